@@ -1,0 +1,18 @@
+#pragma once
+// Where the program finds its own files, the parameters database, the trace log and temp files.
+// Each can be overridden by the environment (tests): DUNMAR_PROGRAM_DIR, DUNMAR_SYSTEM_DIR,
+// DUNMAR_LOG_DIR, TMPDIR. Every folder is returned with a trailing separator.
+#include <QString>
+
+namespace platform::folders {
+
+QString programDir();   // the executable's folder (pages/, images/, dunmar.ini, marker file)
+QString systemDir();    // holds DunmarParams.mdb; default ~/.local/share/dunmar/
+QString logDir();       // trace files; default ~/.local/state/dunmar/DunmarLogs/
+QString tempDir();      // QDir::tempPath()
+// The text after the last path separator (a file's short name).
+QString shortName(const QString& path);
+// Creates the folder when it is missing; true when it exists afterwards.
+bool ensureDir(const QString& dir);
+
+} // namespace platform::folders

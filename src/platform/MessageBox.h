@@ -1,0 +1,47 @@
+#pragma once
+// Every message box, question and input prompt of the program goes through here.
+// The product shows a QMessageBox / QInputDialog; tests install a responder that answers by
+// script and records what was shown.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgIcon { None, Exclamation, Question, Critical, Information };
+enum class MsgResult { OK, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct MsgRequest {
+    QString title;
+    QString text;
+    MsgButtons buttons = MsgButtons::OK;
+    MsgIcon icon = MsgIcon::None;
+    bool rightToLeft = false;   // right alignment and right-to-left reading
+    bool isInput = false;       // an input prompt rather than a message box
+    QString defaultText;        // input prompts: the text offered
+};
+
+struct MsgAnswer {
+    MsgResult result = MsgResult::OK;
+    QString text;               // input prompts: the typed text
+};
+
+using Responder = std::function<MsgAnswer(const MsgRequest&)>;
+
+// Shows a message box; returns the button pressed.
+MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::OK,
+                 MsgIcon icon = MsgIcon::Exclamation, const QString& title = QStringLiteral("דונמר"),
+                 bool rightToLeft = false, QWidget* parent = nullptr);
+
+// Asks for a line of text; *cancelled (when given) tells a cancel from an empty answer.
+QString inputBox(const QString& prompt, const QString& title, const QString& defaultText = {},
+                 bool* cancelled = nullptr, QWidget* parent = nullptr);
+
+// Installs a responder (tests); an empty one restores the real dialogs.
+void setResponder(Responder responder);
+bool hasResponder();
+
+} // namespace platform

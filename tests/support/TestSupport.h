@@ -1,0 +1,3 @@
+#pragma once
+// What every test program shares: the scripted message-box responder and the fixture builder.
+#include "support/ScriptedResponder.h"
