@@ -85,6 +85,8 @@ public:
     // Drops a table, ignoring a missing one.
     void dropTable(const QString& table);
 
+    // A transaction; begin() inside one opens a nested one (a savepoint), so a procedure that
+    // runs its own transaction can be called inside a caller's.
     void begin();
     void commit();
     void rollback();
@@ -109,6 +111,7 @@ public:
 private:
     sqlite3* m_db = nullptr;
     QString m_path;
+    int m_depth = 0;   // 1 inside a transaction, more inside nested ones (savepoints)
 };
 
 // The loose tests of the original: text that parses as a date (ISO yyyy-mm-dd or d/m/yyyy)

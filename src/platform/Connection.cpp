@@ -1,0 +1,740 @@
+#include "platform/Connection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace platform {
+
+DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+// ---------------------------------------------------------------------------------------------
+// Row
+
+Row::Row(QSharedPointer<const QStringList> names, QVector<QVariant> values)
+    : m_names(std::move(names)), m_values(std::move(values))
+{
+}
+
+const QStringList& Row::names() const
+{
+    static const QStringList empty;
+    return m_names ? *m_names : empty;
+}
+
+int Row::indexOf(const QString& field) const
+{
+    if (!m_names)
+        return -1;
+    const QStringList& n = *m_names;
+    for (int i = 0; i < n.size(); ++i) {
+        if (n.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant Row::value(const QString& field) const
+{
+    const int i = indexOf(field);
+    if (i < 0)
+        throw DbError(QStringLiteral("Unknown field: %1").arg(field));
+    return m_values.value(i);
+}
+
+bool Row::isNull(const QString& field) const
+{
+    const QVariant v = value(field);
+    return !v.isValid() || v.isNull();
+}
+
+bool Row::has(const QString& field) const { return indexOf(field) >= 0; }
+
+QString Row::text(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double) {
+        // Whole amounts read back as "12", not "12.0"
+        return QString::number(v.toDouble(), 'g', 15);
+    }
+    return v.toString();
+}
+
+double Row::number(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid() || v.isNull())
+        return 0;
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok)
+                                                      : v.toDouble(&ok);
+    return ok ? d : 0;
+}
+
+qint64 Row::integer(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid() || v.isNull())
+        return 0;
+    bool ok = false;
+    if (v.typeId() == QMetaType::Double)
+        return static_cast<qint64>(std::llround(v.toDouble()));
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        const qint64 n = s.toLongLong(&ok);
+        if (ok)
+            return n;
+        const double d = s.toDouble(&ok);
+        return ok ? static_cast<qint64>(std::llround(d)) : 0;
+    }
+    const qint64 n = v.toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loose date and number tests
+
+namespace {
+
+bool looseDateText(const QString& raw)
+{
+    const QString s = raw.trimmed();
+    if (s.isEmpty())
+        return false;
+    // yyyy-mm-dd, optionally followed by a time
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
+    // d/m/yyyy, d.m.yyyy or d-m-yyyy (two-digit years too), optionally followed by a time
+    static const QRegularExpression dmy(
+        QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{2}|\\d{4})(?: (\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    auto timeOk = [](const QRegularExpressionMatch& m, int first) {
+        if (m.captured(first).isEmpty())
+            return true;
+        const int h = m.captured(first).toInt();
+        const int mi = m.captured(first + 1).toInt();
+        const int se = m.captured(first + 2).isEmpty() ? 0 : m.captured(first + 2).toInt();
+        return h < 24 && mi < 60 && se < 60;
+    };
+    QRegularExpressionMatch m = iso.match(s);
+    if (m.hasMatch()) {
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid()
+            && timeOk(m, 4);
+    }
+    m = dmy.match(s);
+    if (m.hasMatch()) {
+        int y = m.captured(4).toInt();
+        if (m.captured(4).size() == 2)
+            y += y < 30 ? 2000 : 1900;
+        return QDate(y, m.captured(3).toInt(), m.captured(1).toInt()).isValid() && timeOk(m, 5);
+    }
+    return false;
+}
+
+bool looseNumberText(const QString& raw)
+{
+    const QString s = raw.trimmed();
+    if (s.isEmpty())
+        return false;
+    // optional sign, digits with optional thousands commas, optional fraction, optional exponent
+    static const QRegularExpression num(QStringLiteral(
+        "^[+-]?(?:\\d{1,3}(?:,\\d{3})+|\\d+)?(?:\\.\\d*)?(?:[eE][+-]?\\d+)?$"));
+    if (!num.match(s).hasMatch())
+        return false;
+    // at least one digit before any exponent
+    for (const QChar c : s) {
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            break;
+        if (c.isDigit())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool looseIsDate(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().isValid();
+    case QMetaType::QDateTime:
+        return v.toDateTime().isValid();
+    case QMetaType::QString:
+        return looseDateText(v.toString());
+    default:
+        return false;
+    }
+}
+
+bool looseIsNumeric(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::isfinite(v.toDouble());
+    case QMetaType::QString:
+        return looseNumberText(v.toString());
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statement helper
+
+namespace {
+
+QString sqliteText(sqlite3_value* v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                             sqlite3_value_bytes(v));
+}
+
+void sqlIsDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc != 1) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const bool yes = sqlite3_value_type(argv[0]) == SQLITE_TEXT && looseDateText(sqliteText(argv[0]));
+    sqlite3_result_int(ctx, yes ? 1 : 0);
+}
+
+void sqlIsNumeric(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc != 1) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    bool yes = false;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+        yes = true;
+        break;
+    case SQLITE_FLOAT:
+        yes = std::isfinite(sqlite3_value_double(argv[0]));
+        break;
+    case SQLITE_TEXT:
+        yes = looseNumberText(sqliteText(argv[0]));
+        break;
+    default:
+        yes = false;
+    }
+    sqlite3_result_int(ctx, yes ? 1 : 0);
+}
+
+bool validIdentifier(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        const ushort u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+            || u == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void requireIdentifier(const QString& name)
+{
+    if (!validIdentifier(name))
+        throw DbError(QStringLiteral("Not a plain table name: %1").arg(name));
+}
+
+QString quoted(const QString& identifier)
+{
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql, const QVariantList& params) : m_db(db), m_sql(sql)
+    {
+        if (!db)
+            throw DbError(QStringLiteral("The database is not open"));
+        const QByteArray utf8 = sql.toUtf8();
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_st, &tail);
+        if (rc != SQLITE_OK)
+            fail(rc);
+        if (!m_st)
+            throw DbError(QStringLiteral("Empty statement: %1").arg(sql));
+        // Only one statement per call: anything but blanks and semicolons after it is refused.
+        if (tail) {
+            for (const char* p = tail; *p; ++p) {
+                if (*p != ';' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+                    sqlite3_finalize(m_st);
+                    m_st = nullptr;
+                    throw DbError(QStringLiteral("One statement expected: %1").arg(sql));
+                }
+            }
+        }
+        const int expected = sqlite3_bind_parameter_count(m_st);
+        if (expected != params.size()) {
+            sqlite3_finalize(m_st);
+            m_st = nullptr;
+            throw DbError(QStringLiteral("The statement takes %1 values, %2 given: %3")
+                              .arg(expected)
+                              .arg(params.size())
+                              .arg(sql));
+        }
+        for (int i = 0; i < params.size(); ++i)
+            bind(i + 1, params.at(i));
+    }
+    ~Statement()
+    {
+        if (m_st)
+            sqlite3_finalize(m_st);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // true when a row is ready
+    bool step()
+    {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        fail(rc);
+    }
+
+    int columnCount() const { return sqlite3_column_count(m_st); }
+
+    QSharedPointer<const QStringList> names() const
+    {
+        QStringList n;
+        const int c = columnCount();
+        n.reserve(c);
+        for (int i = 0; i < c; ++i)
+            n << QString::fromUtf8(sqlite3_column_name(m_st, i));
+        return QSharedPointer<const QStringList>::create(std::move(n));
+    }
+
+    QVariant column(int i) const
+    {
+        switch (sqlite3_column_type(m_st, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(m_st, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_st, i));
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(m_st, i)),
+                sqlite3_column_bytes(m_st, i)));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_st, i)),
+                                       sqlite3_column_bytes(m_st, i)));
+        default:
+            return QVariant();
+        }
+    }
+
+    Row row(const QSharedPointer<const QStringList>& names) const
+    {
+        const int c = names->size();
+        QVector<QVariant> values;
+        values.reserve(c);
+        for (int i = 0; i < c; ++i)
+            values.append(column(i));
+        return Row(names, std::move(values));
+    }
+
+private:
+    [[noreturn]] void fail(int rc)
+    {
+        QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        if (msg.isEmpty())
+            msg = QString::fromUtf8(sqlite3_errstr(rc));
+        throw DbError(QStringLiteral("%1 [%2]").arg(msg, m_sql));
+    }
+
+    void bind(int i, const QVariant& v)
+    {
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(m_st, i);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(m_st, i, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(m_st, i, v.toLongLong());
+                break;
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(m_st, i, qint64(v.toULongLong()));
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(m_st, i, v.toDouble());
+                break;
+            case QMetaType::QDate: {
+                const QDate d = v.toDate();
+                if (!d.isValid()) {
+                    rc = sqlite3_bind_null(m_st, i);
+                } else {
+                    const QByteArray t = d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+                    rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                }
+                break;
+            }
+            case QMetaType::QDateTime: {
+                const QDateTime d = v.toDateTime();
+                if (!d.isValid()) {
+                    rc = sqlite3_bind_null(m_st, i);
+                } else {
+                    const QByteArray t =
+                        d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+                    rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                }
+                break;
+            }
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(m_st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_st = nullptr;
+    QString m_sql;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Connection
+
+Connection::~Connection() { close(); }
+
+void Connection::open(const QString& path, bool create)
+{
+    close();
+    if (path.isEmpty())
+        throw DbError(QStringLiteral("No file name given"));
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db))
+                               : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, msg));
+    }
+    sqlite3_extended_result_codes(db, 0);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_create_function_v2(db, "isdate", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               sqlIsDate, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "isnumeric", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               sqlIsNumeric, nullptr, nullptr, nullptr);
+    m_db = db;
+    m_path = path;
+    m_depth = 0;
+    try {
+        // Reading the schema tells a database from any other file at once, not at the first query.
+        scalar(QStringLiteral("PRAGMA schema_version"));
+        // The file stays one file: a file left in WAL mode goes back to the rollback journal.
+        const QString mode = scalar(QStringLiteral("PRAGMA journal_mode")).toString();
+        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+            scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    } catch (const DbError& e) {
+        close();
+        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, e.message()));
+    }
+}
+
+void Connection::close()
+{
+    if (!m_db)
+        return;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_depth = 0;
+}
+
+int Connection::execute(const QString& sql, const QVariantList& params)
+{
+    Statement st(m_db, sql, params);
+    while (st.step()) {
+    }
+    return sqlite3_changes(m_db);
+}
+
+void Connection::executeScript(const QString& sql)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("The database is not open"));
+    char* err = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
+        sqlite3_free(err);
+        throw DbError(msg);
+    }
+}
+
+QVector<Row> Connection::query(const QString& sql, const QVariantList& params)
+{
+    Statement st(m_db, sql, params);
+    const auto names = st.names();
+    QVector<Row> rows;
+    while (st.step())
+        rows.append(st.row(names));
+    return rows;
+}
+
+std::optional<Row> Connection::queryOne(const QString& sql, const QVariantList& params)
+{
+    Statement st(m_db, sql, params);
+    if (!st.step())
+        return std::nullopt;
+    return st.row(st.names());
+}
+
+void Connection::forEach(const QString& sql, const QVariantList& params,
+                         const std::function<bool(const Row&)>& onRow)
+{
+    Statement st(m_db, sql, params);
+    const auto names = st.names();
+    while (st.step()) {
+        if (!onRow(st.row(names)))
+            break;
+    }
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params)
+{
+    Statement st(m_db, sql, params);
+    if (!st.step() || st.columnCount() == 0)
+        return QVariant();
+    return st.column(0);
+}
+
+qint64 Connection::lastInsertId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+bool Connection::tableExists(const QString& table)
+{
+    return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') "
+                                 "AND name = ? COLLATE NOCASE"),
+                  {table})
+        .isValid();
+}
+
+QStringList Connection::columns(const QString& table)
+{
+    QStringList out;
+    forEach(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}, [&](const Row& r) {
+        out << r.value(0).toString();
+        return true;
+    });
+    return out;
+}
+
+bool Connection::columnExists(const QString& table, const QString& column)
+{
+    return columns(table).contains(column, Qt::CaseInsensitive);
+}
+
+namespace {
+
+// The CREATE statement of `from` with its name replaced by `to`. The column list starts at the
+// first parenthesis: the stored name is a plain identifier (possibly quoted), so it holds none.
+QString renamedCreate(const QString& createSql, const QString& to)
+{
+    const int paren = createSql.indexOf(QLatin1Char('('));
+    if (paren < 0)
+        throw DbError(QStringLiteral("Unexpected table definition: %1").arg(createSql));
+    return QStringLiteral("CREATE TABLE %1 ").arg(quoted(to)) + createSql.mid(paren);
+}
+
+// The base name of an index, without the prefix a former copy gave it.
+QString indexBase(const QString& name)
+{
+    const int cut = name.indexOf(QStringLiteral("__"));
+    return cut >= 0 ? name.mid(cut + 2) : name;
+}
+
+} // namespace
+
+void Connection::copyTable(const QString& from, const QString& to, const QString& where,
+                           const QVariantList& params)
+{
+    requireIdentifier(from);
+    requireIdentifier(to);
+    if (from.compare(to, Qt::CaseInsensitive) == 0)
+        throw DbError(QStringLiteral("A table cannot be copied onto itself: %1").arg(from));
+    const auto def = queryOne(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                                             "AND name = ? COLLATE NOCASE"),
+                              {from});
+    if (!def)
+        throw DbError(QStringLiteral("No such table: %1").arg(from));
+    const QString sourceName = def->text(QStringLiteral("name"));
+    const QString createSql = def->text(QStringLiteral("sql"));
+
+    Transaction tx(*this);
+    dropTable(to);
+    execute(renamedCreate(createSql, to));
+    QString insert = QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quoted(to), quoted(sourceName));
+    if (!where.trimmed().isEmpty())
+        insert += QStringLiteral(" WHERE ") + where;
+    execute(insert, params);
+
+    // An auto-number keeps counting where the source counted, so ids are never handed out twice.
+    if (tableExists(QStringLiteral("sqlite_sequence"))) {
+        const QVariant seq = scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"),
+                                    {sourceName});
+        if (seq.isValid()) {
+            const int updated = execute(
+                QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ? AND seq < ?"),
+                {seq, to, seq});
+            if (updated == 0 && !scalar(QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ?"),
+                                        {to}).isValid())
+                execute(QStringLiteral("INSERT INTO sqlite_sequence(name, seq) VALUES (?, ?)"),
+                        {to, seq});
+        }
+    }
+
+    // The source's own indexes, named after the copy.
+    const auto indexes = query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
+                                              "AND tbl_name = ? AND sql IS NOT NULL"),
+                               {sourceName});
+    for (const Row& ix : indexes) {
+        const QString sql = ix.text(QStringLiteral("sql"));
+        const QString base = indexBase(ix.text(QStringLiteral("name")));
+        const int on = sql.indexOf(QStringLiteral(" ON "), 0, Qt::CaseInsensitive);
+        const int paren = on < 0 ? -1 : sql.indexOf(QLatin1Char('('), on);
+        if (!validIdentifier(base) || paren < 0)
+            continue;
+        const bool unique = sql.left(on).contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive);
+        QString name = to + QStringLiteral("__") + base;
+        for (int n = 2; scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"),
+                               {name}).isValid(); ++n)
+            name = to + QStringLiteral("__") + base + QLatin1Char('_') + QString::number(n);
+        execute(QStringLiteral("CREATE %1INDEX %2 ON %3 ")
+                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(name), quoted(to))
+                + sql.mid(paren));
+    }
+    tx.commit();
+}
+
+void Connection::dropTable(const QString& table)
+{
+    requireIdentifier(table);
+    execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(table)));
+}
+
+void Connection::begin()
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("The database is not open"));
+    if (sqlite3_get_autocommit(m_db)) {
+        // Taking the write lock at once avoids a deadlock between two processes that both read
+        // first and then want to write.
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
+        m_depth = 1;
+    } else {
+        execute(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+        ++m_depth;
+    }
+}
+
+void Connection::commit()
+{
+    if (!m_db || sqlite3_get_autocommit(m_db)) {
+        m_depth = 0;
+        throw DbError(QStringLiteral("No transaction to commit"));
+    }
+    if (m_depth > 1) {
+        execute(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth - 1));
+        --m_depth;
+    } else {
+        execute(QStringLiteral("COMMIT"));
+        m_depth = 0;
+    }
+}
+
+void Connection::rollback()
+{
+    if (!m_db || sqlite3_get_autocommit(m_db)) {
+        // SQLite may already have rolled back after an error
+        m_depth = 0;
+        return;
+    }
+    if (m_depth > 1) {
+        execute(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(m_depth - 1));
+        execute(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth - 1));
+        --m_depth;
+    } else {
+        execute(QStringLiteral("ROLLBACK"));
+        m_depth = 0;
+    }
+}
+
+bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+Connection::Transaction::Transaction(Connection& c) : m_c(c) { m_c.begin(); }
+
+Connection::Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_c.rollback();
+    } catch (...) {
+        // a destructor does not throw; the file keeps its state before the transaction
+    }
+}
+
+void Connection::Transaction::commit()
+{
+    m_c.commit();
+    m_done = true;
+}
+
+} // namespace platform

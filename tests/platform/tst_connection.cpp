@@ -1,0 +1,462 @@
+// The SQLite connection: values in and out, names, loose tests, transactions, working copies and
+// two processes sharing one file.
+#include "platform/Connection.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <iostream>
+#include <string>
+
+using platform::Connection;
+using platform::DbError;
+
+namespace {
+
+const char* const kChildFlag = "--hold-file";
+
+// The second process: opens the file, reads, then waits idle with the file open until the parent
+// says "go"; then reads what the parent wrote and writes a line of its own.
+int childMain(const QString& path)
+{
+    try {
+        Connection c;
+        c.open(path);
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM t"));
+        std::cout << "ready" << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
+        const qint64 n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toLongLong();
+        c.execute(QStringLiteral("INSERT INTO t(v) VALUES (?)"), {QStringLiteral("child")});
+        std::cout << "count " << n << std::endl;
+        c.close();
+        return 0;
+    } catch (const DbError& e) {
+        std::cout << "error " << e.what() << std::endl;
+        return 1;
+    }
+}
+
+} // namespace
+
+class TestConnection : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_n = 0;
+
+    QString newFile()
+    {
+        return m_dir.filePath(QStringLiteral("db%1.cfx").arg(++m_n));
+    }
+
+private slots:
+    void nullIsNotEmpty()
+    {
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY AUTOINCREMENT, detail TEXT)"));
+        c.execute(QStringLiteral("INSERT INTO t(detail) VALUES (NULL)"));
+        c.execute(QStringLiteral("INSERT INTO t(detail) VALUES (?)"), {QString(QLatin1String(""))});
+        c.execute(QStringLiteral("INSERT INTO t(detail) VALUES (?)"), {QVariant()});
+        const auto rows = c.query(QStringLiteral("SELECT detail FROM t ORDER BY id"));
+        QCOMPARE(rows.size(), 3);
+        QVERIFY(rows[0].isNull(QStringLiteral("detail")));
+        QVERIFY(!rows[1].isNull(QStringLiteral("detail")));
+        QCOMPARE(rows[1].value(QStringLiteral("detail")).toString(), QString());
+        QVERIFY(rows[2].isNull(QStringLiteral("detail")));
+        QCOMPARE(rows[0].text(QStringLiteral("detail")), QString());
+        QCOMPARE(rows[0].number(QStringLiteral("detail")), 0.0);
+    }
+
+    void fieldsByNameIgnoreCase()
+    {
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("CREATE TABLE Defaults(Password TEXT, Credit REAL, NDays INTEGER)"));
+        c.execute(QStringLiteral("INSERT INTO Defaults VALUES ('x', 1500.5, 90)"));
+        const auto r = c.queryOne(QStringLiteral("SELECT * FROM defaults"));
+        QVERIFY(r);
+        QCOMPARE(r->text(QStringLiteral("PASSWORD")), QStringLiteral("x"));
+        QCOMPARE(r->number(QStringLiteral("credit")), 1500.5);
+        QCOMPARE(r->integer(QStringLiteral("nDays")), 90);
+        QVERIFY(r->has(QStringLiteral("ndays")));
+        QVERIFY(!r->has(QStringLiteral("isAuto")));
+        QVERIFY_THROWS_EXCEPTION(DbError, r->value(QStringLiteral("isAuto")));
+        QVERIFY(c.tableExists(QStringLiteral("DEFAULTS")));
+        QVERIFY(c.columnExists(QStringLiteral("Defaults"), QStringLiteral("ndays")));
+        QVERIFY(!c.columnExists(QStringLiteral("Defaults"), QStringLiteral("iBank")));
+        QVERIFY(!c.queryOne(QStringLiteral("SELECT * FROM Defaults WHERE NDays = ?"), {1}));
+        QVERIFY(!c.scalar(QStringLiteral("SELECT NDays FROM Defaults WHERE NDays = ?"), {1}).isValid());
+    }
+
+    void boundValuesRoundTrip_data()
+    {
+        QTest::addColumn<QVariant>("in");
+        QTest::addColumn<QVariant>("out");
+        QTest::newRow("apostrophe") << QVariant(QStringLiteral("O'Brien's \"shop\""))
+                                    << QVariant(QStringLiteral("O'Brien's \"shop\""));
+        QTest::newRow("injection text") << QVariant(QStringLiteral("x'); DROP TABLE t; --"))
+                                        << QVariant(QStringLiteral("x'); DROP TABLE t; --"));
+        QTest::newRow("hebrew") << QVariant(QStringLiteral("משכורת")) << QVariant(QStringLiteral("משכורת"));
+        QTest::newRow("date") << QVariant(QDate(2024, 2, 29)) << QVariant(QStringLiteral("2024-02-29"));
+        QTest::newRow("true") << QVariant(true) << QVariant(qlonglong(1));
+        QTest::newRow("false") << QVariant(false) << QVariant(qlonglong(0));
+        QTest::newRow("double") << QVariant(1234.56) << QVariant(1234.56);
+        QTest::newRow("int") << QVariant(int(-7)) << QVariant(qlonglong(-7));
+        QTest::newRow("long") << QVariant(qlonglong(1) << 40) << QVariant(qlonglong(1) << 40);
+        QTest::newRow("null") << QVariant() << QVariant();
+        QTest::newRow("invalid date is null") << QVariant(QDate()) << QVariant();
+    }
+
+    void boundValuesRoundTrip()
+    {
+        QFETCH(QVariant, in);
+        QFETCH(QVariant, out);
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("CREATE TABLE t(v)"));
+        QCOMPARE(c.execute(QStringLiteral("INSERT INTO t(v) VALUES (?)"), {in}), 1);
+        QVERIFY(c.tableExists(QStringLiteral("t")));
+        const QVariant got = c.scalar(QStringLiteral("SELECT v FROM t"));
+        QCOMPARE(got.isValid(), out.isValid());
+        if (out.isValid()) {
+            QCOMPARE(got.typeId(), out.typeId());
+            QCOMPARE(got, out);
+        }
+        // the same value finds its row again
+        if (in.isValid() && !in.isNull() && out.isValid())
+            QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE v = ?"), {in}).toInt(), 1);
+    }
+
+    void statementsAreChecked_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::newRow("too few values") << QStringLiteral("INSERT INTO t(v) VALUES (?)") << QVariantList{};
+        QTest::newRow("too many values") << QStringLiteral("INSERT INTO t(v) VALUES (1)") << QVariantList{2};
+        QTest::newRow("two statements") << QStringLiteral("INSERT INTO t(v) VALUES (1); DROP TABLE t")
+                                        << QVariantList{};
+        QTest::newRow("syntax") << QStringLiteral("INSRT INTO t VALUES (1)") << QVariantList{};
+        QTest::newRow("missing table") << QStringLiteral("SELECT * FROM nothere") << QVariantList{};
+    }
+
+    void statementsAreChecked()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("CREATE TABLE t(v)"));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.execute(sql, params));
+        QVERIFY(c.tableExists(QStringLiteral("t")));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 0);
+        // a trailing semicolon is one statement
+        QCOMPARE(c.execute(QStringLiteral("INSERT INTO t(v) VALUES (1);  ")), 1);
+    }
+
+    void opening_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("missing, no create") << QStringLiteral("none.cfx") << QByteArray() << false << false;
+        QTest::newRow("missing, create") << QStringLiteral("new.cfx") << QByteArray() << true << true;
+        QTest::newRow("not a database") << QStringLiteral("text.cfx")
+                                        << QByteArray("this is not a database file at all, just some text"
+                                                      " that is long enough to look like a header....")
+                                        << false << false;
+        QTest::newRow("uri-looking name is a plain file")
+            << QStringLiteral("file:x?mode=memory") << QByteArray() << true << true;
+        QTest::newRow("blank and hebrew in name") << QStringLiteral("תזרים 2024.cfx") << QByteArray()
+                                                  << true << true;
+    }
+
+    void opening()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, create);
+        QFETCH(bool, opens);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (!content.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        Connection c;
+        if (!opens) {
+            QVERIFY_THROWS_EXCEPTION(DbError, c.open(path, create));
+            QVERIFY(!c.isOpen());
+            return;
+        }
+        c.open(path, create);
+        QVERIFY(c.isOpen());
+        c.execute(QStringLiteral("CREATE TABLE t(v)"));
+        c.close();
+        QVERIFY(!c.isOpen());
+        QVERIFY(QFile::exists(path));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.execute(QStringLiteral("SELECT 1")));
+        QCOMPARE(c.path(), path);
+    }
+
+    void journalStaysOneFile()
+    {
+        Connection c;
+        c.open(newFile(), true);
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower(), QStringLiteral("delete"));
+        c.execute(QStringLiteral("CREATE TABLE t(v)"));
+        c.scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+        c.close();
+        c.open(c.path());
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower(), QStringLiteral("delete"));
+    }
+
+    void looseTests_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("isDate");
+        QTest::addColumn<bool>("isNumeric");
+        QTest::newRow("null") << QVariant() << false << false;
+        QTest::newRow("empty") << QVariant(QString(QLatin1String(""))) << false << false;
+        QTest::newRow("blank") << QVariant(QStringLiteral(" ")) << false << false;
+        QTest::newRow("iso date") << QVariant(QStringLiteral("2024-03-15")) << true << false;
+        QTest::newRow("iso date and time") << QVariant(QStringLiteral("2024-03-15 10:20:30")) << true << false;
+        QTest::newRow("leap day") << QVariant(QStringLiteral("2024-02-29")) << true << false;
+        QTest::newRow("no leap day") << QVariant(QStringLiteral("2023-02-29")) << false << false;
+        QTest::newRow("month 13") << QVariant(QStringLiteral("2024-13-01")) << false << false;
+        QTest::newRow("d/m/yyyy") << QVariant(QStringLiteral("15/3/2024")) << true << false;
+        QTest::newRow("dd/mm/yyyy") << QVariant(QStringLiteral("31/12/2023")) << true << false;
+        QTest::newRow("day 32") << QVariant(QStringLiteral("32/1/2024")) << false << false;
+        QTest::newRow("d.m.yyyy") << QVariant(QStringLiteral("1.2.2024")) << true << false;
+        QTest::newRow("word") << QVariant(QStringLiteral("abc")) << false << false;
+        QTest::newRow("integer text") << QVariant(QStringLiteral("1200")) << false << true;
+        QTest::newRow("negative decimal") << QVariant(QStringLiteral("-12.50")) << false << true;
+        QTest::newRow("padded") << QVariant(QStringLiteral("  7 ")) << false << true;
+        QTest::newRow("thousands") << QVariant(QStringLiteral("1,234.5")) << false << true;
+        QTest::newRow("bad thousands") << QVariant(QStringLiteral("12,34")) << false << false;
+        QTest::newRow("exponent") << QVariant(QStringLiteral("1e3")) << false << true;
+        QTest::newRow("lone sign") << QVariant(QStringLiteral("-")) << false << false;
+        QTest::newRow("lone point") << QVariant(QStringLiteral(".")) << false << false;
+        QTest::newRow("two points") << QVariant(QStringLiteral("1.2.3")) << false << false;
+        QTest::newRow("number and text") << QVariant(QStringLiteral("12abc")) << false << false;
+        QTest::newRow("real value") << QVariant(12.5) << false << true;
+        QTest::newRow("integer value") << QVariant(qlonglong(3)) << false << true;
+    }
+
+    void looseTests()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, isDate);
+        QFETCH(bool, isNumeric);
+        QCOMPARE(platform::looseIsDate(value), isDate);
+        QCOMPARE(platform::looseIsNumeric(value), isNumeric);
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("CREATE TABLE t(v)"));
+        c.execute(QStringLiteral("INSERT INTO t(v) VALUES (?)"), {value});
+        const auto r = c.queryOne(QStringLiteral("SELECT isdate(v) AS d, isnumeric(v) AS n FROM t"));
+        QVERIFY(r);
+        QCOMPARE(r->integer(QStringLiteral("d")) != 0, isDate);
+        QCOMPARE(r->integer(QStringLiteral("n")) != 0, isNumeric);
+    }
+
+    void transactionRollsBackOnException()
+    {
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("CREATE TABLE t(v)"));
+        c.execute(QStringLiteral("INSERT INTO t(v) VALUES (1)"));
+        try {
+            Connection::Transaction tx(c);
+            c.execute(QStringLiteral("INSERT INTO t(v) VALUES (2)"));
+            c.execute(QStringLiteral("DELETE FROM t WHERE v = 1"));
+            c.execute(QStringLiteral("INSERT INTO nothere VALUES (3)"));
+            tx.commit();
+            QFAIL("the failing statement did not throw");
+        } catch (const DbError&) {
+        }
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(c.scalar(QStringLiteral("SELECT group_concat(v) FROM t")).toString(), QStringLiteral("1"));
+
+        {
+            Connection::Transaction tx(c);
+            c.execute(QStringLiteral("INSERT INTO t(v) VALUES (4)"));
+            tx.commit();
+        }
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
+    }
+
+    void nestedTransactions()
+    {
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("CREATE TABLE t(v)"));
+        {
+            Connection::Transaction outer(c);
+            c.execute(QStringLiteral("INSERT INTO t(v) VALUES ('outer')"));
+            {
+                Connection::Transaction inner(c);
+                c.execute(QStringLiteral("INSERT INTO t(v) VALUES ('inner, dropped')"));
+            }
+            QVERIFY(c.inTransaction());
+            {
+                Connection::Transaction inner(c);
+                c.execute(QStringLiteral("INSERT INTO t(v) VALUES ('inner, kept')"));
+                inner.commit();
+            }
+            outer.commit();
+        }
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(c.scalar(QStringLiteral("SELECT group_concat(v, '|') FROM t")).toString(),
+                 QStringLiteral("outer|inner, kept"));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.commit());
+    }
+
+    void copyTableKeepsSchemaAndIds()
+    {
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("CREATE TABLE \"dunmar\" (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                 "dat TEXT, kind TEXT DEFAULT '+1', income REAL, zee TEXT)"));
+        c.execute(QStringLiteral("CREATE INDEX ix_dat ON dunmar(dat)"));
+        for (int i = 1; i <= 5; ++i)
+            c.execute(QStringLiteral("INSERT INTO dunmar(dat, income) VALUES (?, ?)"),
+                      {QDate(2024, 1, i), i * 10.0});
+        c.execute(QStringLiteral("DELETE FROM dunmar WHERE id = 5"));   // the counter stays at 5
+
+        c.copyTable(QStringLiteral("dunmar"), QStringLiteral("tmpDunmar"), QStringLiteral("income >= ?"), {20.0});
+        QCOMPARE(c.scalar(QStringLiteral("SELECT group_concat(id) FROM tmpDunmar")).toString(),
+                 QStringLiteral("2,3,4"));
+        QCOMPARE(c.columns(QStringLiteral("tmpDunmar")), c.columns(QStringLiteral("dunmar")));
+        const QString sql = c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tmpDunmar'")).toString();
+        QVERIFY2(sql.contains(QStringLiteral("AUTOINCREMENT")), qPrintable(sql));
+        QVERIFY2(sql.contains(QStringLiteral("DEFAULT '+1'")), qPrintable(sql));
+        QVERIFY(c.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tmpDunmar'")).isValid());
+
+        // a new line gets a fresh id, never one the source already handed out
+        c.execute(QStringLiteral("INSERT INTO tmpDunmar(dat) VALUES ('2024-02-01')"));
+        QCOMPARE(c.lastInsertId(), 6);
+        c.execute(QStringLiteral("INSERT INTO tmpDunmar(dat) VALUES ('2024-02-02')"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT kind FROM tmpDunmar WHERE id = ?"), {c.lastInsertId()}).toString(),
+                 QStringLiteral("+1"));
+
+        // copying again replaces the copy
+        c.copyTable(QStringLiteral("dunmar"), QStringLiteral("tmpDunmar"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpDunmar")).toInt(), 4);
+
+        // the copy can take the source's place and be copied once more
+        {
+            Connection::Transaction tx(c);
+            c.dropTable(QStringLiteral("dunmar"));
+            c.execute(QStringLiteral("ALTER TABLE tmpDunmar RENAME TO dunmar"));
+            tx.commit();
+        }
+        c.copyTable(QStringLiteral("dunmar"), QStringLiteral("tmpDunmar"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpDunmar")).toInt(), 4);
+        c.dropTable(QStringLiteral("tmpDunmar"));
+        c.dropTable(QStringLiteral("tmpDunmar"));   // a missing table is no error
+        QVERIFY(!c.tableExists(QStringLiteral("tmpDunmar")));
+    }
+
+    void tableNamesAreChecked_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("quote in target") << QStringLiteral("t") << QStringLiteral("x\"; DROP TABLE t; --");
+        QTest::newRow("blank in target") << QStringLiteral("t") << QStringLiteral("a b");
+        QTest::newRow("empty target") << QStringLiteral("t") << QString();
+        QTest::newRow("bracket in source") << QStringLiteral("t]") << QStringLiteral("u");
+        QTest::newRow("missing source") << QStringLiteral("nothere") << QStringLiteral("u");
+        QTest::newRow("onto itself") << QStringLiteral("t") << QStringLiteral("T");
+    }
+
+    void tableNamesAreChecked()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("CREATE TABLE t(v)"));
+        c.execute(QStringLiteral("INSERT INTO t(v) VALUES (1)"));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.copyTable(from, to));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.dropTable(to.isEmpty() ? to : to + QStringLiteral(" ")));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).toInt(), 1);
+    }
+
+    void forEachStreamsAndStops()
+    {
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("CREATE TABLE t(v)"));
+        {
+            Connection::Transaction tx(c);
+            for (int i = 0; i < 100; ++i)
+                c.execute(QStringLiteral("INSERT INTO t(v) VALUES (?)"), {i});
+            tx.commit();
+        }
+        int seen = 0;
+        QList<qint64> got;
+        c.forEach(QStringLiteral("SELECT v FROM t ORDER BY v"), {}, [&](const platform::Row& r) {
+            got << r.integer(QStringLiteral("V"));
+            ++seen;
+            return seen < 10;
+        });
+        QCOMPARE(seen, 10);
+        QCOMPARE(got, (QList<qint64>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        const auto rows = c.query(QStringLiteral("SELECT v AS Value FROM t"));
+        QCOMPARE(rows.size(), 100);
+        QCOMPARE(&rows.first().names(), &rows.last().names());   // one names list for all rows
+    }
+
+    void twoProcessesShareOneFile()
+    {
+        const QString path = newFile();
+        Connection c;
+        c.open(path, true);
+        c.execute(QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT)"));
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildFlag), path});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(30000));
+        QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
+
+        // the child holds the file open, idle; this side writes
+        {
+            Connection::Transaction tx(c);
+            for (int i = 0; i < 3; ++i)
+                c.execute(QStringLiteral("INSERT INTO t(v) VALUES (?)"), {QStringLiteral("parent")});
+            tx.commit();
+        }
+        c.execute(QStringLiteral("UPDATE t SET v = ? WHERE id = 1"), {QStringLiteral("parent'1")});
+
+        child.write("go\n");
+        QVERIFY(child.waitForFinished(30000));
+        const QByteArray out = child.readAll().trimmed();
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(out, QByteArray("count 3"));
+        // and this side reads what the child wrote
+        QCOMPARE(c.scalar(QStringLiteral("SELECT v FROM t WHERE id = 4")).toString(), QStringLiteral("child"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], kChildFlag) == 0)
+        return childMain(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestConnection t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_connection.moc"
