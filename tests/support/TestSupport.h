@@ -1,3 +1,4 @@
 #pragma once
 // What every test program shares: the scripted message-box responder and the fixture builder.
 #include "support/ScriptedResponder.h"
+#include "support/Fixtures.h"

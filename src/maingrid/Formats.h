@@ -1,0 +1,31 @@
+#pragma once
+// Display and storage formats of kinds and amounts, and the cleaning of texts for SQL and of
+// list entries. Plain functions; the main window's traced procedures of the same names call them.
+#include <QString>
+
+namespace maingrid {
+
+// Kinds are stored sign first and shown sign last; one function converts both ways:
+// "+12" -> "12+", "12+" -> "+12", anything without a sign at either end unchanged.
+QString FormatKind(const QString& kind);
+
+// Two decimals, a leading zero, digit grouping and the system's separators, with "-" after the
+// number for an amount below zero: 1234.5 -> "1,234.50", -1234.5 -> "1,234.50-",
+// -0.001 -> "0.00-". Halves round away from zero.
+QString FormatSum(double amount);
+
+// Reads back a text written by FormatSum (or a plain number): grouping separators are ignored,
+// a trailing or leading minus makes it negative. ok is false when the text is not a number.
+double sumFromText(const QString& text, bool* ok = nullptr);
+
+// Every apostrophe becomes a backtick, character by character.
+QString fixString(const QString& text);
+
+// The type name of a type-list entry ("name      (category)"): the text before the first "(",
+// without leading and trailing blanks. An entry without "(" gives the whole entry trimmed.
+QString TrimType(const QString& entry);
+// The entry without leading and trailing blanks.
+QString TrimColor(const QString& entry);
+QString TrimJump(const QString& entry);
+
+} // namespace maingrid

@@ -1,0 +1,59 @@
+#include "support/Fixtures.h"
+
+#include "platform/Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace testsupport {
+
+QString fixturePath(const QString& name)
+{
+    return QStringLiteral(DUNMAR_SOURCE_DIR "/tests/fixtures/") + name;
+}
+
+QString fixtureText(const QString& name)
+{
+    QFile f(fixturePath(name));
+    if (!f.open(QIODevice::ReadOnly))
+        throw platform::DbError(QStringLiteral("no fixture %1").arg(f.fileName()));
+    return QString::fromUtf8(f.readAll());
+}
+
+QString binPath(const QString& name)
+{
+    return QStringLiteral(DUNMAR_BIN_DIR "/") + name;
+}
+
+QString buildFixture(const QString& folder, const QString& fixtureName, const QString& outName,
+                     const maingrid::CfxBuildOptions& options)
+{
+    const QString name =
+        outName.isEmpty() ? QFileInfo(fixtureName).completeBaseName() + QStringLiteral(".cfx") : outName;
+    return buildCfxFromSql(folder, fixtureText(fixtureName), name, options);
+}
+
+QString buildCfxFromSql(const QString& folder, const QString& sql, const QString& outName,
+                        const maingrid::CfxBuildOptions& options)
+{
+    const QString path = QDir(folder).filePath(outName);
+    maingrid::buildCfx(path, sql, options);
+    return path;
+}
+
+QString makeParamsDb(const QString& folder, const QList<QPair<QString, QString>>& entries)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("DunmarParams.mdb"));
+    if (entries.isEmpty()) {
+        platform::Connection c;
+        c.open(path, true);
+        c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS PARAMETER (PARAMETER TEXT, T TEXT)"));
+        return path;
+    }
+    for (const auto& [key, value] : entries)
+        maingrid::writeParameter(path, key, value);
+    return path;
+}
+
+} // namespace testsupport

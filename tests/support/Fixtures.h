@@ -1,0 +1,34 @@
+#pragma once
+// Cash-flow files and parameters databases for tests, built by the same code as cfxtool.
+// Fixture SQL lives in tests/fixtures/<name>.sql; it runs after the schema, in one transaction
+// (so it holds no BEGIN/COMMIT of its own). Failures throw platform::DbError.
+#include "maingrid/CfxSchema.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace testsupport {
+
+// Path of tests/fixtures/<name> in the source tree ("basic.sql").
+QString fixturePath(const QString& name);
+// Text of tests/fixtures/<name>; throws when it is missing.
+QString fixtureText(const QString& name);
+// Path of a program built beside the product (build/bin/<name>), e.g. "cfxtool".
+QString binPath(const QString& name);
+
+// Builds folder/outName from the fixture file and returns its path. outName defaults to the
+// fixture's base name with the extension .cfx.
+QString buildFixture(const QString& folder, const QString& fixtureName, const QString& outName = {},
+                     const maingrid::CfxBuildOptions& options = {});
+
+// Builds folder/outName from SQL text and returns its path.
+QString buildCfxFromSql(const QString& folder, const QString& sql,
+                        const QString& outName = QStringLiteral("test.cfx"),
+                        const maingrid::CfxBuildOptions& options = {});
+
+// Creates folder/DunmarParams.mdb with the given keys (e.g. {"directory", folder}) and returns
+// its path.
+QString makeParamsDb(const QString& folder, const QList<QPair<QString, QString>>& entries = {});
+
+} // namespace testsupport
