@@ -1,0 +1,43 @@
+#pragma once
+// The program's command line: the arguments joined by one blank, read by fixed character
+// positions. Empty: the repair run (mode 2). "new3 HHHHHHHH HHHHHHHH HHHHHHHH path": a second
+// copy (mode 4). Everything else is refused.
+#include <QString>
+#include <QStringList>
+
+namespace startup {
+
+enum class CommandLineKind {
+    RepairRun,              // empty: ask for a file
+    SecondCopy,             // a valid new3 line
+    WrongOption,            // does not start with "new": message, then the orderly end
+    WrongNewLineDialogType, // "new" with a type other than 3: message, then the immediate end
+    BadSecondCopyLine,      // new3, but too short or with a handle that is not hexadecimal
+};
+
+struct CommandLine {
+    CommandLineKind kind = CommandLineKind::RepairRun;
+    qint32 progMode = 0;            // 2 repair run, 4 second copy, 0 refused before a mode
+    qint32 newLineDialogType = 0;
+    qint32 parentMessagesHwnd = 0;  // characters 6-13
+    qint32 callerTextHwnd = 0;      // characters 15-22
+    qint32 callerFocusHwnd = 0;     // characters 24-31, read only when callerTextHwnd > 0
+    bool hasCaller = false;         // callerTextHwnd > 0
+    QString commandLineFile;        // character 33 to the end, unchanged
+    QString message;                // the message to show when refused
+};
+
+// The shortest second-copy line: "new3", three handle fields and one character of path.
+inline constexpr int kShortestSecondCopyLine = 33;
+
+// The program's arguments (without the program itself) joined by one blank.
+QString joinArguments(const QStringList& arguments);
+
+// Reads a command line by its fixed positions.
+CommandLine parseCommandLine(const QString& theCommand);
+
+// An eight-character field of hexadecimal digits as a 32-bit signed number (the highest bit
+// set reads negative); *ok is false when the field is not eight hexadecimal digits.
+qint32 readHandleField(const QString& field, bool* ok);
+
+} // namespace startup
