@@ -1,0 +1,87 @@
+#include "mainwindow/ColumnWidths.h"
+
+#include <algorithm>
+
+namespace mainwindow {
+
+QVector<int> mainColumnWidths(const MainColumnsInput& in)
+{
+    const ColumnIndexes& c = in.idx;
+    QVector<int> w = in.currentWidths;
+    if (w.size() < c.colCount())
+        w.resize(c.colCount());
+    const bool narrowScreen = in.screenWidth == 12000;   // exactly 800 pixels
+
+    w[c.colMark()] = in.progMode == 0 ? 165 : 15;
+    w[c.colKind()] = 500;
+    w[c.colDate()] = 1120;
+    w[c.colConfirm()] = narrowScreen ? 1050 : 1350;
+    w[c.colIn()] = 1350;
+    w[c.colOut()] = 1350;
+    w[c.colType()] = in.isMergedFile ? 15 : (narrowScreen ? 1500 : 1900);
+    w[c.colBalance()] = in.progMode == 3 ? 15 : 1350;
+
+    // The detail column takes the rest (a 16-bit whole number in the original arithmetic).
+    int rest = in.gridWidth - 80 - (in.vertScrollBarIsVisible ? 270 : 0);
+    rest = std::clamp(rest, -32768, 32767);
+    for (int i = 0; i < w.size(); ++i) {
+        if (i != c.colDetail())
+            rest -= w[i];
+    }
+    w[c.colDetail()] = std::max(rest, minDetailColWidth);
+    return w;
+}
+
+QVector<int> snapshotColWidths(const QVector<int>& widths)
+{
+    QVector<int> saved(savedColWidthsCount, 0);
+    for (int i = 0; i < widths.size() && i < savedColWidthsCount; ++i)
+        saved[i] = widths[i];
+    return saved;
+}
+
+void copyColumnWidths(const GridColumnAccess& from, const GridColumnAccess& to)
+{
+    const int n = std::min(from.cols(), to.cols());
+    for (int j = 0; j < n; ++j)
+        to.setColWidth(j, from.colWidth(j));
+}
+
+bool balanceUserColumnResize(const GridColumnAccess& mainGrid, const GridColumnAccess* bankGrid,
+                             QVector<int>& savedColWidths, const ColumnIndexes& idx, int progMode)
+{
+    if (savedColWidths.size() < savedColWidthsCount)
+        savedColWidths.resize(savedColWidthsCount);
+    const int n = std::min(mainGrid.cols(), savedColWidthsCount);
+    int changed = -1;
+    for (int i = 0; i < n; ++i) {
+        if (mainGrid.colWidth(i) != savedColWidths[i]) {
+            changed = i;
+            break;
+        }
+    }
+    if (changed < 0)
+        return false;
+
+    if (changed == idx.colMark()) {
+        mainGrid.setColWidth(changed, savedColWidths[changed]);
+    } else {
+        int diff = mainGrid.colWidth(changed) - savedColWidths[changed];
+        const int target = changed == idx.colDetail() ? idx.colConfirm() : idx.colDetail();
+        const int targetWidth = mainGrid.colWidth(target);
+        if (targetWidth - diff < narrowestColWidth) {
+            diff = targetWidth - narrowestColWidth;
+            mainGrid.setColWidth(changed, savedColWidths[changed] + diff);
+        }
+        mainGrid.setColWidth(target, targetWidth - diff);
+        savedColWidths[changed] = mainGrid.colWidth(changed);
+        if (target < savedColWidthsCount)
+            savedColWidths[target] = mainGrid.colWidth(target);
+    }
+
+    if (progMode != 6 && bankGrid)
+        copyColumnWidths(mainGrid, *bankGrid);
+    return true;
+}
+
+} // namespace mainwindow

@@ -1,0 +1,67 @@
+#pragma once
+// Column widths of the cash-flow grid and the bank grid, in twips.
+//
+// mainColumnWidths(): the widths the layout gives msfgMain by screen width and mode; the detail
+// column takes what the grid has left, never less than minDetailColWidth.
+// balanceUserColumnResize(): what timerColWidth does every 300 ms: a column the user dragged gives
+// or takes its difference through the detail column (the reference column when the detail column
+// itself was dragged), the mark column snaps back, and the widths are copied to the bank grid.
+// Both work over plain data or a tiny get/set interface, so no widget is needed to test them.
+#include <QVector>
+
+#include <functional>
+
+namespace mainwindow {
+
+inline constexpr int minDetailColWidth = 2700;
+inline constexpr int savedColWidthsCount = 21;   // savedColWidths(0 .. 20)
+inline constexpr int narrowestColWidth = 15;     // a width of 15 hides a column in practice
+
+// The column index globals: FixedCols plus 0 to 8.
+struct ColumnIndexes {
+    int fixedCols = 1;
+    int colMark() const { return fixedCols + 0; }
+    int colKind() const { return fixedCols + 1; }
+    int colDate() const { return fixedCols + 2; }
+    int colConfirm() const { return fixedCols + 3; }
+    int colDetail() const { return fixedCols + 4; }
+    int colIn() const { return fixedCols + 5; }
+    int colOut() const { return fixedCols + 6; }
+    int colType() const { return fixedCols + 7; }
+    int colBalance() const { return fixedCols + 8; }
+    int colCount() const { return fixedCols + 9; }
+};
+
+struct MainColumnsInput {
+    int screenWidth = 0;          // twips
+    int progMode = 2;
+    bool isMergedFile = false;
+    int gridWidth = 0;            // msfgMain.Width, twips
+    bool vertScrollBarIsVisible = false;
+    ColumnIndexes idx;
+    QVector<int> currentWidths;   // the grid's widths now (the fixed columns keep theirs)
+};
+
+// Every column's width after the layout (size = max(current size, idx.colCount())).
+QVector<int> mainColumnWidths(const MainColumnsInput& in);
+
+// The widths of the snapshot savedColWidths: the first 21 columns.
+QVector<int> snapshotColWidths(const QVector<int>& widths);
+
+// Get/set access to one grid's column widths.
+struct GridColumnAccess {
+    std::function<int()> cols;
+    std::function<int(int)> colWidth;
+    std::function<void(int, int)> setColWidth;
+};
+
+// One tick of timerColWidth. Returns true when a changed column was handled (then the bank grid
+// received the widths, unless progMode is 6 or no bank access is given). savedColWidths is
+// grown to 21 elements when shorter.
+bool balanceUserColumnResize(const GridColumnAccess& mainGrid, const GridColumnAccess* bankGrid,
+                             QVector<int>& savedColWidths, const ColumnIndexes& idx, int progMode);
+
+// Copies every column width of the main grid to the bank grid (columns both grids have).
+void copyColumnWidths(const GridColumnAccess& from, const GridColumnAccess& to);
+
+} // namespace mainwindow

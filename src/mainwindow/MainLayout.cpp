@@ -1,0 +1,576 @@
+#include "mainwindow/MainLayout.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPalette>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mainwindow {
+
+const QStringList layoutControlNames = {
+    // grids and panes
+    "msfgMain", "msfgBank", "wbMain", "txtDebug",
+    // labels above the grids
+    "lblFileName", "Label1", "lblBankInfo", "Label2", "lblNewLines", "lblMainTotalIn",
+    "lblMainTotalOut", "lblMainLinesSelected", "lblBankTotalIn", "lblBankTotalOut",
+    "lblBankLinesSelected",
+    // the strip and what stands in it
+    "frameButtons", "cmbColors", "lblColor", "lblTotal", "lblTotalIncome", "lblTotalExpense",
+    "cmdTzefi", "cmdSubtractFromTzefi", "cmdIpus", "cmdGoToIpusLine", "cmdAdd", "cmdDel",
+    "cmdMove", "cmdRefresh", "cmdFind", "cmdSpecialFind", "cmdNext", "cmdPrev", "cmdClose",
+    "cmdBankCoordination", "cmdGoToAutomaticCoordination", "cmdReport", "cmdMonthReport",
+    "cmdExitCoordination", "cmdSetTargetDate", "cmdCoordinate", "chkShowCoordinatedRows",
+    // the OK row of the second copy
+    "cmdOK", "cmdCancel", "cmdSubt1", "cmdDelAll",
+    // the chart band of the daily-summary split
+    "lblChart", "lblMin", "HScrollChart", "lblMax", "picChart",
+};
+
+const QStringList stripControlNames = {
+    "cmdMove", "cmdDel", "chkShowCoordinatedRows", "cmdNext", "cmdPrev", "cmdSpecialFind",
+    "cmdMonthReport", "cmdSetTargetDate", "cmdFind", "cmdExitCoordination", "cmdCoordinate",
+    "cmdBankCoordination", "cmdSubtractFromTzefi", "cmdTzefi", "cmbColors", "cmdGoToIpusLine",
+    "cmdClose", "cmdRefresh", "cmdAdd", "cmdIpus", "cmdGoToAutomaticCoordination", "cmdReport",
+    "lblTotalExpense", "lblTotalIncome", "lblTotal", "lblColor",
+};
+
+const QStringList layoutMenuNames = {"mnuFindMatches", "mnuSetIpusLine", "mnuClose"};
+
+int twipsToPixels(double twips)
+{
+    return static_cast<int>(std::nearbyint(twips / 15.0));
+}
+
+namespace {
+
+// Whole numbers from real ones: half to even (the default rounding mode).
+int roundEven(double v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
+
+// The steps work on a copy of the placements. A size that a control would refuse (negative) is
+// skipped and the control keeps its previous size, like a failed step of the original.
+class Layout {
+public:
+    explicit Layout(Placements& p) : m_p(p)
+    {
+        for (const QString& n : layoutControlNames) {
+            if (!m_p.contains(n))
+                m_p.insert(n, Placement{QRect(), false});
+        }
+    }
+    Placement& at(const QString& n) { return m_p[n]; }
+    int left(const QString& n) { return at(n).twips.x(); }
+    int top(const QString& n) { return at(n).twips.y(); }
+    int width(const QString& n) { return at(n).twips.width(); }
+    int height(const QString& n) { return at(n).twips.height(); }
+    int right(const QString& n) { return left(n) + width(n); }
+    bool visible(const QString& n) { return at(n).visible; }
+
+    void setLeft(const QString& n, double v) { at(n).twips.moveLeft(roundEven(v)); }
+    void setTop(const QString& n, double v) { at(n).twips.moveTop(roundEven(v)); }
+    void setWidth(const QString& n, double v)
+    {
+        const int w = roundEven(v);
+        if (w >= 0 && w <= 32767 * 15)
+            at(n).twips.setWidth(w);
+    }
+    void setHeight(const QString& n, double v)
+    {
+        const int h = roundEven(v);
+        if (h >= 0 && h <= 32767 * 15)
+            at(n).twips.setHeight(h);
+    }
+    void setVisible(const QString& n, bool v) { at(n).visible = v; }
+
+    // A left of B: A.Left = B.Left - A.Width.
+    void leftOf(const QString& a, const QString& b) { setLeft(a, left(b) - width(a)); }
+    // A right of B plus g: A.Left = B.Left + B.Width + g.
+    void rightOf(const QString& a, const QString& b, int gap = 0) { setLeft(a, right(b) + gap); }
+
+private:
+    Placements& m_p;
+};
+
+void putAwayCoordinationControls(Layout& L, LayoutResult& r)
+{
+    L.setVisible("cmdCoordinate", false);
+    r.putAwayCoordinationControls = true;
+    for (const char* n : {"chkShowCoordinatedRows", "cmdSpecialFind", "cmdNext", "cmdPrev",
+                          "cmdSetTargetDate", "cmdExitCoordination"})
+        L.setVisible(n, false);
+}
+
+// Left of the column's cell within the grid: in a right-to-left grid the columns run from the
+// right edge of the grid's area for cells leftwards.
+int cellLeft(const LayoutInput& in, const QVector<int>& widths, int col, int gridWidth, bool vsb)
+{
+    int before = 0;
+    for (int i = 0; i < col && i < widths.size(); ++i)
+        before += widths[i];
+    if (!in.gridRightToLeft)
+        return before;
+    const int area = gridWidth - 80 - (vsb ? 270 : 0);
+    return area - before - (col < widths.size() ? widths[col] : 0);
+}
+
+} // namespace
+
+LayoutResult computeMainLayout(const LayoutInput& in)
+{
+    LayoutResult r;
+    r.controls = in.controls;
+    r.enableResizing = in.enableResizing;
+    r.isFirstResize = in.isFirstResize;
+    Layout L(r.controls);
+    const int mode = in.progMode;
+    int W = in.window.width();
+    int H = in.window.height();
+
+    // 1. Strip height and the allowed rectangle.
+    if (in.isFromVendrake && mode != 4) {
+        L.setHeight("frameButtons", 440);
+        if (!in.enableResizing) {
+            r.runClosingSteps = false;
+            return r;
+        }
+        r.enableResizing = false;
+        r.restoreWindowState = in.windowMaximized;
+        const QRect g(in.allowedLeft, in.allowedTop, in.allowedRight - in.allowedLeft,
+                      in.allowedBottom - in.allowedTop);
+        r.windowGeometry = g;
+        W = g.width();
+        H = g.height();
+    } else {
+        L.setHeight("frameButtons", (mode == 1 || mode == 2) ? 900 : 440);
+    }
+
+    // 2. First layout of a detail copy: half the screen's height.
+    if (mode == 3 && in.isFirstResize && in.windowStateNormal) {
+        r.isFirstResize = false;
+        r.windowHeight = roundEven(in.screen.height() / 2.0);
+        H = *r.windowHeight;
+    }
+
+    // 3. New-lines label.
+    if (!(mode == 4 && in.newLineDialogType != 0))
+        L.setHeight("lblNewLines", 0);
+    L.setTop("lblNewLines", L.top("lblFileName") + L.height("lblFileName"));
+
+    // 5. Smallest size.
+    if (W < 500 || H < 500) {
+        if (mode == 4)
+            L.setVisible("frameButtons", false);
+        return r;
+    }
+    r.fullLayout = true;
+
+    // 6. Grid width.
+    L.setWidth("msfgMain", W - 2 * in.sideMargin);
+
+    // 7. Grid height by mode.
+    const int T = L.top("msfgMain");
+    const int newLinesBottom = L.top("lblNewLines") + L.height("lblNewLines");
+    const int stripH = L.height("frameButtons");
+    double gridH = 0;
+    if ((mode == 0 || mode == 6) && (L.visible("msfgBank") || mode == 6)) {
+        gridH = (H - in.bottomMargin - newLinesBottom - stripH - L.height("lblBankInfo") - 35 - 495)
+                / 2.0;
+    } else if (mode == 0) {
+        gridH = (H - T - in.gridBottomMargin - in.bottomMargin - 400) / 2.0;
+        const double screenPx = in.screen.height() / 15.0;
+        if (screenPx <= 600)
+            gridH = gridH / 17 * 12;
+        else if (screenPx <= 768)
+            gridH = gridH / 17 * 13;
+    } else if (mode == 1 || mode == 2) {
+        gridH = H - T - in.gridBottomMargin - 1300;
+    } else if (mode == 4) {
+        gridH = H - T - stripH - 345 - L.height("cmdOK");
+    } else {
+        gridH = H - T - stripH - 545;
+    }
+    L.setHeight("msfgMain", gridH);
+    if (mode == 4) {
+        L.setTop("cmdOK", L.top("msfgMain") + L.height("msfgMain") + 45);
+        L.setTop("cmdCancel", L.top("cmdOK"));
+        L.setLeft("cmdCancel",
+                  L.left("msfgMain") + L.width("msfgMain") / 2.0 - L.width("cmdCancel"));
+        L.rightOf("cmdOK", "cmdCancel", 45);
+        if (in.newLineDialogType == 1) {
+            L.setVisible("cmdSubt1", true);
+            L.setTop("cmdSubt1", L.top("cmdOK"));
+        } else if (in.newLineDialogType == 3) {
+            L.setTop("cmdDelAll", L.top("cmdOK"));
+            L.rightOf("cmdDelAll", "cmdOK", 45);
+        }
+    }
+
+    // 8. Grid top.
+    L.setTop("msfgMain", newLinesBottom);
+
+    // 9. Vertical scroll bar.
+    r.vertScrollBarIsVisible = in.mainRows * in.mainRowHeight1 + 45 > L.height("msfgMain");
+
+    // 10. Labels above the grids.
+    for (const char* n : {"lblFileName", "Label1", "lblBankInfo", "Label2"}) {
+        L.setLeft(n, L.left("msfgMain"));
+        L.setWidth(n, L.width("msfgMain"));
+    }
+    L.setTop("Label2", L.top("lblBankInfo") - L.height("lblBankInfo"));
+
+    // Detail copy: the strip at the grid and its chain from the right.
+    if (mode == 3) {
+        L.setLeft("frameButtons", L.left("msfgMain"));
+        L.setWidth("frameButtons", L.width("msfgMain"));
+        L.setLeft("cmdClose", L.width("frameButtons") - L.width("cmdClose") - 15);
+        L.leftOf("cmdFind", "cmdClose");
+        if (L.visible("cmdSpecialFind") || L.visible("cmdNext")) {
+            L.leftOf("cmdSpecialFind", "cmdFind");
+            L.setLeft("cmdNext", L.left("cmdSpecialFind"));
+            L.rightOf("cmdPrev", "cmdNext");
+            L.leftOf("cmdAdd", "cmdSpecialFind");
+        } else {
+            L.leftOf("cmdAdd", "cmdFind");
+        }
+        L.leftOf("cmdDel", "cmdAdd");
+        L.leftOf("cmdMove", "cmdDel");
+        L.leftOf("cmdRefresh", "cmdMove");
+        L.setLeft("cmbColors", 15);
+        L.rightOf("lblColor", "cmbColors", 45);
+    }
+
+    // 11.1, 11.2 Totals labels.
+    for (const char* n : {"lblMainTotalIn", "lblMainTotalOut", "lblBankTotalIn", "lblBankTotalOut",
+                          "lblMainLinesSelected", "lblBankLinesSelected"})
+        L.setVisible(n, mode == 0);
+    L.setTop("lblMainTotalIn",
+             L.top("lblFileName") + L.height("lblFileName") - L.height("lblMainTotalIn") - 30);
+    L.setTop("lblMainTotalOut", L.top("lblMainTotalIn"));
+    L.setTop("lblMainLinesSelected", L.top("lblMainTotalIn"));
+
+    // 11.3 The strip.
+    L.setTop("frameButtons", L.top("msfgMain") + L.height("msfgMain") + 15);
+    L.setLeft("frameButtons", L.left("msfgMain"));
+    L.setWidth("frameButtons", L.width("msfgMain"));
+    r.stripColor = QColor(128, 128, 128);
+    const int stripLeft = L.left("frameButtons");
+    const int stripRight = stripLeft + L.width("frameButtons");
+
+    // 11.4 First row.
+    int buttonRowTop = 30;
+    if (mode == 1 || mode == 2) {
+        L.setTop("cmdTzefi", 30);
+        buttonRowTop = L.top("cmdTzefi") + L.height("cmdTzefi") + 15;
+        L.setVisible("cmdTzefi", true);
+        L.setLeft("cmdTzefi", stripRight - L.width("cmdTzefi") - 450);
+        L.leftOf("cmdSubtractFromTzefi", "cmdTzefi");
+    } else {
+        L.setVisible("cmdTzefi", mode == 6 || (mode == 3 && (in.detailMode == 3 || in.detailMode == 4)));
+        if (L.visible("wbMain")) {
+            L.setVisible("cmdIpus", true);
+            L.setVisible("cmdSubtractFromTzefi", true);
+            L.setVisible("cmdClose", true);
+            r.enableIpusAndCloseMenus = true;
+        }
+    }
+
+    // 11.5 Right-hand chain.
+    L.setLeft("cmdIpus", stripRight - L.width("cmdIpus") - 450);
+    L.leftOf("cmdGoToIpusLine", "cmdIpus");
+    for (const char* n : {"cmdIpus", "cmdGoToIpusLine", "cmdAdd", "cmdDel", "cmdMove", "cmdRefresh",
+                          "cmdClose", "cmdFind", "cmdSpecialFind", "cmdNext", "cmdPrev"})
+        L.setTop(n, buttonRowTop);
+    if (mode == 3) {
+        if (in.detailMode == 3 || in.detailMode == 4) {
+            L.setTop("cmdTzefi", buttonRowTop);
+            L.setLeft("cmdTzefi", stripRight - L.width("cmdTzefi") - 450);
+            L.leftOf("cmdAdd", "cmdTzefi");
+        } else {
+            L.setLeft("cmdAdd", stripRight - L.width("cmdAdd") - 450);
+        }
+    } else {
+        L.leftOf("cmdAdd", "cmdGoToIpusLine");
+    }
+    L.leftOf("cmdDel", "cmdAdd");
+    L.leftOf("cmdMove", "cmdDel");
+    L.leftOf("cmdRefresh", "cmdMove");
+    L.leftOf("cmdFind", "cmdRefresh");
+    if (mode != 6) {
+        L.leftOf("cmdClose", "cmdFind");
+        L.setTop("cmdSubtractFromTzefi", 30);
+    }
+    if (mode == 0) {
+        L.setTop("cmdSubtractFromTzefi", buttonRowTop);
+        L.leftOf("cmdSubtractFromTzefi", "cmdClose");
+    }
+
+    // 11.6 Totals of a detail copy.
+    for (const char* n : {"lblTotalExpense", "lblTotalIncome", "lblTotal"})
+        L.setVisible(n, mode == 3);
+
+    // 11.7 Left-hand group.
+    L.setLeft("cmbColors", 15);
+    L.rightOf("lblColor", "cmbColors", 60);
+    L.rightOf("cmdBankCoordination", "lblColor", 60);
+    if (L.visible("cmdGoToAutomaticCoordination")) {
+        L.rightOf("cmdGoToAutomaticCoordination", "cmdBankCoordination", 60);
+        L.rightOf("cmdReport", "cmdGoToAutomaticCoordination", 60);
+        L.rightOf("cmdMonthReport", "cmdReport", 60);
+        putAwayCoordinationControls(L, r);
+    } else if (mode == 0) {
+        L.rightOf("cmdExitCoordination", "cmbColors", 45);
+        L.rightOf("cmdBankCoordination", "cmdExitCoordination");
+        L.rightOf("cmdSpecialFind", "cmdBankCoordination");
+        L.setLeft("cmdNext", L.left("cmdSpecialFind"));
+        L.rightOf("cmdPrev", "cmdNext");
+        L.rightOf("chkShowCoordinatedRows", "cmdSpecialFind");
+        const int chkRight = L.right("chkShowCoordinatedRows");
+        L.setWidth("cmdCoordinate", std::min(5430, L.left("cmdFind") - chkRight - 30));
+        L.setLeft("cmdCoordinate", chkRight);
+        L.setLeft("cmdCoordinate",
+                  L.left("cmdCoordinate") + (L.left("cmdFind") - L.right("cmdCoordinate")) / 2.0);
+        L.rightOf("cmdReport", "cmdExitCoordination");
+        L.rightOf("cmdSetTargetDate", "cmdGoToIpusLine");
+        L.rightOf("cmdMonthReport", "cmdReport");
+    } else {
+        L.rightOf("cmdReport", "cmdBankCoordination");
+        L.rightOf("cmdMonthReport", "cmdReport");
+        putAwayCoordinationControls(L, r);
+    }
+
+    // 11.8 Tops of the left-hand group.
+    L.setTop("cmdBankCoordination", L.top("cmdSubtractFromTzefi"));
+    for (const char* n : {"cmdGoToAutomaticCoordination", "cmdCoordinate", "cmdReport",
+                          "cmdMonthReport", "cmdExitCoordination", "cmdSetTargetDate"})
+        L.setTop(n, L.top("cmdBankCoordination"));
+    L.setTop("chkShowCoordinatedRows", L.top("cmdBankCoordination")
+                                           + L.height("cmdBankCoordination") / 2.0
+                                           - L.height("chkShowCoordinatedRows") / 2.0);
+
+    // 12. Panes below the strip.
+    if (mode == 0 || mode == 6) {
+        L.setTop("wbMain", L.top("frameButtons") + L.height("frameButtons") + 20);
+        L.setWidth("wbMain", L.width("msfgMain"));
+        L.setHeight("wbMain", H - L.top("wbMain") - in.bottomMargin - 500);
+        L.setTop("lblBankInfo", L.top("wbMain"));
+        L.setHeight("msfgBank", L.height("msfgMain") + (mode == 0 ? 30 : 0));
+        L.setTop("msfgBank", L.top("lblBankInfo")
+                                 + (L.visible("lblBankInfo") ? L.height("lblBankInfo") : 0));
+        L.setTop("lblBankTotalIn",
+                 L.top("lblBankInfo") + L.height("lblBankInfo") - L.height("lblBankTotalIn") - 30);
+        L.setTop("lblBankTotalOut", L.top("lblBankTotalIn"));
+        L.setTop("lblBankLinesSelected", L.top("lblBankTotalIn"));
+    } else {
+        L.setVisible("wbMain", false);
+    }
+    L.at("txtDebug").twips = L.at("wbMain").twips;
+
+    // 13. Columns and the controls that follow them.
+    const ColumnIndexes& c = in.idx;
+    MainColumnsInput ci;
+    ci.screenWidth = in.screen.width();
+    ci.progMode = mode;
+    ci.isMergedFile = in.isMergedFile;
+    ci.gridWidth = L.width("msfgMain");
+    ci.vertScrollBarIsVisible = r.vertScrollBarIsVisible;
+    ci.idx = c;
+    ci.currentWidths = in.mainColWidths;
+    const QVector<int> w = mainColumnWidths(ci);
+    r.mainColWidths = w;
+    {
+        int subtLeft = L.left("msfgMain") + L.width("msfgMain");
+        for (int i = 0; i <= c.colDate(); ++i)
+            subtLeft -= w[i];
+        L.setLeft("cmdSubt1", subtLeft);
+    }
+    r.savedColWidths = snapshotColWidths(w);
+    const bool vsb = r.vertScrollBarIsVisible;
+    const int gridLeft = L.left("msfgMain");
+    const int gridWidth = L.width("msfgMain");
+    const int vsbShift = vsb ? 275 : 0;
+    L.setWidth("lblTotalIncome", w[c.colIn()]);
+    L.setWidth("lblMainTotalIn", L.width("lblTotalIncome") + 60);
+    L.setWidth("lblBankTotalIn", L.width("lblMainTotalIn"));
+    L.setLeft("lblTotalIncome", gridLeft + cellLeft(in, w, c.colIn(), gridWidth, vsb) + vsbShift - 180);
+    L.setLeft("lblMainTotalIn", L.left("lblTotalIncome") + 30);
+    L.setLeft("lblBankTotalIn", L.left("lblMainTotalIn"));
+    L.setWidth("lblMainTotalOut", w[c.colOut()]);
+    L.setWidth("lblBankTotalOut", L.width("lblMainTotalOut"));
+    L.setLeft("lblMainTotalOut",
+              gridLeft + cellLeft(in, w, c.colOut(), gridWidth, vsb) + 105 + vsbShift - 180);
+    L.setLeft("lblBankTotalOut", L.left("lblMainTotalOut"));
+    L.setWidth("lblMainLinesSelected", w[c.colDetail()] - 60);
+    L.setWidth("lblBankLinesSelected", L.width("lblMainLinesSelected"));
+    L.setLeft("lblMainLinesSelected", L.left("lblFileName") + 30);
+    L.setLeft("lblBankLinesSelected", L.left("lblBankInfo") + 30);
+    L.setWidth("lblTotalExpense", w[c.colOut()]);
+    L.setLeft("lblTotalExpense", L.left("lblTotalIncome") - L.width("lblTotalIncome") - 15);
+    L.setLeft("lblTotal", L.left("lblTotalIncome") + L.width("lblTotalIncome") + 60);
+
+    // 14. Bank grid.
+    if (mode == 6) {
+        L.setWidth("cmdClose", 750);
+        L.leftOf("cmdTzefi", "cmdFind");
+        L.leftOf("cmdSubtractFromTzefi", "cmdTzefi");
+        L.leftOf("cmdClose", "cmdSubtractFromTzefi");
+        L.setTop("cmdSubtractFromTzefi", buttonRowTop);
+        L.setTop("cmdClose", buttonRowTop);
+        L.setVisible("cmdBankCoordination", false);
+        L.setVisible("cmdReport", false);
+        const int dateW = w[c.colDate()];
+        const int inW = w[c.colIn()];
+        const int balW = w[c.colBalance()];
+        r.bankFixedCols = 0;
+        r.bankCols = 7;
+        r.bankColWidths = {15, dateW, inW, inW, inW, balW, balW + 150};
+        int sum = 0;
+        for (int x : r.bankColWidths)
+            sum += x;
+        if (sum <= 32767) {   // a wider day grid fails like the original and keeps its width
+            L.setWidth("msfgBank", sum);
+            L.setLeft("msfgBank", W - L.width("msfgBank") - 45);
+        }
+        const int bankLeft = L.left("msfgBank");
+        const int rh0 = in.bankRowHeight0;
+        L.setLeft("lblChart", stripLeft);
+        L.setTop("lblChart", L.top("msfgBank") + 45);
+        L.setHeight("lblChart", rh0 - 30);
+        L.setWidth("lblChart", bankLeft - L.left("lblChart") - 30);
+        L.setTop("lblMin", L.top("lblChart"));
+        L.setLeft("lblMin", L.left("lblChart") + 30);
+        L.rightOf("HScrollChart", "lblMin", 60);
+        L.setTop("HScrollChart", L.top("msfgBank") + 45);
+        L.setHeight("HScrollChart", rh0 - 30);
+        L.setWidth("HScrollChart", (bankLeft - L.left("HScrollChart") - 30) * 0.7);
+        L.setTop("lblMax", L.top("lblChart"));
+        L.rightOf("lblMax", "HScrollChart", 30);
+        L.setLeft("picChart", stripLeft);
+        L.setTop("picChart", L.top("lblChart") + L.height("lblChart"));
+        L.setHeight("picChart", L.height("msfgBank") - rh0);
+        L.setWidth("picChart", bankLeft - L.left("picChart") - 30);
+    } else {
+        L.setWidth("msfgBank", L.width("msfgMain"));
+        L.setLeft("msfgBank", L.left("msfgMain"));
+        r.bankFixedCols = c.fixedCols;
+        r.bankCols = c.colBalance() + 1;
+        r.bankColWidths = w.mid(0, r.bankCols);
+    }
+
+    // 15. Closing steps are the window's; the second copy hides the strip.
+    if (mode == 4)
+        L.setVisible("frameButtons", false);
+    return r;
+}
+
+Placements readPlacements(QWidget* window)
+{
+    Placements p;
+    if (!window)
+        return p;
+    for (const QString& n : layoutControlNames) {
+        QWidget* w = window->findChild<QWidget*>(n);
+        if (!w)
+            continue;
+        const QRect g = w->geometry();
+        p.insert(n, Placement{QRect(g.x() * 15, g.y() * 15, g.width() * 15, g.height() * 15),
+                              !w->isHidden()});
+    }
+    return p;
+}
+
+void applyLayout(QWidget* window, const Placements& placements)
+{
+    if (!window)
+        return;
+    for (auto it = placements.cbegin(); it != placements.cend(); ++it) {
+        QWidget* w = window->findChild<QWidget*>(it.key());
+        if (!w)
+            continue;
+        const QRect& t = it.value().twips;
+        const QRect px(twipsToPixels(t.x()), twipsToPixels(t.y()), twipsToPixels(t.width()),
+                       twipsToPixels(t.height()));
+        if (w->geometry() != px)
+            w->setGeometry(px);
+        if (w->isHidden() == it.value().visible)
+            w->setHidden(!it.value().visible);
+    }
+}
+
+namespace {
+void setMenuItem(QWidget* window, const QString& name, std::optional<bool> visible,
+                 std::optional<bool> enabled)
+{
+    QObject* o = window->findChild<QObject*>(name);
+    QAction* a = qobject_cast<QAction*>(o);
+    if (!a) {
+        if (QMenu* m = qobject_cast<QMenu*>(o))
+            a = m->menuAction();
+    }
+    if (!a)
+        return;
+    if (visible)
+        a->setVisible(*visible);
+    if (enabled)
+        a->setEnabled(*enabled);
+}
+} // namespace
+
+void applyLayoutResult(QWidget* window, const LayoutResult& r, const GridColumnAccess* mainGrid,
+                       const std::function<void(int, int)>& setBankShape,
+                       const GridColumnAccess* bankGrid)
+{
+    if (!window)
+        return;
+    if (r.restoreWindowState && window->isMaximized())
+        window->showNormal();
+    if (r.windowGeometry) {
+        const QRect& g = *r.windowGeometry;
+        window->move(twipsToPixels(g.x()), twipsToPixels(g.y()));
+        window->resize(twipsToPixels(g.width()), twipsToPixels(g.height()));
+    }
+    if (r.windowHeight)
+        window->resize(window->width(), twipsToPixels(*r.windowHeight));
+    applyLayout(window, r.controls);
+    if (r.stripColor) {
+        if (QWidget* strip = window->findChild<QWidget*>("frameButtons")) {
+            QPalette pal = strip->palette();
+            pal.setColor(QPalette::Window, *r.stripColor);
+            strip->setPalette(pal);
+            strip->setAutoFillBackground(true);
+            for (const char* n : {"lblColor", "lblTotal", "lblTotalIncome", "lblTotalExpense"}) {
+                if (QWidget* l = window->findChild<QWidget*>(n)) {
+                    QPalette lp = l->palette();
+                    lp.setColor(QPalette::Window, *r.stripColor);
+                    l->setPalette(lp);
+                }
+            }
+        }
+    }
+    if (r.putAwayCoordinationControls)
+        setMenuItem(window, "mnuFindMatches", false, std::nullopt);
+    if (r.enableIpusAndCloseMenus) {
+        setMenuItem(window, "mnuSetIpusLine", std::nullopt, true);
+        setMenuItem(window, "mnuClose", std::nullopt, true);
+    }
+    if (mainGrid && !r.mainColWidths.isEmpty()) {
+        const int n = std::min<int>(mainGrid->cols(), r.mainColWidths.size());
+        for (int i = 0; i < n; ++i)
+            mainGrid->setColWidth(i, r.mainColWidths[i]);
+    }
+    if (r.bankCols > 0 && r.fullLayout) {
+        if (setBankShape)
+            setBankShape(r.bankFixedCols, r.bankCols);
+        if (bankGrid) {
+            const int n = std::min<int>(bankGrid->cols(), r.bankColWidths.size());
+            for (int i = 0; i < n; ++i)
+                bankGrid->setColWidth(i, r.bankColWidths[i]);
+        }
+    }
+}
+
+} // namespace mainwindow

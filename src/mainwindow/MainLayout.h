@@ -1,0 +1,120 @@
+#pragma once
+// The main window's layout by mode, as arithmetic in twips (15 twips a pixel).
+//
+// computeMainLayout() takes the mode, the window and screen sizes, the window's flags and the
+// current geometry and visibility of every control, and returns where every control goes.
+// It touches no widget. applyLayout() then sets the controls of a window by objectName in one
+// step (pixels = twips / 15).
+//
+// The main window creates every control listed in layoutControlNames with that objectName. The
+// controls of stripControlNames are children of the strip frameButtons (their Left/Top are
+// relative to it); every other control is a child of the window's client area (central widget).
+// Menu items are QActions (or a QMenu for mnuReports) named as in layoutMenuNames.
+//
+// How the window calls it (its Form_Resize, entered from resizeEvent and from callForm_Resize):
+//   LayoutInput in = ...;  in.controls = readPlacements(this); fill the flags and grid facts;
+//   LayoutResult r = computeMainLayout(in);
+//   applyLayoutResult(this, r, mainGridAccess, bankGridAccess);
+//   then the closing steps when r.runClosingSteps: leave and enter the current cell of both
+//   grids and redraw the red reset-line markers; copy r.enableResizing / r.isFirstResize back.
+#include "mainwindow/ColumnWidths.h"
+
+#include <QColor>
+#include <QHash>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+class QWidget;
+
+namespace mainwindow {
+
+struct Placement {
+    QRect twips;          // Left, Top, Width, Height in twips, relative to the parent
+    bool visible = true;
+};
+using Placements = QHash<QString, Placement>;
+
+// Every control the layout places or shows.
+extern const QStringList layoutControlNames;
+// The controls that stand in the strip frameButtons.
+extern const QStringList stripControlNames;
+// Menu items the layout touches: mnuFindMatches, mnuSetIpusLine, mnuClose.
+extern const QStringList layoutMenuNames;
+
+struct LayoutInput {
+    int progMode = 2;
+    int newLineDialogType = 0;
+    int detailMode = 0;
+    bool isMergedFile = false;
+    bool isFromVendrake = false;
+    bool enableResizing = false;
+    bool isFirstResize = true;
+    bool windowMaximized = false;
+    bool windowStateNormal = true;    // neither minimized nor maximized
+    QSize window;                     // the window's Width and Height, twips
+    QSize screen;                     // the screen, twips
+    int allowedLeft = 0, allowedTop = 0, allowedRight = 0, allowedBottom = 0;
+    int sideMargin = 150;
+    int topMargin = 450;
+    int gridBottomMargin = 350;
+    int bottomMargin = 350;
+
+    Placements controls;              // current geometry and visibility of the controls
+
+    // Facts of the grids.
+    ColumnIndexes idx;
+    int mainRows = 1;                 // msfgMain.Rows
+    int mainRowHeight1 = 240;         // msfgMain.RowHeight(1)
+    QVector<int> mainColWidths;       // msfgMain's widths now
+    int bankRowHeight0 = 240;         // msfgBank.RowHeight(0), for the day grid's chart band
+    bool gridRightToLeft = true;      // columns run from the grid's right edge
+};
+
+struct LayoutResult {
+    Placements controls;              // every control, placed (unplaced ones as they were)
+    bool runClosingSteps = true;      // false only when a constrained layout was cut short
+    bool fullLayout = false;          // the steps from the grid width on ran
+    bool enableResizing = false;
+    bool isFirstResize = true;
+    bool restoreWindowState = false;  // a maximized window goes back to normal first
+    std::optional<QRect> windowGeometry;   // moved into the allowed rectangle
+    std::optional<int> windowHeight;       // first layout of a detail copy: half the screen
+    bool vertScrollBarIsVisible = false;
+    QVector<int> mainColWidths;       // empty when the layout did not reach the columns
+    QVector<int> savedColWidths;
+    // Bank grid: when bankCols > 0 it gets these FixedCols, Cols and widths.
+    int bankFixedCols = 0;
+    int bankCols = 0;
+    QVector<int> bankColWidths;
+    // Menus and windows.
+    bool putAwayCoordinationControls = false;  // also: unload frmButton, hide mnuFindMatches
+    bool enableIpusAndCloseMenus = false;      // mnuSetIpusLine and mnuClose enabled
+    std::optional<QColor> stripColor;
+};
+
+LayoutResult computeMainLayout(const LayoutInput& in);
+
+// Reads the geometry (twips) and own visibility of every control of layoutControlNames found in
+// the window by objectName.
+Placements readPlacements(QWidget* window);
+
+// Sets geometry (pixels = twips / 15, half to even) and visibility of each control by
+// objectName; a control the window lacks is skipped.
+void applyLayout(QWidget* window, const Placements& placements);
+
+// applyLayout plus the rest of a result: window geometry, menu items, the strip's colour and,
+// when given, the column widths of the two grids.
+void applyLayoutResult(QWidget* window, const LayoutResult& r,
+                       const GridColumnAccess* mainGrid = nullptr,
+                       const std::function<void(int fixedCols, int cols)>& setBankShape = {},
+                       const GridColumnAccess* bankGrid = nullptr);
+
+int twipsToPixels(double twips);
+inline int pixelsToTwips(int px) { return px * 15; }
+
+} // namespace mainwindow
