@@ -1,0 +1,70 @@
+#pragma once
+// Mailboxes: how a process sets the text of another process's window.
+//
+// A window that other processes address by handle registers a Mailbox. The handle is a 32-bit
+// number, never 0, unique in this process, written as eight upper-case hexadecimal digits on
+// command lines. Each mailbox listens on a local socket named by its handle in a private per-user
+// folder (mode 0700). sendText() connects there, sends the text and returns once the receiving
+// side has handled it (its textReceived signal has returned), as setting a window's text did.
+//
+// Wire format: a 4-byte big-endian length, then that many bytes of UTF-8. The receiver answers
+// one byte: kAck when it took the text, kRefused otherwise (too long, undecodable).
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace platform {
+
+class Mailbox : public QObject {
+    Q_OBJECT
+public:
+    // Largest text (in UTF-8 bytes) that a mailbox accepts.
+    static constexpr quint32 kMaxMessageBytes = 64 * 1024;
+    static constexpr char kAck = 'K';
+    static constexpr char kRefused = 'N';
+
+    // Creates and opens a mailbox with a fresh handle; nullptr when the private folder is not
+    // safe to use or the socket cannot be opened.
+    static Mailbox* create(QObject* parent = nullptr);
+    ~Mailbox() override;
+
+    quint32 handle() const { return m_handle; }
+    QString handleText() const { return handleToText(m_handle); }
+
+    // The private folder the mailboxes live in (with no trailing separator), created mode 0700
+    // when missing. $XDG_RUNTIME_DIR/dunmar when XDG_RUNTIME_DIR is set, else
+    // <temp folder>/dunmar-<uid>. Empty when the folder cannot be made safe: not a directory,
+    // a symbolic link, or owned by another user.
+    static QString folder();
+    // The socket path of a handle.
+    static QString socketPath(quint32 handle);
+
+    // Eight upper-case hexadecimal digits, zero-filled ("0001A2B3").
+    static QString handleToText(quint32 handle);
+    // Parses one to eight hexadecimal digits (either case); *ok tells whether it parsed.
+    static quint32 textToHandle(const QString& text, bool* ok = nullptr);
+
+    // Delivers text to the mailbox with that handle and waits for it to be handled. True when the
+    // peer took it. A handle of 0, a handle that no mailbox has, a peer of another user, a text
+    // longer than kMaxMessageBytes, or no answer within timeoutMs all give false.
+    static bool sendText(quint32 handle, const QString& text, int timeoutMs = 30000);
+    static bool sendText(const QString& hexHandle, const QString& text, int timeoutMs = 30000);
+
+signals:
+    // A text arrived. Connect directly: the sender is answered when the slot returns.
+    void textReceived(const QString& text);
+
+private:
+    explicit Mailbox(QObject* parent);
+    bool open();
+    void onNewConnection();
+    void onReadyRead(QLocalSocket* socket);
+    bool deliver(const QByteArray& utf8);
+
+    quint32 m_handle = 0;
+    QLocalServer* m_server = nullptr;
+};
+
+} // namespace platform

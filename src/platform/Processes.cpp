@@ -1,0 +1,135 @@
+#include "platform/Processes.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+#include <cerrno>
+#include <signal.h>
+#include <sys/types.h>
+
+namespace platform {
+
+namespace processes {
+
+namespace {
+
+struct StatInfo {
+    bool exists = false;
+    char state = 0;
+    quint64 startTime = 0;
+};
+
+// Reads state and start time from /proc/<pid>/stat. The command name (field 2) is in parentheses
+// and may hold blanks and parentheses itself, so the fields are counted after its last ')'.
+StatInfo readStat(qint64 pid)
+{
+    StatInfo info;
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return info;
+    const QByteArray line = file.readAll();
+    const int close = line.lastIndexOf(')');
+    if (close < 0)
+        return info;
+    const QList<QByteArray> fields = line.mid(close + 1).simplified().split(' ');
+    // fields[0] is field 3 (state); field 22 (start time) is fields[19].
+    if (fields.size() < 20)
+        return info;
+    info.exists = true;
+    info.state = fields[0].isEmpty() ? 0 : fields[0][0];
+    info.startTime = fields[19].toULongLong();
+    return info;
+}
+
+} // namespace
+
+QString programPath()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+bool startDetached(const QString& program, const QStringList& args, qint64* pid)
+{
+    qint64 started = 0;
+    const bool ok = QProcess::startDetached(program, args, QString(), &started);
+    if (pid)
+        *pid = ok ? started : 0;
+    return ok;
+}
+
+ProcessIdentity identify(qint64 pid)
+{
+    if (pid <= 0)
+        return {};
+    const StatInfo info = readStat(pid);
+    if (!info.exists || info.state == 'Z' || info.state == 'X')
+        return {};
+    return {pid, info.startTime};
+}
+
+bool isRunning(const ProcessIdentity& process)
+{
+    if (process.pid <= 0)
+        return false;
+    // An ended process that nobody has reaped yet is a zombie: it counts as ended. (Reaping is
+    // left to its parent; detached programs are not our children.)
+    if (::kill(pid_t(process.pid), 0) != 0 && errno == ESRCH)
+        return false;
+    const StatInfo info = readStat(process.pid);
+    if (!info.exists)
+        return false;
+    if (info.state == 'Z' || info.state == 'X')
+        return false;
+    return process.startTime == 0 || info.startTime == process.startTime;
+}
+
+} // namespace processes
+
+ProcessWatcher::ProcessWatcher(QObject* parent, int pollMs) : QObject(parent)
+{
+    m_timer.setInterval(pollMs);
+    connect(&m_timer, &QTimer::timeout, this, &ProcessWatcher::poll);
+}
+
+void ProcessWatcher::watch(qint64 pid)
+{
+    if (pid <= 0 || isWatching(pid))
+        return;
+    processes::ProcessIdentity id = processes::identify(pid);
+    // Already gone: keep the id with no start time so that the next poll reports it.
+    if (id.pid == 0)
+        id.pid = pid;
+    m_watched.append(id);
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void ProcessWatcher::forget(qint64 pid)
+{
+    m_watched.removeIf([pid](const processes::ProcessIdentity& p) { return p.pid == pid; });
+    if (m_watched.isEmpty())
+        m_timer.stop();
+}
+
+bool ProcessWatcher::isWatching(qint64 pid) const
+{
+    for (const auto& p : m_watched)
+        if (p.pid == pid)
+            return true;
+    return false;
+}
+
+void ProcessWatcher::poll()
+{
+    QList<qint64> gone;
+    for (const auto& p : m_watched)
+        if (!processes::isRunning(p))
+            gone.append(p.pid);
+    for (qint64 pid : gone) {
+        forget(pid);
+        emit ended(pid);
+    }
+}
+
+} // namespace platform
