@@ -1,5 +1,7 @@
 #include "mainwindow/ColumnWidths.h"
 
+#include "platform/FlexGrid.h"
+
 #include <algorithm>
 
 namespace mainwindow {
@@ -38,6 +40,13 @@ QVector<int> snapshotColWidths(const QVector<int>& widths)
     for (int i = 0; i < widths.size() && i < savedColWidthsCount; ++i)
         saved[i] = widths[i];
     return saved;
+}
+
+GridColumnAccess columnAccess(platform::FlexGrid* grid)
+{
+    return GridColumnAccess{[grid] { return grid->cols(); },
+                            [grid](int c) { return grid->colWidth(c); },
+                            [grid](int c, int w) { grid->setColWidth(c, w); }};
 }
 
 void copyColumnWidths(const GridColumnAccess& from, const GridColumnAccess& to)

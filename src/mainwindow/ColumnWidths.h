@@ -11,6 +11,10 @@
 
 #include <functional>
 
+namespace platform {
+class FlexGrid;
+}
+
 namespace mainwindow {
 
 inline constexpr int minDetailColWidth = 2700;
@@ -60,6 +64,9 @@ struct GridColumnAccess {
 // grown to 21 elements when shorter.
 bool balanceUserColumnResize(const GridColumnAccess& mainGrid, const GridColumnAccess* bankGrid,
                              QVector<int>& savedColWidths, const ColumnIndexes& idx, int progMode);
+
+// Access to a FlexGrid's columns (the grid must outlive the access).
+GridColumnAccess columnAccess(platform::FlexGrid* grid);
 
 // Copies every column width of the main grid to the bank grid (columns both grids have).
 void copyColumnWidths(const GridColumnAccess& from, const GridColumnAccess& to);
