@@ -1,0 +1,21 @@
+#pragma once
+// Settings files of [section] / key=value lines, read and written the way the program's users
+// know them from their other programs: section and key names match whatever their case, blanks
+// around names and values are ignored, a value between matching quotes loses the quotes, a
+// missing file, section or key gives the default. Writing one key keeps every other line of the
+// file, its order and its comments, and creates the file and the section when they are missing.
+#include <QString>
+
+namespace platform::ini {
+
+QString readString(const QString& file, const QString& section, const QString& key,
+                   const QString& defaultValue = {});
+// A whole number, blanks around it allowed; a missing key or a value that is not a whole number
+// (empty, text, a fraction, out of range) reads as the default.
+int readInt(const QString& file, const QString& section, const QString& key, int defaultValue);
+// Returns false when the file cannot be written. Line breaks in the value become blanks.
+bool writeString(const QString& file, const QString& section, const QString& key,
+                 const QString& value);
+bool writeInt(const QString& file, const QString& section, const QString& key, int value);
+
+} // namespace platform::ini

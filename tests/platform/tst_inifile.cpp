@@ -1,0 +1,168 @@
+// Settings files: reading with defaults and loose names, writing one key while keeping the rest.
+#include "platform/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace ini = platform::ini;
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_n = 0;
+
+    QString fileWith(const QByteArray& content, bool create = true)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("dunmar%1.ini").arg(++m_n));
+        if (create) {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(content);
+        }
+        return path;
+    }
+
+    static QByteArray contentOf(const QString& path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+private slots:
+    void readString_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        const QByteArray std = "[misc]\ndebug=1\n\n[bank sync]\nnDigitsForConfirmComparison=5\nmaxDayDiffForMatch=12\n";
+        QTest::newRow("plain") << std << "misc" << "debug" << "1";
+        QTest::newRow("section with blank") << std << "bank sync" << "maxDayDiffForMatch" << "12";
+        QTest::newRow("case of section and key") << std << "BANK SYNC" << "NDIGITSFORCONFIRMCOMPARISON" << "5";
+        QTest::newRow("missing key") << std << "misc" << "other" << "dflt";
+        QTest::newRow("missing section") << std << "nothere" << "debug" << "dflt";
+        QTest::newRow("key of another section") << std << "misc" << "maxDayDiffForMatch" << "dflt";
+        QTest::newRow("blank section name differs") << std << "banksync" << "maxDayDiffForMatch" << "dflt";
+        QTest::newRow("blanks around") << QByteArray("  [ misc ]  \n  debug  =  0  \n") << "misc" << "debug" << "0";
+        QTest::newRow("empty value is not the default") << QByteArray("[misc]\ndebug=\n") << "misc" << "debug" << "";
+        QTest::newRow("quoted value") << QByteArray("[misc]\nname=\" a b \"\n") << "misc" << "name" << " a b ";
+        QTest::newRow("value with equals") << QByteArray("[misc]\nq=a=b\n") << "misc" << "q" << "a=b";
+        QTest::newRow("comment is no key") << QByteArray("[misc]\n;debug=1\n") << "misc" << "debug" << "dflt";
+        QTest::newRow("first of two keys") << QByteArray("[misc]\ndebug=1\ndebug=2\n") << "misc" << "debug" << "1";
+        QTest::newRow("crlf") << QByteArray("[misc]\r\ndebug=7\r\n") << "misc" << "debug" << "7";
+        QTest::newRow("no final line end") << QByteArray("[misc]\ndebug=3") << "misc" << "debug" << "3";
+        QTest::newRow("hebrew value") << QByteArray("[misc]\nname=שלום\n") << "misc" << "name" << QStringLiteral("שלום");
+        QTest::newRow("key before any section") << QByteArray("debug=1\n[misc]\n") << "misc" << "debug" << "dflt";
+    }
+
+    void readString()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QCOMPARE(ini::readString(fileWith(content), section, key, QStringLiteral("dflt")), expected);
+    }
+
+    void missingFileGivesDefaults()
+    {
+        const QString path = fileWith({}, false);
+        QCOMPARE(ini::readString(path, QStringLiteral("misc"), QStringLiteral("debug"), QStringLiteral("0")),
+                 QStringLiteral("0"));
+        QCOMPARE(ini::readInt(path, QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 30), 30);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void readInt_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("number") << QByteArray("12") << 12;
+        QTest::newRow("blanks") << QByteArray("  7 ") << 7;
+        QTest::newRow("negative") << QByteArray("-3") << -3;
+        QTest::newRow("text") << QByteArray("abc") << 4;
+        QTest::newRow("number then text") << QByteArray("12abc") << 4;
+        QTest::newRow("fraction") << QByteArray("1.5") << 4;
+        QTest::newRow("empty") << QByteArray("") << 4;
+        QTest::newRow("too large") << QByteArray("99999999999") << 4;
+    }
+
+    void readInt()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, expected);
+        const QString path = fileWith("[bank sync]\nnDigitsForConfirmComparison=" + value + "\n");
+        QCOMPARE(ini::readInt(path, QStringLiteral("bank sync"), QStringLiteral("nDigitsForConfirmComparison"), 4),
+                 expected);
+    }
+
+    void writeString_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("new file") << QByteArray() << false << "misc" << "debug" << "0"
+                                  << QByteArray("[misc]\ndebug=0\n");
+        QTest::newRow("replace keeps the rest")
+            << QByteArray("; settings\n[misc]\nDebug = 1\nother=x\n\n[bank sync]\nmaxDayDiffForMatch=30\n") << true
+            << "MISC" << "debug" << "0"
+            << QByteArray("; settings\n[misc]\ndebug=0\nother=x\n\n[bank sync]\nmaxDayDiffForMatch=30\n");
+        QTest::newRow("new key at the end of its section")
+            << QByteArray("[misc]\ndebug=1\n\n[bank sync]\nmaxDayDiffForMatch=30\n") << true
+            << "misc" << "extra" << "y"
+            << QByteArray("[misc]\ndebug=1\nextra=y\n\n[bank sync]\nmaxDayDiffForMatch=30\n");
+        QTest::newRow("new section at the end")
+            << QByteArray("[misc]\ndebug=1\n") << true << "bank sync" << "nDigitsForConfirmComparison" << "4"
+            << QByteArray("[misc]\ndebug=1\n\n[bank sync]\nnDigitsForConfirmComparison=4\n");
+        QTest::newRow("crlf file stays crlf")
+            << QByteArray("[misc]\r\ndebug=1\r\n") << true << "misc" << "debug" << "0"
+            << QByteArray("[misc]\r\ndebug=0\r\n");
+        QTest::newRow("line break in value")
+            << QByteArray("[misc]\ndebug=1\n") << true << "misc" << "debug" << "a\nb"
+            << QByteArray("[misc]\ndebug=a b\n");
+        QTest::newRow("empty file") << QByteArray() << true << "misc" << "debug" << "1"
+                                    << QByteArray("[misc]\ndebug=1\n");
+    }
+
+    void writeString()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, exists);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        const QString path = fileWith(before, exists);
+        QVERIFY(ini::writeString(path, section, key, value));
+        QCOMPARE(contentOf(path), after);
+    }
+
+    void writtenValuesReadBack()
+    {
+        const QString path = fileWith({}, false);
+        QVERIFY(ini::writeString(path, QStringLiteral("misc"), QStringLiteral("debug"), QStringLiteral("1")));
+        QVERIFY(ini::writeInt(path, QStringLiteral("bank sync"), QStringLiteral("nDigitsForConfirmComparison"), 5));
+        QVERIFY(ini::writeInt(path, QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 12));
+        QVERIFY(ini::writeInt(path, QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 14));
+        QCOMPARE(ini::readString(path, QStringLiteral("misc"), QStringLiteral("debug")), QStringLiteral("1"));
+        QCOMPARE(ini::readInt(path, QStringLiteral("bank sync"), QStringLiteral("nDigitsForConfirmComparison"), 4), 5);
+        QCOMPARE(ini::readInt(path, QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 30), 14);
+        QCOMPARE(contentOf(path),
+                 QByteArray("[misc]\ndebug=1\n\n[bank sync]\nnDigitsForConfirmComparison=5\nmaxDayDiffForMatch=14\n"));
+    }
+
+    void unwritableFileFails()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("no/such/folder/dunmar.ini"));
+        QVERIFY(!ini::writeString(path, QStringLiteral("misc"), QStringLiteral("debug"), QStringLiteral("0")));
+    }
+};
+
+QTEST_MAIN(TestIniFile)
+#include "tst_inifile.moc"
