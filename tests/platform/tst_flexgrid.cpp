@@ -1,0 +1,651 @@
+// The grid widget: cell events and their order, keys, hidden rows, cells, rows, scrolling and
+// right-to-left hit testing.
+#include "platform/FlexGrid.h"
+
+#include <QImage>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using platform::FlexGrid;
+using platform::rgb;
+namespace flexkey = platform::flexkey;
+
+namespace {
+
+constexpr int colPx = 60;     // 900 twips
+constexpr int rowPx = 18;     // 270 twips
+
+// A grid of `rows` x `cols` with 60-pixel columns and 18-pixel rows, shown at 640 x 300.
+std::unique_ptr<FlexGrid> makeGrid(int rows = 40, int cols = 10, int fixedCols = 1,
+                                   Qt::LayoutDirection dir = Qt::LeftToRight)
+{
+    auto g = std::make_unique<FlexGrid>();
+    g->setLayoutDirection(dir);
+    g->setRows(rows);
+    g->setCols(cols);
+    g->setFixedRows(1);
+    g->setFixedCols(fixedCols);
+    for (int c = 0; c < cols; ++c)
+        g->setColWidth(c, colPx * platform::twipsPerPixel);
+    g->setRowHeightMin(0);
+    for (int r = 0; r < rows; ++r) {
+        g->setRowHeight(r, rowPx * platform::twipsPerPixel);
+        for (int c = 0; c < cols; ++c)
+            g->setTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+    }
+    g->resize(640, 300);
+    g->show();
+    g->refresh();
+    return g;
+}
+
+// The centre of cell (r, c) in viewport coordinates, for a grid scrolled to the top.
+QPoint cellCentre(const FlexGrid& g, int r, int c)
+{
+    const int lx = c * colPx + colPx / 2;
+    const int x = g.layoutDirection() == Qt::RightToLeft ? g.viewport()->width() - 1 - lx : lx;
+    return {x, (r - (r >= 1 ? g.topRow() - 1 : 0)) * rowPx + rowPx / 2};
+}
+
+// Records every event of a grid with the current cell at the moment it is raised.
+struct Recorder {
+    QStringList log;
+    explicit Recorder(FlexGrid* g)
+    {
+        auto at = [g](const char* name) {
+            return QStringLiteral("%1 %2,%3").arg(QLatin1String(name)).arg(g->row()).arg(g->col());
+        };
+        QObject::connect(g, &FlexGrid::LeaveCell, g, [this, at] { log << at("LeaveCell"); });
+        QObject::connect(g, &FlexGrid::EnterCell, g, [this, at] { log << at("EnterCell"); });
+        QObject::connect(g, &FlexGrid::RowColChange, g, [this, at] { log << at("RowColChange"); });
+        QObject::connect(g, &FlexGrid::SelChange, g, [this, at] { log << at("SelChange"); });
+        QObject::connect(g, &FlexGrid::Scroll, g, [this, at] { log << at("Scroll"); });
+        QObject::connect(g, &FlexGrid::Click, g, [this, at] { log << at("Click"); });
+        QObject::connect(g, &FlexGrid::DblClick, g, [this, at] { log << at("DblClick"); });
+        QObject::connect(g, &FlexGrid::MouseUp, g,
+                         [this, at](int button, int, int, int) { log << at("MouseUp") + QStringLiteral(" b%1").arg(button); });
+        QObject::connect(g, &FlexGrid::KeyDown, g, [this, at](int& k, int s) {
+            log << at("KeyDown") + QStringLiteral(" k%1 s%2").arg(k).arg(s);
+        });
+        QObject::connect(g, &FlexGrid::KeyPress, g,
+                         [this, at](int& a) { log << at("KeyPress") + QStringLiteral(" a%1").arg(a); });
+        QObject::connect(g, &FlexGrid::KeyUp, g,
+                         [this, at](int& k, int) { log << at("KeyUp") + QStringLiteral(" k%1").arg(k); });
+    }
+};
+
+} // namespace
+
+class TestFlexGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void eventOrder_data();
+    void eventOrder();
+    void keyMovesReadingDirection_data();
+    void keyMovesReadingDirection();
+    void keyDownHandlerDecides_data();
+    void keyDownHandlerDecides();
+    void controlLetterKeyPress();
+    void hiddenRowsSkippedByKeys_data();
+    void hiddenRowsSkippedByKeys();
+    void hiddenRowsNotPainted();
+    void cellsRoundTrip_data();
+    void cellsRoundTrip();
+    void currentCellPropertiesActOnRowCol();
+    void cellColoursPainted_data();
+    void cellColoursPainted();
+    void removeAndAddItems();
+    void shrinkingKeepsCurrentCellInside();
+    void topRowAndScroll();
+    void keyMoveScrollsAfterCellEvents();
+    void rowVisibilityAndPositions();
+    void hitTesting_data();
+    void hitTesting();
+    void fixedColumnClickSelectsRow();
+    void settingRowCollapsesSelection();
+    void columnBorderDrag();
+};
+
+// ------------------------------------------------------------ event order
+
+void TestFlexGrid::eventOrder_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList move13 = {"LeaveCell 1,1", "EnterCell 3,1", "RowColChange 3,1", "SelChange 3,1"};
+    QTest::newRow("set Row in code") << "row3" << move13;
+    QTest::newRow("set Col in code")
+        << "col4" << QStringList{"LeaveCell 1,1", "EnterCell 1,4", "RowColChange 1,4", "SelChange 1,4"};
+    QTest::newRow("set Row to its own value") << "row1" << QStringList{};
+    QTest::newRow("click a cell")
+        << "click2,3"
+        << QStringList{"LeaveCell 1,1", "EnterCell 2,3", "RowColChange 2,3", "SelChange 2,3",
+                       "MouseUp 2,3 b1", "Click 2,3"};
+    QTest::newRow("click the current cell") << "click1,1" << QStringList{"MouseUp 1,1 b1", "Click 1,1"};
+    QTest::newRow("double click")
+        << "dblclick2,3"
+        << QStringList{"LeaveCell 1,1", "EnterCell 2,3", "RowColChange 2,3", "SelChange 2,3",
+                       "MouseUp 2,3 b1", "Click 2,3", "DblClick 2,3", "MouseUp 2,3 b1"};
+    QTest::newRow("Down")
+        << "down"
+        << QStringList{"KeyDown 1,1 k40 s0", "LeaveCell 1,1", "EnterCell 2,1", "RowColChange 2,1",
+                       "SelChange 2,1", "KeyUp 2,1 k40"};
+    QTest::newRow("Up at the first data row stays")
+        << "up" << QStringList{"KeyDown 1,1 k38 s0", "KeyUp 1,1 k38"};
+    QTest::newRow("Tab")
+        << "tab"
+        << QStringList{"KeyDown 1,1 k9 s0", "LeaveCell 1,1", "EnterCell 1,2", "RowColChange 1,2",
+                       "SelChange 1,2", "KeyPress 1,2 a9", "KeyUp 1,2 k9"};
+    QTest::newRow("a letter")
+        << "letter"
+        << QStringList{"KeyDown 1,1 k65 s0", "KeyPress 1,1 a97", "KeyUp 1,1 k65"};
+}
+
+void TestFlexGrid::eventOrder()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, expected);
+    auto g = makeGrid();
+    Recorder rec(g.get());
+    g->setFocus();
+    if (action == "row3") g->setRow(3);
+    else if (action == "row1") g->setRow(1);
+    else if (action == "col4") g->setCol(4);
+    else if (action == "click2,3") QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(*g, 2, 3));
+    else if (action == "click1,1") QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(*g, 1, 1));
+    else if (action == "dblclick2,3") {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(*g, 2, 3));
+        // The second press of a double click arrives as the double-click event, then a release.
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCentre(*g, 2, 3));
+        QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, cellCentre(*g, 2, 3));
+    }
+    else if (action == "down") QTest::keyClick(g.get(), Qt::Key_Down);
+    else if (action == "up") QTest::keyClick(g.get(), Qt::Key_Up);
+    else if (action == "tab") QTest::keyClick(g.get(), Qt::Key_Tab);
+    else if (action == "letter") QTest::keyClick(g.get(), Qt::Key_A);
+    else QFAIL("unknown action");
+    if (rec.log != expected)
+        qDebug() << rec.log;
+    QCOMPARE(rec.log, expected);
+}
+
+// Arrows follow the reading direction; Tab always goes to the next column.
+void TestFlexGrid::keyMovesReadingDirection_data()
+{
+    QTest::addColumn<bool>("rtl");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<int>("startCol");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::newRow("ltr Right") << false << int(Qt::Key_Right) << 1 << 3 << 1 << 4;
+    QTest::newRow("ltr Left") << false << int(Qt::Key_Left) << 1 << 3 << 1 << 2;
+    QTest::newRow("rtl Right goes toward column 0") << true << int(Qt::Key_Right) << 1 << 3 << 1 << 2;
+    QTest::newRow("rtl Left") << true << int(Qt::Key_Left) << 1 << 3 << 1 << 4;
+    QTest::newRow("rtl Right stops at the first data column") << true << int(Qt::Key_Right) << 1 << 1 << 1 << 1;
+    QTest::newRow("rtl Tab") << true << int(Qt::Key_Tab) << 1 << 3 << 1 << 4;
+    QTest::newRow("Tab at the row end wraps") << true << int(Qt::Key_Tab) << 2 << 9 << 3 << 1;
+    QTest::newRow("Shift+Tab at the row start wraps") << false << int(Qt::Key_Backtab) << 3 << 1 << 2 << 9;
+    QTest::newRow("Home") << false << int(Qt::Key_Home) << 4 << 6 << 4 << 1;
+    QTest::newRow("End") << true << int(Qt::Key_End) << 4 << 6 << 4 << 9;
+    QTest::newRow("PageDown moves a page") << false << int(Qt::Key_PageDown) << 1 << 2 << 15 << 2;
+    QTest::newRow("PageUp stops at the first row") << false << int(Qt::Key_PageUp) << 3 << 2 << 1 << 2;
+}
+
+void TestFlexGrid::keyMovesReadingDirection()
+{
+    QFETCH(bool, rtl);
+    QFETCH(int, key);
+    QFETCH(int, startRow);
+    QFETCH(int, startCol);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    auto g = makeGrid(40, 10, 1, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    g->setRow(startRow);
+    g->setCol(startCol);
+    g->setFocus();
+    QTest::keyClick(g.get(), Qt::Key(key));
+    QCOMPARE(g->row(), row);
+    QCOMPARE(g->col(), col);
+}
+
+// KeyDown may zero the key (no move), change it (the new key acts), or move the cell itself
+// (the grid then leaves the key alone, so the move is not done twice).
+void TestFlexGrid::keyDownHandlerDecides_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QStringList>("cellEvents");
+    QTest::newRow("unchanged") << "none" << 4 << 2 << QStringList{"EnterCell 4,2"};
+    QTest::newRow("zeroed") << "zero" << 3 << 2 << QStringList{};
+    QTest::newRow("changed to Up") << "up" << 2 << 2 << QStringList{"EnterCell 2,2"};
+    QTest::newRow("handler moves the cell") << "move" << 10 << 5 << QStringList{"EnterCell 10,5"};
+}
+
+void TestFlexGrid::keyDownHandlerDecides()
+{
+    QFETCH(QString, handler);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QStringList, cellEvents);
+    auto g = makeGrid();
+    g->setRow(3);
+    g->setCol(2);
+    FlexGrid* grid = g.get();
+    connect(grid, &FlexGrid::KeyDown, grid, [&, grid](int& key, int) {
+        if (handler == "zero") key = 0;
+        else if (handler == "up") key = flexkey::Up;
+        else if (handler == "move") { grid->setRow(10); grid->setCol(5); }
+    });
+    QStringList entered;
+    connect(grid, &FlexGrid::EnterCell, grid, [&, grid] {
+        entered << QStringLiteral("EnterCell %1,%2").arg(grid->row()).arg(grid->col());
+    });
+    g->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(g->row(), row);
+    QCOMPARE(g->col(), col);
+    if (handler != "move")
+        QCOMPARE(entered, cellEvents);
+    else
+        QCOMPARE(entered.last(), cellEvents.last());
+}
+
+// Ctrl+F: KeyDown with the letter and the Ctrl bit, then KeyPress with the control character.
+void TestFlexGrid::controlLetterKeyPress()
+{
+    auto g = makeGrid();
+    Recorder rec(g.get());
+    g->setFocus();
+    QTest::keyClick(g.get(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(rec.log, (QStringList{"KeyDown 1,1 k17 s2", "KeyDown 1,1 k70 s2", "KeyPress 1,1 a6",
+                                   "KeyUp 1,1 k70", "KeyUp 1,1 k17"}));
+}
+
+// ------------------------------------------------------------ hidden rows
+
+void TestFlexGrid::hiddenRowsSkippedByKeys_data()
+{
+    QTest::addColumn<QList<int>>("hidden");
+    QTest::addColumn<int>("minHeight");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("Down over two hidden rows") << QList<int>{3, 4} << 0 << 2 << int(Qt::Key_Down) << 5;
+    QTest::newRow("Up over two hidden rows") << QList<int>{3, 4} << 0 << 5 << int(Qt::Key_Up) << 2;
+    QTest::newRow("Down with only hidden rows below stays") << QList<int>{38, 39} << 0 << 37 << int(Qt::Key_Down) << 37;
+    QTest::newRow("Up with the first rows hidden stays") << QList<int>{1, 2} << 0 << 3 << int(Qt::Key_Up) << 3;
+    QTest::newRow("a minimum height keeps rows shown") << QList<int>{3, 4} << 270 << 2 << int(Qt::Key_Down) << 3;
+    QTest::newRow("Tab wraps past a hidden row") << QList<int>{3} << 0 << 2 << int(Qt::Key_Tab) << 2;
+}
+
+void TestFlexGrid::hiddenRowsSkippedByKeys()
+{
+    QFETCH(QList<int>, hidden);
+    QFETCH(int, minHeight);
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, expected);
+    auto g = makeGrid();
+    for (int r : hidden)
+        g->setRowHeight(r, 0);
+    g->setRowHeightMin(minHeight);
+    g->setRow(start);
+    if (key == Qt::Key_Tab)
+        g->setCol(9);
+    g->setFocus();
+    QTest::keyClick(g.get(), Qt::Key(key));
+    if (key == Qt::Key_Tab) {
+        QCOMPARE(g->row(), 4);     // from the row end of 2, over hidden 3, to 4
+        QCOMPARE(g->col(), 1);
+    } else {
+        QCOMPARE(g->row(), expected);
+    }
+    for (int r : hidden)
+        QCOMPARE(g->rowHeight(r), minHeight);
+}
+
+void TestFlexGrid::hiddenRowsNotPainted()
+{
+    auto g = makeGrid();
+    const int red = rgb(255, 0, 0);
+    for (int c = 1; c < 10; ++c)
+        g->setCellBackColor(3, c, red);
+    g->setRowHeight(3, 0);
+    QCOMPARE(g->rowPos(4), g->rowPos(3));
+    QCOMPARE(g->rowPos(4), g->rowPos(2) + 270);
+    const QImage img = g->viewport()->grab().toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            QVERIFY2(img.pixelColor(x, y) != QColor(255, 0, 0), "a hidden row was painted");
+    // The row below the hidden one is under the pointer where the hidden row would be.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(*g, 3, 2));
+    QCOMPARE(g->row(), 4);
+}
+
+// ------------------------------------------------------------ cells
+
+void TestFlexGrid::cellsRoundTrip_data()
+{
+    QTest::addColumn<int>("r");
+    QTest::addColumn<int>("c");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("back");
+    QTest::addColumn<int>("fore");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("data cell") << 5 << 3 << "פירוט" << rgb(227, 227, 255) << rgb(0, 0, 128) << true;
+    QTest::newRow("current-cell colour is one, not black") << 2 << 2 << "12.00" << rgb(1, 0, 0) << rgb(255, 255, 255) << false;
+    QTest::newRow("heading cell") << 0 << 4 << "תאריך" << rgb(128, 128, 192) << rgb(255, 255, 255) << false;
+    QTest::newRow("fixed column") << 7 << 0 << "o" << 0 << 0 << true;
+    QTest::newRow("last cell") << 39 << 9 << "" << rgb(255, 255, 153) << rgb(1, 1, 1) << false;
+}
+
+void TestFlexGrid::cellsRoundTrip()
+{
+    QFETCH(int, r);
+    QFETCH(int, c);
+    QFETCH(QString, text);
+    QFETCH(int, back);
+    QFETCH(int, fore);
+    QFETCH(bool, bold);
+    auto g = makeGrid();
+    g->setTextMatrix(r, c, text);
+    g->setCellBackColor(r, c, back);
+    g->setCellForeColor(r, c, fore);
+    g->setCellFontBold(r, c, bold);
+    QCOMPARE(g->textMatrix(r, c), text);
+    QCOMPARE(g->cellBackColor(r, c), back);
+    QCOMPARE(g->cellForeColor(r, c), fore);
+    QCOMPARE(g->cellFontBold(r, c), bold);
+    // Neighbours keep their own values.
+    const int nr = r == 39 ? r - 1 : r + 1;
+    QCOMPARE(g->textMatrix(nr, c), QStringLiteral("%1.%2").arg(nr).arg(c));
+    QCOMPARE(g->cellBackColor(nr, c), 0);
+    QCOMPARE(g->cellFontBold(nr, c), false);
+    // Outside the grid nothing is stored and nothing breaks.
+    g->setTextMatrix(40, c, "x");
+    g->setCellBackColor(r, 10, back);
+    QCOMPARE(g->textMatrix(40, c), QString());
+    QCOMPARE(g->cellBackColor(r, 10), 0);
+}
+
+void TestFlexGrid::currentCellPropertiesActOnRowCol()
+{
+    auto g = makeGrid();
+    auto* grid = g.get();
+    // Writing through the current cell, the way the program's loops do: move, then set.
+    grid->setRow(6);
+    grid->setCol(4);
+    grid->setText("6-4");
+    grid->setCellBackColor(rgb(220, 255, 220));
+    grid->setCellForeColor(rgb(255, 255, 255));
+    grid->setCellFontBold(true);
+    grid->setCellFontName("DejaVu Serif");
+    grid->setCellFontSize(14);
+    grid->setRow(7);
+    QCOMPARE(grid->text(), QStringLiteral("7.4"));
+    QCOMPARE(grid->cellBackColor(), 0);
+    QCOMPARE(grid->cellFontName(), grid->font().family());
+    QCOMPARE(grid->cellFontSize(), grid->font().pointSizeF());
+    QCOMPARE(grid->textMatrix(6, 4), QStringLiteral("6-4"));
+    QCOMPARE(grid->cellBackColor(6, 4), rgb(220, 255, 220));
+    QCOMPARE(grid->cellForeColor(6, 4), rgb(255, 255, 255));
+    QVERIFY(grid->cellFontBold(6, 4));
+    QCOMPARE(grid->cellFontName(6, 4), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(grid->cellFontSize(6, 4), 14.0);
+    // Setting 0 gives the default colour back.
+    grid->setCellBackColor(6, 4, 0);
+    QCOMPARE(grid->cellBackColor(6, 4), 0);
+    // The current cell's geometry, in twips.
+    grid->setCol(3);
+    QCOMPARE(grid->cellWidth(), 900);
+    QCOMPARE(grid->cellHeight(), 270);
+    QCOMPARE(grid->cellLeft(), 3 * 900);
+    QCOMPARE(grid->cellTop(), 7 * 270);
+}
+
+void TestFlexGrid::cellColoursPainted_data()
+{
+    QTest::addColumn<bool>("rtl");
+    QTest::newRow("left to right") << false;
+    QTest::newRow("right to left") << true;
+}
+
+void TestFlexGrid::cellColoursPainted()
+{
+    QFETCH(bool, rtl);
+    auto g = makeGrid(40, 10, 1, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    g->setCellBackColor(2, 3, rgb(110, 255, 110));
+    g->setBackColorFixed(rgb(10, 20, 30));
+    const QImage img = g->viewport()->grab().toImage();
+    const QPoint p = cellCentre(*g, 2, 3);
+    QCOMPARE(img.pixelColor(p.x(), p.y() - 5), QColor(110, 255, 110));
+    const QPoint f = cellCentre(*g, 2, 0);
+    QCOMPARE(img.pixelColor(f.x() + 20, f.y() - 5), QColor(10, 20, 30));
+    const QPoint w = cellCentre(*g, 2, 4);
+    QCOMPARE(img.pixelColor(w.x(), w.y() - 5), QColor(Qt::white));
+}
+
+// ------------------------------------------------------------ rows
+
+void TestFlexGrid::removeAndAddItems()
+{
+    auto g = makeGrid(6, 4);
+    g->setCellBackColor(3, 2, rgb(1, 2, 3));
+    g->setCellFontBold(4, 1, true);
+    g->setCellFontName(4, 2, "DejaVu Serif");
+    g->setRowHeight(4, 0);
+    g->removeItem(2);
+    QCOMPARE(g->rows(), 5);
+    QCOMPARE(g->textMatrix(2, 0), QStringLiteral("3.0"));
+    QCOMPARE(g->cellBackColor(2, 2), rgb(1, 2, 3));
+    QVERIFY(g->cellFontBold(3, 1));
+    QCOMPARE(g->cellFontName(3, 2), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(g->cellFontName(4, 2), g->font().family());
+    QCOMPARE(g->rowHeight(3), 0);
+    QCOMPARE(g->textMatrix(4, 3), QStringLiteral("5.3"));
+    // The heading row and rows out of range are not removed.
+    g->removeItem(0);
+    g->removeItem(5);
+    QCOMPARE(g->rows(), 5);
+    QCOMPARE(g->textMatrix(0, 1), QStringLiteral("0.1"));
+    // Appending an empty row and inserting one with tab-separated texts.
+    g->addItem(QString());
+    QCOMPARE(g->rows(), 6);
+    QCOMPARE(g->textMatrix(5, 1), QString());
+    QCOMPARE(g->cellBackColor(5, 2), 0);
+    g->addItem("a\tb\tc", 1);
+    QCOMPARE(g->rows(), 7);
+    QCOMPARE(g->textMatrix(1, 0), QStringLiteral("a"));
+    QCOMPARE(g->textMatrix(1, 2), QStringLiteral("c"));
+    QCOMPARE(g->textMatrix(1, 3), QString());
+    QCOMPARE(g->textMatrix(2, 0), QStringLiteral("1.0"));
+    QCOMPARE(g->cellFontName(4, 2), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(g->cellFontName(3, 2), g->font().family());
+}
+
+void TestFlexGrid::shrinkingKeepsCurrentCellInside()
+{
+    auto g = makeGrid(10, 6);
+    g->setRow(9);
+    g->setCol(5);
+    g->removeItem(9);
+    QCOMPARE(g->row(), 8);
+    g->setRows(4);
+    g->setCols(3);
+    QCOMPARE(g->row(), 3);
+    QCOMPARE(g->col(), 2);
+    QCOMPARE(g->textMatrix(3, 2), QStringLiteral("3.2"));
+    // Growing again gives empty cells with default colours.
+    g->setCols(6);
+    QCOMPARE(g->textMatrix(3, 4), QString());
+    QCOMPARE(g->textMatrix(2, 1), QStringLiteral("2.1"));
+    g->setRow(1);
+    QCOMPARE(g->row(), 1);
+    g->setRow(4);               // out of range: ignored
+    QCOMPARE(g->row(), 1);
+}
+
+// ------------------------------------------------------------ scrolling
+
+void TestFlexGrid::topRowAndScroll()
+{
+    auto g = makeGrid();
+    QSignalSpy scroll(g.get(), &FlexGrid::Scroll);
+    g->setTopRow(5);
+    QCOMPARE(g->topRow(), 5);
+    QCOMPARE(scroll.count(), 1);
+    g->setTopRow(5);
+    QCOMPARE(scroll.count(), 1);
+    QVERIFY(!g->rowIsVisible(4));
+    QVERIFY(g->rowIsVisible(5));
+    QVERIFY(g->rowIsVisible(0));
+    QCOMPARE(g->rowPos(5), 270);
+    QCOMPARE(g->verticalScrollBar()->value(), 5);
+    // Past the end the top row stops where the last row is at the bottom.
+    g->setTopRow(1000);
+    const int top = g->topRow();
+    QVERIFY(top < 39);
+    QVERIFY(g->rowIsVisible(39));
+    g->setTopRow(top + 1);
+    QCOMPARE(g->topRow(), top);
+    // Moving the scroll bar is a scroll too.
+    const int before = scroll.count();
+    g->verticalScrollBar()->setValue(3);
+    QCOMPARE(g->topRow(), 3);
+    QCOMPARE(scroll.count(), before + 1);
+    // Setting Row in code does not scroll.
+    g->setRow(38);
+    QCOMPARE(g->topRow(), 3);
+    QCOMPARE(scroll.count(), before + 1);
+}
+
+void TestFlexGrid::keyMoveScrollsAfterCellEvents()
+{
+    auto g = makeGrid();
+    int last = 1;
+    while (g->rowIsVisible(last + 1) && g->rowPos(last + 1) + 270 <= g->viewport()->height() * 15)
+        ++last;
+    g->setRow(last);
+    Recorder rec(g.get());
+    g->setFocus();
+    QTest::keyClick(g.get(), Qt::Key_Down);
+    const QString at = QStringLiteral(" %1,1").arg(last + 1);
+    QCOMPARE(rec.log.mid(1, 5), (QStringList{QStringLiteral("LeaveCell %1,1").arg(last), "EnterCell" + at,
+                                             "RowColChange" + at, "SelChange" + at, "Scroll" + at}));
+    QCOMPARE(g->topRow(), 2);
+    QVERIFY(g->rowIsVisible(last + 1));
+}
+
+void TestFlexGrid::rowVisibilityAndPositions()
+{
+    auto g = makeGrid();
+    QVERIFY(!g->rowIsVisible(-1));
+    QVERIFY(!g->rowIsVisible(40));
+    QVERIFY(g->rowIsVisible(1));
+    // A row partly visible at the bottom counts as visible; the first one below does not.
+    const int vh = g->viewport()->height();
+    const int partly = vh / rowPx;              // its top is inside, its bottom is not
+    QVERIFY(vh % rowPx != 0);
+    QVERIFY(g->rowIsVisible(partly));
+    QVERIFY(!g->rowIsVisible(partly + 1));
+    QCOMPARE(g->rowPos(partly), partly * 270);
+    QCOMPARE(g->rowHeight(partly), 270);
+}
+
+// ------------------------------------------------------------ mouse
+
+void TestFlexGrid::hitTesting_data()
+{
+    QTest::addColumn<bool>("rtl");
+    QTest::addColumn<int>("x");     // -1: the right edge of the client area
+    QTest::addColumn<int>("col");
+    QTest::newRow("rtl right edge is column 0") << true << -1 << 0;
+    QTest::newRow("rtl second from the right") << true << -(colPx + 2) << 1;
+    QTest::newRow("rtl left edge of the columns") << true << -(10 * colPx - 1) << 9;
+    QTest::newRow("rtl left of every column") << true << 2 << -1;
+    QTest::newRow("ltr left edge is column 0") << false << 0 << 0;
+    QTest::newRow("ltr right edge is no column") << false << -1 << -1;
+}
+
+void TestFlexGrid::hitTesting()
+{
+    QFETCH(bool, rtl);
+    QFETCH(int, x);
+    QFETCH(int, col);
+    auto g = makeGrid(40, 10, 0, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    g->resize(800, 300);
+    g->refresh();
+    const int vw = g->viewport()->width();
+    const QPoint p(x < 0 ? vw + x : x, 3 * rowPx + 5);
+    int r = -9, c = -9;
+    QCOMPARE(g->cellAt(p, &r, &c), col >= 0);
+    QCOMPARE(c, col);
+    QCOMPARE(r, 3);
+    if (col >= 0) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+        QCOMPARE(g->row(), 3);
+        QCOMPARE(g->col(), col);
+        QCOMPARE(g->cellLeft(), rtl ? (vw - (col + 1) * colPx) * 15 : col * colPx * 15);
+    }
+}
+
+// A click on the fixed column selects the whole row: Col = FixedCols, ColSel = Cols - 1.
+void TestFlexGrid::fixedColumnClickSelectsRow()
+{
+    auto g = makeGrid(40, 10, 1, Qt::RightToLeft);
+    Recorder rec(g.get());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(g->viewport()->width() - 3, 4 * rowPx + 5));
+    QCOMPARE(g->row(), 4);
+    QCOMPARE(g->col(), 1);
+    QCOMPARE(g->rowSel(), 4);
+    QCOMPARE(g->colSel(), 9);
+    QCOMPARE(rec.log.count("SelChange 4,1"), 2);
+    // Dragging down the fixed column extends the rows, the anchor stays.
+    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, QPoint(g->viewport()->width() - 3, 2 * rowPx + 5));
+    QTest::mouseMove(g->viewport(), QPoint(g->viewport()->width() - 3, 6 * rowPx + 5));
+    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, QPoint(g->viewport()->width() - 3, 6 * rowPx + 5));
+    QCOMPARE(g->row(), 2);
+    QCOMPARE(g->rowSel(), 6);
+    QCOMPARE(g->colSel(), 9);
+}
+
+void TestFlexGrid::settingRowCollapsesSelection()
+{
+    auto g = makeGrid();
+    g->setRow(2);
+    QSignalSpy sel(g.get(), &FlexGrid::SelChange);
+    QSignalSpy enter(g.get(), &FlexGrid::EnterCell);
+    g->setRowSel(5);
+    g->setColSel(9);
+    QCOMPARE(sel.count(), 2);
+    g->setRow(2);       // same cell: no cell events, but the selection collapses
+    QCOMPARE(enter.count(), 0);
+    QCOMPARE(sel.count(), 3);
+    QCOMPARE(g->rowSel(), 2);
+    QCOMPARE(g->colSel(), 1);
+}
+
+void TestFlexGrid::columnBorderDrag()
+{
+    auto g = makeGrid(40, 10, 1, Qt::RightToLeft);
+    QSignalSpy resized(g.get(), &FlexGrid::ColumnResized);
+    const int vw = g->viewport()->width();
+    // The border between columns 2 and 3, in the heading row: 3 columns from the right.
+    const QPoint border(vw - 3 * colPx, 5);
+    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, border);
+    QTest::mouseMove(g->viewport(), border - QPoint(20, 0));
+    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, border - QPoint(20, 0));
+    QCOMPARE(resized.count(), 1);
+    QCOMPARE(resized.at(0).at(0).toInt(), 2);
+    QCOMPARE(g->colWidth(2), (colPx + 20) * 15);
+    QCOMPARE(g->row(), 1);      // a border drag is no click on a cell
+}
+
+QTEST_MAIN(TestFlexGrid)
+#include "tst_flexgrid.moc"
