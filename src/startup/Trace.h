@@ -1,0 +1,90 @@
+#pragma once
+// The trace log and the small procedures every window shares.
+//
+// A trace line reads "*** " + procedure + ": " + message. Tracing is off until start-up has read
+// the settings (setTraceEnabled); while it is off, writeLog returns after one test. Lines go to
+// traceFilePath() in the log folder, appended, one per line; a line that cannot be written is
+// dropped and the caller goes on.
+//
+// Never trace a password: no procedure here writes the file's password, and callers must not
+// pass it as a message.
+#include <QDate>
+#include <QString>
+
+#include <exception>
+
+class QColor;
+class QWidget;
+
+namespace globals {
+
+// ---- trace log -------------------------------------------------------------------------
+
+// The traced procedure's name goes into its own local procName, then the entry line.
+void startProc(QString& procName, const QString& name);
+void startEvent(QString& procName, const QString& name);   // the same, for event handlers
+void endProc(const QString& procName);                      // the exit line
+void writeLog(const QString& procName, const QString& message);
+
+// true while tracing is off (the start value)
+bool noLog();
+// Start-up passes the settings' debug value ("0" = off); the menu command calls toggleTracing.
+// Turning tracing on opens the trace file (creating the log folder), turning it off closes it.
+void setTraceEnabled(bool on);
+bool traceEnabled();
+// The menu command: turns tracing on when off and off when on; returns the new state (the
+// check mark of the menu item).
+bool toggleTracing();
+void openLogFile();
+void closeLogFile();
+// "dunmar-trace.log" in platform::folders::logDir()
+QString traceFilePath();
+
+// Entry line at construction, exit line when the procedure returns normally (not when an
+// exception leaves it, as a procedure that fails writes no exit line).
+class TracedProc {
+public:
+    explicit TracedProc(const QString& name, bool isEvent = false);
+    ~TracedProc();
+    const QString& name() const { return m_name; }
+    void log(const QString& message) const { writeLog(m_name, message); }
+    TracedProc(const TracedProc&) = delete;
+    TracedProc& operator=(const TracedProc&) = delete;
+
+private:
+    QString m_name;
+    int m_exceptions;
+};
+
+// ---- shared procedures -----------------------------------------------------------------
+
+// The file name after the last separator ('/' or '\'), without its last four characters
+// ("/data/shop.cfx" -> "shop"). A name shorter than four characters comes back whole.
+QString getShortFileName(const QString& path);
+// The file name after the last separator; "" for "".
+QString getFileName(const QString& path);
+// factor 0: unchanged; above 0: times factor; below 0: divided by |factor|.
+double reallyConvNum(double amount, double factor);
+// reallyConvNum with the main window's convFactor, tracing "iLine=<i>,d=<factor>".
+double convNum(double amount, qint16 iLine, double convFactor);
+// Brings the window to the top of the others without activating it.
+void bringSelfToTop(QWidget* window);
+// The main grid's columns edited with the Hebrew keyboard layout (date, confirm, detail, type).
+bool isHebrewCol(qint16 col);
+qint16 MyMin(qint16 a, qint16 b);
+qint16 MyMax(qint16 a, qint16 b);
+// "0" + n below 10: 7 -> "07"
+QString twoDigits(qint16 n);
+// dd/mm/yy: 5 March 1999 -> "05/03/99"
+QString formatShortDate(const QDate& d);
+// upper-case two-digit hexadecimal: 10 -> "0A"
+QString hexByte(qint16 n);
+// red in the low byte, green, blue: 255 -> "#FF0000"
+QString colorToHTML(qint32 colour);
+QString colorToHTML(const QColor& colour);
+// The date as month/day/year between hashes, month first whatever the locale:
+// 5 March 1999 -> "#3/5/1999#". Statements bind dates as values; this text is what traces and
+// messages show of a date in a statement.
+QString formatDateForSQL(const QDate& d);
+
+} // namespace globals
