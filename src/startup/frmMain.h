@@ -80,6 +80,11 @@ public:
     bool isFirstResize = true;
     bool enableResizing = false;
     bool mustExitAfterCompletingCoordination = false;
+    QString tableName = QStringLiteral("dunmar");   // the lines table in use
+    bool findOnlyBelowRed = false;
+    // Set by exitProg before the process ends (and by the immediate ends): code that runs after
+    // a call which may end the process checks it and returns.
+    bool processEnding = false;
 
     // Connections (the file's `cn` is state.cn).
     bool isCnOpen = false;
@@ -232,6 +237,8 @@ public:
     std::function<void()> switchToInitialLanguageProc;
     std::function<void()> switchToHebrewProc;
     std::function<void()> switchToEnglishProc;
+    // Closes the windows of programs this one started (the download agent); shut-down step.
+    std::function<void()> closeStartedWindowsProc;
     // Ends the process. Tests replace it to observe the end instead of exiting; the default
     // exits the process with the code given.
     std::function<void(int exitCode)> endProcess;
@@ -255,6 +262,7 @@ public:
     void switchToInitialLanguage();
     void switchToHebrew();
     void switchToEnglish();
+    void closeStartedWindows();
     void tryToSetFocus();
 
     // Part 0.5 procedures that the loading and the shut-down call.

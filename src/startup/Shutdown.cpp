@@ -1,0 +1,188 @@
+#include "startup/Shutdown.h"
+
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBox.h"
+#include "startup/StartupController.h"
+#include "startup/Trace.h"
+#include "startup/frmMain.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+namespace startup {
+
+Shutdown::Shutdown(frmMain& window) : w(window) {}
+
+void Shutdown::exitProg()
+{
+    if (w.processEnding)
+        return;
+    w.processEnding = true;
+    globals::TracedProc p(QStringLiteral("exitProg"));
+
+    // 2. The temp files, each only when it exists.
+    for (const QString& f : {w.newVersionsFilePath, w.newCFilePath, w.matchPageFilePath}) {
+        if (!f.isEmpty() && QFile::exists(f))
+            QFile::remove(f);
+    }
+    // 3. No answer of a second copy is handled any more.
+    w.timerCoordinationMessageChecker->stop();
+    // 4. The windows of programs this one started.
+    p.log(QStringLiteral("time is ") + QString::number(QDateTime::currentMSecsSinceEpoch())
+          + QStringLiteral(", going to send a close message to 0"));
+    w.closeStartedWindows();
+    // 5. and 6.
+    w.WheelUnHook();
+    w.switchToInitialLanguage();
+    // 7. Working tables and connections, except in the second copy; errors ignored.
+    if (w.state.progMode != 4) {
+        for (const char* sql : {"DROP TABLE tempDunmar", "DROP TABLE bckpDunmar",
+                                "DROP TABLE savedDunmar"}) {
+            try {
+                if (w.state.cn->isOpen())
+                    w.state.cn->execute(QLatin1String(sql));
+            } catch (const platform::DbError&) {
+            }
+        }
+        try {
+            p.log(QStringLiteral("going to call closeCn"));
+            w.closeCn();
+            p.log(QStringLiteral("returned from closeCn"));
+            p.log(QStringLiteral("going to call closeCnNew"));
+            w.closeCnNew();
+            p.log(QStringLiteral("returned from closeCnNew"));
+        } catch (const platform::DbError&) {
+        }
+    }
+    // 8. The settings file.
+    const QString ini = dunmarIniPath();
+    platform::ini::writeString(ini, QStringLiteral("misc"), QStringLiteral("debug"),
+                               globals::noLog() ? QStringLiteral("0") : QStringLiteral("1"));
+    platform::ini::writeInt(ini, QStringLiteral("bank sync"),
+                            QStringLiteral("nDigitsForConfirmComparison"),
+                            w.state.nDigitsForConfirmComparison);
+    platform::ini::writeInt(ini, QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"),
+                            w.state.maxDayDiffForMatch);
+    // 9. The automatic-coordination setting goes back into the file.
+    if (w.isVisible() && !w.state.currentFilePath.isEmpty()) {
+        p.log(QStringLiteral("going to write isAuto to DB"));
+        try {
+            w.reopenCon();
+            p.log(QStringLiteral("going to execute it"));
+            w.state.cn->execute(QStringLiteral("UPDATE Defaults SET isAuto=?"),
+                                {w.mnuAutomaticBankCoordination->isChecked() ? 1 : 0});
+        } catch (const platform::DbError& e) {
+            p.log(QStringLiteral("writing isAuto failed: ") + e.message());
+        }
+    }
+    // 10.
+    try {
+        w.closeCn();
+        w.closeCnNew();
+    } catch (const platform::DbError& e) {
+        p.log(QStringLiteral("closing failed: ") + e.message());
+    }
+    // 11.
+    if (!w.cnNewPath.isEmpty())
+        w.killDB();
+    // 12.
+    p.log(QStringLiteral("going to end"));
+    p.log(QStringLiteral("progMode=") + QString::number(w.state.progMode));
+    // 13.
+    if (w.state.progMode != 4)
+        w.sendToExcel(QStringLiteral("unload"));
+    // 14.
+    w.endProcess(0);
+}
+
+bool Shutdown::mayCloseNow(const QString& procName)
+{
+    if (w.grid.openDBisBusy) {
+        globals::writeLog(procName, QStringLiteral("openDBisBusy is true"));
+        return false;
+    }
+    bool theretval = true;
+    w.maybeWriteNewLineToDB(theretval);
+    globals::writeLog(procName, QStringLiteral("theretval=")
+                                    + (theretval ? QStringLiteral("True") : QStringLiteral("False")));
+    return theretval;
+}
+
+void Shutdown::Form_QueryUnload(bool& cancel)
+{
+    globals::TracedProc p(QStringLiteral("Form_QueryUnload"), true);
+    if (!mayCloseNow(p.name())) {
+        cancel = true;
+        return;
+    }
+    if (w.state.progMode == 6) {
+        w.switchToFullScreen();
+        w.setBankAndReportCommandsEnabled(true);
+        cancel = true;
+        return;
+    }
+    w.mustExitAfterCompletingCoordination = false;
+    if (w.cmdCoordinate->isVisible()) {
+        const platform::MsgResult r = platform::msgBox(
+            QStringLiteral("?האם ברצונך לשמור שינויים ולהשלים את ההתאמה"),
+            platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question,
+            QStringLiteral("יציאה"), false, &w);
+        w.msfgMain->setFocus();
+        if (r == platform::MsgResult::Cancel) {
+            cancel = true;
+            return;
+        }
+        if (r == platform::MsgResult::Yes) {
+            w.mustExitAfterCompletingCoordination = true;
+            p.log(QStringLiteral("going to call cmdBankCoordination_Click"));
+            w.cmdBankCoordination_Click();
+            p.log(QStringLiteral("returned from cmdBankCoordination_Click"));
+            cancel = true;
+            return;
+        }
+    }
+    w.exitProg();
+}
+
+void Shutdown::Form_Unload()
+{
+    w.exitProg();
+}
+
+void Shutdown::cmdClose_Click()
+{
+    globals::TracedProc p(QStringLiteral("cmdClose_Click"), true);
+    p.log(QStringLiteral("let me set this focus"));
+    w.msfgMain->setFocus();
+    w.call_msfgMainLeaveCell();
+    // The same checks as the close request, so a finished new line is never lost.
+    if (!mayCloseNow(p.name()))
+        return;
+    if (w.state.progMode == 6) {
+        w.switchToFullScreen();
+        w.setBankAndReportCommandsEnabled(true);
+        return;
+    }
+    w.exitProg();
+}
+
+void Shutdown::mnuClose_Click()
+{
+    globals::TracedProc p(QStringLiteral("mnuClose_Click"), true);
+    cmdClose_Click();
+}
+
+void Shutdown::timerKillDataDownloader_Timer()
+{
+    const QString f = w.state.tempFolder + QStringLiteral("kestrun1.exe");
+    if (QFile::remove(f))
+        w.timerKillDataDownloader->stop();
+}
+
+} // namespace startup

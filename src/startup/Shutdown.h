@@ -1,0 +1,30 @@
+#pragma once
+// How the program ends: the orderly shut-down, the close request, the Close button and menu,
+// and the timer that deletes the download agent's program file.
+#include <QString>
+
+class frmMain;
+
+namespace startup {
+
+class Shutdown {
+public:
+    explicit Shutdown(frmMain& window);
+
+    // The orderly shut-down; runs once and ends the process through frmMain::endProcess.
+    void exitProg();
+    // The close request: sets cancel to keep the window.
+    void Form_QueryUnload(bool& cancel);
+    void Form_Unload();
+    void cmdClose_Click();
+    void mnuClose_Click();
+    void timerKillDataDownloader_Timer();
+
+private:
+    // The checks every way of closing takes: a load under way, an unfinished new line.
+    bool mayCloseNow(const QString& procName);
+
+    frmMain& w;
+};
+
+} // namespace startup

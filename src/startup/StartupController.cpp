@@ -1,0 +1,401 @@
+#include "startup/StartupController.h"
+
+#include "platform/Clock.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "platform/Folders.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBox.h"
+#include "startup/CommandLine.h"
+#include "startup/DisplayConstants.h"
+#include "startup/Trace.h"
+#include "startup/frmMain.h"
+#include "startup/frmMessages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace startup {
+
+QString dunmarIniPath()
+{
+    return platform::folders::programDir() + QStringLiteral("dunmar.ini");
+}
+
+StartSettings readStartSettings(const QString& iniPath)
+{
+    StartSettings s;
+    const QString debug = platform::ini::readString(iniPath, QStringLiteral("misc"),
+                                                    QStringLiteral("debug"), QStringLiteral("0"));
+    s.logging = !debug.isEmpty() && debug != QLatin1String("0");
+    s.nDigitsForConfirmComparison = platform::ini::readInt(
+        iniPath, QStringLiteral("bank sync"), QStringLiteral("nDigitsForConfirmComparison"), 4);
+    s.maxDayDiffForMatch = platform::ini::readInt(iniPath, QStringLiteral("bank sync"),
+                                                  QStringLiteral("maxDayDiffForMatch"), 30);
+    // The settings are 16-bit numbers; one out of that range reads as its default.
+    if (s.nDigitsForConfirmComparison < -32768 || s.nDigitsForConfirmComparison > 32767)
+        s.nDigitsForConfirmComparison = 4;
+    if (s.maxDayDiffForMatch < -32768 || s.maxDayDiffForMatch > 32767)
+        s.maxDayDiffForMatch = 30;
+    return s;
+}
+
+StartupController::StartupController(frmMain& window) : w(window) {}
+
+void StartupController::Form_Load(const QStringList& arguments)
+{
+    // 1. The temp folder and the files the program keeps there.
+    const QString t = platform::folders::tempDir();
+    w.state.tempFolder = t;
+    w.versionsFilePath = t + QStringLiteral("versions.txt");
+    w.newVersionsFilePath = t + QStringLiteral("new_versions.txt");
+    w.runItFilePath = t + QStringLiteral("runIt.exe");
+    w.newRunItFilePath = t + QStringLiteral("new_runIt.exe");
+    w.cFilePath = t + QStringLiteral("c");
+    w.newCFilePath = t + QStringLiteral("new_c");
+    w.matchPageFilePath = t + QStringLiteral("matchPage.htm");
+    // 2.
+    w.findOnlyBelowRed = true;
+    w.lastFocusInMain = true;
+    // 3. The developer marker file (a folder of that name does not count).
+    w.state.hasDeveloperMarker =
+        QFileInfo(platform::folders::programDir() + QStringLiteral("kxto70681")).isFile();
+    w.chkSimulate->setChecked(false);
+    w.chkSimulate->setVisible(w.state.hasDeveloperMarker);
+    // 4.
+    w.state.logFolder = platform::folders::logDir();
+    w.grid.openDBisBusy = false;
+    // 5. and 6. Settings.
+    const StartSettings s = readStartSettings(dunmarIniPath());
+    w.mnuCreateLogFile->setChecked(s.logging);
+    w.state.nDigitsForConfirmComparison = static_cast<qint16>(s.nDigitsForConfirmComparison);
+    w.state.maxDayDiffForMatch = static_cast<qint16>(s.maxDayDiffForMatch);
+    // 7.
+    w.tableName = QStringLiteral("dunmar");
+    w.state.todayDate = platform::clock::today();
+    w.state.targetDate = w.state.todayDate.addDays(-1);
+    // 8. The selection sums start empty.
+    for (QLabel* l : {w.lblMainTotalIn, w.lblMainTotalOut, w.lblBankTotalIn, w.lblBankTotalOut,
+                      w.lblMainLinesSelected, w.lblBankLinesSelected})
+        l->clear();
+    // 9. Tracing (opens the trace file when on).
+    globals::setTraceEnabled(s.logging);
+    // 10.
+    globals::TracedProc p(QStringLiteral("Form_Load"), true);
+    // 11. The hidden mailbox window.
+    if (!w.messages)
+        w.messages = new frmMessages(&w);
+    // 12.
+    if (w.msfgBank->rows() < 1)
+        w.msfgBank->setRows(1);
+    w.msfgBank->setFixedRows(1);
+    // 13. The bank menu page's forwarder is created by the coordination that shows the page.
+    // 14. and 15.
+    w.systemFolder = QDir::toNativeSeparators(platform::folders::systemDir());
+    while (w.systemFolder.endsWith(QDir::separator()) && w.systemFolder.size() > 1)
+        w.systemFolder.chop(1);
+    p.log(QStringLiteral("Hello, System Directory: -->") + w.systemFolder + QStringLiteral("<--"));
+    p.log(platform::clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    // 16.
+    w.bankCodes = display::bankCodes();
+    w.bankNames = display::bankNames();
+    // 17.
+    w.state.prefixForCombo.clear();
+    w.isFirstResize = true;
+    // 18. The mouse-wheel service.
+    p.log(QStringLiteral("going to call WheelHook with Me.hWnd=") + w.messages->hwndText());
+    w.WheelHook();
+    p.log(QStringLiteral("called it"));
+    // 19. The keyboard layout active at start.
+    p.log(QStringLiteral("going to do GetKeyboardLayoutName initialLocId"));
+    if (w.initialLocId.isEmpty())
+        w.initialLocId = QStringLiteral("00000000");
+    // 20.
+    w.theCommand = joinArguments(arguments);
+    initializeForm();
+}
+
+void StartupController::initializeForm()
+{
+    globals::TracedProc p(QStringLiteral("initializeForm"));
+    p.log(QStringLiteral("progMode=") + QString::number(w.state.progMode));
+    // 2. Editing state to its start values.
+    w.state.chosenKind.clear();
+    w.state.suspend_txtCombo_Change = false;
+    w.state.suspend_cmbTypes_Click = false;
+    w.state.suspend_cmbColors_Click = false;
+    w.state.suspendCompletion = false;
+    w.grid.mustGoBack = false;
+    w.grid.suspendEnterAndLeaveCell = false;
+    // 4. The fixed column of the cash-flow grid.
+    if (w.msfgMain->cols() < 1)
+        w.msfgMain->setCols(1);
+    w.msfgMain->setColWidth(0, 200);
+    p.log(QStringLiteral(".FixedCols=") + QString::number(w.msfgMain->fixedCols()));
+    // 5. Colours of the public state and the labels.
+    w.state.headerBackColor = display::headerBackColor;
+    w.state.listBackColor = display::listBackColor;
+    w.lblFileName->setAutoFillBackground(true);
+    QPalette pal = w.lblFileName->palette();
+    pal.setColor(QPalette::Window, display::activeTitleBackColor);
+    pal.setColor(QPalette::WindowText, display::activeTitleForeColor);
+    w.lblFileName->setPalette(pal);
+    // 6.
+    w.state.lastInType = QStringLiteral("?");
+    w.state.lastOutType = QStringLiteral("?");
+    // 7.
+    w.state.convFactor = 0;
+    // 8. The command line and the mode.
+    readCommandLine();
+    if (w.processEnding)
+        return;
+    // 9.
+    setUpWindowForMode();
+    // 10.
+    if (!w.msfgMain->isVisible()) {
+        p.log(QStringLiteral("setting msfgMain.Visible"));
+        w.msfgMain->setVisible(true);
+        p.log(QStringLiteral("finished setting msfgMain.Visible"));
+    }
+    w.lblStatus->setText(QStringLiteral("מוכן"));
+    QApplication::processEvents();
+    w.callForm_Resize();
+}
+
+void StartupController::readCommandLine()
+{
+    globals::TracedProc p(QStringLiteral("initializeForm"));
+    p.log(QStringLiteral("theCommand: -->") + w.theCommand + QStringLiteral("<--"));
+    const CommandLine c = parseCommandLine(w.theCommand);
+    switch (c.kind) {
+    case CommandLineKind::RepairRun:
+        w.state.progMode = 2;
+        w.Timer2->start();
+        return;
+    case CommandLineKind::WrongOption:
+        platform::msgBox(c.message, platform::MsgButtons::OK, platform::MsgIcon::None,
+                         QString());
+        w.exitProg();
+        return;
+    case CommandLineKind::WrongNewLineDialogType:
+        w.state.progMode = 4;
+        platform::msgBox(c.message, platform::MsgButtons::OK, platform::MsgIcon::None,
+                         QString());
+        w.processEnding = true;
+        w.endProcess(0);
+        return;
+    case CommandLineKind::BadSecondCopyLine:
+        w.state.progMode = 4;
+        w.newLineDialogType = 3;
+        platform::msgBox(c.message, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                         QStringLiteral("שגיאה"), true);
+        w.exitProg();
+        return;
+    case CommandLineKind::SecondCopy:
+        break;
+    }
+    w.state.progMode = 4;
+    w.newLineDialogType = 3;
+    w.lblNewLines->setText(QStringLiteral(
+        "בתנועות אלה חסר תאריך או סכום ולכן בכל שורה יש למלא תאריך/סכום או למחוק אותה."));
+    w.lblNewLines->setVisible(true);
+    w.tableName = QStringLiteral("dunmar");
+    w.parentMessagesHwnd = c.parentMessagesHwnd;
+    w.callerTextHwnd = c.callerTextHwnd;
+    w.callerFocusHwnd = c.callerFocusHwnd;
+    w.isFromVendrake = c.hasCaller;
+    w.commandLineFile = c.commandLineFile;
+    if (!openFileOrEnd())
+        return;
+    if (platform::folders::programDir().contains(QLatin1String("Vendrake"), Qt::CaseInsensitive)) {
+        w.isFromVendrake = true;
+        w.setLTRB(QStringLiteral("25 300 770 300"));
+    }
+    w.openDB(false);
+    if (w.processEnding)
+        return;
+    w.Timer3->start();
+}
+
+void StartupController::setUpWindowForMode()
+{
+    w.mnuClose->setText(QStringLiteral("יציאה"));
+    if (w.state.progMode == 4) {
+        for (QMenu* m : {w.mnuFile, w.mnuHelp, w.mnuActions, w.mnuResetBankData, w.mnuReports})
+            frmMain::setMenuVisible(m, false);
+        w.cmdGoToIpusLine->hide();
+        w.cmdIpus->hide();
+        w.cmdReport->hide();
+        w.Timer4->start();
+        w.cmdOK->show();
+        w.cmdCancel->show();
+        if (w.newLineDialogType == 3)
+            w.cmdDelAll->show();
+        w.cmdTzefi->hide();
+        w.cmdSubtractFromTzefi->hide();
+    } else if (w.state.progMode == 2) {
+        if (!w.isFromVendrake) {
+            frmMain::setMenuVisible(w.mnuActions, true);
+            frmMain::setMenuVisible(w.mnuDefs, true);
+        }
+        frmMain::setMenuVisible(w.mnuReports, true);
+        w.cmdReport->show();
+        w.mnuOpenAnotherDunmar->setVisible(true);
+        w.mnuPerformBankCoordination->setVisible(true);
+        w.cmdBankCoordination->show();
+    }
+}
+
+void StartupController::Timer2_Timer()
+{
+    w.Timer2->stop();
+    showOpenFileDialog();
+}
+
+QString StartupController::readStartFolder()
+{
+    globals::TracedProc p(QStringLiteral("showOpenFileDialog"));
+    const QString sysdir = platform::folders::systemDir();
+    p.log(QStringLiteral("sysdir: -->") + sysdir + QStringLiteral("<--"));
+    const QString params = sysdir + QStringLiteral("DunmarParams.mdb");
+    QString dfltDir;
+    if (QFileInfo(params).isFile()) {
+        try {
+            w.state.cn->open(params);
+            w.isCnOpen = true;
+            p.log(QStringLiteral("going to execute SELECT T FROM PARAMETER WHERE PARAMETER='directory'"));
+            const auto row = w.state.cn->queryOne(
+                QStringLiteral("SELECT T FROM PARAMETER WHERE PARAMETER=?"),
+                {QStringLiteral("directory")});
+            p.log(QStringLiteral("executed it"));
+            if (row)
+                dfltDir = row->text(QStringLiteral("T")).trimmed();
+        } catch (const platform::DbError& e) {
+            p.log(QStringLiteral("parameters database: ") + e.message());
+        }
+        p.log(QStringLiteral("going to call closeCn"));
+        w.closeCn();
+        p.log(QStringLiteral("returned from closeCn"));
+    }
+    p.log(QStringLiteral("dfltDir: -->") + dfltDir + QStringLiteral("<--"));
+    if (dfltDir.isEmpty() || !QFileInfo(dfltDir).isDir())
+        dfltDir = QDir::homePath();
+    return dfltDir;
+}
+
+void StartupController::showOpenFileDialog()
+{
+    globals::TracedProc p(QStringLiteral("showOpenFileDialog"));
+    const QString startDir = readStartFolder();
+
+    QFileDialog dlg(&w, QStringLiteral("בחר קובץ"), startDir,
+                    QStringLiteral("דונמר (*.cfx)"));
+    dlg.setObjectName(QStringLiteral("CommonDialog1"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setDefaultSuffix(QStringLiteral("cfx"));
+    p.log(QStringLiteral("going to show the dialog"));
+    QString fileName;
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+        fileName = dlg.selectedFiles().constFirst();
+    p.log(QStringLiteral(".FileName: -->") + fileName + QStringLiteral("<--"));
+    if (fileName.isEmpty()) {
+        // Cancelled: the process ends at once, without the shut-down steps.
+        w.processEnding = true;
+        w.endProcess(0);
+        return;
+    }
+    w.chosenFilePath = fileName;
+    w.lblStatus->setText(QStringLiteral("פותח קשר..."));
+    QApplication::processEvents();
+    if (!openFileOrEnd())
+        return;
+    w.openDB(false);
+    if (w.processEnding)
+        return;
+    while (w.timerCoordinationMessageChecker->isActive() && !w.processEnding)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (w.processEnding)
+        return;
+    w.show();
+    w.Timer3->start();
+}
+
+bool StartupController::openFileOrEnd()
+{
+    QString error;
+    try {
+        w.OpenCon();
+        // SQLite opens any file lazily: a file that is not a database fails here, and an empty
+        // one opens as an empty database that has no lines table.
+        if (!w.state.cn->tableExists(QStringLiteral("dunmar")))
+            error = QStringLiteral("no lines table");
+    } catch (const platform::DbError& e) {
+        error = e.message();
+    }
+    if (error.isEmpty())
+        return true;
+    const QString path = w.state.currentFilePath;
+    globals::writeLog(QStringLiteral("OpenCon"), QStringLiteral("cannot open: ") + error);
+    try {
+        w.closeCn();
+    } catch (const platform::DbError&) {
+    }
+    w.isCnOpen = false;
+    // Nothing more is written to a file that could not be opened.
+    w.state.currentFilePath.clear();
+    platform::msgBox(QStringLiteral("לא ניתן לפתוח את הקובץ ") + path, platform::MsgButtons::OK,
+                     platform::MsgIcon::Exclamation, QStringLiteral("שגיאה"), true);
+    w.exitProg();
+    return false;
+}
+
+void StartupController::Timer3_Timer()
+{
+    w.Timer3->stop();
+    w.activateWindow();
+    w.msfgMain->setFocus();
+    if (w.state.progMode == 4 && w.newLineDialogType == 3)
+        return;
+    platform::msgBox(QStringLiteral("תיקון הקובץ הסתיים בהצלחה"), platform::MsgButtons::OK,
+                     platform::MsgIcon::Exclamation, QStringLiteral("דונמר"));
+    w.exitProg();
+}
+
+void StartupController::Form_Activate()
+{
+    if (w.msfgMain->isVisible() && w.msfgMain->isEnabled())
+        w.msfgMain->setFocus();
+}
+
+void StartupController::Form_GotFocus()
+{
+    globals::TracedProc p(QStringLiteral("Form_GotFocus"), true);
+    Form_Activate();
+}
+
+void StartupController::openDBStandIn(bool reasonIsRefresh)
+{
+    globals::TracedProc p(QStringLiteral("openDB"));
+    Q_UNUSED(reasonIsRefresh);
+    w.grid.openDBisBusy = true;
+    w.handleAuto();
+    w.handleBankInfo();
+    try {
+        const QVariant n = w.state.cn->scalar(QStringLiteral("SELECT count(*) FROM dunmar"));
+        w.grid.nLines = n.toInt();
+    } catch (const platform::DbError& e) {
+        p.log(QStringLiteral("reading the lines failed: ") + e.message());
+    }
+    w.grid.openDBisBusy = false;
+}
+
+} // namespace startup

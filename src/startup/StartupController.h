@@ -1,0 +1,49 @@
+#pragma once
+// The start-up of the main window: the load step, its second half, the command line and the
+// mode, the open-file dialog of the repair run and the end of the start-up.
+#include <QString>
+#include <QStringList>
+
+class frmMain;
+
+namespace startup {
+
+// What the settings file gives the start-up.
+struct StartSettings {
+    bool logging = false;                   // [misc] debug is neither empty nor "0"
+    int nDigitsForConfirmComparison = 4;    // [bank sync]
+    int maxDayDiffForMatch = 30;            // [bank sync]
+};
+StartSettings readStartSettings(const QString& iniPath);
+// dunmar.ini in the program folder.
+QString dunmarIniPath();
+
+class StartupController {
+public:
+    explicit StartupController(frmMain& window);
+
+    void Form_Load(const QStringList& arguments);
+    void initializeForm();
+    void Timer2_Timer();
+    void showOpenFileDialog();
+    void Timer3_Timer();
+    void Form_Activate();
+    void Form_GotFocus();
+
+    // The start folder of the open dialog: the parameters database's 'directory' row when it
+    // names an existing folder, else the user's home folder.
+    QString readStartFolder();
+
+    // Until the loader lands: opens nothing new, reads the file's settings and its line count.
+    void openDBStandIn(bool reasonIsRefresh);
+
+private:
+    void readCommandLine();
+    void setUpWindowForMode();
+    // OpenCon with the sound ending for a file that cannot be opened; false when it ended.
+    bool openFileOrEnd();
+
+    frmMain& w;
+};
+
+} // namespace startup

@@ -1,0 +1,281 @@
+// The repair run in process, offscreen: the file dialog, the loading, the repair message and the
+// orderly end, with the real dialog driven by a timer; and the ends that skip the shut-down.
+#include "StartupTestEnv.h"
+#include "platform/Connection.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBox.h"
+#include "startup/frmMain.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+QFileDialog* openDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+// Answers the open dialog from inside its own event loop: accepts the path or, when it is empty,
+// cancels. Records what the dialog looked like.
+struct DialogDriver {
+    QString title, directory;
+    QStringList filters;
+    bool seen = false;
+    QTimer timer;
+
+    explicit DialogDriver(const QString& path)
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this, path] {
+            QFileDialog* d = openDialog();
+            if (!d)
+                return;
+            timer.stop();
+            seen = true;
+            title = d->windowTitle();
+            directory = d->directory().absolutePath();
+            filters = d->nameFilters();
+            if (path.isEmpty()) {
+                d->reject();
+            } else {
+                d->selectFile(path);
+                QMetaObject::invokeMethod(d, "accept");
+            }
+        });
+        timer.start();
+    }
+};
+
+// Records every message box; runs an action when a text is shown.
+struct Recorder {
+    QList<platform::MsgRequest> shown;
+    std::function<void(const platform::MsgRequest&)> onShow;
+    Recorder()
+    {
+        platform::setResponder([this](const platform::MsgRequest& r) {
+            shown.append(r);
+            if (onShow)
+                onShow(r);
+            return platform::MsgAnswer{platform::MsgResult::OK, {}};
+        });
+    }
+    ~Recorder() { platform::setResponder({}); }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto& r : shown)
+            t << r.text;
+        return t;
+    }
+};
+
+struct EndWatch {
+    std::optional<int> code;
+    void attach(frmMain& w)
+    {
+        w.endProcess = [this](int c) { code = c; };
+    }
+};
+
+void touch(const QString& path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+} // namespace
+
+class tst_repairrun : public QObject {
+    Q_OBJECT
+private slots:
+    void goodFileRunsToTheEnd();
+    void cancelledDialogEndsAtOnce();
+    void unreadableFileEndsInOrderWithoutWriting_data();
+    void unreadableFileEndsInOrderWithoutWriting();
+    void dialogStartFolder_data();
+    void dialogStartFolder();
+};
+
+void tst_repairrun::goodFileRunsToTheEnd()
+{
+    StartupTestEnv env;
+    const QString file = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"));
+    {
+        platform::Connection c;
+        c.open(file);
+        c.copyTable(QStringLiteral("dunmar"), QStringLiteral("tempDunmar"));
+        c.copyTable(QStringLiteral("dunmar"), QStringLiteral("savedDunmar"));
+    }
+    testsupport::makeParamsDb(env.sys, {{QStringLiteral("directory"), env.data}});
+    for (const char* n : {"new_versions.txt", "new_c", "matchPage.htm", "versions.txt"})
+        touch(env.temp(QLatin1String(n)));
+    platform::ini::writeString(env.ini(), QStringLiteral("bank sync"),
+                               QStringLiteral("maxDayDiffForMatch"), QStringLiteral("12"));
+
+    frmMain w;
+    EndWatch end;
+    end.attach(w);
+    Recorder rec;
+    QString captionAtMessage;
+    rec.onShow = [&](const platform::MsgRequest&) {
+        captionAtMessage = w.windowTitle();
+        // The user switched automatic coordination off while the file was open.
+        w.mnuAutomaticBankCoordination->setChecked(false);
+    };
+    DialogDriver driver(file);
+
+    w.Form_Load({});
+    w.show();
+    QCOMPARE(w.state.progMode, 2);
+    QCOMPARE(w.lblStatus->text(), QStringLiteral("מוכן"));
+    QVERIFY(w.Timer2->isActive());
+    QCOMPARE(w.Timer2->interval(), 500);
+
+    QTRY_VERIFY_WITH_TIMEOUT(end.code.has_value(), 15000);
+    QCOMPARE(*end.code, 0);
+    QVERIFY(driver.seen);
+    QCOMPARE(driver.title, QStringLiteral("בחר קובץ"));
+    QCOMPARE(driver.filters, QStringList{QStringLiteral("דונמר (*.cfx)")});
+    QCOMPARE(driver.directory, QDir(env.data).absolutePath());
+
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("תיקון הקובץ הסתיים בהצלחה")});
+    QCOMPARE(rec.shown.first().title, QStringLiteral("דונמר"));
+    QCOMPARE(rec.shown.first().icon, platform::MsgIcon::Exclamation);
+    QCOMPARE(captionAtMessage, QStringLiteral("דונמר - basic"));
+
+    // Temp files of the agent and the match page are gone; others are kept.
+    QVERIFY(!QFile::exists(env.temp("new_versions.txt")));
+    QVERIFY(!QFile::exists(env.temp("new_c")));
+    QVERIFY(!QFile::exists(env.temp("matchPage.htm")));
+    QVERIFY(QFile::exists(env.temp("versions.txt")));
+
+    // Settings written back.
+    QCOMPARE(platform::ini::readString(env.ini(), "misc", "debug"), QStringLiteral("0"));
+    QCOMPARE(platform::ini::readString(env.ini(), "bank sync", "nDigitsForConfirmComparison"),
+             QStringLiteral("4"));
+    QCOMPARE(platform::ini::readString(env.ini(), "bank sync", "maxDayDiffForMatch"),
+             QStringLiteral("12"));
+
+    // The file: working tables dropped, isAuto written from the menu's check mark, closed.
+    QVERIFY(!w.state.cn->isOpen());
+    platform::Connection c;
+    c.open(file);
+    QVERIFY(!c.tableExists(QStringLiteral("tempDunmar")));
+    QVERIFY(!c.tableExists(QStringLiteral("savedDunmar")));
+    QVERIFY(c.tableExists(QStringLiteral("dunmar")));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT isAuto FROM Defaults")).toInt(), 0);
+}
+
+void tst_repairrun::cancelledDialogEndsAtOnce()
+{
+    StartupTestEnv env;
+    for (const char* n : {"new_versions.txt", "new_c", "matchPage.htm"})
+        touch(env.temp(QLatin1String(n)));
+    frmMain w;
+    EndWatch end;
+    end.attach(w);
+    Recorder rec;
+    DialogDriver driver{QString()};
+
+    w.Form_Load({});
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(end.code.has_value(), 15000);
+    QVERIFY(driver.seen);
+    QCOMPARE(*end.code, 0);
+    QVERIFY(rec.shown.isEmpty());
+    QVERIFY(!QFile::exists(env.ini()));
+    for (const char* n : {"new_versions.txt", "new_c", "matchPage.htm"})
+        QVERIFY2(QFile::exists(env.temp(QLatin1String(n))), n);
+    // Nothing runs after the end: no repair message arrives later.
+    QTest::qWait(400);
+    QVERIFY(rec.shown.isEmpty());
+}
+
+void tst_repairrun::unreadableFileEndsInOrderWithoutWriting_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("text, not a database") << QByteArray("just some text, not a cash-flow file\n");
+    QTest::newRow("empty file") << QByteArray();
+}
+
+void tst_repairrun::unreadableFileEndsInOrderWithoutWriting()
+{
+    QFETCH(QByteArray, content);
+    StartupTestEnv env;
+    const QString file = env.data + QStringLiteral("/broken.cfx");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    frmMain w;
+    EndWatch end;
+    end.attach(w);
+    Recorder rec;
+    DialogDriver driver(file);
+    w.Form_Load({});
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(end.code.has_value(), 15000);
+
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY2(rec.shown.first().text.contains(file), qPrintable(rec.shown.first().text));
+    QVERIFY(!rec.texts().contains(QStringLiteral("תיקון הקובץ הסתיים בהצלחה")));
+    // The orderly end wrote the settings, and left the chosen file as it was.
+    QVERIFY(QFile::exists(env.ini()));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), content);
+}
+
+void tst_repairrun::dialogStartFolder_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("expect");
+    QTest::newRow("directory row") << "row" << "data";
+    QTest::newRow("no parameters database") << "none" << "home";
+    QTest::newRow("no directory row") << "empty" << "home";
+    QTest::newRow("row names a missing folder") << "missing" << "home";
+}
+
+void tst_repairrun::dialogStartFolder()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, expect);
+    StartupTestEnv env;
+    if (setup == "row")
+        testsupport::makeParamsDb(env.sys, {{QStringLiteral("directory"), env.data}});
+    else if (setup == "empty")
+        testsupport::makeParamsDb(env.sys);
+    else if (setup == "missing")
+        testsupport::makeParamsDb(env.sys, {{QStringLiteral("directory"), env.data + "/gone"}});
+    frmMain w;
+    EndWatch end;
+    end.attach(w);
+    Recorder rec;
+    DialogDriver driver{QString()};
+    w.Form_Load({});
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(end.code.has_value(), 15000);
+    QCOMPARE(driver.directory, QDir(expect == "data" ? env.data : env.home).absolutePath());
+    // The parameters database was opened for a moment and closed again.
+    QVERIFY(!w.isCnOpen);
+}
+
+QTEST_MAIN(tst_repairrun)
+#include "tst_repairrun.moc"
