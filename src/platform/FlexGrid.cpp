@@ -1095,6 +1095,7 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
     if (resizingCol_ >= 0) {
         const int c = resizingCol_;
         resizingCol_ = -1;
+        suppressClick_ = true;          // a border drag is no click on a cell
         emit ColumnResized(c);
         if (!self)
             return;

@@ -635,6 +635,7 @@ void TestFlexGrid::columnBorderDrag()
 {
     auto g = makeGrid(40, 10, 1, Qt::RightToLeft);
     QSignalSpy resized(g.get(), &FlexGrid::ColumnResized);
+    QSignalSpy click(g.get(), &FlexGrid::Click);
     const int vw = g->viewport()->width();
     // The border between columns 2 and 3, in the heading row: 3 columns from the right.
     const QPoint border(vw - 3 * colPx, 5);
@@ -645,6 +646,10 @@ void TestFlexGrid::columnBorderDrag()
     QCOMPARE(resized.at(0).at(0).toInt(), 2);
     QCOMPARE(g->colWidth(2), (colPx + 20) * 15);
     QCOMPARE(g->row(), 1);      // a border drag is no click on a cell
+    QCOMPARE(click.count(), 0);
+    // Clicking a cell afterwards is a click again.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(*g, 2, 1));
+    QCOMPARE(click.count(), 1);
 }
 
 QTEST_MAIN(TestFlexGrid)
