@@ -1,0 +1,385 @@
+// The ways the program ends: the command-line refusals, the close request, the Close button and
+// menu with their checks, the second copy's shut-down, and the settings read at start.
+#include "StartupTestEnv.h"
+#include "platform/Connection.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBox.h"
+#include "startup/Shutdown.h"
+#include "startup/StartupController.h"
+#include "startup/frmMessages.h"
+#include "startup/frmMain.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <optional>
+
+using platform::MsgResult;
+
+namespace {
+
+struct Ended {
+    std::optional<int> code;
+    explicit Ended(frmMain& w) { w.endProcess = [this](int c) { code = c; }; }
+};
+
+void touch(const QString& path)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("x");
+}
+
+} // namespace
+
+class tst_shutdown : public QObject {
+    Q_OBJECT
+private slots:
+    void refusedCommandLines_data();
+    void refusedCommandLines();
+    void secondCopyStartsAndKeepsItsTables();
+    void closeChecks_data();
+    void closeChecks();
+    void closeDuringCoordination_data();
+    void closeDuringCoordination();
+    void settingsAtStart_data();
+    void settingsAtStart();
+    void developerMarker_data();
+    void developerMarker();
+    void bankSettingsOfTheFile_data();
+    void bankSettingsOfTheFile();
+    void killDataDownloaderRetries();
+};
+
+void tst_shutdown::refusedCommandLines_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("orderly");   // the shut-down steps ran (settings written)
+    QTest::newRow("upper-case word") << QStringList{"NEW3", "0000ABCD", "00000000", "00000000", "/x.cfx"}
+                                     << "wrong option" << true;
+    QTest::newRow("too short for a word") << QStringList{"ne"} << "wrong option" << true;
+    QTest::newRow("type 1") << QStringList{"new1 0000ABCD 00000000 00000000 /x.cfx"}
+                            << "wrong newLineDialogType" << false;
+    QTest::newRow("new3 too short") << QStringList{"new3 0000ABCD"} << "*" << true;
+    QTest::newRow("new3 non-hex handle") << QStringList{"new3 0000ABCG 00000000 00000000 /x.cfx"}
+                                         << "*" << true;
+    QTest::newRow("new3 file missing") << QStringList{"new3 0000ABCD 00000000 00000000 /nowhere/x.cfx"}
+                                       << "/nowhere/x.cfx" << true;
+}
+
+void tst_shutdown::refusedCommandLines()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QFETCH(bool, orderly);
+    StartupTestEnv env;
+    touch(env.temp("new_c"));
+    testsupport::ScriptedResponder rec;
+    frmMain w;
+    Ended end(w);
+    w.Form_Load(args);
+    QVERIFY(end.code.has_value());
+    QCOMPARE(rec.shown().size(), 1);
+    if (message == "*")
+        QVERIFY(!rec.texts().first().isEmpty());
+    else
+        QVERIFY2(rec.texts().first().contains(message), qPrintable(rec.texts().first()));
+    QCOMPARE(QFile::exists(env.ini()), orderly);
+    QCOMPARE(QFile::exists(env.temp("new_c")), !orderly);
+    QVERIFY(!w.Timer2->isActive());
+    QVERIFY(!w.Timer3->isActive());
+}
+
+void tst_shutdown::secondCopyStartsAndKeepsItsTables()
+{
+    StartupTestEnv env;
+    const QString file = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"),
+                                                   QStringLiteral("my shop.cfx"));
+    {
+        platform::Connection c;
+        c.open(file);
+        c.copyTable(QStringLiteral("dunmar"), QStringLiteral("savedDunmar"));
+    }
+    testsupport::ScriptedResponder rec;
+    frmMain w;
+    Ended end(w);
+    w.Form_Load({QStringLiteral("new3 0000ABCD 00000000 00000000 ") + file});
+    w.show();
+    QVERIFY(!end.code);
+    QCOMPARE(w.state.progMode, 4);
+    QCOMPARE(w.newLineDialogType, 3);
+    QCOMPARE(w.parentMessagesHwnd, 0xABCD);
+    QCOMPARE(w.state.currentFilePath, file);
+    QCOMPARE(w.windowTitle(), QStringLiteral("דונמר - my shop"));
+    QVERIFY(!w.isFromVendrake);
+    QVERIFY(w.lblNewLines->isVisible());
+    QVERIFY(!w.mnuFile->menuAction()->isVisible());
+    QVERIFY(!w.mnuReports->menuAction()->isVisible());
+    QVERIFY(!w.cmdIpus->isVisible());
+    QVERIFY(w.cmdOK->isVisible());
+    QVERIFY(w.cmdCancel->isVisible());
+    QVERIFY(w.cmdDelAll->isVisible());
+    QVERIFY(w.Timer4->isActive());
+    QVERIFY(w.Timer3->isActive());
+    // The copy stays open for the user: no repair message.
+    QTest::qWait(400);
+    QVERIFY(rec.shown().isEmpty());
+    QVERIFY(!end.code);
+
+    w.mnuAutomaticBankCoordination->setChecked(false);
+    w.exitProg();
+    QCOMPARE(end.code, std::optional<int>(0));
+    QVERIFY(QFile::exists(env.ini()));
+    platform::Connection c;
+    c.open(file);
+    QVERIFY(c.tableExists(QStringLiteral("savedDunmar")));   // the second copy drops nothing
+    QCOMPARE(c.scalar(QStringLiteral("SELECT isAuto FROM Defaults")).toInt(), 0);
+}
+
+void tst_shutdown::closeChecks_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("newLine");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<int>("modeAfter");
+    for (const char* how : {"request", "button", "menu"}) {
+        const QByteArray h(how);
+        QTest::newRow(h + ": plain") << QString(how) << false << false << 2 << true << 2;
+        QTest::newRow(h + ": loading") << QString(how) << true << false << 2 << false << 2;
+        QTest::newRow(h + ": pending new line") << QString(how) << false << true << 2 << false << 2;
+        QTest::newRow(h + ": daily summary") << QString(how) << false << false << 6 << false << 1;
+    }
+}
+
+void tst_shutdown::closeChecks()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, busy);
+    QFETCH(bool, newLine);
+    QFETCH(int, mode);
+    QFETCH(bool, ends);
+    QFETCH(int, modeAfter);
+    StartupTestEnv env;
+    testsupport::ScriptedResponder rec;
+    frmMain w;
+    Ended end(w);
+    w.show();
+    w.state.progMode = mode;
+    w.grid.openDBisBusy = busy;
+    w.grid.isThereNewLine = newLine;
+    w.setBankAndReportCommandsEnabled(false);
+    if (how == "request")
+        w.close();
+    else if (how == "button")
+        w.cmdClose->click();
+    else
+        w.mnuClose->trigger();
+    QCOMPARE(end.code.has_value(), ends);
+    QCOMPARE(w.isVisible(), !ends || how != "request");
+    QCOMPARE(w.state.progMode, modeAfter);
+    QCOMPARE(QFile::exists(env.ini()), ends);
+    if (mode == 6)
+        QVERIFY(w.cmdReport->isEnabled());
+}
+
+void tst_shutdown::closeDuringCoordination_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<bool>("finishes");   // the coordination is finished (and ends itself)
+    QTest::newRow("request, cancel") << "request" << int(MsgResult::Cancel) << true << false << false;
+    QTest::newRow("request, no") << "request" << int(MsgResult::No) << true << true << false;
+    QTest::newRow("request, yes") << "request" << int(MsgResult::Yes) << true << false << true;
+    QTest::newRow("button: no question") << "button" << int(MsgResult::Cancel) << false << true
+                                         << false;
+}
+
+void tst_shutdown::closeDuringCoordination()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, ends);
+    QFETCH(bool, finishes);
+    StartupTestEnv env;
+    testsupport::ScriptedResponder rec;
+    rec.answer(MsgResult(answer));
+    frmMain w;
+    Ended end(w);
+    bool finished = false;
+    w.cmdBankCoordination_ClickProc = [&] { finished = true; };
+    w.show();
+    w.state.progMode = 0;
+    w.cmdCoordinate->show();
+    if (how == "request")
+        w.close();
+    else
+        w.cmdClose->click();
+    QCOMPARE(rec.shown().size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(rec.shown().first().text,
+                 QStringLiteral("?האם ברצונך לשמור שינויים ולהשלים את ההתאמה"));
+        QCOMPARE(rec.shown().first().title, QStringLiteral("יציאה"));
+        QCOMPARE(rec.shown().first().buttons, platform::MsgButtons::YesNoCancel);
+    }
+    QCOMPARE(end.code.has_value(), ends);
+    QCOMPARE(finished, finishes);
+    QCOMPARE(w.mustExitAfterCompletingCoordination, finishes);
+}
+
+void tst_shutdown::settingsAtStart_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<bool>("logging");
+    QTest::addColumn<int>("nDigits");
+    QTest::addColumn<int>("maxDays");
+    QTest::newRow("no file") << QString() << false << 4 << 30;
+    QTest::newRow("values") << "[misc]\ndebug=1\n[bank sync]\nnDigitsForConfirmComparison=6\n"
+                               "maxDayDiffForMatch=10\n" << true << 6 << 10;
+    QTest::newRow("empty debug is off") << "[misc]\ndebug=\n" << false << 4 << 30;
+    QTest::newRow("00 is on") << "[misc]\ndebug=00\n" << true << 4 << 30;
+    QTest::newRow("0 is off") << "[misc]\ndebug=0\n" << false << 4 << 30;
+    QTest::newRow("text numbers read as defaults")
+        << "[bank sync]\nnDigitsForConfirmComparison=four\nmaxDayDiffForMatch=1.5\n" << false << 4
+        << 30;
+    QTest::newRow("out of 16-bit range") << "[bank sync]\nmaxDayDiffForMatch=70000\n" << false << 4
+                                         << 30;
+}
+
+void tst_shutdown::settingsAtStart()
+{
+    QFETCH(QString, ini);
+    QFETCH(bool, logging);
+    QFETCH(int, nDigits);
+    QFETCH(int, maxDays);
+    StartupTestEnv env;
+    if (!ini.isNull()) {
+        QFile f(env.ini());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ini.toUtf8());
+    }
+    frmMain w;
+    Ended end(w);
+    w.Form_Load({});
+    w.Timer2->stop();
+    QCOMPARE(w.mnuCreateLogFile->isChecked(), logging);
+    QCOMPARE(int(w.state.nDigitsForConfirmComparison), nDigits);
+    QCOMPARE(int(w.state.maxDayDiffForMatch), maxDays);
+    QCOMPARE(w.tableName, QStringLiteral("dunmar"));
+    QCOMPARE(w.state.targetDate, w.state.todayDate.addDays(-1));
+    QVERIFY(w.state.tempFolder.endsWith(QLatin1Char('/')));
+    QCOMPARE(w.matchPageFilePath, w.state.tempFolder + "matchPage.htm");
+    QVERIFY(w.messages);
+    QVERIFY(w.messages->isHidden());
+    QCOMPARE(w.messagesCaption(), QStringLiteral("dunmar messages"));
+    // What was read goes back unchanged at the end.
+    w.exitProg();
+    QCOMPARE(platform::ini::readString(env.ini(), "misc", "debug"),
+             logging ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(platform::ini::readInt(env.ini(), "bank sync", "nDigitsForConfirmComparison", -1),
+             nDigits);
+    QCOMPARE(platform::ini::readInt(env.ini(), "bank sync", "maxDayDiffForMatch", -1), maxDays);
+}
+
+void tst_shutdown::developerMarker_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("file") << "file" << true;
+    QTest::newRow("folder of that name") << "folder" << false;
+    QTest::newRow("none") << "none" << false;
+}
+
+void tst_shutdown::developerMarker()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, shown);
+    StartupTestEnv env;
+    const QString marker = env.prog + "/kxto70681";
+    if (kind == "file")
+        touch(marker);
+    else if (kind == "folder")
+        QDir().mkpath(marker);
+    frmMain w;
+    Ended end(w);
+    w.Form_Load({});
+    w.Timer2->stop();
+    w.show();
+    QCOMPARE(w.state.hasDeveloperMarker, shown);
+    QCOMPARE(w.chkSimulate->isVisible(), shown);
+    QVERIFY(!w.chkSimulate->isChecked());
+}
+
+void tst_shutdown::bankSettingsOfTheFile_data()
+{
+    QTest::addColumn<QString>("defaults");   // SQL run on the fixture first
+    QTest::addColumn<bool>("isAutomatic");
+    QTest::addColumn<int>("iBank");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("demo");
+    QTest::addColumn<int>("storedIsAuto");
+    QTest::newRow("as stored") << "UPDATE Defaults SET isAuto=0, iBank=3, AccountNum='123-45'"
+                               << false << 2 << "123-45" << false << 0;
+    QTest::newRow("demonstration bank") << "UPDATE Defaults SET isAuto=1, iBank=99" << true << 98
+                                        << "(none)" << true << 1;
+    QTest::newRow("no bank") << "UPDATE Defaults SET iBank=NULL, AccountNum=NULL" << true << -1
+                             << "(none)" << false << 1;
+    QTest::newRow("no isAuto field: added and set")
+        << "ALTER TABLE Defaults DROP COLUMN isAuto" << true << -1 << "(none)" << false << 1;
+}
+
+void tst_shutdown::bankSettingsOfTheFile()
+{
+    QFETCH(QString, defaults);
+    QFETCH(bool, isAutomatic);
+    QFETCH(int, iBank);
+    QFETCH(QString, account);
+    QFETCH(bool, demo);
+    QFETCH(int, storedIsAuto);
+    StartupTestEnv env;
+    const QString file = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"));
+    frmMain w;
+    w.state.cn->open(file);
+    w.state.cn->execute(defaults);
+    if (defaults.contains("DROP COLUMN"))
+        w.state.cn->execute("UPDATE Defaults SET iBank=NULL");
+    w.handleAuto();
+    w.handleBankInfo();
+    QCOMPARE(w.isAutomatic, isAutomatic);
+    QCOMPARE(w.mnuAutomaticBankCoordination->isChecked(), isAutomatic);
+    QCOMPARE(w.iBank, iBank);
+    QCOMPARE(w.accountNum, account);
+    QCOMPARE(w.isDemoBank, demo);
+    QCOMPARE(w.state.cn->scalar("SELECT isAuto FROM Defaults").toInt(), storedIsAuto);
+}
+
+void tst_shutdown::killDataDownloaderRetries()
+{
+    StartupTestEnv env;
+    frmMain w;
+    Ended end(w);
+    w.state.tempFolder = env.tmp + "/";
+    w.timerKillDataDownloader->start();
+    // No file yet: the timer stays on and tries again.
+    w.shutdown().timerKillDataDownloader_Timer();
+    QVERIFY(w.timerKillDataDownloader->isActive());
+    touch(env.temp("kestrun1.exe"));
+    w.shutdown().timerKillDataDownloader_Timer();
+    QVERIFY(!QFile::exists(env.temp("kestrun1.exe")));
+    QVERIFY(!w.timerKillDataDownloader->isActive());
+}
+
+QTEST_MAIN(tst_shutdown)
+#include "tst_shutdown.moc"
