@@ -1,0 +1,813 @@
+#include "startup/Loader.h"
+
+#include "maingrid/Balances.h"
+#include "maingrid/ClassificationModel.h"
+#include "maingrid/Formats.h"
+#include "maingrid/GridSetup.h"
+#include "maingrid/LineOrder.h"
+#include "maingrid/LineRepairs.h"
+#include "maingrid/MainRowCells.h"
+#include "maingrid/ResetLinePlacement.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
+#include "startup/Connections.h"
+#include "startup/DisplayConstants.h"
+#include "startup/Trace.h"
+#include "startup/frmMain.h"
+#include "startup/frmMessages.h"
+#include "startup/frmNoIpus.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+
+using namespace maingrid;
+using globals::TracedProc;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+namespace startup {
+
+namespace {
+const QString kLoaderName = QStringLiteral("loader");
+const QString kLineFields = QStringLiteral(
+    ".id, kind, date, confirm, detail, [in], out, TypeNum, zee, memo, [relate], IndTzefi FROM ");
+const QString kBadLineFilter = QStringLiteral(
+    ",category where kind=category.id and (not isdate([date]) or not isnumeric([in]) or not "
+    "isnumeric(out))");
+
+void dbMsg(const QString& proc, const QString& message)
+{
+    Connections::DBMsgBox(proc, message, 14, QStringLiteral("Black"), QStringLiteral("White"));
+}
+
+void yieldOnce()
+{
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+Loader::Loader(frmMain& window) : QObject(&window), w(window)
+{
+    setObjectName(kLoaderName);
+}
+
+Loader& Loader::install(frmMain& window)
+{
+    Loader* l = of(window);
+    if (!l)
+        l = new Loader(window);
+    window.openDBProc = [l](bool reasonIsRefresh) { l->openDB(reasonIsRefresh); };
+    return *l;
+}
+
+Loader* Loader::of(frmMain& window)
+{
+    return window.findChild<Loader*>(kLoaderName, Qt::FindDirectChildrenOnly);
+}
+
+bool Loader::mainView() const
+{
+    return w.state.progMode != 4;
+}
+
+QString Loader::table() const
+{
+    // The lines table's name goes into statement text: only the fixed names are accepted.
+    const QString& t = w.grid.tableName;
+    if (t == QLatin1String("dunmar") || t == QLatin1String("tempDunmar"))
+        return t;
+    throw platform::DbError(QStringLiteral("unknown lines table: ") + t);
+}
+
+int Loader::exec(const QString& proc, const QString& sql, const QVariantList& params)
+{
+    globals::writeLog(proc, QStringLiteral("going to execute ") + sql);
+    const int n = w.state.cn->execute(sql, params);
+    globals::writeLog(proc, QStringLiteral("executed ") + sql);
+    return n;
+}
+
+void Loader::setStatus(const QString& text)
+{
+    if (w.lblStatus)
+        w.lblStatus->setText(text);
+    yieldOnce();
+}
+
+void Loader::error(const QString& text)
+{
+    m_errorShown = true;
+    platform::msgBox(text, MsgButtons::OK, MsgIcon::Critical, QStringLiteral("דונמר"), false, &w);
+}
+
+void Loader::startState()
+{
+    auto& g = w.grid;
+    g.openDBisBusy = true;
+    if (w.frameButtons)
+        w.frameButtons->setEnabled(false);
+    g.alreadyAsked = true;
+    g.isLoaded = false;
+    g.mustGoBack = false;
+    g.enteredMainRow = -99;
+    g.enteredMainCol = -99;
+    g.mainRowSelStart = -1;
+    g.mainRowSelEnd = -1;
+    g.mainMouseReleased = false;
+    g.cellStyleValue = 2;
+}
+
+void Loader::endState()
+{
+    auto& g = w.grid;
+    g.openDBisBusy = false;
+    if (w.frameButtons)
+        w.frameButtons->setEnabled(true);
+    g.alreadyAsked = false;
+    if (auto* t = w.findChild<QTimer*>(QStringLiteral("timerColWidth")))
+        t->start();
+}
+
+OpenDBResult Loader::openDB(bool reasonIsRefresh)
+{
+    TracedProc p(QStringLiteral("openDB"));
+    startState();
+    p.log(QStringLiteral("reasonIsRefresh=") + (reasonIsRefresh ? "True" : "False"));
+    p.log(QStringLiteral("progMode=") + QString::number(w.state.progMode));
+    Connections::DBMsgBox(p.name(), QStringLiteral("starting openDB"), 18, QStringLiteral("Blue"),
+                          QStringLiteral("Yellow"));
+    m_errorShown = false;
+    OpenDBResult result;
+    try {
+        result = run(reasonIsRefresh);
+    } catch (const platform::DbError& e) {
+        // A failed statement: say so, leave no window disabled, and let the caller end the run.
+        p.log(QStringLiteral("failed: ") + e.message());
+        error(QStringLiteral("שגיאה בקריאת הקובץ:") + QLatin1Char('\n') + e.message());
+        if (w.msfgMain)
+            w.msfgMain->setRedraw(true);
+        endState();
+        result = w.grid.isLoaded ? OpenDBResult::LoadedWithError : OpenDBResult::Ended;
+    }
+    w.grid.lastOpenDBResult = result;
+    return result;
+}
+
+OpenDBResult Loader::run(bool reasonIsRefresh)
+{
+    auto& s = w.state;
+    auto& g = w.grid;
+    const QString T = table();
+
+    w.handleAuto();
+    readInvoiceCategs();
+    readClassification();
+    checkBankNum();
+    readDefaults();
+    if (s.progMode == 4 && (w.newLineDialogType == 1 || w.newLineDialogType == 3))
+        readIpusLineByQuery();
+
+    setStatus(QStringLiteral("קורא שורות..."));
+    dbMsg(QStringLiteral("openDB"), QStringLiteral("reading lines"));
+    QString countQuery;
+    const QString query = linesQuery(&countQuery);
+
+    if (mainView() && checkNoIpus() == Step::Stop)
+        return OpenDBResult::Ended;
+    if (!(s.progMode == 4 && w.newLineDialogType == 3)
+        && checkLinesWithoutDateOrAmount() == Step::Stop)
+        return OpenDBResult::SecondCopyStarted;
+
+    // ---- the query
+    const int count = s.cn->scalar(countQuery).toInt();
+    g.nLines = count;
+    dbMsg(QStringLiteral("openDB"), QStringLiteral("nLines=") + QString::number(count));
+    if (count <= 0) {
+        handleZeroLines();
+        return OpenDBResult::Ended;
+    }
+    g.lines.clear();
+    g.lines.resize(count + 10000);
+    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim lines OK"));
+    g.alternatingIndexes.fill(0, count + 10000);
+    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim alternatingIndexes OK"));
+    prepareGrid(count + 1);
+
+    // ---- one pass over the records
+    struct Deletion {
+        QVariant id;
+        QVariant kind;
+    };
+    QVector<Deletion> deletions;
+    QVariantList blankReferences;
+    QVariantList unsavedMemos;
+    ResetLinePlacement placement;
+    m_theRow = -1;
+    g.iRowAboveRed = -1;
+    if (!mainView())
+        g.balancingLineID = -1;
+    const bool new3Copy = s.progMode == 4 && w.newLineDialogType == 3;
+    const ClassificationModel& model = g.classification;
+    const QString noColour = model.colorNames.isEmpty() ? QString() : model.colorNames.last();
+    int i = 0;
+
+    s.cn->forEach(query, {}, [&](const platform::Row& r) {
+        const QVariant idField = r.value(0);
+        const QString id = idField.toString();
+        if (g.copyOfPaintedIDs) {
+            if (g.copyOfPaintedIDs->contains(id)) {
+                g.theID = id;
+                g.theOffset = 0;
+                g.copyOfPaintedIDs.reset();
+            }
+        }
+        if (id == g.theID)
+            m_theRow = i + 1;
+        const QVariant memoField = r.value(9);
+        const QString memo = memoField.toString();
+        const bool unsaved = !memoField.isNull() && hasUnsavedPrefix(memo);
+        if (unsaved) {
+            m_theRow = i + 1;
+            unsavedMemos << idField;
+        }
+        const QDate date = lineDateFromField(r.value(2));
+        if (s.progMode == 4 && w.newLineDialogType == 2)
+            s.targetDate = date;
+        const QString zee = r.value(8).toString();
+        if (!mainView() && zee == QLatin1String("coord0"))
+            g.balancingLineID = qint32(idField.toLongLong());
+        if (mainView()) {
+            if (placement.onRecord(date, zee == ZEE_STRING, id, i)) {
+                platform::msgBox(QStringLiteral("more than one line with zee in database"),
+                                 MsgButtons::OK, MsgIcon::None, QStringLiteral("דונמר"), false, &w);
+                dbMsg(QStringLiteral("openDB"), QStringLiteral("more than one line with zee in database"));
+            }
+            if (zee == ZEE_STRING && s.progMode == 6)
+                g.iBankRowAboveRed =
+                    int((i > 0 ? g.lines[0].Date : date).daysTo(placement.ipusDate())) + 1;
+        }
+
+        const QVariant kind = r.value(1);
+        if (!isCategory(model, kind)) {
+            globals::writeLog(QStringLiteral("openDB"), QStringLiteral("invalid or no kind in database"));
+            if (new3Copy)
+                return true;
+            platform::msgBox(unknownKindMessage(FormatKind(kind.toString())), MsgButtons::OK,
+                             MsgIcon::Exclamation, unknownKindTitle, true, &w);
+            deletions.push_back({idField, kind});
+            globals::writeLog(QStringLiteral("openDB"), QStringLiteral("line was deleted"));
+            return true;
+        }
+
+        lineRecord& L = g.lines[i];
+        L = lineRecord();
+        L.id = id;
+        L.kind = kind.toString();
+        L.Date = date;
+        L.confirm = fixString(r.value(3).toString());
+        if (L.confirm.isEmpty()) {
+            blankReferences << idField;
+            L.confirm = QStringLiteral(" ");
+        }
+        L.detail = fixString(r.value(4).toString());
+        L.In = globals::reallyConvNum(r.value(5).toDouble(), s.convFactor);
+        L.out = globals::reallyConvNum(r.value(6).toDouble(), s.convFactor);
+        const QVariant typeNum = r.value(7);
+        L.Type = typeNum.isNull() ? QString() : getTypeName(model, typeNum.toInt());
+        L.Memo = memoField.isNull() ? noColour : (unsaved ? stripUnsavedPrefix(memo) : memo);
+        const QVariant tzefi = r.value(11);
+        L.isTzefi = !tzefi.isNull() && tzefi.toLongLong() != 0;
+        L.relate = qint16(r.value(10).toInt());
+        ++i;
+        return true;
+    });
+    g.nLines = i;
+
+    // ---- the repairs met on the way, written together
+    if (!deletions.isEmpty() || !blankReferences.isEmpty() || !unsavedMemos.isEmpty()) {
+        platform::Connection::Transaction tx(*s.cn);
+        for (const Deletion& d : deletions) {
+            if (d.kind.isNull())
+                exec(QStringLiteral("openDB"), QStringLiteral("DELETE FROM ") + T + " WHERE id = ?",
+                     {d.id});
+            else
+                exec(QStringLiteral("openDB"),
+                     QStringLiteral("DELETE FROM ") + T + " WHERE id = ? AND kind = ?", {d.id, d.kind});
+        }
+        for (const QVariant& id : blankReferences)
+            exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set confirm = ' ' WHERE id = ?",
+                 {id});
+        for (const QVariant& id : unsavedMemos)
+            exec(QStringLiteral("openDB"),
+                 QStringLiteral("UPDATE ") + T + " set [memo] = substr([memo],9) WHERE id = ?", {id});
+        tx.commit();
+    }
+    if (g.nLines == 0) {
+        handleZeroLines();
+        return OpenDBResult::Ended;
+    }
+    if (w.msfgMain->rows() != g.nLines + 1)
+        w.msfgMain->setRows(g.nLines + 1);
+
+    // ---- the reset line
+    m_zeeFound = placement.zeeFound();
+    if (mainView()) {
+        const int row = placement.finish(g.nLines);
+        if (row > 0) {
+            globals::writeLog(QStringLiteral("openDB"),
+                              QStringLiteral("setting iRowAboveRed to ") + QString::number(row));
+            g.iRowAboveRed = row;
+            g.ipusID = g.lines[row - 1].id;
+            s.ipusDate = g.lines[row - 1].Date;
+            dbMsg(QStringLiteral("openDB"), QStringLiteral("putting ZEE_STRING"));
+            // Every marker is cleared and exactly one is set, together.
+            platform::Connection::Transaction tx(*s.cn);
+            exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set zee = ' ' WHERE zee = ?",
+                 {ZEE_STRING});
+            exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set zee = ? WHERE id = ?",
+                 {ZEE_STRING, g.ipusID.toLongLong()});
+            tx.commit();
+        }
+    }
+    if (m_theRow == -1)
+        m_theRow = 1;
+    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("theRow=") + QString::number(m_theRow));
+
+    fillGrid();
+    restorePosition(reasonIsRefresh);
+    return m_errorShown ? OpenDBResult::LoadedWithError : OpenDBResult::Loaded;
+}
+
+// ---- phases before the lines ------------------------------------------------------------
+
+void Loader::readInvoiceCategs()
+{
+    TracedProc p(QStringLiteral("readInvoiceCategs"));
+    auto& cn = *w.state.cn;
+    if (cn.tableExists(QStringLiteral("invoiceCategs"))) {
+        p.log(QStringLiteral("gonna read invoiceCategs"));
+        const auto row = cn.queryOne(QStringLiteral("SELECT * FROM invoiceCategs"));
+        p.log(QStringLiteral("done reading invoiceCategs"));
+        if (row) {
+            w.state.theInvoiceCategs = row->text(QStringLiteral("detail")).trimmed();
+            p.log(QStringLiteral("theInvoiceCategs=") + w.state.theInvoiceCategs);
+            return;
+        }
+        // A table without its record: give it the one record it should have.
+        p.log(QStringLiteral("invoiceCategs has no record"));
+        cn.execute(QStringLiteral("INSERT INTO invoiceCategs (detail) VALUES (' ')"));
+        return;
+    }
+    // The table is made like the lines table, so it carries the fields of a line; it gets one
+    // record whose detail is one blank, also when the lines table is empty.
+    p.log(QStringLiteral("going to execute SELECT MAX(id) FROM dunmar"));
+    const QVariant maxId = cn.scalar(QStringLiteral("SELECT MAX(id) FROM dunmar"));
+    p.log(QStringLiteral("maxID=") + maxId.toString());
+    platform::Connection::Transaction tx(cn);
+    if (maxId.isNull()) {
+        cn.copyTable(QStringLiteral("dunmar"), QStringLiteral("invoiceCategs"), QStringLiteral("0"));
+        cn.execute(QStringLiteral("INSERT INTO invoiceCategs (detail) VALUES (' ')"));
+    } else {
+        cn.copyTable(QStringLiteral("dunmar"), QStringLiteral("invoiceCategs"),
+                     QStringLiteral("[id]=?"), {maxId});
+        cn.execute(QStringLiteral("UPDATE invoiceCategs set detail=' '"));
+    }
+    tx.commit();
+}
+
+void Loader::readClassification()
+{
+    auto& s = w.state;
+    auto& g = w.grid;
+    if (g.classification.colorNames.isEmpty())
+        initializeColors(g.classification);
+
+    setStatus(QStringLiteral("קורא סיווגים..."));
+    dbMsg(QStringLiteral("openDB"), QStringLiteral("reading categories"));
+    readKinds(*s.cn, g.classification);
+    s.nCategories = g.classification.nCategories();
+
+    setStatus(QStringLiteral("קורא סוגים..."));
+    dbMsg(QStringLiteral("openDB"), QStringLiteral("reading types"));
+    readTypes(*s.cn, g.classification, &s.defaultInType, &s.defaultOutType);
+    s.nTypes = g.classification.nTypes();
+    s.nColors = g.classification.nColors();
+    s.nJumps = g.classification.nJumps();
+    if (s.nTypes > 0)
+        s.hasTypeCategories = true;
+    else
+        error(QStringLiteral("error: no types"));
+}
+
+void Loader::checkBankNum()
+{
+    TracedProc p(QStringLiteral("checkBankNum"));
+    try {
+        p.log(QStringLiteral("going to try to get iBank"));
+        const QVariant v = w.state.cn->scalar(QStringLiteral("SELECT iBank FROM Defaults"));
+        p.log(QStringLiteral("got iBank"));
+        if (w.mnuMoveDates)
+            w.mnuMoveDates->setVisible(!v.isNull() && v.toInt() == 99);
+    } catch (const platform::DbError&) {
+        p.log(QStringLiteral("failed"));
+    }
+}
+
+void Loader::readDefaults()
+{
+    auto& s = w.state;
+    dbMsg(QStringLiteral("openDB"), QStringLiteral("going to read Defaults"));
+    const auto row = s.cn->queryOne(QStringLiteral("SELECT * FROM Defaults"));
+    s.nDays = 90;
+    if (!row) {
+        // A settings table without its record: no credit line, the default days.
+        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("Defaults has no record"));
+        s.theCredit = 0;
+        return;
+    }
+    s.theCredit = row->number(QStringLiteral("Credit"));
+    for (const QString& name : row->names()) {
+        if (name.compare(QLatin1String("NDays"), Qt::CaseInsensitive) == 0) {
+            const QVariant v = row->value(name);
+            if (!v.isNull()) {
+                s.nDays = qint16(v.toInt());
+                globals::writeLog(QStringLiteral("openDB"),
+                                  QStringLiteral("have set nDays to ") + QString::number(s.nDays));
+            }
+            break;
+        }
+    }
+}
+
+void Loader::readIpusLineByQuery()
+{
+    auto& s = w.state;
+    const auto rows = s.cn->query(QStringLiteral("SELECT id,date FROM ") + table() + " WHERE zee=?",
+                                  {ZEE_STRING});
+    if (rows.size() != 1)
+        platform::msgBox(QStringLiteral("number of ipus lines in DB is ") + QString::number(rows.size()),
+                         MsgButtons::OK, MsgIcon::None, QStringLiteral("דונמר"), false, &w);
+    if (rows.isEmpty()) {
+        // No reset line at all: nothing to take; the second copy goes on without one.
+        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("no ipus line in this copy"));
+        w.grid.ipusID.clear();
+        return;
+    }
+    w.grid.ipusID = rows.first().value(0).toString();
+    s.ipusDate = lineDateFromField(rows.first().value(1));
+}
+
+QString Loader::linesQuery(QString* countQuery) const
+{
+    const QString T = table();
+    QString filter;
+    if (w.state.progMode == 4) {
+        if (w.newLineDialogType == 3)
+            filter = kBadLineFilter;
+        else
+            filter = QStringLiteral(" WHERE substr(zee,1,5)='coord'");
+    }
+    if (countQuery)
+        *countQuery = QStringLiteral("SELECT count(*) FROM ") + T + filter;
+    return QStringLiteral("SELECT ") + T + kLineFields + T + filter + QStringLiteral(" ORDER BY ")
+           + lineOrder(T);
+}
+
+Loader::Step Loader::checkNoIpus()
+{
+    TracedProc p(QStringLiteral("checkNoIpus"));
+    auto& s = w.state;
+    const QString T = table();
+    p.log(QStringLiteral("gonna check for ipus line"));
+    const int markers =
+        s.cn->scalar(QStringLiteral("SELECT count(*) FROM ") + T + " WHERE zee=?", {ZEE_STRING}).toInt();
+    p.log(QStringLiteral("rs.RecordCount=") + QString::number(markers));
+    if (markers >= 1)
+        return Step::Continue;
+    // Without a dated line neither answer could mark a line: the load goes on without a marker
+    // (a file without lines then ends with "אין תנועות", undated lines go to a second copy).
+    const int dated =
+        s.cn->scalar(QStringLiteral("SELECT count(*) FROM ") + T + " WHERE isdate([date])").toInt();
+    if (dated == 0) {
+        p.log(QStringLiteral("no dated line: no reset line to set"));
+        return Step::Continue;
+    }
+
+    s.noIpusAnswer.clear();
+    s.noIpusAnswer = noIpusPromptProc ? noIpusPromptProc() : frmNoIpus::ask(&w);
+    const QString answer = s.noIpusAnswer;
+    if (answer.isEmpty()) {
+        p.log(QStringLiteral("the prompt was closed"));
+        return Step::Stop;
+    }
+    const QString order = QStringLiteral(" ORDER BY ") + lineOrder(T);
+    if (answer == QLatin1String("*")) {
+        const auto row = s.cn->queryOne(QStringLiteral("SELECT ") + T + ".id FROM " + T
+                                        + " WHERE isdate([date])" + order);
+        if (!row) {
+            error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
+            return Step::Continue;
+        }
+        markChosenLine(row->value(0));
+        return Step::Continue;
+    }
+
+    const QDate typed = frmNoIpus::parseDate(answer);
+    s.ipusDate = typed;
+    QVariant chosenId;
+    QDate chosenDate;
+    s.cn->forEach(QStringLiteral("SELECT ") + T + ".id,[date] FROM " + T
+                      + " WHERE isdate([date]) AND substr([date],1,10)<=?" + order,
+                  {dateForSql(typed)}, [&](const platform::Row& r) {
+                      chosenId = r.value(0);
+                      chosenDate = lineDateFromField(r.value(1));
+                      return true;
+                  });
+    if (chosenId.isValid()) {
+        if (chosenDate < typed) {
+            platform::msgBox(QStringLiteral("תאריך האיפוס נקבע ל-") + shortDateText(chosenDate) + ","
+                                 + '\n' + QStringLiteral("מכיוון שאין שורות בתאריך ")
+                                 + shortDateText(typed),
+                             MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("תאריך איפוס"), true, &w);
+            s.ipusDate = chosenDate;
+        }
+        markChosenLine(chosenId);
+        return Step::Continue;
+    }
+    // Every line is later than the typed date: the first line of the earliest date.
+    const QVariant minDate =
+        s.cn->scalar(QStringLiteral("SELECT min([date]) FROM ") + T + " WHERE isdate([date])");
+    if (minDate.isNull()) {
+        error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
+        return Step::Continue;
+    }
+    s.ipusDate = lineDateFromField(minDate);
+    const auto first = s.cn->queryOne(QStringLiteral("SELECT ") + T + ".id,[date] FROM " + T
+                                          + " WHERE [date]=?" + order,
+                                      {minDate});
+    if (!first) {
+        error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
+        return Step::Continue;
+    }
+    platform::msgBox(QStringLiteral("תאריך האיפוס נקבע ל-") + shortDateText(s.ipusDate) + "," + '\n'
+                         + QStringLiteral("מכיוון שהשורה הראשונה היא מתאריך זה"),
+                     MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("תאריך איפוס"), true, &w);
+    markChosenLine(first->value(0));
+    return Step::Continue;
+}
+
+bool Loader::markChosenLine(const QVariant& id)
+{
+    exec(QStringLiteral("checkNoIpus"), QStringLiteral("UPDATE ") + table() + " set zee = ? WHERE id = ?",
+         {ZEE_STRING, id.toLongLong()});
+    return true;
+}
+
+Loader::Step Loader::checkLinesWithoutDateOrAmount()
+{
+    TracedProc p(QStringLiteral("openDB"));
+    p.log(QStringLiteral("gonna check for lines with a valid kind but without a valid date,in or out"));
+    const int bad = w.state.cn
+                        ->scalar(QStringLiteral("SELECT count(*) FROM ") + table() + kBadLineFilter)
+                        .toInt();
+    if (bad <= 0)
+        return Step::Continue;
+    p.log(QStringLiteral("lines without a valid date or amount: ") + QString::number(bad));
+    if (w.messages)
+        w.messages->setCaption(QStringLiteral("dunmar messages"));
+    if (w.timerCoordinationMessageChecker)
+        w.timerCoordinationMessageChecker->start();
+    w.setEnabled(false);
+    w.newLineDialogType = 3;
+    if (w.msfgMain)
+        w.msfgMain->hide();
+    openNewDialog(QStringLiteral("3"));
+    return Step::Stop;
+}
+
+void Loader::openNewDialog(const QString& type)
+{
+    globals::writeLog(QStringLiteral("openNewDialog"), QStringLiteral("type=") + type);
+    lastOpenNewDialogType = type;
+    if (openNewDialogProc)
+        openNewDialogProc(type);
+}
+
+void Loader::handleZeroLines()
+{
+    TracedProc p(QStringLiteral("handleZeroLines"));
+    if (!(w.state.progMode == 4 && w.newLineDialogType == 2))
+        platform::msgBox(QStringLiteral("אין תנועות"), MsgButtons::OK, MsgIcon::Exclamation,
+                         QStringLiteral("דונמר מזומנים"), false, &w);
+}
+
+// ---- the grid ---------------------------------------------------------------------------
+
+int Loader::clipRowNum(int row) const
+{
+    return clipRow(row, w.msfgMain->rows());
+}
+
+int Loader::getLineIndexByID(const QString& id) const
+{
+    for (int i = 0; i < w.grid.nLines; ++i)
+        if (w.grid.lines[i].id == id)
+            return i;
+    return -1;
+}
+
+void Loader::initMainGrid()
+{
+    TracedProc p(QStringLiteral("initMainGrid"));
+    auto* grid = w.msfgMain;
+    const int headerBack = platform::fromQColor(display::headerBackColor);
+    const int white = platform::rgb(255, 255, 255);
+    for (int c = grid->fixedCols(); c < grid->cols(); ++c) {
+        grid->setTextMatrix(0, c, mainHeading(c, w.state.progMode));
+        grid->setCellBackColor(0, c, headerBack);
+        grid->setCellForeColor(0, c, white);
+    }
+}
+
+void Loader::prepareGrid(int rows)
+{
+    auto* grid = w.msfgMain;
+    grid->setRedraw(false);
+    grid->setRows(1);
+    grid->setCols(1);
+    grid->setFixedRows(1);
+    grid->setFixedCols(FixedCols);
+    grid->setCols(mainGridCols(w.state.progMode));
+    grid->setRows(rows);
+    initMainGrid();
+    w.grid.isLoaded = false;
+    grid->setColAlignment(colMark, platform::flexAlignCenterCenter);
+    for (int c = 2; c < grid->cols(); ++c)
+        grid->setColAlignment(c, platform::flexAlignRightTop);
+    if (!m_frameLine) {
+        m_frameLine = w.findChild<QFrame*>(QStringLiteral("frameLine"));
+        if (!m_frameLine) {
+            m_frameLine = new QFrame(grid->parentWidget());
+            m_frameLine->setObjectName(QStringLiteral("frameLine"));
+            m_frameLine->setStyleSheet(QStringLiteral("background-color: rgb(255,0,0); border: none;"));
+            m_frameLine->hide();
+        }
+    }
+    if (w.state.progMode == 4)
+        m_frameLine->raise();
+    grid->lower();
+}
+
+void Loader::fillGrid()
+{
+    auto& s = w.state;
+    auto& g = w.grid;
+    auto* grid = w.msfgMain;
+    dbMsg(QStringLiteral("openDB"), QStringLiteral("updating display"));
+    setStatus(QStringLiteral("מעדכן תצוגה..."));
+
+    fillDayShades(g.lines, g.nLines, g.alternatingIndexes);
+    const int fixedBack = grid->backColorFixed();
+    const int black = platform::rgb(0, 0, 0);
+    MainRowContext ctx;
+    ctx.progMode = s.progMode;
+    ctx.balancingLineID = g.balancingLineID;
+    ctx.theCredit = s.theCredit;
+    const int lastCol = grid->cols() - 1;
+    double myBalance = 0;
+    for (int i = 0; i < g.nLines; ++i) {
+        const int r = i + 1;
+        lineRecord& L = g.lines[i];
+        grid->setRowHeight(r, rowHeightTwips);
+        myBalance = myBalance + L.In - L.out;
+        L.balance = myBalance;
+        grid->setTextMatrix(r, 0, QString());
+        grid->setCellForeColor(r, 0, black);
+        grid->setCellBackColor(r, 0, fixedBack);
+        grid->setCellFontBold(r, 0, true);
+        ctx.shade = g.alternatingIndexes[i];
+        ctx.isPainted = g.paintedIDs && g.paintedIDs->contains(L.id);
+        L.isPainted = ctx.isPainted;
+        const MainRowCellArray cells = mainRowCells(L, myBalance, g.classification, ctx);
+        for (int c = colMark; c <= lastCol; ++c) {
+            const GridCell& cell = cells[size_t(c - colMark)];
+            grid->setTextMatrix(r, c, cell.text);
+            grid->setCellBackColor(r, c, cell.back.isValid() ? platform::fromQColor(cell.back) : 0);
+            grid->setCellForeColor(r, c, cell.fore.isValid() ? platform::fromQColor(cell.fore) : black);
+            grid->setCellFontBold(r, c, cell.bold);
+        }
+        grid->setTextMatrix(r, colMark, QString());
+    }
+    dbMsg(QStringLiteral("openDB"), QStringLiteral("finished updating display"));
+    if (mainView() && !m_zeeFound) {
+        m_errorShown = true;
+        platform::msgBox(QStringLiteral("no line with zee found"), MsgButtons::OK, MsgIcon::None,
+                         QStringLiteral("דונמר"), false, &w);
+        dbMsg(QStringLiteral("openDB"), QStringLiteral("no line with zee found"));
+    }
+
+    if (g.balancesMatched && togglePaintProc) {
+        g.suspendMainRedraw = true;
+        g.allowPaintAboveRed = true;
+        g.suspendSummaryLabels = true;
+        for (int r = 1; r <= g.iRowAboveRed; ++r) {
+            grid->setRow(r);
+            togglePaintProc(true);
+        }
+        g.suspendSummaryLabels = false;
+        if (refreshMainSummaryLabelsProc)
+            refreshMainSummaryLabelsProc();
+        g.allowPaintAboveRed = false;
+        g.suspendMainRedraw = false;
+    }
+    grid->refresh();
+    grid->setRedraw(true);
+}
+
+void Loader::restorePosition(bool reasonIsRefresh)
+{
+    auto& s = w.state;
+    auto& g = w.grid;
+    auto* grid = w.msfgMain;
+    dbMsg(QStringLiteral("openDB"),
+          QStringLiteral("reasonIsRefresh=") + (reasonIsRefresh ? "True" : "False"));
+    if (reasonIsRefresh) {
+        if (g.paintedIDs && togglePaintProc) {
+            g.allowPaintAboveRed = true;
+            g.searchAllLines = true;
+            const QSet<QString> ids = *g.paintedIDs;
+            for (const QString& id : ids) {
+                const int r = getLineIndexByID(id) + 1;
+                if (r >= 1 && r <= g.iRowAboveRed) {
+                    grid->setRow(r);
+                    togglePaintProc(false);
+                }
+            }
+            g.allowPaintAboveRed = false;
+            g.searchAllLines = false;
+        }
+        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("theRow=") + QString::number(m_theRow));
+        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("theOffset=") + QString::number(g.theOffset));
+        grid->setTopRow(clipRowNum(m_theRow - g.theOffset));
+        grid->setRow(clipRowNum(m_theRow));
+        yieldOnce();
+    } else {
+        if (mainView() && !grid->rowIsVisible(clipRowNum(g.iRowAboveRed)))
+            grid->setTopRow(clipRowNum(g.iRowAboveRed));
+        grid->setRow(clipRowNum(grid->topRow()));
+    }
+
+    g.isLoaded = true;
+    grid->setCol(colKind);
+    w.call_msfgMainEnterCell();
+    maybeDrawLine();
+    if (s.progMode == 6 && !reasonIsRefresh) {
+        g.suspendRowMatching = true;
+        if (maybeDrawBankLineProc)
+            maybeDrawBankLineProc();
+        g.suspendRowMatching = false;
+    }
+    g.isThereNewLine = false;
+    if (reasonIsRefresh && w.picChart && w.picChart->isVisible() && scrollChartProc && w.HScrollChart)
+        scrollChartProc(0, true);
+    endState();
+}
+
+void Loader::maybeDrawLine()
+{
+    TracedProc p(QStringLiteral("maybeDrawLine"));
+    p.log(QStringLiteral("progMode=") + QString::number(w.state.progMode));
+    if (w.state.progMode == 4 || !m_frameLine)
+        return;
+    const int row = w.grid.iRowAboveRed;
+    dbMsg(p.name(), QStringLiteral("iRowAboveRed=") + QString::number(row));
+    auto* grid = w.msfgMain;
+    constexpr int tpp = platform::twipsPerPixel;
+    GridMetrics m;
+    m.left = grid->x() * tpp;
+    m.top = (grid->y() + grid->viewport()->y()) * tpp;
+    m.width = grid->width() * tpp;
+    m.height = grid->viewport()->height() * tpp;
+    m.rows = grid->rows();
+    m.row1Height = grid->rows() > 1 ? grid->rowHeight(1) : 0;
+    m.rowIsVisible = grid->rowIsVisible(row);
+    m.rowPos = m.rowIsVisible ? grid->rowPos(row) : 0;
+    m.rowHeight = m.rowIsVisible ? grid->rowHeight(row) : 0;
+    p.log(m.rowIsVisible ? QStringLiteral("is visible") : QStringLiteral("is NOT visible"));
+    const RedLineGeometry geo = redLineGeometry(m);
+    if (!geo.visible) {
+        m_frameLine->hide();
+        return;
+    }
+    p.log(QStringLiteral("vertScrollBarIsVisible=") + (vertScrollBarIsVisible(m) ? "True" : "False"));
+    m_frameLine->setGeometry(geo.left / tpp, geo.top / tpp, std::max(geo.width / tpp, 1),
+                             std::max(redLineHeightTwips / tpp, 2));
+    m_frameLine->show();
+    m_frameLine->raise();
+}
+
+} // namespace startup

@@ -1,0 +1,94 @@
+#pragma once
+// Loading the open cash-flow file into memory and into msfgMain, repairing it on the way:
+// openDB and the procedures of its phases. The loader is a child object of the main window
+// (objectName "loader"); install() creates it and makes frmMain::openDB call it.
+//
+// openDB's result is also left in frmMain::grid.lastOpenDBResult:
+//   Loaded             complete, no error shown;
+//   LoadedWithError    the grid is filled but an error was shown ("error: no types",
+//                      "no line with zee found", a failed statement after the lines were read);
+//   SecondCopyStarted  lines with a known kind but no valid date or amount went to a second
+//                      copy; the window waits for its answer;
+//   Ended              the run must end in order (exitProg) without a success message:
+//                      a file without lines ("אין תנועות"), the reset-line prompt closed, or a
+//                      statement that failed before the lines were read.
+#include "maingrid/MainGridState.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+class frmMain;
+class QFrame;
+
+namespace startup {
+
+class Loader : public QObject {
+    Q_OBJECT
+public:
+    explicit Loader(frmMain& window);
+
+    // Creates the loader of this window (once) and routes frmMain::openDB to it.
+    static Loader& install(frmMain& window);
+    static Loader* of(frmMain& window);
+
+    OpenDBResult openDB(bool reasonIsRefresh);
+
+    // ---- procedures of the phases
+    void readInvoiceCategs();
+    void checkBankNum();
+    // Shows "אין תנועות" (except in a coordination copy of type 2); the caller ends the run.
+    void handleZeroLines();
+    void initMainGrid();
+    void maybeDrawLine();
+    int clipRowNum(int row) const;
+    // The index in `lines` of the line with this id; -1 when none.
+    int getLineIndexByID(const QString& id) const;
+
+    // ---- hooks for procedures that other parts of the program build; empty hooks are skipped
+    // Starts a second copy with the type text ("3": lines without a valid date or amount).
+    // While it is empty the call is only recorded (lastOpenNewDialogType) and traced.
+    std::function<void(const QString& type)> openNewDialogProc;
+    // Asks the missing-reset-line question; returns noIpusAnswer. Default: frmNoIpus::ask.
+    std::function<QString()> noIpusPromptProc;
+    std::function<void(bool isConfirmed)> togglePaintProc;       // on the current row
+    std::function<void()> refreshMainSummaryLabelsProc;
+    std::function<void(int link)> highlightRowLinkProc;
+    std::function<void()> maybeDrawBankLineProc;
+    std::function<void(int dayIndex, bool focusMain)> scrollChartProc;
+
+    QString lastOpenNewDialogType;   // what the last openNewDialog call asked for
+    QFrame* frameLine() const { return m_frameLine; }
+
+private:
+    enum class Step { Continue, Stop };
+    OpenDBResult run(bool reasonIsRefresh);
+    void setStatus(const QString& text);
+    void startState();
+    void endState();
+    QString table() const;
+    int exec(const QString& proc, const QString& sql, const QVariantList& params = {});
+    void readClassification();
+    void readDefaults();
+    void readIpusLineByQuery();
+    QString linesQuery(QString* countQuery) const;
+    Step checkNoIpus();
+    bool markChosenLine(const QVariant& id);
+    Step checkLinesWithoutDateOrAmount();
+    void prepareGrid(int rows);
+    void fillGrid();
+    void restorePosition(bool reasonIsRefresh);
+    void openNewDialog(const QString& type);
+    void error(const QString& text);
+    bool mainView() const;
+
+    frmMain& w;
+    QFrame* m_frameLine = nullptr;
+    bool m_errorShown = false;
+    bool m_zeeFound = false;
+    int m_theRow = -1;
+};
+
+} // namespace startup

@@ -1,0 +1,43 @@
+#pragma once
+// The missing-reset-line prompt: the user gives an estimated reset date, or chooses the first
+// line of the file. Closing the window is the cancel (it has no cancel button).
+#include <QDate>
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class frmNoIpus : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmNoIpus(QWidget* owner = nullptr);
+
+    // The answer: "*" for the first line, the typed date text, or "" when closed without OK.
+    QString answer() const { return m_answer; }
+
+    // Shows the prompt modally and returns its answer.
+    static QString ask(QWidget* owner);
+
+    // A typed date in the user's conventions (day first: 4/3/2024, 4.3.2024, 4/3/24) or ISO;
+    // invalid when the text is no date.
+    static QDate parseDate(const QString& text);
+
+    QLabel* Label1 = nullptr;
+    QRadioButton* optDate = nullptr;
+    QLineEdit* txtDate = nullptr;
+    QRadioButton* opt1stLine = nullptr;
+    QPushButton* cmdOK = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void txtDate_Change();
+    void opt1stLine_Click();
+    void optDate_Click();
+    void cmdOK_Click();
+
+    QString m_answer;
+};
