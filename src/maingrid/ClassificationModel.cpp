@@ -3,6 +3,7 @@
 #include "maingrid/Formats.h"
 #include "maingrid/LineOrder.h"
 #include "platform/Connection.h"
+#include "startup/Trace.h"
 
 #include <cmath>
 
@@ -10,6 +11,7 @@ namespace maingrid {
 
 void initializeColors(ClassificationModel& m)
 {
+    globals::TracedProc p(QStringLiteral("initializeColors"));
     m.colorNames = {QStringLiteral("אדום"), QStringLiteral("סגול"), QStringLiteral("ירוק"),
                     QStringLiteral("ללא צבע")};
     m.colorValues = {QColor(255, 0, 0), QColor(192, 0, 192), QColor(0, 192, 0), QColor(0, 0, 0)};
@@ -19,6 +21,7 @@ void initializeColors(ClassificationModel& m)
 
 bool isCategory(const ClassificationModel& m, const QVariant& kind)
 {
+    globals::TracedProc p(QStringLiteral("isCategory"));
     if (!kind.isValid() || kind.isNull())
         return false;
     return m.categories.contains(kind.toString());
@@ -53,6 +56,7 @@ int getKindIndex(const ClassificationModel& m, const QString& kind)
 
 QString getTypeName(const ClassificationModel& m, int typeNum)
 {
+    globals::TracedProc p(QStringLiteral("getTypeName"));
     for (const typeRecord& t : m.types) {
         if (t.TypeNum == typeNum)
             return t.TypeName;
@@ -71,6 +75,7 @@ int getIndexOfTypeNum(const ClassificationModel& m, int typeNum)
 
 int getTypeIndex(const ClassificationModel& m, const QString& typeName)
 {
+    globals::TracedProc p(QStringLiteral("GetTypeIndex"));
     int nIn = 0;
     int nOut = 0;
     for (const typeRecord& t : m.types) {
@@ -83,6 +88,7 @@ int getTypeIndex(const ClassificationModel& m, const QString& typeName)
 
 int GetTypeBigIndex(const ClassificationModel& m, const QString& typeName)
 {
+    globals::TracedProc p(QStringLiteral("GetTypeBigIndex"));
     for (const typeRecord& t : m.types) {
         if (t.TypeName == typeName)
             return t.TypeNum;
@@ -98,31 +104,37 @@ static int indexIn(const QStringList& names, const QString& name, int notFound)
 
 int GetColorIndex(const ClassificationModel& m, const QString& colorName)
 {
+    globals::TracedProc p(QStringLiteral("GetColorIndex"));
     return indexIn(m.colorNames, colorName, notFoundIndex);
 }
 
 int GetColorBigIndex(const ClassificationModel& m, const QString& colorName)
 {
-    return GetColorIndex(m, colorName);
+    globals::TracedProc p(QStringLiteral("GetColorBigIndex"));
+    return indexIn(m.colorNames, colorName, notFoundIndex);
 }
 
 int GetJumpIndex(const ClassificationModel& m, const QString& jumpName)
 {
+    globals::TracedProc p(QStringLiteral("GetJumpIndex"));
     return indexIn(m.jumpNames, jumpName, notFoundIndex);
 }
 
 int GetJumpBigIndex(const ClassificationModel& m, const QString& jumpName)
 {
-    return GetJumpIndex(m, jumpName);
+    globals::TracedProc p(QStringLiteral("GetJumpBigIndex"));
+    return indexIn(m.jumpNames, jumpName, notFoundIndex);
 }
 
 int getColorNum(const ClassificationModel& m, const QString& colorName)
 {
+    globals::TracedProc p(QStringLiteral("getColorNum"));
     return indexIn(m.colorNames, colorName, 3);
 }
 
 int getJumpNum(const ClassificationModel& m, const QString& jumpName)
 {
+    globals::TracedProc p(QStringLiteral("getJumpNum"));
     return indexIn(m.jumpNames, jumpName, 2);
 }
 

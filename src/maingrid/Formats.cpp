@@ -1,5 +1,7 @@
 #include "maingrid/Formats.h"
 
+#include "startup/Trace.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -8,6 +10,7 @@ namespace maingrid {
 
 QString FormatKind(const QString& kind)
 {
+    globals::TracedProc p(QStringLiteral("FormatKind"));
     if (kind.isEmpty())
         return kind;
     const QChar first = kind.front();
@@ -28,6 +31,7 @@ static QLocale sumLocale()
 
 QString FormatSum(double amount)
 {
+    globals::TracedProc p(QStringLiteral("FormatSum"));
     const double rounded = std::round(std::fabs(amount) * 100.0) / 100.0;
     QString text = sumLocale().toString(rounded, 'f', 2);
     if (amount < 0)
@@ -65,24 +69,35 @@ double sumFromText(const QString& text, bool* ok)
 
 QString fixString(const QString& text)
 {
+    globals::TracedProc p(QStringLiteral("fixString"));
     QString result = text;
     result.replace(QLatin1Char('\''), QLatin1Char('`'));
+    p.log(QStringLiteral("changed: -->") + text + QStringLiteral("<-- to: -->") + result
+          + QStringLiteral("<--"));
     return result;
 }
 
 QString TrimType(const QString& entry)
 {
+    globals::TracedProc p(QStringLiteral("TrimType"));
+    p.log(QStringLiteral("inputStr: -->") + entry + QStringLiteral("<--"));
     const qsizetype paren = entry.indexOf(QLatin1Char('('));
-    return (paren < 0 ? entry : entry.left(paren)).trimmed();
+    const QString result = (paren < 0 ? entry : entry.left(paren)).trimmed();
+    p.log(QStringLiteral("TrimType: -->") + result + QStringLiteral("<--"));
+    return result;
 }
 
 QString TrimColor(const QString& entry)
 {
+    globals::TracedProc p(QStringLiteral("TrimColor"));
+    p.log(QStringLiteral("inputStr: -->") + entry + QStringLiteral("<--"));
     return entry.trimmed();
 }
 
 QString TrimJump(const QString& entry)
 {
+    globals::TracedProc p(QStringLiteral("TrimJump"));
+    p.log(QStringLiteral("inputStr: -->") + entry + QStringLiteral("<--"));
     return entry.trimmed();
 }
 

@@ -1,7 +1,10 @@
 // Formats of kinds and amounts, and the cleaning of texts for SQL and of list entries.
 #include "maingrid/Formats.h"
+#include "startup/Trace.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace maingrid;
@@ -124,6 +127,32 @@ private slots:
         QCOMPARE(out, expected);
         QCOMPARE(out.size(), in.size());
         QVERIFY(!out.contains('\''));
+    }
+
+    void traceLines()
+    {
+        QTemporaryDir logs;
+        qputenv("DUNMAR_LOG_DIR", logs.path().toUtf8());
+        globals::setTraceEnabled(true);
+        maingrid::fixString("צ'ק");
+        TrimType("מזומן  (הכנסות)");
+        globals::setTraceEnabled(false);
+        QFile f(globals::traceFilePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(f.readAll());
+        const QStringList expected = {
+            "*** fixString: <<<< starting",
+            "*** fixString: changed: -->צ'ק<-- to: -->צ`ק<--",
+            "*** fixString: >>>> finished",
+            "*** TrimType: inputStr: -->מזומן  (הכנסות)<--",
+            "*** TrimType: TrimType: -->מזומן<--",
+        };
+        qsizetype from = 0;
+        for (const QString& line : expected) {
+            const qsizetype at = log.indexOf(line, from);
+            QVERIFY2(at >= 0, qPrintable(line));
+            from = at + line.size();
+        }
     }
 
     void trimEntries_data()
