@@ -31,8 +31,14 @@ int Row::indexOf(const QString& field) const
     if (!m_names)
         return -1;
     const QStringList& n = *m_names;
+    const qsizetype len = field.size();
+    // exact spelling first (the usual case), then any case; names of another length never match
     for (int i = 0; i < n.size(); ++i) {
-        if (n.at(i).compare(field, Qt::CaseInsensitive) == 0)
+        if (n.at(i).size() == len && n.at(i) == field)
+            return i;
+    }
+    for (int i = 0; i < n.size(); ++i) {
+        if (n.at(i).size() == len && n.at(i).compare(field, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -363,6 +369,13 @@ public:
         return Row(names, std::move(values));
     }
 
+    void fill(QVector<QVariant>& values) const
+    {
+        QVariant* v = values.data();   // detaches when the caller kept a copy of the row
+        for (int i = 0; i < values.size(); ++i)
+            v[i] = column(i);
+    }
+
 private:
     [[noreturn]] void fail(int rc)
     {
@@ -539,8 +552,10 @@ void Connection::forEach(const QString& sql, const QVariantList& params,
 {
     Statement st(m_db, sql, params);
     const auto names = st.names();
+    Row row(names, QVector<QVariant>(names->size()));
     while (st.step()) {
-        if (!onRow(st.row(names)))
+        st.fill(row.m_values);
+        if (!onRow(row))
             break;
     }
 }

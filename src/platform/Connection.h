@@ -40,6 +40,7 @@ public:
     const QStringList& names() const;
 
 private:
+    friend class Connection;   // refills one row in place while streaming
     int indexOf(const QString& field) const;
     QSharedPointer<const QStringList> m_names;
     QVector<QVariant> m_values;

@@ -412,6 +412,15 @@ private slots:
         });
         QCOMPARE(seen, 10);
         QCOMPARE(got, (QList<qint64>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        // rows kept by the callback keep their own values
+        QVector<platform::Row> kept;
+        c.forEach(QStringLiteral("SELECT v FROM t WHERE v < 3 ORDER BY v"), {}, [&](const platform::Row& r) {
+            kept << r;
+            return true;
+        });
+        QCOMPARE(kept.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(kept[i].integer(QStringLiteral("v")), i);
         const auto rows = c.query(QStringLiteral("SELECT v AS Value FROM t"));
         QCOMPARE(rows.size(), 100);
         QCOMPARE(&rows.first().names(), &rows.last().names());   // one names list for all rows
