@@ -4,18 +4,87 @@
 #include "maingrid/Formats.h"
 #include "startup/DisplayConstants.h"
 
+#include <cstdio>
+
 namespace maingrid {
 
 QString shortDateText(const QDate& d)
 {
     if (!d.isValid() || d == emptyDate)
         return {};
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day(), d.month(), d.year());
+    return QString::fromLatin1(buf);
+}
+
+RowTextCache::RowTextCache(const ClassificationModel& model) : m_model(model)
+{
+    for (const QString& k : model.categories)
+        m_kinds.insert(k);
+}
+
+bool RowTextCache::isCategory(const QVariant& kind) const
+{
+    if (!kind.isValid() || kind.isNull())
+        return false;
+    return m_kinds.contains(kind.toString());
+}
+
+const QString& RowTextCache::typeName(int typeNum)
+{
+    auto it = m_typeNames.find(typeNum);
+    if (it == m_typeNames.end())
+        it = m_typeNames.insert(typeNum, getTypeName(m_model, typeNum));
+    return *it;
+}
+
+int RowTextCache::colorNum(const QString& colorName)
+{
+    auto it = m_colorNums.find(colorName);
+    if (it == m_colorNums.end())
+        it = m_colorNums.insert(colorName, getColorNum(m_model, colorName));
+    return *it;
+}
+
+const QString& RowTextCache::kindShown(const QString& kind)
+{
+    auto it = m_kindShown.find(kind);
+    if (it == m_kindShown.end())
+        it = m_kindShown.insert(kind, FormatKind(kind));
+    return *it;
+}
+
+QString RowTextCache::sum(double amount)
+{
+    if (amount != 0)
+        return FormatSum(amount);
+    if (m_zeroSum.isNull())
+        m_zeroSum = FormatSum(0);
+    return m_zeroSum;
+}
+
+const QString& RowTextCache::dateText(const QDate& d)
+{
+    if (d != m_lastDate || m_lastDateText.isNull()) {
+        m_lastDate = d;
+        m_lastDateText = shortDateText(d);
+        if (m_lastDateText.isNull())
+            m_lastDateText = QLatin1String("");
+    }
+    return m_lastDateText;
 }
 
 MainRowCellArray mainRowCells(const lineRecord& line, double balance,
                               const ClassificationModel& model, const MainRowContext& ctx)
 {
+    RowTextCache cache(model);
+    return mainRowCells(line, balance, cache, ctx);
+}
+
+MainRowCellArray mainRowCells(const lineRecord& line, double balance, RowTextCache& cache,
+                              const MainRowContext& ctx)
+{
+    const ClassificationModel& model = cache.model();
     MainRowCellArray cells;
     auto cell = [&cells](int col) -> GridCell& { return cells[size_t(col - colMark)]; };
 
@@ -29,11 +98,11 @@ MainRowCellArray mainRowCells(const lineRecord& line, double balance,
 
     cell(colMark).back = display::markColumnColor;
 
-    cell(colKind).text = FormatKind(line.kind);
+    cell(colKind).text = cache.kindShown(line.kind);
     cell(colKind).back =
         (line.relate == 99 || line.relate == -1) ? display::balanceColumnColor : someColor;
 
-    const int colorIndex = getColorNum(model, line.Memo);
+    const int colorIndex = cache.colorNum(line.Memo);
     const QColor lineFore =
         colorIndex >= 0 && colorIndex < model.colorValues.size() ? model.colorValues[colorIndex]
                                                                  : QColor(0, 0, 0);
@@ -44,13 +113,13 @@ MainRowCellArray mainRowCells(const lineRecord& line, double balance,
         cell(col).fore = lineFore;
         cell(col).bold = lineBold;
     }
-    cell(colDate).text = shortDateText(line.Date);
+    cell(colDate).text = cache.dateText(line.Date);
     cell(colConfirm).text = line.confirm;
     cell(colDetail).text = line.detail;
 
     auto amount = [&](int col, double value) {
         GridCell& c = cell(col);
-        c.text = FormatSum(value);
+        c.text = cache.sum(value);
         c.back = someColor;
         const bool tzefi = value != 0 && line.isTzefi;
         c.fore = tzefi ? display::tzefiForeColor : QColor(0, 0, 0);
@@ -65,7 +134,7 @@ MainRowCellArray mainRowCells(const lineRecord& line, double balance,
     const bool hasBalance = ctx.progMode != 4;
     if (hasBalance) {
         GridCell& b = cell(colBalance);
-        b.text = FormatSum(balance);
+        b.text = cache.sum(balance);
         b.back = display::bankRowColors[ctx.shade ? 1 : 0];
         const bool red = isBeyondCredit(balance, ctx.theCredit);
         b.fore = red ? QColor(255, 0, 0) : QColor(0, 0, 0);

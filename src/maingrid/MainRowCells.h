@@ -6,6 +6,8 @@
 #include "maingrid/LineRecord.h"
 
 #include <QColor>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -33,8 +35,35 @@ struct MainRowContext {
 // The date as the grid shows it (day/month/four-digit year); empty for emptyDate.
 QString shortDateText(const QDate& d);
 
+// The lookups and formats a row needs, remembered for one load: a file of many lines repeats
+// few kinds, types, colours and dates. Each answer equals that of the lookup or format it
+// stands for (isCategory, getTypeName, getColorNum, FormatKind, FormatSum, shortDateText).
+class RowTextCache {
+public:
+    explicit RowTextCache(const ClassificationModel& model);
+    const ClassificationModel& model() const { return m_model; }
+    bool isCategory(const QVariant& kind) const;
+    const QString& typeName(int typeNum);
+    int colorNum(const QString& colorName);
+    const QString& kindShown(const QString& kind);
+    QString sum(double amount);
+    const QString& dateText(const QDate& d);
+
+private:
+    const ClassificationModel& m_model;
+    QSet<QString> m_kinds;
+    QHash<int, QString> m_typeNames;
+    QHash<QString, int> m_colorNums;
+    QHash<QString, QString> m_kindShown;
+    QString m_zeroSum;
+    QDate m_lastDate;
+    QString m_lastDateText;
+};
+
 // The cells of one row; balance is the running balance down to this row.
 MainRowCellArray mainRowCells(const lineRecord& line, double balance,
                               const ClassificationModel& model, const MainRowContext& ctx);
+MainRowCellArray mainRowCells(const lineRecord& line, double balance, RowTextCache& cache,
+                              const MainRowContext& ctx);
 
 } // namespace maingrid

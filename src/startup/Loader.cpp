@@ -35,9 +35,14 @@ namespace {
 const QString kLoaderName = QStringLiteral("loader");
 const QString kLineFields = QStringLiteral(
     ".id, kind, date, confirm, detail, [in], out, TypeNum, zee, memo, [relate], IndTzefi FROM ");
+// Lines whose kind is valid and whose date, income or expense is not: not isdate([date]) or
+// not isnumeric([in]) or not isnumeric(out). A plain ISO date and a stored number pass without
+// calling the loose tests, which decide only the other values.
 const QString kBadLineFilter = QStringLiteral(
-    ",category where kind=category.id and (not isdate([date]) or not isnumeric([in]) or not "
-    "isnumeric(out))");
+    ",category where kind=category.id and ("
+    "(CASE WHEN typeof([date])='text' AND date([date]) IS [date] THEN 0 ELSE not isdate([date]) END)"
+    " or (CASE WHEN typeof([in]) IN ('integer','real') THEN 0 ELSE not isnumeric([in]) END)"
+    " or (CASE WHEN typeof(out) IN ('integer','real') THEN 0 ELSE not isnumeric(out) END))");
 
 void dbMsg(const QString& proc, const QString& message)
 {
@@ -184,13 +189,16 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
 
     // ---- the query
     const int count = s.cn->scalar(countQuery).toInt();
+    const int previousNLines = g.nLines;   // the unsaved new line, when there was one, follows
     g.nLines = count;
     dbMsg(QStringLiteral("openDB"), QStringLiteral("nLines=") + QString::number(count));
     if (count <= 0) {
         handleZeroLines();
         return OpenDBResult::Ended;
     }
-    g.lines.clear();
+    // Entries are overwritten as the records are read; the ones a shorter file leaves behind
+    // are emptied after the pass.
+    const int previousLines = std::min<int>(previousNLines + 1, g.lines.size());
     g.lines.resize(count + 10000);
     globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim lines OK"));
     g.alternatingIndexes.fill(0, count + 10000);
@@ -212,8 +220,11 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         g.balancingLineID = -1;
     const bool new3Copy = s.progMode == 4 && w.newLineDialogType == 3;
     const ClassificationModel& model = g.classification;
+    RowTextCache cache(model);
     const QString noColour = model.colorNames.isEmpty() ? QString() : model.colorNames.last();
     int i = 0;
+    QDate lastDate;
+    QString lastDateText;
 
     s.cn->forEach(query, {}, [&](const platform::Row& r) {
         const QVariant idField = r.value(0);
@@ -234,7 +245,16 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
             m_theRow = i + 1;
             unsavedMemos << idField;
         }
-        const QDate date = lineDateFromField(r.value(2));
+        // lines come by date: one date text is parsed once
+        const QVariant dateField = r.value(2);
+        if (dateField.isNull()) {
+            lastDate = emptyDate;
+            lastDateText = QString();
+        } else if (const QString t = dateField.toString(); t != lastDateText || lastDateText.isNull()) {
+            lastDate = lineDateFromField(dateField);
+            lastDateText = t;
+        }
+        const QDate date = lastDate;
         if (s.progMode == 4 && w.newLineDialogType == 2)
             s.targetDate = date;
         const QString zee = r.value(8).toString();
@@ -252,7 +272,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         }
 
         const QVariant kind = r.value(1);
-        if (!isCategory(model, kind)) {
+        if (!cache.isCategory(kind)) {
             globals::writeLog(QStringLiteral("openDB"), QStringLiteral("invalid or no kind in database"));
             if (new3Copy)
                 return true;
@@ -268,16 +288,20 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         L.id = id;
         L.kind = kind.toString();
         L.Date = date;
-        L.confirm = fixString(r.value(3).toString());
+        L.confirm = r.value(3).toString();
+        if (L.confirm.contains(QLatin1Char('\'')))
+            L.confirm = fixString(L.confirm);
         if (L.confirm.isEmpty()) {
             blankReferences << idField;
             L.confirm = QStringLiteral(" ");
         }
-        L.detail = fixString(r.value(4).toString());
+        L.detail = r.value(4).toString();
+        if (L.detail.contains(QLatin1Char('\'')))
+            L.detail = fixString(L.detail);
         L.In = globals::reallyConvNum(r.value(5).toDouble(), s.convFactor);
         L.out = globals::reallyConvNum(r.value(6).toDouble(), s.convFactor);
         const QVariant typeNum = r.value(7);
-        L.Type = typeNum.isNull() ? QString() : getTypeName(model, typeNum.toInt());
+        L.Type = typeNum.isNull() ? QString() : cache.typeName(typeNum.toInt());
         L.Memo = memoField.isNull() ? noColour : (unsaved ? stripUnsavedPrefix(memo) : memo);
         const QVariant tzefi = r.value(11);
         L.isTzefi = !tzefi.isNull() && tzefi.toLongLong() != 0;
@@ -286,6 +310,8 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         return true;
     });
     g.nLines = i;
+    for (int j = i; j < previousLines; ++j)
+        g.lines[j] = lineRecord();
 
     // ---- the repairs met on the way, written together
     if (!deletions.isEmpty() || !blankReferences.isEmpty() || !unsavedMemos.isEmpty()) {
@@ -337,7 +363,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         m_theRow = 1;
     globals::writeLog(QStringLiteral("openDB"), QStringLiteral("theRow=") + QString::number(m_theRow));
 
-    fillGrid();
+    fillGrid(cache);
     restorePosition(reasonIsRefresh);
     return m_errorShown ? OpenDBResult::LoadedWithError : OpenDBResult::Loaded;
 }
@@ -636,13 +662,13 @@ void Loader::initMainGrid()
 void Loader::prepareGrid(int rows)
 {
     auto* grid = w.msfgMain;
+    // Every cell of the data rows is written again by the fill, so the cells are cleared by
+    // overwriting them rather than by emptying the grid first.
     grid->setRedraw(false);
-    grid->setRows(1);
-    grid->setCols(1);
-    grid->setFixedRows(1);
-    grid->setFixedCols(FixedCols);
     grid->setCols(mainGridCols(w.state.progMode));
     grid->setRows(rows);
+    grid->setFixedRows(1);
+    grid->setFixedCols(FixedCols);
     initMainGrid();
     w.grid.isLoaded = false;
     grid->setColAlignment(colMark, platform::flexAlignCenterCenter);
@@ -662,7 +688,7 @@ void Loader::prepareGrid(int rows)
     grid->lower();
 }
 
-void Loader::fillGrid()
+void Loader::fillGrid(RowTextCache& cache)
 {
     auto& s = w.state;
     auto& g = w.grid;
@@ -692,7 +718,7 @@ void Loader::fillGrid()
         ctx.shade = g.alternatingIndexes[i];
         ctx.isPainted = g.paintedIDs && g.paintedIDs->contains(L.id);
         L.isPainted = ctx.isPainted;
-        const MainRowCellArray cells = mainRowCells(L, myBalance, g.classification, ctx);
+        const MainRowCellArray cells = mainRowCells(L, myBalance, cache, ctx);
         for (int c = colMark; c <= lastCol; ++c) {
             const GridCell& cell = cells[size_t(c - colMark)];
             grid->setTextMatrix(r, c, cell.text);

@@ -23,6 +23,10 @@
 class frmMain;
 class QFrame;
 
+namespace maingrid {
+class RowTextCache;
+}
+
 namespace startup {
 
 class Loader : public QObject {
@@ -78,7 +82,7 @@ private:
     bool markChosenLine(const QVariant& id);
     Step checkLinesWithoutDateOrAmount();
     void prepareGrid(int rows);
-    void fillGrid();
+    void fillGrid(maingrid::RowTextCache& cache);
     void restorePosition(bool reasonIsRefresh);
     void openNewDialog(const QString& type);
     void error(const QString& text);
