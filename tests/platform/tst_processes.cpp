@@ -87,7 +87,7 @@ void TestProcesses::endedChildIsNoticed()
     else if (how == "abort")
         args = {"-c", "sleep 0.2; kill -ABRT $$"};
     else
-        args = {"-c", "sleep 60"};
+        args = {"-c", "exec sleep 60"};
     qint64 pid = 0;
     QVERIFY(processes::startDetached("/bin/sh", args, &pid));
     ProcessWatcher watcher(nullptr, 20);
@@ -110,7 +110,7 @@ void TestProcesses::endedChildIsNoticed()
 void TestProcesses::runningProcessIsNotReported()
 {
     qint64 pid = 0;
-    QVERIFY(processes::startDetached("/bin/sh", {"-c", "sleep 60"}, &pid));
+    QVERIFY(processes::startDetached("/bin/sh", {"-c", "exec sleep 60"}, &pid));
     ProcessWatcher watcher(nullptr, 20);
     QSignalSpy ended(&watcher, &ProcessWatcher::ended);
     watcher.watch(pid);
