@@ -48,7 +48,7 @@ long peerUid(qintptr fd)
 
 bool peerIsUs(qintptr fd)
 {
-    return peerUid(fd) == long(::getuid());
+    return Mailbox::peerAllowed(peerUid(fd));
 }
 
 // Makes dir a private folder of ours: created 0700 when missing; refused when it is not a real
@@ -73,6 +73,11 @@ bool makePrivateDir(const QString& dir)
 }
 
 } // namespace
+
+bool Mailbox::peerAllowed(long peerUid)
+{
+    return peerUid >= 0 && peerUid == long(::getuid());
+}
 
 QString Mailbox::folder()
 {

@@ -38,6 +38,9 @@ public:
     // <temp folder>/dunmar-<uid>. Empty when the folder cannot be made safe: not a directory,
     // a symbolic link, or owned by another user.
     static QString folder();
+    // The peer check of both ends: true only for a peer of this process's own user id; an id
+    // that could not be read (-1) is refused.
+    static bool peerAllowed(long peerUid);
     // The socket path of a handle.
     static QString socketPath(quint32 handle);
 

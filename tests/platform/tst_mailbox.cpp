@@ -102,6 +102,8 @@ private slots:
     void serverRefusesBadFrames_data();
     void serverRefusesBadFrames();
     void textToOwnMailboxIsDelivered();
+    void peerOfAnotherUserIsRefused_data();
+    void peerOfAnotherUserIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_runtime;
@@ -371,6 +373,24 @@ void TestMailbox::textToOwnMailboxIsDelivered()
     const QString tooLong(int(Mailbox::kMaxMessageBytes) + 1, QLatin1Char('a'));
     QVERIFY(!Mailbox::sendText(box->handle(), tooLong));
     QCOMPARE(spy.count(), 1);
+}
+
+void TestMailbox::peerOfAnotherUserIsRefused_data()
+{
+    QTest::addColumn<long>("uid");
+    QTest::addColumn<bool>("allowed");
+    const long me = long(::getuid());
+    QTest::newRow("our own user") << me << true;
+    QTest::newRow("another user") << (me == 0 ? 65534L : 0L) << false;
+    QTest::newRow("the next user id") << me + 1 << false;
+    QTest::newRow("id that could not be read") << -1L << false;
+}
+
+void TestMailbox::peerOfAnotherUserIsRefused()
+{
+    QFETCH(long, uid);
+    QFETCH(bool, allowed);
+    QCOMPARE(Mailbox::peerAllowed(uid), allowed);
 }
 
 QTEST_MAIN(TestMailbox)
