@@ -78,6 +78,8 @@ public:
     QStringList bankNames;
     bool lastFocusInMain = true;
     bool isFirstResize = true;
+    // The work rectangle in twips, set by setLTRB; the layout keeps a constrained window in it.
+    qint32 allowedLeft = 0, allowedTop = 0, allowedRight = 0, allowedBottom = 0;
     bool enableResizing = false;
     bool mustExitAfterCompletingCoordination = false;
     QString tableName = QStringLiteral("dunmar");   // the lines table in use

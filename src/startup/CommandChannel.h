@@ -1,0 +1,84 @@
+#pragma once
+// The main window's command channel. Other processes (a calling program, a drill-down copy the
+// window started) write one word into the hidden text box txtMessage through a mailbox owned by
+// the main window; txtMessage_Change carries out the matching button or key action at once.
+//
+//   "coordinate"     cmdCoordinate_Click            "refresh", "closed"  cmdRefresh_Click
+//   "add"            cmdAdd_Click                   "close"              cmdClose_Click
+//   "gotoautomatic"  cmdGoToAutomaticCoordination   "bankcoord"          cmdBankCoordination_Click
+//   "setipus", "gotoipus"  cmdIpus_Click            "delete"             the grid's Delete key
+//   "ltrb L T R B"   setLTRB("L T R B"): the window's work rectangle in pixels
+//
+// The whole text must equal the word (case-sensitive, no blanks). Any other text, "nochange" and
+// the empty text included, is traced and ignored: nothing of it runs. An "ltrb" text runs only
+// when it is "ltrb" and four whole numbers, each after one blank.
+//
+// A child object of the main window (objectName "commandChannel"); install() creates it once,
+// opens the mailbox and becomes the window's setLTRB.
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class frmMain;
+
+namespace platform {
+class Mailbox;
+}
+
+namespace startup {
+
+// Tells the user plainly that a command or window is not yet available in this program.
+void notYetAvailable(const QString& what);
+
+struct WorkRectangle {
+    int left = 0, top = 0, right = 0, bottom = 0;   // pixels
+};
+// "L T R B": four whole numbers separated by single blanks; nothing for any other text.
+std::optional<WorkRectangle> parseLTRB(const QString& rect);
+
+class CommandChannel : public QObject {
+    Q_OBJECT
+public:
+    explicit CommandChannel(frmMain& window);
+
+    static CommandChannel& install(frmMain& window);
+    static CommandChannel* of(frmMain& window);
+
+    // The mailbox of txtMessage (nullptr when it could not be opened) and its handle as eight
+    // upper-case hexadecimal digits ("" without a mailbox): what a drill-down command line carries.
+    platform::Mailbox* mailbox() const { return m_mailbox; }
+    QString handleText() const;
+
+    // Dispatches the text of txtMessage.
+    void txtMessage_Change();
+    // Stores the work rectangle (pixels times 15 twips per pixel) in allowedLeft..allowedBottom
+    // and lays the window out again (callForm_Resize). A text that is not four whole numbers
+    // changes nothing.
+    void setLTRB(const QString& rect);
+
+    // The procedures the words run. While one is empty, the word tells the user that the command
+    // is not yet available.
+    std::function<void()> cmdCoordinate_ClickProc;
+    std::function<void()> cmdAdd_ClickProc;
+    std::function<void()> cmdGoToAutomaticCoordination_ClickProc;
+    std::function<void()> cmdIpus_ClickProc;
+    std::function<void()> cmdRefresh_ClickProc;
+    std::function<void(int keyCode, int shift)> msfgMain_KeyUpProc;
+
+    void cmdCoordinate_Click();
+    void cmdAdd_Click();
+    void cmdGoToAutomaticCoordination_Click();
+    void cmdIpus_Click();
+    void cmdRefresh_Click();
+    void msfgMain_KeyUp(int keyCode, int shift);
+
+private:
+    void onText(const QString& text);
+
+    frmMain& w;
+    platform::Mailbox* m_mailbox = nullptr;
+};
+
+} // namespace startup
