@@ -1,0 +1,89 @@
+#include "startup/Refresh.h"
+
+#include "maingrid/GridNavigation.h"
+#include "platform/FlexGrid.h"
+#include "startup/Connections.h"
+#include "startup/Trace.h"
+#include "startup/frmMain.h"
+
+#include <QPushButton>
+
+namespace startup {
+
+using globals::TracedProc;
+
+Refresh::Refresh(frmMain& window) : QObject(&window), w(window)
+{
+    setObjectName(QStringLiteral("refresh"));
+}
+
+Refresh* Refresh::of(frmMain& window)
+{
+    return window.findChild<Refresh*>(QStringLiteral("refresh"), Qt::FindDirectChildrenOnly);
+}
+
+Refresh& Refresh::install(frmMain& window)
+{
+    if (Refresh* existing = of(window))
+        return *existing;
+    auto* r = new Refresh(window);
+    connect(window.cmdRefresh, &QPushButton::clicked, r, [r] { r->cmdRefresh_Click(); });
+    return *r;
+}
+
+int Refresh::getLineIndexByID(qint32 lineID) const
+{
+    return maingrid::GridNavigation::install(w).getLineIndexByID(lineID);
+}
+
+void Refresh::cmdRefresh_Click()
+{
+    TracedProc p(QStringLiteral("cmdRefresh_Click"));
+    auto& g = w.grid;
+    platform::FlexGrid* m = w.msfgMain;
+    maingrid::GridNavigation& nav = maingrid::GridNavigation::install(w);
+    g.isLoaded = true;
+
+    w.tryToSetFocus();
+    nav.call_msfgMainLeaveCell(QStringLiteral("cmdRefresh_Click"));
+
+    Connections::DBMsgBox(p.name(), QStringLiteral("here 1"));
+    const int i = globals::MyMax(qint16(m->row() - 1), 0);
+    // A grid without lines has no line to keep.
+    g.theID = i < g.nLines && i < g.lines.size() ? g.lines[i].id : QString();
+    p.log(QStringLiteral("theID=") + g.theID);
+    Connections::DBMsgBox(p.name(), QStringLiteral("here 2"));
+
+    g.theOffset = m->row() - m->topRow();
+    p.log(QStringLiteral("theOffset=") + QString::number(g.theOffset));
+
+    w.cmdRefresh->setEnabled(false);
+    bool retval = true;
+    w.maybeWriteNewLineToDB(retval);
+    p.log(QStringLiteral("theretval=") + (retval ? QStringLiteral("True") : QStringLiteral("False")));
+
+    if (retval) {
+        w.openDB(true);
+        if (w.processEnding)
+            return;
+        if (w.state.progMode == 6) {
+            if (refreshDailySummaryProc)
+                refreshDailySummaryProc();
+            if (!w.msfgBank->isHidden()) {
+                w.msfgBank->SetFocus();
+                nav.msfgBank_LeaveCell();
+                nav.matchBankRowToMainRow();
+                if (!m->isHidden())
+                    m->SetFocus();
+            }
+        }
+    }
+
+    w.cmdRefresh->setEnabled(true);
+    p.log(QStringLiteral("going to set focus"));
+    if (m->isVisible() && m->isEnabled())
+        m->SetFocus();
+    p.log(QStringLiteral("progMode=") + QString::number(w.state.progMode));
+}
+
+} // namespace startup
