@@ -1,0 +1,111 @@
+#include "startup/frmPassword.h"
+
+#include "maingrid/MainPublicState.h"
+#include "platform/Connection.h"
+#include "platform/MessageBox.h"
+#include "startup/Trace.h"
+#include "startup/frmMain.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmPassword::frmPassword(QString& userpassw, QWidget* parent)
+    : QDialog(parent), m_userpassw(userpassw)
+{
+    setObjectName(QStringLiteral("frmPassword"));
+    setWindowTitle(QStringLiteral("סיסמה"));
+    setLayoutDirection(Qt::RightToLeft);
+    setModal(true);
+
+    Label1 = new QLabel(QStringLiteral("הכנס סיסמה עבור הקובץ:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    txtPassw = new QLineEdit(this);
+    txtPassw->setObjectName(QStringLiteral("txtPassw"));
+    txtPassw->setEchoMode(QLineEdit::Password);
+    cmdOK = new QPushButton(QStringLiteral("אישור"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdOK->setAutoDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("ביטול"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(Label1);
+    v->addWidget(Label2);
+    v->addWidget(txtPassw);
+    v->addLayout(buttons);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void frmPassword::cmdOK_Click()
+{
+    m_userpassw = txtPassw->text();
+    m_canceled = false;
+    accept();
+}
+
+void frmPassword::cmdCancel_Click()
+{
+    reject();
+}
+
+void frmPassword::reject()
+{
+    m_userpassw = QString::fromLatin1(kPasswordCanceled);
+    m_canceled = true;
+    QDialog::reject();
+}
+
+namespace startup {
+
+bool getPassword(MainPublicState& state, platform::Connection& conn, const QString& fileName,
+                 QWidget* parent)
+{
+    globals::TracedProc p(QStringLiteral("getPassword"));
+    p.log(QStringLiteral("going to get password from DB for file -->") + fileName
+          + QStringLiteral("<--"));
+    const std::optional<platform::Row> row =
+        conn.queryOne(QStringLiteral("SELECT Password FROM Defaults"));
+    p.log(QStringLiteral("got password from DB"));
+    if (!row || row->isNull(QStringLiteral("Password"))) {
+        p.log(QStringLiteral("it's null"));
+        return true;
+    }
+    const QString stored = row->text(QStringLiteral("Password"));
+    if (stored.isEmpty())
+        return true;
+
+    for (;;) {
+        p.log(QStringLiteral("going to show frmPassword"));
+        frmPassword dlg(state.userpassw, parent);
+        dlg.Label2->setText(fileName);
+        dlg.exec();
+        if (dlg.canceled())
+            return false;
+        if (state.userpassw == stored) {
+            p.log(QStringLiteral("correct"));
+            return true;
+        }
+        p.log(QStringLiteral("incorrect"));
+        platform::msgBox(QStringLiteral("הסיסמה שגויה"), platform::MsgButtons::OK,
+                         platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), true, parent);
+    }
+}
+
+bool getPassword(frmMain& window, platform::Connection& conn, const QString& fileName)
+{
+    return getPassword(window.state, conn, fileName, &window);
+}
+
+} // namespace startup
