@@ -307,7 +307,8 @@ void GridNavigation::updateDisplay()
         w.switchToEnglish();
     selectColorOfCurrentLine();
 
-    if (row != markedMainRow) {
+    // A reload empties column 0: the marker is written again on the same row.
+    if (row != markedMainRow || m->textMatrix(row, 0) != QLatin1String("o")) {
         if (markedMainRow >= 1 && markedMainRow <= m->rows() - 1)
             m->setTextMatrix(clipRowNum(markedMainRow), 0, QString());
         m->setTextMatrix(clipRowNum(row), 0, QStringLiteral("o"));

@@ -1,0 +1,178 @@
+// Reloading the open file with the refresh button: what another process changed shows, and the
+// same line stays current at the same height; a refused new line stops the reload.
+#include "maingrid/GridNavigation.h"
+#include "maingrid/GridSetup.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "startup/Loader.h"
+#include "startup/Refresh.h"
+#include "startup/frmMain.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedResponder.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace maingrid;
+using platform::FlexGrid;
+
+class tst_refresh : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    int serial = 0;
+    QString path;
+    std::unique_ptr<frmMain> w;
+    startup::Refresh* refresh = nullptr;
+    FlexGrid* m = nullptr;
+
+    void open()
+    {
+        path = testsupport::buildFixture(dir.path(), QStringLiteral("basic.sql"),
+                                         QStringLiteral("r%1.cfx").arg(++serial));
+        w = std::make_unique<frmMain>();
+        w->endProcess = [](int) { QFAIL("the process must not end"); };
+        w->state.progMode = 2;
+        w->state.cn->open(path);
+        w->isCnOpen = true;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        startup::Loader::install(*w);
+        GridNavigation::install(*w);
+        refresh = &startup::Refresh::install(*w);
+        m = w->msfgMain;
+        w->openDB(false);
+        QCOMPARE(w->grid.lastOpenDBResult, OpenDBResult::Loaded);
+    }
+    void goTo(int row, int col)
+    {
+        w->call_msfgMainLeaveCell();
+        m->setCol(col);
+        m->setRow(row);
+        w->call_msfgMainEnterCell();
+    }
+    QString currentId() { return w->grid.lines[m->row() - 1].id; }
+
+private slots:
+    void init() { open(); }
+    void cleanup()
+    {
+        w.reset();
+        refresh = nullptr;
+        m = nullptr;
+    }
+
+    void keepsLineAfterOutsideChange_data()
+    {
+        QTest::addColumn<QString>("sql");       // %1 is the current line's id
+        QTest::addColumn<int>("rowShift");       // how far the current line moves in the grid
+        QTest::addColumn<QString>("detail");     // the current line's detail afterwards
+        QTest::newRow("detail of the current line")
+            << "UPDATE dunmar SET detail='שונה' WHERE id=%1" << 0 << "שונה";
+        QTest::newRow("a line added before it")
+            << "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, "
+               "relate, IndTzefi) VALUES ('+1','2024-03-02',' ','חדשה',10,0,1,' ','ללא צבע',0,0)"
+            << 1 << "";
+        QTest::newRow("a line before it deleted")
+            << "DELETE FROM dunmar WHERE detail='שכירות משרד'" << -1 << "";
+    }
+    void keepsLineAfterOutsideChange()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, rowShift);
+        QFETCH(QString, detail);
+        testsupport::ScriptedResponder responder;
+        m->resize(m->width(), 80);   // a few rows show: the top row can move
+        QVERIFY(!m->rowIsVisible(8));
+        m->setTopRow(3);
+        QCOMPARE(m->topRow(), 3);
+        goTo(6, colDetail);
+        QCOMPARE(m->row(), 6);
+        const QString id = currentId();
+        const int offset = m->row() - m->topRow();
+        const QString before = m->textMatrix(6, colDetail);
+
+        {
+            platform::Connection other;   // another process's connection to the same file
+            other.open(path);
+            other.execute(sql.arg(id));
+            other.close();
+        }
+        QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);
+
+        QVERIFY(responder.texts().isEmpty());
+        QCOMPARE(w->grid.theID, id);
+        QCOMPARE(currentId(), id);
+        QCOMPARE(m->row(), 6 + rowShift);
+        QCOMPARE(m->row() - m->topRow(), offset);
+        QCOMPARE(m->textMatrix(m->row(), colDetail), detail.isEmpty() ? before : detail);
+        QCOMPARE(m->textMatrix(m->row(), 0), QStringLiteral("o"));
+        QCOMPARE(m->cellBackColor(), platform::rgb(1, 0, 0));
+        QVERIFY(w->cmdRefresh->isEnabled());
+        const int lines = int(w->state.cn->queryOne("SELECT count(*) FROM dunmar")->value(0).toInt());
+        QCOMPARE(w->grid.nLines, lines);
+    }
+
+    // The cell being edited is committed before the reload.
+    void commitsCurrentCellFirst()
+    {
+        auto& nav = *GridNavigation::of(*w);
+        QList<int> committedRows;
+        nav.commitCurrentCell = [&] { committedRows << m->row(); };
+        goTo(4, colDetail);
+        committedRows.clear();
+        refresh->cmdRefresh_Click();
+        QVERIFY(!committedRows.isEmpty());
+        QCOMPARE(committedRows.first(), 4);
+        nav.commitCurrentCell = nullptr;
+    }
+
+    // A new line that may not be written stops the reload; the grid stays as it was.
+    void refusedNewLineStopsReload()
+    {
+        goTo(5, colDetail);
+        bool asked = false;
+        w->maybeWriteNewLineToDBProc = [&](bool& ok) { asked = true; ok = false; };
+        {
+            platform::Connection other;
+            other.open(path);
+            other.execute(QStringLiteral("UPDATE dunmar SET detail='x' WHERE id=?"), {currentId()});
+        }
+        const QString before = m->textMatrix(5, colDetail);
+        QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);
+        QVERIFY(asked);
+        QCOMPARE(m->textMatrix(5, colDetail), before);
+        QCOMPARE(m->row(), 5);
+        QVERIFY(w->cmdRefresh->isEnabled());
+        w->maybeWriteNewLineToDBProc = nullptr;
+    }
+
+    void lineIndexById_data()
+    {
+        QTest::addColumn<int>("row");          // grid row of the line looked up; 0: an unknown id
+        QTest::addColumn<bool>("searchAll");
+        QTest::addColumn<bool>("found");
+        // basic.sql: the reset line is on row 4, just above the red line; the search starts
+        // with it.
+        QTest::newRow("below the red line") << 6 << false << true;
+        QTest::newRow("the reset line") << 4 << false << true;
+        QTest::newRow("higher up: not searched") << 3 << false << false;
+        QTest::newRow("higher up, all lines searched") << 1 << true << true;
+        QTest::newRow("unknown id") << 0 << true << false;
+    }
+    void lineIndexById()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, searchAll);
+        QFETCH(bool, found);
+        QCOMPARE(w->grid.iRowAboveRed, 4);
+        const qint32 id = row ? w->grid.lines[row - 1].id.toInt() : 999999;
+        w->grid.searchAllLines = searchAll;
+        QCOMPARE(refresh->getLineIndexByID(id), found ? row - 1 : -1);
+        w->grid.searchAllLines = false;
+    }
+};
+
+QTEST_MAIN(tst_refresh)
+#include "tst_refresh.moc"
