@@ -1,0 +1,382 @@
+#include "maingrid/NewLine.h"
+
+#include "maingrid/CellCommit.h"
+#include "maingrid/CellEditors.h"
+#include "maingrid/CellRules.h"
+#include "maingrid/Formats.h"
+#include "maingrid/GridNavigation.h"
+#include "maingrid/GridSetup.h"
+#include "maingrid/LineRecord.h"
+#include "maingrid/ResetLine.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
+#include "startup/Connections.h"
+#include "startup/DisplayConstants.h"
+#include "startup/Loader.h"
+#include "startup/Trace.h"
+#include "startup/frmMain.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace maingrid {
+
+using globals::TracedProc;
+using platform::FlexGrid;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+const QString kNoColour = QStringLiteral("ללא צבע");
+
+QString linesTable(const frmMain& w)
+{
+    return w.grid.tableName == QLatin1String("tempDunmar") ? QStringLiteral("tempDunmar")
+                                                           : QStringLiteral("dunmar");
+}
+} // namespace
+
+NewLineCompletion completeNewLine(const NewLineInput& in, const QString& defaultInType,
+                                  const QString& defaultOutType)
+{
+    NewLineCompletion c;
+    if (in.hasSetAnySum || in.kindCell.isEmpty())
+        c.isIncome = in.expenseCell == FormatSum(0);
+    else
+        c.isIncome = FormatKind(in.kindCell).startsWith(QLatin1Char('+'));
+
+    c.typeCell = in.typeCell;
+    if (in.typeCell.isEmpty())
+        c.typeCell = c.isIncome ? defaultInType : defaultOutType;
+    else if (in.recordKind.startsWith(QLatin1Char('-')) && in.recordOut == 0)
+        c.typeCell = defaultInType;
+    else if (in.recordKind.startsWith(QLatin1Char('+')) && in.recordOut != 0)
+        c.typeCell = defaultOutType;
+
+    if (in.kindCell.isEmpty()) {
+        c.kindStored = c.isIncome ? QStringLiteral("+0") : QStringLiteral("-0");
+    } else {
+        QString stored = FormatKind(in.kindCell);
+        if (!stored.isEmpty())
+            stored[0] = in.recordOut == 0 ? QLatin1Char('+') : QLatin1Char('-');
+        c.kindStored = stored;
+    }
+    return c;
+}
+
+QString newLineKindRefusal(const QString& kindStored, double recordOut,
+                           const ClassificationModel& model)
+{
+    if (kindStored.startsWith(QLatin1Char('+')) && recordOut != 0)
+        return msgPlusKindOnExpense;
+    if (kindStored.startsWith(QLatin1Char('-')) && recordOut == 0)
+        return msgMinusKindOnIncome;
+    if (!isCategory(model, kindStored))
+        return msgKindNotInList;
+    return {};
+}
+
+QString newLineMemo(const QString& colourName)
+{
+    return QStringLiteral("newline ") + (colourName.isEmpty() ? kNoColour : colourName);
+}
+
+// ---- the window's procedures ----------------------------------------------------------------
+
+NewLine::NewLine(frmMain& window) : QObject(&window), w(window)
+{
+    setObjectName(QStringLiteral("newLine"));
+}
+
+NewLine* NewLine::of(frmMain& window)
+{
+    return window.findChild<NewLine*>(QStringLiteral("newLine"), Qt::FindDirectChildrenOnly);
+}
+
+NewLine& NewLine::install(frmMain& window)
+{
+    if (NewLine* existing = of(window))
+        return *existing;
+    auto* n = new NewLine(window);
+    connect(window.cmdAdd, &QPushButton::clicked, n, [n] { n->cmdAdd_Click(); });
+    window.maybeWriteNewLineToDBProc = [n](bool& result) { result = n->maybeWriteNewLineToDB(); };
+    if (GridNavigation* nav = GridNavigation::of(window))
+        nav->cmdAdd_ClickProc = [n] { n->cmdAdd_Click(); };
+    if (CellCommit* c = CellCommit::of(window))
+        c->editors().cmdAddProc = [n] { n->cmdAdd_Click(); };
+    return *n;
+}
+
+bool NewLine::hasSetAnySum() const
+{
+    if (CellCommit* c = CellCommit::of(w))
+        return c->hasSetAnySumInCurNewLine;
+    return false;
+}
+
+void NewLine::setHasSetAnySum(bool v)
+{
+    if (CellCommit* c = CellCommit::of(w))
+        c->hasSetAnySumInCurNewLine = v;
+}
+
+void NewLine::setCanCommitCell(bool v)
+{
+    if (GridNavigation* nav = GridNavigation::of(w))
+        nav->canCommitCell = v;
+}
+
+void NewLine::cmdAdd_Click()
+{
+    TracedProc p(QStringLiteral("cmdAdd_Click"), true);
+    auto& g = w.grid;
+    FlexGrid* m = w.msfgMain;
+    if (g.openDBisBusy || !w.state.cn->isOpen())
+        return;
+    m->SetFocus();
+    w.call_msfgMainLeaveCell();
+    if (g.isThereNewLine && !maybeWriteNewLineToDB())
+        return;
+
+    // The record's id until the database assigns one; replaced by the assigned id on insert.
+    qint64 nextId = 1;
+    try {
+        const QVariant maxId = w.state.cn->scalar(QStringLiteral("SELECT MAX(id) FROM ")
+                                                  + linesTable(w));
+        if (maxId.isValid() && !maxId.isNull())
+            nextId = maxId.toLongLong() + 1;
+    } catch (const platform::DbError& e) {
+        p.log(QStringLiteral("no largest id: ") + e.message());
+    }
+
+    g.isThereNewLine = true;
+    g.nLines = m->rows() - 1 + 1;
+    if (g.lines.size() < g.nLines)
+        g.lines.resize(g.nLines);
+    lineRecord& r = g.lines[g.nLines - 1];
+    r = lineRecord{};
+    r.id = QString::number(nextId);
+    r.Date = newLineDate;
+    r.confirm = QStringLiteral(" ");
+    r.detail = QStringLiteral(" ");
+    r.Memo = g.classification.colorNames.isEmpty() ? kNoColour
+                                                   : g.classification.colorNames.last();
+
+    m->setRedraw(false);
+    setCanCommitCell(false);
+    m->addItem(QString(), m->rows());
+    setCanCommitCell(true);
+    const int row = m->rows() - 1;
+    m->setCellFontBold(row, 0, true);
+    m->setCellBackColor(row, colMark, platform::fromQColor(display::markColumnColor));
+    m->setTextMatrix(row, colConfirm, r.confirm);
+    m->setTextMatrix(row, colDetail, r.detail);
+    m->setTextMatrix(row, colIn, FormatSum(0));
+    m->setTextMatrix(row, colOut, FormatSum(0));
+    m->setTextMatrix(row, colType, QString());
+    if (w.state.progMode != 4 && colBalance < m->cols()) {
+        m->setCellBackColor(row, colBalance, platform::fromQColor(display::balanceColumnColor));
+        m->setTextMatrix(row, colBalance, row > 1 ? m->textMatrix(row - 1, colBalance) : QString());
+    }
+
+    if (w.cmbColors->count() > 0) {
+        const bool saved = w.state.suspend_cmbColors_Click;
+        w.state.suspend_cmbColors_Click = true;
+        w.cmbColors->setCurrentIndex(w.cmbColors->count() - 1);
+        w.state.suspend_cmbColors_Click = saved;
+    }
+    m->refresh();
+    m->setRedraw(true);
+    m->setRowHeight(row, rowHeightTwips);
+    m->setTopRow(row);
+    m->setRow(row);
+    m->setCol(colKind);
+    w.call_msfgMainEnterCell();
+    setHasSetAnySum(false);
+    m->SetFocus();
+}
+
+void NewLine::dropNewLine()
+{
+    auto& g = w.grid;
+    FlexGrid* m = w.msfgMain;
+    m->removeItem(m->rows() - 1);
+    g.isThereNewLine = false;
+    suspendMaybeWriteNewLineToDB = false;
+    g.enteredMainRow = m->rows() - 1;
+    g.nLines = std::max(0, g.nLines - 1);
+    m->setCol(0);
+    m->setCol(colKind);
+    w.call_msfgMainEnterCell();
+    if (startup::Loader* loader = startup::Loader::of(w))
+        loader->maybeDrawLine();
+}
+
+bool NewLine::refuse(const QString& message, Refusal kind, int savedSuspend)
+{
+    auto& g = w.grid;
+    FlexGrid* m = w.msfgMain;
+    const int row = m->rows() - 1;
+    // To column 0 while the cell handlers are suspended, then into the cell to correct.
+    m->setCol(0);
+    g.suspendEnterAndLeaveCell = savedSuspend != 0;
+    m->setRow(row);
+    m->setCol(kind == Refusal::Date ? colDate : colKind);
+    w.call_msfgMainEnterCell();
+    if (GridNavigation* nav = GridNavigation::of(w))
+        nav->updateDisplay();
+
+    if (kind == Refusal::Date) {
+        const MsgResult answer = platform::msgBox(message, MsgButtons::YesNo, MsgIcon::None,
+                                                  titleAddLine, true, &w);
+        if (answer == MsgResult::Yes) {
+            m->setRedraw(true);
+            dropNewLine();
+            return false;
+        }
+        m->SetFocus();
+        suspendMaybeWriteNewLineToDB = false;
+        m->refresh();
+        m->setRedraw(true);
+        return false;
+    }
+    platform::msgBox(message, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"),
+                     false, &w);
+    m->SetFocus();
+    const lineRecord& r = g.lines[row - 1];
+    m->setTextMatrix(row, colKind, FormatKind(r.kind));
+    suspendMaybeWriteNewLineToDB = false;
+    m->refresh();
+    m->setRedraw(true);
+    return false;
+}
+
+bool NewLine::maybeWriteNewLineToDB()
+{
+    TracedProc p(QStringLiteral("maybeWriteNewLineToDB"));
+    if (suspendMaybeWriteNewLineToDB)
+        return true;
+    suspendMaybeWriteNewLineToDB = true;
+    auto& g = w.grid;
+    FlexGrid* m = w.msfgMain;
+
+    if (g.isThereNewLine && m->rows() > 1 && g.nLines >= 1 && g.lines.size() >= g.nLines) {
+        startup::Connections::DBMsgBox(p.name(), QStringLiteral("here a"));
+        const int savedRow = m->row();
+        const int savedCol = m->col();
+        const bool savedSuspend = g.suspendEnterAndLeaveCell;
+        g.suspendEnterAndLeaveCell = true;
+        m->setRedraw(false);
+        const int row = m->rows() - 1;
+        m->setRow(row);
+        lineRecord& r = g.lines[row - 1];
+
+        NewLineInput in;
+        in.kindCell = m->textMatrix(row, colKind);
+        in.expenseCell = m->textMatrix(row, colOut);
+        in.typeCell = m->textMatrix(row, colType);
+        in.recordKind = r.kind;
+        in.recordOut = r.out;
+        in.hasSetAnySum = hasSetAnySum();
+        const NewLineCompletion c =
+            completeNewLine(in, w.state.defaultInType, w.state.defaultOutType);
+        m->setTextMatrix(row, colType, c.typeCell);
+        m->setTextMatrix(row, colKind, FormatKind(c.kindStored));
+        startup::Connections::DBMsgBox(p.name(), QStringLiteral("here b"));
+
+        const QString refusal = newLineKindRefusal(c.kindStored, r.out, g.classification);
+        if (!refusal.isEmpty())
+            return refuse(refusal, Refusal::Kind, savedSuspend);
+        startup::Connections::DBMsgBox(p.name(), QStringLiteral("here c"));
+
+        const QString dateText = m->textMatrix(row, colDate).trimmed();
+        if (dateText.isEmpty())
+            return refuse(msgNewLineWithoutDate, Refusal::Date, savedSuspend);
+        const QDate date = parseCellDate(dateText);
+        if (!date.isValid()) {
+            g.suspendEnterAndLeaveCell = savedSuspend;
+            if (GridNavigation* nav = GridNavigation::of(w))
+                nav->updateDisplay();
+            platform::msgBox(msgDateInvalid, MsgButtons::OK, MsgIcon::Exclamation,
+                             QStringLiteral("שגיאה"), false, &w);
+            m->SetFocus();
+            suspendMaybeWriteNewLineToDB = false;
+            m->refresh();
+            m->setRedraw(true);
+            return false;
+        }
+        startup::Connections::DBMsgBox(p.name(), QStringLiteral("here d"));
+
+        if (r.Memo.isEmpty())
+            r.Memo = kNoColour;
+        const QString confirm = fixString(m->textMatrix(row, colConfirm));
+        const QString detail = fixString(m->textMatrix(row, colDetail));
+        const double income = sumFromText(m->textMatrix(row, colIn));
+        const double expense = sumFromText(m->textMatrix(row, colOut));
+        const int typeNum = GetTypeBigIndex(g.classification, c.typeCell);
+        const QString sql = QStringLiteral("INSERT into ") + linesTable(w)
+                            + QStringLiteral("([kind],[date],[confirm],[detail],[In],[out],"
+                                             "[TypeNum],[zee],[memo]) Values(?,?,?,?,?,?,?,?,?)");
+        const QVariantList values{c.kindStored,
+                                  date.toString(Qt::ISODate),
+                                  confirm.isEmpty() ? QStringLiteral(" ") : confirm,
+                                  detail.isEmpty() ? QStringLiteral(" ") : detail,
+                                  income,
+                                  expense,
+                                  typeNum,
+                                  QStringLiteral(" "),
+                                  newLineMemo(r.Memo)};
+        qint64 newId = 0;
+        try {
+            platform::Connection& cn = *w.state.cn;
+            platform::Connection::Transaction t(cn);
+            p.log(sql);
+            cn.execute(sql, values);
+            newId = cn.lastInsertId();
+            t.commit();
+        } catch (const platform::DbError& e) {
+            p.log(QStringLiteral("error: ") + e.message());
+            g.suspendEnterAndLeaveCell = savedSuspend;
+            m->setRedraw(true);
+            platform::msgBox(QStringLiteral("השורה החדשה לא נשמרה בקובץ: ") + e.message(),
+                             MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true,
+                             &w);
+            m->setRow(row);
+            m->setCol(colKind);
+            w.call_msfgMainEnterCell();
+            m->SetFocus();
+            suspendMaybeWriteNewLineToDB = false;
+            return false;
+        }
+        startup::Connections::DBMsgBox(p.name(), QStringLiteral("here e"));
+        r.id = QString::number(newId);
+        r.kind = c.kindStored;
+        r.Date = date;
+        r.confirm = confirm.isEmpty() ? QStringLiteral(" ") : confirm;
+        r.detail = detail.isEmpty() ? QStringLiteral(" ") : detail;
+        r.In = income;
+        r.out = expense;
+        r.Type = c.typeCell;
+        g.isThereNewLine = false;
+
+        ResetLine::install(w).updateIpus();
+        g.suspendEnterAndLeaveCell = savedSuspend;
+        m->setRow(clipRow(savedRow, m->rows()));
+        m->setCol(savedCol);
+        m->refresh();
+        m->setRedraw(true);
+        startup::Connections::DBMsgBox(p.name(), QStringLiteral("here f"));
+    }
+
+    if (w.state.progMode == 6) {
+        w.openDB(true);
+        if (refreshDailySummaryProc)
+            refreshDailySummaryProc();
+    }
+    suspendMaybeWriteNewLineToDB = false;
+    return true;
+}
+
+} // namespace maingrid

@@ -1,0 +1,225 @@
+#include "maingrid/ResetLine.h"
+
+#include "maingrid/CellRules.h"
+#include "maingrid/GridNavigation.h"
+#include "maingrid/GridSetup.h"
+#include "maingrid/LineOrder.h"
+#include "maingrid/ResetLinePlacement.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
+#include "startup/Loader.h"
+#include "startup/Trace.h"
+#include "startup/frmMain.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace maingrid {
+
+using globals::TracedProc;
+using platform::FlexGrid;
+
+namespace {
+QString linesTable(const frmMain& w)
+{
+    return w.grid.tableName == QLatin1String("tempDunmar") ? QStringLiteral("tempDunmar")
+                                                           : QStringLiteral("dunmar");
+}
+} // namespace
+
+int bankRowAboveRed(const QVector<QDate>& rowDates, const QDate& ipusDate)
+{
+    int iFirstRow = -1;
+    int iLastRow = -1;
+    for (int i = 0; i < rowDates.size(); ++i) {
+        const QDate d = rowDates[i];
+        if (!d.isValid())
+            continue;
+        if (d > ipusDate) {
+            iFirstRow = i + 1;
+            break;
+        }
+        iLastRow = i + 1;
+    }
+    if (iLastRow != -1)
+        return iLastRow;
+    if (iFirstRow != -1)
+        return iFirstRow - 1;
+    return 0;   // no dated row: no row outside the grid is addressed
+}
+
+ResetLine::ResetLine(frmMain& window) : QObject(&window), w(window)
+{
+    setObjectName(QStringLiteral("resetLine"));
+}
+
+ResetLine* ResetLine::of(frmMain& window)
+{
+    return window.findChild<ResetLine*>(QStringLiteral("resetLine"), Qt::FindDirectChildrenOnly);
+}
+
+ResetLine& ResetLine::install(frmMain& window)
+{
+    if (ResetLine* existing = of(window))
+        return *existing;
+    auto* r = new ResetLine(window);
+    connect(window.cmdIpus, &QPushButton::clicked, r, [r] { r->cmdIpus_Click(); });
+    connect(window.cmdGoToIpusLine, &QPushButton::clicked, r, [r] { r->cmdGoToIpusLine_Click(); });
+    return *r;
+}
+
+void ResetLine::updateIpus()
+{
+    TracedProc p(QStringLiteral("updateIpus"));
+    if (w.state.progMode == 4)
+        return;
+    auto& g = w.grid;
+    platform::Connection& cn = *w.state.cn;
+    const QString T = linesTable(w);
+    const QString zee = ZEE_STRING;
+    const QString select = QStringLiteral("SELECT id FROM ") + T
+                           + QStringLiteral(" WHERE date IS NOT NULL AND date <= ? ORDER BY ")
+                           + lineOrder();
+    try {
+        platform::Connection::Transaction t(cn);
+        if (!g.ipusID.trimmed().isEmpty())
+            cn.execute(QStringLiteral("UPDATE ") + T + QStringLiteral(" set zee = ' ' WHERE id = ?"),
+                       {g.ipusID.trimmed().toLongLong()});
+        else
+            p.log(QStringLiteral("no marked line: nothing to unmark"));
+
+        QDate ipus = w.state.ipusDate;
+        auto rows = cn.query(select, {ipus.toString(Qt::ISODate)});
+        if (rows.isEmpty()) {
+            const QVariant first = cn.scalar(QStringLiteral("SELECT min(date) FROM ") + T
+                                             + QStringLiteral(" WHERE date IS NOT NULL"));
+            const QDate earliest = parseCellDate(first.toString());
+            if (!earliest.isValid()) {
+                // No line has a date: the marker has no line to go to.
+                p.log(QStringLiteral("no dated line"));
+                t.commit();
+                g.ipusID.clear();
+                return;
+            }
+            ipus = earliest;
+            w.state.ipusDate = ipus;
+            if (w.state.progMode == 6 && !g.lines.isEmpty())
+                g.iBankRowAboveRed = int(g.lines[0].Date.daysTo(ipus)) + 1;
+            rows = cn.query(select, {ipus.toString(Qt::ISODate)});
+        }
+        if (rows.isEmpty()) {
+            t.commit();
+            return;
+        }
+        const QString newId = rows.last().value(0).toString();
+        // The marked line is this one alone, whatever carried the marker before.
+        cn.execute(QStringLiteral("UPDATE ") + T
+                       + QStringLiteral(" set zee = ' ' WHERE zee = ? AND id <> ?"),
+                   {zee, newId.toLongLong()});
+        cn.execute(QStringLiteral("UPDATE ") + T + QStringLiteral(" set zee = ? WHERE id = ?"),
+                   {zee, newId.toLongLong()});
+        t.commit();
+        g.ipusID = newId;
+        p.log(QStringLiteral("ipusID=") + newId);
+    } catch (const platform::DbError& e) {
+        p.log(QStringLiteral("error: ") + e.message());
+        platform::msgBox(QStringLiteral("שורת האיפוס לא עודכנה בקובץ: ") + e.message(),
+                         platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                         QStringLiteral("שגיאה"), true, &w);
+        // Show the marker where the file has it.
+        w.openDB(true);
+    }
+}
+
+void ResetLine::cmdIpus_Click()
+{
+    TracedProc p(QStringLiteral("cmdIpus_Click"), true);
+    auto& g = w.grid;
+    FlexGrid* m = w.msfgMain;
+    if (w.cmdCoordinate->isVisible() || g.openDBisBusy)
+        return;
+    m->SetFocus();
+    w.call_msfgMainLeaveCell();
+    const int i = std::max(m->row() - 1, 0);
+    g.theID = i < g.lines.size() ? g.lines[i].id : QString();
+    g.theOffset = m->row() - m->topRow();
+    const int currentRow = m->row();
+
+    w.cmdIpus->setEnabled(false);
+    if (g.isThereNewLine) {
+        bool go = true;
+        w.maybeWriteNewLineToDB(go);
+        if (!go) {
+            w.cmdIpus->setEnabled(true);
+            return;
+        }
+    }
+    if (currentRow < m->fixedRows() || currentRow - 1 >= g.lines.size()) {
+        w.cmdIpus->setEnabled(true);
+        return;
+    }
+    w.state.ipusDate = g.lines[currentRow - 1].Date;
+    updateIpus();
+    w.openDB(true);
+    if (w.processEnding)
+        return;
+    if (startup::Loader* loader = startup::Loader::of(w))
+        loader->maybeDrawLine();
+
+    FlexGrid* b = w.msfgBank;
+    if (!b->isHidden()) {
+        if (w.state.progMode == 6) {
+            if (!g.lines.isEmpty())
+                g.iBankRowAboveRed = int(g.lines[0].Date.daysTo(w.state.ipusDate)) + 1;
+        } else {
+            QVector<QDate> dates;
+            for (int r = 1; r < b->rows(); ++r)
+                dates << parseCellDate(b->textMatrix(r, colDate));
+            g.iBankRowAboveRed = bankRowAboveRed(dates, w.state.ipusDate);
+        }
+        if (maybeDrawBankLineProc)
+            maybeDrawBankLineProc();
+    }
+    w.cmdIpus->setEnabled(true);
+    m->SetFocus();
+}
+
+void ResetLine::cmdGoToIpusLine_Click()
+{
+    TracedProc p(QStringLiteral("cmdGoToIpusLine_Click"), true);
+    auto& g = w.grid;
+    FlexGrid* m = w.msfgMain;
+    if (g.openDBisBusy)
+        return;
+    m->SetFocus();
+    g.suspendRowMatching = true;
+    w.call_msfgMainLeaveCell();
+    const int row = clipRow(g.iRowAboveRed, m->rows());
+    if (row > 0) {
+        m->setTopRow(row);
+        m->setRow(row);
+        m->setCol(colKind);
+        w.call_msfgMainEnterCell();
+    }
+    GridNavigation* nav = GridNavigation::of(w);
+    FlexGrid* b = w.msfgBank;
+    if (!w.picChart->isHidden()) {
+        if (nav)
+            nav->matchBankRowToMainRow();
+    } else if (!b->isHidden() && b->rows() > 1) {
+        b->SetFocus();
+        if (nav)
+            nav->msfgBank_LeaveCell();
+        const int bankRow = clipRow(g.iBankRowAboveRed, b->rows());
+        b->setTopRow(bankRow);
+        b->setRow(bankRow);
+        b->setCol(colKind);
+        if (nav)
+            nav->msfgBank_EnterCell();
+        m->SetFocus();
+    }
+    g.suspendRowMatching = false;
+}
+
+} // namespace maingrid
