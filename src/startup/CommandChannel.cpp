@@ -1,7 +1,11 @@
 #include "startup/CommandChannel.h"
 
+#include "maingrid/KeyCommands.h"
+#include "maingrid/NewLine.h"
+#include "maingrid/ResetLine.h"
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
+#include "startup/Refresh.h"
 #include "startup/Shutdown.h"
 #include "startup/Trace.h"
 #include "startup/frmMain.h"
@@ -87,6 +91,13 @@ CommandChannel& CommandChannel::install(frmMain& window)
                           QStringLiteral("could not open the mailbox of txtMessage"));
     }
     window.setLTRBProc = [c](const QString& rect) { c->setLTRB(rect); };
+    frmMain* w = &window;
+    c->cmdAdd_ClickProc = [w] { maingrid::NewLine::install(*w).cmdAdd_Click(); };
+    c->cmdIpus_ClickProc = [w] { maingrid::ResetLine::install(*w).cmdIpus_Click(); };
+    c->cmdRefresh_ClickProc = [w] { Refresh::install(*w).cmdRefresh_Click(); };
+    c->msfgMain_KeyUpProc = [w](int keyCode, int shift) {
+        maingrid::KeyCommands::install(*w).msfgMain_KeyUp(keyCode, shift);
+    };
     return *c;
 }
 

@@ -14,7 +14,9 @@
 // when it is "ltrb" and four whole numbers, each after one blank.
 //
 // A child object of the main window (objectName "commandChannel"); install() creates it once,
-// opens the mailbox and becomes the window's setLTRB.
+// opens the mailbox, becomes the window's setLTRB and connects the words to the line commands
+// (new line, reset line, the grid's keys) and the refresh. The coordination words keep their
+// stand-ins until the coordination installs its procedures here.
 #include <QObject>
 #include <QString>
 

@@ -8,6 +8,7 @@
 #include "platform/Mailbox.h"
 #include "startup/CommandChannel.h"
 #include "startup/FormResize.h"
+#include "startup/Loader.h"
 #include "startup/Trace.h"
 #include "startup/frmMain.h"
 
@@ -89,6 +90,7 @@ private slots:
     void sameWordTwiceRunsTwice();
     void missingProceduresSaySo_data();
     void missingProceduresSaySo();
+    void lineWordsOnALoadedFile();
     void ltrbConfinesTheWindow();
     void parseLTRB_data();
     void parseLTRB();
@@ -194,11 +196,8 @@ void TstCommandChannel::missingProceduresSaySo_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("procedure");
     QTest::newRow("coordinate") << "coordinate" << "cmdCoordinate_Click";
-    QTest::newRow("add") << "add" << "cmdAdd_Click";
     QTest::newRow("gotoautomatic") << "gotoautomatic" << "cmdGoToAutomaticCoordination_Click";
-    QTest::newRow("setipus") << "setipus" << "cmdIpus_Click";
     QTest::newRow("bankcoord") << "bankcoord" << "cmdBankCoordination_Click";
-    QTest::newRow("delete") << "delete" << "msfgMain_KeyUp";
 }
 
 void TstCommandChannel::missingProceduresSaySo()
@@ -212,6 +211,27 @@ void TstCommandChannel::missingProceduresSaySo()
     QVERIFY(f.responder.shown().first().text.startsWith(procedure + QLatin1Char(':')));
     QVERIFY(f.responder.sawText(QStringLiteral("עדיין אינה זמינה")));
     QVERIFY(f.calls.isEmpty());
+    QVERIFY(f.w->isEnabled());
+}
+
+void TstCommandChannel::lineWordsOnALoadedFile()
+{
+    // The real line commands behind the words, on a file loaded into the window.
+    Fixture f(false);
+    const QString path = testsupport::buildFixture(f.env.data, QStringLiteral("basic.sql"));
+    f.w->state.progMode = 2;
+    f.w->state.cn->open(path);
+    f.w->isCnOpen = true;
+    f.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+    startup::Loader::install(*f.w).openDB(false);
+    const int rows = f.w->msfgMain->rows();
+    QVERIFY(rows > 1);
+    QVERIFY(!f.w->grid.isThereNewLine);
+
+    QCOMPARE(f.send(QStringLiteral("add")), 0);
+    QVERIFY(f.w->grid.isThereNewLine);
+    QCOMPARE(f.w->msfgMain->rows(), rows + 1);
     QVERIFY(f.w->isEnabled());
 }
 

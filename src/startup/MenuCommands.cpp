@@ -1,0 +1,182 @@
+#include "startup/MenuCommands.h"
+
+#include "platform/FlexGrid.h"
+#include "platform/Folders.h"
+#include "platform/Processes.h"
+#include "startup/CommandChannel.h"
+#include "startup/Trace.h"
+#include "startup/frmMain.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+
+namespace startup {
+
+using globals::TracedProc;
+
+namespace {
+
+QString yesNo(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+} // namespace
+
+MenuCommands::MenuCommands(frmMain& window) : QObject(&window), w(window)
+{
+    setObjectName(QStringLiteral("menuCommands"));
+    startProgram = [](const QString& program, const QStringList& args) {
+        return platform::processes::startDetached(program, args);
+    };
+}
+
+MenuCommands* MenuCommands::of(frmMain& window)
+{
+    return window.findChild<MenuCommands*>(QStringLiteral("menuCommands"),
+                                           Qt::FindDirectChildrenOnly);
+}
+
+MenuCommands& MenuCommands::install(frmMain& window)
+{
+    if (MenuCommands* existing = of(window))
+        return *existing;
+    auto* m = new MenuCommands(window);
+    CommandChannel::install(window);
+    const std::pair<QAction*, void (MenuCommands::*)()> items[] = {
+        {window.mnuOpenAnotherDunmar, &MenuCommands::mnuOpenAnotherDunmar_Click},
+        {window.mnuSetIpusLine, &MenuCommands::mnuSetIpusLine_Click},
+        {window.mnuAddNewLine, &MenuCommands::mnuAddNewLine_Click},
+        {window.mnuAddConstantTransactions, &MenuCommands::mnuAddConstantTransactions_Click},
+        {window.mnuPerformBankCoordination, &MenuCommands::mnuPerformBankCoordination_Click},
+        {window.mnuOpenBankReport, &MenuCommands::mnuOpenBankReport_Click},
+        {window.mnuOpenMonthKindReport, &MenuCommands::mnuOpenMonthKindReport_Click},
+        {window.mnuOpenWeekKindReport, &MenuCommands::mnuOpenWeekKindReport_Click},
+        {window.mnuOpenDayKindReport, &MenuCommands::mnuOpenDayKindReport_Click},
+        {window.mnuCreateLogFile, &MenuCommands::mnuCreateLogFile_Click},
+    };
+    for (const auto& [action, handler] : items) {
+        auto h = handler;
+        connect(action, &QAction::triggered, m, [m, h] { (m->*h)(); });
+    }
+    connect(window.cmdReport, &QPushButton::clicked, m, [m] { m->cmdReport_Click(); });
+    return *m;
+}
+
+void MenuCommands::mnuOpenAnotherDunmar_Click()
+{
+    TracedProc p(QStringLiteral("mnuOpenAnotherDunmar_Click"), true);
+    const QString program = QDir(platform::folders::programDir())
+                                .filePath(QFileInfo(platform::processes::programPath()).fileName());
+    p.log(QStringLiteral("going to shell this: -->") + QDir::toNativeSeparators(program)
+          + QStringLiteral("<--"));
+    // Not waited for; whether it started is not checked.
+    startProgram(program, {});
+}
+
+void MenuCommands::mnuSetIpusLine_Click()
+{
+    TracedProc p(QStringLiteral("mnuSetIpusLine_Click"), true);
+    w.call_msfgMainLeaveCell();
+    p.log(QStringLiteral("I'll set the focus now"));
+    w.msfgMain->setFocus();
+    QCoreApplication::processEvents();
+    // Runs also when the commit was refused.
+    CommandChannel::install(w).cmdIpus_Click();
+}
+
+void MenuCommands::mnuAddNewLine_Click()
+{
+    TracedProc p(QStringLiteral("mnuAddNewLine_Click"), true);
+    w.call_msfgMainLeaveCell();
+    p.log(QStringLiteral("will set the focus now"));
+    w.msfgMain->setFocus();
+    QCoreApplication::processEvents();
+    p.log(QStringLiteral("mustGoBack=") + yesNo(w.grid.mustGoBack));
+    if (w.grid.mustGoBack) {
+        w.call_msfgMainEnterCell();
+        return;
+    }
+    CommandChannel::install(w).cmdAdd_Click();
+}
+
+void MenuCommands::mnuAddConstantTransactions_Click()
+{
+    TracedProc p(QStringLiteral("mnuAddConstantTransactions_Click"), true);
+    p.log(QStringLiteral("going to show frmConstantTransactions"));
+    if (showConstantTransactionsProc)
+        showConstantTransactionsProc();
+    else
+        notYetAvailable(QStringLiteral("frmConstantTransactions"));
+    p.log(QStringLiteral("will set focus now"));
+    w.msfgMain->setFocus();
+}
+
+void MenuCommands::mnuPerformBankCoordination_Click()
+{
+    TracedProc p(QStringLiteral("mnuPerformBankCoordination_Click"), true);
+    if (w.cmdBankCoordination_ClickProc)
+        w.cmdBankCoordination_Click();
+    else
+        notYetAvailable(QStringLiteral("cmdBankCoordination_Click"));
+}
+
+void MenuCommands::cmdReport_Click()
+{
+    TracedProc p(QStringLiteral("cmdReport_Click"), true);
+    w.switchToHebrew();
+    p.log(QStringLiteral("going to do SetFocus"));
+    w.msfgMain->setFocus();
+    p.log(QStringLiteral("going to load frmBankReportMain"));
+    if (loadBankReportProc)
+        loadBankReportProc();
+    else
+        notYetAvailable(QStringLiteral("frmBankReportMain"));
+}
+
+void MenuCommands::mnuOpenBankReport_Click()
+{
+    TracedProc p(QStringLiteral("mnuOpenBankReport_Click"), true);
+    cmdReport_Click();
+}
+
+void MenuCommands::mnuOpenMonthKindReport_Click()
+{
+    TracedProc p(QStringLiteral("mnuOpenMonthKindReport_Click"), true);
+    makePeriodReport(QStringLiteral("m"));
+}
+
+void MenuCommands::mnuOpenWeekKindReport_Click()
+{
+    TracedProc p(QStringLiteral("mnuOpenWeekKindReport_Click"), true);
+    makePeriodReport(QStringLiteral("w"));
+}
+
+void MenuCommands::mnuOpenDayKindReport_Click()
+{
+    TracedProc p(QStringLiteral("mnuOpenDayKindReport_Click"), true);
+    makePeriodReport(QStringLiteral("d"));
+}
+
+void MenuCommands::makePeriodReport(const QString& periodType)
+{
+    TracedProc p(QStringLiteral("makePeriodReport"));
+    p.log(QStringLiteral("periodType=") + periodType);
+    if (makePeriodReportProc)
+        makePeriodReportProc(periodType);
+    else   // no report window to show: the main window stays enabled
+        notYetAvailable(QStringLiteral("frmMonthReportMain"));
+}
+
+void MenuCommands::mnuCreateLogFile_Click()
+{
+    TracedProc p(QStringLiteral("mnuCreateLogFile_Click"), true);
+    // Turning tracing on opens the trace file, turning it off closes it.
+    const bool on = globals::toggleTracing();
+    w.mnuCreateLogFile->setChecked(on);
+}
+
+} // namespace startup

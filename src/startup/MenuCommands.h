@@ -1,0 +1,64 @@
+#pragma once
+// The main window's menu commands of start-up and file loading, and the bank report button:
+//
+//   mnuOpenAnotherDunmar   starts another copy of this program with no command line
+//   mnuSetIpusLine         commits the cell, focuses the grid, yields, then cmdIpus_Click
+//   mnuAddNewLine          commits the cell, focuses the grid, yields; cmdAdd_Click unless the
+//                          commit was refused (mustGoBack), then back into that cell instead
+//   mnuAddConstantTransactions   the recurring-transactions dialog, then the grid's focus
+//   mnuPerformBankCoordination   cmdBankCoordination_Click
+//   cmdReport, mnuOpenBankReport the bank consolidation report
+//   mnuOpenMonthKindReport / Week / Day   makePeriodReport("m" / "w" / "d")
+//   mnuCreateLogFile       tracing on (opens the trace file) or off (closes it); the check mark
+//                          shows the new state
+//
+// Windows that this program does not have yet (the recurring-transactions dialog, the period and
+// bank consolidation reports) are hooks; while a hook is empty the command tells the user that
+// the window is not yet available and changes nothing.
+//
+// A child object of the main window (objectName "menuCommands"); install() creates it once and
+// connects the menu items and cmdReport.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class frmMain;
+
+namespace startup {
+
+class MenuCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit MenuCommands(frmMain& window);
+
+    static MenuCommands& install(frmMain& window);
+    static MenuCommands* of(frmMain& window);
+
+    void mnuOpenAnotherDunmar_Click();
+    void mnuSetIpusLine_Click();
+    void mnuAddNewLine_Click();
+    void mnuAddConstantTransactions_Click();
+    void mnuPerformBankCoordination_Click();
+    void cmdReport_Click();
+    void mnuOpenBankReport_Click();
+    void mnuOpenMonthKindReport_Click();
+    void mnuOpenWeekKindReport_Click();
+    void mnuOpenDayKindReport_Click();
+    void mnuCreateLogFile_Click();
+
+    void makePeriodReport(const QString& periodType);
+
+    // Windows of other subsystems.
+    std::function<void()> showConstantTransactionsProc;   // modal; returns when closed
+    std::function<void()> loadBankReportProc;             // loads frmBankReportMain
+    std::function<void(const QString& periodType)> makePeriodReportProc;
+    // Starts a program in the background (tests replace it).
+    std::function<bool(const QString& program, const QStringList& args)> startProgram;
+
+private:
+    frmMain& w;
+};
+
+} // namespace startup
