@@ -1,0 +1,175 @@
+#include "maingrid/AmountCommit.h"
+
+#include "maingrid/Formats.h"
+
+namespace maingrid {
+
+QString withKindSign(const QString& kind, QChar sign)
+{
+    if (kind.isEmpty())
+        return kind;
+    return sign + kind.mid(1);
+}
+
+QString amountNotNumericMessage(AmountSide side)
+{
+    return side == AmountSide::In ? QStringLiteral("הערך בטור ההכנסה אינו מספר")
+                                  : QStringLiteral("הערך בטור ההוצאה אינו מספר");
+}
+
+AmountPlan planAmount(AmountSide side, const QString& text, const lineRecord& line, bool onNewLine,
+                      const ClassificationModel& model, const QString& defaultInType,
+                      const QString& defaultOutType)
+{
+    AmountPlan p;
+    p.after = line;
+    const QString typed = text.trimmed().isEmpty() ? FormatSum(0) : text.trimmed();
+    bool ok = false;
+    const double raw = sumFromText(typed, &ok);
+    if (!ok) {
+        p.verdict = AmountPlan::NotNumeric;
+        return p;
+    }
+    const double stored = side == AmountSide::In ? line.In : line.out;
+    if (typed == FormatSum(stored)) {
+        p.verdict = AmountPlan::Unchanged;
+        return p;
+    }
+    p.verdict = AmountPlan::Change;
+    // the value shown with two decimals; a value that rounds to zero is zero, not "0.00-"
+    p.value = sumFromText(FormatSum(raw));
+    if (p.value == 0)
+        p.value = 0;
+    p.cellText = FormatSum(p.value);
+    lineRecord& a = p.after;
+    const bool keepKind = a.kind.isEmpty() && onNewLine;
+
+    if (side == AmountSide::In) {
+        a.In = p.value;
+        if (p.value != 0 && (line.out != 0 || onNewLine)) {
+            p.switched = true;
+            a.out = 0;
+            if (!keepKind)
+                a.kind = withKindSign(a.kind, QLatin1Char('+'));
+            if (getTypeIndex(model, a.Type) < 0)
+                a.Type = defaultInType;
+        }
+    } else {
+        const double oldOut = line.out;
+        a.out = p.value;
+        if (p.value != 0 && (oldOut == 0 || line.In != 0)) {
+            p.switched = true;
+            a.In = 0;
+            if (!keepKind)
+                a.kind = withKindSign(a.kind, QLatin1Char('-'));
+            if (!a.Type.isEmpty() && getTypeIndex(model, a.Type) > 0)
+                a.Type = defaultOutType;
+        }
+        if (a.In == 0 && a.out == 0) {
+            p.becameIncome = true;
+            if (!keepKind)
+                a.kind = withKindSign(a.kind, QLatin1Char('+'));
+            a.Type = defaultInType;
+        }
+    }
+    p.kindChanged = a.kind != line.kind;
+    p.typeChanged = a.Type != line.Type;
+    return p;
+}
+
+} // namespace maingrid
+
+// ---- the amount branch of msfgMain_LeaveCell ------------------------------------------------
+#include "maingrid/CellCommit.h"
+#include "maingrid/GridSetup.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
+#include "startup/DisplayConstants.h"
+#include "startup/frmMain.h"
+
+namespace maingrid {
+
+void CellCommit::paintAmountCell(int row, int col, double value, bool isTzefi, bool forceBlack)
+{
+    platform::FlexGrid* g = w.msfgMain;
+    if (value == 0 || forceBlack) {
+        g->setCellForeColor(row, col, 0);
+        g->setCellFontBold(row, col, false);
+    } else if (isTzefi) {
+        g->setCellForeColor(row, col, platform::fromQColor(display::tzefiForeColor));
+        g->setCellFontBold(row, col, true);
+    }
+}
+
+void CellCommit::commitAmount(Ctx& c, bool isIncome)
+{
+    platform::FlexGrid* g = w.msfgMain;
+    const AmountSide side = isIncome ? AmountSide::In : AmountSide::Out;
+    const double storedThis = isIncome ? c.line.In : c.line.out;
+    const AmountPlan plan = planAmount(side, g->text(), c.line, c.onNewLine, w.grid.classification,
+                                       w.state.defaultInType, w.state.defaultOutType);
+    if (plan.verdict == AmountPlan::NotNumeric) {
+        refuse(amountNotNumericMessage(side), FormatSum(storedThis));
+        return;
+    }
+    if (plan.verdict == AmountPlan::Unchanged) {
+        if (g->text().trimmed().isEmpty())
+            g->setText(FormatSum(storedThis));
+        return;
+    }
+    if (canceledBecauseAboveRed(false)) {
+        g->setText(FormatSum(storedThis));
+        return;
+    }
+    g->setText(plan.cellText);
+    bool sumWritten = false;
+    if (!c.onNewLine) {
+        const lineRecord& a = plan.after;
+        QString sql = QStringLiteral("UPDATE %1 set [in] = ?, out = ?").arg(table());
+        QVariantList params{a.In, a.out};
+        if (plan.kindChanged) {
+            sql += QStringLiteral(", kind = ?");
+            params << a.kind;
+        }
+        const int typeNum = GetTypeBigIndex(w.grid.classification, a.Type);
+        if (plan.typeChanged && typeNum != notFoundIndex) {
+            sql += QStringLiteral(", TypeNum = ?");
+            params << typeNum;
+        }
+        sql += QStringLiteral(" WHERE id = ?");
+        params << c.line.id.toLongLong();
+        if (!exec(sql, params)) {
+            g->setText(FormatSum(storedThis));
+            return;
+        }
+        sumWritten = true;
+    }
+    hasSetAnySumInCurNewLine = true;
+    const bool painted = c.line.isPainted;
+    const bool tzefi = c.line.isTzefi;
+    c.line.In = plan.after.In;
+    c.line.out = plan.after.out;
+    c.line.kind = plan.after.kind;
+    c.line.Type = plan.after.Type;
+    paintAmountCell(c.row, c.col, plan.value, tzefi, false);
+    if (plan.switched) {
+        const int other = isIncome ? colOut : colIn;
+        g->setTextMatrix(c.row, other, FormatSum(0));
+        paintAmountCell(c.row, other, 0, tzefi, true);
+    }
+    if (plan.kindChanged)
+        g->setTextMatrix(c.row, colKind, FormatKind(c.line.kind));
+    if (plan.typeChanged)
+        g->setTextMatrix(c.row, colType, c.line.Type);
+
+    const bool dailyOnly = sumWritten && w.state.progMode == 6 && !c.onNewLine;
+    if (dailyOnly && refreshDailySummaryProc)
+        refreshDailySummaryProc();
+    if (isIncome && dailyOnly)
+        return;
+    CalcBalances(c.row);
+    if (painted && refreshMainSummaryLabelsProc)
+        refreshMainSummaryLabelsProc();
+}
+
+} // namespace maingrid

@@ -1,0 +1,400 @@
+#include "maingrid/CellCommit.h"
+
+#include "maingrid/Balances.h"
+#include "maingrid/CellEditors.h"
+#include "maingrid/CellRules.h"
+#include "maingrid/Formats.h"
+#include "maingrid/GridNavigation.h"
+#include "maingrid/GridSetup.h"
+#include "maingrid/MainRowCells.h"
+#include "maingrid/TypeField.h"
+#include "platform/Clock.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
+#include "startup/DisplayConstants.h"
+#include "startup/Trace.h"
+#include "startup/frmMain.h"
+
+#include <QLineEdit>
+
+namespace maingrid {
+
+using platform::FlexGrid;
+using platform::fromQColor;
+
+
+CellCommit::CellCommit(frmMain& window) : QObject(&window), w(window)
+{
+    setObjectName(QStringLiteral("cellCommit"));
+}
+
+CellCommit* CellCommit::of(frmMain& window)
+{
+    return window.findChild<CellCommit*>(QStringLiteral("cellCommit"), Qt::FindDirectChildrenOnly);
+}
+
+CellCommit& CellCommit::install(frmMain& window)
+{
+    if (CellCommit* c = of(window))
+        return *c;
+    auto* c = new CellCommit(window);
+    c->m_editors = new CellEditors(window, *c);
+    c->m_typeField = new TypeField(window, *c);
+    // The grid's own LeaveCell comes here (the navigation leaves it to the object named
+    // "cellCommit"); code runs the same handler through call_msfgMainLeaveCell.
+    QObject::connect(window.msfgMain, &FlexGrid::LeaveCell, c, [c] { c->msfgMain_LeaveCell(); });
+    if (GridNavigation* nav = GridNavigation::of(window))
+        c->attachNavigation(*nav);
+    else if (!window.call_msfgMainLeaveCellProc)
+        window.call_msfgMainLeaveCellProc = [c] { c->msfgMain_LeaveCell(); };
+    return *c;
+}
+
+void CellCommit::attachNavigation(GridNavigation& nav)
+{
+    nav.commitCurrentCell = [this] { msfgMain_LeaveCell(); };
+    nav.GridEditProc = [this](int k) { m_editors->GridEdit(k); };
+    nav.gotFocusEditorStepProc = [this] { m_editors->takeOverEditorText(); };
+    if (!nav.isFindDialogVisible)
+        nav.isFindDialogVisible = [] { return CellEditors::findWindow() != nullptr; };
+}
+
+QString CellCommit::table() const
+{
+    // the lines table or its working copy, never a name from elsewhere
+    return w.grid.tableName == QLatin1String("tempDunmar") ? QStringLiteral("tempDunmar")
+                                                           : QStringLiteral("dunmar");
+}
+
+bool CellCommit::exec(const QString& sql, const QVariantList& params)
+{
+    globals::TracedProc p(QStringLiteral("executeSQL"));
+    p.log(sql);
+    try {
+        w.state.cn->execute(sql, params);
+        return true;
+    } catch (const platform::DbError& e) {
+        p.log(QStringLiteral("error: ") + e.message());
+        platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ") + e.message(),
+                         platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                         QStringLiteral("שגיאה"), false, &w);
+        return false;
+    }
+}
+
+void CellCommit::refuse(const QString& message, const QString& cellText)
+{
+    platform::msgBox(message, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                     QStringLiteral("שגיאה"), false, &w);
+    w.msfgMain->setText(cellText);
+    w.grid.mustGoBack = true;
+    w.msfgMain->SetFocus();
+}
+
+bool CellCommit::canceledBecauseAboveRed(bool isDateChange)
+{
+    globals::TracedProc p(QStringLiteral("canceledBecauseAboveRed"));
+    FlexGrid* g = w.msfgMain;
+    const int row = g->row();
+    const bool isNewLine = row == g->rows() - 1 && w.grid.isThereNewLine;
+    const int i = qBound(0, row - 1, int(w.grid.lines.size()) - 1);
+    const QDate stored = i >= 0 ? w.grid.lines[i].Date : QDate();
+    const QDate ipus = w.state.ipusDate;
+    QString question;
+    if (!isDateChange) {
+        if (!isNewLine && stored.isValid() && ipus.isValid() && stored <= ipus)
+            question = msgAboveRed;
+    } else {
+        const QDate newDate = parseCellDate(g->text());
+        if (isNewLine || (w.state.progMode == 4 && w.newLineDialogType == 3)) {
+            if (newDate.isValid() && ipus.isValid() && newDate <= ipus)
+                question = newLineAboveRedMessage(isNewLine);
+        } else if (stored.isValid() && ipus.isValid() && stored <= ipus) {
+            question = msgAboveRed;
+        } else if (newDate.isValid() && ipus.isValid() && newDate <= ipus) {
+            question = msgMovesAboveRed;
+        }
+    }
+    bool canceled = false;
+    if (!question.isEmpty())
+        canceled = platform::msgBox(question, platform::MsgButtons::YesNo,
+                                    platform::MsgIcon::Question, QStringLiteral("אזהרה"), false,
+                                    &w)
+                   == platform::MsgResult::No;
+    g->SetFocus();
+    return canceled;
+}
+
+void CellCommit::restoreColours(int iLine)
+{
+    FlexGrid* g = w.msfgMain;
+    const int r = g->row(), c = g->col();
+    if (g->cellForeColor() == 0xFFFFFF)
+        g->setCellForeColor(0);
+    if (iLine < 0 || iLine >= w.grid.lines.size())
+        return;
+    const lineRecord& line = w.grid.lines[iLine];
+    if (line.isPainted && c != colBalance) {
+        g->setCellBackColor(g->cellBackColor(r, colMark));
+    } else if (c == 0) {
+        g->setCellBackColor(g->backColorFixed());
+    } else if (c >= colMark && c <= colBalance) {
+        MainRowContext ctx;
+        ctx.progMode = w.state.progMode;
+        ctx.shade = iLine < w.grid.alternatingIndexes.size() ? w.grid.alternatingIndexes[iLine] : 0;
+        ctx.balancingLineID = w.grid.balancingLineID;
+        ctx.theCredit = w.state.theCredit;
+        const auto cells = mainRowCells(line, line.balance, w.grid.classification, ctx);
+        const QColor back = cells[size_t(c - colMark)].back;
+        g->setCellBackColor(back.isValid() ? fromQColor(back) : 0);
+    }
+}
+
+void CellCommit::takeOverEditor(Ctx& c)
+{
+    FlexGrid* g = w.msfgMain;
+    if (c.col == colType) {
+        if (m_typeField->isOpen()) {
+            const QString text = m_typeField->editorText().mid(w.state.prefixForCombo.size());
+            g->setText(text);
+            if (c.line.out == 0)
+                w.state.lastInType = text;
+            else
+                w.state.lastOutType = text;
+            m_typeField->hideField();
+        }
+    } else if (m_editors->txtCell->isVisible()) {
+        const QString text = m_editors->txtCell->text();
+        g->setText(c.col == colKind ? FormatKind(text) : text);
+        m_editors->hideEditor();
+    }
+}
+
+void CellCommit::msfgMain_LeaveCell()
+{
+    QString procName;
+    globals::startEvent(procName, QStringLiteral("msfgMainLeaveCell"));
+    MainGridState& gs = w.grid;
+    FlexGrid* g = w.msfgMain;
+    GridNavigation* nav = GridNavigation::of(w);
+    if (nav)
+        nav->isMatchSearch = false;
+    if (!gs.isLoaded || (nav && !nav->canCommitCell) || gs.suspendEnterAndLeaveCell
+        || g->col() == colMark || gs.lines.isEmpty()) {
+        if (gs.suspendEnterAndLeaveCell)
+            globals::writeLog(procName, QStringLiteral("suspendEnterAndLeaveCell is true"));
+        globals::endProc(procName);
+        return;
+    }
+    const bool before = gs.suspendEnterAndLeaveCell;
+    gs.suspendEnterAndLeaveCell = true;
+    globals::writeLog(procName, QStringLiteral(".row=%1,.col=%2").arg(g->row()).arg(g->col()));
+    const int nLines = qMax(1, qMin(gs.nLines > 0 ? gs.nLines : int(gs.lines.size()),
+                                     int(gs.lines.size())));
+    const int iLine = qBound(0, g->row() - 1, nLines - 1);
+    if (nav)
+        nav->restoreLeftCellColours();
+    else
+        restoreColours(iLine);
+    if (g->col() >= g->fixedCols() && g->row() >= g->fixedRows()) {
+        Ctx c{g->row(), g->col(), iLine, g->row() == g->rows() - 1 && gs.isThereNewLine,
+              gs.lines[iLine]};
+        takeOverEditor(c);
+        switch (c.col) {
+        case colType: commitType(c); break;
+        case colKind: commitKind(c); break;
+        case colDate: commitDate(c); break;
+        case colConfirm: commitText(c, true); break;
+        case colDetail: commitText(c, false); break;
+        case colIn: commitAmount(c, true); break;
+        case colOut: commitAmount(c, false); break;
+        default: break;
+        }
+    }
+    gs.suspendEnterAndLeaveCell = before;
+    globals::endProc(procName);
+}
+
+void CellCommit::commitMainCell(int row, int col, const QString& newText)
+{
+    FlexGrid* g = w.msfgMain;
+    const int r0 = g->row(), c0 = g->col();
+    const bool before = w.grid.suspendEnterAndLeaveCell;
+    w.grid.suspendEnterAndLeaveCell = true;
+    g->setRow(row);
+    g->setCol(col);
+    w.grid.suspendEnterAndLeaveCell = before;
+    g->setText(newText);
+    msfgMain_LeaveCell();
+    w.grid.suspendEnterAndLeaveCell = true;
+    g->setRow(r0);
+    g->setCol(c0);
+    w.grid.suspendEnterAndLeaveCell = before;
+}
+
+void CellCommit::commitType(Ctx& c)
+{
+    FlexGrid* g = w.msfgMain;
+    QString text = g->text();
+    if (text == c.line.Type)
+        return;
+    if (text.trimmed().isEmpty()) {
+        text = c.line.out == 0 ? w.state.defaultInType : w.state.defaultOutType;
+        g->setText(text);
+    }
+    if (canceledBecauseAboveRed(false)) {
+        g->setText(c.line.Type);
+        return;
+    }
+    const int n = GetTypeBigIndex(w.grid.classification, text);
+    if (n == notFoundIndex) {
+        refuse(msgTypeInvalid, c.line.Type);
+        return;
+    }
+    if (c.onNewLine)
+        return;
+    if (!exec(QStringLiteral("UPDATE %1 set TypeNum = ? WHERE id = ?").arg(table()),
+              {n, c.line.id.toLongLong()})) {
+        g->setText(c.line.Type);
+        return;
+    }
+    c.line.Type = text;
+}
+
+void CellCommit::commitKind(Ctx& c)
+{
+    FlexGrid* g = w.msfgMain;
+    const bool wasEmpty = g->text().isEmpty();
+    const QString text = normaliseKindCell(g->text(), c.line, c.onNewLine);
+    if (text != g->text())
+        g->setText(text);
+    const QString newKind = FormatKind(text);
+    if (newKind == c.line.kind)
+        return;
+    const QString shownStored = FormatKind(c.line.kind);
+    if (canceledBecauseAboveRed(false)) {
+        g->setText(shownStored);
+        return;
+    }
+    const KindVerdict v = judgeKind(newKind, wasEmpty && text.isEmpty(), c.line, c.onNewLine,
+                                    hasSetAnySumInCurNewLine, w.grid.classification);
+    if (v == KindVerdict::StopSilently)
+        return;
+    if (v != KindVerdict::Accept) {
+        refuse(kindVerdictMessage(v), shownStored);
+        return;
+    }
+    if (!c.onNewLine
+        && !exec(QStringLiteral("UPDATE %1 set kind = ? WHERE id = ?").arg(table()),
+                 {newKind, c.line.id.toLongLong()})) {
+        g->setText(shownStored);
+        return;
+    }
+    c.line.kind = newKind;
+}
+
+void CellCommit::commitDate(Ctx& c)
+{
+    FlexGrid* g = w.msfgMain;
+    const QDate today = platform::clock::today();
+    auto storedText = [&c] {
+        return (c.line.Date == newLineDate || c.line.Date == emptyDate) ? QString()
+                                                                        : shortDateText(c.line.Date);
+    };
+    if (g->text().trimmed().isEmpty()) {
+        const bool badLines = w.state.progMode == 4 && w.newLineDialogType == 3;
+        if (c.onNewLine || badLines) {
+            const QDate placeholder = c.onNewLine ? newLineDate : emptyDate;
+            if (c.line.Date == placeholder)
+                return;
+            g->setText(shortDateText(today));
+            c.line.Date = today;
+            return;
+        }
+        g->setText(shortDateText(today));
+    }
+    const QDate d = parseCellDate(g->text());
+    if (!d.isValid()) {
+        refuse(msgDateInvalid, storedText());
+        return;
+    }
+    if (d == c.line.Date)
+        return;
+    if (w.state.progMode == 4 && w.newLineDialogType == 2 && d <= w.state.targetDate) {
+        refuse(QStringLiteral("ניתן לשנות את התאריך רק לתאריך מאוחר מתאריך ההתאמה, שהוא ")
+                   + shortDateText(w.state.targetDate),
+               storedText());
+        return;
+    }
+    g->setText(shortDateText(d));
+    if (canceledBecauseAboveRed(true)) {
+        g->setText(storedText());
+        return;
+    }
+    if (!c.onNewLine
+        && !exec(QStringLiteral("UPDATE %1 set [date] = ? WHERE id = ?").arg(table()),
+                 {d.toString(Qt::ISODate), c.line.id.toLongLong()})) {
+        g->setText(storedText());
+        return;
+    }
+    if (updateIpusProc)
+        updateIpusProc();
+    c.line.Date = d;
+    if (!c.onNewLine && w.state.progMode == 6 && cmdRefreshProc)
+        cmdRefreshProc();
+}
+
+void CellCommit::commitText(Ctx& c, bool isConfirm)
+{
+    FlexGrid* g = w.msfgMain;
+    const TextColumn col = isConfirm ? TextColumn::Confirm : TextColumn::Detail;
+    QString& stored = isConfirm ? c.line.confirm : c.line.detail;
+    const QString fixed = fixString(g->text());
+    if (fixed != g->text())
+        g->setText(fixed);
+    if (fixed == stored)
+        return;
+    if (canceledBecauseAboveRed(false)) {
+        g->setText(stored);
+        return;
+    }
+    const TextCommit t = prepareText(col, fixed);
+    if (t.cut) {
+        platform::msgBox(tooLongMessage(col), platform::MsgButtons::OK,
+                         platform::MsgIcon::Exclamation, QStringLiteral("שגיאה"), false, &w);
+        g->setText(t.cellText);
+    }
+    if (!c.onNewLine
+        && !exec(QStringLiteral("UPDATE %1 set %2 = ? WHERE id = ?")
+                     .arg(table(), isConfirm ? QStringLiteral("confirm") : QStringLiteral("detail")),
+                 {t.value, c.line.id.toLongLong()})) {
+        g->setText(stored);
+        return;
+    }
+    stored = t.value;
+}
+
+void CellCommit::CalcBalances(int row)
+{
+    globals::TracedProc p(QStringLiteral("CalcBalances"));
+    if (w.state.progMode == 4)
+        return;
+    FlexGrid* g = w.msfgMain;
+    if (g->rows() <= 1)
+        return;
+    row = clipRow(row, g->rows());
+    double balance = row <= 1 ? 0 : sumFromText(g->textMatrix(clipRow(row - 1, g->rows()), colBalance));
+    for (int r = row; r < g->rows() && r - 1 < w.grid.lines.size(); ++r) {
+        lineRecord& l = w.grid.lines[r - 1];
+        balance += l.In - l.out;
+        l.balance = balance;
+        g->setTextMatrix(r, colBalance, FormatSum(balance));
+        const bool red = isBeyondCredit(balance, w.state.theCredit);
+        g->setCellForeColor(r, colBalance, red ? platform::rgb(255, 0, 0) : 0);
+        g->setCellFontBold(r, colBalance, red);
+    }
+    g->refresh();
+}
+
+} // namespace maingrid
