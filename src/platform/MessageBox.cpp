@@ -1,8 +1,11 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QInputDialog>
 #include <QMessageBox>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -54,6 +57,31 @@ MsgResult fromButton(int b, MsgButtons shown)
              : shown == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
     }
 }
+// DUNMAR_MESSAGE_LOG names a file: instead of showing a dialog, the program appends
+// "<pid>\t<title>\t<text>" (line breaks as \n) and takes the default answer. Lets a test that
+// runs the program as a separate process see its messages.
+QString messageLogPath()
+{
+    return qEnvironmentVariable("DUNMAR_MESSAGE_LOG");
+}
+
+MsgResult logMessage(const QString& path, const QString& title, const QString& text,
+                     MsgButtons buttons)
+{
+    QFile f(path);
+    if (f.open(QIODevice::Append | QIODevice::Text)) {
+        QString t = text;
+        t.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        f.write(QStringLiteral("%1\t%2\t%3\n").arg(::getpid()).arg(title, t).toUtf8());
+    }
+    switch (buttons) {
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return MsgResult::Yes;
+    case MsgButtons::RetryCancel: return MsgResult::Retry;
+    case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
+    default: return MsgResult::OK;
+    }
+}
 } // namespace
 
 void setResponder(Responder responder) { responderSlot() = std::move(responder); }
@@ -65,6 +93,8 @@ MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
     MsgRequest req{title, text, buttons, icon, rightToLeft, false, {}};
     if (auto& r = responderSlot())
         return r(req).result;
+    if (const QString log = messageLogPath(); !log.isEmpty())
+        return logMessage(log, title, text, buttons);
     QMessageBox box(toIcon(icon), title, text, toButtons(buttons), parent);
     box.setLayoutDirection(Qt::RightToLeft);
     return fromButton(box.exec(), buttons);
@@ -78,6 +108,11 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
         MsgAnswer a = r(req);
         if (cancelled) *cancelled = a.result == MsgResult::Cancel;
         return a.result == MsgResult::Cancel ? QString() : a.text;
+    }
+    if (const QString log = messageLogPath(); !log.isEmpty()) {
+        logMessage(log, title, prompt, MsgButtons::OKCancel);
+        if (cancelled) *cancelled = false;
+        return defaultText;
     }
     QInputDialog dlg(parent);
     dlg.setLayoutDirection(Qt::RightToLeft);

@@ -1,0 +1,294 @@
+#include "startup/CopyAnswers.h"
+
+#include "maingrid/GridSetup.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
+#include "platform/Processes.h"
+#include "startup/SecondCopy.h"
+#include "startup/Trace.h"
+#include "startup/frmMain.h"
+#include "startup/frmMessages.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+using globals::TracedProc;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+namespace startup {
+
+namespace {
+const QString kObjectName = QStringLiteral("copyAnswers");
+const QString kBadLinesCount = QStringLiteral(
+    "SELECT count(*) FROM dunmar,category where kind=category.id and (not isdate([date]) or not "
+    "isnumeric([in]) or not isnumeric(out))");
+} // namespace
+
+CopyAnswers::CopyAnswers(frmMain& window) : QObject(&window), w(window)
+{
+    setObjectName(kObjectName);
+    m_watcher = new platform::ProcessWatcher(this);
+    connect(m_watcher, &platform::ProcessWatcher::ended, this,
+            [this](qint64 pid) { childEnded(pid); });
+}
+
+CopyAnswers* CopyAnswers::of(frmMain& window)
+{
+    return window.findChild<CopyAnswers*>(kObjectName, Qt::FindDirectChildrenOnly);
+}
+
+CopyAnswers& CopyAnswers::install(frmMain& window)
+{
+    if (CopyAnswers* a = of(window))
+        return *a;
+    auto* a = new CopyAnswers(window);
+    connect(window.timerCoordinationMessageChecker, &QTimer::timeout, a,
+            [a] { a->timerCoordinationMessageChecker_Timer(); });
+    return *a;
+}
+
+void CopyAnswers::watchChild(qint64 pid)
+{
+    if (m_child)
+        m_watcher->forget(m_child);
+    m_child = pid;
+    m_watcher->watch(pid);
+}
+
+void CopyAnswers::childNotStarted()
+{
+    // The loader is still inside openDB: answer once it has returned to the event loop.
+    QTimer::singleShot(0, this, [this] {
+        endedWithoutAnswer(QStringLiteral("לא ניתן היה להפעיל עותק נוסף של התוכנה לתיקון השורות"));
+    });
+}
+
+void CopyAnswers::childEnded(qint64 pid)
+{
+    if (pid != m_child)
+        return;
+    m_watcher->forget(pid);
+    m_child = 0;
+    if (m_handling || !w.timerCoordinationMessageChecker->isActive())
+        return;
+    // An answer is written before the copy ends: read it now rather than at the next tick.
+    const QString caption = w.messagesCaption();
+    if (caption == kAnswerOK || caption == kAnswerClosed) {
+        timerCoordinationMessageChecker_Timer();
+        return;
+    }
+    endedWithoutAnswer(QStringLiteral("העותק הנוסף של התוכנה הסתיים ללא תשובה"));
+}
+
+void CopyAnswers::endedWithoutAnswer(const QString& message)
+{
+    if (m_handling || w.processEnding || !w.timerCoordinationMessageChecker->isActive())
+        return;
+    TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"));
+    p.log(QStringLiteral("the second copy ended without an answer"));
+    // The window must not stay disabled or hidden behind the message.
+    w.setEnabled(true);
+    if (w.msfgMain)
+        w.msfgMain->show();
+    platform::msgBox(message, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true,
+                     &w);
+    if (w.messages)
+        w.messages->setCaption(kAnswerClosed);
+    timerCoordinationMessageChecker_Timer();
+}
+
+void CopyAnswers::focusMainForm()
+{
+    TracedProc p(QStringLiteral("focusMainForm"));
+    w.activateWindow();
+    w.raise();
+}
+
+void CopyAnswers::timerCoordinationMessageChecker_Timer()
+{
+    if (m_handling || w.processEnding)
+        return;
+    TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"), true);
+    const QString caption = w.messagesCaption();
+    p.log(QStringLiteral("frmMessages.Caption: -->") + caption + QStringLiteral("<--"));
+    if (caption != kAnswerOK && caption != kAnswerClosed)
+        return;
+    m_handling = true;
+    if (m_child) {
+        m_watcher->forget(m_child);
+        m_child = 0;
+    }
+    if (caption == kAnswerOK)
+        answerOK();
+    else
+        answerClosed();
+    m_handling = false;
+}
+
+void CopyAnswers::answerOK()
+{
+    TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"));
+    w.timerKillDataDownloader->start();
+    w.timerCoordinationMessageChecker->stop();
+    w.setEnabled(true);
+    focusMainForm();
+    try {
+        p.log(QStringLiteral("going to call reopenCon"));
+        w.reopenCon();
+        p.log(QStringLiteral("returned from reopenCon"));
+    } catch (const platform::DbError& e) {
+        p.log(QStringLiteral("reopenCon failed: ") + e.message());
+    }
+    p.log(QStringLiteral("newLineDialogType=") + QString::number(w.newLineDialogType));
+    if (w.newLineDialogType != 3) {
+        answerOKCoordination();
+        return;
+    }
+    if (!waitForRepairedFile()) {
+        if (w.msfgMain)
+            w.msfgMain->show();
+        platform::msgBox(QStringLiteral("בקובץ עדיין יש שורות ללא תאריך או סכום, ולכן תיקון הקובץ "
+                                        "לא הושלם"),
+                         MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
+        w.exitProg();
+        return;
+    }
+    if (w.msfgMain)
+        w.msfgMain->show();
+    w.openDB(false);
+    if (w.processEnding)
+        return;
+    if (w.grid.lastOpenDBResult == OpenDBResult::Ended)
+        w.exitProg();
+}
+
+bool CopyAnswers::waitForRepairedFile()
+{
+    TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"));
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        int bad = -1;
+        try {
+            w.closeCn();
+            w.reopenCon();
+            p.log(QStringLiteral("gonna check AGAIN for lines with a valid kind but without a valid "
+                                 "date,in or out"));
+            bad = w.state.cn->scalar(kBadLinesCount).toInt();
+        } catch (const platform::DbError& e) {
+            // The copy may still hold the file for a moment: try again.
+            p.log(QStringLiteral("failed: ") + e.message());
+        }
+        p.log(QStringLiteral("bad lines: ") + QString::number(bad));
+        if (bad == 0)
+            return true;
+        if (clock.elapsed() >= recheckLimitMs || w.processEnding)
+            return false;
+        // Let the window live while the other process finishes its writes.
+        QDeadlineTimer pause(recheckPauseMs);
+        while (!pause.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        }
+    }
+}
+
+void CopyAnswers::callStandIn(const char* name, const std::function<void()>& proc)
+{
+    if (proc) {
+        proc();
+        return;
+    }
+    globals::writeLog(QStringLiteral("timerCoordinationMessageChecker_Timer"),
+                      QLatin1String(name) + QStringLiteral(" is not installed"));
+}
+
+void CopyAnswers::answerOKCoordination()
+{
+    TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"));
+    const qint32 type = w.newLineDialogType;
+    if (type == 2 && w.msfgMain) {
+        platform::FlexGrid* g = w.msfgMain;
+        for (int r = w.grid.iRowAboveRed + 1; r >= 1 && r < g->rows(); ++r) {
+            if (g->textMatrix(r, maingrid::colMark) == QLatin1String("v") || g->rowHeight(r) <= 0)
+                continue;
+            if (r - 1 < w.grid.lines.size() && refreshRowProc)
+                refreshRowProc(qint32(w.grid.lines[r - 1].id.toLongLong()));
+            else
+                callStandIn("refreshRow", {});
+        }
+    }
+    // The lines that copies of types 0 and 1 return are appended by the coordination's grid
+    // procedures; until they exist the reload below shows them.
+    try {
+        p.log(QStringLiteral("going to clear the zee"));
+        w.state.cn->execute(QStringLiteral("UPDATE tempDunmar SET zee=' ' WHERE substr(zee,1,5)='coord'"));
+        p.log(QStringLiteral("cleared the zee"));
+        w.closeCn();
+        w.reopenCon();
+    } catch (const platform::DbError& e) {
+        p.log(QStringLiteral("failed: ") + e.message());
+    }
+    if (type == 1) {
+        callStandIn("cmdRefresh_Click", cmdRefresh_ClickProc);
+        callStandIn("checkForUnconfirmedRows", checkForUnconfirmedRowsProc);
+        return;
+    }
+    if (type == 2)
+        callStandIn("compareFinalBalances", compareFinalBalancesProc);
+    callStandIn("cmdRefresh_Click", cmdRefresh_ClickProc);
+    if (type == 0)
+        callStandIn("cmdCoordinate_Click", cmdCoordinate_ClickProc);
+    w.grid.copyOfPaintedIDs.reset();
+}
+
+void CopyAnswers::answerClosed()
+{
+    TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"));
+    w.timerKillDataDownloader->start();
+    try {
+        w.reopenCon();
+    } catch (const platform::DbError& e) {
+        p.log(QStringLiteral("reopenCon failed: ") + e.message());
+    }
+    if (w.newLineDialogType == 3) {
+        w.timerCoordinationMessageChecker->stop();
+        w.exitProg();
+        return;
+    }
+    answerClosedCoordination();
+}
+
+void CopyAnswers::answerClosedCoordination()
+{
+    TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"));
+    try {
+        platform::Connection::Transaction t(*w.state.cn);
+        p.log(QStringLiteral("going to delete the line(s)"));
+        w.state.cn->execute(QStringLiteral("DELETE FROM tempDunmar WHERE substr(zee,1,5)='coord'"));
+        p.log(QStringLiteral("deleted the line(s)"));
+        if (w.newLineDialogType != 1) {
+            p.log(QStringLiteral("going to add the line(s)"));
+            w.state.cn->execute(QStringLiteral("INSERT INTO tempDunmar SELECT * FROM savedDunmar"));
+            p.log(QStringLiteral("added the line(s)"));
+        }
+        t.commit();
+    } catch (const platform::DbError& e) {
+        p.log(QStringLiteral("failed: ") + e.message());
+        platform::msgBox(QStringLiteral("שחזור השורות נכשל:") + QLatin1Char('\n') + e.message(),
+                         MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
+    }
+    callStandIn("restoreMarks", restoreMarksProc);
+    w.timerCoordinationMessageChecker->stop();
+    w.grid.copyOfPaintedIDs.reset();
+    w.setEnabled(true);
+    focusMainForm();
+}
+
+} // namespace startup

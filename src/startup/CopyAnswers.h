@@ -1,0 +1,67 @@
+#pragma once
+// The first copy's side of a second copy's answer: timerCoordinationMessageChecker polls the
+// mailbox caption; "dunmar OK" takes the copy's work into the open file and the window,
+// "dunmar CLOSED" ends the repair run in order (or restores the state of a coordination). A
+// copy that ends, or could not be started, without answering counts as "dunmar CLOSED", after a
+// message that says so. The object is a child of the main window (objectName "copyAnswers").
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class frmMain;
+
+namespace platform {
+class ProcessWatcher;
+}
+
+namespace startup {
+
+class CopyAnswers : public QObject {
+    Q_OBJECT
+public:
+    explicit CopyAnswers(frmMain& window);
+    static CopyAnswers& install(frmMain& window);
+    static CopyAnswers* of(frmMain& window);
+
+    // The copy that answers; its end without an answer is handled as a Cancel.
+    void watchChild(qint64 pid);
+    // openNewDialog could not start the copy: handled as a Cancel once the caller has returned.
+    void childNotStarted();
+
+    void timerCoordinationMessageChecker_Timer();
+    void focusMainForm();
+
+    // How long the re-check after "dunmar OK" looks for the repaired file before it gives up,
+    // and the pause between its tries (milliseconds).
+    int recheckLimitMs = 10000;
+    int recheckPauseMs = 100;
+
+    // ---- coordination procedures that the answers of copies of types 0, 1 and 2 call; they
+    // belong to the bank coordination and are skipped (traced) while not installed.
+    std::function<void(qint32 id)> refreshRowProc;
+    std::function<void()> cmdCoordinate_ClickProc;
+    std::function<void()> checkForUnconfirmedRowsProc;
+    std::function<void()> compareFinalBalancesProc;
+    std::function<void()> cmdRefresh_ClickProc;
+    std::function<void()> restoreMarksProc;   // the marks of lines and bank rows after a Cancel
+
+private:
+    void childEnded(qint64 pid);
+    void endedWithoutAnswer(const QString& message);
+    void answerOK();
+    void answerClosed();
+    // Type 3: closes and reopens cn until the file holds no line without a valid date or amount;
+    // false when the limit passed first.
+    bool waitForRepairedFile();
+    void answerOKCoordination();
+    void answerClosedCoordination();
+    void callStandIn(const char* name, const std::function<void()>& proc);
+
+    frmMain& w;
+    platform::ProcessWatcher* m_watcher = nullptr;
+    qint64 m_child = 0;
+    bool m_handling = false;
+};
+
+} // namespace startup

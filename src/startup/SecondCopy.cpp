@@ -1,0 +1,265 @@
+#include "startup/SecondCopy.h"
+
+#include "maingrid/GridSetup.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "platform/Mailbox.h"
+#include "platform/MessageBox.h"
+#include "platform/Processes.h"
+#include "startup/CopyAnswers.h"
+#include "startup/Loader.h"
+#include "startup/Trace.h"
+#include "startup/frmMain.h"
+#include "startup/frmMessages.h"
+
+#include <QDate>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+
+using globals::TracedProc;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+namespace startup {
+
+namespace {
+const QString kObjectName = QStringLiteral("secondCopy");
+
+QString hex8(quint32 v)
+{
+    return completeToLen8(QString::number(v, 16).toUpper());
+}
+
+// The lines table of the copy goes into statement text: only the fixed names are accepted.
+QString linesTable(const frmMain& w)
+{
+    const QString& t = w.grid.tableName;
+    if (t == QLatin1String("dunmar") || t == QLatin1String("tempDunmar"))
+        return t;
+    throw platform::DbError(QStringLiteral("unknown lines table: ") + t);
+}
+} // namespace
+
+QString completeToLen8(const QString& s)
+{
+    return s.size() >= 8 ? s : QString(8 - s.size(), QLatin1Char('0')) + s;
+}
+
+QString newDialogCommandLine(const QString& type, quint32 messagesHwnd, quint32 callerTextHwnd,
+                             quint32 callerFocusHwnd, const QString& path)
+{
+    return QStringLiteral("new") + type + QLatin1Char(' ') + hex8(messagesHwnd) + QLatin1Char(' ')
+           + hex8(callerTextHwnd) + QLatin1Char(' ') + hex8(callerFocusHwnd) + QLatin1Char(' ')
+           + path;
+}
+
+bool isDateText(const QString& text)
+{
+    static const QRegularExpression dmy(QStringLiteral("^(\\d{1,2})[/.](\\d{1,2})[/.](\\d{4})$"));
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    const QString t = text.trimmed();
+    if (auto m = dmy.match(t); m.hasMatch())
+        return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()).isValid();
+    if (auto m = iso.match(t); m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid();
+    return false;
+}
+
+SecondCopy::SecondCopy(frmMain& window) : QObject(&window), w(window)
+{
+    setObjectName(kObjectName);
+}
+
+SecondCopy* SecondCopy::of(frmMain& window)
+{
+    return window.findChild<SecondCopy*>(kObjectName, Qt::FindDirectChildrenOnly);
+}
+
+SecondCopy& SecondCopy::install(frmMain& window)
+{
+    if (SecondCopy* s = of(window))
+        return *s;
+    auto* s = new SecondCopy(window);
+    CopyAnswers::install(window);
+    if (Loader* l = Loader::of(window))
+        l->openNewDialogProc = [s](const QString& type) { s->openNewDialog(type); };
+    connect(window.cmdOK, &QPushButton::clicked, s, [s] { s->cmdOK_Click(); });
+    connect(window.cmdCancel, &QPushButton::clicked, s, [s] { s->cmdCancel_Click(); });
+    connect(window.cmdDelAll, &QPushButton::clicked, s, [s] { s->cmdDelAll_Click(); });
+    connect(window.Timer4, &QTimer::timeout, s, [s] { s->Timer4_Timer(); });
+    return *s;
+}
+
+// ---- first copy -----------------------------------------------------------------------------
+
+void SecondCopy::openNewDialog(const QString& type)
+{
+    TracedProc p(QStringLiteral("openNewDialog"));
+    const QString program = platform::processes::programPath();
+    const quint32 box = w.messages ? w.messages->hwnd() : 0;
+    m_lastCommandLine = newDialogCommandLine(type, box, quint32(w.callerTextHwnd),
+                                             quint32(w.callerFocusHwnd), w.state.currentFilePath);
+    p.log(QStringLiteral("going to shell: -->") + program + QLatin1Char(' ') + m_lastCommandLine
+          + QStringLiteral("<--"));
+    qint64 pid = 0;
+    const bool started =
+        box != 0 && platform::processes::startDetached(program, {m_lastCommandLine}, &pid);
+    p.log(QStringLiteral("returned from shell"));
+    CopyAnswers& answers = CopyAnswers::install(w);
+    if (started)
+        answers.watchChild(pid);
+    else
+        answers.childNotStarted();
+}
+
+// ---- second copy ----------------------------------------------------------------------------
+
+void SecondCopy::Timer4_Timer()
+{
+    TracedProc p(QStringLiteral("Timer4_Timer"));
+    w.Timer4->stop();
+    w.setWindowState(Qt::WindowNoState);
+    const int height = 225;
+    p.log(QStringLiteral("going to set Me.Height to ") + QString::number(height));
+    w.resize(w.width(), height);
+    if (QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->geometry();
+        p.log(QStringLiteral("Screen.Width=") + QString::number(avail.width()));
+        p.log(QStringLiteral("Me.Width=") + QString::number(w.frameGeometry().width()));
+        const int left = avail.x() + (avail.width() - w.frameGeometry().width()) / 2;
+        const int top = avail.y() + (avail.height() - w.frameGeometry().height()) / 2;
+        p.log(QStringLiteral("going to set Me.Left to ") + QString::number(left));
+        p.log(QStringLiteral("going to set Me.Top to ") + QString::number(top));
+        w.move(left, top);
+    }
+    p.log(QStringLiteral("progMode=") + QString::number(w.state.progMode));
+    if (w.state.progMode == 4) {
+        w.show();
+        p.log(QStringLiteral("I will set the focus now"));
+        w.msfgMain->setFocus();
+    }
+}
+
+bool SecondCopy::fillNonNumericAmounts()
+{
+    TracedProc p(QStringLiteral("cmdOK_Click"));
+    try {
+        const QString T = linesTable(w);
+        p.log(QStringLiteral("going to fill null incomes"));
+        w.state.cn->execute(QStringLiteral("update ") + T + " set [in]=0 where not isnumeric([in])");
+        p.log(QStringLiteral("going to fill null expenses"));
+        w.state.cn->execute(QStringLiteral("update ") + T + " set [out]=0 where not isnumeric([out])");
+        p.log(QStringLiteral("going to call closeCn"));
+        w.closeCn();
+        p.log(QStringLiteral("returned from closeCn"));
+        p.log(QStringLiteral("going to call reopenCon"));
+        w.reopenCon();
+        p.log(QStringLiteral("returned from reopenCon"));
+    } catch (const platform::DbError& e) {
+        // Nothing is answered while the file still holds the missing amounts: the user can try
+        // again or cancel.
+        p.log(QStringLiteral("failed: ") + e.message());
+        platform::msgBox(QStringLiteral("שמירת הסכומים בקובץ נכשלה:") + QLatin1Char('\n')
+                             + e.message(),
+                         MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
+        return false;
+    }
+    return true;
+}
+
+void SecondCopy::cmdOK_Click()
+{
+    TracedProc p(QStringLiteral("cmdOK_Click"), true);
+    w.call_msfgMainLeaveCell();
+    platform::FlexGrid* g = w.msfgMain;
+    for (int r = 1; r < g->rows(); ++r) {
+        if (isDateText(g->textMatrix(r, maingrid::colDate)))
+            continue;
+        g->setRow(r);
+        g->setCol(maingrid::colDate);
+        w.call_msfgMainEnterCell();
+        platform::msgBox(QStringLiteral("בשורה זו עדיין חסר תאריך ולכן יש למלא בה תאריך או למחוק אותה"),
+                         MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), false, &w);
+        g->setFocus();
+        return;
+    }
+    if (w.state.progMode == 4 && w.newLineDialogType == 3 && !fillNonNumericAmounts())
+        return;
+    sendAnswer(kAnswerOK);
+    w.exitProg();
+}
+
+void SecondCopy::cmdCancel_Click()
+{
+    TracedProc p(QStringLiteral("cmdCancel_Click"), true);
+    sendAnswer(kAnswerClosed);
+    w.exitProg();
+}
+
+bool SecondCopy::sendAnswer(const QString& word)
+{
+    TracedProc p(QStringLiteral("sendAnswer"));
+    const quint32 target = quint32(w.parentMessagesHwnd);
+    p.log(QStringLiteral("going to send the string -->") + word + QStringLiteral("<-- to 0x")
+          + QString::number(target, 16).toUpper());
+    const bool taken = platform::Mailbox::sendText(target, word, 10000);
+    if (!taken)
+        p.log(QStringLiteral("the first copy did not take the answer"));
+    return taken;
+}
+
+void SecondCopy::cmdDelAll_Click()
+{
+    TracedProc p(QStringLiteral("cmdDelAll_Click"), true);
+    platform::FlexGrid* g = w.msfgMain;
+    g->setFocus();
+    if (w.grid.openDBisBusy)
+        return;
+    if (w.state.progMode != 4 || (w.newLineDialogType != 2 && w.newLineDialogType != 3)) {
+        p.log(QStringLiteral("ignoring"));
+        return;
+    }
+    const int n = g->rows() - 1;
+    if (n <= 0) {
+        cmdOK_Click();
+        return;
+    }
+    const QString what = n == 1 ? QStringLiteral("השורה המסומנת")
+                                : QString::number(n) + QStringLiteral(" השורות המסומנות");
+    if (platform::msgBox(QStringLiteral("?האם אתה בטוח שברצונך למחוק את ") + what,
+                         MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("מחיקה"), false, &w)
+        != platform::MsgResult::Yes)
+        return;
+    int kept = 0;
+    try {
+        const QString T = linesTable(w);
+        for (int r = 1; r <= n; ++r) {
+            if (g->textMatrix(r, maingrid::colMark) == QLatin1String("v")) {
+                p.log(QStringLiteral("forbidden"));
+                ++kept;
+                continue;
+            }
+            const auto& line = w.grid.lines.value(r - 1);
+            w.state.cn->execute(QStringLiteral("DELETE FROM ") + T + " WHERE id = ?",
+                                {line.id.toLongLong()});
+        }
+    } catch (const platform::DbError& e) {
+        // Stop at the line that could not be deleted; what is in the file is shown again.
+        p.log(QStringLiteral("failed: ") + e.message());
+        platform::msgBox(QStringLiteral("מחיקת השורות נכשלה:") + QLatin1Char('\n') + e.message(),
+                         MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
+        w.openDB(true);
+        return;
+    }
+    if (kept == 0) {
+        g->setRows(1);
+        cmdOK_Click();
+        return;
+    }
+    w.openDB(true);
+}
+
+} // namespace startup

@@ -1,0 +1,125 @@
+#include "startup/TestScript.h"
+
+#include "maingrid/GridSetup.h"
+#include "platform/FlexGrid.h"
+#include "startup/frmMain.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace startup {
+
+void TestScript::startFromEnvironment(frmMain& window, const QStringList& arguments)
+{
+    const QString path = qEnvironmentVariable("DUNMAR_TEST_SCRIPT");
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const bool second = !arguments.isEmpty() && arguments.first().startsWith(QLatin1String("new"));
+    const QString role = second ? QStringLiteral("second:") : QStringLiteral("first:");
+    QStringList actions;
+    for (const QString& raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(role))
+            actions << line.mid(role.size()).trimmed();
+    }
+    if (!actions.isEmpty())
+        new TestScript(window, actions);
+}
+
+TestScript::TestScript(frmMain& window, const QStringList& actions)
+    : QObject(&window), w(window), m_actions(actions)
+{
+    setObjectName(QStringLiteral("testScript"));
+    m_timer.setInterval(50);
+    connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+    m_timer.start();
+}
+
+void TestScript::tick()
+{
+    while (!m_actions.isEmpty() && tryAction(m_actions.first()))
+        m_actions.removeFirst();
+    if (m_actions.isEmpty())
+        m_timer.stop();
+}
+
+QString TestScript::describe(const frmMain& window)
+{
+    QString out = QStringLiteral("pid\t") + QString::number(QCoreApplication::applicationPid())
+                  + QLatin1Char('\n');
+    out += QStringLiteral("label\t") + window.lblNewLines->text() + QLatin1Char('\n');
+    QStringList buttons;
+    for (QPushButton* b : {window.cmdOK, window.cmdCancel, window.cmdDelAll}) {
+        if (b->isVisible())
+            buttons << b->objectName() + QLatin1Char('=') + b->text();
+    }
+    out += QStringLiteral("buttons\t") + buttons.join(QLatin1Char(';')) + QLatin1Char('\n');
+    const platform::FlexGrid* g = window.msfgMain;
+    for (int r = 1; r < g->rows(); ++r) {
+        out += QStringLiteral("row\t") + g->textMatrix(r, maingrid::colKind) + QLatin1Char('\t')
+               + g->textMatrix(r, maingrid::colDate) + QLatin1Char('\t')
+               + g->textMatrix(r, maingrid::colDetail) + QLatin1Char('\t')
+               + g->textMatrix(r, maingrid::colIn) + QLatin1Char('\t')
+               + g->textMatrix(r, maingrid::colOut) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+bool TestScript::tryAction(const QString& action)
+{
+    const QString verb = action.section(QLatin1Char(' '), 0, 0);
+    const QString arg = action.section(QLatin1Char(' '), 1);
+    if (verb == QLatin1String("open")) {
+        // Done once the dialog has closed: a dialog still setting itself up may drop the choice.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QFileDialog*>(top);
+            if (!d || !d->isVisible())
+                continue;
+            m_dialogSeen = true;
+            // The typed name, as a user types it: a selection made while the dialog still reads
+            // its folder can be lost.
+            d->selectFile(arg);
+            if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(arg);
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+            return false;
+        }
+        return m_dialogSeen;
+    }
+    if (verb == QLatin1String("dump")) {
+        if (!w.isVisible() || w.Timer4->isActive() || w.grid.openDBisBusy)
+            return false;
+        QFile f(arg + QStringLiteral(".part"));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return true;
+        f.write(describe(w).toUtf8());
+        f.close();
+        QFile::remove(arg);
+        QFile::rename(arg + QStringLiteral(".part"), arg);
+        return true;
+    }
+    if (verb == QLatin1String("click")) {
+        if (!w.isVisible() || w.grid.openDBisBusy)
+            return false;
+        if (auto* b = w.findChild<QPushButton*>(arg))
+            b->click();
+        return true;
+    }
+    if (verb == QLatin1String("waitfile"))
+        return QFile::exists(arg);
+    if (verb == QLatin1String("reload")) {
+        w.openDB(true);
+        return true;
+    }
+    return true;   // an unknown action is skipped
+}
+
+} // namespace startup

@@ -1,0 +1,43 @@
+#pragma once
+// A test hook for runs of the program as a separate process: when DUNMAR_TEST_SCRIPT names a
+// file, the process performs the actions of its role from it, one after the other, each as soon
+// as it can. A line is "<role>: <action> [argument]"; the role is "first" for the repair run and
+// "second" for a second copy (the command line starts with "new"). Lines of the other role,
+// empty lines and lines starting with "#" are skipped. Actions:
+//   open <path>      accept the open-file dialog with that file (waits for the dialog)
+//   dump <path>      write what the window shows: the process id, the label, the visible buttons of the OK row
+//                    and the lines of the grid (waits until the window is shown and loaded)
+//   click <name>     click the button with that objectName
+//   waitfile <path>  wait until that file exists
+//   reload           load the open file again, as the refresh does
+// Without the variable nothing happens.
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class frmMain;
+
+namespace startup {
+
+class TestScript : public QObject {
+    Q_OBJECT
+public:
+    // Starts the script named by DUNMAR_TEST_SCRIPT for this window; does nothing without it.
+    static void startFromEnvironment(frmMain& window, const QStringList& arguments);
+
+    TestScript(frmMain& window, const QStringList& actions);
+
+    // What the window shows, as "dump" writes it.
+    static QString describe(const frmMain& window);
+
+private:
+    bool tryAction(const QString& action);
+    void tick();
+
+    frmMain& w;
+    QStringList m_actions;
+    QTimer m_timer;
+    bool m_dialogSeen = false;
+};
+
+} // namespace startup

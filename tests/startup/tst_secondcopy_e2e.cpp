@@ -1,0 +1,334 @@
+// The hand-over of damaged lines between two real processes: the repair run (first copy) starts a
+// second copy on the same file, the second copy answers through the first copy's mailbox, and
+// both end. The processes are the built program; each performs the actions of its role from the
+// script named by DUNMAR_TEST_SCRIPT, and writes its messages to DUNMAR_MESSAGE_LOG (one line
+// each: pid, title, text) instead of showing them.
+#include "StartupTestEnv.h"
+#include "platform/Connection.h"
+#include "platform/Mailbox.h"
+#include "platform/Processes.h"
+#include "startup/SecondCopy.h"
+#include "support/Fixtures.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+const QString kLabel = QStringLiteral(
+    "בתנועות אלה חסר תאריך או סכום ולכן בכל שורה יש למלא תאריך/סכום או למחוק אותה.");
+const QString kNoDate =
+    QStringLiteral("בשורה זו עדיין חסר תאריך ולכן יש למלא בה תאריך או למחוק אותה");
+const QString kSuccess = QStringLiteral("תיקון הקובץ הסתיים בהצלחה");
+const QString kNoAnswer = QStringLiteral("העותק הנוסף של התוכנה הסתיים ללא תשובה");
+
+// One reset line, one ordinary line, one line whose income is Null and one whose date is Null.
+const char* kFixture = R"SQL(
+INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, NDays)
+VALUES (NULL, 0, 1, 0, '(none)', 30);
+INSERT INTO invoiceCategs (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi)
+VALUES ('+1', '2024-03-01', ' ', ' ', 0, 0, 1, ' ', 'ללא צבע', 0, 0);
+INSERT INTO category (id, category) VALUES ('+0', 'הכנסה'), ('+1', 'מכירות'), ('-0', 'הוצאה'), ('-1', 'שכר');
+INSERT INTO TypesCategories (CategoryNum, CategoryName, InOut) VALUES (1, 'הכנסות', 1), (2, 'הוצאות', 0);
+INSERT INTO Types (TypeNum, TypeName, CategoryNum) VALUES (1, 'העברה', 1), (2, 'צ''ק', 2);
+INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi) VALUES
+    ('+1', '2024-03-01', '1', 'פתיחה', 1000, 0, 1, 'ZZZZZZZZZZ', 'ללא צבע', 0, 0),
+    ('-1', '2024-03-02', '2', 'שכר', 0, 200, 2, ' ', 'ללא צבע', 0, 0),
+    ('+1', '2024-03-03', '3', 'חסרה הכנסה', NULL, 0, 1, ' ', 'ללא צבע', 0, 0),
+    ('-1', NULL, '4', 'חסר תאריך', 0, 300, 2, ' ', 'ללא צבע', 0, 0);
+)SQL";
+
+const char* kBadLines =
+    "SELECT count(*) FROM dunmar,category WHERE kind=category.id AND (NOT isdate([date]) OR NOT "
+    "isnumeric([in]) OR NOT isnumeric(out))";
+
+struct Message {
+    qint64 pid;
+    QString title, text;
+};
+
+struct Run {
+    StartupTestEnv env;
+    QString cfx, script, messageLog;
+    QProcess first;
+    qint64 firstPid = 0;
+
+    Run()
+    {
+        cfx = testsupport::buildCfxFromSql(env.data, QString::fromUtf8(kFixture),
+                                           QStringLiteral("shop.cfx"));
+        script = env.root.path() + QStringLiteral("/script.txt");
+        messageLog = env.root.path() + QStringLiteral("/messages.txt");
+        qputenv("DUNMAR_TEST_SCRIPT", script.toUtf8());
+        qputenv("DUNMAR_MESSAGE_LOG", messageLog.toUtf8());
+        qunsetenv("XDG_RUNTIME_DIR");   // the mailboxes live under the private temp folder
+    }
+    ~Run()
+    {
+        if (first.state() != QProcess::NotRunning) {
+            first.kill();
+            first.waitForFinished(5000);
+        }
+        for (const char* v : {"DUNMAR_TEST_SCRIPT", "DUNMAR_MESSAGE_LOG"})
+            qunsetenv(v);
+    }
+    QString path(const QString& name) const { return env.root.path() + QLatin1Char('/') + name; }
+
+    void start(const QStringList& secondActions)
+    {
+        QStringList lines{QStringLiteral("first: open ") + cfx};
+        for (const QString& a : secondActions)
+            lines << QStringLiteral("second: ") + a;
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(lines.join(QLatin1Char('\n')).toUtf8());
+        f.close();
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        first.setProcessEnvironment(e);
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        first.start(testsupport::binPath(QStringLiteral("dunmar")), {});
+        QVERIFY(first.waitForStarted(10000));
+        firstPid = first.processId();
+    }
+    bool waitForFile(const QString& name, int ms = 30000) const
+    {
+        QDeadlineTimer d(ms);
+        while (!QFile::exists(path(name))) {
+            if (d.hasExpired()) {
+                qWarning("first copy %s; messages: %s",
+                         first.state() == QProcess::NotRunning ? "ended" : "running",
+                         qPrintable(read(QStringLiteral("messages.txt"))));
+                return false;
+            }
+            QThread::msleep(20);
+        }
+        return true;
+    }
+    QString read(const QString& name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QList<Message> messages() const
+    {
+        QList<Message> out;
+        QFile f(messageLog);
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        for (const QString& l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'),
+                                                                        Qt::SkipEmptyParts)) {
+            const QStringList p = l.split(QLatin1Char('\t'));
+            if (p.size() >= 3)
+                out.append({p[0].toLongLong(), p[1], p.mid(2).join(QLatin1Char('\t'))});
+        }
+        return out;
+    }
+    QStringList textsOf(qint64 pid, bool samePid = true) const
+    {
+        QStringList t;
+        for (const Message& m : messages())
+            if ((m.pid == pid) == samePid)
+                t << m.text;
+        return t;
+    }
+    int badLines() const
+    {
+        platform::Connection c;
+        c.open(cfx);
+        return c.scalar(QString::fromLatin1(kBadLines)).toInt();
+    }
+    int lineCount() const
+    {
+        platform::Connection c;
+        c.open(cfx);
+        return c.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toInt();
+    }
+    // The second copy's process id, from what it wrote when it was shown.
+    qint64 secondPid() const
+    {
+        for (const QString& l : read(QStringLiteral("shown.txt")).split(QLatin1Char('\n')))
+            if (l.startsWith(QLatin1String("pid\t")))
+                return l.mid(4).toLongLong();
+        return 0;
+    }
+    bool finishes(int ms = 30000) { return first.waitForFinished(ms); }
+};
+
+bool processGone(qint64 pid)
+{
+    QDeadlineTimer d(10000);
+    while (platform::processes::isRunning(platform::processes::identify(pid))) {
+        if (d.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestSecondCopyE2E : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandLineOfTheSecondCopy_data()
+    {
+        QTest::addColumn<quint32>("box");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zero handles") << 0u << QStringLiteral("/d/a.cfx")
+                                      << QStringLiteral("new3 00000000 00000000 00000000 /d/a.cfx");
+        QTest::newRow("four digits, path with blanks")
+            << 0xBEEFu << QStringLiteral("/my files/a b.cfx")
+            << QStringLiteral("new3 0000BEEF 00000000 00000000 /my files/a b.cfx");
+        QTest::newRow("high bit") << 0xFEDCBA98u << QStringLiteral("x")
+                                  << QStringLiteral("new3 FEDCBA98 00000000 00000000 x");
+    }
+    void commandLineOfTheSecondCopy()
+    {
+        QFETCH(quint32, box);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(startup::newDialogCommandLine(QStringLiteral("3"), box, 0, 0, path), expected);
+    }
+
+    void dateCellTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("grid form") << QStringLiteral("05/03/2024") << true;
+        QTest::newRow("short form") << QStringLiteral("5/3/2024") << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("31 February") << QStringLiteral("31/02/2024") << false;
+        QTest::newRow("words") << QStringLiteral("אתמול") << false;
+        QTest::newRow("two-digit year") << QStringLiteral("05/03/24") << false;
+    }
+    void dateCellTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(startup::isDateText(text), valid);
+    }
+
+    void peerCheckRefusesOtherUsers_data()
+    {
+        QTest::addColumn<long>("uid");
+        QTest::addColumn<bool>("allowed");
+        const long me = long(::getuid());
+        QTest::newRow("this user") << me << true;
+        QTest::newRow("another user") << me + 1 << false;
+        QTest::newRow("unreadable peer") << -1L << false;
+        if (me != 0)
+            QTest::newRow("root is another user") << 0L << false;
+    }
+    void peerCheckRefusesOtherUsers()
+    {
+        QFETCH(long, uid);
+        QFETCH(bool, allowed);
+        QCOMPARE(platform::Mailbox::peerAllowed(uid), allowed);
+    }
+
+    // OK with a dateless line is refused; once the date is in the file (written here while the
+    // second copy waits, then reloaded by it) OK stores the Null income as 0, the first copy
+    // reloads and reports success, and both processes end.
+    void completedLinesAreTakenBack()
+    {
+        Run run;
+        run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")),
+                   QStringLiteral("click cmdOK"),
+                   QStringLiteral("dump ") + run.path(QStringLiteral("refused.txt")),
+                   QStringLiteral("waitfile ") + run.path(QStringLiteral("go")),
+                   QStringLiteral("reload"), QStringLiteral("click cmdOK")});
+        QVERIFY(run.waitForFile(QStringLiteral("shown.txt")));
+        const QString shown = run.read(QStringLiteral("shown.txt"));
+        QVERIFY2(shown.contains(QStringLiteral("label\t") + kLabel + QLatin1Char('\n')), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("buttons\tcmdOK=אישור;cmdCancel=ביטול;cmdDelAll=מחק הכל\n")),
+                 qPrintable(shown));
+        QCOMPARE(shown.count(QStringLiteral("row\t")), 2);
+        QVERIFY(shown.contains(QStringLiteral("חסרה הכנסה")));
+        QVERIFY(shown.contains(QStringLiteral("חסר תאריך")));
+        QVERIFY(!shown.contains(QStringLiteral("פתיחה")));
+
+        QVERIFY(run.waitForFile(QStringLiteral("refused.txt")));
+        const qint64 second = run.secondPid();
+        QVERIFY(second > 0 && second != run.firstPid);
+        QCOMPARE(run.textsOf(second), QStringList{kNoDate});
+        QCOMPARE(run.badLines(), 2);   // the refusal wrote nothing
+
+        {
+            platform::Connection c;
+            c.open(run.cfx);
+            c.execute(QStringLiteral("UPDATE dunmar SET [date]=? WHERE detail=?"),
+                      {QStringLiteral("2024-03-04"), QStringLiteral("חסר תאריך")});
+        }
+        QFile go(run.path(QStringLiteral("go")));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+
+        QVERIFY(run.finishes());
+        QCOMPARE(run.first.exitCode(), 0);
+        QVERIFY(processGone(second));
+        QCOMPARE(run.textsOf(run.firstPid), QStringList{kSuccess});
+        QCOMPARE(run.badLines(), 0);
+        QCOMPARE(run.lineCount(), 4);
+        platform::Connection c;
+        c.open(run.cfx);
+        const QVariant income = c.scalar(QStringLiteral("SELECT [in] FROM dunmar WHERE detail=?"),
+                                         {QStringLiteral("חסרה הכנסה")});
+        QVERIFY(!income.isNull());
+        QCOMPARE(income.toDouble(), 0.0);
+    }
+
+    // The other ways a second copy ends: what the first copy says, and what the file keeps.
+    void otherEndsOfTheSecondCopy_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<bool>("killSecond");
+        QTest::addColumn<QStringList>("firstSays");
+        QTest::addColumn<QStringList>("secondSays");
+        QTest::addColumn<int>("badLinesAfter");
+        QTest::addColumn<int>("linesAfter");
+        QTest::newRow("cancel") << QStringList{QStringLiteral("click cmdCancel")} << false
+                                << QStringList{} << QStringList{} << 2 << 4;
+        QTest::newRow("delete all")
+            << QStringList{QStringLiteral("click cmdDelAll")} << false << QStringList{kSuccess}
+            << QStringList{QStringLiteral("?האם אתה בטוח שברצונך למחוק את 2 השורות המסומנות")} << 0
+            << 2;
+        QTest::newRow("second copy killed") << QStringList{} << true << QStringList{kNoAnswer}
+                                            << QStringList{} << 2 << 4;
+    }
+    void otherEndsOfTheSecondCopy()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(bool, killSecond);
+        QFETCH(QStringList, firstSays);
+        QFETCH(QStringList, secondSays);
+        QFETCH(int, badLinesAfter);
+        QFETCH(int, linesAfter);
+        Run run;
+        run.start(QStringList{QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt"))}
+                  + actions);
+        QVERIFY(run.waitForFile(QStringLiteral("shown.txt")));
+        const qint64 second = run.secondPid();
+        QVERIFY(second > 0);
+        if (killSecond)
+            QCOMPARE(::kill(pid_t(second), SIGKILL), 0);
+        QVERIFY(run.finishes());
+        QCOMPARE(run.first.exitCode(), 0);
+        QVERIFY(processGone(second));
+        QCOMPARE(run.textsOf(run.firstPid), firstSays);
+        QCOMPARE(run.textsOf(second), secondSays);
+        QCOMPARE(run.badLines(), badLinesAfter);
+        QCOMPARE(run.lineCount(), linesAfter);
+    }
+};
+
+QTEST_MAIN(TestSecondCopyE2E)
+#include "tst_secondcopy_e2e.moc"
