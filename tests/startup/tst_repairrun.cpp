@@ -4,6 +4,7 @@
 #include "platform/Connection.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "startup/Loader.h"
 #include "startup/frmMain.h"
 #include "support/TestSupport.h"
 
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -40,20 +43,30 @@ struct DialogDriver {
 
     explicit DialogDriver(const QString& path)
     {
-        timer.setInterval(20);
+        // Ticks until the dialog has gone: the dialog may refuse an accept while its folder
+        // view is still loading, so the answer is given again on the next tick.
+        timer.setInterval(50);
         QObject::connect(&timer, &QTimer::timeout, [this, path] {
             QFileDialog* d = openDialog();
-            if (!d)
+            if (!d) {
+                if (seen)
+                    timer.stop();
                 return;
-            timer.stop();
-            seen = true;
-            title = d->windowTitle();
-            directory = d->directory().absolutePath();
-            filters = d->nameFilters();
+            }
+            if (!seen) {
+                seen = true;
+                title = d->windowTitle();
+                directory = d->directory().absolutePath();
+                filters = d->nameFilters();
+            }
             if (path.isEmpty()) {
                 d->reject();
             } else {
-                d->selectFile(path);
+                // Typed into the name field as the user would: a full path is taken as it is.
+                if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    edit->setText(path);
+                else
+                    d->selectFile(path);
                 QMetaObject::invokeMethod(d, "accept");
             }
         });
@@ -129,6 +142,7 @@ void tst_repairrun::goodFileRunsToTheEnd()
                                QStringLiteral("maxDayDiffForMatch"), QStringLiteral("12"));
 
     frmMain w;
+    startup::Loader::install(w);
     EndWatch end;
     end.attach(w);
     Recorder rec;
@@ -158,6 +172,7 @@ void tst_repairrun::goodFileRunsToTheEnd()
     QCOMPARE(rec.shown.first().title, QStringLiteral("דונמר"));
     QCOMPARE(rec.shown.first().icon, platform::MsgIcon::Exclamation);
     QCOMPARE(captionAtMessage, QStringLiteral("דונמר - basic"));
+    QVERIFY(w.grid.nLines > 0);   // the file was loaded into the grid before the message
 
     // Temp files of the agent and the match page are gone; others are kept.
     QVERIFY(!QFile::exists(env.temp("new_versions.txt")));
