@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "startup/CommandLine.h"
 #include "startup/DisplayConstants.h"
+#include "startup/KeyboardLayouts.h"
 #include "startup/Trace.h"
 #include "startup/frmMain.h"
 #include "startup/frmMessages.h"
@@ -92,6 +93,8 @@ void StartupController::Form_Load(const QStringList& arguments)
     // 11. The hidden mailbox window.
     if (!w.messages)
         w.messages = new frmMessages(&w);
+    if (w.messages->hwnd() == 0)
+        p.log(QStringLiteral("the mailbox could not be opened"));
     // 12.
     if (w.msfgBank->rows() < 1)
         w.msfgBank->setRows(1);
@@ -115,8 +118,7 @@ void StartupController::Form_Load(const QStringList& arguments)
     p.log(QStringLiteral("called it"));
     // 19. The keyboard layout active at start.
     p.log(QStringLiteral("going to do GetKeyboardLayoutName initialLocId"));
-    if (w.initialLocId.isEmpty())
-        w.initialLocId = QStringLiteral("00000000");
+    w.initialLocId = w.keyboard->GetKeyboardLayoutName();
     // 20.
     w.theCommand = joinArguments(arguments);
     initializeForm();

@@ -3,6 +3,8 @@
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "startup/BankSettings.h"
+#include "startup/KeyboardLayouts.h"
+#include "startup/WheelService.h"
 #include "startup/Shutdown.h"
 #include "startup/StartupController.h"
 #include "startup/Trace.h"
@@ -56,6 +58,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     buildControls();
     buildMenus();
     buildTimers();
+    wheel = new WheelService(this);
+    keyboard = new KeyboardLayouts(this);
     m_startup = std::make_unique<startup::StartupController>(*this);
     m_shutdown = std::make_unique<startup::Shutdown>(*this);
     wireEvents();
@@ -478,30 +482,40 @@ void frmMain::WheelHook()
 {
     if (WheelHookProc)
         WheelHookProc();
+    else
+        wheel->WheelHook(this);
 }
 
 void frmMain::WheelUnHook()
 {
     if (WheelUnHookProc)
         WheelUnHookProc();
+    else
+        wheel->WheelUnHook();
 }
 
 void frmMain::switchToInitialLanguage()
 {
     if (switchToInitialLanguageProc)
         switchToInitialLanguageProc();
+    else
+        keyboard->switchToInitialLanguage();
 }
 
 void frmMain::switchToHebrew()
 {
     if (switchToHebrewProc)
         switchToHebrewProc();
+    else
+        keyboard->switchToHebrew();
 }
 
 void frmMain::switchToEnglish()
 {
     if (switchToEnglishProc)
         switchToEnglishProc();
+    else
+        keyboard->switchToEnglish();
 }
 
 void frmMain::closeStartedWindows()

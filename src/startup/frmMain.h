@@ -37,6 +37,8 @@ class FlexGrid;
 }
 
 class frmMessages;
+class KeyboardLayouts;
+class WheelService;
 
 namespace startup {
 class StartupController;
@@ -102,6 +104,8 @@ public:
 
     // ---- windows ----------------------------------------------------------------------
     frmMessages* messages = nullptr;   // the hidden mailbox window, loaded by Form_Load
+    WheelService* wheel = nullptr;       // the mouse-wheel service (WheelHook / WheelUnHook)
+    KeyboardLayouts* keyboard = nullptr; // the keyboard-layout service
 
     // ---- controls -----------------------------------------------------------------------
     platform::FlexGrid* msfgMain = nullptr;

@@ -4,7 +4,9 @@
 #include "platform/Connection.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "startup/KeyboardLayouts.h"
 #include "startup/Shutdown.h"
+#include "startup/WheelService.h"
 #include "startup/StartupController.h"
 #include "startup/frmMessages.h"
 #include "startup/frmMain.h"
@@ -135,8 +137,14 @@ void tst_shutdown::secondCopyStartsAndKeepsItsTables()
     QVERIFY(!end.code);
 
     w.mnuAutomaticBankCoordination->setChecked(false);
+    QCOMPARE(w.wheel->hookedWindow(), &w);
+    const QString startLayout = w.initialLocId;
+    w.switchToHebrew();
     w.exitProg();
     QCOMPARE(end.code, std::optional<int>(0));
+    // The wheel is unhooked and the layout of the start is active again.
+    QCOMPARE(w.wheel->hookedWindow(), nullptr);
+    QCOMPARE(w.keyboard->GetKeyboardLayoutName(), startLayout);
     QVERIFY(QFile::exists(env.ini()));
     platform::Connection c;
     c.open(file);
