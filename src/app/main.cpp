@@ -1,5 +1,4 @@
-#include "startup/Loader.h"
-#include "startup/SecondCopy.h"
+#include "startup/MainWindowServices.h"
 #include "startup/TestScript.h"
 #include "startup/frmMain.h"
 
@@ -10,8 +9,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     app.setLayoutDirection(Qt::RightToLeft);
     frmMain window;
-    startup::Loader::install(window);
-    startup::SecondCopy::install(window);
+    startup::installMainWindowServices(window);
     const QStringList arguments = app.arguments().mid(1);
     startup::TestScript::startFromEnvironment(window, arguments);
     window.Form_Load(arguments);

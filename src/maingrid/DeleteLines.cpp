@@ -80,6 +80,7 @@ DeleteLines& DeleteLines::install(frmMain& window)
         return *existing;
     auto* d = new DeleteLines(window);
     connect(window.cmdDel, &QPushButton::clicked, d, [d] { d->cmdDel_Click(); });
+    connect(window.cmdDelAll, &QPushButton::clicked, d, [d] { d->cmdDelAll_Click(); });
     return *d;
 }
 

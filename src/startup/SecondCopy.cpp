@@ -88,7 +88,6 @@ SecondCopy& SecondCopy::install(frmMain& window)
         l->openNewDialogProc = [s](const QString& type) { s->openNewDialog(type); };
     connect(window.cmdOK, &QPushButton::clicked, s, [s] { s->cmdOK_Click(); });
     connect(window.cmdCancel, &QPushButton::clicked, s, [s] { s->cmdCancel_Click(); });
-    connect(window.cmdDelAll, &QPushButton::clicked, s, [s] { s->cmdDelAll_Click(); });
     connect(window.Timer4, &QTimer::timeout, s, [s] { s->Timer4_Timer(); });
     return *s;
 }
@@ -209,57 +208,6 @@ bool SecondCopy::sendAnswer(const QString& word)
     if (!taken)
         p.log(QStringLiteral("the first copy did not take the answer"));
     return taken;
-}
-
-void SecondCopy::cmdDelAll_Click()
-{
-    TracedProc p(QStringLiteral("cmdDelAll_Click"), true);
-    platform::FlexGrid* g = w.msfgMain;
-    g->setFocus();
-    if (w.grid.openDBisBusy)
-        return;
-    if (w.state.progMode != 4 || (w.newLineDialogType != 2 && w.newLineDialogType != 3)) {
-        p.log(QStringLiteral("ignoring"));
-        return;
-    }
-    const int n = g->rows() - 1;
-    if (n <= 0) {
-        cmdOK_Click();
-        return;
-    }
-    const QString what = n == 1 ? QStringLiteral("השורה המסומנת")
-                                : QString::number(n) + QStringLiteral(" השורות המסומנות");
-    if (platform::msgBox(QStringLiteral("?האם אתה בטוח שברצונך למחוק את ") + what,
-                         MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("מחיקה"), false, &w)
-        != platform::MsgResult::Yes)
-        return;
-    int kept = 0;
-    try {
-        const QString T = linesTable(w);
-        for (int r = 1; r <= n; ++r) {
-            if (g->textMatrix(r, maingrid::colMark) == QLatin1String("v")) {
-                p.log(QStringLiteral("forbidden"));
-                ++kept;
-                continue;
-            }
-            const auto& line = w.grid.lines.value(r - 1);
-            w.state.cn->execute(QStringLiteral("DELETE FROM ") + T + " WHERE id = ?",
-                                {line.id.toLongLong()});
-        }
-    } catch (const platform::DbError& e) {
-        // Stop at the line that could not be deleted; what is in the file is shown again.
-        p.log(QStringLiteral("failed: ") + e.message());
-        platform::msgBox(QStringLiteral("מחיקת השורות נכשלה:") + QLatin1Char('\n') + e.message(),
-                         MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
-        w.openDB(true);
-        return;
-    }
-    if (kept == 0) {
-        g->setRows(1);
-        cmdOK_Click();
-        return;
-    }
-    w.openDB(true);
 }
 
 } // namespace startup

@@ -42,7 +42,6 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
     // Deletes every line of the copy after asking, then completes it as OK does.
-    void cmdDelAll_Click();
 
 private:
     // Writes the word into the first copy's mailbox (traced); false when it was not taken.
