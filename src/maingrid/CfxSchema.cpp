@@ -102,17 +102,4 @@ void writeParameter(const QString& paramsPath, const QString& key, const QString
     tx.commit();
 }
 
-QString readParameter(const QString& paramsPath, const QString& key)
-{
-    platform::Connection c;
-    c.open(paramsPath);
-    if (!c.tableExists(QStringLiteral("PARAMETER")))
-        return {};
-    const QVariant v =
-        c.scalar(QStringLiteral("SELECT T FROM PARAMETER WHERE PARAMETER = ?"), {key});
-    if (!v.isValid() || v.isNull())
-        return {};
-    return v.toString();
-}
-
 } // namespace maingrid

@@ -27,7 +27,4 @@ void buildCfx(const QString& outPath, const QString& fixtureSql, const CfxBuildO
 // value of one key, replacing the value it had.
 void writeParameter(const QString& paramsPath, const QString& key, const QString& value);
 
-// The value of one key of the parameters database; an invalid QString when the key is missing.
-QString readParameter(const QString& paramsPath, const QString& key);
-
 } // namespace maingrid

@@ -183,7 +183,11 @@ QString parametersFilePath()
 
 std::optional<QString> readParameter(const QString& key)
 {
-    const QString path = parametersFilePath();
+    return readParameterFrom(parametersFilePath(), key);
+}
+
+std::optional<QString> readParameterFrom(const QString& path, const QString& key)
+{
     if (!QFile::exists(path))
         return std::nullopt;
     try {

@@ -60,6 +60,8 @@ private:
 // The value of one key of the parameters database (DunmarParams.mdb in the system folder,
 // table PARAMETER(PARAMETER, T)). A missing file, table, row or a Null value is no value.
 std::optional<QString> readParameter(const QString& key);
+// The same from a parameters database at another path.
+std::optional<QString> readParameterFrom(const QString& path, const QString& key);
 QString parametersFilePath();
 
 } // namespace startup

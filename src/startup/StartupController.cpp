@@ -1,5 +1,7 @@
 #include "startup/StartupController.h"
 
+#include "startup/Connections.h"
+
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
@@ -264,28 +266,8 @@ void StartupController::Timer2_Timer()
 QString StartupController::readStartFolder()
 {
     globals::TracedProc p(QStringLiteral("showOpenFileDialog"));
-    const QString sysdir = platform::folders::systemDir();
-    p.log(QStringLiteral("sysdir: -->") + sysdir + QStringLiteral("<--"));
-    const QString params = sysdir + QStringLiteral("DunmarParams.mdb");
-    QString dfltDir;
-    if (QFileInfo(params).isFile()) {
-        try {
-            w.state.cn->open(params);
-            w.isCnOpen = true;
-            p.log(QStringLiteral("going to execute SELECT T FROM PARAMETER WHERE PARAMETER='directory'"));
-            const auto row = w.state.cn->queryOne(
-                QStringLiteral("SELECT T FROM PARAMETER WHERE PARAMETER=?"),
-                {QStringLiteral("directory")});
-            p.log(QStringLiteral("executed it"));
-            if (row)
-                dfltDir = row->text(QStringLiteral("T")).trimmed();
-        } catch (const platform::DbError& e) {
-            p.log(QStringLiteral("parameters database: ") + e.message());
-        }
-        p.log(QStringLiteral("going to call closeCn"));
-        w.closeCn();
-        p.log(QStringLiteral("returned from closeCn"));
-    }
+    p.log(QStringLiteral("sysdir: -->") + platform::folders::systemDir() + QStringLiteral("<--"));
+    QString dfltDir = readParameter(QStringLiteral("directory")).value_or(QString()).trimmed();
     p.log(QStringLiteral("dfltDir: -->") + dfltDir + QStringLiteral("<--"));
     if (dfltDir.isEmpty() || !QFileInfo(dfltDir).isDir())
         dfltDir = QDir::homePath();

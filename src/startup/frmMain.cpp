@@ -337,13 +337,11 @@ void frmMain::OpenCon()
         OpenConProc();
         return;
     }
-    globals::TracedProc p(QStringLiteral("OpenCon"));
-    p.log(QStringLiteral("progMode=") + QString::number(state.progMode));
-    state.currentFilePath = state.progMode == 4 ? commandLineFile : chosenFilePath;
-    lblFileName->setText(globals::getShortFileName(state.currentFilePath) + QStringLiteral("   "));
-    setWindowTitle(QStringLiteral("דונמר - ") + lblFileName->text().trimmed());
-    state.cn->open(state.currentFilePath);
-    isCnOpen = true;
+    connections.OpenCon(state.progMode == 4 ? commandLineFile : chosenFilePath,
+                        [this](const QString& label, const QString& caption) {
+                            lblFileName->setText(label);
+                            setWindowTitle(caption);
+                        });
 }
 
 void frmMain::closeCn()
@@ -352,14 +350,7 @@ void frmMain::closeCn()
         closeCnProc();
         return;
     }
-    globals::TracedProc p(QStringLiteral("closeCn"));
-    p.log(QStringLiteral("isCnOpen=") + (isCnOpen ? QStringLiteral("True") : QStringLiteral("False")));
-    if (isCnOpen) {
-        p.log(QStringLiteral("going to close cn"));
-        state.cn->close();
-        p.log(QStringLiteral("closed cn"));
-        isCnOpen = false;
-    }
+    connections.closeCn();
 }
 
 void frmMain::closeCnNew()
@@ -368,14 +359,7 @@ void frmMain::closeCnNew()
         closeCnNewProc();
         return;
     }
-    globals::TracedProc p(QStringLiteral("closeCnNew"));
-    p.log(QStringLiteral("isCnNewOpen=") + (isCnNewOpen ? QStringLiteral("True") : QStringLiteral("False")));
-    if (isCnNewOpen) {
-        p.log(QStringLiteral("going to close cnNew"));
-        cnNew->close();
-        p.log(QStringLiteral("closed cnNew"));
-        isCnNewOpen = false;
-    }
+    connections.closeCnNew();
 }
 
 void frmMain::reopenCon()
@@ -384,14 +368,7 @@ void frmMain::reopenCon()
         reopenConProc();
         return;
     }
-    globals::TracedProc p(QStringLiteral("reopenCon"));
-    p.log(QStringLiteral("isCnOpen=") + (isCnOpen ? QStringLiteral("True") : QStringLiteral("False")));
-    if (!isCnOpen) {
-        p.log(QStringLiteral("going to reopen cn"));
-        state.cn->open(state.currentFilePath);
-        p.log(QStringLiteral("reopened cn"));
-        isCnOpen = true;
-    }
+    connections.reopenCon();
 }
 
 void frmMain::killDB()
@@ -400,12 +377,7 @@ void frmMain::killDB()
         killDBProc();
         return;
     }
-    globals::TracedProc p(QStringLiteral("killDB"));
-    if (!chkSimulate->isChecked() && !isDemoBank && QFileInfo::exists(cnNewPath)) {
-        p.log(QStringLiteral("going to kill: -->") + cnNewPath + QStringLiteral("<--"));
-        QFile::remove(cnNewPath);
-        p.log(QStringLiteral("killed it"));
-    }
+    connections.killDB(chkSimulate->isChecked());
 }
 
 void frmMain::callForm_Resize()

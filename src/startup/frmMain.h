@@ -12,6 +12,7 @@
 //  - the signals `activated`, `resized` and `closeRequested`.
 #include "maingrid/MainGridState.h"
 #include "maingrid/MainPublicState.h"
+#include "startup/Connections.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -90,12 +91,14 @@ public:
     // a call which may end the process checks it and returns.
     bool processEnding = false;
 
-    // Connections (the file's `cn` is state.cn).
-    bool isCnOpen = false;
-    std::shared_ptr<platform::Connection> cnNew = std::make_shared<platform::Connection>();
-    bool isCnNewOpen = false;
-    QString cnNewPath;
-    bool isDemoBank = false;
+    // Connections (the file's `cn` is state.cn). The flags live in `connections`; the names
+    // here are the window's own names for them.
+    startup::Connections connections{state};
+    bool& isCnOpen = connections.isCnOpen;
+    std::shared_ptr<platform::Connection>& cnNew = connections.cnNew;
+    bool& isCnNewOpen = connections.isCnNewOpen;
+    QString& cnNewPath = connections.cnNewPath;
+    bool& isDemoBank = connections.isDemoBank;
 
     // Bank settings of the open file (handleAuto / handleBankInfo).
     bool isAutomatic = false;

@@ -1,5 +1,6 @@
 // cfxtool builds cash-flow files from SQL, prints their tables and writes the parameters
 // database; files it builds read back in the standard line order.
+#include "startup/Connections.h"
 #include "maingrid/CfxSchema.h"
 #include "maingrid/LineOrder.h"
 #include "platform/Connection.h"
@@ -256,9 +257,9 @@ private slots:
         QCOMPARE(runTool({"params", mdb, "directory", "/first"}).exitCode, 0);
         QCOMPARE(runTool({"params", mdb, "CURRENTFILE", "it's.cfx"}).exitCode, 0);
         QCOMPARE(runTool({"params", mdb, "directory", "/second"}).exitCode, 0);
-        QCOMPARE(maingrid::readParameter(mdb, "directory"), QString("/second"));
-        QCOMPARE(maingrid::readParameter(mdb, "CURRENTFILE"), QString("it's.cfx"));
-        QVERIFY(maingrid::readParameter(mdb, "other").isNull());
+        QCOMPARE(startup::readParameterFrom(mdb, "directory").value_or(QString()), QString("/second"));
+        QCOMPARE(startup::readParameterFrom(mdb, "CURRENTFILE").value_or(QString()), QString("it's.cfx"));
+        QVERIFY(!startup::readParameterFrom(mdb, "other").has_value());
         platform::Connection cn;
         cn.open(mdb);
         QCOMPARE(cn.scalar("SELECT count(*) FROM PARAMETER WHERE PARAMETER = 'directory'").toInt(), 1);
@@ -267,7 +268,7 @@ private slots:
         // The test helper writes the same database.
         QTemporaryDir other;
         const QString made = testsupport::makeParamsDb(other.path(), {{"directory", other.path()}});
-        QCOMPARE(maingrid::readParameter(made, "directory"), other.path());
+        QCOMPARE(startup::readParameterFrom(made, "directory").value_or(QString()), other.path());
         QCOMPARE(runTool({"params", mdb, "only-key"}).exitCode, 2);
     }
 };
