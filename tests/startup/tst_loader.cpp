@@ -413,18 +413,30 @@ private slots:
     void linesWithoutDateOrAmount_data()
     {
         QTest::addColumn<QString>("damage");
-        QTest::newRow("null date") << "UPDATE dunmar SET date=NULL WHERE id=2;";
-        QTest::newRow("text date") << "UPDATE dunmar SET date='soon' WHERE id=2;";
-        QTest::newRow("text income") << "UPDATE dunmar SET \"in\"='abc' WHERE id=2;";
-        QTest::newRow("null expense") << "UPDATE dunmar SET out=NULL WHERE id=2;";
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("null date") << "UPDATE dunmar SET date=NULL WHERE id=2;" << true;
+        QTest::newRow("text date") << "UPDATE dunmar SET date='soon' WHERE id=2;" << true;
+        QTest::newRow("impossible date") << "UPDATE dunmar SET date='2024-02-31' WHERE id=2;" << true;
+        QTest::newRow("text income") << "UPDATE dunmar SET \"in\"='abc' WHERE id=2;" << true;
+        QTest::newRow("null expense") << "UPDATE dunmar SET out=NULL WHERE id=2;" << true;
+        QTest::newRow("number stored as text") << "UPDATE dunmar SET \"in\"='12.5' WHERE id=2;" << false;
+        QTest::newRow("unknown kind, no date")
+            << "UPDATE dunmar SET date=NULL, kind='+7' WHERE id=2;" << false;
     }
     void linesWithoutDateOrAmount()
     {
         QFETCH(QString, damage);
+        QFETCH(bool, handedOver);
         testsupport::ScriptedResponder responder;
         open(line("+1", "2024-03-01", 1, 0, Z) + line("-1", "2024-03-02", 0, 1)
              + line("+1", "2024-03-03", 1, 0) + damage);
-        QCOMPARE(loader->openDB(false), OpenDBResult::SecondCopyStarted);
+        const OpenDBResult r = loader->openDB(false);
+        if (!handedOver) {
+            QCOMPARE(r, OpenDBResult::Loaded);
+            QVERIFY(loader->lastOpenNewDialogType.isEmpty());
+            return;
+        }
+        QCOMPARE(r, OpenDBResult::SecondCopyStarted);
         QCOMPARE(loader->lastOpenNewDialogType, QStringLiteral("3"));
         QCOMPARE(w->newLineDialogType, 3);
         QVERIFY(w->msfgMain->isHidden());
