@@ -10,6 +10,9 @@ QVector<int> mainColumnWidths(const MainColumnsInput& in)
 {
     const ColumnIndexes& c = in.idx;
     QVector<int> w = in.currentWidths;
+    // The columns the grid has (a second copy's grid has no balance column); without the
+    // grid's widths, all of them.
+    const int gridCols = w.isEmpty() ? c.colCount() : int(w.size());
     if (w.size() < c.colCount())
         w.resize(c.colCount());
     const bool narrowScreen = in.screenWidth == 12000;   // exactly 800 pixels
@@ -26,7 +29,7 @@ QVector<int> mainColumnWidths(const MainColumnsInput& in)
     // The detail column takes the rest (a 16-bit whole number in the original arithmetic).
     int rest = in.gridWidth - 80 - (in.vertScrollBarIsVisible ? 270 : 0);
     rest = std::clamp(rest, -32768, 32767);
-    for (int i = 0; i < w.size(); ++i) {
+    for (int i = 0; i < gridCols; ++i) {
         if (i != c.colDetail())
             rest -= w[i];
     }

@@ -24,6 +24,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -144,7 +145,8 @@ void frmMain::buildControls()
     int x = 5;
     for (const B& b : strip) {
         *b.p = named(new QPushButton(frameButtons), b.name, QString::fromUtf8(b.text));
-        (*b.p)->setGeometry(x, 30, 80, 25);
+        // Wide enough for the caption.
+        (*b.p)->setGeometry(x, 30, std::max(80, (*b.p)->sizeHint().width()), 25);
         (*b.p)->setVisible(b.visible);
         x += 85;
     }
@@ -181,6 +183,8 @@ void frmMain::buildControls()
 void frmMain::buildMenus()
 {
     QMenuBar* bar = menuBar();
+    // The status text stands in the menu bar's free corner, clear of the laid-out controls.
+    bar->setCornerWidget(lblStatus, Qt::TopLeftCorner);
     auto menu = [bar](const char* name, const QString& title) {
         QMenu* m = bar->addMenu(title);
         m->setObjectName(QLatin1String(name));

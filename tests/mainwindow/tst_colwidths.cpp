@@ -91,13 +91,17 @@ void TstColWidths::detailTakesTheRest_data()
     QTest::addColumn<int>("gridWidth");
     QTest::addColumn<bool>("vsb");
     QTest::addColumn<int>("detail");
+    QTest::addColumn<int>("cols");        // the grid's columns (0: the full set)
     // Fixed column 600 + 15 + 500 + 1120 + 1350 + 1350 + 1350 + 1900 + 1350 = 9535.
-    QTest::newRow("wide grid") << 15000 << false << 15000 - 80 - 9535;
-    QTest::newRow("scroll bar takes 270") << 15000 << true << 15000 - 80 - 270 - 9535;
-    QTest::newRow("exactly the minimum") << 9535 + 80 + 2700 << false << 2700;
-    QTest::newRow("one below the minimum") << 9535 + 80 + 2699 << false << 2700;
-    QTest::newRow("others use all the width") << 9000 << false << 2700;
-    QTest::newRow("tiny grid") << 100 << true << 2700;
+    QTest::newRow("wide grid") << 15000 << false << 15000 - 80 - 9535 << 0;
+    QTest::newRow("scroll bar takes 270") << 15000 << true << 15000 - 80 - 270 - 9535 << 0;
+    QTest::newRow("exactly the minimum") << 9535 + 80 + 2700 << false << 2700 << 0;
+    QTest::newRow("one below the minimum") << 9535 + 80 + 2699 << false << 2700 << 0;
+    QTest::newRow("others use all the width") << 9000 << false << 2700 << 0;
+    QTest::newRow("tiny grid") << 100 << true << 2700 << 0;
+    // A second copy's grid has no balance column: it takes no width from the detail column.
+    QTest::newRow("grid without balance column") << 15000 << false << 15000 - 80 - (9535 - 1350)
+                                                 << idx.colBalance();
 }
 
 void TstColWidths::detailTakesTheRest()
@@ -105,13 +109,14 @@ void TstColWidths::detailTakesTheRest()
     QFETCH(int, gridWidth);
     QFETCH(bool, vsb);
     QFETCH(int, detail);
+    QFETCH(int, cols);
     MainColumnsInput in;
     in.screenWidth = 1024 * 15;
     in.progMode = 2;
     in.gridWidth = gridWidth;
     in.vertScrollBarIsVisible = vsb;
     in.idx = idx;
-    in.currentWidths = QVector<int>(idx.colCount(), 600);
+    in.currentWidths = QVector<int>(cols > 0 ? cols : idx.colCount(), 600);
     const QVector<int> w = mainColumnWidths(in);
     QCOMPARE(w[idx.colDetail()], detail);
     const QVector<int> saved = snapshotColWidths(w);

@@ -1,0 +1,274 @@
+// The real main window with the sample business file, started the way the program starts it
+// (the repair run's open dialog in mode 2, a second copy's command line in mode 4), laid out at
+// common window sizes and rendered to <build>/renders/mode<N>-<W>x<H>.png. After each layout no
+// two visible controls overlap (except those placed over another on purpose, listed below),
+// every visible control lies inside its parent, and the grids and labels read right to left.
+#include "mainwindow/MainLayout.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
+#include "startup/MainWindowServices.h"
+#include "startup/StartupTestEnv.h"
+#include "startup/frmMain.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+// Pairs of controls that stand one over another on purpose: the red reset-line marker over the
+// grid it marks.
+const QList<QPair<QString, QString>> intendedOverlaps = {
+    {QStringLiteral("frameLine"), QStringLiteral("msfgMain")},
+    {QStringLiteral("frameBankLine"), QStringLiteral("msfgBank")},
+};
+
+bool overlapIsIntended(const QString& a, const QString& b)
+{
+    for (const auto& [x, y] : intendedOverlaps) {
+        if ((a == x && b == y) || (a == y && b == x))
+            return true;
+    }
+    return false;
+}
+
+// The visible widgets directly inside parent (named ones only: every control has its name).
+QList<QWidget*> visibleChildren(QWidget* parent)
+{
+    QList<QWidget*> out;
+    for (QWidget* c : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!c->isHidden() && !c->objectName().isEmpty() && !c->isWindow()
+            && !c->geometry().isEmpty())
+            out << c;
+    }
+    return out;
+}
+
+// Problems of one laid-out window, as readable lines (empty when none).
+QStringList layoutProblems(frmMain& w)
+{
+    QStringList problems;
+    QWidget* central = w.centralWidget();
+    const QList<QWidget*> parents{central, w.frameButtons};
+    for (QWidget* parent : parents) {
+        if (parent->isHidden())
+            continue;
+        const QList<QWidget*> kids = visibleChildren(parent);
+        const QRect area = parent->rect();
+        for (int i = 0; i < kids.size(); ++i) {
+            const QRect g = kids[i]->geometry();
+            if (!area.contains(g))
+                problems << QStringLiteral("%1 (%2,%3 %4x%5) outside %6 (%7x%8)")
+                                .arg(kids[i]->objectName())
+                                .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                                .arg(parent->objectName())
+                                .arg(area.width()).arg(area.height());
+            for (int j = i + 1; j < kids.size(); ++j) {
+                const QRect h = kids[j]->geometry();
+                if (g.intersects(h) && !overlapIsIntended(kids[i]->objectName(), kids[j]->objectName()))
+                    problems << QStringLiteral("%1 (%2,%3 %4x%5) overlaps %6 (%7,%8 %9x%10)")
+                                    .arg(kids[i]->objectName())
+                                    .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                                    .arg(kids[j]->objectName())
+                                    .arg(h.x()).arg(h.y()).arg(h.width()).arg(h.height());
+            }
+        }
+    }
+    // Right to left: the grids and every visible label.
+    QList<QWidget*> texts{w.msfgMain, w.msfgBank};
+    for (QLabel* l : w.findChildren<QLabel*>())
+        texts << l;
+    for (QWidget* t : texts) {
+        if (t->isVisibleTo(&w) && t->layoutDirection() != Qt::RightToLeft)
+            problems << t->objectName() + QStringLiteral(" is not right to left");
+    }
+    return problems;
+}
+
+QFileDialog* openDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+// Chooses the file in the open dialog as a user would, from inside the dialog's own loop.
+struct DialogDriver {
+    QTimer timer;
+    explicit DialogDriver(const QString& path)
+    {
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, [this, path] {
+            QFileDialog* d = openDialog();
+            if (!d)
+                return;
+            if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(path);
+            else
+                d->selectFile(path);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        timer.start();
+    }
+};
+
+QString sampleSql()
+{
+    QFile f(QStringLiteral(DUNMAR_SOURCE_DIR "/samples/sample.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+struct Shot {
+    QString png;
+    QStringList problems;
+    bool stripVisible = false;
+    int gridRows = 0;
+    int gridBottom = 0;        // msfgMain's bottom edge within the window's client area
+    int clientHeight = 0;
+};
+
+// Lays the window out at one size, renders it and lists its problems.
+Shot layOutAndRender(frmMain& w, int mode, const QSize& size)
+{
+    w.resize(size);
+    QApplication::processEvents();
+    w.callForm_Resize();
+    QApplication::processEvents();
+    Shot s;
+    s.png = testsupport::rendersDir()
+            + QStringLiteral("/mode%1-%2x%3.png").arg(mode).arg(size.width()).arg(size.height());
+    if (!testsupport::saveWindowPng(&w, s.png))
+        s.problems << QStringLiteral("no PNG written: ") + s.png;
+    s.problems << layoutProblems(w);
+    s.stripVisible = w.frameButtons->isVisibleTo(&w);
+    s.gridRows = w.msfgMain->rows();
+    s.gridBottom = w.msfgMain->geometry().bottom();
+    s.clientHeight = w.centralWidget()->height();
+    return s;
+}
+
+} // namespace
+
+class tst_mainwindow_render : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QApplication::setLayoutDirection(Qt::RightToLeft);   // as the program sets it
+    }
+
+    void repairRunInModeTwo_data();
+    void repairRunInModeTwo();
+    void secondCopyInModeFour_data();
+    void secondCopyInModeFour();
+};
+
+void tst_mainwindow_render::repairRunInModeTwo_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+}
+
+// Mode 2 at the moment the repair run reports its success: the file (its two damaged lines
+// already mended, as the second copy leaves them) loaded through the open dialog and openDB.
+void tst_mainwindow_render::repairRunInModeTwo()
+{
+    QFETCH(QSize, size);
+    StartupTestEnv env;
+    const QString file = testsupport::buildCfxFromSql(env.data, sampleSql(), QStringLiteral("sample.cfx"));
+    {
+        platform::Connection c;
+        c.open(file);
+        c.execute(QStringLiteral("UPDATE dunmar SET \"in\"=1250 WHERE confirm='3377'"));
+        c.execute(QStringLiteral("UPDATE dunmar SET date='2024-03-22' WHERE confirm='3388'"));
+    }
+    testsupport::makeParamsDb(env.sys, {{QStringLiteral("directory"), env.data}});
+
+    frmMain w;
+    startup::installMainWindowServices(w);
+    std::optional<int> endCode;
+    w.endProcess = [&endCode](int c) { endCode = c; };
+    std::optional<Shot> shot;
+    QStringList shown;
+    platform::setResponder([&](const platform::MsgRequest& r) {
+        shown << r.text;
+        if (r.text == QStringLiteral("תיקון הקובץ הסתיים בהצלחה") && !shot)
+            shot = layOutAndRender(w, 2, size);
+        return platform::MsgAnswer{platform::MsgResult::OK, {}};
+    });
+    DialogDriver driver(file);
+    w.Form_Load({});
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(endCode.has_value(), 15000);
+    platform::setResponder({});
+
+    QVERIFY2(shot.has_value(), qPrintable(shown.join(QLatin1Char('|'))));
+    QVERIFY2(shot->problems.isEmpty(), qPrintable(shot->problems.join(QLatin1Char('\n'))));
+    QVERIFY(shot->stripVisible);
+    QVERIFY(shot->gridRows > 30);
+    qInfo("rendered %s", qPrintable(shot->png));
+}
+
+void tst_mainwindow_render::secondCopyInModeFour_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+}
+
+// Mode 4: the repair run's second copy, started with its command line on the sample file,
+// showing the two lines without a date or an amount above its OK row.
+void tst_mainwindow_render::secondCopyInModeFour()
+{
+    QFETCH(QSize, size);
+    StartupTestEnv env;
+    const QString file = testsupport::buildCfxFromSql(env.data, sampleSql(), QStringLiteral("sample.cfx"));
+    frmMain w;
+    startup::installMainWindowServices(w);
+    std::optional<int> endCode;
+    w.endProcess = [&endCode](int c) { endCode = c; };
+    testsupport::ScriptedResponder answers;
+    w.Form_Load({QStringLiteral("new3 0000ABCD 00000000 00000000 ") + file});
+    QCOMPARE(w.state.progMode, 4);
+    QVERIFY(!endCode.has_value());
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Timer3->isActive() && !w.Timer4->isActive(), 5000);
+    QCOMPARE(w.grid.nLines, 2);
+
+    const Shot shot = layOutAndRender(w, 4, size);
+    QVERIFY2(shot.problems.isEmpty(), qPrintable(shot.problems.join(QLatin1Char('\n'))));
+    QVERIFY(!shot.stripVisible);
+    QVERIFY(w.lblNewLines->isVisibleTo(&w));
+    for (QWidget* b : {static_cast<QWidget*>(w.cmdOK), static_cast<QWidget*>(w.cmdCancel),
+                       static_cast<QWidget*>(w.cmdDelAll)}) {
+        QVERIFY2(b->isVisibleTo(&w), qPrintable(b->objectName()));
+        QVERIFY(b->geometry().top() > shot.gridBottom);   // the OK row under the grid
+    }
+    // cmdCancel ends at the middle of the grid; cmdOK and cmdDelAll follow to its right.
+    const QRect grid = w.msfgMain->geometry();
+    QVERIFY(qAbs(w.cmdCancel->geometry().right() + 1 - (grid.x() + grid.width() / 2)) <= 1);
+    QVERIFY(w.cmdOK->x() > w.cmdCancel->geometry().right());
+    QVERIFY(w.cmdDelAll->x() > w.cmdOK->geometry().right());
+    QVERIFY(answers.shown().isEmpty());
+    qInfo("rendered %s", qPrintable(shot.png));
+}
+
+QTEST_MAIN(tst_mainwindow_render)
+#include "tst_mainwindow_render.moc"
