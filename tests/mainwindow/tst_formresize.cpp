@@ -1,0 +1,258 @@
+// The layout's wiring in the real main window with the sample file loaded through openDB: the
+// user's column resizing balanced by timerColWidth and copied to the bank grid, the red line
+// drawn again by the closing steps, the label clicks, the compare item and the bank and report
+// commands switched together.
+#include "maingrid/GridSetup.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "startup/FormResize.h"
+#include "startup/MainWindowServices.h"
+#include "startup/StartupTestEnv.h"
+#include "startup/frmMain.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace maingrid;
+
+namespace {
+
+QString sampleSql()
+{
+    QFile f(QStringLiteral(DUNMAR_SOURCE_DIR "/samples/sample.sql"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class tst_formresize : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StartupTestEnv> env;
+    std::unique_ptr<frmMain> w;
+    startup::FormResize* layout = nullptr;
+
+    // The sample file (its damaged lines mended) loaded in mode 2 at 1024x768.
+    void openSample()
+    {
+        env = std::make_unique<StartupTestEnv>();
+        const QString file = testsupport::buildCfxFromSql(env->data, sampleSql(), QStringLiteral("s.cfx"));
+        {
+            platform::Connection c;
+            c.open(file);
+            c.execute(QStringLiteral("UPDATE dunmar SET \"in\"=1250 WHERE confirm='3377'"));
+            c.execute(QStringLiteral("UPDATE dunmar SET date='2024-03-22' WHERE confirm='3388'"));
+        }
+        w = std::make_unique<frmMain>();
+        startup::installMainWindowServices(*w);
+        layout = startup::FormResize::of(*w);
+        QVERIFY(layout);
+        w->endProcess = [](int) { QFAIL("no end expected"); };
+        w->state.progMode = 2;
+        w->chosenFilePath = file;
+        w->OpenCon();
+        w->resize(1024, 768);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->openDB(false);
+        w->callForm_Resize();
+        QVERIFY(w->grid.nLines > 30);
+    }
+
+private slots:
+    void init() { openSample(); }
+    void cleanup()
+    {
+        w.reset();
+        env.reset();
+    }
+
+    void timerRunsAfterLoad();
+    void userColumnResize_data();
+    void userColumnResize();
+    void redLineFollowsTheGrid_data();
+    void redLineFollowsTheGrid();
+    void labelClicks_data();
+    void labelClicks();
+    void bankAndReportCommands_data();
+    void bankAndReportCommands();
+    void compareSetsModeSeven();
+};
+
+void tst_formresize::timerRunsAfterLoad()
+{
+    QTimer* t = w->findChild<QTimer*>(QStringLiteral("timerColWidth"));
+    QVERIFY(t);
+    QCOMPARE(t, layout->timerColWidth);
+    QCOMPARE(t->interval(), 300);
+    QVERIFY(t->isActive());
+    // The layout's snapshot matches the grid: a tick without a drag changes nothing.
+    QVector<int> before;
+    for (int c = 0; c < w->msfgMain->cols(); ++c)
+        before << w->msfgMain->colWidth(c);
+    layout->timerColWidth_Timer();
+    for (int c = 0; c < w->msfgMain->cols(); ++c)
+        QCOMPARE(w->msfgMain->colWidth(c), before[c]);
+    // The detail column took the rest of the grid's width.
+    int sum = 0;
+    for (int c = 0; c < w->msfgMain->cols(); ++c)
+        sum += w->msfgMain->colWidth(c);
+    const int rest = w->msfgMain->width() * 15 - 80 - (layout->vertScrollBarIsVisible ? 270 : 0);
+    QCOMPARE(sum, rest);
+}
+
+void tst_formresize::userColumnResize_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("delta");        // the user's drag; 9999 stands for "more than detail can give"
+    QTest::addColumn<int>("target");       // the column that gives or takes (-1: none)
+    QTest::addColumn<bool>("reverts");     // the dragged column goes back
+
+    QTest::newRow("date wider by 200") << colDate << 200 << colDetail << false;
+    QTest::newRow("type narrower by 300") << colType << -300 << colDetail << false;
+    QTest::newRow("detail wider by 200") << colDetail << 200 << colConfirm << false;
+    QTest::newRow("mark column reverts") << colMark << 400 << -1 << true;
+    QTest::newRow("date beyond the detail column") << colDate << 9999 << colDetail << false;
+}
+
+// The real timer balances a drag within its next ticks; msfgBank follows msfgMain.
+void tst_formresize::userColumnResize()
+{
+    QFETCH(int, column);
+    QFETCH(int, delta);
+    QFETCH(int, target);
+    QFETCH(bool, reverts);
+    platform::FlexGrid* m = w->msfgMain;
+    const int before = m->colWidth(column);
+    const int targetBefore = target >= 0 ? m->colWidth(target) : 0;
+    int kept = delta;
+    if (delta == 9999) {
+        delta = targetBefore + 500;
+        kept = targetBefore - 15;   // the detail column keeps 15
+    }
+    m->setColWidth(column, before + delta);
+
+    if (reverts) {
+        QTRY_COMPARE(m->colWidth(column), before);
+    } else {
+        QTRY_COMPARE(m->colWidth(target), targetBefore - kept);
+        QCOMPARE(m->colWidth(column), before + kept);
+    }
+    for (int c = 0; c <= colBalance; ++c)
+        QCOMPARE(w->msfgBank->colWidth(c), m->colWidth(c));
+    QCOMPARE(layout->savedColWidths[column], m->colWidth(column));
+}
+
+void tst_formresize::redLineFollowsTheGrid_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    QTest::newRow("800x600") << QSize(800, 600);
+}
+
+// The closing steps draw the red line again under the reset row wherever the grid now is.
+void tst_formresize::redLineFollowsTheGrid()
+{
+    QFETCH(QSize, size);
+    w->resize(size);
+    w->callForm_Resize();
+    auto* line = w->findChild<QFrame*>(QStringLiteral("frameLine"));
+    QVERIFY(line);
+    QVERIFY(line->isVisibleTo(w.get()));
+    platform::FlexGrid* m = w->msfgMain;
+    const int row = w->grid.iRowAboveRed;
+    QVERIFY(m->rowIsVisible(row));
+    const int rowBottom = m->y() + m->viewport()->y()
+                          + (m->rowPos(row) + m->rowHeight(row)) / 15;
+    QVERIFY2(qAbs(line->y() - rowBottom) <= 2,
+             qPrintable(QStringLiteral("line at %1, row ends at %2").arg(line->y()).arg(rowBottom)));
+    // Across the grid's rows (a pixel's rounding either side).
+    QVERIFY(line->x() >= m->x() - 1 && line->geometry().right() <= m->geometry().right() + 1);
+}
+
+void tst_formresize::labelClicks_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("bankShown");
+    QTest::addColumn<QString>("focus");    // objectName of the widget with the focus afterwards
+    QTest::newRow("file name") << "lblFileName" << false << "msfgMain";
+    QTest::newRow("Label1") << "Label1" << false << "msfgMain";
+    QTest::newRow("bank label, bank grid shown") << "lblBankInfo" << true << "msfgBank";
+    QTest::newRow("bank label, bank grid hidden") << "lblBankInfo" << false << "cmbColors";
+}
+
+void tst_formresize::labelClicks()
+{
+    QFETCH(QString, label);
+    QFETCH(bool, bankShown);
+    QFETCH(QString, focus);
+    testsupport::ScriptedResponder answers;
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->msfgBank->setVisible(bankShown);
+    auto* l = w->findChild<QLabel*>(label);
+    QVERIFY(l);
+    l->show();
+    l->resize(std::max(l->width(), 40), std::max(l->height(), 15));
+    w->cmbColors->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->cmbColors));
+    QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                 focus);
+    QVERIFY(answers.shown().isEmpty());
+}
+
+void tst_formresize::bankAndReportCommands_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("off") << false;
+    QTest::newRow("on again") << true;
+}
+
+void tst_formresize::bankAndReportCommands()
+{
+    QFETCH(bool, enabled);
+    // Shown as the start-up of mode 2 shows them (a hidden menu item stays disabled).
+    w->mnuPerformBankCoordination->setVisible(true);
+    frmMain::setMenuVisible(w->mnuReports, true);
+    w->setBankAndReportCommandsEnabled(!enabled);
+    w->setBankAndReportCommandsEnabled(enabled);
+    QCOMPARE(w->cmdBankCoordination->isEnabled(), enabled);
+    QCOMPARE(w->mnuPerformBankCoordination->isEnabled(), enabled);
+    QCOMPARE(w->mnuReports->menuAction()->isEnabled(), enabled);
+    QCOMPARE(w->cmdReport->isEnabled(), enabled);
+}
+
+void tst_formresize::compareSetsModeSeven()
+{
+    // Without the comparison window the user is told so; the mode is 7 all the same.
+    {
+        testsupport::ScriptedResponder answers;
+        w->mnuCompare->trigger();
+        QCOMPARE(w->state.progMode, 7);
+        QCOMPARE(answers.shown().size(), 1);
+        QVERIFY(answers.shown().first().text.contains(QStringLiteral("frmCompare")));
+    }
+    // With it: shown in mode 7, and the mode stays 7 after it closes.
+    w->state.progMode = 2;
+    int modeWhileShown = -1;
+    layout->showCompareProc = [&] { modeWhileShown = w->state.progMode; };
+    testsupport::ScriptedResponder answers;
+    w->mnuCompare->trigger();
+    QCOMPARE(modeWhileShown, 7);
+    QCOMPARE(w->state.progMode, 7);
+    QVERIFY(answers.shown().isEmpty());
+}
+
+QTEST_MAIN(tst_formresize)
+#include "tst_formresize.moc"
