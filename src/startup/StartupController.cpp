@@ -225,6 +225,10 @@ void StartupController::readCommandLine()
     w.openDB(false);
     if (w.processEnding)
         return;
+    if (w.grid.lastOpenDBResult == OpenDBResult::Ended) {
+        w.exitProg();
+        return;
+    }
     w.Timer3->start();
 }
 
@@ -309,6 +313,12 @@ void StartupController::showOpenFileDialog()
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (w.processEnding)
         return;
+    if (w.grid.lastOpenDBResult != OpenDBResult::Loaded) {
+        // The load ended early or showed an error: the run ends in order, and the file is
+        // not reported as repaired.
+        w.exitProg();
+        return;
+    }
     w.show();
     w.Timer3->start();
 }

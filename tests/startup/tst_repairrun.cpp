@@ -123,6 +123,8 @@ private slots:
     void unreadableFileEndsInOrderWithoutWriting();
     void dialogStartFolder_data();
     void dialogStartFolder();
+    void loadErrorEndsWithoutSuccess_data();
+    void loadErrorEndsWithoutSuccess();
 };
 
 void tst_repairrun::goodFileRunsToTheEnd()
@@ -293,4 +295,36 @@ void tst_repairrun::dialogStartFolder()
 }
 
 QTEST_MAIN(tst_repairrun)
+
+void tst_repairrun::loadErrorEndsWithoutSuccess_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no lines") << "DELETE FROM dunmar" << QStringLiteral("אין תנועות");
+    QTest::newRow("no types") << "DELETE FROM Types" << QStringLiteral("error: no types");
+}
+
+void tst_repairrun::loadErrorEndsWithoutSuccess()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    StartupTestEnv env;
+    const QString file = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"));
+    {
+        platform::Connection c;
+        c.open(file);
+        c.execute(damage);
+    }
+    frmMain w;
+    startup::Loader::install(w);
+    EndWatch end;
+    end.attach(w);
+    Recorder rec;
+    DialogDriver driver(file);
+    w.Form_Load({});
+    QTRY_VERIFY_WITH_TIMEOUT(end.code.has_value(), 15000);
+    QVERIFY2(rec.texts().join(QLatin1Char('|')).contains(message), qPrintable(rec.texts().join('|')));
+    QVERIFY(!rec.texts().contains(QStringLiteral("תיקון הקובץ הסתיים בהצלחה")));
+}
+
 #include "tst_repairrun.moc"
