@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +75,53 @@ QString TestScript::describe(const frmMain& window)
     return out;
 }
 
+bool TestScript::ready() const
+{
+    return w.isVisible() && !w.Timer4->isActive() && !w.grid.openDBisBusy && w.grid.isLoaded;
+}
+
+bool TestScript::makeCellCurrent(const QString& arg)
+{
+    static const QStringList names{QStringLiteral("kind"),   QStringLiteral("date"),
+                                   QStringLiteral("confirm"), QStringLiteral("detail"),
+                                   QStringLiteral("in"),     QStringLiteral("out"),
+                                   QStringLiteral("type")};
+    const QString colText = arg.section(QLatin1Char(' '), 0, 0);
+    const QString rowText = arg.section(QLatin1Char(' '), 1);
+    platform::FlexGrid* g = w.msfgMain;
+    bool isNumber = false;
+    int col = colText.toInt(&isNumber);
+    if (!isNumber)
+        col = names.contains(colText) ? maingrid::colKind + int(names.indexOf(colText)) : -1;
+    int row = rowText.toInt(&isNumber);
+    if (!isNumber) {
+        row = -1;
+        for (int r = g->fixedRows(); r < g->rows() && row < 0; ++r)
+            if (g->textMatrix(r, maingrid::colDetail) == rowText)
+                row = r;
+    }
+    if (col < 0 || col >= g->cols() || row < g->fixedRows() || row >= g->rows())
+        return false;
+    g->setFocus();
+    g->setRow(row);
+    g->setCol(col);
+    return true;
+}
+
+void TestScript::press(QKeyCombination key, const QString& text)
+{
+    QWidget* target = w.focusWidget();
+    if (!target || !target->isVisible())
+        target = w.msfgMain;
+    QKeyEvent down(QEvent::KeyPress, key.key(), key.keyboardModifiers(), text);
+    QCoreApplication::sendEvent(target, &down);
+    // The press may have moved the focus (the grid opens its editor): the release goes where a
+    // user's release goes.
+    QWidget* now = w.focusWidget() ? w.focusWidget() : target;
+    QKeyEvent up(QEvent::KeyRelease, key.key(), key.keyboardModifiers(), text);
+    QCoreApplication::sendEvent(now, &up);
+}
+
 bool TestScript::tryAction(const QString& action)
 {
     const QString verb = action.section(QLatin1Char(' '), 0, 0);
@@ -111,6 +160,45 @@ bool TestScript::tryAction(const QString& action)
             return false;
         if (auto* b = w.findChild<QPushButton*>(arg))
             b->click();
+        return true;
+    }
+    if (verb == QLatin1String("cell")) {
+        if (!ready())
+            return false;
+        if (!makeCellCurrent(arg))
+            qWarning("test script: no cell %s", qPrintable(arg));
+        return true;
+    }
+    if (verb == QLatin1String("type")) {
+        if (!ready())
+            return false;
+        for (const QChar ch : arg) {
+            // Printable Latin-1 characters have key codes of their own (upper case for letters).
+            const int code = ch.unicode() > 0x20 && ch.unicode() < 0x7f ? ch.toUpper().unicode()
+                                                                         : int(Qt::Key_unknown);
+            press(QKeyCombination(Qt::Key(code)), QString(ch));
+        }
+        return true;
+    }
+    if (verb == QLatin1String("key")) {
+        if (!ready())
+            return false;
+        const QKeySequence seq = QKeySequence::fromString(arg);
+        if (seq.isEmpty()) {
+            qWarning("test script: unknown key %s", qPrintable(arg));
+            return true;
+        }
+        const QKeyCombination k = seq[0];
+        QString text;
+        switch (k.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: text = QStringLiteral("\r"); break;
+        case Qt::Key_Tab: text = QStringLiteral("\t"); break;
+        case Qt::Key_Escape: text = QStringLiteral("\x1b"); break;
+        case Qt::Key_Backspace: text = QStringLiteral("\b"); break;
+        default: break;
+        }
+        press(k, text);
         return true;
     }
     if (verb == QLatin1String("waitfile"))

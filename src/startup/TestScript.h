@@ -8,6 +8,14 @@
 //   dump <path>      write what the window shows: the process id, the label, the visible buttons of the OK row
 //                    and the lines of the grid (waits until the window is shown and loaded)
 //   click <name>     click the button with that objectName
+//   cell <col> <row> make a cell of the grid current, as a click on it does, and give the grid
+//                    the focus; <col> is a column name (kind, date, confirm, detail, in, out,
+//                    type) or number, <row> a row number or the detail text shown in the row
+//   type <text>      type the text as a user does, one key press per character, into the
+//                    widget that has the focus (on the grid the first character opens the
+//                    cell's editor, the others go to the editor)
+//   key <key>        press one key, named as in a key sequence (Return, Tab, Shift+Tab, Esc,
+//                    Up, F2 ...), in the widget that has the focus
 //   waitfile <path>  wait until that file exists
 //   reload           load the open file again, as the refresh does
 // Without the variable nothing happens.
@@ -32,6 +40,10 @@ public:
 
 private:
     bool tryAction(const QString& action);
+    bool ready() const;
+    bool makeCellCurrent(const QString& arg);
+    // One key press and release in the widget with the focus.
+    void press(QKeyCombination key, const QString& text);
     void tick();
 
     frmMain& w;

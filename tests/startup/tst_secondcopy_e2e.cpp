@@ -235,17 +235,23 @@ private slots:
         QCOMPARE(platform::Mailbox::peerAllowed(uid), allowed);
     }
 
-    // OK with a dateless line is refused; once the date is in the file (written here while the
-    // second copy waits, then reloaded by it) OK stores the Null income as 0, the first copy
-    // reloads and reports success, and both processes end.
+    // OK with a dateless line is refused; the user then types the date into the grid of the
+    // second copy (Enter commits it) and a new expense into the same line, and presses OK while
+    // the expense is still in the cell's editor. OK stores the typed values and the Null income
+    // as 0, the first copy reloads and reports success, and both processes end.
     void completedLinesAreTakenBack()
     {
         Run run;
+        const QString dateless = QStringLiteral("חסר תאריך");
         run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")),
                    QStringLiteral("click cmdOK"),
                    QStringLiteral("dump ") + run.path(QStringLiteral("refused.txt")),
                    QStringLiteral("waitfile ") + run.path(QStringLiteral("go")),
-                   QStringLiteral("reload"), QStringLiteral("click cmdOK")});
+                   QStringLiteral("cell date ") + dateless, QStringLiteral("type 4/3/2024"),
+                   QStringLiteral("key Return"),
+                   QStringLiteral("dump ") + run.path(QStringLiteral("typed.txt")),
+                   QStringLiteral("cell out ") + dateless, QStringLiteral("type 350"),
+                   QStringLiteral("click cmdOK")});
         QVERIFY(run.waitForFile(QStringLiteral("shown.txt")));
         const QString shown = run.read(QStringLiteral("shown.txt"));
         QVERIFY2(shown.contains(QStringLiteral("label\t") + kLabel + QLatin1Char('\n')), qPrintable(shown));
@@ -253,7 +259,7 @@ private slots:
                  qPrintable(shown));
         QCOMPARE(shown.count(QStringLiteral("row\t")), 2);
         QVERIFY(shown.contains(QStringLiteral("חסרה הכנסה")));
-        QVERIFY(shown.contains(QStringLiteral("חסר תאריך")));
+        QVERIFY(shown.contains(dateless));
         QVERIFY(!shown.contains(QStringLiteral("פתיחה")));
 
         QVERIFY(run.waitForFile(QStringLiteral("refused.txt")));
@@ -262,24 +268,33 @@ private slots:
         QCOMPARE(run.textsOf(second), QStringList{kNoDate});
         QCOMPARE(run.badLines(), 2);   // the refusal wrote nothing
 
-        {
-            platform::Connection c;
-            c.open(run.cfx);
-            c.execute(QStringLiteral("UPDATE dunmar SET [date]=? WHERE detail=?"),
-                      {QStringLiteral("2024-03-04"), QStringLiteral("חסר תאריך")});
-        }
+        // Only now may the second copy type (the file was checked untouched above).
         QFile go(run.path(QStringLiteral("go")));
         QVERIFY(go.open(QIODevice::WriteOnly));
         go.close();
+
+        // The typed date is committed when the cell is left: the cell shows it in the grid's
+        // form, the file holds it as ISO text.
+        QVERIFY(run.waitForFile(QStringLiteral("typed.txt")));
+        const QString typed = run.read(QStringLiteral("typed.txt"));
+        QVERIFY2(typed.contains(QStringLiteral("\t04/03/2024\t") + dateless + QLatin1Char('\t')),
+                 qPrintable(typed));
 
         QVERIFY(run.finishes());
         QCOMPARE(run.first.exitCode(), 0);
         QVERIFY(processGone(second));
         QCOMPARE(run.textsOf(run.firstPid), QStringList{kSuccess});
+        QCOMPARE(run.textsOf(second), QStringList{kNoDate});   // no question, no refusal
         QCOMPARE(run.badLines(), 0);
         QCOMPARE(run.lineCount(), 4);
         platform::Connection c;
         c.open(run.cfx);
+        const auto line = c.queryOne(
+            QStringLiteral("SELECT [date], [in], out, kind FROM dunmar WHERE detail=?"), {dateless});
+        QVERIFY(line);
+        QCOMPARE(line->text("date"), QStringLiteral("2024-03-04"));
+        QCOMPARE(line->value("out").toDouble(), 350.0);
+        QCOMPARE(line->text("kind"), QStringLiteral("-1"));
         const QVariant income = c.scalar(QStringLiteral("SELECT [in] FROM dunmar WHERE detail=?"),
                                          {QStringLiteral("חסרה הכנסה")});
         QVERIFY(!income.isNull());
