@@ -1,5 +1,6 @@
 #include "startup/SecondCopy.h"
 
+#include "maingrid/CellRules.h"
 #include "maingrid/GridSetup.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
@@ -15,7 +16,6 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 
@@ -58,14 +58,9 @@ QString newDialogCommandLine(const QString& type, quint32 messagesHwnd, quint32 
 
 bool isDateText(const QString& text)
 {
-    static const QRegularExpression dmy(QStringLiteral("^(\\d{1,2})[/.](\\d{1,2})[/.](\\d{4})$"));
-    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-    const QString t = text.trimmed();
-    if (auto m = dmy.match(t); m.hasMatch())
-        return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()).isValid();
-    if (auto m = iso.match(t); m.hasMatch())
-        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid();
-    return false;
+    // Whatever the date cell's commit reads as a date: a date re-typed in another notation stays
+    // in the cell as typed, and OK must not take that line for one without a date.
+    return maingrid::parseCellDate(text).isValid();
 }
 
 SecondCopy::SecondCopy(frmMain& window) : QObject(&window), w(window)

@@ -21,7 +21,8 @@ QString completeToLen8(const QString& s);
 // The one argument a second copy is started with: "new<type> HHHHHHHH HHHHHHHH HHHHHHHH <path>".
 QString newDialogCommandLine(const QString& type, quint32 messagesHwnd, quint32 callerTextHwnd,
                              quint32 callerFocusHwnd, const QString& path);
-// The text of a date cell holds a date (the grid's dd/mm/yyyy, or d/m/yyyy, d.m.yyyy, ISO).
+// The text of a date cell holds a date, read as the date cell's commit reads it (dd/mm/yyyy,
+// d.m.yy, d-m-yyyy, ISO ...).
 bool isDateText(const QString& text);
 
 class SecondCopy : public QObject {

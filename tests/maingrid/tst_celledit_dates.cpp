@@ -8,13 +8,16 @@
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
+#include "platform/Mailbox.h"
 #include "startup/MainWindowServices.h"
+#include "startup/SecondCopy.h"
 #include "startup/StartupTestEnv.h"
 #include "startup/frmMain.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedResponder.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace maingrid;
@@ -270,6 +273,43 @@ private slots:
         QVERIFY(!w->grid.mustGoBack);
         QCOMPARE(g()->row(), row);
         QCOMPARE(g()->col(), colDate + 1);
+    }
+
+    // In the second copy for lines without a date or amount, a date re-typed in another notation
+    // stays in the cell as typed (it equals the stored date); OK must take it as the date it is
+    // and answer, not ask for a date.
+    void secondCopyOkTakesTheTypedNotation_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("two-digit year") << "15/3/24";
+        QTest::newRow("dashes") << "15-03-2024";
+        QTest::newRow("ISO without leading zeros") << "2024-3-15";
+    }
+    void secondCopyOkTakesTheTypedNotation()
+    {
+        QFETCH(QString, typed);
+        std::unique_ptr<platform::Mailbox> first(platform::Mailbox::create());
+        QVERIFY(first);
+        QString word;
+        connect(first.get(), &platform::Mailbox::textReceived, this,
+                [&](const QString& t) { word = t; });
+        bool ended = false;
+        w->endProcess = [&](int) { ended = true; };
+        w->parentMessagesHwnd = qint32(first->handle());
+        w->state.progMode = 4;
+        w->newLineDialogType = 3;
+        testsupport::ScriptedResponder r;
+        go(5, colDate);
+        typeAndEnter(typed);
+        QCOMPARE(g()->textMatrix(5, colDate), typed);
+        w->cmdOK->click();
+        QCOMPARE(r.texts(), QStringList{});
+        QTRY_COMPARE_WITH_TIMEOUT(word, startup::kAnswerOK, 2000);
+        QVERIFY(ended);
+        platform::Connection file;
+        file.open(w->state.currentFilePath);
+        QCOMPARE(file.scalar(QStringLiteral("SELECT [date] FROM dunmar WHERE id=5")).toString(),
+                 QStringLiteral("2024-03-15"));
     }
 };
 

@@ -208,7 +208,12 @@ private slots:
         QTest::newRow("empty") << QString() << false;
         QTest::newRow("31 February") << QStringLiteral("31/02/2024") << false;
         QTest::newRow("words") << QStringLiteral("אתמול") << false;
-        QTest::newRow("two-digit year") << QStringLiteral("05/03/24") << false;
+        // what the date cell's commit takes as a date and may leave in the cell as typed
+        QTest::newRow("two-digit year") << QStringLiteral("05/03/24") << true;
+        QTest::newRow("dashes") << QStringLiteral("05-03-2024") << true;
+        QTest::newRow("ISO") << QStringLiteral("2024-03-05") << true;
+        QTest::newRow("day and month only") << QStringLiteral("05/03") << false;
+        QTest::newRow("ISO, 30 February") << QStringLiteral("2024-02-30") << false;
     }
     void dateCellTexts()
     {
