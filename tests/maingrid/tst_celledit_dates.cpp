@@ -275,6 +275,58 @@ private slots:
         QCOMPARE(g()->col(), colDate + 1);
     }
 
+    // The date of a line without one, in the second copy for lines without a date or amount:
+    // an empty cell stays empty and writes nothing; a date on or before the reset date asks
+    // the copy's own question first.
+    void dateOfADatelessLine_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("iso");   // empty: still Null
+        QTest::addColumn<QString>("cell");
+        const QString question =
+            QStringLiteral(".השורה תהיה לפני שורת האיפוס. עדכון זה עלול לעדכן נתוני היסטוריה");
+        QTest::newRow("left empty") << "" << int(MsgResult::Yes) << QStringList{} << ""
+                                    << "";
+        QTest::newRow("after the reset date") << "20/3/2024" << int(MsgResult::Yes)
+                                              << QStringList{} << "2024-03-20" << "20/03/2024";
+        QTest::newRow("before the reset date, Yes")
+            << "04/03/2024" << int(MsgResult::Yes) << QStringList{question} << "2024-03-04"
+            << "04/03/2024";
+        QTest::newRow("before the reset date, No")
+            << "04/03/2024" << int(MsgResult::No) << QStringList{question} << "" << "";
+        QTest::newRow("no date") << "4/3" << int(MsgResult::Yes) << QStringList{kInvalid} << ""
+                                 << "";
+    }
+    void dateOfADatelessLine()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, iso);
+        QFETCH(QString, cell);
+        // line 5 as the loader shows a line without a date
+        cn().execute(QStringLiteral("UPDATE dunmar SET [date]=NULL WHERE id=5"));
+        w->grid.lines[4].Date = emptyDate;
+        g()->setTextMatrix(5, colDate, QString());
+        w->state.progMode = 4;
+        w->newLineDialogType = 3;
+        testsupport::ScriptedResponder r;
+        r.answer(MsgResult(answer));
+        go(5, colDate);
+        typeAndEnter(typed);
+        QCOMPARE(r.texts(), messages);
+        const QVariant stored =
+            cn().scalar(QStringLiteral("SELECT [date] FROM dunmar WHERE id=5"));
+        QCOMPARE(stored.isNull(), iso.isEmpty());
+        QCOMPARE(stored.toString(), iso);
+        QCOMPARE(w->grid.lines[4].Date,
+                 iso.isEmpty() ? emptyDate : QDate::fromString(iso, Qt::ISODate));
+        QCOMPARE(g()->textMatrix(5, colDate), cell);
+        QCOMPARE(markedIds(), QStringList{"3"});
+    }
+
     // In the second copy for lines without a date or amount, a date re-typed in another notation
     // stays in the cell as typed (it equals the stored date); OK must take it as the date it is
     // and answer, not ask for a date.
