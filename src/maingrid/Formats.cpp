@@ -29,11 +29,80 @@ static QLocale sumLocale()
     return loc;
 }
 
+namespace {
+
+// The separators of the current locale, when its amounts are plain: ASCII digits in groups of
+// three from the first thousand, one decimal separator. Such a locale is written digit by digit;
+// any other goes through QLocale. Found once per locale by formatting sample amounts with it.
+struct SumSeparators {
+    QLocale locale;
+    bool plain = false;
+    QString group;
+    QString decimal;
+};
+
+const SumSeparators& sumSeparators()
+{
+    thread_local SumSeparators s{QLocale(QLocale::C), false, {}, {}};
+    thread_local bool known = false;
+    const QLocale current = sumLocale();
+    if (known && s.locale == current)
+        return s;
+    known = true;
+    s.locale = current;
+    s.group = current.groupSeparator();
+    s.decimal = current.decimalPoint();
+    const QString& g = s.group;
+    const QString& d = s.decimal;
+    s.plain = !d.isEmpty() && !g.isEmpty() && d.size() <= 4 && g.size() <= 4
+              && current.toString(0.0, 'f', 2) == QLatin1String("0") + d + QLatin1String("00")
+              && current.toString(123.0, 'f', 2) == QLatin1String("123") + d + QLatin1String("00")
+              && current.toString(1234.5, 'f', 2) == QLatin1String("1") + g + QLatin1String("234") + d + QLatin1String("50")
+              && current.toString(9876543210123.25, 'f', 2)
+                     == QLatin1String("9") + g + QLatin1String("876") + g + QLatin1String("543") + g
+                            + QLatin1String("210") + g + QLatin1String("123") + d + QLatin1String("25");
+    return s;
+}
+
+// Below this, an amount in cents is an exact integer and the rounded amount prints as its digits.
+constexpr double kPlainLimit = 1e13;
+
+} // namespace
+
 QString FormatSum(double amount)
 {
     globals::TracedProc p(QStringLiteral("FormatSum"));
-    const double rounded = std::round(std::fabs(amount) * 100.0) / 100.0;
-    QString text = sumLocale().toString(rounded, 'f', 2);
+    const double magnitude = std::fabs(amount);
+    const SumSeparators& sep = sumSeparators();
+    QString text;
+    if (sep.plain && magnitude < kPlainLimit) {
+        // the digits of the whole amount in cents, right to left, with the separators between
+        auto cents = static_cast<unsigned long long>(std::round(magnitude * 100.0));
+        char16_t buf[64];
+        char16_t* end = buf + 64;
+        char16_t* at = end;
+        *--at = char16_t(u'0' + cents % 10);
+        cents /= 10;
+        *--at = char16_t(u'0' + cents % 10);
+        cents /= 10;
+        const auto put = [&at](const QString& s) {
+            for (qsizetype k = s.size() - 1; k >= 0; --k)
+                *--at = s[k].unicode();
+        };
+        put(sep.decimal);
+        int digits = 0;
+        do {
+            if (digits > 0 && digits % 3 == 0)
+                put(sep.group);
+            *--at = char16_t(u'0' + cents % 10);
+            cents /= 10;
+            ++digits;
+        } while (cents != 0);
+        text = QString(reinterpret_cast<const QChar*>(at), end - at);
+    } else {
+        const double rounded = std::round(magnitude * 100.0) / 100.0;
+        text = sumLocale().toString(rounded, 'f', 2);
+    }
     if (amount < 0)
         text += QLatin1Char('-');
     return text;

@@ -129,7 +129,11 @@ QColor toQColor(int n)
     return QColor(n & 255, (n >> 8) & 255, (n >> 16) & 255);
 }
 
-int fromQColor(const QColor& c) { return rgb(c.red(), c.green(), c.blue()); }
+int fromQColor(const QColor& c)
+{
+    const QRgb v = c.rgb();   // one conversion for the three components
+    return rgb(qRed(v), qGreen(v), qBlue(v));
+}
 
 FlexGrid::FlexGrid(QWidget* parent)
     : QAbstractScrollArea(parent), backColorFixed_(rgb(212, 208, 200))
