@@ -8,12 +8,10 @@
 #include "startup/DisplayConstants.h"
 #include "startup/Loader.h"
 #include "startup/frmMain.h"
-#include "support/Fixtures.h"
-#include "support/ScriptedResponder.h"
+#include "support/TestSupport.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace maingrid;
@@ -31,28 +29,26 @@ struct Cell {
 class tst_navigation : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    int serial = 0;
-    std::unique_ptr<frmMain> w;
+    std::unique_ptr<testsupport::LoadedWindow> lw;
+    frmMain* w = nullptr;
     GridNavigation* nav = nullptr;
     FlexGrid* m = nullptr;
 
     // basic.sql: 8 lines, so rows 0..8; columns 0..9.
     void open()
     {
-        const QString path = testsupport::buildFixture(dir.path(), QStringLiteral("basic.sql"),
-                                                       QStringLiteral("f%1.cfx").arg(++serial));
-        w = std::make_unique<frmMain>();
-        w->endProcess = [](int) { QFAIL("the process must not end"); };
-        w->state.progMode = 2;
-        w->state.cn->open(path);
-        w->isCnOpen = true;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        startup::Loader::install(*w);
-        nav = &GridNavigation::install(*w);
+        testsupport::LoadedWindow::Setup setup;
+        setup.endProcess = [](int) { QFAIL("the process must not end"); };
+        // The navigation alone: a cell commit would take the grid's LeaveCell and judge cells.
+        setup.install = [](frmMain& window) {
+            startup::Loader::install(window);
+            GridNavigation::install(window);
+        };
+        lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"), setup);
+        w = lw->window();
+        nav = GridNavigation::of(*w);
+        QVERIFY(nav);
         m = w->msfgMain;
-        w->openDB(false);
         QCOMPARE(w->grid.lastOpenDBResult, OpenDBResult::Loaded);
         QCOMPARE(m->rows(), 9);
     }
@@ -70,7 +66,8 @@ private slots:
     void init() { open(); }
     void cleanup()
     {
-        w.reset();
+        lw.reset();
+        w = nullptr;
         nav = nullptr;
         m = nullptr;
     }
@@ -275,7 +272,7 @@ private slots:
         w->msfgBank->show();
         w->lblBankInfo->show();
         w->activateWindow();
-        QApplication::setActiveWindow(w.get());
+        QApplication::setActiveWindow(w);
         goTo(3, colDetail);
         w->msfgBank->setFocus();
         QTRY_VERIFY(w->msfgBank->hasFocus());

@@ -1,5 +1,9 @@
 #pragma once
-// What every test program shares: the scripted message-box responder and the fixture builder.
+// What every test program shares: the scripted message-box responder, the fixture builder, the
+// test folders and the main window with a file loaded.
 #include "support/ScriptedResponder.h"
 #include "support/Fixtures.h"
 #include "support/Render.h"
+#include "support/TestEnv.h"
+#include "support/LoadedWindow.h"
+#include "support/SampleFile.h"

@@ -1,0 +1,20 @@
+#include "support/SampleFile.h"
+
+#include <QFile>
+
+namespace testsupport {
+
+QString sampleSql()
+{
+    QFile f(QStringLiteral(DUNMAR_SOURCE_DIR "/samples/sample.sql"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString mendedSampleSql()
+{
+    return sampleSql()
+           + QStringLiteral("\nUPDATE dunmar SET \"in\"=1250 WHERE confirm='3377';\n"
+                            "UPDATE dunmar SET date='2024-03-22' WHERE confirm='3388';\n");
+}
+
+} // namespace testsupport

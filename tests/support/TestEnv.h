@@ -1,0 +1,24 @@
+#pragma once
+// A private set of folders for one test: program, system, log, temp, home and data folders under
+// one temporary folder, named to the program through the environment (DUNMAR_PROGRAM_DIR,
+// DUNMAR_SYSTEM_DIR, DUNMAR_LOG_DIR, TMPDIR, HOME). Files for the test go in `data`.
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+struct TestEnv {
+    QTemporaryDir root;
+    QString prog, sys, log, tmp, home, data;
+
+    TestEnv();
+    TestEnv(const TestEnv&) = delete;
+    TestEnv& operator=(const TestEnv&) = delete;
+
+    // The program's settings file in the program folder.
+    QString ini() const;
+    // A file in the temp folder.
+    QString temp(const QString& name) const;
+};
+
+} // namespace testsupport
