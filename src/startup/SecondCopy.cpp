@@ -142,10 +142,15 @@ bool SecondCopy::fillNonNumericAmounts()
     TracedProc p(QStringLiteral("cmdOK_Click"));
     try {
         const QString T = linesTable(w);
-        p.log(QStringLiteral("going to fill null incomes"));
-        w.state.cn->execute(QStringLiteral("update ") + T + " set [in]=0 where not isnumeric([in])");
-        p.log(QStringLiteral("going to fill null expenses"));
-        w.state.cn->execute(QStringLiteral("update ") + T + " set [out]=0 where not isnumeric([out])");
+        {
+            // Both amounts or neither: a failure leaves the file as the user last saw it.
+            platform::Connection::Transaction t(*w.state.cn);
+            p.log(QStringLiteral("going to fill null incomes"));
+            w.state.cn->execute(QStringLiteral("update ") + T + " set [in]=0 where not isnumeric([in])");
+            p.log(QStringLiteral("going to fill null expenses"));
+            w.state.cn->execute(QStringLiteral("update ") + T + " set [out]=0 where not isnumeric([out])");
+            t.commit();
+        }
         p.log(QStringLiteral("going to call closeCn"));
         w.closeCn();
         p.log(QStringLiteral("returned from closeCn"));
