@@ -247,6 +247,38 @@ void sqlIsNumeric(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, yes ? 1 : 0);
 }
 
+// isodate(x): 1 when x is a text "YYYY-MM-DD" naming a real day of the years 1 to 9999, the form
+// the file stores its dates in; 0 for anything else. A quick test that needs no date arithmetic:
+// every text it accepts comes back unchanged from date(x, '+0 days').
+bool plainIsoDate(const unsigned char* t, int n)
+{
+    if (!t || n != 10 || t[4] != '-' || t[7] != '-')
+        return false;
+    int v[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8}, len[3] = {4, 2, 2};
+    for (int k = 0; k < 3; ++k) {
+        for (int j = 0; j < len[k]; ++j) {
+            const unsigned char c = t[from[k] + j];
+            if (c < '0' || c > '9')
+                return false;
+            v[k] = v[k] * 10 + (c - '0');
+        }
+    }
+    const int year = v[0], month = v[1], day = v[2];
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= (month == 2 && leap ? 29 : days[month - 1]);
+}
+
+void sqlIsIsoDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const bool yes = argc == 1 && sqlite3_value_type(argv[0]) == SQLITE_TEXT
+                     && plainIsoDate(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]));
+    sqlite3_result_int(ctx, yes ? 1 : 0);
+}
+
 bool validIdentifier(const QString& name)
 {
     if (name.isEmpty())
@@ -483,6 +515,8 @@ void Connection::open(const QString& path, bool create)
                                sqlIsDate, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "isnumeric", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                sqlIsNumeric, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "isodate", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               sqlIsIsoDate, nullptr, nullptr, nullptr);
     m_db = db;
     m_path = path;
     m_depth = 0;

@@ -55,7 +55,8 @@ public:
 
     // Opens the file at this plain path (never parsed as a URI). The file must exist unless
     // create is true. Sets a busy timeout so that two processes can share the file, keeps the
-    // rollback journal and registers isdate() and isnumeric().
+    // rollback journal and registers isdate(), isnumeric() and isodate() (1 for a text
+    // "YYYY-MM-DD" naming a real day of the years 1 to 9999).
     void open(const QString& path, bool create = false);
     void close();
     bool isOpen() const { return m_db != nullptr; }

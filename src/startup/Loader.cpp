@@ -36,12 +36,13 @@ const QString kLoaderName = QStringLiteral("loader");
 const QString kLineFields = QStringLiteral(
     ".id, kind, date, confirm, detail, [in], out, TypeNum, zee, memo, [relate], IndTzefi FROM ");
 // Lines whose kind is valid and whose date, income or expense is not: not isdate([date]) or
-// not isnumeric([in]) or not isnumeric(out). A plain ISO date (normalised by a '+0 days' step, so
-// that 2024-02-31 does not pass) and a stored number pass without
+// not isnumeric([in]) or not isnumeric(out). A plain ISO date (isodate(), or normalised by a
+// '+0 days' step, so that 2024-02-31 does not pass) and a stored number pass without
 // calling the loose tests, which decide only the other values.
 const QString kBadLineFilter = QStringLiteral(
     ",category where kind=category.id and ("
-    "(CASE WHEN typeof([date])='text' AND date([date],'+0 days') IS [date] THEN 0 ELSE not isdate([date]) END)"
+    "(CASE WHEN isodate([date]) THEN 0"
+    " WHEN typeof([date])='text' AND date([date],'+0 days') IS [date] THEN 0 ELSE not isdate([date]) END)"
     " or (CASE WHEN typeof([in]) IN ('integer','real') THEN 0 ELSE not isnumeric([in]) END)"
     " or (CASE WHEN typeof(out) IN ('integer','real') THEN 0 ELSE not isnumeric(out) END))");
 
