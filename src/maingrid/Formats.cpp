@@ -35,7 +35,7 @@ namespace {
 // three from the first thousand, one decimal separator. Such a locale is written digit by digit;
 // any other goes through QLocale. Found once per locale by formatting sample amounts with it.
 struct SumSeparators {
-    QLocale locale;
+    QLocale locale;   // the default locale they were found for
     bool plain = false;
     QString group;
     QString decimal;
@@ -45,11 +45,12 @@ const SumSeparators& sumSeparators()
 {
     thread_local SumSeparators s{QLocale(QLocale::C), false, {}, {}};
     thread_local bool known = false;
-    const QLocale current = sumLocale();
-    if (known && s.locale == current)
+    const QLocale system;
+    if (known && s.locale == system)
         return s;
     known = true;
-    s.locale = current;
+    s.locale = system;
+    const QLocale current = sumLocale();
     s.group = current.groupSeparator();
     s.decimal = current.decimalPoint();
     const QString& g = s.group;

@@ -31,6 +31,8 @@ public:
 
     QVariant value(const QString& field) const;   // throws DbError for an unknown field
     QVariant value(int index) const { return m_values.value(index); }
+    // The field at an index below size(), without a copy.
+    const QVariant& at(int index) const { return m_values.at(index); }
     bool isNull(const QString& field) const;
     bool has(const QString& field) const;
     QString text(const QString& field) const;    // Null reads as ""

@@ -229,7 +229,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     QString lastDateText;
 
     s.cn->forEach(query, {}, [&](const platform::Row& r) {
-        const QVariant idField = r.value(0);
+        const QVariant& idField = r.at(0);
         const QString id = idField.toString();
         if (g.copyOfPaintedIDs) {
             if (g.copyOfPaintedIDs->contains(id)) {
@@ -240,7 +240,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         }
         if (id == g.theID)
             m_theRow = i + 1;
-        const QVariant memoField = r.value(9);
+        const QVariant& memoField = r.at(9);
         const QString memo = memoField.toString();
         const bool unsaved = !memoField.isNull() && hasUnsavedPrefix(memo);
         if (unsaved) {
@@ -248,7 +248,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
             unsavedMemos << idField;
         }
         // lines come by date: one date text is parsed once
-        const QVariant dateField = r.value(2);
+        const QVariant& dateField = r.at(2);
         if (dateField.isNull()) {
             lastDate = emptyDate;
             lastDateText = QString();
@@ -259,7 +259,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         const QDate date = lastDate;
         if (s.progMode == 4 && w.newLineDialogType == 2)
             s.targetDate = date;
-        const QString zee = r.value(8).toString();
+        const QString zee = r.at(8).toString();
         if (!mainView() && zee == QLatin1String("coord0"))
             g.balancingLineID = qint32(idField.toLongLong());
         if (mainView()) {
@@ -273,7 +273,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
                     int((i > 0 ? g.lines[0].Date : date).daysTo(placement.ipusDate())) + 1;
         }
 
-        const QVariant kind = r.value(1);
+        const QVariant& kind = r.at(1);
         if (!cache.isCategory(kind)) {
             globals::writeLog(QStringLiteral("openDB"), QStringLiteral("invalid or no kind in database"));
             if (new3Copy)
@@ -290,24 +290,24 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         L.id = id;
         L.kind = kind.toString();
         L.Date = date;
-        L.confirm = r.value(3).toString();
+        L.confirm = r.at(3).toString();
         if (L.confirm.contains(QLatin1Char('\'')))
             L.confirm = fixString(L.confirm);
         if (L.confirm.isEmpty()) {
             blankReferences << idField;
             L.confirm = QStringLiteral(" ");
         }
-        L.detail = r.value(4).toString();
+        L.detail = r.at(4).toString();
         if (L.detail.contains(QLatin1Char('\'')))
             L.detail = fixString(L.detail);
-        L.In = globals::reallyConvNum(r.value(5).toDouble(), s.convFactor);
-        L.out = globals::reallyConvNum(r.value(6).toDouble(), s.convFactor);
-        const QVariant typeNum = r.value(7);
+        L.In = globals::reallyConvNum(r.at(5).toDouble(), s.convFactor);
+        L.out = globals::reallyConvNum(r.at(6).toDouble(), s.convFactor);
+        const QVariant& typeNum = r.at(7);
         L.Type = typeNum.isNull() ? QString() : cache.typeName(typeNum.toInt());
         L.Memo = memoField.isNull() ? noColour : (unsaved ? stripUnsavedPrefix(memo) : memo);
-        const QVariant tzefi = r.value(11);
+        const QVariant& tzefi = r.at(11);
         L.isTzefi = !tzefi.isNull() && tzefi.toLongLong() != 0;
-        L.relate = qint16(r.value(10).toInt());
+        L.relate = qint16(r.at(10).toInt());
         ++i;
         return true;
     });
