@@ -1,7 +1,6 @@
 // Typing into real cells of a real main window with a file loaded through openDB, then reading
 // the file back: the commit of kinds, references, details, amounts, types and colours, the
 // reset-line question, the kind picker and the calculator.
-#include "../startup/StartupTestEnv.h"
 #include "maingrid/AmountCommit.h"
 #include "maingrid/CellCommit.h"
 #include "maingrid/CellEditors.h"
@@ -16,8 +15,7 @@
 #include "platform/FlexGrid.h"
 #include "startup/Loader.h"
 #include "startup/frmMain.h"
-#include "support/Fixtures.h"
-#include "support/ScriptedResponder.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -83,10 +81,9 @@ void typeText(QWidget* target, const QString& text)
 class tst_celledit : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<StartupTestEnv> env;
-    std::unique_ptr<frmMain> w;
+    std::unique_ptr<testsupport::LoadedWindow> lw;
+    frmMain* w = nullptr;
     CellCommit* commit = nullptr;
-    int serial = 0;
 
     FlexGrid* g() { return w->msfgMain; }
     platform::Connection& cn() { return *w->state.cn; }
@@ -113,28 +110,20 @@ class tst_celledit : public QObject {
 private slots:
     void init()
     {
-        env = std::make_unique<StartupTestEnv>();
-        const QString path = testsupport::buildCfxFromSql(env->data, kFile,
-                                                          QStringLiteral("e%1.cfx").arg(++serial));
-        w = std::make_unique<frmMain>();
-        w->endProcess = [](int) {};
-        w->state.progMode = 2;
-        w->state.lastInType = w->state.lastOutType = QStringLiteral("?");
-        w->state.cn->open(path);
-        w->isCnOpen = true;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        startup::Loader::install(*w).openDB(false);
+        lw = testsupport::LoadedWindow::fromSql(kFile);
+        w = lw->window();
         QVERIFY(w->grid.isLoaded);
-        GridNavigation::install(*w);
-        commit = &CellCommit::install(*w);
+        w->state.lastInType = w->state.lastOutType = QStringLiteral("?");
+        commit = CellCommit::of(*w);
+        QVERIFY(commit);
         w->activateWindow();
         g()->setFocus();
     }
     void cleanup()
     {
-        w.reset();
-        env.reset();
+        lw.reset();
+        w = nullptr;
+        commit = nullptr;
     }
 
     // Refusals leave the file and the line as they were and show the stored value.

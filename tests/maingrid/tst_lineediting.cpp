@@ -17,10 +17,8 @@
 #include "startup/DisplayConstants.h"
 #include "startup/Loader.h"
 #include "startup/SecondCopy.h"
-#include "startup/StartupTestEnv.h"
 #include "startup/frmMain.h"
-#include "support/Fixtures.h"
-#include "support/ScriptedResponder.h"
+#include "support/TestSupport.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -37,38 +35,21 @@ const QString Z = QStringLiteral("ZZZZZZZZZZ");
 class tst_lineediting : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<StartupTestEnv> env;
-    std::unique_ptr<frmMain> w;
+    std::unique_ptr<testsupport::LoadedWindow> lw;
+    frmMain* w = nullptr;
     std::unique_ptr<testsupport::ScriptedResponder> answers;
-    int serial = 0;
     bool ended = false;
 
     // basic.sql: ids 1..8 in line order; the reset line is id 4 (row 4, 2024-03-05).
     void open(const QString& extraSql = {})
     {
-        w.reset();
-        const QString path = testsupport::buildCfxFromSql(
-            env->data, testsupport::fixtureText(QStringLiteral("basic.sql")) + extraSql,
-            QStringLiteral("f%1.cfx").arg(++serial));
+        lw.reset();
         answers = std::make_unique<testsupport::ScriptedResponder>();
-        w = std::make_unique<frmMain>();
         ended = false;
-        w->endProcess = [this](int) { ended = true; };
-        w->state.progMode = 2;
-        w->state.currentFilePath = path;
-        w->state.cn->open(path);
-        w->isCnOpen = true;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        startup::Loader::install(*w);
-        GridNavigation::install(*w);
-        CellCommit::install(*w);
-        NewLine::install(*w);
-        ResetLine::install(*w);
-        DeleteLines::install(*w);
-        Marking::install(*w);
-        KeyCommands::install(*w);
-        w->openDB(false);
+        testsupport::LoadedWindow::Setup setup;
+        setup.endProcess = [this](int) { ended = true; };
+        lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"), setup, extraSql);
+        w = lw->window();
         QCOMPARE(w->grid.lastOpenDBResult, OpenDBResult::Loaded);
         answers->clear();
     }
@@ -94,10 +75,10 @@ class tst_lineediting : public QObject {
     void keyUp(int key, int shift = 0) { KeyCommands::of(*w)->msfgMain_KeyUp(key, shift); }
 
 private slots:
-    void initTestCase() { env = std::make_unique<StartupTestEnv>(); }
     void cleanup()
     {
-        w.reset();
+        lw.reset();
+        w = nullptr;
         answers.reset();
     }
 
@@ -387,7 +368,6 @@ private slots:
     void deleteAllInTheSecondCopy()
     {
         open();
-        startup::SecondCopy::install(*w);
         std::unique_ptr<platform::Mailbox> first(platform::Mailbox::create());
         QVERIFY(first);
         QString word;

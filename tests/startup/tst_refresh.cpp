@@ -7,11 +7,9 @@
 #include "startup/Loader.h"
 #include "startup/Refresh.h"
 #include "startup/frmMain.h"
-#include "support/Fixtures.h"
-#include "support/ScriptedResponder.h"
+#include "support/TestSupport.h"
 
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace maingrid;
@@ -20,29 +18,20 @@ using platform::FlexGrid;
 class tst_refresh : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    int serial = 0;
-    QString path;
-    std::unique_ptr<frmMain> w;
+    std::unique_ptr<testsupport::LoadedWindow> lw;
+    frmMain* w = nullptr;
     startup::Refresh* refresh = nullptr;
     FlexGrid* m = nullptr;
 
     void open()
     {
-        path = testsupport::buildFixture(dir.path(), QStringLiteral("basic.sql"),
-                                         QStringLiteral("r%1.cfx").arg(++serial));
-        w = std::make_unique<frmMain>();
-        w->endProcess = [](int) { QFAIL("the process must not end"); };
-        w->state.progMode = 2;
-        w->state.cn->open(path);
-        w->isCnOpen = true;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        startup::Loader::install(*w);
-        GridNavigation::install(*w);
-        refresh = &startup::Refresh::install(*w);
+        testsupport::LoadedWindow::Setup setup;
+        setup.endProcess = [](int) { QFAIL("the process must not end"); };
+        lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"), setup);
+        w = lw->window();
+        refresh = startup::Refresh::of(*w);
+        QVERIFY(refresh);
         m = w->msfgMain;
-        w->openDB(false);
         QCOMPARE(w->grid.lastOpenDBResult, OpenDBResult::Loaded);
     }
     void goTo(int row, int col)
@@ -58,7 +47,8 @@ private slots:
     void init() { open(); }
     void cleanup()
     {
-        w.reset();
+        lw.reset();
+        w = nullptr;
         refresh = nullptr;
         m = nullptr;
     }
@@ -94,10 +84,8 @@ private slots:
         const QString before = m->textMatrix(6, colDetail);
 
         {
-            platform::Connection other;   // another process's connection to the same file
-            other.open(path);
-            other.execute(sql.arg(id));
-            other.close();
+            // another process's connection to the same file
+            lw->other().execute(sql.arg(id));
         }
         QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);
 
@@ -135,9 +123,7 @@ private slots:
         bool asked = false;
         w->maybeWriteNewLineToDBProc = [&](bool& ok) { asked = true; ok = false; };
         {
-            platform::Connection other;
-            other.open(path);
-            other.execute(QStringLiteral("UPDATE dunmar SET detail='x' WHERE id=?"), {currentId()});
+            lw->other().execute(QStringLiteral("UPDATE dunmar SET detail='x' WHERE id=?"), {currentId()});
         }
         const QString before = m->textMatrix(5, colDetail);
         QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);

@@ -32,7 +32,7 @@ std::unique_ptr<LoadedWindow> LoadedWindow::fromSql(const QString& sql, const Se
 
 LoadedWindow::~LoadedWindow()
 {
-    m_reader.reset();
+    m_other.reset();
     m_window.reset();
 }
 
@@ -68,13 +68,13 @@ void LoadedWindow::load()
     m_window->openDB(false);
 }
 
-platform::Connection& LoadedWindow::reader()
+platform::Connection& LoadedWindow::other()
 {
-    if (!m_reader) {
-        m_reader = std::make_unique<platform::Connection>();
-        m_reader->open(m_path);
+    if (!m_other) {
+        m_other = std::make_unique<platform::Connection>();
+        m_other->open(m_path);
     }
-    return *m_reader;
+    return *m_other;
 }
 
 } // namespace testsupport

@@ -53,8 +53,9 @@ public:
     frmMain* operator->() const { return m_window.get(); }
     const QString& path() const { return m_path; }
     TestEnv& env() { return m_env; }
-    // A second connection on the file, opened on first use.
-    platform::Connection& reader();
+    // A second connection on the file, opened on first use: reads back what the window wrote,
+    // or changes the file as another process would.
+    platform::Connection& other();
     // The exit code the window ended the process with, when no endProcess was given.
     const std::optional<int>& endCode() const { return m_endCode; }
 
@@ -69,7 +70,7 @@ private:
     TestEnv m_env;   // first made, last gone: the window's files live in it
     QString m_path;
     std::unique_ptr<frmMain> m_window;
-    std::unique_ptr<platform::Connection> m_reader;
+    std::unique_ptr<platform::Connection> m_other;
     std::optional<int> m_endCode;
 };
 
