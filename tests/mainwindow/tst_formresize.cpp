@@ -6,8 +6,6 @@
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "startup/FormResize.h"
-#include "startup/MainWindowServices.h"
-#include "startup/StartupTestEnv.h"
 #include "startup/frmMain.h"
 #include "support/TestSupport.h"
 
@@ -24,46 +22,24 @@
 
 using namespace maingrid;
 
-namespace {
-
-QString sampleSql()
-{
-    QFile f(QStringLiteral(DUNMAR_SOURCE_DIR "/samples/sample.sql"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-} // namespace
-
 class tst_formresize : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<StartupTestEnv> env;
-    std::unique_ptr<frmMain> w;
+    std::unique_ptr<testsupport::LoadedWindow> lw;
+    frmMain* w = nullptr;
     startup::FormResize* layout = nullptr;
 
     // The sample file (its damaged lines mended) loaded in mode 2 at 1024x768.
     void openSample()
     {
-        env = std::make_unique<StartupTestEnv>();
-        const QString file = testsupport::buildCfxFromSql(env->data, sampleSql(), QStringLiteral("s.cfx"));
-        {
-            platform::Connection c;
-            c.open(file);
-            c.execute(QStringLiteral("UPDATE dunmar SET \"in\"=1250 WHERE confirm='3377'"));
-            c.execute(QStringLiteral("UPDATE dunmar SET date='2024-03-22' WHERE confirm='3388'"));
-        }
-        w = std::make_unique<frmMain>();
-        startup::installMainWindowServices(*w);
+        testsupport::LoadedWindow::Setup setup;
+        setup.endProcess = [](int) { QFAIL("no end expected"); };
+        setup.size = QSize(1024, 768);
+        setup.fileName = QStringLiteral("s.cfx");
+        lw = testsupport::LoadedWindow::fromSql(testsupport::mendedSampleSql(), setup);
+        w = lw->window();
         layout = startup::FormResize::of(*w);
         QVERIFY(layout);
-        w->endProcess = [](int) { QFAIL("no end expected"); };
-        w->state.progMode = 2;
-        w->chosenFilePath = file;
-        w->OpenCon();
-        w->resize(1024, 768);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->openDB(false);
         w->callForm_Resize();
         QVERIFY(w->grid.nLines > 30);
     }
@@ -72,8 +48,9 @@ private slots:
     void init() { openSample(); }
     void cleanup()
     {
-        w.reset();
-        env.reset();
+        lw.reset();
+        w = nullptr;
+        layout = nullptr;
     }
 
     void timerRunsAfterLoad();
@@ -168,7 +145,7 @@ void tst_formresize::redLineFollowsTheGrid()
     w->callForm_Resize();
     auto* line = w->findChild<QFrame*>(QStringLiteral("frameLine"));
     QVERIFY(line);
-    QVERIFY(line->isVisibleTo(w.get()));
+    QVERIFY(line->isVisibleTo(w));
     platform::FlexGrid* m = w->msfgMain;
     const int row = w->grid.iRowAboveRed;
     QVERIFY(m->rowIsVisible(row));
@@ -198,7 +175,7 @@ void tst_formresize::labelClicks()
     QFETCH(QString, focus);
     testsupport::ScriptedResponder answers;
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(QTest::qWaitForWindowActive(w));
     w->msfgBank->setVisible(bankShown);
     auto* l = w->findChild<QLabel*>(label);
     QVERIFY(l);

@@ -8,7 +8,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "startup/MainWindowServices.h"
-#include "startup/StartupTestEnv.h"
 #include "startup/frmMain.h"
 #include "support/TestSupport.h"
 
@@ -126,14 +125,6 @@ struct DialogDriver {
     }
 };
 
-QString sampleSql()
-{
-    QFile f(QStringLiteral(DUNMAR_SOURCE_DIR "/samples/sample.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
-
 struct Shot {
     QString png;
     QStringList problems;
@@ -191,14 +182,9 @@ void tst_mainwindow_render::repairRunInModeTwo_data()
 void tst_mainwindow_render::repairRunInModeTwo()
 {
     QFETCH(QSize, size);
-    StartupTestEnv env;
-    const QString file = testsupport::buildCfxFromSql(env.data, sampleSql(), QStringLiteral("sample.cfx"));
-    {
-        platform::Connection c;
-        c.open(file);
-        c.execute(QStringLiteral("UPDATE dunmar SET \"in\"=1250 WHERE confirm='3377'"));
-        c.execute(QStringLiteral("UPDATE dunmar SET date='2024-03-22' WHERE confirm='3388'"));
-    }
+    testsupport::TestEnv env;
+    const QString file =
+        testsupport::buildCfxFromSql(env.data, testsupport::mendedSampleSql(), QStringLiteral("sample.cfx"));
     testsupport::makeParamsDb(env.sys, {{QStringLiteral("directory"), env.data}});
 
     frmMain w;
@@ -238,8 +224,8 @@ void tst_mainwindow_render::secondCopyInModeFour_data()
 void tst_mainwindow_render::secondCopyInModeFour()
 {
     QFETCH(QSize, size);
-    StartupTestEnv env;
-    const QString file = testsupport::buildCfxFromSql(env.data, sampleSql(), QStringLiteral("sample.cfx"));
+    testsupport::TestEnv env;
+    const QString file = testsupport::buildCfxFromSql(env.data, testsupport::sampleSql(), QStringLiteral("sample.cfx"));
     frmMain w;
     startup::installMainWindowServices(w);
     std::optional<int> endCode;

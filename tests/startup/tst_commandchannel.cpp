@@ -217,22 +217,19 @@ void TstCommandChannel::missingProceduresSaySo()
 void TstCommandChannel::lineWordsOnALoadedFile()
 {
     // The real line commands behind the words, on a file loaded into the window.
-    Fixture f(false);
-    const QString path = testsupport::buildFixture(f.env.data, QStringLiteral("basic.sql"));
-    f.w->state.progMode = 2;
-    f.w->state.cn->open(path);
-    f.w->isCnOpen = true;
-    f.w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
-    startup::Loader::install(*f.w).openDB(false);
-    const int rows = f.w->msfgMain->rows();
+    testsupport::ScriptedResponder responder;
+    const auto lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"));
+    frmMain* w = lw->window();
+    CommandChannel* channel = CommandChannel::of(*w);
+    QVERIFY(channel);
+    const int rows = w->msfgMain->rows();
     QVERIFY(rows > 1);
-    QVERIFY(!f.w->grid.isThereNewLine);
+    QVERIFY(!w->grid.isThereNewLine);
 
-    QCOMPARE(f.send(QStringLiteral("add")), 0);
-    QVERIFY(f.w->grid.isThereNewLine);
-    QCOMPARE(f.w->msfgMain->rows(), rows + 1);
-    QVERIFY(f.w->isEnabled());
+    QCOMPARE(sendFromOtherProcess(channel->handleText(), QStringLiteral("add")), 0);
+    QVERIFY(w->grid.isThereNewLine);
+    QCOMPARE(w->msfgMain->rows(), rows + 1);
+    QVERIFY(w->isEnabled());
 }
 
 void TstCommandChannel::ltrbConfinesTheWindow()

@@ -10,8 +10,7 @@
 #include "startup/Loader.h"
 #include "startup/frmMain.h"
 #include "startup/frmNoIpus.h"
-#include "support/Fixtures.h"
-#include "support/ScriptedResponder.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -19,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -85,31 +83,29 @@ void answerNoIpus(const QString& answer, bool* okWasDisabledAtOpen = nullptr)
 class tst_loader : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    int serial = 0;
-    std::unique_ptr<frmMain> w;
+    std::unique_ptr<testsupport::LoadedWindow> lw;
+    frmMain* w = nullptr;
     startup::Loader* loader = nullptr;
 
-    // Builds a file from the lines' SQL and opens it in a fresh main window.
+    // Builds a file from the lines' SQL and opens it in a fresh main window; the test loads it.
     void open(const QString& linesSql, double credit = -1000000,
               const CfxBuildOptions& options = {})
     {
-        const QString path = testsupport::buildCfxFromSql(
-            dir.path(),
+        testsupport::LoadedWindow::Setup setup;
+        setup.endProcess = [](int) { QFAIL("the loader must not end the process itself"); };
+        setup.load = false;
+        setup.build = options;
+        lw.reset();
+        lw = testsupport::LoadedWindow::fromSql(
             kHead.arg(credit)
                 + (options.omitTables.contains("invoiceCategs")
                        ? QString()
                        : QStringLiteral("INSERT INTO invoiceCategs (detail) VALUES (' ');\n"))
                 + linesSql,
-            QStringLiteral("f%1.cfx").arg(++serial), options);
-        w = std::make_unique<frmMain>();
-        w->endProcess = [](int) { QFAIL("the loader must not end the process itself"); };
-        w->state.progMode = 2;
-        w->state.cn->open(path);
-        w->isCnOpen = true;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        loader = &startup::Loader::install(*w);
+            setup);
+        w = lw->window();
+        loader = startup::Loader::of(*w);
+        QVERIFY(loader);
     }
     platform::Connection& cn() { return *w->state.cn; }
     QStringList markedIds()
@@ -129,7 +125,8 @@ class tst_loader : public QObject {
 private slots:
     void cleanup()
     {
-        w.reset();
+        lw.reset();
+        w = nullptr;
         loader = nullptr;
     }
 
@@ -482,6 +479,23 @@ private slots:
         QCOMPARE(w->msfgMain->row(), 81);
         QCOMPARE(w->msfgMain->topRow(), 76);
         QCOMPARE(w->msfgMain->col(), colKind);
+    }
+
+    // Another process emptied the file: the refresh says so and leaves the window usable.
+    void refreshOfAnEmptiedFileLeavesTheWindowUsable()
+    {
+        testsupport::ScriptedResponder responder;
+        open(line("+1", "2024-01-01", 1, 0, Z) + line("-1", "2024-01-02", 0, 1));
+        QCOMPARE(loader->openDB(false), OpenDBResult::Loaded);
+        {
+            platform::Connection other;
+            other.open(w->state.currentFilePath);
+            other.execute("DELETE FROM dunmar");
+        }
+        QCOMPARE(loader->openDB(true), OpenDBResult::Ended);
+        QVERIFY(responder.sawText(QStringLiteral("אין תנועות")));
+        QVERIFY(!w->grid.openDBisBusy);
+        QVERIFY(w->frameButtons->isEnabled());
     }
 
     // A first load with the reset line far down opens with the red line's row at the top.

@@ -1,5 +1,6 @@
 #include "support/LoadedWindow.h"
 
+#include "platform/Folders.h"
 #include "startup/MainWindowServices.h"
 #include "startup/frmMain.h"
 #include "support/Fixtures.h"
@@ -53,6 +54,7 @@ void LoadedWindow::open(const Setup& setup)
         startup::installMainWindowServices(w);
     w.endProcess = setup.endProcess ? setup.endProcess : [this](int code) { m_endCode = code; };
     w.state.progMode = setup.progMode;
+    w.state.tempFolder = platform::folders::tempDir();   // as the start-up sets it first
     w.chosenFilePath = m_path;
     w.OpenCon();
     if (setup.size.isValid())
