@@ -1,7 +1,6 @@
 // The main window's command channel: words sent by a real second process (tools/mailsend) into
 // the mailbox of txtMessage run the window's commands; every other text changes nothing; "ltrb"
 // confines the window to a work rectangle.
-#include "StartupTestEnv.h"
 #include "support/TestSupport.h"
 
 #include "platform/FlexGrid.h"
@@ -45,7 +44,7 @@ QString traceText()
 
 // A main window whose command procedures record that they ran.
 struct Fixture {
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     testsupport::ScriptedResponder responder;
     std::unique_ptr<frmMain> w = std::make_unique<frmMain>();
     CommandChannel* channel = nullptr;

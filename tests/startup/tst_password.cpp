@@ -1,7 +1,6 @@
 // The file password prompt: getPassword asks until the right password or a cancel; Cancel,
 // Escape and the close box are cancels whatever was answered before; a typed "(canceled)" is a
 // password like any other; neither the stored nor a typed password reaches the trace file.
-#include "StartupTestEnv.h"
 #include "support/TestSupport.h"
 
 #include "maingrid/MainPublicState.h"
@@ -136,7 +135,7 @@ void TstPassword::prompt()
     QFETCH(int, wrongMessages);
     QFETCH(QString, userpassw);
 
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     testsupport::ScriptedResponder responder;
     const QString path = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"));
     platform::Connection conn;
@@ -180,7 +179,7 @@ void TstPassword::prompt()
 
 void TstPassword::missingDefaultsReachesCaller()
 {
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     const QString path = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"));
     platform::Connection conn;
     conn.open(path);

@@ -1,6 +1,5 @@
 // The repair run in process, offscreen: the file dialog, the loading, the repair message and the
 // orderly end, with the real dialog driven by a timer; and the ends that skip the shut-down.
-#include "StartupTestEnv.h"
 #include "platform/Connection.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
@@ -129,7 +128,7 @@ private slots:
 
 void tst_repairrun::goodFileRunsToTheEnd()
 {
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     const QString file = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"));
     {
         platform::Connection c;
@@ -201,7 +200,7 @@ void tst_repairrun::goodFileRunsToTheEnd()
 
 void tst_repairrun::cancelledDialogEndsAtOnce()
 {
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     for (const char* n : {"new_versions.txt", "new_c", "matchPage.htm"})
         touch(env.temp(QLatin1String(n)));
     frmMain w;
@@ -234,7 +233,7 @@ void tst_repairrun::unreadableFileEndsInOrderWithoutWriting_data()
 void tst_repairrun::unreadableFileEndsInOrderWithoutWriting()
 {
     QFETCH(QByteArray, content);
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     const QString file = env.data + QStringLiteral("/broken.cfx");
     {
         QFile f(file);
@@ -274,7 +273,7 @@ void tst_repairrun::dialogStartFolder()
 {
     QFETCH(QString, setup);
     QFETCH(QString, expect);
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     if (setup == "row")
         testsupport::makeParamsDb(env.sys, {{QStringLiteral("directory"), env.data}});
     else if (setup == "empty")
@@ -308,7 +307,7 @@ void tst_repairrun::loadErrorEndsWithoutSuccess()
 {
     QFETCH(QString, damage);
     QFETCH(QString, message);
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     const QString file = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"));
     {
         platform::Connection c;
