@@ -160,6 +160,10 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
         endState();
         result = w.grid.isLoaded ? OpenDBResult::LoadedWithError : OpenDBResult::Ended;
     }
+    // A load that stopped early (no lines, the reset-line prompt closed) leaves no window busy
+    // or disabled: the caller may go on with the window (a refresh) or end the run.
+    if (result == OpenDBResult::Ended)
+        endState();
     w.grid.lastOpenDBResult = result;
     return result;
 }
