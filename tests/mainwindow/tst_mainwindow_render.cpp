@@ -96,35 +96,6 @@ QStringList layoutProblems(frmMain& w)
     return problems;
 }
 
-QFileDialog* openDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-            return d;
-    }
-    return nullptr;
-}
-
-// Chooses the file in the open dialog as a user would, from inside the dialog's own loop.
-struct DialogDriver {
-    QTimer timer;
-    explicit DialogDriver(const QString& path)
-    {
-        timer.setInterval(50);
-        QObject::connect(&timer, &QTimer::timeout, [this, path] {
-            QFileDialog* d = openDialog();
-            if (!d)
-                return;
-            if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                edit->setText(path);
-            else
-                d->selectFile(path);
-            QMetaObject::invokeMethod(d, "accept");
-        });
-        timer.start();
-    }
-};
-
 struct Shot {
     QString png;
     QStringList problems;
@@ -199,7 +170,7 @@ void tst_mainwindow_render::repairRunInModeTwo()
             shot = layOutAndRender(w, 2, size);
         return platform::MsgAnswer{platform::MsgResult::OK, {}};
     });
-    DialogDriver driver(file);
+    testsupport::OpenDialogDriver driver(file);
     w.Form_Load({});
     w.show();
     QTRY_VERIFY_WITH_TIMEOUT(endCode.has_value(), 15000);

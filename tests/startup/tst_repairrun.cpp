@@ -23,56 +23,6 @@
 
 namespace {
 
-QFileDialog* openDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-            return d;
-    }
-    return nullptr;
-}
-
-// Answers the open dialog from inside its own event loop: accepts the path or, when it is empty,
-// cancels. Records what the dialog looked like.
-struct DialogDriver {
-    QString title, directory;
-    QStringList filters;
-    bool seen = false;
-    QTimer timer;
-
-    explicit DialogDriver(const QString& path)
-    {
-        // Ticks until the dialog has gone: the dialog may refuse an accept while its folder
-        // view is still loading, so the answer is given again on the next tick.
-        timer.setInterval(50);
-        QObject::connect(&timer, &QTimer::timeout, [this, path] {
-            QFileDialog* d = openDialog();
-            if (!d) {
-                if (seen)
-                    timer.stop();
-                return;
-            }
-            if (!seen) {
-                seen = true;
-                title = d->windowTitle();
-                directory = d->directory().absolutePath();
-                filters = d->nameFilters();
-            }
-            if (path.isEmpty()) {
-                d->reject();
-            } else {
-                // Typed into the name field as the user would: a full path is taken as it is.
-                if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    edit->setText(path);
-                else
-                    d->selectFile(path);
-                QMetaObject::invokeMethod(d, "accept");
-            }
-        });
-        timer.start();
-    }
-};
-
 // Records every message box; runs an action when a text is shown.
 struct Recorder {
     QList<platform::MsgRequest> shown;
@@ -153,7 +103,7 @@ void tst_repairrun::goodFileRunsToTheEnd()
         // The user switched automatic coordination off while the file was open.
         w.mnuAutomaticBankCoordination->setChecked(false);
     };
-    DialogDriver driver(file);
+    testsupport::OpenDialogDriver driver(file);
 
     w.Form_Load({});
     w.show();
@@ -207,7 +157,7 @@ void tst_repairrun::cancelledDialogEndsAtOnce()
     EndWatch end;
     end.attach(w);
     Recorder rec;
-    DialogDriver driver{QString()};
+    testsupport::OpenDialogDriver driver{QString()};
 
     w.Form_Load({});
     w.show();
@@ -244,7 +194,7 @@ void tst_repairrun::unreadableFileEndsInOrderWithoutWriting()
     EndWatch end;
     end.attach(w);
     Recorder rec;
-    DialogDriver driver(file);
+    testsupport::OpenDialogDriver driver(file);
     w.Form_Load({});
     w.show();
     QTRY_VERIFY_WITH_TIMEOUT(end.code.has_value(), 15000);
@@ -284,7 +234,7 @@ void tst_repairrun::dialogStartFolder()
     EndWatch end;
     end.attach(w);
     Recorder rec;
-    DialogDriver driver{QString()};
+    testsupport::OpenDialogDriver driver{QString()};
     w.Form_Load({});
     w.show();
     QTRY_VERIFY_WITH_TIMEOUT(end.code.has_value(), 15000);
@@ -319,7 +269,7 @@ void tst_repairrun::loadErrorEndsWithoutSuccess()
     EndWatch end;
     end.attach(w);
     Recorder rec;
-    DialogDriver driver(file);
+    testsupport::OpenDialogDriver driver(file);
     w.Form_Load({});
     QTRY_VERIFY_WITH_TIMEOUT(end.code.has_value(), 15000);
     QVERIFY2(rec.texts().join(QLatin1Char('|')).contains(message), qPrintable(rec.texts().join('|')));

@@ -1,9 +1,10 @@
 #pragma once
 // What every test program shares: the scripted message-box responder, the fixture builder, the
-// test folders and the main window with a file loaded.
+// test folders, the main window with a file loaded and the open-dialog driver.
 #include "support/ScriptedResponder.h"
 #include "support/Fixtures.h"
 #include "support/Render.h"
 #include "support/TestEnv.h"
 #include "support/LoadedWindow.h"
 #include "support/SampleFile.h"
+#include "support/OpenDialogDriver.h"

@@ -1,0 +1,25 @@
+#pragma once
+// Answers the program's open-file dialog from inside the dialog's own event loop, as a user
+// would: types the path into the name field and accepts, or cancels when the path is empty.
+// Records what the dialog looked like when it first showed.
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class QFileDialog;
+
+namespace testsupport {
+
+// The visible file dialog, if any.
+QFileDialog* visibleFileDialog();
+
+struct OpenDialogDriver {
+    QString title, directory;
+    QStringList filters;
+    bool seen = false;
+    QTimer timer;
+
+    explicit OpenDialogDriver(const QString& path);
+};
+
+} // namespace testsupport
