@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <unistd.h>
@@ -97,6 +98,8 @@ MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
         return logMessage(log, title, text, buttons);
     QMessageBox box(toIcon(icon), title, text, toButtons(buttons), parent);
     box.setLayoutDirection(Qt::RightToLeft);
+    // Texts carry file data (kinds, paths, database errors): never read them as markup.
+    box.setTextFormat(Qt::PlainText);
     return fromButton(box.exec(), buttons);
 }
 
@@ -118,6 +121,8 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
     dlg.setLayoutDirection(Qt::RightToLeft);
     dlg.setWindowTitle(title);
     dlg.setLabelText(prompt);
+    if (auto* label = dlg.findChild<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     dlg.setTextValue(defaultText);
     const bool ok = dlg.exec() == QDialog::Accepted;
     if (cancelled) *cancelled = !ok;

@@ -86,8 +86,10 @@ void frmMain::buildControls()
 
     lblStatus = named(new QLabel(central), "lblStatus");
     lblStatus->setGeometry(10, 5, 300, 20);
+    lblStatus->setTextFormat(Qt::PlainText);
     lblFileName = named(new QLabel(central), "lblFileName");
     lblFileName->setGeometry(10, 10, 1000, 20);
+    lblFileName->setTextFormat(Qt::PlainText); // shows the file's path
     lblFileName->setAlignment(Qt::AlignCenter);
     Label1 = named(new QLabel(central), "Label1");
     Label1->hide();

@@ -24,6 +24,7 @@ frmPassword::frmPassword(QString& userpassw, QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setTextFormat(Qt::PlainText); // shows the file name
     txtPassw = new QLineEdit(this);
     txtPassw->setObjectName(QStringLiteral("txtPassw"));
     txtPassw->setEchoMode(QLineEdit::Password);
