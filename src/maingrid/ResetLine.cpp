@@ -1,9 +1,11 @@
 #include "maingrid/ResetLine.h"
 
 #include "maingrid/CellRules.h"
+#include "maingrid/DatePredicates.h"
 #include "maingrid/GridNavigation.h"
 #include "maingrid/GridSetup.h"
 #include "maingrid/LineOrder.h"
+#include "maingrid/LineRepairs.h"
 #include "maingrid/ResetLinePlacement.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
@@ -79,8 +81,8 @@ void ResetLine::updateIpus()
     const QString T = linesTable(w);
     const QString zee = ZEE_STRING;
     const QString select = QStringLiteral("SELECT id FROM ") + T
-                           + QStringLiteral(" WHERE date IS NOT NULL AND date <= ? ORDER BY ")
-                           + lineOrder();
+                           + QStringLiteral(" WHERE ") + datedOnOrBefore
+                           + QStringLiteral(" ORDER BY ") + lineOrder();
     try {
         platform::Connection::Transaction t(cn);
         if (!g.ipusID.trimmed().isEmpty())
@@ -93,8 +95,8 @@ void ResetLine::updateIpus()
         auto rows = cn.query(select, {ipus.toString(Qt::ISODate)});
         if (rows.isEmpty()) {
             const QVariant first = cn.scalar(QStringLiteral("SELECT min(date) FROM ") + T
-                                             + QStringLiteral(" WHERE date IS NOT NULL"));
-            const QDate earliest = parseCellDate(first.toString());
+                                             + QStringLiteral(" WHERE ") + datedLine);
+            const QDate earliest = lineDateFromField(first);
             if (!earliest.isValid()) {
                 // No line has a date: the marker has no line to go to.
                 p.log(QStringLiteral("no dated line"));
