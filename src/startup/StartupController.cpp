@@ -81,7 +81,7 @@ void StartupController::Form_Load(const QStringList& arguments)
     w.state.nDigitsForConfirmComparison = static_cast<qint16>(s.nDigitsForConfirmComparison);
     w.state.maxDayDiffForMatch = static_cast<qint16>(s.maxDayDiffForMatch);
     // 7.
-    w.tableName = QStringLiteral("dunmar");
+    w.grid.tableName = QStringLiteral("dunmar");
     w.state.todayDate = platform::clock::today();
     w.state.targetDate = w.state.todayDate.addDays(-1);
     // 8. The selection sums start empty.
@@ -210,7 +210,7 @@ void StartupController::readCommandLine()
     w.lblNewLines->setText(QStringLiteral(
         "בתנועות אלה חסר תאריך או סכום ולכן בכל שורה יש למלא תאריך/סכום או למחוק אותה."));
     w.lblNewLines->setVisible(true);
-    w.tableName = QStringLiteral("dunmar");
+    w.grid.tableName = QStringLiteral("dunmar");
     w.parentMessagesHwnd = c.parentMessagesHwnd;
     w.callerTextHwnd = c.callerTextHwnd;
     w.callerFocusHwnd = c.callerFocusHwnd;

@@ -85,7 +85,6 @@ public:
     qint32 allowedLeft = 0, allowedTop = 0, allowedRight = 0, allowedBottom = 0;
     bool enableResizing = false;
     bool mustExitAfterCompletingCoordination = false;
-    QString tableName = QStringLiteral("dunmar");   // the lines table in use
     bool findOnlyBelowRed = false;
     // Set by exitProg before the process ends (and by the immediate ends): code that runs after
     // a call which may end the process checks it and returns.

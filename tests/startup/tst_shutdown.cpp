@@ -285,7 +285,7 @@ void tst_shutdown::settingsAtStart()
     QCOMPARE(w.mnuCreateLogFile->isChecked(), logging);
     QCOMPARE(int(w.state.nDigitsForConfirmComparison), nDigits);
     QCOMPARE(int(w.state.maxDayDiffForMatch), maxDays);
-    QCOMPARE(w.tableName, QStringLiteral("dunmar"));
+    QCOMPARE(w.grid.tableName, QStringLiteral("dunmar"));
     QCOMPARE(w.state.targetDate, w.state.todayDate.addDays(-1));
     QVERIFY(w.state.tempFolder.endsWith(QLatin1Char('/')));
     QCOMPARE(w.matchPageFilePath, w.state.tempFolder + "matchPage.htm");
