@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <signal.h>
+
 using globals::TracedProc;
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -50,6 +52,7 @@ CopyAnswers& CopyAnswers::install(frmMain& window)
     auto* a = new CopyAnswers(window);
     connect(window.timerCoordinationMessageChecker, &QTimer::timeout, a,
             [a] { a->timerCoordinationMessageChecker_Timer(); });
+    window.closeStartedWindowsProc = [a] { a->closeStartedCopy(); };
     return *a;
 }
 
@@ -58,7 +61,27 @@ void CopyAnswers::watchChild(qint64 pid)
     if (m_child)
         m_watcher->forget(m_child);
     m_child = pid;
+    m_childIdentity = platform::processes::identify(pid);
     m_watcher->watch(pid);
+}
+
+void CopyAnswers::closeStartedCopy()
+{
+    TracedProc p(QStringLiteral("closeStartedWindows"));
+    if (!m_child) {
+        p.log(QStringLiteral("no started copy"));
+        return;
+    }
+    const platform::processes::ProcessIdentity child = m_childIdentity;
+    m_watcher->forget(m_child);
+    m_child = 0;
+    m_childIdentity = {};
+    if (child.pid <= 0 || !platform::processes::isRunning(child)) {
+        p.log(QStringLiteral("the started copy has already ended"));
+        return;
+    }
+    p.log(QStringLiteral("ending the started copy ") + QString::number(child.pid));
+    ::kill(pid_t(child.pid), SIGTERM);
 }
 
 void CopyAnswers::childNotStarted()

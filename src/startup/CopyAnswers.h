@@ -4,16 +4,14 @@
 // "dunmar CLOSED" ends the repair run in order (or restores the state of a coordination). A
 // copy that ends, or could not be started, without answering counts as "dunmar CLOSED", after a
 // message that says so. The object is a child of the main window (objectName "copyAnswers").
+#include "platform/Processes.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
 class frmMain;
-
-namespace platform {
-class ProcessWatcher;
-}
 
 namespace startup {
 
@@ -26,6 +24,9 @@ public:
 
     // The copy that answers; its end without an answer is handled as a Cancel.
     void watchChild(qint64 pid);
+    // exitProg: ends the copy this program started (SIGTERM to its own id), only while that very
+    // process is still running; its end is then no longer handled as an answer.
+    void closeStartedCopy();
     // openNewDialog could not start the copy: handled as a Cancel once the caller has returned.
     void childNotStarted();
 
@@ -61,6 +62,7 @@ private:
     frmMain& w;
     platform::ProcessWatcher* m_watcher = nullptr;
     qint64 m_child = 0;
+    platform::processes::ProcessIdentity m_childIdentity;   // m_child as it was when started
     bool m_handling = false;
 };
 

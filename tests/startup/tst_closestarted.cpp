@@ -1,0 +1,82 @@
+// Ending the program ends the copy it started: a child still running when exitProg runs is
+// ended by its own id, and no other process is touched.
+#include "platform/Processes.h"
+#include "startup/CopyAnswers.h"
+#include "startup/StartupTestEnv.h"
+#include "startup/frmMain.h"
+
+#include <QtTest>
+
+#include <signal.h>
+
+using namespace platform;
+
+namespace {
+// A stand-in child: a program that waits (for a text in its mailbox) until it is ended.
+processes::ProcessIdentity startWaitingChild()
+{
+    qint64 pid = 0;
+    if (!processes::startDetached(QStringLiteral(DUNMAR_BIN_DIR "/mailsend"), {"--listen"}, &pid))
+        return {};
+    return processes::identify(pid);
+}
+
+// Ends what a case started and left running, also when the case fails half way.
+struct EndLeftovers {
+    QList<processes::ProcessIdentity> started;
+    ~EndLeftovers()
+    {
+        for (const auto& p : started)
+            if (p.pid > 0 && processes::isRunning(p))
+                ::kill(pid_t(p.pid), SIGTERM);
+    }
+};
+} // namespace
+
+class tst_closestarted : public QObject {
+    Q_OBJECT
+private slots:
+    void exitEndsTheStartedCopyOnly_data()
+    {
+        QTest::addColumn<bool>("registered");   // the child was handed to the copy answers
+        QTest::addColumn<bool>("endedBefore");  // the child ended before exitProg
+        QTest::newRow("started copy still running") << true << false;
+        QTest::newRow("started copy already ended") << true << true;
+        QTest::newRow("no copy started") << false << false;
+    }
+    void exitEndsTheStartedCopyOnly()
+    {
+        QFETCH(bool, registered);
+        QFETCH(bool, endedBefore);
+        StartupTestEnv env;
+        frmMain w;
+        std::optional<int> code;
+        w.endProcess = [&code](int c) { code = c; };
+        auto& answers = startup::CopyAnswers::install(w);
+
+        const processes::ProcessIdentity child = startWaitingChild();
+        const processes::ProcessIdentity other = startWaitingChild();   // not ours to end
+        EndLeftovers leftovers{{child, other}};
+        QVERIFY(child.pid > 0);
+        QVERIFY(other.pid > 0);
+        if (registered)
+            answers.watchChild(child.pid);
+        if (endedBefore) {
+            ::kill(pid_t(child.pid), SIGTERM);
+            QTRY_VERIFY(!processes::isRunning(child));
+        }
+
+        w.exitProg();
+        QCOMPARE(code, std::optional<int>(0));
+        if (registered)
+            QTRY_VERIFY_WITH_TIMEOUT(!processes::isRunning(child), 10000);
+        else {
+            QTest::qWait(200);
+            QVERIFY(processes::isRunning(child));
+        }
+        QVERIFY(processes::isRunning(other));
+    }
+};
+
+QTEST_MAIN(tst_closestarted)
+#include "tst_closestarted.moc"
