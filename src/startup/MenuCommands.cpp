@@ -63,6 +63,21 @@ MenuCommands& MenuCommands::install(frmMain& window)
         connect(action, &QAction::triggered, m, [m, h] { (m->*h)(); });
     }
     connect(window.cmdReport, &QPushButton::clicked, m, [m] { m->cmdReport_Click(); });
+    // The bank coordination button does what its menu item does.
+    connect(window.cmdBankCoordination, &QPushButton::clicked, m,
+            [m] { m->mnuPerformBankCoordination_Click(); });
+    // Buttons of commands this program does not have yet say so instead of doing nothing.
+    const std::pair<QPushButton*, const char*> notYet[] = {
+        {window.cmdTzefi, "cmdTzefi_Click"},
+        {window.cmdSubtractFromTzefi, "cmdSubtractFromTzefi_Click"},
+        {window.cmdMove, "cmdMove_Click"},
+        {window.cmdFind, "cmdFind_Click"},
+        {window.cmdMonthReport, "cmdMonthReport_Click"},
+    };
+    for (const auto& [button, name] : notYet) {
+        const QString what = QLatin1String(name);
+        connect(button, &QPushButton::clicked, m, [what] { notYetAvailable(what); });
+    }
     return *m;
 }
 

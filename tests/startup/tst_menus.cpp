@@ -107,6 +107,9 @@ void TstMenus::items_data()
     QTest::newRow("bank coordination")
         << "mnuPerformBankCoordination" << " התאמת בנק" << false
         << QStringList{"cmdBankCoordination_Click"};
+    QTest::newRow("bank coordination button")
+        << "cmdBankCoordination" << "התאמת בנק" << false
+        << QStringList{"cmdBankCoordination_Click"};
     QTest::newRow("bank report button")
         << "cmdReport" << "דוח איחוד בנקים" << false
         << QStringList{"switchToHebrew", "frmBankReportMain"};
@@ -153,6 +156,12 @@ void TstMenus::windowsNotYetAvailable_data()
     QTest::newRow("monthly report") << "mnuOpenMonthKindReport" << "frmMonthReportMain";
     QTest::newRow("weekly report") << "mnuOpenWeekKindReport" << "frmMonthReportMain";
     QTest::newRow("daily report") << "mnuOpenDayKindReport" << "frmMonthReportMain";
+    QTest::newRow("bank coordination button") << "cmdBankCoordination" << "cmdBankCoordination_Click";
+    QTest::newRow("forecast button") << "cmdTzefi" << "cmdTzefi_Click";
+    QTest::newRow("subtract from forecast button") << "cmdSubtractFromTzefi" << "cmdSubtractFromTzefi_Click";
+    QTest::newRow("move button") << "cmdMove" << "cmdMove_Click";
+    QTest::newRow("find button") << "cmdFind" << "cmdFind_Click";
+    QTest::newRow("monthly report button") << "cmdMonthReport" << "cmdMonthReport_Click";
 }
 
 void TstMenus::windowsNotYetAvailable()
