@@ -55,7 +55,8 @@ CommandLine parseCommandLine(const QString& theCommand)
         r.parentMessagesHwnd = r.callerTextHwnd = 0;
         return r;
     }
-    r.hasCaller = r.callerTextHwnd > 0;
+    // A handle is a 32-bit number: one with the high bit set (negative as qint32) is a caller too.
+    r.hasCaller = quint32(r.callerTextHwnd) != 0;
     if (r.hasCaller)
         r.callerFocusHwnd = focus;
     r.commandLineFile = theCommand.mid(32);

@@ -53,9 +53,12 @@ void tst_commandline::parse_data()
     QTest::newRow("focus handle ignored without a caller")
         << "new3 0000ABCD 00000000 0000002A /f.cfx" << sc << 4 << 3 << 0xABCD << 0 << 0 << false
         << "/f.cfx" << "";
-    QTest::newRow("high bit reads negative: no caller")
+    QTest::newRow("caller handle with the high bit")
         << "new3 FFFFFFFF 80000000 0000002A /f.cfx" << sc << 4 << 3 << -1 << qint32(0x80000000)
-        << 0 << false << "/f.cfx" << "";
+        << 0x2A << true << "/f.cfx" << "";
+    QTest::newRow("caller handle all ones")
+        << "new3 0000ABCD FFFFFFFF 00000007 /f.cfx" << sc << 4 << 3 << 0xABCD << -1 << 7 << true
+        << "/f.cfx" << "";
     QTest::newRow("lower-case hex") << "new3 0000abcd 00000000 00000000 /f.cfx" << sc << 4 << 3
                                     << 0xABCD << 0 << 0 << false << "/f.cfx" << "";
     QTest::newRow("path kept unchanged, trailing blank")
