@@ -376,20 +376,4 @@ void StartupController::Form_GotFocus()
     Form_Activate();
 }
 
-void StartupController::openDBStandIn(bool reasonIsRefresh)
-{
-    globals::TracedProc p(QStringLiteral("openDB"));
-    Q_UNUSED(reasonIsRefresh);
-    w.grid.openDBisBusy = true;
-    w.handleAuto();
-    w.handleBankInfo();
-    try {
-        const QVariant n = w.state.cn->scalar(QStringLiteral("SELECT count(*) FROM dunmar"));
-        w.grid.nLines = n.toInt();
-    } catch (const platform::DbError& e) {
-        p.log(QStringLiteral("reading the lines failed: ") + e.message());
-    }
-    w.grid.openDBisBusy = false;
-}
-
 } // namespace startup

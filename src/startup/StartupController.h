@@ -34,9 +34,6 @@ public:
     // names an existing folder, else the user's home folder.
     QString readStartFolder();
 
-    // Until the loader lands: opens nothing new, reads the file's settings and its line count.
-    void openDBStandIn(bool reasonIsRefresh);
-
 private:
     void readCommandLine();
     void setUpWindowForMode();

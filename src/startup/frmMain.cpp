@@ -334,7 +334,7 @@ void frmMain::openDB(bool reasonIsRefresh)
     if (openDBProc)
         openDBProc(reasonIsRefresh);
     else
-        m_startup->openDBStandIn(reasonIsRefresh);
+        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("no loader installed"));
 }
 
 void frmMain::OpenCon()
