@@ -1,5 +1,6 @@
 #include "maingrid/dlgKind.h"
 
+#include "maingrid/CellRules.h"
 #include "maingrid/Formats.h"
 #include "maingrid/GridSetup.h"
 #include "platform/FlexGrid.h"
@@ -116,9 +117,9 @@ void doKindDlg(frmMain& w, const QString& kindText)
         const QString k = FormatKind(w.state.chosenKind);
         QString refusal;
         if (k.startsWith(QLatin1Char('+')) && line.out > 0)
-            refusal = QStringLiteral("סיווג חיובי אינו יכול להשתייך להוצאה");
+            refusal = maingrid::msgPlusKindOnExpense;
         else if (k.startsWith(QLatin1Char('-')) && line.In > 0)
-            refusal = QStringLiteral("סיווג שלילי אינו יכול להשתייך להכנסה");
+            refusal = maingrid::msgMinusKindOnIncome;
         if (!refusal.isEmpty()) {
             platform::msgBox(refusal, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                              QStringLiteral("שגיאה"), false, &w);
