@@ -62,9 +62,7 @@ void CellCommit::attachNavigation(GridNavigation& nav)
 
 QString CellCommit::table() const
 {
-    // the lines table or its working copy, never a name from elsewhere
-    return w.grid.tableName == QLatin1String("tempDunmar") ? QStringLiteral("tempDunmar")
-                                                           : QStringLiteral("dunmar");
+    return w.grid.linesTable();
 }
 
 bool CellCommit::exec(const QString& sql, const QVariantList& params)

@@ -19,14 +19,6 @@ using platform::FlexGrid;
 using platform::MsgButtons;
 using platform::MsgIcon;
 
-namespace {
-QString linesTable(const frmMain& w)
-{
-    return w.grid.tableName == QLatin1String("tempDunmar") ? QStringLiteral("tempDunmar")
-                                                           : QStringLiteral("dunmar");
-}
-} // namespace
-
 QString deleteQuestion(int n, bool wholeLines, bool afterReset)
 {
     QString text = QStringLiteral("?האם אתה בטוח שברצונך למחוק את ");
@@ -183,7 +175,7 @@ bool DeleteLines::deleteRows(int fromRow, int toRow, bool isMoving)
     try {
         platform::Connection& cn = *w.state.cn;
         platform::Connection::Transaction t(cn);
-        const QString sql = QStringLiteral("DELETE from ") + linesTable(w)
+        const QString sql = QStringLiteral("DELETE from ") + w.grid.linesTable()
                             + QStringLiteral(" WHERE id = ?");
         for (int r = fromRow; r <= last; ++r) {
             if (m->textMatrix(r, colMark) == QLatin1String("v")) {

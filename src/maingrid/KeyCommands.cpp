@@ -231,9 +231,7 @@ void KeyCommands::toggleRelate()
         const bool onNewLine = g.isThereNewLine && row == m->rows() - 1;
         bool written = true;
         if (!onNewLine) {
-            const QString table = g.tableName == QLatin1String("tempDunmar")
-                                      ? QStringLiteral("tempDunmar")
-                                      : QStringLiteral("dunmar");
+            const QString table = g.linesTable();
             try {
                 w.state.cn->execute(QStringLiteral("UPDATE ") + table
                                         + QStringLiteral(" set [relate]=? WHERE id = ?"),

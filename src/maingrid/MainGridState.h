@@ -35,6 +35,9 @@ struct MainGridState {
     // ---- classification and file settings read by the loading
     maingrid::ClassificationModel classification;
     QString tableName = QStringLiteral("dunmar");   // "tempDunmar" during coordination
+    // The lines table's name as it goes into statement text: only the fixed names pass;
+    // anything else throws platform::DbError.
+    QString linesTable() const;
 
     // ---- the reset line
     QString ipusID;                     // id of the line carrying the marker

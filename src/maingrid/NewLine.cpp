@@ -31,11 +31,6 @@ using platform::MsgResult;
 namespace {
 const QString kNoColour = QStringLiteral("ללא צבע");
 
-QString linesTable(const frmMain& w)
-{
-    return w.grid.tableName == QLatin1String("tempDunmar") ? QStringLiteral("tempDunmar")
-                                                           : QStringLiteral("dunmar");
-}
 } // namespace
 
 NewLineCompletion completeNewLine(const NewLineInput& in, const QString& defaultInType,
@@ -144,7 +139,7 @@ void NewLine::cmdAdd_Click()
     qint64 nextId = 1;
     try {
         const QVariant maxId = w.state.cn->scalar(QStringLiteral("SELECT MAX(id) FROM ")
-                                                  + linesTable(w));
+                                                  + w.grid.linesTable());
         if (maxId.isValid() && !maxId.isNull())
             nextId = maxId.toLongLong() + 1;
     } catch (const platform::DbError& e) {
@@ -316,7 +311,7 @@ bool NewLine::maybeWriteNewLineToDB()
         const double income = sumFromText(m->textMatrix(row, colIn));
         const double expense = sumFromText(m->textMatrix(row, colOut));
         const int typeNum = GetTypeBigIndex(g.classification, c.typeCell);
-        const QString sql = QStringLiteral("INSERT into ") + linesTable(w)
+        const QString sql = QStringLiteral("INSERT into ") + w.grid.linesTable()
                             + QStringLiteral("([kind],[date],[confirm],[detail],[In],[out],"
                                              "[TypeNum],[zee],[memo]) Values(?,?,?,?,?,?,?,?,?)");
         const QVariantList values{c.kindStored,

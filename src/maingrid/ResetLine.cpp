@@ -22,14 +22,6 @@ namespace maingrid {
 using globals::TracedProc;
 using platform::FlexGrid;
 
-namespace {
-QString linesTable(const frmMain& w)
-{
-    return w.grid.tableName == QLatin1String("tempDunmar") ? QStringLiteral("tempDunmar")
-                                                           : QStringLiteral("dunmar");
-}
-} // namespace
-
 int bankRowAboveRed(const QVector<QDate>& rowDates, const QDate& ipusDate)
 {
     int iFirstRow = -1;
@@ -78,7 +70,7 @@ void ResetLine::updateIpus()
         return;
     auto& g = w.grid;
     platform::Connection& cn = *w.state.cn;
-    const QString T = linesTable(w);
+    const QString T = w.grid.linesTable();
     const QString zee = ZEE_STRING;
     const QString select = QStringLiteral("SELECT id FROM ") + T
                            + QStringLiteral(" WHERE ") + datedOnOrBefore

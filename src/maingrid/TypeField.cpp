@@ -317,9 +317,7 @@ void TypeField::cmbColors_Click()
     const QString name = w.cmbColors->currentText();
     const ClassificationModel& m = w.grid.classification;
     if (!isNewLine) {
-        const QString table = w.grid.tableName == QLatin1String("tempDunmar")
-                                  ? QStringLiteral("tempDunmar")
-                                  : QStringLiteral("dunmar");
+        const QString table = w.grid.linesTable();
         try {
             w.state.cn->execute(QStringLiteral("UPDATE %1 set [memo] = ? WHERE id = ?").arg(table),
                                 {name, line.id.toLongLong()});

@@ -1,5 +1,7 @@
 #include "startup/CopyAnswers.h"
 
+#include "startup/Loader.h"
+
 #include "maingrid/GridSetup.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
@@ -27,9 +29,6 @@ namespace startup {
 
 namespace {
 const QString kObjectName = QStringLiteral("copyAnswers");
-const QString kBadLinesCount = QStringLiteral(
-    "SELECT count(*) FROM dunmar,category where kind=category.id and (not isdate([date]) or not "
-    "isnumeric([in]) or not isnumeric(out))");
 } // namespace
 
 CopyAnswers::CopyAnswers(frmMain& window) : QObject(&window), w(window)
@@ -203,7 +202,7 @@ bool CopyAnswers::waitForRepairedFile()
             w.reopenCon();
             p.log(QStringLiteral("gonna check AGAIN for lines with a valid kind but without a valid "
                                  "date,in or out"));
-            bad = w.state.cn->scalar(kBadLinesCount).toInt();
+            bad = w.state.cn->scalar(Loader::badLinesCountSql(QStringLiteral("dunmar"))).toInt();
         } catch (const platform::DbError& e) {
             // The copy may still hold the file for a moment: try again.
             p.log(QStringLiteral("failed: ") + e.message());

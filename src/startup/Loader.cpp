@@ -1,5 +1,7 @@
 #include "startup/Loader.h"
 
+#include "maingrid/DatePredicates.h"
+
 #include "maingrid/Balances.h"
 #include "maingrid/ClassificationModel.h"
 #include "maingrid/Formats.h"
@@ -83,11 +85,7 @@ bool Loader::mainView() const
 
 QString Loader::table() const
 {
-    // The lines table's name goes into statement text: only the fixed names are accepted.
-    const QString& t = w.grid.tableName;
-    if (t == QLatin1String("dunmar") || t == QLatin1String("tempDunmar"))
-        return t;
-    throw platform::DbError(QStringLiteral("unknown lines table: ") + t);
+    return w.grid.linesTable();
 }
 
 int Loader::exec(const QString& proc, const QString& sql, const QVariantList& params)
@@ -137,6 +135,11 @@ void Loader::endState()
     g.alreadyAsked = false;
     if (auto* t = w.findChild<QTimer*>(QStringLiteral("timerColWidth")))
         t->start();
+}
+
+QString Loader::badLinesCountSql(const QString& table)
+{
+    return QStringLiteral("SELECT count(*) FROM ") + table + kBadLineFilter;
 }
 
 OpenDBResult Loader::openDB(bool reasonIsRefresh)
@@ -523,7 +526,7 @@ Loader::Step Loader::checkNoIpus()
     // Without a dated line neither answer could mark a line: the load goes on without a marker
     // (a file without lines then ends with "אין תנועות", undated lines go to a second copy).
     const int dated =
-        s.cn->scalar(QStringLiteral("SELECT count(*) FROM ") + T + " WHERE isdate([date])").toInt();
+        s.cn->scalar(QStringLiteral("SELECT count(*) FROM ") + T + " WHERE " + maingrid::datedLine).toInt();
     if (dated == 0) {
         p.log(QStringLiteral("no dated line: no reset line to set"));
         return Step::Continue;
@@ -539,7 +542,7 @@ Loader::Step Loader::checkNoIpus()
     const QString order = QStringLiteral(" ORDER BY ") + lineOrder(T);
     if (answer == QLatin1String("*")) {
         const auto row = s.cn->queryOne(QStringLiteral("SELECT ") + T + ".id FROM " + T
-                                        + " WHERE isdate([date])" + order);
+                                        + " WHERE " + maingrid::datedLine + order);
         if (!row) {
             error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
             return Step::Continue;
@@ -553,7 +556,7 @@ Loader::Step Loader::checkNoIpus()
     QVariant chosenId;
     QDate chosenDate;
     s.cn->forEach(QStringLiteral("SELECT ") + T + ".id,[date] FROM " + T
-                      + " WHERE isdate([date]) AND substr([date],1,10)<=?" + order,
+                      + " WHERE " + maingrid::datedOnOrBefore + order,
                   {dateForSql(typed)}, [&](const platform::Row& r) {
                       chosenId = r.value(0);
                       chosenDate = lineDateFromField(r.value(1));
@@ -572,7 +575,7 @@ Loader::Step Loader::checkNoIpus()
     }
     // Every line is later than the typed date: the first line of the earliest date.
     const QVariant minDate =
-        s.cn->scalar(QStringLiteral("SELECT min([date]) FROM ") + T + " WHERE isdate([date])");
+        s.cn->scalar(QStringLiteral("SELECT min([date]) FROM ") + T + " WHERE " + maingrid::datedLine);
     if (minDate.isNull()) {
         error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
         return Step::Continue;
@@ -604,7 +607,7 @@ Loader::Step Loader::checkLinesWithoutDateOrAmount()
     TracedProc p(QStringLiteral("openDB"));
     p.log(QStringLiteral("gonna check for lines with a valid kind but without a valid date,in or out"));
     const int bad = w.state.cn
-                        ->scalar(QStringLiteral("SELECT count(*) FROM ") + table() + kBadLineFilter)
+                        ->scalar(badLinesCountSql(table()))
                         .toInt();
     if (bad <= 0)
         return Step::Continue;

@@ -36,6 +36,8 @@ public:
 
     // Creates the loader of this window (once) and routes frmMain::openDB to it.
     static Loader& install(frmMain& window);
+    // Counts the lines with a known kind and no valid date, income or expense.
+    static QString badLinesCountSql(const QString& table);
     static Loader* of(frmMain& window);
 
     OpenDBResult openDB(bool reasonIsRefresh);

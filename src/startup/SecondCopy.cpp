@@ -34,13 +34,6 @@ QString hex8(quint32 v)
 }
 
 // The lines table of the copy goes into statement text: only the fixed names are accepted.
-QString linesTable(const frmMain& w)
-{
-    const QString& t = w.grid.tableName;
-    if (t == QLatin1String("dunmar") || t == QLatin1String("tempDunmar"))
-        return t;
-    throw platform::DbError(QStringLiteral("unknown lines table: ") + t);
-}
 } // namespace
 
 QString completeToLen8(const QString& s)
@@ -141,7 +134,7 @@ bool SecondCopy::fillNonNumericAmounts()
 {
     TracedProc p(QStringLiteral("cmdOK_Click"));
     try {
-        const QString T = linesTable(w);
+        const QString T = w.grid.linesTable();
         {
             // Both amounts or neither: a failure leaves the file as the user last saw it.
             platform::Connection::Transaction t(*w.state.cn);
