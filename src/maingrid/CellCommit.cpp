@@ -67,13 +67,11 @@ QString CellCommit::table() const
 
 bool CellCommit::exec(const QString& sql, const QVariantList& params)
 {
-    globals::TracedProc p(QStringLiteral("executeSQL"));
-    p.log(sql);
     try {
-        w.state.cn->execute(sql, params);
+        w.connections.executeSQL(QStringLiteral("msfgMain_LeaveCell"), sql, params);
         return true;
     } catch (const platform::DbError& e) {
-        p.log(QStringLiteral("error: ") + e.message());
+        globals::writeLog(QStringLiteral("msfgMain_LeaveCell"), QStringLiteral("error: ") + e.message());
         platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ") + e.message(),
                          platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                          QStringLiteral("שגיאה"), false, &w);

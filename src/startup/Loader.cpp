@@ -90,10 +90,7 @@ QString Loader::table() const
 
 int Loader::exec(const QString& proc, const QString& sql, const QVariantList& params)
 {
-    globals::writeLog(proc, QStringLiteral("going to execute ") + sql);
-    const int n = w.state.cn->execute(sql, params);
-    globals::writeLog(proc, QStringLiteral("executed ") + sql);
-    return n;
+    return w.connections.executeSQL(proc, sql, params);
 }
 
 void Loader::setStatus(const QString& text)
