@@ -21,8 +21,8 @@ struct CommandLine {
     qint32 newLineDialogType = 0;
     qint32 parentMessagesHwnd = 0;  // characters 6-13
     qint32 callerTextHwnd = 0;      // characters 15-22
-    qint32 callerFocusHwnd = 0;     // characters 24-31, read only when callerTextHwnd > 0
-    bool hasCaller = false;         // callerTextHwnd > 0
+    qint32 callerFocusHwnd = 0;     // characters 24-31, read only when callerTextHwnd is not 0
+    bool hasCaller = false;         // callerTextHwnd is not 0 (as an unsigned handle)
     QString commandLineFile;        // character 33 to the end, unchanged
     QString message;                // the message to show when refused
 };

@@ -11,7 +11,7 @@
 #include "platform/Mailbox.h"
 #include "startup/MainWindowServices.h"
 #include "startup/SecondCopy.h"
-#include "startup/StartupTestEnv.h"
+#include "support/TestEnv.h"
 #include "startup/frmMain.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedResponder.h"
@@ -54,7 +54,7 @@ const QString kMovesBefore =
 class tst_celledit_dates : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<StartupTestEnv> env;
+    std::unique_ptr<testsupport::TestEnv> env;
     std::unique_ptr<frmMain> w;
     int serial = 0;
 
@@ -107,7 +107,7 @@ class tst_celledit_dates : public QObject {
 private slots:
     void init()
     {
-        env = std::make_unique<StartupTestEnv>();
+        env = std::make_unique<testsupport::TestEnv>();
         const QString path = testsupport::buildCfxFromSql(
             env->data, kFile, QStringLiteral("d%1.cfx").arg(++serial));
         w = std::make_unique<frmMain>();

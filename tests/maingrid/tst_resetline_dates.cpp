@@ -4,7 +4,7 @@
 #include "maingrid/ResetLine.h"
 #include "platform/Connection.h"
 #include "startup/Loader.h"
-#include "startup/StartupTestEnv.h"
+#include "support/TestEnv.h"
 #include "startup/frmMain.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedResponder.h"
@@ -27,7 +27,7 @@ QString lineWithDate(const QString& date)
 class tst_resetline_dates : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<StartupTestEnv> env;
+    std::unique_ptr<testsupport::TestEnv> env;
     std::unique_ptr<frmMain> w;
     std::unique_ptr<testsupport::ScriptedResponder> answers;
     int serial = 0;
@@ -62,7 +62,7 @@ class tst_resetline_dates : public QObject {
     }
 
 private slots:
-    void initTestCase() { env = std::make_unique<StartupTestEnv>(); }
+    void initTestCase() { env = std::make_unique<testsupport::TestEnv>(); }
     void cleanup()
     {
         w.reset();

@@ -2,7 +2,7 @@
 // ended by its own id, and no other process is touched.
 #include "platform/Processes.h"
 #include "startup/CopyAnswers.h"
-#include "startup/StartupTestEnv.h"
+#include "support/TestEnv.h"
 #include "startup/frmMain.h"
 
 #include <QtTest>
@@ -48,7 +48,7 @@ private slots:
     {
         QFETCH(bool, registered);
         QFETCH(bool, endedBefore);
-        StartupTestEnv env;
+        testsupport::TestEnv env;
         frmMain w;
         std::optional<int> code;
         w.endProcess = [&code](int c) { code = c; };

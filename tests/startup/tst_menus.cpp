@@ -1,7 +1,7 @@
 // The main window's menu commands: each item runs its command in its order; windows that the
 // program does not have yet say so and leave the window usable; tracing on and off from the
 // menu writes and stops the trace file.
-#include "StartupTestEnv.h"
+#include "support/TestEnv.h"
 #include "support/TestSupport.h"
 
 #include "platform/FlexGrid.h"
@@ -23,7 +23,7 @@ using startup::MenuCommands;
 namespace {
 
 struct Fixture {
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     testsupport::ScriptedResponder responder;
     std::unique_ptr<frmMain> w = std::make_unique<frmMain>();
     MenuCommands* menus = nullptr;

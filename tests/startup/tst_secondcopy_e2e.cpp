@@ -3,7 +3,7 @@
 // both end. The processes are the built program; each performs the actions of its role from the
 // script named by DUNMAR_TEST_SCRIPT, and writes its messages to DUNMAR_MESSAGE_LOG (one line
 // each: pid, title, text) instead of showing them.
-#include "StartupTestEnv.h"
+#include "support/TestEnv.h"
 #include "platform/Connection.h"
 #include "platform/Mailbox.h"
 #include "platform/Processes.h"
@@ -54,7 +54,7 @@ struct Message {
 };
 
 struct Run {
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     QString cfx, script, messageLog;
     QProcess first;
     qint64 firstPid = 0;

@@ -1,6 +1,6 @@
 // The ways the program ends: the command-line refusals, the close request, the Close button and
 // menu with their checks, the second copy's shut-down, and the settings read at start.
-#include "StartupTestEnv.h"
+#include "support/TestEnv.h"
 #include "platform/Connection.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
@@ -82,7 +82,7 @@ void tst_shutdown::refusedCommandLines()
     QFETCH(QStringList, args);
     QFETCH(QString, message);
     QFETCH(bool, orderly);
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     touch(env.temp("new_c"));
     testsupport::ScriptedResponder rec;
     frmMain w;
@@ -102,7 +102,7 @@ void tst_shutdown::refusedCommandLines()
 
 void tst_shutdown::secondCopyStartsAndKeepsItsTables()
 {
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     const QString file = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"),
                                                    QStringLiteral("my shop.cfx"));
     {
@@ -177,7 +177,7 @@ void tst_shutdown::closeChecks()
     QFETCH(int, mode);
     QFETCH(bool, ends);
     QFETCH(int, modeAfter);
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     testsupport::ScriptedResponder rec;
     frmMain w;
     Ended end(w);
@@ -221,7 +221,7 @@ void tst_shutdown::closeDuringCoordination()
     QFETCH(bool, asked);
     QFETCH(bool, ends);
     QFETCH(bool, finishes);
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     testsupport::ScriptedResponder rec;
     rec.answer(MsgResult(answer));
     frmMain w;
@@ -272,7 +272,7 @@ void tst_shutdown::settingsAtStart()
     QFETCH(bool, logging);
     QFETCH(int, nDigits);
     QFETCH(int, maxDays);
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     if (!ini.isNull()) {
         QFile f(env.ini());
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -314,7 +314,7 @@ void tst_shutdown::developerMarker()
 {
     QFETCH(QString, kind);
     QFETCH(bool, shown);
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     const QString marker = env.prog + "/kxto70681";
     if (kind == "file")
         touch(marker);
@@ -356,7 +356,7 @@ void tst_shutdown::bankSettingsOfTheFile()
     QFETCH(QString, account);
     QFETCH(bool, demo);
     QFETCH(int, storedIsAuto);
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     const QString file = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"));
     frmMain w;
     w.state.cn->open(file);
@@ -375,7 +375,7 @@ void tst_shutdown::bankSettingsOfTheFile()
 
 void tst_shutdown::killDataDownloaderRetries()
 {
-    StartupTestEnv env;
+    testsupport::TestEnv env;
     frmMain w;
     Ended end(w);
     w.state.tempFolder = env.tmp + "/";
