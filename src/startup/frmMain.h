@@ -273,7 +273,7 @@ public:
     void closeStartedWindows();
     void tryToSetFocus();
 
-    // Part 0.5 procedures that the loading and the shut-down call.
+    // Bank-settings procedures that the loading and the shut-down call.
     void handleAuto();
     void handleBankInfo();
     void sendToExcel(const QString& word);
