@@ -14,6 +14,7 @@
 #include "support/TestEnv.h"
 #include "startup/frmMain.h"
 #include "support/Fixtures.h"
+#include "support/LoadedWindow.h"
 #include "support/ScriptedResponder.h"
 
 #include <QLineEdit>
@@ -54,9 +55,8 @@ const QString kMovesBefore =
 class tst_celledit_dates : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::TestEnv> env;
-    std::unique_ptr<frmMain> w;
-    int serial = 0;
+    std::unique_ptr<testsupport::LoadedWindow> lw;
+    frmMain* w = nullptr;
 
     FlexGrid* g() { return w->msfgMain; }
     platform::Connection& cn() { return *w->state.cn; }
@@ -107,19 +107,9 @@ class tst_celledit_dates : public QObject {
 private slots:
     void init()
     {
-        env = std::make_unique<testsupport::TestEnv>();
-        const QString path = testsupport::buildCfxFromSql(
-            env->data, kFile, QStringLiteral("d%1.cfx").arg(++serial));
-        w = std::make_unique<frmMain>();
-        w->endProcess = [](int) {};
-        w->state.progMode = 2;
-        w->state.currentFilePath = path;
-        w->state.cn->open(path);
-        w->isCnOpen = true;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        startup::installMainWindowServices(*w);
-        w->openDB(false);
+        lw = testsupport::LoadedWindow::fromSql(kFile);
+        w = lw->window();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
         QVERIFY(w->grid.isLoaded);
         QCOMPARE(details(), (QStringList{"first", "rent", "reset", "supplier", "sale", "tax"}));
         QCOMPARE(w->state.ipusDate, QDate(2024, 3, 5));
@@ -128,8 +118,8 @@ private slots:
     }
     void cleanup()
     {
-        w.reset();
-        env.reset();
+        lw.reset();
+        w = nullptr;
         platform::clock::setNow({});
     }
 

@@ -7,6 +7,7 @@
 #include "support/TestEnv.h"
 #include "startup/frmMain.h"
 #include "support/Fixtures.h"
+#include "support/LoadedWindow.h"
 #include "support/ScriptedResponder.h"
 
 #include <QtTest>
@@ -27,29 +28,24 @@ QString lineWithDate(const QString& date)
 class tst_resetline_dates : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::TestEnv> env;
-    std::unique_ptr<frmMain> w;
+    std::unique_ptr<testsupport::LoadedWindow> lw;
+    frmMain* w = nullptr;
     std::unique_ptr<testsupport::ScriptedResponder> answers;
-    int serial = 0;
 
     // basic.sql: ids 1..8 in line order (1,2 on 2024-03-01, 3 on 03-03, 4 on 03-05 marked,
     // 5 on 03-10 …).
     void open()
     {
-        w.reset();
-        const QString path = testsupport::buildCfxFromSql(
-            env->data, testsupport::fixtureText(QStringLiteral("basic.sql")),
-            QStringLiteral("r%1.cfx").arg(++serial));
+        lw.reset();
         answers = std::make_unique<testsupport::ScriptedResponder>();
-        w = std::make_unique<frmMain>();
-        w->endProcess = [](int) {};
-        w->state.progMode = 2;
-        w->state.currentFilePath = path;
-        w->state.cn->open(path);
-        w->isCnOpen = true;
-        startup::Loader::install(*w);
-        ResetLine::install(*w);
-        w->openDB(false);
+        // Only the loader and the reset line: the moves are made by calling updateIpus.
+        testsupport::LoadedWindow::Setup setup;
+        setup.install = [](frmMain& window) {
+            startup::Loader::install(window);
+            ResetLine::install(window);
+        };
+        lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"), setup);
+        w = lw->window();
         QCOMPARE(w->grid.lastOpenDBResult, OpenDBResult::Loaded);
         answers->clear();
     }
@@ -62,10 +58,10 @@ class tst_resetline_dates : public QObject {
     }
 
 private slots:
-    void initTestCase() { env = std::make_unique<testsupport::TestEnv>(); }
     void cleanup()
     {
-        w.reset();
+        lw.reset();
+        w = nullptr;
         answers.reset();
     }
 
