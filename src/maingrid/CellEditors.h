@@ -53,6 +53,11 @@ public:
     std::function<void()> cmdRefreshProc;
     std::function<void()> cmdIpusProc;
 
+    // The cell moves of an editor's keys: forward to the next cell (the next row starts at
+    // firstCol) or back to the previous one; after a refused commit the cursor stays.
+    void moveNext(int firstCol);
+    void movePrevious();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -60,8 +65,6 @@ private:
     bool lineIsConfirmed() const;
     bool amountOrDateRefused(int col, bool dblClick) const;
     void leaveSteps();
-    void moveNext(int firstCol);
-    void movePrevious();
     frmMain& w;
     CellCommit& m_commit;
 };

@@ -222,37 +222,12 @@ bool TypeField::cmbTypes_KeyDown(int keyCode, int /*shift*/)
     case fk::Up: walk(-1); return true;
     case fk::Right:
         leaveSteps();
-        if (w.grid.mustGoBack) {   // a refused type: back to the type cell, no move
-            w.call_msfgMainEnterCell();
-            return true;
-        }
-        if (g->col() > g->fixedCols() + 1) {
-            g->setCol(g->col() - 1);
-        } else if (g->row() > g->fixedRows()) {
-            w.call_msfgMainLeaveCell();
-            g->setRow(g->row() - 1);
-            g->setCol(g->cols() - 2);
-        } else {
-            return true;
-        }
-        w.call_msfgMainEnterCell();
+        m_commit.editors().movePrevious();   // a refused type stays on the type cell
         return true;
     case fk::Left:
     case fk::Return:
         leaveSteps();
-        if (w.grid.mustGoBack) {
-            w.call_msfgMainEnterCell();
-            return true;
-        }
-        if (g->col() < g->cols() - 2) {
-            g->setCol(g->col() + 1);
-        } else if (g->row() < g->rows() - 1) {
-            g->setRow(g->row() + 1);
-            g->setCol(g->fixedCols() + 1);
-        } else {
-            return true;
-        }
-        w.call_msfgMainEnterCell();
+        m_commit.editors().moveNext(g->fixedCols() + 1);
         return true;
     case fk::Insert:
     case 116:   // F5

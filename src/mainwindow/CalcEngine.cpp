@@ -89,6 +89,17 @@ bool CalcEngine::applyPendingMul(double x)
     return true;
 }
 
+void CalcEngine::foldPendingAdd()
+{
+    if (m_pendingAdd == 1)
+        m_runningSum += m_runningTerm;
+    else if (m_pendingAdd == 2)
+        m_runningSum -= m_runningTerm;
+    else
+        m_runningSum = m_runningTerm;
+    showNumber(m_runningSum);
+}
+
 void CalcEngine::add()
 {
     if (m_isEntering || m_pendingMul != 0) {
@@ -96,13 +107,7 @@ void CalcEngine::add()
             m_pendingMul = 0;   // goes on as if the display value had been typed
         if (!applyPendingMul(displayValue()))
             return;
-        if (m_pendingAdd == 1)
-            m_runningSum += m_runningTerm;
-        else if (m_pendingAdd == 2)
-            m_runningSum -= m_runningTerm;
-        else
-            m_runningSum = m_runningTerm;
-        showNumber(m_runningSum);
+        foldPendingAdd();
         m_runningTerm = m_runningSum;
     }
     m_isEntering = false;
@@ -147,13 +152,7 @@ void CalcEngine::equals()
         if (m_isEntering) {
             if (!applyPendingMul(displayValue()))
                 return;   // isEntering stays set
-            if (m_pendingAdd == 1)
-                m_runningSum += m_runningTerm;
-            else if (m_pendingAdd == 2)
-                m_runningSum -= m_runningTerm;
-            else
-                m_runningSum = m_runningTerm;
-            showNumber(m_runningSum);
+            foldPendingAdd();
             m_pendingAdd = 0;
             m_pendingMul = 0;
             m_isEntering = false;

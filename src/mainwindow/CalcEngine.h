@@ -50,6 +50,7 @@ public:
 
 private:
     bool applyPendingMul(double x);   // false: division by zero (message shown)
+    void foldPendingAdd();            // the running term into the sum by the pending + or -
     void showNumber(double v) { m_display = formatNumber(v); }
 
     double m_runningSum = 0;
