@@ -513,22 +513,41 @@ void GridNavigation::selChange(bool main)
 
 // ---- focus --------------------------------------------------------------------------------
 
+// The current cell of a grid that gets the focus turns from grey back to the focus colour.
+void GridNavigation::showCurrentCellActive(FlexGrid* g, int lastRow, int lastCol)
+{
+    if (g->col() >= g->fixedCols() && g->row() == lastRow && g->col() == lastCol
+        && g->cellBackColor() == fromQColor(display::inactiveCurrentRowColor))
+        g->setCellBackColor(kCurrentCell);
+}
+
+// The current cell of a grid that loses the focus turns grey.
+void GridNavigation::showCurrentCellInactive(FlexGrid* g, int lastRow, int lastCol)
+{
+    if (g->row() == lastRow && g->col() == lastCol && g->cellBackColor() < 2)
+        g->setCellBackColor(fromQColor(display::inactiveCurrentRowColor));
+}
+
+// In the daily summary the line commands serve only while the cash-flow grid has the focus.
+void GridNavigation::setDailySummaryLineCommands(bool enabled)
+{
+    if (w.state.progMode != 6)
+        return;
+    w.cmdIpus->setEnabled(enabled);
+    w.cmdTzefi->setEnabled(enabled);
+    w.cmdSubtractFromTzefi->setEnabled(enabled);
+    w.cmbColors->setVisible(enabled);
+}
+
 void GridNavigation::msfgMain_GotFocus()
 {
     TracedProc p(QStringLiteral("msfgMain_GotFocus"), true);
     FlexGrid* m = w.msfgMain;
     setTitleColours(w.lblFileName, w.Label1, display::activeTitleForeColor,
                     display::activeTitleBackColor);
-    if (m->col() >= m->fixedCols() && m->row() == lastDisplayRow && m->col() == lastDisplayCol
-        && m->cellBackColor() == fromQColor(display::inactiveCurrentRowColor))
-        m->setCellBackColor(kCurrentCell);
+    showCurrentCellActive(m, lastDisplayRow, lastDisplayCol);
     w.lastFocusInMain = true;
-    if (w.state.progMode == 6) {
-        w.cmdIpus->setEnabled(true);
-        w.cmdTzefi->setEnabled(true);
-        w.cmdSubtractFromTzefi->setEnabled(true);
-        w.cmbColors->setVisible(true);
-    }
+    setDailySummaryLineCommands(true);
     if (m->col() >= m->fixedCols() && gotFocusEditorStepProc)
         gotFocusEditorStepProc();
 }
@@ -540,8 +559,7 @@ void GridNavigation::msfgMain_LostFocus()
     w.lastFocusInMain = true;
     setTitleColours(w.lblFileName, w.Label1, display::inactiveTitleForeColor,
                     display::inactiveTitleBackColor);
-    if (m->row() == lastDisplayRow && m->col() == lastDisplayCol && m->cellBackColor() < 2)
-        m->setCellBackColor(fromQColor(display::inactiveCurrentRowColor));
+    showCurrentCellInactive(m, lastDisplayRow, lastDisplayCol);
     if (w.grid.isThereNewLine && m->row() != m->rows() - 1) {
         bool mayClose = true;
         w.maybeWriteNewLineToDB(mayClose);
@@ -554,16 +572,9 @@ void GridNavigation::msfgBank_GotFocus()
     FlexGrid* b = w.msfgBank;
     setTitleColours(w.lblBankInfo, w.Label2, display::activeTitleForeColor,
                     display::activeTitleBackColor);
-    if (b->col() >= b->fixedCols() && b->row() == lastBankDisplayRow && b->col() == lastBankDisplayCol
-        && b->cellBackColor() == fromQColor(display::inactiveCurrentRowColor))
-        b->setCellBackColor(kCurrentCell);
+    showCurrentCellActive(b, lastBankDisplayRow, lastBankDisplayCol);
     w.lastFocusInMain = false;
-    if (w.state.progMode == 6) {
-        w.cmdIpus->setEnabled(false);
-        w.cmdTzefi->setEnabled(false);
-        w.cmdSubtractFromTzefi->setEnabled(false);
-        w.cmbColors->setVisible(false);
-    }
+    setDailySummaryLineCommands(false);
 }
 
 void GridNavigation::msfgBank_LostFocus()
@@ -572,8 +583,7 @@ void GridNavigation::msfgBank_LostFocus()
     FlexGrid* b = w.msfgBank;
     setTitleColours(w.lblBankInfo, w.Label2, display::inactiveTitleForeColor,
                     display::inactiveTitleBackColor);
-    if (b->row() == lastBankDisplayRow && b->col() == lastBankDisplayCol && b->cellBackColor() < 2)
-        b->setCellBackColor(fromQColor(display::inactiveCurrentRowColor));
+    showCurrentCellInactive(b, lastBankDisplayRow, lastBankDisplayCol);
 }
 
 // ---- keys ---------------------------------------------------------------------------------

@@ -28,6 +28,9 @@
 class frmMain;
 class QLabel;
 class QColor;
+namespace platform {
+class FlexGrid;
+}
 
 namespace maingrid {
 
@@ -128,6 +131,9 @@ public:
     int getLineIndexByID(qint32 lineID) const;
 
 private:
+    static void showCurrentCellActive(platform::FlexGrid* g, int lastRow, int lastCol);
+    static void showCurrentCellInactive(platform::FlexGrid* g, int lastRow, int lastCol);
+    void setDailySummaryLineCommands(bool enabled);
     void connectGrids();
     void selectColorOfCurrentLine();
     void moveMain(int row, int col);
