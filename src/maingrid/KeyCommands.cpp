@@ -117,7 +117,7 @@ void KeyCommands::help()
     if (mnuGeneralHelp_ClickProc)
         mnuGeneralHelp_ClickProc();
     else
-        startup::notYetAvailable(QStringLiteral("עזרה כללית"));
+        startup::notYetAvailable(w.mnuGeneralHelp->text());
 }
 
 void KeyCommands::msfgMain_KeyUp(int keyCode, int shift)

@@ -11,8 +11,10 @@
 #include "startup/frmMain.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QTimer>
 
 #include <cmath>
 
@@ -25,20 +27,21 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr int kDeleteKey = 46;
 
-void runOrSay(const std::function<void()>& proc, const QString& name)
+void runOrSay(const std::function<void()>& proc, const QString& command)
 {
     if (proc)
         proc();
     else
-        notYetAvailable(name);
+        notYetAvailable(command);
 }
 
 } // namespace
 
-void notYetAvailable(const QString& what)
+void notYetAvailable(const QString& command)
 {
-    globals::writeLog(what, QStringLiteral("not yet available"));
-    platform::msgBox(what + QStringLiteral(": הפקודה עדיין אינה זמינה בתוכנה זו."),
+    const QString words = QString(command).remove(QLatin1Char('&')).trimmed();
+    globals::writeLog(QStringLiteral("notYetAvailable"), words);
+    platform::msgBox(words + QStringLiteral(": הפקודה עדיין אינה זמינה בתוכנה זו."),
                      platform::MsgButtons::OK, platform::MsgIcon::Information,
                      QStringLiteral("דונמר"), true);
 }
@@ -121,6 +124,12 @@ void CommandChannel::txtMessage_Change()
     TracedProc p(QStringLiteral("txtMessage_Change"), true);
     const QString text = w.txtMessage->text();
     p.log(QStringLiteral("s: -->") + text + QStringLiteral("<--"));
+    // While a file is loading or a second copy is working on it, a word would load it again
+    // (and start another copy) or end the run under the copy's feet.
+    if (w.grid.openDBisBusy || w.timerCoordinationMessageChecker->isActive()) {
+        p.log(QStringLiteral("a load or a second copy is pending; ignored"));
+        return;
+    }
 
     if (text == QLatin1String("coordinate")) {
         cmdCoordinate_Click();
@@ -138,7 +147,7 @@ void CommandChannel::txtMessage_Change()
         if (w.cmdBankCoordination_ClickProc)
             w.cmdBankCoordination_Click();
         else
-            notYetAvailable(QStringLiteral("cmdBankCoordination_Click"));
+            notYetAvailable(w.cmdBankCoordination->text());
     } else if (text == QLatin1String("delete")) {
         msfgMain_KeyUp(kDeleteKey, 0);
     } else if (text.startsWith(QLatin1String("ltrb ")) && parseLTRB(text.mid(5))) {
@@ -166,28 +175,27 @@ void CommandChannel::setLTRB(const QString& rect)
 
 void CommandChannel::cmdCoordinate_Click()
 {
-    runOrSay(cmdCoordinate_ClickProc, QStringLiteral("cmdCoordinate_Click"));
+    runOrSay(cmdCoordinate_ClickProc, w.cmdCoordinate->text());
 }
 
 void CommandChannel::cmdAdd_Click()
 {
-    runOrSay(cmdAdd_ClickProc, QStringLiteral("cmdAdd_Click"));
+    runOrSay(cmdAdd_ClickProc, w.cmdAdd->text());
 }
 
 void CommandChannel::cmdGoToAutomaticCoordination_Click()
 {
-    runOrSay(cmdGoToAutomaticCoordination_ClickProc,
-             QStringLiteral("cmdGoToAutomaticCoordination_Click"));
+    runOrSay(cmdGoToAutomaticCoordination_ClickProc, w.cmdGoToAutomaticCoordination->text());
 }
 
 void CommandChannel::cmdIpus_Click()
 {
-    runOrSay(cmdIpus_ClickProc, QStringLiteral("cmdIpus_Click"));
+    runOrSay(cmdIpus_ClickProc, w.cmdIpus->text());
 }
 
 void CommandChannel::cmdRefresh_Click()
 {
-    runOrSay(cmdRefresh_ClickProc, QStringLiteral("cmdRefresh_Click"));
+    runOrSay(cmdRefresh_ClickProc, w.cmdRefresh->text());
 }
 
 void CommandChannel::msfgMain_KeyUp(int keyCode, int shift)
@@ -195,7 +203,7 @@ void CommandChannel::msfgMain_KeyUp(int keyCode, int shift)
     if (msfgMain_KeyUpProc)
         msfgMain_KeyUpProc(keyCode, shift);
     else
-        notYetAvailable(QStringLiteral("msfgMain_KeyUp"));
+        notYetAvailable(w.cmdDel->text());
 }
 
 } // namespace startup

@@ -11,7 +11,8 @@
 //
 // The whole text must equal the word (case-sensitive, no blanks). Any other text, "nochange" and
 // the empty text included, is traced and ignored: nothing of it runs. An "ltrb" text runs only
-// when it is "ltrb" and four whole numbers, each after one blank.
+// when it is "ltrb" and four whole numbers, each after one blank. While a load is under way or a
+// second copy is pending (its answer timer runs), every text is traced and ignored.
 //
 // A child object of the main window (objectName "commandChannel"); install() creates it once,
 // opens the mailbox, becomes the window's setLTRB and connects the words to the line commands
@@ -31,8 +32,9 @@ class Mailbox;
 
 namespace startup {
 
-// Tells the user plainly that a command or window is not yet available in this program.
-void notYetAvailable(const QString& what);
+// Tells the user plainly that a command is not yet available in this program. `command` is the
+// command in the user's words: the caption of its menu item or button ("&" marks are dropped).
+void notYetAvailable(const QString& command);
 
 struct WorkRectangle {
     int left = 0, top = 0, right = 0, bottom = 0;   // pixels

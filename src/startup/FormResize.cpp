@@ -100,7 +100,7 @@ void FormResize::mnuCompare_Click()
         if (showCompareProc)
             showCompareProc();
         else
-            notYetAvailable(QStringLiteral("frmCompare"));
+            notYetAvailable(w.mnuCompare->text());
     });
 }
 

@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace startup {
 
@@ -45,7 +47,7 @@ MenuCommands& MenuCommands::install(frmMain& window)
     if (MenuCommands* existing = of(window))
         return *existing;
     auto* m = new MenuCommands(window);
-    CommandChannel::install(window);
+    CommandChannel& channel = CommandChannel::install(window);
     const std::pair<QAction*, void (MenuCommands::*)()> items[] = {
         {window.mnuOpenAnotherDunmar, &MenuCommands::mnuOpenAnotherDunmar_Click},
         {window.mnuSetIpusLine, &MenuCommands::mnuSetIpusLine_Click},
@@ -66,18 +68,35 @@ MenuCommands& MenuCommands::install(frmMain& window)
     // The bank coordination button does what its menu item does.
     connect(window.cmdBankCoordination, &QPushButton::clicked, m,
             [m] { m->mnuPerformBankCoordination_Click(); });
-    // Buttons of commands this program does not have yet say so instead of doing nothing.
-    const std::pair<QPushButton*, const char*> notYet[] = {
-        {window.cmdTzefi, "cmdTzefi_Click"},
-        {window.cmdSubtractFromTzefi, "cmdSubtractFromTzefi_Click"},
-        {window.cmdMove, "cmdMove_Click"},
-        {window.cmdFind, "cmdFind_Click"},
-        {window.cmdMonthReport, "cmdMonthReport_Click"},
-    };
-    for (const auto& [button, name] : notYet) {
-        const QString what = QLatin1String(name);
-        connect(button, &QPushButton::clicked, m, [what] { notYetAvailable(what); });
+    // The coordination buttons do what their command words do.
+    connect(window.cmdCoordinate, &QPushButton::clicked, m,
+            [&channel] { channel.cmdCoordinate_Click(); });
+    connect(window.cmdGoToAutomaticCoordination, &QPushButton::clicked, m,
+            [&channel] { channel.cmdGoToAutomaticCoordination_Click(); });
+    // Buttons and menu items of commands this program does not have yet say so instead of
+    // doing nothing.
+    for (QPushButton* button : {window.cmdTzefi, window.cmdSubtractFromTzefi, window.cmdMove,
+                                window.cmdFind, window.cmdMonthReport, window.cmdSpecialFind,
+                                window.cmdNext, window.cmdPrev, window.cmdExitCoordination,
+                                window.cmdSetTargetDate}) {
+        connect(button, &QPushButton::clicked, m, [button] { notYetAvailable(button->text()); });
     }
+    for (QAction* action :
+         {window.mnuGeneralHelp, window.mnuCoordHelp, window.mnuForum, window.mnuCustomerPage,
+          window.mnuSupportRequestForm, window.mnuRemoteSupport, window.mnuAbout,
+          window.mnuDailySummary, window.mnuMoveDates, window.mnuFindMatches, window.mnuNDays,
+          window.mnuInvoiceKinds, window.mnuNDigitsForConfirmComparison,
+          window.mnuMaxDayDiffForMatch}) {
+        connect(action, &QAction::triggered, m, [action] { notYetAvailable(action->text()); });
+    }
+    // The bank-data reset is a menu-bar title with no items: opening it is the command.
+    QMenu* reset = window.mnuResetBankData;
+    connect(reset, &QMenu::aboutToShow, m, [reset] {
+        QTimer::singleShot(0, reset, [reset] {
+            reset->close();
+            notYetAvailable(reset->title());
+        });
+    });
     return *m;
 }
 
@@ -125,7 +144,7 @@ void MenuCommands::mnuAddConstantTransactions_Click()
     if (showConstantTransactionsProc)
         showConstantTransactionsProc();
     else
-        notYetAvailable(QStringLiteral("frmConstantTransactions"));
+        notYetAvailable(w.mnuAddConstantTransactions->text());
     p.log(QStringLiteral("will set focus now"));
     w.msfgMain->setFocus();
 }
@@ -136,7 +155,7 @@ void MenuCommands::mnuPerformBankCoordination_Click()
     if (w.cmdBankCoordination_ClickProc)
         w.cmdBankCoordination_Click();
     else
-        notYetAvailable(QStringLiteral("cmdBankCoordination_Click"));
+        notYetAvailable(w.mnuPerformBankCoordination->text());
 }
 
 void MenuCommands::cmdReport_Click()
@@ -149,7 +168,7 @@ void MenuCommands::cmdReport_Click()
     if (loadBankReportProc)
         loadBankReportProc();
     else
-        notYetAvailable(QStringLiteral("frmBankReportMain"));
+        notYetAvailable(w.cmdReport->text());
 }
 
 void MenuCommands::mnuOpenBankReport_Click()
@@ -183,7 +202,9 @@ void MenuCommands::makePeriodReport(const QString& periodType)
     if (makePeriodReportProc)
         makePeriodReportProc(periodType);
     else   // no report window to show: the main window stays enabled
-        notYetAvailable(QStringLiteral("frmMonthReportMain"));
+        notYetAvailable(periodType == QLatin1String("m")   ? w.mnuOpenMonthKindReport->text()
+                        : periodType == QLatin1String("w") ? w.mnuOpenWeekKindReport->text()
+                                                           : w.mnuOpenDayKindReport->text());
 }
 
 void MenuCommands::mnuCreateLogFile_Click()
