@@ -116,7 +116,7 @@ void KeyCommands::help()
     if (mnuGeneralHelp_ClickProc)
         mnuGeneralHelp_ClickProc();
     else
-        globals::notYetAvailable(QStringLiteral("עזרה כללית"));
+        globals::notYetAvailable(w.mnuGeneralHelp->text());
 }
 
 void KeyCommands::msfgMain_KeyUp(int keyCode, int shift)

@@ -44,6 +44,7 @@ TypeField::TypeField(frmMain& window, CellCommit& commit)
     txtCombo->installEventFilter(this);
     connect(txtCombo, &QLineEdit::textChanged, this, [this] { txtCombo_Change(); });
     connect(cmbTypes, &QListWidget::itemClicked, this, [this] { cmbTypes_Click(); });
+    connect(w.Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
     if (w.cmbColors->count() == 0) {
         ClassificationModel colours;
@@ -184,6 +185,13 @@ void TypeField::leaveSteps()
     hideField();
     w.msfgMain->SetFocus();
     QCoreApplication::processEvents();
+}
+
+void TypeField::Timer1_Timer()
+{
+    w.Timer1->stop();
+    txtCombo->selectAll();
+    w.switchToHebrew();
 }
 
 bool TypeField::cmbTypes_KeyDown(int keyCode, int /*shift*/)

@@ -36,6 +36,8 @@ public:
     bool cmbTypes_KeyDown(int keyCode, int shift);
     void cmbTypes_Click();
     void cmbColors_Click();
+    // Timer1's tick after an arrow key: the editor's whole text selected again, Hebrew typing.
+    void Timer1_Timer();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -146,17 +146,17 @@ void CalcEngine::divide()
     m_isEntering = false;
 }
 
-void CalcEngine::equals()
+bool CalcEngine::equals()
 {
     if (m_pendingAdd != 0 || m_pendingMul != 0) {
         if (m_isEntering) {
             if (!applyPendingMul(displayValue()))
-                return;   // isEntering stays set
+                return false;   // isEntering stays set
             foldPendingAdd();
             m_pendingAdd = 0;
             m_pendingMul = 0;
             m_isEntering = false;
-            return;
+            return true;
         }
         m_pendingAdd = 0;
         m_pendingMul = 0;
@@ -164,6 +164,7 @@ void CalcEngine::equals()
     m_runningSum = displayValue();
     showNumber(m_runningSum);
     m_isEntering = false;
+    return true;
 }
 
 void CalcEngine::clear()

@@ -25,7 +25,8 @@ public:
     void subtract();
     void multiply();
     void divide();
-    void equals();
+    // false when it ran into a division by zero (the message was shown, nothing computed).
+    bool equals();
     void clear();
     void clearEntry();
     void backspace();

@@ -98,7 +98,7 @@ void FormResize::mnuCompare_Click()
         if (showCompareProc)
             showCompareProc();
         else
-            globals::notYetAvailable(QStringLiteral("frmCompare"));
+            globals::notYetAvailable(w.mnuCompare->text());
     });
 }
 

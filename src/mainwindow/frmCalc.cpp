@@ -232,7 +232,13 @@ void frmCalc::keyPressEvent(QKeyEvent* event)
 
 void frmCalc::cmdOK_Click()
 {
-    press(CalcEngine::Key::Equals);
+    const bool computed = m_engine.equals();
+    refresh();
+    // A refused division leaves no result: the amount stays as it was, as with Cancel.
+    if (!computed) {
+        cmdCancel_Click();
+        return;
+    }
     m_state.calcValue = m_engine.displayValue();
     accept();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The calculator window "מחשבון": opened modally by amount fields. It starts with calcValue,
-// and OK hands the result back in calcValue; Cancel sets calcCanceled; the close box changes
-// neither. Keys: digits (main keyboard and keypad), ".", "+", "-", "*", "/", F9 sign, Enter
+// and OK hands the result back in calcValue (after a refused division OK acts as Cancel);
+// Cancel sets calcCanceled; the close box changes neither. Keys: digits (main keyboard and keypad), ".", "+", "-", "*", "/", F9 sign, Enter
 // equals, Esc clear.
 //
 // Controls by objectName: frameCenter, txtNum (display), txtMem ("M"), Picture1, Text1 (holds

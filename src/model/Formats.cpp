@@ -142,8 +142,9 @@ QString fixString(const QString& text)
     globals::TracedProc p(QStringLiteral("fixString"));
     QString result = text;
     result.replace(QLatin1Char('\''), QLatin1Char('`'));
-    p.log(QStringLiteral("changed: -->") + text + QStringLiteral("<-- to: -->") + result
-          + QStringLiteral("<--"));
+    // The text is a reference or a detail: only how many characters changed is traced.
+    p.log(QStringLiteral("changed: ") + QString::number(text.count(QLatin1Char('\'')))
+          + QStringLiteral(" apostrophes"));
     return result;
 }
 

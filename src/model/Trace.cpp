@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFile>
 #include <QWidget>
 
@@ -29,8 +30,9 @@ void writeLog(const QString& procName, const QString& message)
         return;
     if (!g_file || !g_file->isOpen())
         return;   // no trace file: the line is dropped
-    const QByteArray line =
-        (QStringLiteral("*** ") + procName + QStringLiteral(": ") + message + QLatin1Char('\n')).toUtf8();
+    const QByteArray line = (traceLinePrefix() + QStringLiteral("*** ") + procName
+                             + QStringLiteral(": ") + message + QLatin1Char('\n'))
+                                .toUtf8();
     if (g_file->write(line) == line.size())
         g_file->flush();
 }
@@ -51,14 +53,25 @@ bool traceEnabled() { return !g_noLog; }
 
 QString traceFilePath() { return platform::folders::logDir() + QStringLiteral("dunmar-trace.log"); }
 
+QString traceLinePrefix()
+{
+    static const QString prefix =
+        QStringLiteral("[") + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("] ");
+    return prefix;
+}
+
 void openLogFile()
 {
     closeLogFile();
     const QString dir = platform::folders::logDir();
     if (!platform::folders::ensureDir(dir))
         return;
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     auto f = std::make_unique<QFile>(traceFilePath());
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!f->open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly))
+        return;
+    // A file made earlier may be readable by others.
+    if (!f->setPermissions(ownerOnly))
         return;
     g_file = std::move(f);
 }

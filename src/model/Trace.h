@@ -1,13 +1,14 @@
 #pragma once
 // The trace log and the small procedures every window shares.
 //
-// A trace line reads "*** " + procedure + ": " + message. Tracing is off until start-up has read
+// A trace line reads "*** " + procedure + ": " + message, after traceLinePrefix() (the process
+// id: both copies of the program trace into one file). Tracing is off until start-up has read
 // the settings (setTraceEnabled); while it is off, writeLog returns after one test. Lines go to
-// traceFilePath() in the log folder, appended, one per line; a line that cannot be written is
-// dropped and the caller goes on.
+// traceFilePath() in the log folder, appended, one per line; the file is readable by its owner
+// only. A line that cannot be written is dropped and the caller goes on.
 //
-// Never trace a password: no procedure here writes the file's password, and callers must not
-// pass it as a message.
+// The trace holds no user data: never trace a password, an amount, a reference or a value bound
+// to a statement; callers must not pass them as a message.
 #include <QDate>
 #include <QString>
 
@@ -39,6 +40,8 @@ void openLogFile();
 void closeLogFile();
 // "dunmar-trace.log" in platform::folders::logDir()
 QString traceFilePath();
+// What starts every line: "[" + the process id + "] ".
+QString traceLinePrefix();
 
 // Entry line at construction, exit line when the procedure returns normally (not when an
 // exception leaves it, as a procedure that fails writes no exit line).

@@ -1,6 +1,8 @@
 #include "platform/IniFile.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -8,9 +10,19 @@ namespace platform::ini {
 
 namespace {
 
+// The file's lines as they are on disk: each line's bytes, a line end's '\r' included, so that
+// the lines this code does not write go back byte for byte whatever their encoding. Names are
+// matched on a UTF-8 reading of a line.
 struct Lines {
-    QStringList lines;
-    QString eol = QStringLiteral("\n");
+    QByteArray original;             // the whole file as read
+    QByteArray bom;                  // a UTF-8 byte-order mark in front, kept
+    QList<QByteArray> lines;
+    bool crlf = false;               // the file's lines end with "\r\n"
+
+    QString text(int i) const { return QString::fromUtf8(lines.at(i)); }
+    // A line this code writes, ended the file's way.
+    QByteArray newLine(const QString& t) const { return t.toUtf8() + (crlf ? "\r" : ""); }
+    bool blank(int i) const { return lines.at(i).trimmed().isEmpty(); }
 };
 
 Lines load(const QString& file)
@@ -19,16 +31,17 @@ Lines load(const QString& file)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return out;
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    if (text.contains(QStringLiteral("\r\n")))
-        out.eol = QStringLiteral("\r\n");
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    if (!text.isEmpty() || f.size() > 0)
-        out.lines = text.split(QLatin1Char('\n'));
+    out.original = f.readAll();
+    QByteArray bytes = out.original;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        out.bom = bytes.left(3);
+        bytes.remove(0, 3);
+    }
+    out.crlf = bytes.contains("\r\n");
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    if (!bytes.isEmpty() || !out.original.isEmpty())
+        out.lines = bytes.split('\n');
     return out;
 }
 
@@ -73,10 +86,10 @@ QString valueOf(const QString& line)
 }
 
 // Index of the first "[section]" line, or -1.
-int findSection(const QStringList& lines, const QString& section)
+int findSection(const Lines& lines, const QString& section)
 {
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString s = sectionOf(lines.at(i));
+    for (int i = 0; i < lines.lines.size(); ++i) {
+        const QString s = sectionOf(lines.text(i));
         if (!s.isNull() && sameName(s, section))
             return i;
     }
@@ -84,18 +97,18 @@ int findSection(const QStringList& lines, const QString& section)
 }
 
 // One past the last line of the section that starts at `start`.
-int sectionEnd(const QStringList& lines, int start)
+int sectionEnd(const Lines& lines, int start)
 {
     int i = start + 1;
-    while (i < lines.size() && sectionOf(lines.at(i)).isNull())
+    while (i < lines.lines.size() && sectionOf(lines.text(i)).isNull())
         ++i;
     return i;
 }
 
-int findKey(const QStringList& lines, int start, int end, const QString& key)
+int findKey(const Lines& lines, int start, int end, const QString& key)
 {
     for (int i = start + 1; i < end; ++i) {
-        const QString k = keyOf(lines.at(i));
+        const QString k = keyOf(lines.text(i));
         if (!k.isNull() && sameName(k, key))
             return i;
     }
@@ -108,13 +121,13 @@ QString readString(const QString& file, const QString& section, const QString& k
                    const QString& defaultValue)
 {
     const Lines l = load(file);
-    const int s = findSection(l.lines, section);
+    const int s = findSection(l, section);
     if (s < 0)
         return defaultValue;
-    const int k = findKey(l.lines, s, sectionEnd(l.lines, s), key);
+    const int k = findKey(l, s, sectionEnd(l, s), key);
     if (k < 0)
         return defaultValue;
-    return valueOf(l.lines.at(k));
+    return valueOf(l.text(k));
 }
 
 int readInt(const QString& file, const QString& section, const QString& key, int defaultValue)
@@ -136,29 +149,33 @@ bool writeString(const QString& file, const QString& section, const QString& key
     const QString entry = key.trimmed() + QLatin1Char('=') + v;
 
     Lines l = load(file);
-    const int s = findSection(l.lines, section);
+    const int s = findSection(l, section);
     if (s < 0) {
-        if (!l.lines.isEmpty() && !l.lines.last().trimmed().isEmpty())
-            l.lines << QString();
-        l.lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << entry;
+        if (!l.lines.isEmpty() && !l.blank(l.lines.size() - 1))
+            l.lines << l.newLine(QString());
+        l.lines << l.newLine(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'))
+                << l.newLine(entry);
     } else {
-        const int end = sectionEnd(l.lines, s);
-        const int k = findKey(l.lines, s, end, key);
+        const int end = sectionEnd(l, s);
+        const int k = findKey(l, s, end, key);
         if (k >= 0) {
-            l.lines[k] = entry;
+            l.lines[k] = l.newLine(entry);
         } else {
             // after the section's last non-blank line, before the blank lines that separate it
             int at = end;
-            while (at - 1 > s && l.lines.at(at - 1).trimmed().isEmpty())
+            while (at - 1 > s && l.blank(at - 1))
                 --at;
-            l.lines.insert(at, entry);
+            l.lines.insert(at, l.newLine(entry));
         }
     }
 
+    QByteArray data = l.bom + l.lines.join('\n');
+    data += (l.crlf && !data.endsWith('\r')) ? QByteArray("\r\n") : QByteArray("\n");
+    if (data == l.original)
+        return true;   // nothing changed: the file is left alone
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray data = (l.lines.join(l.eol) + l.eol).toUtf8();
     if (out.write(data) != data.size())
         return false;
     return out.commit();

@@ -3,7 +3,8 @@
 // know them from their other programs: section and key names match whatever their case, blanks
 // around names and values are ignored, a value between matching quotes loses the quotes, a
 // missing file, section or key gives the default. Writing one key keeps every other line of the
-// file, its order and its comments, and creates the file and the section when they are missing.
+// file byte for byte (whatever its encoding), their order and the file's line ends; it creates
+// the file and the section when they are missing, and leaves a file that would not change alone.
 #include <QString>
 
 namespace platform::ini {

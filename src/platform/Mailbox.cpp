@@ -133,6 +133,14 @@ Mailbox::~Mailbox()
         m_server->close();   // removes the socket file
 }
 
+void Mailbox::closeAll()
+{
+    for (Mailbox* box : std::as_const(localBoxes())) {
+        if (box->m_server)
+            box->m_server->close();   // removes the socket file
+    }
+}
+
 Mailbox* Mailbox::create(QObject* parent)
 {
     auto* box = new Mailbox(parent);

@@ -29,6 +29,9 @@ public:
     // safe to use or the socket cannot be opened.
     static Mailbox* create(QObject* parent = nullptr);
     ~Mailbox() override;
+    // Closes every mailbox this process opened and removes its socket: for ways out of the
+    // process that run no destructors.
+    static void closeAll();
 
     quint32 handle() const { return m_handle; }
     QString handleText() const { return handleToText(m_handle); }

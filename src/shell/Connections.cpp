@@ -17,25 +17,6 @@ namespace {
 
 QString flagText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
-// How a bound value shows in the trace.
-QString valueText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QStringLiteral("Null");
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return QLatin1Char('\'') + v.toString() + QLatin1Char('\'');
-    case QMetaType::QDate:
-        return QLatin1Char('\'') + v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', 15);
-    default:
-        return v.toString();
-    }
-}
-
 } // namespace
 
 Connections::Connections(MainPublicState& state) : m_state(state) {}
@@ -136,16 +117,8 @@ void Connections::closeCnNew()
 
 int Connections::executeSQL(const QString& procName, const QString& sql, const QVariantList& params)
 {
+    // The statement only: its bound values (amounts, references, passwords) are never traced.
     writeLog(procName, QStringLiteral("going to execute: -->") + sql + QStringLiteral("<--"));
-    // The values of a statement that touches the password are never traced.
-    if (globals::traceEnabled() && !params.isEmpty()
-        && !sql.contains(QStringLiteral("password"), Qt::CaseInsensitive)) {
-        QStringList shown;
-        shown.reserve(params.size());
-        for (const QVariant& v : params)
-            shown << valueText(v);
-        writeLog(procName, QStringLiteral("values: ") + shown.join(QStringLiteral(", ")));
-    }
     if (!m_state.cn)
         throw platform::DbError(QStringLiteral("The database is not open"));
     const int changed = m_state.cn->execute(sql, params);

@@ -5,10 +5,11 @@
 
 namespace globals {
 
-void notYetAvailable(const QString& what)
+void notYetAvailable(const QString& command)
 {
-    writeLog(what, QStringLiteral("not yet available"));
-    platform::msgBox(what + QStringLiteral(": הפקודה עדיין אינה זמינה בתוכנה זו."),
+    const QString words = QString(command).remove(QLatin1Char('&')).trimmed();
+    writeLog(QStringLiteral("notYetAvailable"), words);
+    platform::msgBox(words + QStringLiteral(": הפקודה עדיין אינה זמינה בתוכנה זו."),
                      platform::MsgButtons::OK, platform::MsgIcon::Information,
                      QStringLiteral("דונמר"), true);
 }

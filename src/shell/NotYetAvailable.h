@@ -3,7 +3,8 @@
 
 namespace globals {
 
-// Tells the user plainly that a command or window is not yet available in this program.
-void notYetAvailable(const QString& what);
+// Tells the user plainly that a command is not yet available in this program. `command` is the
+// command in the user's words: the caption of its menu item or button ("&" marks are dropped).
+void notYetAvailable(const QString& command);
 
 } // namespace globals

@@ -2,6 +2,7 @@
 
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
+#include "platform/Mailbox.h"
 #include "shell/BankSettings.h"
 #include "shell/KeyboardLayouts.h"
 #include "shell/WheelService.h"
@@ -46,9 +47,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setLayoutDirection(Qt::RightToLeft);
     resize(1024, 720);
 
-    endProcess = [this](int code) {
-        if (messages)
-            messages->closeMailbox();
+    endProcess = [](int code) {
+        platform::Mailbox::closeAll();
         globals::closeLogFile();
         std::fflush(nullptr);
         std::_Exit(code);

@@ -30,8 +30,3 @@ QString frmMessages::hwndText() const
     return platform::Mailbox::handleToText(hwnd());
 }
 
-void frmMessages::closeMailbox()
-{
-    delete m_mailbox;
-    m_mailbox = nullptr;
-}

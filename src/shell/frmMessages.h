@@ -22,9 +22,6 @@ public:
     QString caption() const { return windowTitle(); }
     void setCaption(const QString& text) { setWindowTitle(text); }
 
-    // Closes the mailbox (removes its socket) ahead of the end of the process.
-    void closeMailbox();
-
 signals:
     // The caption was set by another process.
     void captionReceived(const QString& text);

@@ -9,8 +9,10 @@
 #include "shell/frmMain.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QTimer>
 
 #include <cmath>
 
@@ -23,12 +25,12 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr int kDeleteKey = 46;
 
-void runOrSay(const std::function<void()>& proc, const QString& name)
+void runOrSay(const std::function<void()>& proc, const QString& command)
 {
     if (proc)
         proc();
     else
-        globals::notYetAvailable(name);
+        globals::notYetAvailable(command);
 }
 
 } // namespace
@@ -106,6 +108,12 @@ void CommandChannel::txtMessage_Change()
     TracedProc p(QStringLiteral("txtMessage_Change"), true);
     const QString text = w.txtMessage->text();
     p.log(QStringLiteral("s: -->") + text + QStringLiteral("<--"));
+    // While a file is loading or a second copy is working on it, a word would load it again
+    // (and start another copy) or end the run under the copy's feet.
+    if (w.grid.openDBisBusy || w.timerCoordinationMessageChecker->isActive()) {
+        p.log(QStringLiteral("a load or a second copy is pending; ignored"));
+        return;
+    }
 
     if (text == QLatin1String("coordinate")) {
         cmdCoordinate_Click();
@@ -123,7 +131,7 @@ void CommandChannel::txtMessage_Change()
         if (w.cmdBankCoordination_ClickProc)
             w.cmdBankCoordination_Click();
         else
-            globals::notYetAvailable(QStringLiteral("cmdBankCoordination_Click"));
+            globals::notYetAvailable(w.cmdBankCoordination->text());
     } else if (text == QLatin1String("delete")) {
         msfgMain_KeyUp(kDeleteKey, 0);
     } else if (text.startsWith(QLatin1String("ltrb ")) && parseLTRB(text.mid(5))) {
@@ -151,28 +159,27 @@ void CommandChannel::setLTRB(const QString& rect)
 
 void CommandChannel::cmdCoordinate_Click()
 {
-    runOrSay(cmdCoordinate_ClickProc, QStringLiteral("cmdCoordinate_Click"));
+    runOrSay(cmdCoordinate_ClickProc, w.cmdCoordinate->text());
 }
 
 void CommandChannel::cmdAdd_Click()
 {
-    runOrSay(cmdAdd_ClickProc, QStringLiteral("cmdAdd_Click"));
+    runOrSay(cmdAdd_ClickProc, w.cmdAdd->text());
 }
 
 void CommandChannel::cmdGoToAutomaticCoordination_Click()
 {
-    runOrSay(cmdGoToAutomaticCoordination_ClickProc,
-             QStringLiteral("cmdGoToAutomaticCoordination_Click"));
+    runOrSay(cmdGoToAutomaticCoordination_ClickProc, w.cmdGoToAutomaticCoordination->text());
 }
 
 void CommandChannel::cmdIpus_Click()
 {
-    runOrSay(cmdIpus_ClickProc, QStringLiteral("cmdIpus_Click"));
+    runOrSay(cmdIpus_ClickProc, w.cmdIpus->text());
 }
 
 void CommandChannel::cmdRefresh_Click()
 {
-    runOrSay(cmdRefresh_ClickProc, QStringLiteral("cmdRefresh_Click"));
+    runOrSay(cmdRefresh_ClickProc, w.cmdRefresh->text());
 }
 
 void CommandChannel::msfgMain_KeyUp(int keyCode, int shift)
@@ -180,7 +187,7 @@ void CommandChannel::msfgMain_KeyUp(int keyCode, int shift)
     if (msfgMain_KeyUpProc)
         msfgMain_KeyUpProc(keyCode, shift);
     else
-        globals::notYetAvailable(QStringLiteral("msfgMain_KeyUp"));
+        globals::notYetAvailable(w.cmdDel->text());
 }
 
 } // namespace startup

@@ -11,7 +11,8 @@
 //
 // The whole text must equal the word (case-sensitive, no blanks). Any other text, "nochange" and
 // the empty text included, is traced and ignored: nothing of it runs. An "ltrb" text runs only
-// when it is "ltrb" and four whole numbers, each after one blank.
+// when it is "ltrb" and four whole numbers, each after one blank. While a load is under way or a
+// second copy is pending (its answer timer runs), every text is traced and ignored.
 //
 // A child object of the main window (objectName "commandChannel"); install() creates it once,
 // opens the mailbox, becomes the window's setLTRB and connects the words to the line commands

@@ -142,10 +142,10 @@ void CopyAnswers::timerCoordinationMessageChecker_Timer()
     if (caption != kAnswerOK && caption != kAnswerClosed)
         return;
     m_handling = true;
-    if (m_child) {
+    // Its end is no longer an answer; it is still the copy that exitProg ends, should this answer
+    // turn out false (a "dunmar OK" whose file fails the re-check).
+    if (m_child)
         m_watcher->forget(m_child);
-        m_child = 0;
-    }
     if (caption == kAnswerOK)
         answerOK();
     else

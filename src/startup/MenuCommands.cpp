@@ -12,7 +12,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace startup {
 
@@ -46,7 +48,7 @@ MenuCommands& MenuCommands::install(frmMain& window)
     if (MenuCommands* existing = of(window))
         return *existing;
     auto* m = new MenuCommands(window);
-    CommandChannel::install(window);
+    CommandChannel& channel = CommandChannel::install(window);
     const std::pair<QAction*, void (MenuCommands::*)()> items[] = {
         {window.mnuOpenAnotherDunmar, &MenuCommands::mnuOpenAnotherDunmar_Click},
         {window.mnuSetIpusLine, &MenuCommands::mnuSetIpusLine_Click},
@@ -67,18 +69,35 @@ MenuCommands& MenuCommands::install(frmMain& window)
     // The bank coordination button does what its menu item does.
     connect(window.cmdBankCoordination, &QPushButton::clicked, m,
             [m] { m->mnuPerformBankCoordination_Click(); });
-    // Buttons of commands this program does not have yet say so instead of doing nothing.
-    const std::pair<QPushButton*, const char*> notYet[] = {
-        {window.cmdTzefi, "cmdTzefi_Click"},
-        {window.cmdSubtractFromTzefi, "cmdSubtractFromTzefi_Click"},
-        {window.cmdMove, "cmdMove_Click"},
-        {window.cmdFind, "cmdFind_Click"},
-        {window.cmdMonthReport, "cmdMonthReport_Click"},
-    };
-    for (const auto& [button, name] : notYet) {
-        const QString what = QLatin1String(name);
-        connect(button, &QPushButton::clicked, m, [what] { globals::notYetAvailable(what); });
+    // The coordination buttons do what their command words do.
+    connect(window.cmdCoordinate, &QPushButton::clicked, m,
+            [&channel] { channel.cmdCoordinate_Click(); });
+    connect(window.cmdGoToAutomaticCoordination, &QPushButton::clicked, m,
+            [&channel] { channel.cmdGoToAutomaticCoordination_Click(); });
+    // Buttons and menu items of commands this program does not have yet say so instead of
+    // doing nothing.
+    for (QPushButton* button : {window.cmdTzefi, window.cmdSubtractFromTzefi, window.cmdMove,
+                                window.cmdFind, window.cmdMonthReport, window.cmdSpecialFind,
+                                window.cmdNext, window.cmdPrev, window.cmdExitCoordination,
+                                window.cmdSetTargetDate}) {
+        connect(button, &QPushButton::clicked, m, [button] { globals::notYetAvailable(button->text()); });
     }
+    for (QAction* action :
+         {window.mnuGeneralHelp, window.mnuCoordHelp, window.mnuForum, window.mnuCustomerPage,
+          window.mnuSupportRequestForm, window.mnuRemoteSupport, window.mnuAbout,
+          window.mnuDailySummary, window.mnuMoveDates, window.mnuFindMatches, window.mnuNDays,
+          window.mnuInvoiceKinds, window.mnuNDigitsForConfirmComparison,
+          window.mnuMaxDayDiffForMatch}) {
+        connect(action, &QAction::triggered, m, [action] { globals::notYetAvailable(action->text()); });
+    }
+    // The bank-data reset is a menu-bar title with no items: opening it is the command.
+    QMenu* reset = window.mnuResetBankData;
+    connect(reset, &QMenu::aboutToShow, m, [reset] {
+        QTimer::singleShot(0, reset, [reset] {
+            reset->close();
+            globals::notYetAvailable(reset->title());
+        });
+    });
     return *m;
 }
 
@@ -126,7 +145,7 @@ void MenuCommands::mnuAddConstantTransactions_Click()
     if (showConstantTransactionsProc)
         showConstantTransactionsProc();
     else
-        globals::notYetAvailable(QStringLiteral("frmConstantTransactions"));
+        globals::notYetAvailable(w.mnuAddConstantTransactions->text());
     p.log(QStringLiteral("will set focus now"));
     w.msfgMain->setFocus();
 }
@@ -137,7 +156,7 @@ void MenuCommands::mnuPerformBankCoordination_Click()
     if (w.cmdBankCoordination_ClickProc)
         w.cmdBankCoordination_Click();
     else
-        globals::notYetAvailable(QStringLiteral("cmdBankCoordination_Click"));
+        globals::notYetAvailable(w.mnuPerformBankCoordination->text());
 }
 
 void MenuCommands::cmdReport_Click()
@@ -150,7 +169,7 @@ void MenuCommands::cmdReport_Click()
     if (loadBankReportProc)
         loadBankReportProc();
     else
-        globals::notYetAvailable(QStringLiteral("frmBankReportMain"));
+        globals::notYetAvailable(w.cmdReport->text());
 }
 
 void MenuCommands::mnuOpenBankReport_Click()
@@ -184,7 +203,9 @@ void MenuCommands::makePeriodReport(const QString& periodType)
     if (makePeriodReportProc)
         makePeriodReportProc(periodType);
     else   // no report window to show: the main window stays enabled
-        globals::notYetAvailable(QStringLiteral("frmMonthReportMain"));
+        globals::notYetAvailable(periodType == QLatin1String("m")   ? w.mnuOpenMonthKindReport->text()
+                        : periodType == QLatin1String("w") ? w.mnuOpenWeekKindReport->text()
+                                                           : w.mnuOpenDayKindReport->text());
 }
 
 void MenuCommands::mnuCreateLogFile_Click()

@@ -13,8 +13,11 @@
 //                          shows the new state
 //
 // Windows that this program does not have yet (the recurring-transactions dialog, the period and
-// bank consolidation reports) are hooks; while a hook is empty the command tells the user that
-// the window is not yet available and changes nothing.
+// bank consolidation reports) are hooks; while a hook is empty the command tells the user, in the
+// words of its caption, that it is not yet available and changes nothing. So do the menu items
+// and buttons of commands that have no window or procedure here at all (help, daily summary,
+// moving dates, the download and matching settings, the bank-data reset, the find and forecast
+// buttons, ...). cmdCoordinate and cmdGoToAutomaticCoordination run their command words.
 //
 // A child object of the main window (objectName "menuCommands"); install() creates it once and
 // connects the menu items and cmdReport.

@@ -130,6 +130,10 @@ bool Shutdown::mayCloseNow(const QString& procName)
         globals::writeLog(procName, QStringLiteral("openDBisBusy is true"));
         return false;
     }
+    // The cell being edited is committed first, so a typed value is never lost on the way out.
+    globals::writeLog(procName, QStringLiteral("let me set this focus"));
+    w.msfgMain->setFocus();
+    w.call_msfgMainLeaveCell();
     bool theretval = true;
     w.maybeWriteNewLineToDB(theretval);
     globals::writeLog(procName, QStringLiteral("theretval=")
@@ -181,10 +185,7 @@ void Shutdown::Form_Unload()
 void Shutdown::cmdClose_Click()
 {
     globals::TracedProc p(QStringLiteral("cmdClose_Click"), true);
-    p.log(QStringLiteral("let me set this focus"));
-    w.msfgMain->setFocus();
-    w.call_msfgMainLeaveCell();
-    // The same checks as the close request, so a finished new line is never lost.
+    // The same steps as the close request, so neither a typed cell nor a new line is lost.
     if (!mayCloseNow(p.name()))
         return;
     if (w.state.progMode == 6) {

@@ -27,7 +27,8 @@ public:
     void timerKillDataDownloader_Timer();
 
 private:
-    // The checks every way of closing takes: a load under way, an unfinished new line.
+    // The steps every way of closing takes: a load under way refuses; the cell being edited is
+    // committed; an unfinished new line refuses.
     bool mayCloseNow(const QString& procName);
 
     frmMain& w;

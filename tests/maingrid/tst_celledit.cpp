@@ -13,6 +13,7 @@
 #include "mainwindow/frmCalc.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
+#include "shell/KeyboardLayouts.h"
 #include "startup/Loader.h"
 #include "shell/frmMain.h"
 #include "support/TestSupport.h"
@@ -31,11 +32,12 @@ using platform::FlexGrid;
 namespace {
 
 // Rows: 1 +1 income, 2 -7 expense (before the reset line), 3 reset line, 4 -1 expense,
-// 5 +7 income, 6 -7 expense of 7.
+// 5 +7 income, 6 -7 expense of 7. The kind +12 exists, so a refused "12+" is refused for where
+// its sign stands.
 const QString kFile = QStringLiteral(R"(
 INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, NDays) VALUES (NULL, -100000, 1, 0, '(none)', 30);
 INSERT INTO invoiceCategs (detail) VALUES (' ');
-INSERT INTO category (id, category) VALUES ('+0','a'),('+1','b'),('+7','c'),('-0','d'),('-1','e'),('-7','f');
+INSERT INTO category (id, category) VALUES ('+0','a'),('+1','b'),('+7','c'),('+12','g'),('-0','d'),('-1','e'),('-7','f');
 INSERT INTO TypesCategories (CategoryNum, CategoryName, InOut) VALUES (1,'הכנסות',1),(2,'הוצאות',0);
 INSERT INTO Types (TypeNum, TypeName, CategoryNum) VALUES (1,'העברה',1),(2,'צ''ק',2),(3,'מזומן',1),(4,'הוראת קבע',2);
 INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi) VALUES
@@ -134,7 +136,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
         QTest::newRow("bare 12 on an expense line") << 4 << "12" << msgPlusKindOnExpense << "1-";
-        QTest::newRow("sign first") << 5 << "+12" << msgKindNotInList << "7+";
+        // The editor holds a kind as it is stored, sign first; the cell shows it sign last. The
+        // shown form typed into the editor puts the sign first in the cell: +12 is a kind, but
+        // "12+" is none.
+        QTest::newRow("sign first in the cell") << 5 << "12+" << msgKindNotInList << "7+";
         QTest::newRow("minus kind on an income line") << 5 << "-1" << msgMinusKindOnIncome << "7+";
     }
     void refusedKind()
@@ -156,14 +161,23 @@ private slots:
         QCOMPARE(g()->col(), colKind);
     }
 
+    void acceptedKind_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("bare number") << "1" << "+1";
+        QTest::newRow("stored form, as the editor shows it") << "+12" << "+12";
+    }
     void acceptedKind()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, kind);
         testsupport::ScriptedResponder r;
         go(5, colKind);
-        type("1");
+        type(typed);
         QVERIFY(r.texts().isEmpty());
-        QCOMPARE(stored(5, "kind").toString(), QString("+1"));
-        QCOMPARE(g()->textMatrix(5, colKind), QString("1+"));
+        QCOMPARE(stored(5, "kind").toString(), kind);
+        QCOMPARE(g()->textMatrix(5, colKind), FormatKind(kind));
         QCOMPARE(g()->col(), colDate);
     }
 
@@ -324,7 +338,7 @@ private slots:
             qDebug() << "after choice" << d->isVisible() << w->state.chosenKind << w->state.kindDlgCanceled;   // 7+, an income kind on an expense line
         });
         emit g()->DblClick();
-        QCOMPARE(incomeEntries, (QStringList{"0+ a", "1+ b", "7+ c"}));
+        QCOMPARE(incomeEntries, (QStringList{"0+ a", "1+ b", "7+ c", "12+ g"}));
         QCOMPARE(expenseEntries, (QStringList{"0- d", "1- e", "7- f"}));
         QCOMPARE(opened, 2);
         QCOMPARE(preselected, QString("1- e"));   // reopened as it was
@@ -383,6 +397,24 @@ private slots:
         QVERIFY(!tf.isOpen());
     }
 
+    // An arrow key in the type list arms Timer1; its tick selects the editor's whole text again
+    // and asks for Hebrew typing.
+    void arrowKeyReselectsTheType()
+    {
+        testsupport::ScriptedResponder r;
+        go(5, colType);
+        typeText(g(), QStringLiteral("ה"));
+        TypeField& tf = commit->typeField();
+        QTest::keyClick(tf.txtCombo, Qt::Key_Down);
+        QCOMPARE(tf.txtCombo->text(), QString("מזומן"));
+        QVERIFY(w->Timer1->isActive());
+        tf.txtCombo->deselect();
+        w->keyboard->switchToEnglish();
+        QTRY_VERIFY(!w->Timer1->isActive());
+        QCOMPARE(tf.txtCombo->selectedText(), QString("מזומן"));
+        QCOMPARE(w->keyboard->GetKeyboardLayoutName(), QString(KeyboardLayouts::Hebrew));
+    }
+
     void colourStoredInMemo()
     {
         go(5, colDetail);
@@ -396,20 +428,33 @@ private slots:
         QVERIFY(g()->cellFontBold(5, colConfirm));
     }
 
-    // The calculator's OK writes its result into the amount cell; leaving commits it.
+    // The calculator's OK writes its result into the amount cell; leaving commits it. A division
+    // by zero leaves nothing to write: the amount stays.
+    void calculatorOK_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<double>("income");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("a result") << QStringList{"cmdClear", "cmdDigit_4", "cmdDigit_2", "cmdOK"}
+                                  << 42.0 << 0;
+        QTest::newRow("after a division by zero")
+            << QStringList{"cmdDiv", "cmdDigit_0", "cmdEquals", "cmdOK"} << 200.0 << 2;
+    }
     void calculatorOK()
     {
+        QFETCH(QStringList, keys);
+        QFETCH(double, income);
         testsupport::ScriptedResponder r;
         go(5, colIn);
-        whenModal<mainwindow::frmCalc>([](mainwindow::frmCalc* d) {
-            for (const char* k : {"cmdClear", "cmdDigit_4", "cmdDigit_2", "cmdOK"})
-                d->findChild<QPushButton*>(QLatin1String(k))->click();
+        whenModal<mainwindow::frmCalc>([keys](mainwindow::frmCalc* d) {
+            for (const QString& k : keys)
+                d->findChild<QPushButton*>(k)->click();
         });
         emit g()->DblClick();
-        QCOMPARE(w->state.calcValue, 42.0);
-        QCOMPARE(g()->textMatrix(5, colIn), FormatSum(42));
+        QTEST(int(r.shown().size()), "messages");
+        QCOMPARE(g()->textMatrix(5, colIn), FormatSum(income));
         g()->setCol(colOut);
-        QCOMPARE(stored(5, "\"in\"").toDouble(), 42.0);
+        QCOMPARE(stored(5, "\"in\"").toDouble(), income);
     }
 };
 

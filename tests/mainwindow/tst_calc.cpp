@@ -23,7 +23,7 @@ private slots:
     void memoryKeys();
     void memoryLastsAcrossOpenings();
     void okHandsBackResult();
-    void okAfterDivisionByZeroHandsBackZero();
+    void okAfterDivisionByZeroKeepsTheValue();
     void cancelAndCloseBox();
     void keyboardEscClearsEnterComputes();
     void keyboardDigitsAndOperators();
@@ -177,11 +177,12 @@ void TstCalc::okHandsBackResult()
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
 }
 
-void TstCalc::okAfterDivisionByZeroHandsBackZero()
+void TstCalc::okAfterDivisionByZeroKeepsTheValue()
 {
     testsupport::ScriptedResponder responder;
     MainPublicState st;
     st.calcValue = 8;
+    st.calcCanceled = false;
     frmCalc dlg(st);
     for (const char* n : {"cmdDiv", "cmdDigit_0", "cmdEquals"})
         QTest::mouseClick(dlg.findChild<QPushButton*>(n), Qt::LeftButton);
@@ -189,7 +190,10 @@ void TstCalc::okAfterDivisionByZeroHandsBackZero()
     QCOMPARE(dlg.findChild<QLineEdit*>("txtNum")->text(), QStringLiteral("0"));
     QTest::mouseClick(dlg.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     QCOMPARE(responder.shown().size(), 2);
-    QCOMPARE(st.calcValue, 0.0);
+    // Nothing was computed: OK hands back nothing, as Cancel does.
+    QCOMPARE(st.calcValue, 8.0);
+    QVERIFY(st.calcCanceled);
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
 }
 
 void TstCalc::cancelAndCloseBox()

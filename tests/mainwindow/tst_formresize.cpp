@@ -218,7 +218,7 @@ void tst_formresize::compareSetsModeSeven()
         w->mnuCompare->trigger();
         QCOMPARE(w->state.progMode, 7);
         QCOMPARE(answers.shown().size(), 1);
-        QVERIFY(answers.shown().first().text.contains(QStringLiteral("frmCompare")));
+        QVERIFY(answers.shown().first().text.startsWith(w->mnuCompare->text()));
     }
     // With it: shown in mode 7, and the mode stays 7 after it closes.
     w->state.progMode = 2;

@@ -12,8 +12,8 @@ namespace {
 ClassificationModel model()
 {
     ClassificationModel m;
-    m.categories = {"+0", "+1", "+7", "-0", "-1", "-7"};
-    m.categoryDescs = {"a", "b", "c", "d", "e", "f"};
+    m.categories = {"+0", "+1", "+7", "+12", "-0", "-1", "-7"};
+    m.categoryDescs = {"a", "b", "c", "g", "d", "e", "f"};
     m.types = {typeRecord{1, "inA", "in", true}, typeRecord{3, "inB", "in", true},
                typeRecord{2, "outA", "out", false}, typeRecord{4, "outB", "out", false}};
     return m;
@@ -47,6 +47,7 @@ private slots:
         QTest::newRow("bare 12 on an expense line") << "12" << "-1" << 5.0 << false << false << "+12" << int(KindVerdict::PlusOnExpense);
         QTest::newRow("bare 7 on an income line") << "7" << "+1" << 0.0 << false << false << "+7" << int(KindVerdict::Accept);
         QTest::newRow("sign first is not a kind") << "+12" << "+1" << 0.0 << false << false << "12+" << int(KindVerdict::NotInList);
+        QTest::newRow("sign last is the kind") << "12+" << "+1" << 0.0 << false << false << "+12" << int(KindVerdict::Accept);
         QTest::newRow("minus kind on an income line") << "7-" << "+1" << 0.0 << false << false << "-7" << int(KindVerdict::MinusOnIncome);
         QTest::newRow("minus kind on the new line before any amount") << "7-" << "" << 0.0 << true << false << "-7" << int(KindVerdict::Accept);
         QTest::newRow("minus kind on the new line after an amount") << "7-" << "" << 0.0 << true << true << "-7" << int(KindVerdict::MinusOnIncome);

@@ -142,11 +142,12 @@ private slots:
         const QString log = QString::fromUtf8(f.readAll());
         const QStringList expected = {
             "*** fixString: <<<< starting",
-            "*** fixString: changed: -->צ'ק<-- to: -->צ`ק<--",
+            "*** fixString: changed: 1 apostrophes",
             "*** fixString: >>>> finished",
             "*** TrimType: inputStr: -->מזומן  (הכנסות)<--",
             "*** TrimType: TrimType: -->מזומן<--",
         };
+        QVERIFY(!log.contains(QStringLiteral("צ'ק")));   // a reference's text is never traced
         qsizetype from = 0;
         for (const QString& line : expected) {
             const qsizetype at = log.indexOf(line, from);

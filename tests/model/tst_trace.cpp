@@ -3,7 +3,10 @@
 #include "model/Trace.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,6 +28,14 @@ class TestTrace : public QObject {
         QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
+        // Every line starts with this process's id, so two copies' lines stay apart; the rest
+        // is returned.
+        const QString pid = QStringLiteral("[%1] ").arg(QCoreApplication::applicationPid());
+        for (QString& l : lines) {
+            if (!l.startsWith(pid))
+                return {QStringLiteral("no process id: ") + l};
+            l.remove(0, pid.size());
+        }
         return lines;
     }
 
@@ -86,6 +97,32 @@ private slots:
                                    QStringLiteral("*** scoped: >>>> finished"),
                                    QStringLiteral("*** throwingProc: <<<< starting"),
                                }));
+    }
+
+    // Made for the owner only, also when an earlier run left it readable by others.
+    void fileIsTheOwnersOnly_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("file left open to others") << true;
+    }
+    void fileIsTheOwnersOnly()
+    {
+        QFETCH(bool, existing);
+        freshLog(existing ? QStringLiteral("perm-old") : QStringLiteral("perm-new"));
+        if (existing) {
+            QVERIFY(QDir().mkpath(QFileInfo(traceFilePath()).path()));
+            QFile old(traceFilePath());
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.close();
+            QVERIFY(old.setPermissions(old.permissions() | QFile::ReadGroup | QFile::ReadOther));
+        }
+        setTraceEnabled(true);
+        writeLog(QStringLiteral("a"), QStringLiteral("1"));
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(traceFilePath()).permissions() & others, QFile::Permissions());
+        QCOMPARE(traceLines().last(), QStringLiteral("*** a: 1"));
     }
 
     void menuToggleAppends()

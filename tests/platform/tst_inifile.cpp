@@ -128,6 +128,38 @@ private slots:
             << QByteArray("[misc]\ndebug=a b\n");
         QTest::newRow("empty file") << QByteArray() << true << "misc" << "debug" << "1"
                                     << QByteArray("[misc]\ndebug=1\n");
+        // Lines in Windows-1255 (Hebrew, not UTF-8) are kept as they are.
+        const QByteArray comment("; \xE4\xE2\xE3\xF8\xE5\xFA\n");         // "; הגדרות"
+        const QByteArray path("dir=C:\\\xF2\xF1\xF7\xE9\xED\\x\n");   // a folder name
+        QTest::newRow("Windows-1255 lines kept")
+            << comment + "[misc]\ndebug=1\n" + path << true << "misc" << "debug" << "0"
+            << comment + "[misc]\ndebug=0\n" + path;
+        QTest::newRow("Windows-1255 crlf lines kept, new section added")
+            << QByteArray("[misc]\r\n") + path.chopped(1) + "\r\n" << true << "bank sync"
+            << "maxDayDiffForMatch" << "30"
+            << QByteArray("[misc]\r\n") + path.chopped(1)
+                   + "\r\n\r\n[bank sync]\r\nmaxDayDiffForMatch=30\r\n";
+        QTest::newRow("byte-order mark kept")
+            << QByteArray("\xEF\xBB\xBF[misc]\ndebug=1\n") << true << "misc" << "debug" << "0"
+            << QByteArray("\xEF\xBB\xBF[misc]\ndebug=0\n");
+    }
+
+    // The shut-down writes its three keys on every run: a file that already holds them comes
+    // back byte-identical, a Windows-1255 line included.
+    void shutDownRoundTripIsByteIdentical()
+    {
+        const QByteArray before("; \xE4\xE2\xE3\xF8\xE5\xFA\r\n[misc]\r\ndebug=1\r\n"
+                                "note=\xF9\xEC\xE5\xED\r\n\r\n[bank sync]\r\n"
+                                "nDigitsForConfirmComparison=4\r\nmaxDayDiffForMatch=30\r\n");
+        const QString path = fileWith(before);
+        QVERIFY(ini::writeString(path, QStringLiteral("misc"), QStringLiteral("debug"), QStringLiteral("1")));
+        QVERIFY(ini::writeInt(path, QStringLiteral("bank sync"), QStringLiteral("nDigitsForConfirmComparison"), 4));
+        QVERIFY(ini::writeInt(path, QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 30));
+        QCOMPARE(contentOf(path), before);
+        QVERIFY(ini::writeInt(path, QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 7));
+        QByteArray changed = before;
+        changed.replace("maxDayDiffForMatch=30", "maxDayDiffForMatch=7");
+        QCOMPARE(contentOf(path), changed);
     }
 
     void writeString()

@@ -27,6 +27,10 @@ class TestConnections : public QObject {
             return {};
         QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
         lines.removeAll(QString());
+        for (QString& l : lines) {   // without the process id in front
+            if (l.startsWith(globals::traceLinePrefix()))
+                l.remove(0, globals::traceLinePrefix().size());
+        }
         return lines;
     }
 
@@ -55,7 +59,7 @@ private slots:
         qputenv("DUNMAR_LOG_DIR", sub(QStringLiteral("logs")).toLocal8Bit());
         qputenv("TMPDIR", m_dir.filePath(QStringLiteral("tmp")).toLocal8Bit());
         m_file = sub(QStringLiteral("data")) + QStringLiteral("shop.cfx");
-        makeDb(m_file, QStringLiteral("CREATE TABLE dunmar(id INTEGER PRIMARY KEY AUTOINCREMENT, detail TEXT);"
+        makeDb(m_file, QStringLiteral("CREATE TABLE dunmar(id INTEGER PRIMARY KEY AUTOINCREMENT, detail TEXT, confirm TEXT, \"in\" REAL);"
                                       "CREATE TABLE Defaults(Password TEXT, NDays INTEGER);"
                                       "INSERT INTO Defaults VALUES ('secret', 90);"));
     }
@@ -152,20 +156,22 @@ private slots:
         con.closeCn();                   // safe in any state
     }
 
+    // The statement is traced, never the values bound to it.
     void executeSqlTracesTheStatement()
     {
         MainPublicState state;
         Connections con(state);
         con.OpenCon(m_file);
         clearTrace();
-        const QString sql = QStringLiteral("INSERT INTO dunmar(detail) VALUES (?)");
-        QCOMPARE(con.executeSQL(QStringLiteral("cmdAdd_Click"), sql, {QStringLiteral("O'Brien")}), 1);
+        const QString sql = QStringLiteral("INSERT INTO dunmar(detail, confirm, \"in\") VALUES (?, ?, ?)");
+        QCOMPARE(con.executeSQL(QStringLiteral("cmdAdd_Click"), sql,
+                                {QStringLiteral("O'Brien"), QStringLiteral("REF-4471"), 7300.25}),
+                 1);
         QCOMPARE(state.cn->scalar(QStringLiteral("SELECT detail FROM dunmar WHERE id = ?"), {state.cn->lastInsertId()})
                      .toString(),
                  QStringLiteral("O'Brien"));
         QCOMPARE(traceLines(), (QStringList{
                                    QStringLiteral("*** cmdAdd_Click: going to execute: -->") + sql + QStringLiteral("<--"),
-                                   QStringLiteral("*** cmdAdd_Click: values: 'O'Brien'"),
                                    QStringLiteral("*** cmdAdd_Click: done executing: -->") + sql + QStringLiteral("<--"),
                                }));
     }

@@ -2,11 +2,15 @@
 // ended by its own id, and no other process is touched.
 #include "platform/Processes.h"
 #include "startup/CopyAnswers.h"
-#include "support/TestEnv.h"
+#include "support/TestSupport.h"
+#include "shell/frmMessages.h"
 #include "shell/frmMain.h"
 #include "startup/StartupController.h"
 
+#include <QTimer>
 #include <QtTest>
+
+#include <optional>
 
 #include <signal.h>
 
@@ -77,6 +81,37 @@ private slots:
             QVERIFY(processes::isRunning(child));
         }
         QVERIFY(processes::isRunning(other));
+    }
+
+    // A "dunmar OK" that did not come from the copy (the file still holds bad lines) ends the
+    // run, and with it the copy that is still working.
+    void falseAnswerEndsTheStartedCopy()
+    {
+        std::optional<int> code;
+        testsupport::LoadedWindow::Setup setup;
+        setup.load = false;
+        setup.endProcess = [&code](int c) { code = c; };
+        auto lw = testsupport::LoadedWindow::fromFixture(
+            QStringLiteral("basic.sql"), setup,
+            QStringLiteral("INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee,"
+                           " memo, relate, IndTzefi) VALUES ('+1', 'no date', ' ', 'x', 5, 0, 1, ' ',"
+                           " 'ללא צבע', 0, 0);"));
+        frmMain& w = *lw->window();
+        testsupport::ScriptedResponder answers;
+        auto& copyAnswers = startup::CopyAnswers::install(w);
+        copyAnswers.recheckLimitMs = 0;
+        const processes::ProcessIdentity child = startWaitingChild();
+        EndLeftovers leftovers{{child}};
+        QVERIFY(child.pid > 0);
+        copyAnswers.watchChild(child.pid);
+        w.newLineDialogType = 3;
+        w.timerCoordinationMessageChecker->start();
+        w.messages = new frmMessages(&w);   // the mailbox window the answer arrives in
+        w.messages->setCaption(QStringLiteral("dunmar OK"));
+        copyAnswers.timerCoordinationMessageChecker_Timer();
+        QCOMPARE(code, std::optional<int>(0));
+        QCOMPARE(answers.shown().size(), 1);   // the file is not repaired
+        QTRY_VERIFY_WITH_TIMEOUT(!processes::isRunning(child), 10000);
     }
 };
 

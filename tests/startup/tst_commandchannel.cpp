@@ -89,6 +89,8 @@ private slots:
     void otherTextsChangeNothing_data();
     void otherTextsChangeNothing();
     void sameWordTwiceRunsTwice();
+    void wordsIgnoredWhilePending_data();
+    void wordsIgnoredWhilePending();
     void missingProceduresSaySo_data();
     void missingProceduresSaySo();
     void lineWordsOnALoadedFile();
@@ -192,24 +194,54 @@ void TstCommandChannel::sameWordTwiceRunsTwice()
     QCOMPARE(f.calls, (QStringList{"cmdRefresh_Click", "cmdRefresh_Click", "cmdRefresh_Click"}));
 }
 
+// While a file loads or a second copy works on it, no word runs: "refresh" or "closed" would
+// load the file again and start another copy, "close" would end the run under the copy.
+void TstCommandChannel::wordsIgnoredWhilePending_data()
+{
+    QTest::addColumn<QString>("pending");
+    QTest::addColumn<QString>("word");
+    for (const char* pending : {"second copy", "load"}) {
+        for (const char* word : {"refresh", "closed", "close", "add"})
+            QTest::newRow(QByteArray(pending) + ", " + word) << QString(pending) << QString(word);
+    }
+}
+
+void TstCommandChannel::wordsIgnoredWhilePending()
+{
+    QFETCH(QString, pending);
+    QFETCH(QString, word);
+    Fixture f;
+    if (pending == "second copy")
+        f.w->timerCoordinationMessageChecker->start();
+    else
+        f.w->grid.openDBisBusy = true;
+    QCOMPARE(f.send(word), 0);
+    QCOMPARE(f.calls, QStringList());
+    QVERIFY(f.responder.shown().isEmpty());
+    f.w->timerCoordinationMessageChecker->stop();
+    f.w->grid.openDBisBusy = false;
+    QCOMPARE(f.send(word), 0);   // once nothing is pending the word runs
+    QVERIFY(!f.calls.isEmpty());
+}
+
 void TstCommandChannel::missingProceduresSaySo_data()
 {
     QTest::addColumn<QString>("word");
-    QTest::addColumn<QString>("procedure");
-    QTest::newRow("coordinate") << "coordinate" << "cmdCoordinate_Click";
-    QTest::newRow("gotoautomatic") << "gotoautomatic" << "cmdGoToAutomaticCoordination_Click";
-    QTest::newRow("bankcoord") << "bankcoord" << "cmdBankCoordination_Click";
+    QTest::addColumn<QString>("command");   // as the user knows it: its button's caption
+    QTest::newRow("coordinate") << "coordinate" << "התאם";
+    QTest::newRow("gotoautomatic") << "gotoautomatic" << "התאמה אוטומטית";
+    QTest::newRow("bankcoord") << "bankcoord" << "התאמת בנק";
 }
 
 void TstCommandChannel::missingProceduresSaySo()
 {
     QFETCH(QString, word);
-    QFETCH(QString, procedure);
+    QFETCH(QString, command);
     Fixture f(false);
     f.w->state.progMode = 1;
     QCOMPARE(f.send(word), 0);
     QCOMPARE(f.responder.shown().size(), 1);
-    QVERIFY(f.responder.shown().first().text.startsWith(procedure + QLatin1Char(':')));
+    QVERIFY(f.responder.shown().first().text.startsWith(command + QLatin1Char(':')));
     QVERIFY(f.responder.sawText(QStringLiteral("עדיין אינה זמינה")));
     QVERIFY(f.calls.isEmpty());
     QVERIFY(f.w->isEnabled());

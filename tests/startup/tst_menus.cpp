@@ -6,6 +6,7 @@
 
 #include "platform/FlexGrid.h"
 #include "startup/CommandChannel.h"
+#include "app/MainWindowServices.h"
 #include "startup/MenuCommands.h"
 #include "model/Trace.h"
 #include "shell/frmMain.h"
@@ -14,6 +15,9 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QtTest>
 
@@ -80,6 +84,7 @@ private slots:
     void items();
     void windowsNotYetAvailable_data();
     void windowsNotYetAvailable();
+    void resetBankDataNotYetAvailable();
     void tracingOnAndOff();
 };
 
@@ -151,33 +156,76 @@ void TstMenus::items()
 void TstMenus::windowsNotYetAvailable_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("window");
-    QTest::newRow("recurring transactions") << "mnuAddConstantTransactions" << "frmConstantTransactions";
-    QTest::newRow("bank coordination") << "mnuPerformBankCoordination" << "cmdBankCoordination_Click";
-    QTest::newRow("bank report") << "cmdReport" << "frmBankReportMain";
-    QTest::newRow("monthly report") << "mnuOpenMonthKindReport" << "frmMonthReportMain";
-    QTest::newRow("weekly report") << "mnuOpenWeekKindReport" << "frmMonthReportMain";
-    QTest::newRow("daily report") << "mnuOpenDayKindReport" << "frmMonthReportMain";
-    QTest::newRow("bank coordination button") << "cmdBankCoordination" << "cmdBankCoordination_Click";
-    QTest::newRow("forecast button") << "cmdTzefi" << "cmdTzefi_Click";
-    QTest::newRow("subtract from forecast button") << "cmdSubtractFromTzefi" << "cmdSubtractFromTzefi_Click";
-    QTest::newRow("move button") << "cmdMove" << "cmdMove_Click";
-    QTest::newRow("find button") << "cmdFind" << "cmdFind_Click";
-    QTest::newRow("monthly report button") << "cmdMonthReport" << "cmdMonthReport_Click";
+    QTest::addColumn<QString>("words");   // how the message names the command
+    QTest::newRow("recurring transactions") << "mnuAddConstantTransactions" << "הוסף פעולות קבועות";
+    QTest::newRow("bank coordination") << "mnuPerformBankCoordination" << "התאמת בנק";
+    QTest::newRow("bank report") << "cmdReport" << "דוח איחוד בנקים";
+    QTest::newRow("monthly report") << "mnuOpenMonthKindReport" << "דוח סיווגים חודשי";
+    QTest::newRow("weekly report") << "mnuOpenWeekKindReport" << "דוח סיווגים שבועי";
+    QTest::newRow("daily report") << "mnuOpenDayKindReport" << "דוח סיווגים יומי";
+    QTest::newRow("comparison") << "mnuCompare" << "השוואה";
+    QTest::newRow("general help") << "mnuGeneralHelp" << "עזרה כללית";
+    QTest::newRow("coordination help") << "mnuCoordHelp" << "עזרה בהתאמת בנק";
+    QTest::newRow("forum") << "mnuForum" << "פורום";
+    QTest::newRow("customer page") << "mnuCustomerPage" << "דף לקוח";
+    QTest::newRow("support request") << "mnuSupportRequestForm" << "בקשת תמיכה";
+    QTest::newRow("remote support") << "mnuRemoteSupport" << "תמיכה מרחוק";
+    QTest::newRow("about") << "mnuAbout" << "אודות";
+    QTest::newRow("daily summary") << "mnuDailySummary" << "סיכום יומי";
+    QTest::newRow("move dates") << "mnuMoveDates" << "הזז תאריכים";
+    QTest::newRow("find matches") << "mnuFindMatches" << "חפש התאמות";
+    QTest::newRow("days to download") << "mnuNDays" << "ימים להורדה";
+    QTest::newRow("invoice kinds") << "mnuInvoiceKinds" << "סיווגי חשבוניות פתוחות";
+    QTest::newRow("reference digits to match")
+        << "mnuNDigitsForConfirmComparison" << "מספר ספרות אסמכתא להשוואה";
+    QTest::newRow("days apart to match") << "mnuMaxDayDiffForMatch" << "הפרש ימים מרבי להתאמה";
+    QTest::newRow("bank coordination button") << "cmdBankCoordination" << "התאמת בנק";
+    QTest::newRow("coordinate button") << "cmdCoordinate" << "התאם";
+    QTest::newRow("automatic coordination button")
+        << "cmdGoToAutomaticCoordination" << "התאמה אוטומטית";
+    QTest::newRow("forecast button") << "cmdTzefi" << "צפי";
+    QTest::newRow("subtract from forecast button") << "cmdSubtractFromTzefi" << "הפחת מצפי";
+    QTest::newRow("move button") << "cmdMove" << "העבר";
+    QTest::newRow("find button") << "cmdFind" << "חפש";
+    QTest::newRow("find a match button") << "cmdSpecialFind" << "חפש התאמה";
+    QTest::newRow("next button") << "cmdNext" << "הבא";
+    QTest::newRow("previous button") << "cmdPrev" << "הקודם";
+    QTest::newRow("leave coordination button") << "cmdExitCoordination" << "צא מהתאמה";
+    QTest::newRow("target date button") << "cmdSetTargetDate" << "תאריך יעד";
+    QTest::newRow("monthly report button") << "cmdMonthReport" << "דוח חודשי";
 }
 
+// One message, naming the command as its caption does; no internal name reaches the user.
 void TstMenus::windowsNotYetAvailable()
 {
     QFETCH(QString, control);
-    QFETCH(QString, window);
+    QFETCH(QString, words);
     Fixture f(false);
+    app::installMainWindowServices(*f.w);
     const int topLevels = QApplication::topLevelWidgets().size();
     f.run(control);
     QCOMPARE(f.responder.shown().size(), 1);
-    QVERIFY(f.responder.shown().first().text.startsWith(window + QLatin1Char(':')));
-    QVERIFY(f.responder.sawText(QStringLiteral("עדיין אינה זמינה")));
+    const QString text = f.responder.shown().first().text;
+    QCOMPARE(text, words + QStringLiteral(": הפקודה עדיין אינה זמינה בתוכנה זו."));
+    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z_]"))), qPrintable(text));
     QVERIFY(f.w->isEnabled());
     QCOMPARE(QApplication::topLevelWidgets().size(), topLevels);   // no stand-in window
+}
+
+// The bank-data reset is a menu-bar title without items: clicking it says so too.
+void TstMenus::resetBankDataNotYetAvailable()
+{
+    Fixture f(false);
+    f.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+    QMenuBar* bar = f.w->menuBar();
+    const QRect title = bar->actionGeometry(f.w->mnuResetBankData->menuAction());
+    QVERIFY(!title.isEmpty());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, title.center());
+    QTRY_COMPARE(f.responder.shown().size(), 1);
+    QCOMPARE(f.responder.shown().first().text,
+             f.w->mnuResetBankData->title() + QStringLiteral(": הפקודה עדיין אינה זמינה בתוכנה זו."));
+    QTRY_VERIFY(!f.w->mnuResetBankData->isVisible());
 }
 
 void TstMenus::tracingOnAndOff()

@@ -1,7 +1,11 @@
 // The ways the program ends: the command-line refusals, the close request, the Close button and
 // menu with their checks, the second copy's shut-down, and the settings read at start.
 #include "support/TestEnv.h"
+#include "maingrid/CellCommit.h"
+#include "maingrid/CellEditors.h"
+#include "model/GridSetup.h"
 #include "platform/Connection.h"
+#include "platform/FlexGrid.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "shell/KeyboardLayouts.h"
@@ -14,7 +18,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -46,9 +54,13 @@ class tst_shutdown : public QObject {
 private slots:
     void refusedCommandLines_data();
     void refusedCommandLines();
+    void mailboxesRemovedOnTheWayOut_data();
+    void mailboxesRemovedOnTheWayOut();
     void secondCopyStartsAndKeepsItsTables();
     void closeChecks_data();
     void closeChecks();
+    void closeKeepsTheTypedCell_data();
+    void closeKeepsTheTypedCell();
     void closeDuringCoordination_data();
     void closeDuringCoordination();
     void settingsAtStart_data();
@@ -99,6 +111,39 @@ void tst_shutdown::refusedCommandLines()
     QCOMPARE(QFile::exists(env.temp("new_c")), !orderly);
     QVERIFY(!w.Timer2->isActive());
     QVERIFY(!w.Timer3->isActive());
+}
+
+// The program as a process, ended by a refused command line (the orderly and the immediate
+// way out): no mailbox socket of it is left in the mailbox folder.
+void tst_shutdown::mailboxesRemovedOnTheWayOut_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::newRow("orderly shut-down") << "ne";
+    QTest::newRow("immediate end") << "new1 0000ABCD 00000000 00000000 /x.cfx";
+}
+
+void tst_shutdown::mailboxesRemovedOnTheWayOut()
+{
+    QFETCH(QString, commandLine);
+    testsupport::TestEnv env;
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcess program;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    e.insert(QStringLiteral("DUNMAR_MESSAGE_LOG"), env.temp("messages.log"));
+    program.setProcessEnvironment(e);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(testsupport::binPath(QStringLiteral("dunmar")), {commandLine});
+    QVERIFY(program.waitForStarted(10000));
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY(QFile::exists(env.temp("messages.log")));   // it ran as far as its message
+    const QDir boxes(runtime.filePath(QStringLiteral("dunmar")));
+    QVERIFY(boxes.exists());   // it made its mailboxes there
+    QCOMPARE(boxes.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void tst_shutdown::secondCopyStartsAndKeepsItsTables()
@@ -201,6 +246,63 @@ void tst_shutdown::closeChecks()
     QCOMPARE(QFile::exists(env.ini()), ends);
     if (mode == 6)
         QVERIFY(w.cmdReport->isEnabled());
+}
+
+// Every way out commits the cell whose editor is still open: the close box as the button does.
+void tst_shutdown::closeKeepsTheTypedCell_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("newLine");   // false: a reference typed on an existing line
+    for (const char* how : {"request", "button"}) {
+        const QByteArray h(how);
+        QTest::newRow(h + ": income of a new line") << QString(how) << true;
+        QTest::newRow(h + ": reference of a line") << QString(how) << false;
+    }
+}
+
+void tst_shutdown::closeKeepsTheTypedCell()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, newLine);
+    testsupport::ScriptedResponder rec;
+    auto lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"));
+    frmMain& w = *lw->window();
+    w.activateWindow();
+    platform::FlexGrid* g = w.msfgMain;
+    int row = 6;   // id 6
+    int col = maingrid::colConfirm;
+    QString typed = QStringLiteral("7788");
+    if (newLine) {
+        w.cmdAdd->click();
+        QVERIFY(w.grid.isThereNewLine);
+        row = g->rows() - 1;
+        maingrid::CellCommit::of(w)->commitMainCell(row, maingrid::colDate,
+                                                    QStringLiteral("12/04/2024"));
+        col = maingrid::colIn;
+        typed = QStringLiteral("100");
+    }
+    g->setRow(row);
+    g->setCol(col);
+    g->setFocus();
+    QTest::keyClick(g, typed.at(0).toLatin1());
+    QLineEdit* ed = maingrid::CellCommit::of(w)->editors().txtCell;
+    QVERIFY(ed->isVisible());
+    QTest::keyClicks(ed, typed.mid(1));
+    QCOMPARE(ed->text(), typed);
+
+    if (how == "request")
+        w.close();
+    else
+        w.cmdClose->click();
+    QVERIFY2(lw->endCode().has_value(), qPrintable(rec.texts().join(" | ")));
+    const QString sql = newLine
+        ? QStringLiteral("SELECT \"in\" FROM dunmar WHERE date='2024-04-12'")
+        : QStringLiteral("SELECT confirm FROM dunmar WHERE id=6");
+    const QVariant stored = lw->other().scalar(sql);
+    if (newLine)
+        QCOMPARE(stored.toDouble(), 100.0);
+    else
+        QCOMPARE(stored.toString(), typed);
 }
 
 void tst_shutdown::closeDuringCoordination_data()
