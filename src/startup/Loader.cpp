@@ -362,8 +362,10 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     g.nLines = i;
     for (int j = i; j < previousLines; ++j)
         g.lines[j] = lineRecord();
-    if (g.alternatingIndexes.size() < g.lines.size())
+    if (g.lines.size() < i + spareLines) {
+        g.lines.resize(i + spareLines);
         g.alternatingIndexes.resize(g.lines.size());
+    }
 
     // ---- the repairs met on the way, written together
     if (!deletions.isEmpty() && i == 0) {
