@@ -6,7 +6,8 @@
 
 namespace maingrid {
 
-// A line with a date: isdate() accepts ISO text (with or without a time part) and d/m/yyyy.
+// A line with a date: isdate() accepts ISO text (with or without a time part), exactly the
+// dates the loader reads.
 inline constexpr QLatin1String datedLine{"isdate([date])"};
 
 // A dated line on or before the bound ISO date (one parameter, "yyyy-MM-dd").

@@ -130,6 +130,8 @@ double sumFromText(const QString& text, bool* ok)
             v = QLocale::c().toDouble(t, &good);
         }
     }
+    // "inf" and "nan" read as numbers but are no amount
+    good = good && std::isfinite(v);
     if (ok)
         *ok = good;
     if (!good)

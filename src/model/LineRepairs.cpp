@@ -1,8 +1,7 @@
 #include "model/LineRepairs.h"
 
 #include "model/LineRecord.h"
-
-#include <QRegularExpression>
+#include "platform/Connection.h"
 
 namespace maingrid {
 
@@ -18,24 +17,8 @@ QString stripUnsavedPrefix(const QString& memo)
 
 QDate lineDateFromField(const QVariant& v)
 {
-    if (v.isNull() || !v.isValid())
-        return emptyDate;
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().isValid() ? v.toDate() : emptyDate;
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().isValid() ? v.toDateTime().date() : emptyDate;
-    const QString s = v.toString().trimmed();
-    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-    if (d.isValid())
-        return d;
-    static const QRegularExpression dmy(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
-    const auto m = dmy.match(s);
-    if (m.hasMatch()) {
-        d = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-        if (d.isValid())
-            return d;
-    }
-    return emptyDate;
+    const QDate d = platform::storedDate(v);
+    return d.isValid() ? d : emptyDate;
 }
 
 QString dateForSql(const QDate& d)

@@ -11,8 +11,8 @@ namespace maingrid {
 bool hasUnsavedPrefix(const QString& memo);
 QString stripUnsavedPrefix(const QString& memo);   // the memo from its ninth character on
 
-// The date of a line as stored: ISO text (a time part is ignored) or d/m/yyyy; Null or text
-// that is no date reads as emptyDate.
+// The date of a line as stored (platform::storedDate, the test isdate() makes); Null or a
+// value that is no such date reads as emptyDate.
 QDate lineDateFromField(const QVariant& v);
 
 // The date as the statements compare it: ISO text.

@@ -2,15 +2,21 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
 
-DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
+DbError::DbError(const QString& message, bool whileWriting)
+    : std::runtime_error(message.toStdString()), m_whileWriting(whileWriting)
+{
+}
 
 // ---------------------------------------------------------------------------------------------
 // Row
@@ -74,13 +80,7 @@ QString Row::text(const QString& field) const
 
 double Row::number(const QString& field) const
 {
-    const QVariant v = value(field);
-    if (!v.isValid() || v.isNull())
-        return 0;
-    bool ok = false;
-    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok)
-                                                      : v.toDouble(&ok);
-    return ok ? d : 0;
+    return storedNumber(value(field)).value_or(0);
 }
 
 qint64 Row::integer(const QString& field) const
@@ -104,86 +104,72 @@ qint64 Row::integer(const QString& field) const
 }
 
 // ---------------------------------------------------------------------------------------------
-// Loose date and number tests
+// Stored dates and amounts
 
 namespace {
 
-bool looseDateText(const QString& raw)
+// "YYYY-MM-DD" naming a real day, optionally followed by a time of day (" " or "T", hours and
+// minutes, optional seconds and fraction). Only this form sorts and compares as text in date
+// order, which the line order and the reset-line queries rely on.
+QDate storedDateText(const QString& s)
 {
-    const QString s = raw.trimmed();
-    if (s.isEmpty())
-        return false;
-    // yyyy-mm-dd, optionally followed by a time
-    static const QRegularExpression iso(
-        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
-    // d/m/yyyy, d.m.yyyy or d-m-yyyy (two-digit years too), optionally followed by a time
-    static const QRegularExpression dmy(
-        QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{2}|\\d{4})(?: (\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
-    auto timeOk = [](const QRegularExpressionMatch& m, int first) {
-        if (m.captured(first).isEmpty())
-            return true;
-        const int h = m.captured(first).toInt();
-        const int mi = m.captured(first + 1).toInt();
-        const int se = m.captured(first + 2).isEmpty() ? 0 : m.captured(first + 2).toInt();
-        return h < 24 && mi < 60 && se < 60;
-    };
-    QRegularExpressionMatch m = iso.match(s);
-    if (m.hasMatch()) {
-        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid()
-            && timeOk(m, 4);
+    static const QRegularExpression iso(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
+    const QRegularExpressionMatch m = iso.match(s);
+    if (!m.hasMatch())
+        return {};
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid() || d.year() < 1)
+        return {};
+    if (!m.captured(4).isEmpty()) {
+        const int seconds = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
+        if (m.captured(4).toInt() > 23 || m.captured(5).toInt() > 59 || seconds > 59)
+            return {};
     }
-    m = dmy.match(s);
-    if (m.hasMatch()) {
-        int y = m.captured(4).toInt();
-        if (m.captured(4).size() == 2)
-            y += y < 30 ? 2000 : 1900;
-        return QDate(y, m.captured(3).toInt(), m.captured(1).toInt()).isValid() && timeOk(m, 5);
-    }
-    return false;
+    return d;
 }
 
-bool looseNumberText(const QString& raw)
+// Optional sign, digits with optional groups of three after commas, optional fraction, optional
+// exponent; at least one digit before the exponent. The commas are dropped when it is read.
+std::optional<double> storedNumberText(const QString& raw)
 {
     const QString s = raw.trimmed();
-    if (s.isEmpty())
-        return false;
-    // optional sign, digits with optional thousands commas, optional fraction, optional exponent
     static const QRegularExpression num(QStringLiteral(
         "^[+-]?(?:\\d{1,3}(?:,\\d{3})+|\\d+)?(?:\\.\\d*)?(?:[eE][+-]?\\d+)?$"));
-    if (!num.match(s).hasMatch())
-        return false;
-    // at least one digit before any exponent
-    for (const QChar c : s) {
-        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
-            break;
-        if (c.isDigit())
-            return true;
-    }
-    return false;
+    if (s.isEmpty() || !num.match(s).hasMatch())
+        return std::nullopt;
+    const QString mantissa = s.section(QRegularExpression(QStringLiteral("[eE]")), 0, 0);
+    if (std::none_of(mantissa.begin(), mantissa.end(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    bool ok = false;
+    const double v = QString(s).remove(QLatin1Char(',')).toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 } // namespace
 
-bool looseIsDate(const QVariant& v)
+QDate storedDate(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
-        return false;
+        return {};
     switch (v.typeId()) {
     case QMetaType::QDate:
-        return v.toDate().isValid();
+        return v.toDate();
     case QMetaType::QDateTime:
-        return v.toDateTime().isValid();
+        return v.toDateTime().date();
     case QMetaType::QString:
-        return looseDateText(v.toString());
+        return storedDateText(v.toString());
     default:
-        return false;
+        return {};
     }
 }
 
-bool looseIsNumeric(const QVariant& v)
+std::optional<double> storedNumber(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
-        return false;
+        return std::nullopt;
     switch (v.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -192,14 +178,16 @@ bool looseIsNumeric(const QVariant& v)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return true;
+        return v.toDouble();
     case QMetaType::Double:
-    case QMetaType::Float:
-        return std::isfinite(v.toDouble());
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    }
     case QMetaType::QString:
-        return looseNumberText(v.toString());
+        return storedNumberText(v.toString());
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -216,33 +204,28 @@ QString sqliteText(sqlite3_value* v)
 
 void sqlIsDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (argc != 1) {
-        sqlite3_result_int(ctx, 0);
-        return;
-    }
-    const bool yes = sqlite3_value_type(argv[0]) == SQLITE_TEXT && looseDateText(sqliteText(argv[0]));
+    const bool yes = argc == 1 && sqlite3_value_type(argv[0]) == SQLITE_TEXT
+                     && storedDateText(sqliteText(argv[0])).isValid();
     sqlite3_result_int(ctx, yes ? 1 : 0);
 }
 
 void sqlIsNumeric(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (argc != 1) {
-        sqlite3_result_int(ctx, 0);
-        return;
-    }
     bool yes = false;
-    switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_INTEGER:
-        yes = true;
-        break;
-    case SQLITE_FLOAT:
-        yes = std::isfinite(sqlite3_value_double(argv[0]));
-        break;
-    case SQLITE_TEXT:
-        yes = looseNumberText(sqliteText(argv[0]));
-        break;
-    default:
-        yes = false;
+    if (argc == 1) {
+        switch (sqlite3_value_type(argv[0])) {
+        case SQLITE_INTEGER:
+            yes = true;
+            break;
+        case SQLITE_FLOAT:
+            yes = std::isfinite(sqlite3_value_double(argv[0]));
+            break;
+        case SQLITE_TEXT:
+            yes = storedNumberText(sqliteText(argv[0])).has_value();
+            break;
+        default:
+            yes = false;
+        }
     }
     sqlite3_result_int(ctx, yes ? 1 : 0);
 }
@@ -308,7 +291,9 @@ QString quoted(const QString& identifier)
 
 class Statement {
 public:
-    Statement(sqlite3* db, const QString& sql, const QVariantList& params) : m_db(db), m_sql(sql)
+    Statement(sqlite3* db, const QString& sql, const QVariantList& params,
+              std::function<void()>* beforeFirstWrite = nullptr)
+        : m_db(db), m_sql(sql)
     {
         if (!db)
             throw DbError(QStringLiteral("The database is not open"));
@@ -328,6 +313,16 @@ public:
                     throw DbError(QStringLiteral("One statement expected: %1").arg(sql));
                 }
             }
+        }
+        if (beforeFirstWrite && *beforeFirstWrite && !sqlite3_stmt_readonly(m_st)) {
+            try {
+                (*beforeFirstWrite)();
+            } catch (...) {
+                sqlite3_finalize(m_st);
+                m_st = nullptr;
+                throw;
+            }
+            *beforeFirstWrite = nullptr;
         }
         const int expected = sqlite3_bind_parameter_count(m_st);
         if (expected != params.size()) {
@@ -414,7 +409,8 @@ private:
         QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
         if (msg.isEmpty())
             msg = QString::fromUtf8(sqlite3_errstr(rc));
-        throw DbError(QStringLiteral("%1 [%2]").arg(msg, m_sql));
+        const bool writing = rc == SQLITE_READONLY || (m_st && !sqlite3_stmt_readonly(m_st));
+        throw DbError(QStringLiteral("%1 [%2]").arg(msg, m_sql), writing);
     }
 
     void bind(int i, const QVariant& v)
@@ -544,7 +540,7 @@ void Connection::close()
 
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
-    Statement st(m_db, sql, params);
+    Statement st(m_db, sql, params, &m_beforeFirstWrite);
     while (st.step()) {
     }
     return sqlite3_changes(m_db);
@@ -565,7 +561,7 @@ void Connection::executeScript(const QString& sql)
 
 QVector<Row> Connection::query(const QString& sql, const QVariantList& params)
 {
-    Statement st(m_db, sql, params);
+    Statement st(m_db, sql, params, &m_beforeFirstWrite);
     const auto names = st.names();
     QVector<Row> rows;
     while (st.step())
@@ -575,7 +571,7 @@ QVector<Row> Connection::query(const QString& sql, const QVariantList& params)
 
 std::optional<Row> Connection::queryOne(const QString& sql, const QVariantList& params)
 {
-    Statement st(m_db, sql, params);
+    Statement st(m_db, sql, params, &m_beforeFirstWrite);
     if (!st.step())
         return std::nullopt;
     return st.row(st.names());
@@ -584,7 +580,7 @@ std::optional<Row> Connection::queryOne(const QString& sql, const QVariantList& 
 void Connection::forEach(const QString& sql, const QVariantList& params,
                          const std::function<bool(const Row&)>& onRow)
 {
-    Statement st(m_db, sql, params);
+    Statement st(m_db, sql, params, &m_beforeFirstWrite);
     const auto names = st.names();
     Row row(names, QVector<QVariant>(names->size()));
     while (st.step()) {
@@ -596,7 +592,7 @@ void Connection::forEach(const QString& sql, const QVariantList& params,
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 {
-    Statement st(m_db, sql, params);
+    Statement st(m_db, sql, params, &m_beforeFirstWrite);
     if (!st.step() || st.columnCount() == 0)
         return QVariant();
     return st.column(0);
@@ -710,6 +706,41 @@ void Connection::copyTable(const QString& from, const QString& to, const QString
                 + sql.mid(paren));
     }
     tx.commit();
+}
+
+void Connection::copyDatabase(const QString& from, const QString& to)
+{
+    if (QFileInfo::exists(to))
+        throw DbError(QStringLiteral("The file already exists: %1").arg(to), true);
+    sqlite3* src = nullptr;
+    sqlite3* dst = nullptr;
+    const auto fail = [&](sqlite3* db, int rc, bool writing) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(src);
+        sqlite3_close_v2(dst);
+        if (writing)
+            QFile::remove(to);
+        throw DbError(QStringLiteral("Cannot copy %1 to %2: %3").arg(from, to, msg), writing);
+    };
+    int rc = sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK)
+        fail(src, rc, false);
+    sqlite3_busy_timeout(src, 5000);
+    rc = sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                         nullptr);
+    if (rc != SQLITE_OK)
+        fail(dst, rc, true);
+    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+    if (!b)
+        fail(dst, SQLITE_ERROR, true);
+    rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        fail(rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? src : dst, rc, true);
+    sqlite3_close_v2(src);
+    src = nullptr;
+    if (sqlite3_close(dst) != SQLITE_OK)
+        fail(nullptr, SQLITE_IOERR, true);
 }
 
 void Connection::dropTable(const QString& table)

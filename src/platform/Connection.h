@@ -2,6 +2,7 @@
 // One SQLite database file: the cash-flow file, the parameters database or the bank-data file.
 // Every value goes in as a bound parameter; table names come only from fixed lists in the code.
 // Errors of the database are thrown as DbError and reach the caller.
+#include <QDate>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -18,8 +19,13 @@ namespace platform {
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message);
+    explicit DbError(const QString& message, bool whileWriting = false);
     QString message() const { return QString::fromStdString(what()); }
+    // True when a statement that writes failed, or the file refused to be written.
+    bool whileWriting() const { return m_whileWriting; }
+
+private:
+    bool m_whileWriting = false;
 };
 
 // One row of a result. Fields are found by name, case-insensitively. A Null field is an
@@ -112,15 +118,30 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
+    // Called once, just before the first statement that writes is run; when it throws, the
+    // statement is not run and the call is made again before the next one. Stays set across
+    // close() and open(); an empty function clears it.
+    void setBeforeFirstWrite(std::function<void()> call) { m_beforeFirstWrite = std::move(call); }
+
+    // Writes a consistent copy of the database file `from` to the new file `to` (which must
+    // not exist), reading through a connection of its own, so it works while another
+    // connection holds a transaction on `from`. A partly written copy is removed.
+    static void copyDatabase(const QString& from, const QString& to);
+
 private:
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;   // 1 inside a transaction, more inside nested ones (savepoints)
+    std::function<void()> m_beforeFirstWrite;
 };
 
-// The loose tests of the original: text that parses as a date (ISO yyyy-mm-dd or d/m/yyyy)
-// or a number counts. Exposed for the code that reads fields outside SQL.
-bool looseIsDate(const QVariant& v);
-bool looseIsNumeric(const QVariant& v);
+// What a stored date or amount field reads as; the SQL functions isdate() and isnumeric() give
+// the same verdicts, so a field that passes them is read as what it spells.
+// A date: a date value, or text "YYYY-MM-DD" naming a real day, optionally followed by a time
+// of day; anything else (Null included) is an invalid QDate.
+QDate storedDate(const QVariant& v);
+// An amount: a finite number, or text of one (sign, digits with optional thousands commas,
+// fraction, exponent); anything else (Null, "inf", "nan" included) is no number.
+std::optional<double> storedNumber(const QVariant& v);
 
 } // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "shell/Connections.h"
+#include "startup/RepairCopy.h"
 #include "model/DisplayConstants.h"
 #include "model/Trace.h"
 #include "shell/frmMain.h"
@@ -22,6 +23,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QTimer>
@@ -38,15 +41,14 @@ const QString kLoaderName = QStringLiteral("loader");
 const QString kLineFields = QStringLiteral(
     ".id, kind, date, confirm, detail, [in], out, TypeNum, zee, memo, [relate], IndTzefi FROM ");
 // Lines whose kind is valid and whose date, income or expense is not: not isdate([date]) or
-// not isnumeric([in]) or not isnumeric(out). A plain ISO date (isodate(), or normalised by a
-// '+0 days' step, so that 2024-02-31 does not pass) and a stored number pass without
-// calling the loose tests, which decide only the other values.
+// not isnumeric([in]) or not isnumeric(out), the verdicts of the values the loader reads
+// (platform::storedDate, platform::storedNumber). A plain ISO date and a whole number pass
+// without calling the slower tests.
 const QString kBadLineFilter = QStringLiteral(
     ",category where kind=category.id and ("
-    "(CASE WHEN isodate([date]) THEN 0"
-    " WHEN typeof([date])='text' AND date([date],'+0 days') IS [date] THEN 0 ELSE not isdate([date]) END)"
-    " or (CASE WHEN typeof([in]) IN ('integer','real') THEN 0 ELSE not isnumeric([in]) END)"
-    " or (CASE WHEN typeof(out) IN ('integer','real') THEN 0 ELSE not isnumeric(out) END))");
+    "(CASE WHEN isodate([date]) THEN 0 ELSE not isdate([date]) END)"
+    " or (CASE WHEN typeof([in])='integer' THEN 0 ELSE not isnumeric([in]) END)"
+    " or (CASE WHEN typeof(out)='integer' THEN 0 ELSE not isnumeric(out) END))");
 
 void dbMsg(const QString& proc, const QString& message)
 {
@@ -56,6 +58,19 @@ void dbMsg(const QString& proc, const QString& message)
 void yieldOnce()
 {
     QCoreApplication::processEvents();
+}
+
+// What kept the file from being written: the file or its folder refuses it, or what the
+// database said.
+QString writeFailureReason(const QString& filePath, const QString& message)
+{
+    const QFileInfo file(filePath);
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("הקובץ מוגן מפני כתיבה: ") + QDir::toNativeSeparators(filePath);
+    const QString folder = file.absolutePath();
+    if (!QFileInfo(folder).isWritable())
+        return QStringLiteral("אין הרשאה לכתוב בתיקייה: ") + QDir::toNativeSeparators(folder);
+    return message;
 }
 } // namespace
 
@@ -149,13 +164,34 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
     Connections::DBMsgBox(p.name(), QStringLiteral("starting openDB"), 18, QStringLiteral("Blue"),
                           QStringLiteral("Yellow"));
     m_errorShown = false;
+    // Before the first statement of this window's loads that changes the file, a copy of the
+    // file as it was is written beside it; a read-only file is refused before that.
+    const std::shared_ptr<platform::Connection> cn = w.state.cn;
+    const QString filePath = w.state.currentFilePath;
+    if (cn && m_repairCopyPath.isEmpty() && !filePath.isEmpty()) {
+        cn->setBeforeFirstWrite([this, filePath] {
+            if (!QFileInfo(filePath).isWritable())
+                throw platform::DbError(writeFailureReason(filePath, QString()), true);
+            m_repairCopyPath = writeRepairCopy(filePath);
+            globals::writeLog(QStringLiteral("openDB"),
+                              QStringLiteral("copy before repairs: ") + m_repairCopyPath);
+        });
+    }
     OpenDBResult result;
     try {
         result = run(reasonIsRefresh);
     } catch (const platform::DbError& e) {
-        // A failed statement: say so, leave no window disabled, and let the caller end the run.
+        // A failed statement: say what failed, leave no window disabled, and let the caller end
+        // the run.
         p.log(QStringLiteral("failed: ") + e.message());
-        error(QStringLiteral("שגיאה בקריאת הקובץ:") + QLatin1Char('\n') + e.message());
+        if (dynamic_cast<const RepairCopyError*>(&e))
+            error(QStringLiteral("לא ניתן לשמור עותק של הקובץ לפני תיקונו, ולכן הקובץ לא שונה:")
+                  + QLatin1Char('\n') + writeFailureReason(filePath, e.message()));
+        else if (e.whileWriting())
+            error(QStringLiteral("שגיאה בכתיבה לקובץ:") + QLatin1Char('\n')
+                  + writeFailureReason(filePath, e.message()));
+        else
+            error(QStringLiteral("שגיאה בקריאת הקובץ:") + QLatin1Char('\n') + e.message());
         if (w.msfgMain)
             w.msfgMain->setRedraw(true);
         endState();
@@ -165,6 +201,8 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
     // or disabled: the caller may go on with the window (a refresh) or end the run.
     if (result == OpenDBResult::Ended)
         endState();
+    if (cn)
+        cn->setBeforeFirstWrite({});
     w.grid.lastOpenDBResult = result;
     return result;
 }
@@ -175,9 +213,13 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     auto& g = w.grid;
     const QString T = table();
 
+    if (checkLineIds() == Step::Stop)
+        return OpenDBResult::Ended;
     w.handleAuto();
     readInvoiceCategs();
     readClassification();
+    if (checkKindTable() == Step::Stop)
+        return OpenDBResult::Ended;
     checkBankNum();
     readDefaults();
     if (s.progMode == 4 && (w.newLineDialogType == 1 || w.newLineDialogType == 3))
@@ -196,6 +238,8 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
 
     // ---- the query
     const int count = s.cn->scalar(countQuery).toInt();
+    if (afterLinesCountedProc)
+        afterLinesCountedProc();
     const int previousNLines = g.nLines;   // the unsaved new line, when there was one, follows
     g.nLines = count;
     dbMsg(QStringLiteral("openDB"), QStringLiteral("nLines=") + QString::number(count));
@@ -204,11 +248,13 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         return OpenDBResult::Ended;
     }
     // Entries are overwritten as the records are read; the ones a shorter file leaves behind
-    // are emptied after the pass.
+    // are emptied after the pass. The count only sizes the arrays: another process may add
+    // lines before they are read, and the arrays then grow with the records.
     const int previousLines = std::min<int>(previousNLines + 1, g.lines.size());
-    g.lines.resize(count + 10000);
+    constexpr int spareLines = 10000;
+    g.lines.resize(count + spareLines);
     globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim lines OK"));
-    g.alternatingIndexes.fill(0, count + 10000);
+    g.alternatingIndexes.fill(0, count + spareLines);
     globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim alternatingIndexes OK"));
     prepareGrid(count + 1);
 
@@ -281,15 +327,13 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         const QVariant& kind = r.at(1);
         if (!cache.isCategory(kind)) {
             globals::writeLog(QStringLiteral("openDB"), QStringLiteral("invalid or no kind in database"));
-            if (new3Copy)
-                return true;
-            platform::msgBox(unknownKindMessage(FormatKind(kind.toString())), MsgButtons::OK,
-                             MsgIcon::Exclamation, unknownKindTitle, true, &w);
-            deletions.push_back({idField, kind});
-            globals::writeLog(QStringLiteral("openDB"), QStringLiteral("line was deleted"));
+            if (!new3Copy)
+                deletions.push_back({idField, kind});
             return true;
         }
 
+        if (i >= g.lines.size())
+            g.lines.resize(i + spareLines);
         lineRecord& L = g.lines[i];
         L = lineRecord();
         L.id = id;
@@ -305,8 +349,8 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         L.detail = r.at(4).toString();
         if (L.detail.contains(QLatin1Char('\'')))
             L.detail = fixString(L.detail);
-        L.In = globals::reallyConvNum(r.at(5).toDouble(), s.convFactor);
-        L.out = globals::reallyConvNum(r.at(6).toDouble(), s.convFactor);
+        L.In = globals::reallyConvNum(platform::storedNumber(r.at(5)).value_or(0), s.convFactor);
+        L.out = globals::reallyConvNum(platform::storedNumber(r.at(6)).value_or(0), s.convFactor);
         const QVariant& typeNum = r.at(7);
         L.Type = typeNum.isNull() ? QString() : cache.typeName(typeNum.toInt());
         L.Memo = memoField.isNull() ? noColour : (unsaved ? stripUnsavedPrefix(memo) : memo);
@@ -319,8 +363,22 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     g.nLines = i;
     for (int j = i; j < previousLines; ++j)
         g.lines[j] = lineRecord();
+    if (g.lines.size() < i + spareLines) {
+        g.lines.resize(i + spareLines);
+        g.alternatingIndexes.resize(g.lines.size());
+    }
 
     // ---- the repairs met on the way, written together
+    if (!deletions.isEmpty() && i == 0) {
+        // No line has a kind of the kind table: the table is damaged, not the lines.
+        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("no line has a valid kind"));
+        error(QStringLiteral("לאף שורה בקובץ אין סיווג חוקי, כנראה שטבלת הסיווגים פגומה.")
+              + QLatin1Char('\n') + QStringLiteral("לא נמחקה אף שורה והקובץ לא תוקן."));
+        return OpenDBResult::Ended;
+    }
+    for (const Deletion& d : deletions)
+        platform::msgBox(unknownKindMessage(FormatKind(d.kind.toString())), MsgButtons::OK,
+                         MsgIcon::Exclamation, unknownKindTitle, true, &w);
     if (!deletions.isEmpty() || !blankReferences.isEmpty() || !unsavedMemos.isEmpty()) {
         platform::Connection::Transaction tx(*s.cn);
         for (const Deletion& d : deletions) {
@@ -330,6 +388,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
             else
                 exec(QStringLiteral("openDB"),
                      QStringLiteral("DELETE FROM ") + T + " WHERE id = ? AND kind = ?", {d.id, d.kind});
+            globals::writeLog(QStringLiteral("openDB"), QStringLiteral("line was deleted"));
         }
         for (const QVariant& id : blankReferences)
             exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set confirm = ' ' WHERE id = ?",
@@ -357,7 +416,10 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
             g.ipusID = g.lines[row - 1].id;
             s.ipusDate = g.lines[row - 1].Date;
             dbMsg(QStringLiteral("openDB"), QStringLiteral("putting ZEE_STRING"));
-            // Every marker is cleared and exactly one is set, together.
+        }
+        // Every marker is cleared and exactly one is set, together; a file whose only marker
+        // already sits on that line is not written.
+        if (row > 0 && (placement.extraMarkers() > 0 || placement.idWithFoundZee() != g.ipusID)) {
             platform::Connection::Transaction tx(*s.cn);
             exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set zee = ' ' WHERE zee = ?",
                  {ZEE_STRING});
@@ -474,6 +536,33 @@ void Loader::readDefaults()
             break;
         }
     }
+}
+
+Loader::Step Loader::checkLineIds()
+{
+    // Every line is found again by its id (the repairs, the reset marker, the grid): a file
+    // with ids that are not whole numbers is refused before anything is written.
+    const int bad = w.state.cn
+                        ->scalar(QStringLiteral("SELECT count(*) FROM ") + table()
+                                 + QStringLiteral(" WHERE typeof(id) <> 'integer'"))
+                        .toInt();
+    if (bad == 0)
+        return Step::Continue;
+    globals::writeLog(QStringLiteral("openDB"),
+                      QStringLiteral("lines whose id is no whole number: ") + QString::number(bad));
+    error(QStringLiteral("בקובץ יש שורות שהמזהה שלהן אינו מספר שלם. לא ניתן לתקן את הקובץ, והוא לא שונה."));
+    return Step::Stop;
+}
+
+Loader::Step Loader::checkKindTable()
+{
+    if (w.grid.classification.nCategories() > 0)
+        return Step::Continue;
+    // Without kinds every line would be deleted as a line with an unknown kind.
+    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("the kind table is empty"));
+    error(QStringLiteral("טבלת הסיווגים בקובץ ריקה.") + QLatin1Char('\n')
+          + QStringLiteral("לא נמחקה אף שורה והקובץ לא תוקן."));
+    return Step::Stop;
 }
 
 void Loader::readIpusLineByQuery()

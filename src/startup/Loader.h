@@ -64,7 +64,12 @@ public:
     std::function<void(int link)> highlightRowLinkProc;
     std::function<void(int dayIndex, bool focusMain)> scrollChartProc;
 
+    // Called between counting the lines and reading them (tests let another process write there).
+    std::function<void()> afterLinesCountedProc;
+
     QString lastOpenNewDialogType;   // what the last openNewDialog call asked for
+    // The copy of the file written before this window's first repair; empty until then.
+    QString repairCopyPath() const { return m_repairCopyPath; }
     QFrame* frameLine() const { return m_frameLine; }
 
 private:
@@ -87,6 +92,8 @@ private:
     void restorePosition(bool reasonIsRefresh);
     void openNewDialog(const QString& type);
     void error(const QString& text);
+    Step checkLineIds();
+    Step checkKindTable();
     bool mainView() const;
 
     frmMain& w;
@@ -94,6 +101,7 @@ private:
     bool m_errorShown = false;
     bool m_zeeFound = false;
     int m_theRow = -1;
+    QString m_repairCopyPath;
 };
 
 } // namespace startup

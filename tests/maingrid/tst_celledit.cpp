@@ -302,11 +302,21 @@ private slots:
         QCOMPARE(g()->textMatrix(row, colBalance), FormatSum(above + in - out));
     }
 
+    // Text that is no amount is refused with the column's message; the stored amount stays.
+    void amountNotNumeric_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters") << "12a";
+        QTest::newRow("inf") << "inf";
+        QTest::newRow("nan") << "nan";
+        QTest::newRow("infinity, minus") << "-infinity";
+    }
     void amountNotNumeric()
     {
+        QFETCH(QString, typed);
         testsupport::ScriptedResponder r;
         go(4, colOut);
-        type("12a");
+        type(typed);
         QCOMPARE(r.texts(), QStringList{amountNotNumericMessage(AmountSide::Out)});
         QCOMPARE(stored(4, "out").toDouble(), 300.0);
         QCOMPARE(g()->textMatrix(4, colOut), FormatSum(300));

@@ -81,6 +81,8 @@ private slots:
         QTest::newRow("letters") << "abc" << false << 0.0;
         QTest::newRow("two minus signs") << "-5-" << false << 0.0;
         QTest::newRow("lone minus") << "-" << false << 0.0;
+        QTest::newRow("inf") << "inf" << false << 0.0;
+        QTest::newRow("nan") << "nan" << false << 0.0;
     }
     void sumFromText()
     {

@@ -37,7 +37,7 @@ private slots:
         QTest::newRow("iso") << QVariant(QStringLiteral("2024-03-02")) << QDate(2024, 3, 2);
         QTest::newRow("iso with time") << QVariant(QStringLiteral("2024-03-02 00:00:00"))
                                        << QDate(2024, 3, 2);
-        QTest::newRow("day first") << QVariant(QStringLiteral("2/3/2024")) << QDate(2024, 3, 2);
+        QTest::newRow("day first") << QVariant(QStringLiteral("2/3/2024")) << emptyDate;
         QTest::newRow("junk") << QVariant(QStringLiteral("abc")) << emptyDate;
         QTest::newRow("impossible") << QVariant(QStringLiteral("2024-02-31")) << emptyDate;
     }

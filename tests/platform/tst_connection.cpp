@@ -219,7 +219,9 @@ private slots:
         QCOMPARE(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower(), QStringLiteral("delete"));
     }
 
-    void looseTests_data()
+    // A stored value and the SQL tests agree: isdate()/isnumeric() pass exactly the values that
+    // read as a date or a number.
+    void storedValues_data()
     {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("isDate");
@@ -232,10 +234,13 @@ private slots:
         QTest::newRow("leap day") << QVariant(QStringLiteral("2024-02-29")) << true << false;
         QTest::newRow("no leap day") << QVariant(QStringLiteral("2023-02-29")) << false << false;
         QTest::newRow("month 13") << QVariant(QStringLiteral("2024-13-01")) << false << false;
-        QTest::newRow("d/m/yyyy") << QVariant(QStringLiteral("15/3/2024")) << true << false;
-        QTest::newRow("dd/mm/yyyy") << QVariant(QStringLiteral("31/12/2023")) << true << false;
-        QTest::newRow("day 32") << QVariant(QStringLiteral("32/1/2024")) << false << false;
-        QTest::newRow("d.m.yyyy") << QVariant(QStringLiteral("1.2.2024")) << true << false;
+        QTest::newRow("iso date, T and zone") << QVariant(QStringLiteral("2024-03-15T10:00:00Z")) << false << false;
+        QTest::newRow("iso date, hour 25") << QVariant(QStringLiteral("2024-03-15 25:00")) << false << false;
+        QTest::newRow("iso date and letter") << QVariant(QStringLiteral("2024-03-15x")) << false << false;
+        QTest::newRow("one-digit month") << QVariant(QStringLiteral("2024-3-15")) << false << false;
+        QTest::newRow("year 0") << QVariant(QStringLiteral("0000-01-01")) << false << false;
+        QTest::newRow("d/m/yyyy") << QVariant(QStringLiteral("15/3/2024")) << false << false;
+        QTest::newRow("d.m.yyyy") << QVariant(QStringLiteral("1.2.2024")) << false << false;
         QTest::newRow("word") << QVariant(QStringLiteral("abc")) << false << false;
         QTest::newRow("integer text") << QVariant(QStringLiteral("1200")) << false << true;
         QTest::newRow("negative decimal") << QVariant(QStringLiteral("-12.50")) << false << true;
@@ -243,6 +248,10 @@ private slots:
         QTest::newRow("thousands") << QVariant(QStringLiteral("1,234.5")) << false << true;
         QTest::newRow("bad thousands") << QVariant(QStringLiteral("12,34")) << false << false;
         QTest::newRow("exponent") << QVariant(QStringLiteral("1e3")) << false << true;
+        QTest::newRow("too large") << QVariant(QStringLiteral("1e999")) << false << false;
+        QTest::newRow("inf text") << QVariant(QStringLiteral("inf")) << false << false;
+        QTest::newRow("nan text") << QVariant(QStringLiteral("nan")) << false << false;
+        QTest::newRow("infinite value") << QVariant(qInf()) << false << false;
         QTest::newRow("lone sign") << QVariant(QStringLiteral("-")) << false << false;
         QTest::newRow("lone point") << QVariant(QStringLiteral(".")) << false << false;
         QTest::newRow("two points") << QVariant(QStringLiteral("1.2.3")) << false << false;
@@ -251,13 +260,13 @@ private slots:
         QTest::newRow("integer value") << QVariant(qlonglong(3)) << false << true;
     }
 
-    void looseTests()
+    void storedValues()
     {
         QFETCH(QVariant, value);
         QFETCH(bool, isDate);
         QFETCH(bool, isNumeric);
-        QCOMPARE(platform::looseIsDate(value), isDate);
-        QCOMPARE(platform::looseIsNumeric(value), isNumeric);
+        QCOMPARE(platform::storedDate(value).isValid(), isDate);
+        QCOMPARE(platform::storedNumber(value).has_value(), isNumeric);
         Connection c;
         c.open(newFile(), true);
         c.execute(QStringLiteral("CREATE TABLE t(v)"));

@@ -13,6 +13,9 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +111,11 @@ class tst_loader : public QObject {
         QVERIFY(loader);
     }
     platform::Connection& cn() { return *w->state.cn; }
+    QByteArray fileBytes()
+    {
+        QFile f(lw->path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     QStringList markedIds()
     {
         QStringList ids;
@@ -228,6 +236,116 @@ private slots:
         QCOMPARE(w->msfgMain->rows(), 3);
         QVERIFY(w->state.cn->tableExists("dunmar"));
         QCOMPARE(loader->lastOpenNewDialogType, QString());
+        // a copy of the file as it was lies beside it, named for what it is
+        const QFileInfo copy(loader->repairCopyPath());
+        QVERIFY(copy.exists());
+        QCOMPARE(copy.absolutePath(), QFileInfo(lw->path()).absolutePath());
+        QVERIFY2(copy.fileName().startsWith(QFileInfo(lw->path()).completeBaseName() + ".before-repair-"),
+                 qPrintable(copy.fileName()));
+        QVERIFY(copy.fileName().endsWith(".cfx"));
+        platform::Connection before;
+        before.open(copy.filePath());
+        QCOMPARE(before.scalar("SELECT count(*) FROM dunmar").toInt(), 3);
+        QCOMPARE(before.scalar("SELECT kind FROM dunmar WHERE id=2"),
+                 kind.isNull() ? QVariant() : QVariant(kind));
+    }
+
+    // A file that needs no repair is not copied; a later repair in the same run copies it once.
+    void copyOnlyBeforeTheFirstRepair()
+    {
+        testsupport::ScriptedResponder responder;
+        open(line("+1", "2024-03-01", 10, 0, Z) + line("-1", "2024-03-02", 0, 3));
+        const QByteArray untouched = fileBytes();
+        QCOMPARE(loader->openDB(false), OpenDBResult::Loaded);
+        QVERIFY(loader->repairCopyPath().isEmpty());
+        QCOMPARE(fileBytes(), untouched);
+        const int files = QDir(lw->env().data).entryList(QDir::Files).size();
+        lw->other().execute("UPDATE dunmar SET confirm=NULL WHERE id=2");
+        QCOMPARE(loader->openDB(true), OpenDBResult::Loaded);
+        const QString copy = loader->repairCopyPath();
+        QVERIFY(QFileInfo::exists(copy));
+        lw->other().execute("UPDATE dunmar SET confirm=NULL WHERE id=1");
+        QCOMPARE(loader->openDB(true), OpenDBResult::Loaded);
+        QCOMPARE(loader->repairCopyPath(), copy);
+        QCOMPARE(QDir(lw->env().data).entryList(QDir::Files).size(), files + 1);
+    }
+
+    // A damaged kind table would delete every line: nothing is deleted and the run ends with a
+    // message.
+    void damagedKindTable_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty kind table") << "DELETE FROM category;" << "טבלת הסיווגים בקובץ ריקה.";
+        QTest::newRow("no line with a known kind")
+            << "UPDATE dunmar SET kind='+9';" << "לאף שורה בקובץ אין סיווג חוקי";
+    }
+    void damagedKindTable()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        testsupport::ScriptedResponder responder;
+        open(line("+1", "2024-03-01", 10, 0, Z) + line("+2", "2024-03-02", 5, 0)
+             + line("-1", "2024-03-02", 0, 3) + damage);
+        QCOMPARE(loader->openDB(false), OpenDBResult::Ended);
+        QCOMPARE(cn().scalar("SELECT count(*) FROM dunmar").toInt(), 3);
+        QCOMPARE(responder.texts().size(), 1);
+        QVERIFY2(responder.texts().first().contains(message), qPrintable(responder.texts().first()));
+        QVERIFY(!w->grid.openDBisBusy);
+    }
+
+    // Ids that are not whole numbers (a lines table without its integer key): the file is
+    // refused with a message and left as it was.
+    void idsThatAreNotIntegers_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("null") << "NULL";
+        QTest::newRow("text") << "'x2'";
+        QTest::newRow("number as text") << "'2'";
+        QTest::newRow("fraction") << "2.5";
+    }
+    void idsThatAreNotIntegers()
+    {
+        QFETCH(QString, id);
+        testsupport::ScriptedResponder responder;
+        // the marker is missing and a reference is empty: both would be repaired
+        open(line("+1", "2024-03-01", 10, 0) + line("-1", "2024-03-02", 0, 3)
+             + line("+1", "2024-03-03", 1, 0)
+             + "ALTER TABLE dunmar RENAME TO keyed;\n"
+               "CREATE TABLE dunmar (id, kind, date, confirm, detail, \"in\", out, TypeNum, zee, "
+               "memo, relate, IndTzefi);\n"
+               "INSERT INTO dunmar SELECT id, kind, date, NULL, detail, \"in\", out, TypeNum, zee, "
+               "memo, relate, IndTzefi FROM keyed;\nDROP TABLE keyed;\n"
+               "UPDATE dunmar SET id=" + id + " WHERE id=2;\n");
+        const QByteArray untouched = fileBytes();
+        QCOMPARE(loader->openDB(false), OpenDBResult::Ended);
+        QCOMPARE(responder.texts().size(), 1);
+        QVERIFY2(responder.texts().first().contains("אינו מספר שלם"), qPrintable(responder.texts().first()));
+        QCOMPARE(fileBytes(), untouched);
+        QVERIFY(loader->repairCopyPath().isEmpty());
+    }
+
+    // Another process adds lines between the count and the read: every line is read.
+    void linesAddedDuringTheLoad()
+    {
+        testsupport::ScriptedResponder responder;
+        open(line("+1", "2024-03-01", 10, 0, Z) + line("-1", "2024-03-02", 0, 3));
+        constexpr int added = 10001;
+        loader->afterLinesCountedProc = [&] {
+            platform::Connection& other = lw->other();
+            platform::Connection::Transaction tx(other);
+            for (int k = 0; k < added; ++k)
+                other.execute("INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, "
+                              "zee, memo, relate, IndTzefi) VALUES ('+1', '2024-04-01', 'r', 'd', 1, 0, "
+                              "1, ' ', 'ללא צבע', 0, 0)");
+            tx.commit();
+        };
+        QCOMPARE(loader->openDB(false), OpenDBResult::Loaded);
+        QCOMPARE(w->grid.nLines, 2 + added);
+        QCOMPARE(w->msfgMain->rows(), 3 + added);
+        QCOMPARE(w->grid.lines[w->grid.nLines - 1].Date, QDate(2024, 4, 1));
+        QVERIFY(w->grid.lines.size() >= w->grid.nLines + 10000);
+        QCOMPARE(w->grid.alternatingIndexes.size(), w->grid.lines.size());
     }
 
     // Per-line repairs written to the file: a Null or empty reference becomes one blank; the
@@ -441,6 +559,70 @@ private slots:
         QVERIFY(w->grid.openDBisBusy);
         QCOMPARE(cn().scalar("SELECT count(*) FROM dunmar").toInt(), 3);
         w->setEnabled(true);
+    }
+
+    // Stored dates and amounts: a value the damaged-line test passes is read as what it spells;
+    // one it fails goes to the second copy, where it reads as missing (the empty date, no
+    // amount), so that what the user types there is a change.
+    void storedDatesAndAmounts_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");   // SQL literal
+        QTest::addColumn<QVariant>("read");    // what the loader reads; invalid: a damaged value
+        const QVariant damaged;
+        QTest::newRow("iso date") << "date" << "'2024-03-10'" << QVariant(QDate(2024, 3, 10));
+        QTest::newRow("iso date and time") << "date" << "'2024-03-10 10:00:00'" << QVariant(QDate(2024, 3, 10));
+        QTest::newRow("iso date, T time") << "date" << "'2024-03-10T10:00'" << QVariant(QDate(2024, 3, 10));
+        QTest::newRow("trailing letter") << "date" << "'2024-03-10x'" << damaged;
+        QTest::newRow("time zone") << "date" << "'2024-03-10T10:00:00Z'" << damaged;
+        QTest::newRow("hour 25") << "date" << "'2024-03-10 25:00'" << damaged;
+        QTest::newRow("one-digit month") << "date" << "'2024-3-10'" << damaged;
+        QTest::newRow("d.m.yyyy") << "date" << "'15.3.2024'" << damaged;
+        QTest::newRow("d/m/yy") << "date" << "'20/3/24'" << damaged;
+        QTest::newRow("dd/mm/yyyy and time") << "date" << "'31/03/2024 10:00'" << damaged;
+        QTest::newRow("impossible day") << "date" << "'2024-02-31'" << damaged;
+        QTest::newRow("date as number") << "date" << "20240310" << damaged;
+        QTest::newRow("amount") << "in" << "1250.5" << QVariant(1250.5);
+        QTest::newRow("amount as text") << "in" << "'12.5'" << QVariant(12.5);
+        QTest::newRow("amount with thousands") << "in" << "'1,250.50'" << QVariant(1250.5);
+        QTest::newRow("amount, bad grouping") << "in" << "'12,50'" << damaged;
+        QTest::newRow("amount inf text") << "in" << "'inf'" << damaged;
+        QTest::newRow("amount nan text") << "in" << "'nan'" << damaged;
+        QTest::newRow("amount infinite") << "in" << "9e999" << damaged;
+        QTest::newRow("amount too large text") << "in" << "'1e999'" << damaged;
+    }
+    void storedDatesAndAmounts()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(QVariant, read);
+        testsupport::ScriptedResponder responder;
+        // the value is on the one line after the reset line: a misread date would move the marker
+        open(line("+1", "2024-03-01", 1, 0) + line("+1", "2024-03-02", 1, 0, Z)
+             + line("-1", "2024-03-20", 0, 1) + "UPDATE dunmar SET \"" + field + "\"=" + stored
+             + " WHERE id=3;");
+        const bool damagedVerdict = cn().scalar(startup::Loader::badLinesCountSql("dunmar")).toInt() > 0;
+        QCOMPARE(damagedVerdict, !read.isValid());
+        const QVariant storedValue = cn().scalar("SELECT \"" + field + "\" FROM dunmar WHERE id=3");
+        if (!read.isValid()) {
+            // the load hands it over; the second copy reads it as missing
+            QCOMPARE(loader->openDB(false), OpenDBResult::SecondCopyStarted);
+            if (field == "date")
+                QCOMPARE(lineDateFromField(storedValue), emptyDate);
+            else
+                QVERIFY(!platform::storedNumber(storedValue).has_value());
+            QCOMPARE(markedIds(), QStringList{"2"});
+            w->setEnabled(true);
+            return;
+        }
+        QCOMPARE(loader->openDB(false), OpenDBResult::Loaded);
+        const lineRecord& L = w->grid.lines[loader->getLineIndexByID("3")];
+        if (field == "date")
+            QCOMPARE(L.Date, read.toDate());
+        else
+            QCOMPARE(L.In, read.toDouble());
+        QCOMPARE(w->grid.iRowAboveRed, 2);
+        QCOMPARE(markedIds(), QStringList{"2"});
     }
 
     void noTypesIsAnError()
