@@ -171,7 +171,9 @@ void TestScript::tick()
 
 bool TestScript::ready() const
 {
-    return w.isVisible() && !w.Timer4->isActive() && !w.grid.openDBisBusy && w.grid.isLoaded;
+    // Timer3 ends the start-up by giving the grid the focus, which would close an open editor.
+    return w.isVisible() && !w.Timer3->isActive() && !w.Timer4->isActive()
+           && !w.grid.openDBisBusy && w.grid.isLoaded;
 }
 
 TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
