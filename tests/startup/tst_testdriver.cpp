@@ -122,6 +122,7 @@ void tst_testdriver::stayingRunIsDrivenToItsOwnEnd()
     }
     QVERIFY(keptBefore > 0);
     run.start({QStringLiteral("stay"), QStringLiteral("open ") + run.cfx,
+               QStringLiteral("window דונמר - sample"),
                QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("before.txt")),
                // An emptied date becomes today.
                QStringLiteral("cell date ") + kDatedLine, QStringLiteral("type x"),
