@@ -276,7 +276,9 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
                 return Step::Refused;
             keys.append({seq[0], keyText(seq[0].key())});
         }
-        if (!QApplication::activeModalWidget() && !ready())
+        // Into the main window only once it is loaded and started.
+        QWidget* target = script::keyTarget(w);
+        if (!target || (target->window() == &w && !ready()))
             return Step::Wait;
         post([this, keys] {
             for (const auto& [key, text] : keys)
