@@ -1,10 +1,10 @@
 // openDB on a 100,000-line file with the grid filled, against the bare read of the same lines
 // query in the same run. Goal: the whole load within 5x the bare read and well under a second.
-#include "maingrid/LineOrder.h"
+#include "model/LineOrder.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "startup/Loader.h"
-#include "startup/frmMain.h"
+#include "shell/frmMain.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedResponder.h"
 

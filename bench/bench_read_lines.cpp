@@ -1,8 +1,8 @@
 // Reading a 100,000-line cash-flow file in the standard line order: through platform::Connection
 // and with a bare sqlite3 loop over the same query. The ratio benchmark runs both in turn and
 // reports connection time / bare time (goal: at most 2).
-#include "maingrid/LineOrder.h"
-#include "maingrid/LineRecord.h"
+#include "model/LineOrder.h"
+#include "model/LineRecord.h"
 #include "platform/Connection.h"
 #include "support/Fixtures.h"
 

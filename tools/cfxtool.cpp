@@ -3,8 +3,8 @@
 //   cfxtool build <fixture.sql> <out.cfx> [--force] [--no-schema] [--omit <table>]...
 //   cfxtool dump <file.cfx> [table]
 //   cfxtool params <DunmarParams.mdb> <key> <value>
-#include "maingrid/CfxSchema.h"
-#include "maingrid/LineOrder.h"
+#include "model/CfxSchema.h"
+#include "model/LineOrder.h"
 #include "platform/Connection.h"
 
 #include <QCoreApplication>

@@ -1,19 +1,19 @@
-#include "startup/MainWindowServices.h"
+#include "app/MainWindowServices.h"
 #include "startup/TestScript.h"
-#include "startup/frmMain.h"
+#include "shell/frmMain.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    app.setLayoutDirection(Qt::RightToLeft);
+    QApplication application(argc, argv);
+    application.setLayoutDirection(Qt::RightToLeft);
     frmMain window;
-    startup::installMainWindowServices(window);
-    const QStringList arguments = app.arguments().mid(1);
+    app::installMainWindowServices(window);
+    const QStringList arguments = application.arguments().mid(1);
     startup::TestScript::startFromEnvironment(window, arguments);
     window.Form_Load(arguments);
     if (!window.processEnding)
         window.show();
-    return app.exec();
+    return application.exec();
 }

@@ -1,6 +1,6 @@
 #include "maingrid/AmountCommit.h"
 
-#include "maingrid/Formats.h"
+#include "model/Formats.h"
 
 namespace maingrid {
 
@@ -81,11 +81,11 @@ AmountPlan planAmount(AmountSide side, const QString& text, const lineRecord& li
 
 // ---- the amount branch of msfgMain_LeaveCell ------------------------------------------------
 #include "maingrid/CellCommit.h"
-#include "maingrid/GridSetup.h"
+#include "model/GridSetup.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "startup/DisplayConstants.h"
-#include "startup/frmMain.h"
+#include "model/DisplayConstants.h"
+#include "shell/frmMain.h"
 
 namespace maingrid {
 

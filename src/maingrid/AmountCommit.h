@@ -4,8 +4,8 @@
 // amount typed on the other side switches the line over (the other amount zeroed, the kind's
 // sign turned, the type replaced by the side's default where it belongs to the other side).
 // An expense set to 0 on a line without income turns the line into an income line.
-#include "maingrid/ClassificationModel.h"
-#include "maingrid/LineRecord.h"
+#include "model/ClassificationModel.h"
+#include "model/LineRecord.h"
 
 #include <QString>
 

@@ -1,20 +1,20 @@
 #include "maingrid/CellCommit.h"
 
-#include "maingrid/Balances.h"
+#include "model/Balances.h"
 #include "maingrid/CellEditors.h"
-#include "maingrid/CellRules.h"
-#include "maingrid/Formats.h"
+#include "model/CellRules.h"
+#include "model/Formats.h"
 #include "maingrid/GridNavigation.h"
-#include "maingrid/GridSetup.h"
-#include "maingrid/MainRowCells.h"
+#include "model/GridSetup.h"
+#include "model/MainRowCells.h"
 #include "maingrid/TypeField.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "startup/DisplayConstants.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "model/DisplayConstants.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
 
 #include <QLineEdit>
 

@@ -9,7 +9,7 @@
 // UPDATE by line id with bound values, unless the line is the unsaved new line; update the line
 // in memory. A statement that the database refuses shows a message and restores the cell from
 // the line; memory is not changed, and nothing of the commit is half written.
-#include "maingrid/LineRecord.h"
+#include "model/LineRecord.h"
 
 #include <QObject>
 #include <QString>

@@ -1,15 +1,14 @@
 #include "maingrid/CellEditors.h"
 
 #include "maingrid/CellCommit.h"
-#include "maingrid/Formats.h"
+#include "model/Formats.h"
 #include "maingrid/GridNavigation.h"
-#include "maingrid/GridSetup.h"
+#include "model/GridSetup.h"
 #include "maingrid/TypeField.h"
 #include "maingrid/dlgKind.h"
-#include "mainwindow/frmCalc.h"
 #include "platform/FlexGrid.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -231,7 +230,10 @@ void CellEditors::runCalculator(bool fromEditor)
     if (fromEditor)
         hideEditor();
     w.state.calcCanceled = false;
-    mainwindow::frmCalc::run(w.state, &w);
+    if (showCalculatorProc)
+        showCalculatorProc();
+    else
+        w.state.calcCanceled = true;
     g->SetFocus();
     if (!w.state.calcCanceled)
         g->setText(FormatSum(w.state.calcValue));

@@ -52,6 +52,8 @@ public:
     std::function<void()> cmdAddProc;
     std::function<void()> cmdRefreshProc;
     std::function<void()> cmdIpusProc;
+    // The calculator over state.calcValue; sets state.calcCanceled when it is closed unused.
+    std::function<void()> showCalculatorProc;
 
     // The cell moves of an editor's keys: forward to the next cell (the next row starts at
     // firstCol) or back to the previous one; after a refused commit the cursor stays.

@@ -1,14 +1,12 @@
 #include "maingrid/DeleteLines.h"
 
-#include "maingrid/GridSetup.h"
+#include "model/GridSetup.h"
 #include "maingrid/ResetLine.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "startup/Refresh.h"
-#include "startup/SecondCopy.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
 
 #include <QPushButton>
 
@@ -91,8 +89,7 @@ void DeleteLines::cmdDelAll_Click()
     if (m->rows() <= 1) {
         // Nothing is left to delete: a second copy completes as OK does.
         if (w.state.progMode == 4 && (w.newLineDialogType == 2 || w.newLineDialogType == 3))
-            if (startup::SecondCopy* s = startup::SecondCopy::of(w))
-                s->cmdOK_Click();
+            w.cmdOK_Click();
         return;
     }
     w.grid.suspendEnterAndLeaveCell = true;
@@ -213,8 +210,7 @@ bool DeleteLines::deleteRows(int fromRow, int toRow, bool isMoving)
     if (everyRow && matched == 0) {
         m->setRows(1);
         m->setRedraw(true);
-        if (startup::SecondCopy* s = startup::SecondCopy::of(w))
-            s->cmdOK_Click();
+        w.cmdOK_Click();
         return true;
     }
     m->setRedraw(true);
@@ -225,7 +221,7 @@ bool DeleteLines::deleteRows(int fromRow, int toRow, bool isMoving)
             platform::msgBox(message, MsgButtons::OK, MsgIcon::Exclamation,
                              QStringLiteral("דונמר"), false, &w);
         if (w.state.progMode == 6)
-            startup::Refresh::install(w).cmdRefresh_Click();
+            w.cmdRefresh_Click();
         else
             w.openDB(true);
         if (w.processEnding)

@@ -1,13 +1,12 @@
 #include "maingrid/GridNavigation.h"
 
-#include "maingrid/GridSetup.h"
+#include "model/GridSetup.h"
 #include "maingrid/NavigationKeys.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "startup/DisplayConstants.h"
-#include "startup/Loader.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "model/DisplayConstants.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -77,8 +76,10 @@ GridNavigation& GridNavigation::install(frmMain& window)
         nav->commitCurrentCell = window.call_msfgMainLeaveCellProc;
     window.call_msfgMainLeaveCellProc = [nav] { nav->call_msfgMainLeaveCell(QStringLiteral("frmMain")); };
     window.call_msfgMainEnterCellProc = [nav] { nav->call_msfgMainEnterCell(QStringLiteral("frmMain")); };
-    if (startup::Loader* loader = startup::Loader::of(window))
-        loader->highlightRowLinkProc = [nav](int link) { nav->highlightRowLink(link); };
+    window.msfgBank_LeaveCellProc = [nav] { nav->msfgBank_LeaveCell(); };
+    window.msfgBank_EnterCellProc = [nav] { nav->msfgBank_EnterCell(); };
+    window.matchBankRowToMainRowProc = [nav] { nav->matchBankRowToMainRow(); };
+    window.getLineIndexByIDProc = [nav](qint32 lineID) { return nav->getLineIndexByID(lineID); };
     return *nav;
 }
 
@@ -147,14 +148,12 @@ int GridNavigation::getLineIndexByID(qint32 lineID) const
 
 void GridNavigation::maybeDrawLine()
 {
-    if (startup::Loader* loader = startup::Loader::of(w))
-        loader->maybeDrawLine();
+    w.maybeDrawLine();
 }
 
 void GridNavigation::maybeDrawBankLine()
 {
-    if (maybeDrawBankLineProc)
-        maybeDrawBankLineProc();
+    w.maybeDrawBankLine();
 }
 
 void GridNavigation::selectColorOfCurrentLine()

@@ -85,7 +85,6 @@ public:
     std::function<void(int keyAscii)> GridEditProc; // opens the cell editor
     std::function<void()> gotFocusEditorStepProc;   // takes over an editor left open
     std::function<void(int dayIndex, bool focusMain)> scrollChartProc;
-    std::function<void()> maybeDrawBankLineProc;
 
     // ---- grid events
     void msfgMain_EnterCell();

@@ -4,17 +4,16 @@
 #include "maingrid/CellEditors.h"
 #include "maingrid/DeleteLines.h"
 #include "maingrid/GridNavigation.h"
-#include "maingrid/GridSetup.h"
-#include "maingrid/MainRowCells.h"
+#include "model/GridSetup.h"
+#include "model/MainRowCells.h"
 #include "maingrid/ResetLine.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "startup/CommandChannel.h"
-#include "startup/DisplayConstants.h"
-#include "startup/Refresh.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "model/DisplayConstants.h"
+#include "model/Trace.h"
+#include "shell/NotYetAvailable.h"
+#include "shell/frmMain.h"
 
 namespace maingrid {
 
@@ -117,7 +116,7 @@ void KeyCommands::help()
     if (mnuGeneralHelp_ClickProc)
         mnuGeneralHelp_ClickProc();
     else
-        startup::notYetAvailable(QStringLiteral("עזרה כללית"));
+        globals::notYetAvailable(QStringLiteral("עזרה כללית"));
 }
 
 void KeyCommands::msfgMain_KeyUp(int keyCode, int shift)
@@ -145,7 +144,7 @@ void KeyCommands::msfgMain_KeyUp(int keyCode, int shift)
         toggleRelate();
         break;
     case KeyCommand::Refresh:
-        startup::Refresh::install(w).cmdRefresh_Click();
+        w.cmdRefresh_Click();
         break;
     case KeyCommand::SetIpus:
         ResetLine::install(w).cmdIpus_Click();

@@ -13,7 +13,7 @@
 //
 // A child object of the main window (objectName "keyCommands"); install() creates it once and
 // connects the grids' KeyUp events.
-#include "maingrid/LineRecord.h"
+#include "model/LineRecord.h"
 
 #include <QObject>
 #include <QString>

@@ -1,15 +1,14 @@
 #include "maingrid/Marking.h"
 
 #include "maingrid/CellCommit.h"
-#include "maingrid/Formats.h"
+#include "model/Formats.h"
 #include "maingrid/GridNavigation.h"
-#include "maingrid/GridSetup.h"
+#include "model/GridSetup.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "startup/DisplayConstants.h"
-#include "startup/Loader.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "model/DisplayConstants.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -46,10 +45,6 @@ Marking& Marking::install(frmMain& window)
     auto* mk = new Marking(window);
     connect(window.msfgMain, &FlexGrid::MouseUp, mk,
             [mk](int button, int shift, int x, int y) { mk->msfgMain_MouseUp(button, shift, x, y); });
-    if (startup::Loader* loader = startup::Loader::of(window)) {
-        loader->togglePaintProc = [mk](bool c) { mk->togglePaint(c); };
-        loader->refreshMainSummaryLabelsProc = [mk] { mk->refreshMainSummaryLabels(); };
-    }
     if (CellCommit* c = CellCommit::of(window))
         c->refreshMainSummaryLabelsProc = [mk] { mk->refreshMainSummaryLabels(); };
     return *mk;

@@ -1,6 +1,6 @@
 #include "maingrid/NavigationKeys.h"
 
-#include "maingrid/GridSetup.h"
+#include "model/GridSetup.h"
 #include "platform/FlexGrid.h"
 
 namespace maingrid {

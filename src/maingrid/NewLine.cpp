@@ -2,20 +2,19 @@
 
 #include "maingrid/CellCommit.h"
 #include "maingrid/CellEditors.h"
-#include "maingrid/CellRules.h"
-#include "maingrid/Formats.h"
+#include "model/CellRules.h"
+#include "model/Formats.h"
 #include "maingrid/GridNavigation.h"
-#include "maingrid/GridSetup.h"
-#include "maingrid/LineRecord.h"
+#include "model/GridSetup.h"
+#include "model/LineRecord.h"
 #include "maingrid/ResetLine.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "startup/Connections.h"
-#include "startup/DisplayConstants.h"
-#include "startup/Loader.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "shell/Connections.h"
+#include "model/DisplayConstants.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -205,8 +204,7 @@ void NewLine::dropNewLine()
     m->setCol(0);
     m->setCol(colKind);
     w.call_msfgMainEnterCell();
-    if (startup::Loader* loader = startup::Loader::of(w))
-        loader->maybeDrawLine();
+    w.maybeDrawLine();
 }
 
 bool NewLine::refuse(const QString& message, Refusal kind, int savedSuspend)

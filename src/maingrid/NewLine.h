@@ -9,7 +9,7 @@
 //
 // A child object of the main window (objectName "newLine"); install() creates it once, connects
 // cmdAdd, and becomes frmMain::maybeWriteNewLineToDB and the Insert key of the grid and editors.
-#include "maingrid/ClassificationModel.h"
+#include "model/ClassificationModel.h"
 
 #include <QObject>
 #include <QString>

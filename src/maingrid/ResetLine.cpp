@@ -1,18 +1,17 @@
 #include "maingrid/ResetLine.h"
 
-#include "maingrid/CellRules.h"
-#include "maingrid/DatePredicates.h"
+#include "model/CellRules.h"
+#include "model/DatePredicates.h"
 #include "maingrid/GridNavigation.h"
-#include "maingrid/GridSetup.h"
-#include "maingrid/LineOrder.h"
-#include "maingrid/LineRepairs.h"
-#include "maingrid/ResetLinePlacement.h"
+#include "model/GridSetup.h"
+#include "model/LineOrder.h"
+#include "model/LineRepairs.h"
+#include "model/ResetLinePlacement.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "startup/Loader.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -158,8 +157,7 @@ void ResetLine::cmdIpus_Click()
     w.openDB(true);
     if (w.processEnding)
         return;
-    if (startup::Loader* loader = startup::Loader::of(w))
-        loader->maybeDrawLine();
+    w.maybeDrawLine();
 
     FlexGrid* b = w.msfgBank;
     if (!b->isHidden()) {
@@ -172,8 +170,7 @@ void ResetLine::cmdIpus_Click()
                 dates << parseCellDate(b->textMatrix(r, colDate));
             g.iBankRowAboveRed = bankRowAboveRed(dates, w.state.ipusDate);
         }
-        if (maybeDrawBankLineProc)
-            maybeDrawBankLineProc();
+        w.maybeDrawBankLine();
     }
     w.cmdIpus->setEnabled(true);
     m->SetFocus();

@@ -38,7 +38,6 @@ public:
     void cmdGoToIpusLine_Click();
 
     // The bank grid's red line and the chart of the daily-summary layout; skipped while empty.
-    std::function<void()> maybeDrawBankLineProc;
 
 private:
     frmMain& w;

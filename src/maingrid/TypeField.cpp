@@ -2,14 +2,14 @@
 
 #include "maingrid/CellCommit.h"
 #include "maingrid/CellEditors.h"
-#include "maingrid/ClassificationModel.h"
-#include "maingrid/Formats.h"
-#include "maingrid/GridSetup.h"
+#include "model/ClassificationModel.h"
+#include "model/Formats.h"
+#include "model/GridSetup.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "startup/DisplayConstants.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "model/DisplayConstants.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

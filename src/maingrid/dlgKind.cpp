@@ -1,13 +1,13 @@
 #include "maingrid/dlgKind.h"
 
-#include "maingrid/CellRules.h"
-#include "maingrid/Formats.h"
-#include "maingrid/GridSetup.h"
+#include "model/CellRules.h"
+#include "model/Formats.h"
+#include "model/GridSetup.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "startup/DisplayConstants.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "model/DisplayConstants.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "mainwindow/MainWindowCommands.h"
 
-#include "maingrid/MainPublicState.h"
+#include "model/MainPublicState.h"
 
 #include <QAction>
 #include <QMenu>

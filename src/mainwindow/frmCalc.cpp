@@ -1,6 +1,6 @@
 #include "mainwindow/frmCalc.h"
 
-#include "maingrid/MainPublicState.h"
+#include "model/MainPublicState.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,14 +1,12 @@
 #include "startup/CommandChannel.h"
 
-#include "maingrid/KeyCommands.h"
-#include "maingrid/NewLine.h"
-#include "maingrid/ResetLine.h"
+#include "shell/NotYetAvailable.h"
+
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
-#include "startup/Refresh.h"
 #include "startup/Shutdown.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -30,18 +28,10 @@ void runOrSay(const std::function<void()>& proc, const QString& name)
     if (proc)
         proc();
     else
-        notYetAvailable(name);
+        globals::notYetAvailable(name);
 }
 
 } // namespace
-
-void notYetAvailable(const QString& what)
-{
-    globals::writeLog(what, QStringLiteral("not yet available"));
-    platform::msgBox(what + QStringLiteral(": הפקודה עדיין אינה זמינה בתוכנה זו."),
-                     platform::MsgButtons::OK, platform::MsgIcon::Information,
-                     QStringLiteral("דונמר"), true);
-}
 
 std::optional<WorkRectangle> parseLTRB(const QString& rect)
 {
@@ -92,12 +82,7 @@ CommandChannel& CommandChannel::install(frmMain& window)
     }
     window.setLTRBProc = [c](const QString& rect) { c->setLTRB(rect); };
     frmMain* w = &window;
-    c->cmdAdd_ClickProc = [w] { maingrid::NewLine::install(*w).cmdAdd_Click(); };
-    c->cmdIpus_ClickProc = [w] { maingrid::ResetLine::install(*w).cmdIpus_Click(); };
-    c->cmdRefresh_ClickProc = [w] { Refresh::install(*w).cmdRefresh_Click(); };
-    c->msfgMain_KeyUpProc = [w](int keyCode, int shift) {
-        maingrid::KeyCommands::install(*w).msfgMain_KeyUp(keyCode, shift);
-    };
+    c->cmdRefresh_ClickProc = [w] { w->cmdRefresh_Click(); };
     return *c;
 }
 
@@ -133,12 +118,12 @@ void CommandChannel::txtMessage_Change()
     } else if (text == QLatin1String("refresh") || text == QLatin1String("closed")) {
         cmdRefresh_Click();
     } else if (text == QLatin1String("close")) {
-        w.shutdown().cmdClose_Click();
+        Shutdown::install(w).cmdClose_Click();
     } else if (text == QLatin1String("bankcoord")) {
         if (w.cmdBankCoordination_ClickProc)
             w.cmdBankCoordination_Click();
         else
-            notYetAvailable(QStringLiteral("cmdBankCoordination_Click"));
+            globals::notYetAvailable(QStringLiteral("cmdBankCoordination_Click"));
     } else if (text == QLatin1String("delete")) {
         msfgMain_KeyUp(kDeleteKey, 0);
     } else if (text.startsWith(QLatin1String("ltrb ")) && parseLTRB(text.mid(5))) {
@@ -195,7 +180,7 @@ void CommandChannel::msfgMain_KeyUp(int keyCode, int shift)
     if (msfgMain_KeyUpProc)
         msfgMain_KeyUpProc(keyCode, shift);
     else
-        notYetAvailable(QStringLiteral("msfgMain_KeyUp"));
+        globals::notYetAvailable(QStringLiteral("msfgMain_KeyUp"));
 }
 
 } // namespace startup

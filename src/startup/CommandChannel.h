@@ -31,9 +31,6 @@ class Mailbox;
 
 namespace startup {
 
-// Tells the user plainly that a command or window is not yet available in this program.
-void notYetAvailable(const QString& what);
-
 struct WorkRectangle {
     int left = 0, top = 0, right = 0, bottom = 0;   // pixels
 };

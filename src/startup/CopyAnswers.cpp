@@ -2,15 +2,15 @@
 
 #include "startup/Loader.h"
 
-#include "maingrid/GridSetup.h"
+#include "model/GridSetup.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "platform/Processes.h"
 #include "startup/SecondCopy.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
-#include "startup/frmMessages.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
+#include "shell/frmMessages.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

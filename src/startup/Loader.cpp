@@ -1,23 +1,23 @@
 #include "startup/Loader.h"
 
-#include "maingrid/DatePredicates.h"
+#include "model/DatePredicates.h"
 
-#include "maingrid/Balances.h"
-#include "maingrid/ClassificationModel.h"
-#include "maingrid/Formats.h"
-#include "maingrid/GridSetup.h"
-#include "maingrid/LineOrder.h"
-#include "maingrid/LineRepairs.h"
-#include "maingrid/MainRowCells.h"
-#include "maingrid/ResetLinePlacement.h"
+#include "model/Balances.h"
+#include "model/ClassificationModel.h"
+#include "model/Formats.h"
+#include "model/GridSetup.h"
+#include "model/LineOrder.h"
+#include "model/LineRepairs.h"
+#include "model/MainRowCells.h"
+#include "model/ResetLinePlacement.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "startup/Connections.h"
-#include "startup/DisplayConstants.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
-#include "startup/frmMessages.h"
+#include "shell/Connections.h"
+#include "model/DisplayConstants.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
+#include "shell/frmMessages.h"
 #include "startup/frmNoIpus.h"
 
 #include <QAction>
@@ -70,6 +70,7 @@ Loader& Loader::install(frmMain& window)
     if (!l)
         l = new Loader(window);
     window.openDBProc = [l](bool reasonIsRefresh) { l->openDB(reasonIsRefresh); };
+    window.maybeDrawLineProc = [l] { l->maybeDrawLine(); };
     return *l;
 }
 
@@ -799,8 +800,7 @@ void Loader::restorePosition(bool reasonIsRefresh)
     maybeDrawLine();
     if (s.progMode == 6 && !reasonIsRefresh) {
         g.suspendRowMatching = true;
-        if (maybeDrawBankLineProc)
-            maybeDrawBankLineProc();
+        w.maybeDrawBankLine();
         g.suspendRowMatching = false;
     }
     g.isThereNewLine = false;

@@ -12,7 +12,7 @@
 //   Ended              the run must end in order (exitProg) without a success message:
 //                      a file without lines ("אין תנועות"), the reset-line prompt closed, or a
 //                      statement that failed before the lines were read.
-#include "maingrid/MainGridState.h"
+#include "model/MainGridState.h"
 
 #include <QObject>
 #include <QString>
@@ -62,7 +62,6 @@ public:
     std::function<void(bool isConfirmed)> togglePaintProc;       // on the current row
     std::function<void()> refreshMainSummaryLabelsProc;
     std::function<void(int link)> highlightRowLinkProc;
-    std::function<void()> maybeDrawBankLineProc;
     std::function<void(int dayIndex, bool focusMain)> scrollChartProc;
 
     QString lastOpenNewDialogType;   // what the last openNewDialog call asked for

@@ -4,8 +4,9 @@
 #include "platform/Folders.h"
 #include "platform/Processes.h"
 #include "startup/CommandChannel.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "model/Trace.h"
+#include "shell/NotYetAvailable.h"
+#include "shell/frmMain.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -76,7 +77,7 @@ MenuCommands& MenuCommands::install(frmMain& window)
     };
     for (const auto& [button, name] : notYet) {
         const QString what = QLatin1String(name);
-        connect(button, &QPushButton::clicked, m, [what] { notYetAvailable(what); });
+        connect(button, &QPushButton::clicked, m, [what] { globals::notYetAvailable(what); });
     }
     return *m;
 }
@@ -125,7 +126,7 @@ void MenuCommands::mnuAddConstantTransactions_Click()
     if (showConstantTransactionsProc)
         showConstantTransactionsProc();
     else
-        notYetAvailable(QStringLiteral("frmConstantTransactions"));
+        globals::notYetAvailable(QStringLiteral("frmConstantTransactions"));
     p.log(QStringLiteral("will set focus now"));
     w.msfgMain->setFocus();
 }
@@ -136,7 +137,7 @@ void MenuCommands::mnuPerformBankCoordination_Click()
     if (w.cmdBankCoordination_ClickProc)
         w.cmdBankCoordination_Click();
     else
-        notYetAvailable(QStringLiteral("cmdBankCoordination_Click"));
+        globals::notYetAvailable(QStringLiteral("cmdBankCoordination_Click"));
 }
 
 void MenuCommands::cmdReport_Click()
@@ -149,7 +150,7 @@ void MenuCommands::cmdReport_Click()
     if (loadBankReportProc)
         loadBankReportProc();
     else
-        notYetAvailable(QStringLiteral("frmBankReportMain"));
+        globals::notYetAvailable(QStringLiteral("frmBankReportMain"));
 }
 
 void MenuCommands::mnuOpenBankReport_Click()
@@ -183,7 +184,7 @@ void MenuCommands::makePeriodReport(const QString& periodType)
     if (makePeriodReportProc)
         makePeriodReportProc(periodType);
     else   // no report window to show: the main window stays enabled
-        notYetAvailable(QStringLiteral("frmMonthReportMain"));
+        globals::notYetAvailable(QStringLiteral("frmMonthReportMain"));
 }
 
 void MenuCommands::mnuCreateLogFile_Click()

@@ -1,10 +1,9 @@
 #include "startup/Refresh.h"
 
-#include "maingrid/GridNavigation.h"
 #include "platform/FlexGrid.h"
-#include "startup/Connections.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "shell/Connections.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
 
 #include <QPushButton>
 
@@ -28,12 +27,13 @@ Refresh& Refresh::install(frmMain& window)
         return *existing;
     auto* r = new Refresh(window);
     connect(window.cmdRefresh, &QPushButton::clicked, r, [r] { r->cmdRefresh_Click(); });
+    window.cmdRefresh_ClickProc = [r] { r->cmdRefresh_Click(); };
     return *r;
 }
 
 int Refresh::getLineIndexByID(qint32 lineID) const
 {
-    return maingrid::GridNavigation::install(w).getLineIndexByID(lineID);
+    return w.getLineIndexByID(lineID);
 }
 
 void Refresh::cmdRefresh_Click()
@@ -41,11 +41,10 @@ void Refresh::cmdRefresh_Click()
     TracedProc p(QStringLiteral("cmdRefresh_Click"));
     auto& g = w.grid;
     platform::FlexGrid* m = w.msfgMain;
-    maingrid::GridNavigation& nav = maingrid::GridNavigation::install(w);
     g.isLoaded = true;
 
     w.tryToSetFocus();
-    nav.call_msfgMainLeaveCell(QStringLiteral("cmdRefresh_Click"));
+    w.call_msfgMainLeaveCell();
 
     Connections::DBMsgBox(p.name(), QStringLiteral("here 1"));
     const int i = globals::MyMax(qint16(m->row() - 1), 0);
@@ -71,8 +70,8 @@ void Refresh::cmdRefresh_Click()
                 refreshDailySummaryProc();
             if (!w.msfgBank->isHidden()) {
                 w.msfgBank->SetFocus();
-                nav.msfgBank_LeaveCell();
-                nav.matchBankRowToMainRow();
+                w.msfgBank_LeaveCell();
+                w.matchBankRowToMainRow();
                 if (!m->isHidden())
                     m->SetFocus();
             }

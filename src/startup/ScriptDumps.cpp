@@ -1,8 +1,8 @@
 #include "startup/ScriptDumps.h"
 
-#include "maingrid/GridSetup.h"
+#include "model/GridSetup.h"
 #include "platform/FlexGrid.h"
-#include "startup/frmMain.h"
+#include "shell/frmMain.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "startup/ScriptWindows.h"
 
 #include "platform/FlexGrid.h"
-#include "startup/frmMain.h"
+#include "shell/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "startup/SecondCopy.h"
 
-#include "maingrid/CellRules.h"
-#include "maingrid/GridSetup.h"
+#include "model/CellRules.h"
+#include "model/GridSetup.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/Mailbox.h"
@@ -9,9 +9,9 @@
 #include "platform/Processes.h"
 #include "startup/CopyAnswers.h"
 #include "startup/Loader.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
-#include "startup/frmMessages.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
+#include "shell/frmMessages.h"
 
 #include <QDate>
 #include <QGuiApplication>
@@ -75,6 +75,7 @@ SecondCopy& SecondCopy::install(frmMain& window)
     if (Loader* l = Loader::of(window))
         l->openNewDialogProc = [s](const QString& type) { s->openNewDialog(type); };
     connect(window.cmdOK, &QPushButton::clicked, s, [s] { s->cmdOK_Click(); });
+    window.cmdOK_ClickProc = [s] { s->cmdOK_Click(); };
     connect(window.cmdCancel, &QPushButton::clicked, s, [s] { s->cmdCancel_Click(); });
     connect(window.Timer4, &QTimer::timeout, s, [s] { s->Timer4_Timer(); });
     return *s;

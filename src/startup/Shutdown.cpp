@@ -5,8 +5,8 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "startup/StartupController.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -17,7 +17,30 @@
 
 namespace startup {
 
-Shutdown::Shutdown(frmMain& window) : w(window) {}
+Shutdown::Shutdown(frmMain& window) : QObject(&window), w(window)
+{
+    setObjectName(QStringLiteral("shutdown"));
+}
+
+Shutdown* Shutdown::of(frmMain& window)
+{
+    return window.findChild<Shutdown*>(QStringLiteral("shutdown"), Qt::FindDirectChildrenOnly);
+}
+
+Shutdown& Shutdown::install(frmMain& window)
+{
+    if (Shutdown* existing = of(window))
+        return *existing;
+    auto* d = new Shutdown(window);
+    window.exitProgProc = [d] { d->exitProg(); };
+    window.Form_QueryUnloadProc = [d](bool& cancel) { d->Form_QueryUnload(cancel); };
+    window.Form_UnloadProc = [d] { d->Form_Unload(); };
+    connect(window.timerKillDataDownloader, &QTimer::timeout, d,
+            [d] { d->timerKillDataDownloader_Timer(); });
+    connect(window.cmdClose, &QPushButton::clicked, d, [d] { d->cmdClose_Click(); });
+    connect(window.mnuClose, &QAction::triggered, d, [d] { d->mnuClose_Click(); });
+    return *d;
+}
 
 void Shutdown::exitProg()
 {

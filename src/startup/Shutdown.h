@@ -1,15 +1,21 @@
 #pragma once
 // How the program ends: the orderly shut-down, the close request, the Close button and menu,
 // and the timer that deletes the download agent's program file.
+#include <QObject>
 #include <QString>
 
 class frmMain;
 
 namespace startup {
 
-class Shutdown {
+class Shutdown : public QObject {
+    Q_OBJECT
 public:
     explicit Shutdown(frmMain& window);
+    static Shutdown* of(frmMain& window);
+    // Creates the shut-down of the window once and installs its procedures, the Close button
+    // and menu item and the timer.
+    static Shutdown& install(frmMain& window);
 
     // The orderly shut-down; runs once and ends the process through frmMain::endProcess.
     void exitProg();

@@ -1,6 +1,8 @@
 #include "startup/StartupController.h"
 
-#include "startup/Connections.h"
+#include "startup/Shutdown.h"
+
+#include "shell/Connections.h"
 
 #include "platform/Clock.h"
 #include "platform/Connection.h"
@@ -9,11 +11,11 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "startup/CommandLine.h"
-#include "startup/DisplayConstants.h"
-#include "startup/KeyboardLayouts.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
-#include "startup/frmMessages.h"
+#include "model/DisplayConstants.h"
+#include "shell/KeyboardLayouts.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
+#include "shell/frmMessages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,7 +52,34 @@ StartSettings readStartSettings(const QString& iniPath)
     return s;
 }
 
-StartupController::StartupController(frmMain& window) : w(window) {}
+StartupController::StartupController(frmMain& window) : QObject(&window), w(window)
+{
+    setObjectName(QStringLiteral("startupController"));
+}
+
+StartupController* StartupController::of(frmMain& window)
+{
+    return window.findChild<StartupController*>(QStringLiteral("startupController"),
+                                                Qt::FindDirectChildrenOnly);
+}
+
+StartupController& StartupController::install(frmMain& window)
+{
+    if (StartupController* existing = of(window))
+        return *existing;
+    auto* s = new StartupController(window);
+    window.Form_LoadProc = [s](const QStringList& arguments) { s->Form_Load(arguments); };
+    window.Form_ActivateProc = [s] { s->Form_Activate(); };
+    connect(window.Timer2, &QTimer::timeout, s, [s] { s->Timer2_Timer(); });
+    connect(window.Timer3, &QTimer::timeout, s, [s] { s->Timer3_Timer(); });
+    return *s;
+}
+
+void installStartupAndShutdown(frmMain& window)
+{
+    StartupController::install(window);
+    Shutdown::install(window);
+}
 
 void StartupController::Form_Load(const QStringList& arguments)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The start-up of the main window: the load step, its second half, the command line and the
 // mode, the open-file dialog of the repair run and the end of the start-up.
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -18,9 +19,13 @@ StartSettings readStartSettings(const QString& iniPath);
 // dunmar.ini in the program folder.
 QString dunmarIniPath();
 
-class StartupController {
+class StartupController : public QObject {
+    Q_OBJECT
 public:
     explicit StartupController(frmMain& window);
+    static StartupController* of(frmMain& window);
+    // Creates the start-up of the window once and installs its procedures and timers.
+    static StartupController& install(frmMain& window);
 
     void Form_Load(const QStringList& arguments);
     void initializeForm();
@@ -46,5 +51,9 @@ private:
 
     frmMain& w;
 };
+
+// The start and the end of the run: the start-up and the shut-down with their procedures,
+// timers, the Close button and menu item.
+void installStartupAndShutdown(frmMain& window);
 
 } // namespace startup

@@ -1,14 +1,14 @@
 #include "startup/TestScript.h"
 
-#include "maingrid/GridSetup.h"
+#include "model/GridSetup.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
+#include "shell/frmMain.h"
 #include "startup/CommandChannel.h"
 #include "startup/ScriptDumps.h"
 #include "startup/ScriptWindows.h"
 #include "startup/StartupController.h"
-#include "startup/frmMain.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -108,7 +108,7 @@ void TestScript::startFromEnvironment(frmMain& window, const QStringList& argume
         const QString action = line.mid(role.size()).trimmed();
         // Known before the run starts, so that the end of the load already sees it.
         if (action == QLatin1String("stay") && !second)
-            window.startupController().stayAfterLoad = true;
+            StartupController::install(window).stayAfterLoad = true;
         else
             actions << action;
     }

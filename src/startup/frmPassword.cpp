@@ -1,10 +1,10 @@
 #include "startup/frmPassword.h"
 
-#include "maingrid/MainPublicState.h"
+#include "model/MainPublicState.h"
 #include "platform/Connection.h"
 #include "platform/MessageBox.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

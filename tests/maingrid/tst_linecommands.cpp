@@ -1,10 +1,10 @@
 // The decisions of adding, deleting and marking lines, the reset line and the function keys,
 // as tables over plain data.
-#include "maingrid/CellRules.h"
-#include "maingrid/ClassificationModel.h"
+#include "model/CellRules.h"
+#include "model/ClassificationModel.h"
 #include "maingrid/DeleteLines.h"
-#include "maingrid/Formats.h"
-#include "maingrid/GridSetup.h"
+#include "model/Formats.h"
+#include "model/GridSetup.h"
 #include "maingrid/KeyCommands.h"
 #include "maingrid/Marking.h"
 #include "maingrid/NewLine.h"

@@ -3,11 +3,11 @@
 // line without a date, the focus colours of the grids' titles, the order of the cell events
 // as the handlers see them, hidden matched rows and the highlight of linked rows.
 #include "maingrid/GridNavigation.h"
-#include "maingrid/GridSetup.h"
+#include "model/GridSetup.h"
 #include "platform/FlexGrid.h"
-#include "startup/DisplayConstants.h"
+#include "model/DisplayConstants.h"
 #include "startup/Loader.h"
-#include "startup/frmMain.h"
+#include "shell/frmMain.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>

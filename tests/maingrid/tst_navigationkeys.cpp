@@ -1,6 +1,6 @@
 // Where Tab, Shift+Tab and the arrows move the current cell of the two grids, and which row
 // the grids go to when the current row is hidden.
-#include "maingrid/GridSetup.h"
+#include "model/GridSetup.h"
 #include "maingrid/NavigationKeys.h"
 #include "platform/FlexGrid.h"
 

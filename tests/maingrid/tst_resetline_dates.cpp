@@ -5,7 +5,7 @@
 #include "platform/Connection.h"
 #include "startup/Loader.h"
 #include "support/TestEnv.h"
-#include "startup/frmMain.h"
+#include "shell/frmMain.h"
 #include "support/Fixtures.h"
 #include "support/LoadedWindow.h"
 #include "support/ScriptedResponder.h"

@@ -1,6 +1,6 @@
 // The calculator: key sequences, the 12-character display, memory, division by zero, and the
 // window's exchange through calcValue / calcCanceled.
-#include "maingrid/MainPublicState.h"
+#include "model/MainPublicState.h"
 #include "mainwindow/CalcEngine.h"
 #include "mainwindow/frmCalc.h"
 #include "support/TestSupport.h"

@@ -2,11 +2,11 @@
 // user's column resizing balanced by timerColWidth and copied to the bank grid, the red line
 // drawn again by the closing steps, the label clicks, the compare item and the bank and report
 // commands switched together.
-#include "maingrid/GridSetup.h"
+#include "model/GridSetup.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
-#include "startup/FormResize.h"
-#include "startup/frmMain.h"
+#include "mainwindow/FormResize.h"
+#include "shell/frmMain.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -27,7 +27,7 @@ class tst_formresize : public QObject {
 
     std::unique_ptr<testsupport::LoadedWindow> lw;
     frmMain* w = nullptr;
-    startup::FormResize* layout = nullptr;
+    mainwindow::FormResize* layout = nullptr;
 
     // The sample file (its damaged lines mended) loaded in mode 2 at 1024x768.
     void openSample()
@@ -38,7 +38,7 @@ class tst_formresize : public QObject {
         setup.fileName = QStringLiteral("s.cfx");
         lw = testsupport::LoadedWindow::fromSql(testsupport::mendedSampleSql(), setup);
         w = lw->window();
-        layout = startup::FormResize::of(*w);
+        layout = mainwindow::FormResize::of(*w);
         QVERIFY(layout);
         w->callForm_Resize();
         QVERIFY(w->grid.nLines > 30);

@@ -7,8 +7,8 @@
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "startup/MainWindowServices.h"
-#include "startup/frmMain.h"
+#include "app/MainWindowServices.h"
+#include "shell/frmMain.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -159,7 +159,7 @@ void tst_mainwindow_render::repairRunInModeTwo()
     testsupport::makeParamsDb(env.sys, {{QStringLiteral("directory"), env.data}});
 
     frmMain w;
-    startup::installMainWindowServices(w);
+    app::installMainWindowServices(w);
     std::optional<int> endCode;
     w.endProcess = [&endCode](int c) { endCode = c; };
     std::optional<Shot> shot;
@@ -198,7 +198,7 @@ void tst_mainwindow_render::secondCopyInModeFour()
     testsupport::TestEnv env;
     const QString file = testsupport::buildCfxFromSql(env.data, testsupport::sampleSql(), QStringLiteral("sample.cfx"));
     frmMain w;
-    startup::installMainWindowServices(w);
+    app::installMainWindowServices(w);
     std::optional<int> endCode;
     w.endProcess = [&endCode](int c) { endCode = c; };
     testsupport::ScriptedResponder answers;

@@ -1,7 +1,7 @@
 // Small commands of the main window: the title labels give their grid the focus (a hidden grid
 // leaves it where it was), the bank and report commands are enabled together, the compare item
 // leaves the mode at 7.
-#include "maingrid/MainPublicState.h"
+#include "model/MainPublicState.h"
 #include "mainwindow/MainWindowCommands.h"
 
 #include <QAction>

@@ -3,7 +3,8 @@
 #include "platform/Processes.h"
 #include "startup/CopyAnswers.h"
 #include "support/TestEnv.h"
-#include "startup/frmMain.h"
+#include "shell/frmMain.h"
+#include "startup/StartupController.h"
 
 #include <QtTest>
 
@@ -50,6 +51,7 @@ private slots:
         QFETCH(bool, endedBefore);
         testsupport::TestEnv env;
         frmMain w;
+        startup::installStartupAndShutdown(w);
         std::optional<int> code;
         w.endProcess = [&code](int c) { code = c; };
         auto& answers = startup::CopyAnswers::install(w);

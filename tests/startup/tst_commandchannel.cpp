@@ -6,10 +6,11 @@
 #include "platform/FlexGrid.h"
 #include "platform/Mailbox.h"
 #include "startup/CommandChannel.h"
-#include "startup/FormResize.h"
+#include "mainwindow/FormResize.h"
 #include "startup/Loader.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
+#include "startup/StartupController.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -52,6 +53,7 @@ struct Fixture {
 
     explicit Fixture(bool withProcedures = true)
     {
+        startup::installStartupAndShutdown(*w);
         w->state.tempFolder = env.tmp + QLatin1Char('/');
         w->endProcess = [this](int) { calls << QStringLiteral("endProcess"); };
         channel = &CommandChannel::install(*w);
@@ -234,7 +236,7 @@ void TstCommandChannel::lineWordsOnALoadedFile()
 void TstCommandChannel::ltrbConfinesTheWindow()
 {
     Fixture f;
-    startup::FormResize::install(*f.w);   // the window's real resize path
+    mainwindow::FormResize::install(*f.w);   // the window's real resize path
     f.w->state.progMode = 2;
     f.w->isFromVendrake = true;           // started by a calling program
     f.w->setGeometry(100, 100, 1000, 700);

@@ -1,14 +1,14 @@
 // Loading a cash-flow file through the real openDB into a real main window (offscreen): the
 // repairs, the reset line and its prompt, the grid with its balances, and the results the
 // start-up relies on.
-#include "maingrid/Formats.h"
-#include "maingrid/GridSetup.h"
-#include "maingrid/LineRepairs.h"
-#include "maingrid/MainRowCells.h"
+#include "model/Formats.h"
+#include "model/GridSetup.h"
+#include "model/LineRepairs.h"
+#include "model/MainRowCells.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "startup/Loader.h"
-#include "startup/frmMain.h"
+#include "shell/frmMain.h"
 #include "startup/frmNoIpus.h"
 #include "support/TestSupport.h"
 

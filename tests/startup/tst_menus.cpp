@@ -7,8 +7,9 @@
 #include "platform/FlexGrid.h"
 #include "startup/CommandChannel.h"
 #include "startup/MenuCommands.h"
-#include "startup/Trace.h"
-#include "startup/frmMain.h"
+#include "model/Trace.h"
+#include "shell/frmMain.h"
+#include "startup/StartupController.h"
 
 #include <QAction>
 #include <QFile>
@@ -31,6 +32,7 @@ struct Fixture {
 
     explicit Fixture(bool withWindows = true)
     {
+        startup::installStartupAndShutdown(*w);
         menus = &MenuCommands::install(*w);
         auto rec = [this](const QString& name) { return [this, name] { calls << name; }; };
         w->call_msfgMainLeaveCellProc = rec(QStringLiteral("call_msfgMainLeaveCell"));

@@ -3,9 +3,9 @@
 // password like any other; neither the stored nor a typed password reaches the trace file.
 #include "support/TestSupport.h"
 
-#include "maingrid/MainPublicState.h"
+#include "model/MainPublicState.h"
 #include "platform/Connection.h"
-#include "startup/Trace.h"
+#include "model/Trace.h"
 #include "startup/frmPassword.h"
 
 #include <QApplication>

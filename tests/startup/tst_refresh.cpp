@@ -1,12 +1,12 @@
 // Reloading the open file with the refresh button: what another process changed shows, and the
 // same line stays current at the same height; a refused new line stops the reload.
 #include "maingrid/GridNavigation.h"
-#include "maingrid/GridSetup.h"
+#include "model/GridSetup.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "startup/Loader.h"
 #include "startup/Refresh.h"
-#include "startup/frmMain.h"
+#include "shell/frmMain.h"
 #include "support/TestSupport.h"
 
 #include <QPushButton>

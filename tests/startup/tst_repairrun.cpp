@@ -4,7 +4,8 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "startup/Loader.h"
-#include "startup/frmMain.h"
+#include "shell/frmMain.h"
+#include "startup/StartupController.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -93,6 +94,8 @@ void tst_repairrun::goodFileRunsToTheEnd()
                                QStringLiteral("maxDayDiffForMatch"), QStringLiteral("12"));
 
     frmMain w;
+
+    startup::installStartupAndShutdown(w);
     startup::Loader::install(w);
     EndWatch end;
     end.attach(w);
@@ -154,6 +157,7 @@ void tst_repairrun::cancelledDialogEndsAtOnce()
     for (const char* n : {"new_versions.txt", "new_c", "matchPage.htm"})
         touch(env.temp(QLatin1String(n)));
     frmMain w;
+    startup::installStartupAndShutdown(w);
     EndWatch end;
     end.attach(w);
     Recorder rec;
@@ -191,6 +195,7 @@ void tst_repairrun::unreadableFileEndsInOrderWithoutWriting()
         f.write(content);
     }
     frmMain w;
+    startup::installStartupAndShutdown(w);
     EndWatch end;
     end.attach(w);
     Recorder rec;
@@ -231,6 +236,7 @@ void tst_repairrun::dialogStartFolder()
     else if (setup == "missing")
         testsupport::makeParamsDb(env.sys, {{QStringLiteral("directory"), env.data + "/gone"}});
     frmMain w;
+    startup::installStartupAndShutdown(w);
     EndWatch end;
     end.attach(w);
     Recorder rec;
@@ -265,6 +271,7 @@ void tst_repairrun::loadErrorEndsWithoutSuccess()
         c.execute(damage);
     }
     frmMain w;
+    startup::installStartupAndShutdown(w);
     startup::Loader::install(w);
     EndWatch end;
     end.attach(w);

@@ -1,7 +1,7 @@
 // The test script's web actions on a web view of the process: "js" runs a script in the current
 // document (a click on a link), "page" writes the document's HTML as it is then.
 #include "startup/TestScript.h"
-#include "startup/frmMain.h"
+#include "shell/frmMain.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // The test script in a window other than the main one: it waits for the window, clicks its check
 // box and option button, gives a field the focus and types there, while the dialog is modal.
 #include "startup/TestScript.h"
-#include "startup/frmMain.h"
+#include "shell/frmMain.h"
 
 #include <QCheckBox>
 #include <QDialog>

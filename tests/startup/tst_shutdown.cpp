@@ -4,12 +4,12 @@
 #include "platform/Connection.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
-#include "startup/KeyboardLayouts.h"
+#include "shell/KeyboardLayouts.h"
 #include "startup/Shutdown.h"
-#include "startup/WheelService.h"
+#include "shell/WheelService.h"
 #include "startup/StartupController.h"
-#include "startup/frmMessages.h"
-#include "startup/frmMain.h"
+#include "shell/frmMessages.h"
+#include "shell/frmMain.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -86,6 +86,7 @@ void tst_shutdown::refusedCommandLines()
     touch(env.temp("new_c"));
     testsupport::ScriptedResponder rec;
     frmMain w;
+    startup::installStartupAndShutdown(w);
     Ended end(w);
     w.Form_Load(args);
     QVERIFY(end.code.has_value());
@@ -112,6 +113,7 @@ void tst_shutdown::secondCopyStartsAndKeepsItsTables()
     }
     testsupport::ScriptedResponder rec;
     frmMain w;
+    startup::installStartupAndShutdown(w);
     Ended end(w);
     w.Form_Load({QStringLiteral("new3 0000ABCD 00000000 00000000 ") + file});
     w.show();
@@ -180,6 +182,7 @@ void tst_shutdown::closeChecks()
     testsupport::TestEnv env;
     testsupport::ScriptedResponder rec;
     frmMain w;
+    startup::installStartupAndShutdown(w);
     Ended end(w);
     w.show();
     w.state.progMode = mode;
@@ -225,6 +228,7 @@ void tst_shutdown::closeDuringCoordination()
     testsupport::ScriptedResponder rec;
     rec.answer(MsgResult(answer));
     frmMain w;
+    startup::installStartupAndShutdown(w);
     Ended end(w);
     bool finished = false;
     w.cmdBankCoordination_ClickProc = [&] { finished = true; };
@@ -279,6 +283,7 @@ void tst_shutdown::settingsAtStart()
         f.write(ini.toUtf8());
     }
     frmMain w;
+    startup::installStartupAndShutdown(w);
     Ended end(w);
     w.Form_Load({});
     w.Timer2->stop();
@@ -321,6 +326,7 @@ void tst_shutdown::developerMarker()
     else if (kind == "folder")
         QDir().mkpath(marker);
     frmMain w;
+    startup::installStartupAndShutdown(w);
     Ended end(w);
     w.Form_Load({});
     w.Timer2->stop();
@@ -359,6 +365,7 @@ void tst_shutdown::bankSettingsOfTheFile()
     testsupport::TestEnv env;
     const QString file = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"));
     frmMain w;
+    startup::installStartupAndShutdown(w);
     w.state.cn->open(file);
     w.state.cn->execute(defaults);
     if (defaults.contains("DROP COLUMN"))
@@ -377,14 +384,15 @@ void tst_shutdown::killDataDownloaderRetries()
 {
     testsupport::TestEnv env;
     frmMain w;
+    startup::installStartupAndShutdown(w);
     Ended end(w);
     w.state.tempFolder = env.tmp + "/";
     w.timerKillDataDownloader->start();
     // No file yet: the timer stays on and tries again.
-    w.shutdown().timerKillDataDownloader_Timer();
+    startup::Shutdown::install(w).timerKillDataDownloader_Timer();
     QVERIFY(w.timerKillDataDownloader->isActive());
     touch(env.temp("kestrun1.exe"));
-    w.shutdown().timerKillDataDownloader_Timer();
+    startup::Shutdown::install(w).timerKillDataDownloader_Timer();
     QVERIFY(!QFile::exists(env.temp("kestrun1.exe")));
     QVERIFY(!w.timerKillDataDownloader->isActive());
 }

@@ -2,7 +2,7 @@
 // Cash-flow files and parameters databases for tests, built by the same code as cfxtool.
 // Fixture SQL lives in tests/fixtures/<name>.sql; it runs after the schema, in one transaction
 // (so it holds no BEGIN/COMMIT of its own). Failures throw platform::DbError.
-#include "maingrid/CfxSchema.h"
+#include "model/CfxSchema.h"
 
 #include <QList>
 #include <QPair>

@@ -1,8 +1,8 @@
 #include "support/LoadedWindow.h"
 
 #include "platform/Folders.h"
-#include "startup/MainWindowServices.h"
-#include "startup/frmMain.h"
+#include "app/MainWindowServices.h"
+#include "shell/frmMain.h"
 #include "support/Fixtures.h"
 
 #include <QtTest>
@@ -51,7 +51,7 @@ void LoadedWindow::open(const Setup& setup)
     if (setup.install)
         setup.install(w);
     else
-        startup::installMainWindowServices(w);
+        app::installMainWindowServices(w);
     w.endProcess = setup.endProcess ? setup.endProcess : [this](int code) { m_endCode = code; };
     w.state.progMode = setup.progMode;
     w.state.tempFolder = platform::folders::tempDir();   // as the start-up sets it first

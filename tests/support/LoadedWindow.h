@@ -1,10 +1,10 @@
 #pragma once
 // A main window with a cash-flow file open and loaded, for widget tests: its own test folders,
 // the file built from a fixture (tests/fixtures/<name>) or from SQL text, a frmMain with the
-// program's own wiring of services (startup::installMainWindowServices), the file opened the way
+// program's own wiring of services (app::installMainWindowServices), the file opened the way
 // the program opens it (OpenCon) and loaded through openDB. A second connection on the same file
 // reads back what the window wrote, as another process would.
-#include "maingrid/CfxSchema.h"
+#include "model/CfxSchema.h"
 #include "platform/Connection.h"
 #include "support/TestEnv.h"
 

@@ -1,8 +1,8 @@
 // cfxtool builds cash-flow files from SQL, prints their tables and writes the parameters
 // database; files it builds read back in the standard line order.
-#include "startup/Connections.h"
-#include "maingrid/CfxSchema.h"
-#include "maingrid/LineOrder.h"
+#include "shell/Connections.h"
+#include "model/CfxSchema.h"
+#include "model/LineOrder.h"
 #include "platform/Connection.h"
 #include "support/TestSupport.h"
 

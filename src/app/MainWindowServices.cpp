@@ -1,0 +1,69 @@
+#include "app/MainWindowServices.h"
+
+#include "mainwindow/FormResize.h"
+#include "mainwindow/frmCalc.h"
+#include "maingrid/CellCommit.h"
+#include "maingrid/CellEditors.h"
+#include "maingrid/DeleteLines.h"
+#include "maingrid/GridNavigation.h"
+#include "maingrid/KeyCommands.h"
+#include "maingrid/Marking.h"
+#include "maingrid/NewLine.h"
+#include "maingrid/ResetLine.h"
+#include "startup/CommandChannel.h"
+#include "startup/CopyAnswers.h"
+#include "startup/Loader.h"
+#include "startup/MenuCommands.h"
+#include "startup/Refresh.h"
+#include "startup/SecondCopy.h"
+#include "startup/StartupController.h"
+#include "shell/frmMain.h"
+
+namespace app {
+
+using namespace startup;
+using namespace mainwindow;
+
+void installMainWindowServices(frmMain& w)
+{
+    // Each install() connects to what is already there, so the order matters: the loader
+    // first, the navigation before the commit, the commit before the line commands.
+    installStartupAndShutdown(w);
+    Loader& loader = Loader::install(w);
+    SecondCopy::install(w);
+    maingrid::GridNavigation& nav = maingrid::GridNavigation::install(w);
+    maingrid::CellCommit& commit = maingrid::CellCommit::install(w);
+    maingrid::NewLine& newLine = maingrid::NewLine::install(w);
+    maingrid::ResetLine& resetLine = maingrid::ResetLine::install(w);
+    maingrid::DeleteLines::install(w);
+    maingrid::Marking& marking = maingrid::Marking::install(w);
+    maingrid::KeyCommands& keys = maingrid::KeyCommands::install(w);
+    Refresh& refresh = Refresh::install(w);
+    FormResize::install(w);
+    MenuCommands::install(w);   // with the command channel
+    CommandChannel& channel = CommandChannel::install(w);
+
+    // The procedures that reach across subsystems.
+    auto add = [&newLine] { newLine.cmdAdd_Click(); };
+    auto setIpus = [&resetLine] { resetLine.cmdIpus_Click(); };
+    auto reload = [&refresh] { refresh.cmdRefresh_Click(); };
+
+    nav.cmdAdd_ClickProc = add;
+    commit.updateIpusProc = [&resetLine] { resetLine.updateIpus(); };
+    commit.cmdRefreshProc = reload;
+    commit.editors().cmdAddProc = add;
+    commit.editors().cmdIpusProc = setIpus;
+    commit.editors().cmdRefreshProc = reload;
+    CopyAnswers::install(w).cmdRefresh_ClickProc = reload;
+    commit.editors().showCalculatorProc = [&w] { frmCalc::run(w.state, &w); };
+
+    loader.highlightRowLinkProc = [&nav](int link) { nav.highlightRowLink(link); };
+    loader.togglePaintProc = [&marking](bool isConfirmed) { marking.togglePaint(isConfirmed); };
+    loader.refreshMainSummaryLabelsProc = [&marking] { marking.refreshMainSummaryLabels(); };
+
+    channel.cmdAdd_ClickProc = add;
+    channel.cmdIpus_ClickProc = setIpus;
+    channel.msfgMain_KeyUpProc = [&keys](int keyCode, int shift) { keys.msfgMain_KeyUp(keyCode, shift); };
+}
+
+} // namespace app

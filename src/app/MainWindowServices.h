@@ -1,0 +1,12 @@
+#pragma once
+// Puts every procedure of the main window in place: the loader, the second copies, the grids'
+// navigation and editing, the line commands, refresh, layout, menus and the command channel,
+// then connects the procedures that call one another. The program and the tests that want the
+// whole window call this one function, so both run the same wiring.
+class frmMain;
+
+namespace app {
+
+void installMainWindowServices(frmMain& window);
+
+} // namespace app

@@ -1,0 +1,193 @@
+#include "mainwindow/FormResize.h"
+
+#include "model/GridSetup.h"
+#include "mainwindow/ColumnWidths.h"
+#include "mainwindow/MainLayout.h"
+#include "mainwindow/MainWindowCommands.h"
+#include "platform/FlexGrid.h"
+#include "model/Trace.h"
+#include "shell/NotYetAvailable.h"
+#include "shell/frmMain.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+namespace mainwindow {
+
+FormResize::FormResize(frmMain& window) : QObject(&window), w(window)
+{
+    setObjectName(QStringLiteral("formResize"));
+    savedColWidths.fill(0, mainwindow::savedColWidthsCount);
+    if (w.msfgMain->cols() > 0)
+        savedColWidths[0] = w.msfgMain->colWidth(0);
+
+    timerColWidth = new QTimer(&w);
+    timerColWidth->setObjectName(QStringLiteral("timerColWidth"));
+    timerColWidth->setInterval(300);
+    connect(timerColWidth, &QTimer::timeout, this, &FormResize::timerColWidth_Timer);
+
+    // Resizes that the layout itself makes (moving the window into its rectangle) do not start
+    // another layout.
+    connect(&w, &frmMain::resized, this, [this] {
+        if (m_busy)
+            return;
+        m_busy = true;
+        Form_Resize(w);
+        m_busy = false;
+    });
+    w.callForm_ResizeProc = [this] {
+        globals::TracedProc p(QStringLiteral("callForm_Resize"));
+        w.enableResizing = true;
+        const bool wasBusy = m_busy;
+        m_busy = true;
+        Form_Resize(w);
+        m_busy = wasBusy;
+        w.enableResizing = false;
+    };
+
+    frmMain* win = &w;
+    w.setBankAndReportCommandsEnabledProc = [win](bool enabled) {
+        mainwindow::setBankAndReportCommandsEnabled(win, enabled);
+    };
+    connect(w.mnuCompare, &QAction::triggered, this, &FormResize::mnuCompare_Click);
+    for (QLabel* l : {w.lblFileName, w.Label1, w.lblBankInfo, w.lblChart})
+        l->installEventFilter(this);
+}
+
+FormResize& FormResize::install(frmMain& window)
+{
+    if (FormResize* f = of(window))
+        return *f;
+    return *new FormResize(window);
+}
+
+FormResize* FormResize::of(frmMain& window)
+{
+    return window.findChild<FormResize*>(QStringLiteral("formResize"), Qt::FindDirectChildrenOnly);
+}
+
+bool FormResize::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (me->button() == Qt::LeftButton && label && label->rect().contains(me->position().toPoint())) {
+            if (watched == w.lblFileName)
+                mainwindow::lblFileName_Click(&w);
+            else if (watched == w.Label1)
+                mainwindow::Label1_Click(&w);
+            else if (watched == w.lblBankInfo)
+                mainwindow::lblBankInfo_Click(&w);
+        }
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == w.lblChart) {
+        globals::TracedProc p(QStringLiteral("lblChart_DblClick"), true);
+        mainwindow::lblChart_DblClick(&w);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FormResize::mnuCompare_Click()
+{
+    globals::TracedProc p(QStringLiteral("mnuCompare_Click"), true);
+    mainwindow::mnuCompare_Click(w.state, [this] {
+        if (showCompareProc)
+            showCompareProc();
+        else
+            globals::notYetAvailable(QStringLiteral("frmCompare"));
+    });
+}
+
+void FormResize::timerColWidth_Timer()
+{
+    using namespace mainwindow;
+    const GridColumnAccess mainGrid = columnAccess(w.msfgMain);
+    const GridColumnAccess bankGrid = columnAccess(w.msfgBank);
+    ColumnIndexes idx;
+    idx.fixedCols = maingrid::FixedCols;
+    balanceUserColumnResize(mainGrid, &bankGrid, savedColWidths, idx, w.state.progMode);
+}
+
+void FormResize::Form_Resize(frmMain& w)
+{
+    using namespace mainwindow;
+    globals::TracedProc p(QStringLiteral("Form_Resize"), true);
+    p.log(QStringLiteral("progMode=") + QString::number(w.state.progMode));
+    FormResize* self = of(w);
+
+    LayoutInput in;
+    in.progMode = w.state.progMode;
+    in.newLineDialogType = w.newLineDialogType;
+    in.isMergedFile = w.state.isMergedFile;
+    in.isFromVendrake = w.isFromVendrake;
+    in.enableResizing = w.enableResizing;
+    in.isFirstResize = w.isFirstResize;
+    in.windowMaximized = w.isMaximized();
+    in.windowStateNormal = !w.isMaximized() && !w.isMinimized();
+    in.window = QSize(pixelsToTwips(w.width()), pixelsToTwips(w.height()));
+    const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+    const QSize screenPx = screen ? screen->size() : QSize(1024, 768);
+    in.screen = QSize(pixelsToTwips(screenPx.width()), pixelsToTwips(screenPx.height()));
+    in.allowedLeft = w.allowedLeft;
+    in.allowedTop = w.allowedTop;
+    in.allowedRight = w.allowedRight;
+    in.allowedBottom = w.allowedBottom;
+    in.controls = readPlacements(&w);
+    in.idx.fixedCols = maingrid::FixedCols;
+    in.mainRows = w.msfgMain->rows();
+    if (w.msfgMain->rows() > 1)
+        in.mainRowHeight1 = w.msfgMain->rowHeight(1);
+    for (int c = 0; c < w.msfgMain->cols(); ++c)
+        in.mainColWidths.append(w.msfgMain->colWidth(c));
+    if (w.msfgBank->rows() > 0)
+        in.bankRowHeight0 = w.msfgBank->rowHeight(0);
+
+    const LayoutResult r = computeMainLayout(in);
+    const GridColumnAccess mainGrid = columnAccess(w.msfgMain);
+    const GridColumnAccess bankGrid = columnAccess(w.msfgBank);
+    platform::FlexGrid* bank = w.msfgBank;
+    applyLayoutResult(&w, r, &mainGrid, [bank](int fixedCols, int cols) {
+        bank->setCols(cols);
+        bank->setFixedCols(fixedCols);
+    }, &bankGrid);
+    w.enableResizing = r.enableResizing;
+    w.isFirstResize = r.isFirstResize;
+    if (r.fullLayout) {
+        // The second copy's explanation above the grid spans the grid, like its title.
+        const QRect grid = w.msfgMain->geometry();
+        w.lblNewLines->setGeometry(grid.x(), w.lblNewLines->y(), grid.width(), w.lblNewLines->height());
+    }
+    if (self && !r.mainColWidths.isEmpty()) {
+        // The snapshot holds the widths the grid took (a refused width stays as it was).
+        self->vertScrollBarIsVisible = r.vertScrollBarIsVisible;
+        const int n = std::min(w.msfgMain->cols(), savedColWidthsCount);
+        for (int i = 0; i < n; ++i)
+            self->savedColWidths[i] = w.msfgMain->colWidth(i);
+    }
+    if (!r.runClosingSteps)
+        return;
+    if (self) {
+        self->closingSteps();
+    } else {
+        w.call_msfgMainLeaveCell();
+        w.call_msfgMainEnterCell();
+    }
+    if (w.state.progMode == 4)
+        w.frameButtons->hide();
+}
+
+void FormResize::closingSteps()
+{
+    w.call_msfgMainLeaveCell();
+    w.call_msfgMainEnterCell();
+    w.msfgBank_LeaveCell();
+    w.msfgBank_EnterCell();
+    w.maybeDrawLine();
+    w.maybeDrawBankLine();
+}
+
+} // namespace mainwindow

@@ -1,0 +1,28 @@
+#pragma once
+// Running balances, day shading and totals of the cash-flow lines: the arithmetic behind the
+// balance column, without the grid.
+#include "model/LineRecord.h"
+
+#include <QVector>
+
+namespace maingrid {
+
+// A balance is shown as beyond the credit line (red, bold) when it lies below the credit.
+bool isBeyondCredit(double balance, double credit);
+
+// Sets lines[i].balance for i = from .. n-1: the balance of the line above (start when
+// from is 0) plus the line's income minus its expense. Returns the last balance (or start).
+double fillRunningBalances(QVector<lineRecord>& lines, int n, int from = 0, double start = 0);
+
+// Day shading: 0 for the first line; it flips at every line whose date differs from the date
+// of the line before it. Writes shades[0 .. n-1] (shades is grown when it is shorter).
+void fillDayShades(const QVector<lineRecord>& lines, int n, QVector<quint8>& shades);
+
+struct Totals {
+    double income = 0;
+    double expense = 0;
+};
+// Income and expense of lines 0 .. n-1.
+Totals lineTotals(const QVector<lineRecord>& lines, int n);
+
+} // namespace maingrid

@@ -1,0 +1,174 @@
+#include "model/Formats.h"
+
+#include "model/Trace.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace maingrid {
+
+QString FormatKind(const QString& kind)
+{
+    globals::TracedProc p(QStringLiteral("FormatKind"));
+    if (kind.isEmpty())
+        return kind;
+    const QChar first = kind.front();
+    if (first == QLatin1Char('+') || first == QLatin1Char('-'))
+        return kind.mid(1) + first;
+    const QChar last = kind.back();
+    if (last == QLatin1Char('+') || last == QLatin1Char('-'))
+        return last + kind.left(kind.size() - 1);
+    return kind;
+}
+
+static QLocale sumLocale()
+{
+    QLocale loc; // the system's separators
+    loc.setNumberOptions(QLocale::DefaultNumberOptions); // the C locale omits grouping otherwise
+    return loc;
+}
+
+namespace {
+
+// The separators of the current locale, when its amounts are plain: ASCII digits in groups of
+// three from the first thousand, one decimal separator. Such a locale is written digit by digit;
+// any other goes through QLocale. Found once per locale by formatting sample amounts with it.
+struct SumSeparators {
+    QLocale locale;   // the default locale they were found for
+    bool plain = false;
+    QString group;
+    QString decimal;
+};
+
+const SumSeparators& sumSeparators()
+{
+    thread_local SumSeparators s{QLocale(QLocale::C), false, {}, {}};
+    thread_local bool known = false;
+    const QLocale system;
+    if (known && s.locale == system)
+        return s;
+    known = true;
+    s.locale = system;
+    const QLocale current = sumLocale();
+    s.group = current.groupSeparator();
+    s.decimal = current.decimalPoint();
+    const QString& g = s.group;
+    const QString& d = s.decimal;
+    s.plain = !d.isEmpty() && !g.isEmpty() && d.size() <= 4 && g.size() <= 4
+              && current.toString(0.0, 'f', 2) == QLatin1String("0") + d + QLatin1String("00")
+              && current.toString(123.0, 'f', 2) == QLatin1String("123") + d + QLatin1String("00")
+              && current.toString(1234.5, 'f', 2) == QLatin1String("1") + g + QLatin1String("234") + d + QLatin1String("50")
+              && current.toString(9876543210123.25, 'f', 2)
+                     == QLatin1String("9") + g + QLatin1String("876") + g + QLatin1String("543") + g
+                            + QLatin1String("210") + g + QLatin1String("123") + d + QLatin1String("25");
+    return s;
+}
+
+// Below this, an amount in cents is an exact integer and the rounded amount prints as its digits.
+constexpr double kPlainLimit = 1e13;
+
+} // namespace
+
+QString FormatSum(double amount)
+{
+    globals::TracedProc p(QStringLiteral("FormatSum"));
+    const double magnitude = std::fabs(amount);
+    const SumSeparators& sep = sumSeparators();
+    QString text;
+    if (sep.plain && magnitude < kPlainLimit) {
+        // the digits of the whole amount in cents, right to left, with the separators between
+        auto cents = static_cast<unsigned long long>(std::round(magnitude * 100.0));
+        char16_t buf[64];
+        char16_t* end = buf + 64;
+        char16_t* at = end;
+        *--at = char16_t(u'0' + cents % 10);
+        cents /= 10;
+        *--at = char16_t(u'0' + cents % 10);
+        cents /= 10;
+        const auto put = [&at](const QString& s) {
+            for (qsizetype k = s.size() - 1; k >= 0; --k)
+                *--at = s[k].unicode();
+        };
+        put(sep.decimal);
+        int digits = 0;
+        do {
+            if (digits > 0 && digits % 3 == 0)
+                put(sep.group);
+            *--at = char16_t(u'0' + cents % 10);
+            cents /= 10;
+            ++digits;
+        } while (cents != 0);
+        text = QString(reinterpret_cast<const QChar*>(at), end - at);
+    } else {
+        const double rounded = std::round(magnitude * 100.0) / 100.0;
+        text = sumLocale().toString(rounded, 'f', 2);
+    }
+    if (amount < 0)
+        text += QLatin1Char('-');
+    return text;
+}
+
+double sumFromText(const QString& text, bool* ok)
+{
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.endsWith(QLatin1Char('-'))) {
+        negative = true;
+        t.chop(1);
+    } else if (t.startsWith(QLatin1Char('-'))) {
+        negative = true;
+        t.remove(0, 1);
+    }
+    t = t.trimmed();
+    const QLocale loc = sumLocale();
+    bool good = false;
+    double v = 0;
+    if (!t.isEmpty() && !t.startsWith(QLatin1Char('-')) && !t.startsWith(QLatin1Char('+'))) {
+        v = loc.toDouble(t, &good);
+        if (!good) {
+            v = QLocale::c().toDouble(t, &good);
+        }
+    }
+    if (ok)
+        *ok = good;
+    if (!good)
+        return 0;
+    return negative ? -v : v;
+}
+
+QString fixString(const QString& text)
+{
+    globals::TracedProc p(QStringLiteral("fixString"));
+    QString result = text;
+    result.replace(QLatin1Char('\''), QLatin1Char('`'));
+    p.log(QStringLiteral("changed: -->") + text + QStringLiteral("<-- to: -->") + result
+          + QStringLiteral("<--"));
+    return result;
+}
+
+QString TrimType(const QString& entry)
+{
+    globals::TracedProc p(QStringLiteral("TrimType"));
+    p.log(QStringLiteral("inputStr: -->") + entry + QStringLiteral("<--"));
+    const qsizetype paren = entry.indexOf(QLatin1Char('('));
+    const QString result = (paren < 0 ? entry : entry.left(paren)).trimmed();
+    p.log(QStringLiteral("TrimType: -->") + result + QStringLiteral("<--"));
+    return result;
+}
+
+QString TrimColor(const QString& entry)
+{
+    globals::TracedProc p(QStringLiteral("TrimColor"));
+    p.log(QStringLiteral("inputStr: -->") + entry + QStringLiteral("<--"));
+    return entry.trimmed();
+}
+
+QString TrimJump(const QString& entry)
+{
+    globals::TracedProc p(QStringLiteral("TrimJump"));
+    p.log(QStringLiteral("inputStr: -->") + entry + QStringLiteral("<--"));
+    return entry.trimmed();
+}
+
+} // namespace maingrid

@@ -1,0 +1,70 @@
+#pragma once
+// The main window's own state of the two grids: the lines in memory and the flags the loading,
+// the editing and the navigation share. Held by frmMain as `grid`.
+#include "model/ClassificationModel.h"
+#include "model/LineRecord.h"
+
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+// What the last call of openDB came to. The start-up ends a repair run without its success
+// message unless the result is Loaded.
+enum class OpenDBResult {
+    Loaded,             // complete, no error shown
+    LoadedWithError,    // complete display, but an error was shown ("error: no types",
+                        // "no line with zee found", a failed statement)
+    SecondCopyStarted,  // lines without a valid date or amount went to a second copy; the
+                        // answer timer completes the load
+    Ended,              // the run must end: no lines ("אין תנועות"), the reset-line prompt
+                        // closed, or a statement failed before the lines were read
+};
+
+struct MainGridState {
+    QVector<lineRecord> lines;          // index 0 is grid row 1
+    QVector<quint8> alternatingIndexes; // shading of each row (0 or 1)
+    int nLines = 0;                     // count of data rows
+    bool isThereNewLine = false;        // an unsaved new line sits at the bottom
+    bool openDBisBusy = false;          // a load is running: close request and keys wait
+    bool suspendEnterAndLeaveCell = false;
+    bool mustGoBack = false;            // a refused commit: the next EnterCell returns to it
+
+    // ---- classification and file settings read by the loading
+    maingrid::ClassificationModel classification;
+    QString tableName = QStringLiteral("dunmar");   // "tempDunmar" during coordination
+    // The lines table's name as it goes into statement text: only the fixed names pass;
+    // anything else throws platform::DbError.
+    QString linesTable() const;
+
+    // ---- the reset line
+    QString ipusID;                     // id of the line carrying the marker
+    int iRowAboveRed = -1;              // row of msfgMain under which the red line lies
+    int iBankRowAboveRed = -1;          // row of msfgBank under which its red line lies
+
+    // ---- loading and position
+    OpenDBResult lastOpenDBResult = OpenDBResult::Loaded;
+    bool isLoaded = false;
+    bool alreadyAsked = false;
+    QString theID;                      // id of the line to return to after a reload
+    int theOffset = 0;                  // its distance from the top row
+    qint32 balancingLineID = -1;        // the second copy's balancing line ("coord0")
+    int enteredMainRow = -99;
+    int enteredMainCol = -99;
+    int mainRowSelStart = -1;           // whole-row selection range of msfgMain
+    int mainRowSelEnd = -1;
+    bool mainMouseReleased = false;
+    float cellStyleValue = 2;           // per-cell font width setting of the data cells
+
+    // ---- marks and coordination that the loading reads
+    std::optional<QSet<QString>> paintedIDs;        // ids of marked lines; none when unused
+    std::optional<QSet<QString>> copyOfPaintedIDs;  // left by the coordination for a reload
+    bool balancesMatched = false;
+    bool allowPaintAboveRed = false;
+    bool searchAllLines = false;
+    bool suspendMainRedraw = false;
+    bool suspendSummaryLabels = false;
+    bool suspendRowMatching = false;
+};

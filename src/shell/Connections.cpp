@@ -1,0 +1,206 @@
+#include "shell/Connections.h"
+
+#include "platform/Folders.h"
+#include "model/Trace.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+
+namespace startup {
+
+using globals::endProc;
+using globals::startProc;
+using globals::writeLog;
+
+namespace {
+
+QString flagText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+// How a bound value shows in the trace.
+QString valueText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("Null");
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return QLatin1Char('\'') + v.toString() + QLatin1Char('\'');
+    case QMetaType::QDate:
+        return QLatin1Char('\'') + v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+Connections::Connections(MainPublicState& state) : m_state(state) {}
+
+QString Connections::windowCaption(const QString& path)
+{
+    return QStringLiteral("דונמר - ") + globals::getShortFileName(path);
+}
+
+void Connections::OpenCon(const QString& path, const CaptionSetter& setCaptions)
+{
+    QString procName;
+    startProc(procName, QStringLiteral("OpenCon"));
+    writeLog(procName, QStringLiteral("progMode=") + QString::number(m_state.progMode));
+    m_state.currentFilePath = path;
+    const QString label = globals::getShortFileName(path) + QStringLiteral("   ");
+    if (setCaptions)
+        setCaptions(label, QStringLiteral("דונמר - ") + label.trimmed());
+    if (!m_state.cn)
+        m_state.cn = std::make_shared<platform::Connection>();
+    m_state.cn->open(path);
+    isCnOpen = true;
+    endProc(procName);
+}
+
+void Connections::closeCn()
+{
+    QString procName;
+    startProc(procName, QStringLiteral("closeCn"));
+    writeLog(procName, QStringLiteral("isCnOpen=") + flagText(isCnOpen));
+    if (isCnOpen) {
+        writeLog(procName, QStringLiteral("going to close cn"));
+        if (m_state.cn)
+            m_state.cn->close();
+        writeLog(procName, QStringLiteral("closed cn"));
+        isCnOpen = false;
+    }
+    endProc(procName);
+}
+
+void Connections::reopenCon()
+{
+    QString procName;
+    startProc(procName, QStringLiteral("reopenCon"));
+    writeLog(procName, QStringLiteral("isCnOpen=") + flagText(isCnOpen));
+    if (!isCnOpen) {
+        writeLog(procName, QStringLiteral("going to reopen cn"));
+        if (!m_state.cn)
+            m_state.cn = std::make_shared<platform::Connection>();
+        if (m_state.currentFilePath.isEmpty())
+            throw platform::DbError(QStringLiteral("No file to reopen"));
+        m_state.cn->open(m_state.currentFilePath);
+        writeLog(procName, QStringLiteral("reopened cn"));
+        isCnOpen = true;
+    }
+    endProc(procName);
+}
+
+QString Connections::bankDataPath(qint32 iBank) const
+{
+    if (isDemoBank)
+        return platform::folders::programDir() + QStringLiteral("demo.mdb");
+    return platform::folders::tempDir() + QStringLiteral("atl613o") + QString::number(iBank)
+        + QStringLiteral(".dll");
+}
+
+void Connections::openCnNew(qint32 iBank)
+{
+    QString procName;
+    startProc(procName, QStringLiteral("openCnNew"));
+    writeLog(procName, QStringLiteral("isCnNewOpen=") + flagText(isCnNewOpen));
+    if (!isCnNewOpen) {
+        writeLog(procName, QStringLiteral("going to open cnNew"));
+        cnNewPath = bankDataPath(iBank);
+        if (!cnNew)
+            cnNew = std::make_shared<platform::Connection>();
+        cnNew->open(cnNewPath);
+        writeLog(procName, QStringLiteral("opened cnNew"));
+        isCnNewOpen = true;
+    }
+    endProc(procName);
+}
+
+void Connections::closeCnNew()
+{
+    QString procName;
+    startProc(procName, QStringLiteral("closeCnNew"));
+    writeLog(procName, QStringLiteral("isCnNewOpen=") + flagText(isCnNewOpen));
+    if (isCnNewOpen) {
+        writeLog(procName, QStringLiteral("going to close cnNew"));
+        if (cnNew)
+            cnNew->close();
+        writeLog(procName, QStringLiteral("closed cnNew"));
+        isCnNewOpen = false;
+    }
+    endProc(procName);
+}
+
+int Connections::executeSQL(const QString& procName, const QString& sql, const QVariantList& params)
+{
+    writeLog(procName, QStringLiteral("going to execute: -->") + sql + QStringLiteral("<--"));
+    // The values of a statement that touches the password are never traced.
+    if (globals::traceEnabled() && !params.isEmpty()
+        && !sql.contains(QStringLiteral("password"), Qt::CaseInsensitive)) {
+        QStringList shown;
+        shown.reserve(params.size());
+        for (const QVariant& v : params)
+            shown << valueText(v);
+        writeLog(procName, QStringLiteral("values: ") + shown.join(QStringLiteral(", ")));
+    }
+    if (!m_state.cn)
+        throw platform::DbError(QStringLiteral("The database is not open"));
+    const int changed = m_state.cn->execute(sql, params);
+    writeLog(procName, QStringLiteral("done executing: -->") + sql + QStringLiteral("<--"));
+    return changed;
+}
+
+bool Connections::killDB(bool simulate)
+{
+    QString procName;
+    startProc(procName, QStringLiteral("killDB"));
+    bool killed = false;
+    if (!simulate && !isDemoBank && !cnNewPath.isEmpty() && QFile::exists(cnNewPath)) {
+        // an open connection would keep writing into the deleted file
+        closeCnNew();
+        writeLog(procName, QStringLiteral("going to kill: -->") + cnNewPath + QStringLiteral("<--"));
+        killed = QFile::remove(cnNewPath);
+        if (killed)
+            writeLog(procName, QStringLiteral("killed it"));
+    }
+    endProc(procName);
+    return killed;
+}
+
+void Connections::DBMsgBox(const QString& procName, const QString& message, int, const QString&,
+                           const QString&)
+{
+    writeLog(procName, message);
+}
+
+QString parametersFilePath()
+{
+    return platform::folders::systemDir() + QStringLiteral("DunmarParams.mdb");
+}
+
+std::optional<QString> readParameter(const QString& key)
+{
+    return readParameterFrom(parametersFilePath(), key);
+}
+
+std::optional<QString> readParameterFrom(const QString& path, const QString& key)
+{
+    if (!QFile::exists(path))
+        return std::nullopt;
+    try {
+        platform::Connection c;
+        c.open(path);
+        const QVariant v = c.scalar(
+            QStringLiteral("SELECT T FROM PARAMETER WHERE PARAMETER = ? COLLATE NOCASE"), {key});
+        if (!v.isValid() || v.isNull())
+            return std::nullopt;
+        return v.toString();
+    } catch (const platform::DbError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace startup

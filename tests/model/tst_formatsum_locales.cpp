@@ -1,0 +1,65 @@
+// FormatSum in the locales a user may run: whatever way it writes the digits, the text is the
+// locale's own two-decimal form of the rounded amount, with "-" after a negative amount.
+#include "model/Formats.h"
+
+#include <QLocale>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace maingrid;
+
+class tst_formatsum_locales : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale(QLocale::Hebrew, QLocale::Israel)); }
+
+    void matchesLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        const QList<QPair<const char*, QLocale>> locales{
+            {"Hebrew", QLocale(QLocale::Hebrew, QLocale::Israel)},
+            {"English", QLocale(QLocale::English, QLocale::UnitedStates)},
+            {"German", QLocale(QLocale::German, QLocale::Germany)},          // 1.234,50
+            {"French", QLocale(QLocale::French, QLocale::France)},          // narrow no-break space
+            {"Swiss German", QLocale(QLocale::German, QLocale::Switzerland)}, // apostrophe grouping
+            {"Spanish", QLocale(QLocale::Spanish, QLocale::Spain)},         // 1234 not grouped
+            {"Hindi", QLocale(QLocale::Hindi, QLocale::India)},             // 12,34,567
+            {"Arabic", QLocale(QLocale::Arabic, QLocale::Egypt)},           // Arabic-Indic digits
+            {"C", QLocale::c()},
+        };
+        for (const auto& [name, loc] : locales)
+            QTest::newRow(name) << loc;
+    }
+    void matchesLocale()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        QLocale reference = locale;
+        reference.setNumberOptions(QLocale::DefaultNumberOptions);
+        const double amounts[] = {0,       0.004,     0.005,      -0.001,         1.005,
+                                  12.345,  999.995,   1000,       -1234.5,        12345.67,
+                                  1e6,     -9876543.21, 123456789012.34, 9999999999999.99,
+                                  1e13,    -2.5e15,   1e20,       0.125,          -0.0};
+        for (double a : amounts) {
+            QString expected = reference.toString(std::round(std::fabs(a) * 100.0) / 100.0, 'f', 2);
+            if (a < 0)
+                expected += QLatin1Char('-');
+            QCOMPARE(FormatSum(a), expected);
+        }
+    }
+
+    void followsLocaleChange()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(FormatSum(-1234.5), QStringLiteral("1,234.50-"));
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(FormatSum(-1234.5), QStringLiteral("1.234,50-"));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(FormatSum(1234567.891), QStringLiteral("1,234,567.89"));
+    }
+};
+
+QTEST_MAIN(tst_formatsum_locales)
+#include "tst_formatsum_locales.moc"
