@@ -748,12 +748,18 @@ void FlexGrid::refresh()
         viewport()->update();
 }
 
+QColor FlexGrid::shownBackColor(int r, int c) const
+{
+    if (const int back = model_.backColor(r, c))
+        return toQColor(back);
+    const bool fixed = r < fixedRows_ || c < fixedCols_;
+    return fixed ? toQColor(backColorFixed_ ? backColorFixed_ : 1) : QColor(Qt::white);
+}
+
 void FlexGrid::paintCell(QPainter& p, int r, int c, const QRect& rect, const QFont& base) const
 {
     const bool fixed = r < fixedRows_ || c < fixedCols_;
-    const int back = model_.backColor(r, c);
-    p.fillRect(rect, back ? toQColor(back) : (fixed ? toQColor(backColorFixed_ ? backColorFixed_ : 1)
-                                                    : QColor(Qt::white)));
+    p.fillRect(rect, shownBackColor(r, c));
     p.setPen(fixed ? fixedLineColor : gridLineColor);
     p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
     if (layoutDirection() == Qt::RightToLeft)

@@ -105,6 +105,8 @@ public:
     // ... and of any cell, without moving the current cell
     int cellBackColor(int r, int c) const;
     void setCellBackColor(int r, int c, int color);
+    // The back colour the cell is drawn with (its own, else the fixed or the white default).
+    QColor shownBackColor(int r, int c) const;
     int cellForeColor(int r, int c) const;
     void setCellForeColor(int r, int c, int color);
     bool cellFontBold(int r, int c) const;

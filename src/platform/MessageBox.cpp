@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace platform {
@@ -66,8 +68,13 @@ QString messageLogPath()
     return qEnvironmentVariable("DUNMAR_MESSAGE_LOG");
 }
 
-MsgResult logMessage(const QString& path, const QString& title, const QString& text,
-                     MsgButtons buttons)
+QList<MsgAnswer>& queuedAnswers()
+{
+    static QList<MsgAnswer> q;
+    return q;
+}
+
+void appendLine(const QString& path, const QString& title, const QString& text)
 {
     QFile f(path);
     if (f.open(QIODevice::Append | QIODevice::Text)) {
@@ -75,6 +82,12 @@ MsgResult logMessage(const QString& path, const QString& title, const QString& t
         t.replace(QLatin1Char('\n'), QLatin1String("\\n"));
         f.write(QStringLiteral("%1\t%2\t%3\n").arg(::getpid()).arg(title, t).toUtf8());
     }
+}
+
+MsgResult logMessage(const QString& path, const QString& title, const QString& text,
+                     MsgButtons buttons)
+{
+    appendLine(path, title, text);
     switch (buttons) {
     case MsgButtons::YesNo:
     case MsgButtons::YesNoCancel: return MsgResult::Yes;
@@ -88,12 +101,33 @@ MsgResult logMessage(const QString& path, const QString& title, const QString& t
 void setResponder(Responder responder) { responderSlot() = std::move(responder); }
 bool hasResponder() { return static_cast<bool>(responderSlot()); }
 
+void queueAnswer(const MsgAnswer& answer) { queuedAnswers().append(answer); }
+
+void appendToMessageLog(const QString& title, const QString& text)
+{
+    if (const QString log = messageLogPath(); !log.isEmpty())
+        appendLine(log, title, text);
+}
+
+namespace {
+// A queued answer for this request, noted in the message log; nothing when none is queued.
+std::optional<MsgAnswer> takeQueuedAnswer(const QString& title, const QString& text)
+{
+    if (queuedAnswers().isEmpty())
+        return std::nullopt;
+    appendToMessageLog(title, text);
+    return queuedAnswers().takeFirst();
+}
+} // namespace
+
 MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                  bool rightToLeft, QWidget* parent)
 {
     MsgRequest req{title, text, buttons, icon, rightToLeft, false, {}};
     if (auto& r = responderSlot())
         return r(req).result;
+    if (const auto queued = takeQueuedAnswer(title, text))
+        return queued->result;
     if (const QString log = messageLogPath(); !log.isEmpty())
         return logMessage(log, title, text, buttons);
     QMessageBox box(toIcon(icon), title, text, toButtons(buttons), parent);
@@ -111,6 +145,13 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
         MsgAnswer a = r(req);
         if (cancelled) *cancelled = a.result == MsgResult::Cancel;
         return a.result == MsgResult::Cancel ? QString() : a.text;
+    }
+    if (const auto queued = takeQueuedAnswer(title, prompt)) {
+        if (cancelled) *cancelled = queued->result == MsgResult::Cancel;
+        if (queued->result == MsgResult::Cancel)
+            return QString();
+        // No text queued: the text offered, as a press of OK leaves it.
+        return queued->text.isNull() ? defaultText : queued->text;
     }
     if (const QString log = messageLogPath(); !log.isEmpty()) {
         logMessage(log, title, prompt, MsgButtons::OKCancel);

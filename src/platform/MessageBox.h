@@ -44,4 +44,12 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
 void setResponder(Responder responder);
 bool hasResponder();
 
+// For tests only (the test script of a separate process): answers the next message box or input
+// prompt that no responder answers, without showing it. Answers are used in the order queued; a
+// prompt answered without a text (a null text) keeps the text it offered.
+void queueAnswer(const MsgAnswer& answer);
+// For tests only: appends "<pid>\t<title>\t<text>" to the file named by DUNMAR_MESSAGE_LOG;
+// nothing without the variable.
+void appendToMessageLog(const QString& title, const QString& text);
+
 } // namespace platform

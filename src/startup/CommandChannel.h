@@ -74,8 +74,10 @@ public:
     void cmdRefresh_Click();
     void msfgMain_KeyUp(int keyCode, int shift);
 
-private:
+    // A word arrived from another process: it becomes the text of txtMessage and runs.
     void onText(const QString& text);
+
+private:
 
     frmMain& w;
     platform::Mailbox* m_mailbox = nullptr;

@@ -388,6 +388,8 @@ void StartupController::Timer3_Timer()
     w.msfgMain->setFocus();
     if (w.state.progMode == 4 && w.newLineDialogType == 3)
         return;
+    if (stayAfterLoad)
+        return;
     platform::msgBox(QStringLiteral("תיקון הקובץ הסתיים בהצלחה"), platform::MsgButtons::OK,
                      platform::MsgIcon::Exclamation, QStringLiteral("דונמר"));
     w.exitProg();

@@ -39,6 +39,10 @@ public:
     // names an existing folder, else the user's home folder.
     QString readStartFolder();
 
+    // For tests only (the script action "stay"): the repair run does not end after the load;
+    // the window stays open as the main window until one of its own ways out.
+    bool stayAfterLoad = false;
+
 private:
     void readCommandLine();
     void setUpWindowForMode();

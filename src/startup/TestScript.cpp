@@ -1,23 +1,97 @@
 #include "startup/TestScript.h"
 
 #include "model/GridSetup.h"
+#include "platform/Clock.h"
 #include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
 #include "shell/frmMain.h"
+#include "startup/CommandChannel.h"
+#include "startup/ScriptDumps.h"
+#include "startup/ScriptWindows.h"
+#include "startup/StartupController.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <cstdio>
+#include <optional>
 
 namespace startup {
 
+namespace {
+
+constexpr int kActionLimitMs = 10000;
+
+struct Cell {
+    int col = -1, row = -1;
+};
+
+// "<col> <row>" of the main grid: a column name or number, a row number or the detail text.
+std::optional<Cell> findCell(const platform::FlexGrid& g, const QString& arg)
+{
+    static const QStringList names{QStringLiteral("kind"),   QStringLiteral("date"),
+                                   QStringLiteral("confirm"), QStringLiteral("detail"),
+                                   QStringLiteral("in"),     QStringLiteral("out"),
+                                   QStringLiteral("type")};
+    const QString colText = arg.section(QLatin1Char(' '), 0, 0);
+    const QString rowText = arg.section(QLatin1Char(' '), 1);
+    bool isNumber = false;
+    Cell c;
+    c.col = colText.toInt(&isNumber);
+    if (!isNumber)
+        c.col = names.contains(colText) ? maingrid::colKind + int(names.indexOf(colText)) : -1;
+    c.row = rowText.toInt(&isNumber);
+    if (!isNumber) {
+        c.row = -1;
+        for (int r = g.fixedRows(); r < g.rows() && c.row < 0; ++r)
+            if (g.textMatrix(r, maingrid::colDetail) == rowText)
+                c.row = r;
+    }
+    if (c.col < 0 || c.col >= g.cols() || c.row < g.fixedRows() || c.row >= g.rows())
+        return std::nullopt;
+    return c;
+}
+
+std::optional<platform::MsgResult> answerNamed(const QString& word)
+{
+    using platform::MsgResult;
+    static const QList<QPair<QString, MsgResult>> words{
+        {QStringLiteral("yes"), MsgResult::Yes},       {QStringLiteral("no"), MsgResult::No},
+        {QStringLiteral("ok"), MsgResult::OK},         {QStringLiteral("cancel"), MsgResult::Cancel},
+        {QStringLiteral("retry"), MsgResult::Retry},   {QStringLiteral("abort"), MsgResult::Abort},
+        {QStringLiteral("ignore"), MsgResult::Ignore}};
+    for (const auto& [name, result] : words)
+        if (name == word)
+            return result;
+    return std::nullopt;
+}
+
+// The text a key sends, for the keys whose text the program reads.
+QString keyText(Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QStringLiteral("\r");
+    case Qt::Key_Tab: return QStringLiteral("\t");
+    case Qt::Key_Escape: return QStringLiteral("\x1b");
+    case Qt::Key_Backspace: return QStringLiteral("\b");
+    default: return {};
+    }
+}
+
+} // namespace
+
 void TestScript::startFromEnvironment(frmMain& window, const QStringList& arguments)
 {
+    platform::clock::startFromEnvironment();
     const QString path = qEnvironmentVariable("DUNMAR_TEST_SCRIPT");
     if (path.isEmpty())
         return;
@@ -29,8 +103,14 @@ void TestScript::startFromEnvironment(frmMain& window, const QStringList& argume
     QStringList actions;
     for (const QString& raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
-        if (line.startsWith(role))
-            actions << line.mid(role.size()).trimmed();
+        if (!line.startsWith(role))
+            continue;
+        const QString action = line.mid(role.size()).trimmed();
+        // Known before the run starts, so that the end of the load already sees it.
+        if (action == QLatin1String("stay") && !second)
+            StartupController::install(window).stayAfterLoad = true;
+        else
+            actions << action;
     }
     if (!actions.isEmpty())
         new TestScript(window, actions);
@@ -43,89 +123,63 @@ TestScript::TestScript(frmMain& window, const QStringList& actions)
     m_timer.setInterval(50);
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
     m_timer.start();
+    m_since.start();
+}
+
+void TestScript::post(std::function<void()> act)
+{
+    m_posted = true;
+    QTimer::singleShot(0, this, std::move(act));
+}
+
+void TestScript::stop(const QString& action)
+{
+    const QString message = QStringLiteral("script: cannot ") + action;
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    platform::appendToMessageLog(QStringLiteral("script"), message);
+    m_actions.clear();
+    m_timer.stop();
 }
 
 void TestScript::tick()
 {
-    while (!m_actions.isEmpty() && tryAction(m_actions.first()))
+    if (m_inTick)
+        return;
+    m_inTick = true;
+    m_posted = false;
+    while (!m_actions.isEmpty() && !m_posted) {
+        const QString action = m_actions.first();
+        const QString verb = action.section(QLatin1Char(' '), 0, 0);
+        const QString arg = action.section(QLatin1Char(' '), 1);
+        const Step step = tryAction(verb, arg);
+        if (step == Step::Wait && (verb == QLatin1String("wait")
+                                   || m_since.elapsed() < kActionLimitMs))
+            break;
+        if (step != Step::Done) {
+            stop(action);
+            break;
+        }
         m_actions.removeFirst();
+        m_since.start();
+        m_dialogSeen = m_webAsked = m_webAnswered = false;
+    }
     if (m_actions.isEmpty())
         m_timer.stop();
-}
-
-QString TestScript::describe(const frmMain& window)
-{
-    QString out = QStringLiteral("pid\t") + QString::number(QCoreApplication::applicationPid())
-                  + QLatin1Char('\n');
-    out += QStringLiteral("label\t") + window.lblNewLines->text() + QLatin1Char('\n');
-    QStringList buttons;
-    for (QPushButton* b : {window.cmdOK, window.cmdCancel, window.cmdDelAll}) {
-        if (b->isVisible())
-            buttons << b->objectName() + QLatin1Char('=') + b->text();
-    }
-    out += QStringLiteral("buttons\t") + buttons.join(QLatin1Char(';')) + QLatin1Char('\n');
-    const platform::FlexGrid* g = window.msfgMain;
-    for (int r = 1; r < g->rows(); ++r) {
-        out += QStringLiteral("row\t") + g->textMatrix(r, maingrid::colKind) + QLatin1Char('\t')
-               + g->textMatrix(r, maingrid::colDate) + QLatin1Char('\t')
-               + g->textMatrix(r, maingrid::colDetail) + QLatin1Char('\t')
-               + g->textMatrix(r, maingrid::colIn) + QLatin1Char('\t')
-               + g->textMatrix(r, maingrid::colOut) + QLatin1Char('\n');
-    }
-    return out;
+    m_inTick = false;
 }
 
 bool TestScript::ready() const
 {
-    return w.isVisible() && !w.Timer4->isActive() && !w.grid.openDBisBusy && w.grid.isLoaded;
+    // Timer3 ends the start-up by giving the grid the focus, which would close an open editor.
+    return w.isVisible() && !w.Timer3->isActive() && !w.Timer4->isActive()
+           && !w.grid.openDBisBusy && w.grid.isLoaded;
 }
 
-bool TestScript::makeCellCurrent(const QString& arg)
+TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
 {
-    static const QStringList names{QStringLiteral("kind"),   QStringLiteral("date"),
-                                   QStringLiteral("confirm"), QStringLiteral("detail"),
-                                   QStringLiteral("in"),     QStringLiteral("out"),
-                                   QStringLiteral("type")};
-    const QString colText = arg.section(QLatin1Char(' '), 0, 0);
-    const QString rowText = arg.section(QLatin1Char(' '), 1);
-    platform::FlexGrid* g = w.msfgMain;
-    bool isNumber = false;
-    int col = colText.toInt(&isNumber);
-    if (!isNumber)
-        col = names.contains(colText) ? maingrid::colKind + int(names.indexOf(colText)) : -1;
-    int row = rowText.toInt(&isNumber);
-    if (!isNumber) {
-        row = -1;
-        for (int r = g->fixedRows(); r < g->rows() && row < 0; ++r)
-            if (g->textMatrix(r, maingrid::colDetail) == rowText)
-                row = r;
-    }
-    if (col < 0 || col >= g->cols() || row < g->fixedRows() || row >= g->rows())
-        return false;
-    g->setFocus();
-    g->setRow(row);
-    g->setCol(col);
-    return true;
-}
-
-void TestScript::press(QKeyCombination key, const QString& text)
-{
-    QWidget* target = w.focusWidget();
-    if (!target || !target->isVisible())
-        target = w.msfgMain;
-    QKeyEvent down(QEvent::KeyPress, key.key(), key.keyboardModifiers(), text);
-    QCoreApplication::sendEvent(target, &down);
-    // The press may have moved the focus (the grid opens its editor): the release goes where a
-    // user's release goes.
-    QWidget* now = w.focusWidget() ? w.focusWidget() : target;
-    QKeyEvent up(QEvent::KeyRelease, key.key(), key.keyboardModifiers(), text);
-    QCoreApplication::sendEvent(now, &up);
-}
-
-bool TestScript::tryAction(const QString& action)
-{
-    const QString verb = action.section(QLatin1Char(' '), 0, 0);
-    const QString arg = action.section(QLatin1Char(' '), 1);
+    const QString first = arg.section(QLatin1Char(' '), 0, 0);
+    const QString rest = arg.section(QLatin1Char(' '), 1);
     if (verb == QLatin1String("open")) {
         // Done once the dialog has closed: a dialog still setting itself up may drop the choice.
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -139,75 +193,160 @@ bool TestScript::tryAction(const QString& action)
             if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 edit->setText(arg);
             QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
-            return false;
+            return Step::Wait;
         }
-        return m_dialogSeen;
+        return m_dialogSeen ? Step::Done : Step::Wait;
     }
     if (verb == QLatin1String("dump")) {
+        if (arg.isEmpty())
+            return Step::Refused;
         if (!w.isVisible() || w.Timer4->isActive() || w.grid.openDBisBusy)
-            return false;
-        QFile f(arg + QStringLiteral(".part"));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return true;
-        f.write(describe(w).toUtf8());
-        f.close();
-        QFile::remove(arg);
-        QFile::rename(arg + QStringLiteral(".part"), arg);
-        return true;
+            return Step::Wait;
+        return script::writeWhole(arg, script::describeWindow(w)) ? Step::Done : Step::Refused;
     }
+    if (verb == QLatin1String("grid")) {
+        if (rest.isEmpty())
+            return Step::Refused;
+        auto* g = qobject_cast<platform::FlexGrid*>(script::findWidget(first, false));
+        if (!g || (g == w.msfgMain && !ready()))
+            return Step::Wait;
+        return script::writeWhole(rest, script::describeGrid(*g)) ? Step::Done : Step::Refused;
+    }
+    if (verb == QLatin1String("page") || verb == QLatin1String("js"))
+        return tryWebAction(verb, arg);
     if (verb == QLatin1String("click")) {
-        if (!w.isVisible() || w.grid.openDBisBusy)
-            return false;
-        if (auto* b = w.findChild<QPushButton*>(arg))
-            b->click();
-        return true;
+        auto* b = qobject_cast<QAbstractButton*>(script::findWidget(arg, true));
+        if (!b || (w.isAncestorOf(b) && w.grid.openDBisBusy))
+            return Step::Wait;
+        post([b = QPointer<QAbstractButton>(b)] {
+            if (b)
+                b->click();
+        });
+        return Step::Done;
+    }
+    if (verb == QLatin1String("menu")) {
+        QAction* a = script::findMenuItem(arg);
+        if (!a || w.grid.openDBisBusy)
+            return Step::Wait;
+        post([a = QPointer<QAction>(a)] {
+            if (a)
+                a->trigger();
+        });
+        return Step::Done;
+    }
+    if (verb == QLatin1String("focus")) {
+        QWidget* target = script::findWidget(arg, true);
+        if (!target || target->focusPolicy() == Qt::NoFocus)
+            return Step::Wait;
+        post([target = QPointer<QWidget>(target)] {
+            if (!target)
+                return;
+            target->window()->activateWindow();
+            target->setFocus(Qt::OtherFocusReason);
+        });
+        return Step::Done;
     }
     if (verb == QLatin1String("cell")) {
-        if (!ready())
-            return false;
-        if (!makeCellCurrent(arg))
-            qWarning("test script: no cell %s", qPrintable(arg));
-        return true;
+        if (!ready() || QApplication::activeModalWidget())
+            return Step::Wait;
+        const std::optional<Cell> c = findCell(*w.msfgMain, arg);
+        if (!c)
+            return Step::Wait;
+        post([this, c = *c] {
+            platform::FlexGrid* g = w.msfgMain;
+            g->setFocus();
+            g->setRow(c.row);
+            g->setCol(c.col);
+        });
+        return Step::Done;
     }
-    if (verb == QLatin1String("type")) {
-        if (!ready())
-            return false;
-        for (const QChar ch : arg) {
-            // Printable Latin-1 characters have key codes of their own (upper case for letters).
-            const int code = ch.unicode() > 0x20 && ch.unicode() < 0x7f ? ch.toUpper().unicode()
-                                                                         : int(Qt::Key_unknown);
-            press(QKeyCombination(Qt::Key(code)), QString(ch));
+    if (verb == QLatin1String("type") || verb == QLatin1String("key")) {
+        QList<QPair<QKeyCombination, QString>> keys;
+        if (verb == QLatin1String("type")) {
+            for (const QChar ch : arg) {
+                // Printable Latin-1 characters have key codes of their own (upper case for
+                // letters).
+                const int code = ch.unicode() > 0x20 && ch.unicode() < 0x7f
+                                     ? ch.toUpper().unicode() : int(Qt::Key_unknown);
+                keys.append({QKeyCombination(Qt::Key(code)), QString(ch)});
+            }
+        } else {
+            const QKeySequence seq = QKeySequence::fromString(arg);
+            if (seq.isEmpty())
+                return Step::Refused;
+            keys.append({seq[0], keyText(seq[0].key())});
         }
-        return true;
+        // Into the main window only once it is loaded and started.
+        QWidget* target = script::keyTarget(w);
+        if (!target || (target->window() == &w && !ready()))
+            return Step::Wait;
+        post([this, keys] {
+            for (const auto& [key, text] : keys)
+                if (QWidget* target = script::keyTarget(w))
+                    script::press(target, key, text);
+        });
+        return Step::Done;
     }
-    if (verb == QLatin1String("key")) {
-        if (!ready())
-            return false;
-        const QKeySequence seq = QKeySequence::fromString(arg);
-        if (seq.isEmpty()) {
-            qWarning("test script: unknown key %s", qPrintable(arg));
-            return true;
-        }
-        const QKeyCombination k = seq[0];
-        QString text;
-        switch (k.key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: text = QStringLiteral("\r"); break;
-        case Qt::Key_Tab: text = QStringLiteral("\t"); break;
-        case Qt::Key_Escape: text = QStringLiteral("\x1b"); break;
-        case Qt::Key_Backspace: text = QStringLiteral("\b"); break;
-        default: break;
-        }
-        press(k, text);
-        return true;
+    if (verb == QLatin1String("answer")) {
+        const std::optional<platform::MsgResult> result = answerNamed(first);
+        if (!result)
+            return Step::Refused;
+        platform::queueAnswer({*result, rest.isEmpty() ? QString() : rest});
+        return Step::Done;
     }
+    if (verb == QLatin1String("word")) {
+        CommandChannel* channel = CommandChannel::of(w);
+        if (!channel || arg.isEmpty())
+            return Step::Wait;
+        post([channel = QPointer<CommandChannel>(channel), arg] {
+            if (channel)
+                channel->onText(arg);
+        });
+        return Step::Done;
+    }
+    if (verb == QLatin1String("window"))
+        return script::findWindow(arg) ? Step::Done : Step::Wait;
     if (verb == QLatin1String("waitfile"))
-        return QFile::exists(arg);
-    if (verb == QLatin1String("reload")) {
-        w.openDB(true);
-        return true;
+        return QFile::exists(arg) ? Step::Done : Step::Wait;
+    if (verb == QLatin1String("wait")) {
+        bool ok = false;
+        const int ms = arg.toInt(&ok);
+        if (!ok || ms < 0)
+            return Step::Refused;
+        return m_since.elapsed() >= ms ? Step::Done : Step::Wait;
     }
-    return true;   // an unknown action is skipped
+    if (verb == QLatin1String("reload")) {
+        post([this] { w.openDB(true); });
+        return Step::Done;
+    }
+    return Step::Refused;
+}
+
+TestScript::Step TestScript::tryWebAction(const QString& verb, const QString& arg)
+{
+    const QString name = arg.section(QLatin1Char(' '), 0, 0);
+    const QString rest = arg.section(QLatin1Char(' '), 1);
+    if (rest.isEmpty())
+        return Step::Refused;
+    if (m_webAsked)
+        return m_webAnswered ? Step::Done : Step::Wait;
+    auto* view = qobject_cast<QWebEngineView*>(script::findWidget(name, verb == QLatin1String("js")));
+    if (!view)
+        return Step::Wait;
+    m_webAsked = true;
+    QPointer<TestScript> self(this);
+    if (verb == QLatin1String("page")) {
+        view->page()->toHtml([self, path = rest](const QString& html) {
+            if (self && script::writeWhole(path, html))
+                self->m_webAnswered = true;
+        });
+    } else {
+        view->page()->runJavaScript(rest, [self](const QVariant&) {
+            if (self)
+                self->m_webAnswered = true;
+        });
+    }
+    return Step::Wait;
 }
 
 } // namespace startup

@@ -1,13 +1,35 @@
 #pragma once
-// A test hook for runs of the program as a separate process: when DUNMAR_TEST_SCRIPT names a
-// file, the process performs the actions of its role from it, one after the other, each as soon
-// as it can. A line is "<role>: <action> [argument]"; the role is "first" for the repair run and
-// "second" for a second copy (the command line starts with "new"). Lines of the other role,
-// empty lines and lines starting with "#" are skipped. Actions:
+// For tests only: hooks that let a test run the program as a separate process, offscreen, and act
+// in any of its windows as a user does. Without their environment variables they do nothing.
+//
+//   DUNMAR_TODAY=YYYY-MM-DD  the program's clock starts on that day (today and the target date
+//                            follow from it)
+//   DUNMAR_MESSAGE_LOG=path  message boxes and prompts are not shown: each appends
+//                            "<pid>\t<title>\t<text>" to the file and takes the queued answer
+//                            (see "answer"), else the default one
+//   DUNMAR_TEST_SCRIPT=path  the process performs the actions of its role from that file, one
+//                            after the other, each as soon as it can
+//
+// A script line is "<role>: <action> [argument]"; the role is "first" for the repair run and
+// "second" for a second copy (the command line starts with "new"). Lines of the other role, empty
+// lines and lines starting with "#" are skipped. Actions:
+//   stay             (first role) the repair run does not end after the load: the window stays
+//                    open as the main window until one of its own ways out (Close, the "close"
+//                    word, the shut-down)
 //   open <path>      accept the open-file dialog with that file (waits for the dialog)
-//   dump <path>      write what the window shows: the process id, the label, the visible buttons of the OK row
-//                    and the lines of the grid (waits until the window is shown and loaded)
-//   click <name>     click the button with that objectName
+//   dump <path>      write what the main window shows: the process id, the label, the visible
+//                    buttons of the OK row and the lines of the grid (waits until the window is
+//                    shown and loaded)
+//   grid <name> <path>  write the grid with that objectName as shown: the line "widths" and each
+//                    column's width in twips, then one line per row that is not hidden: its
+//                    cells, then the back colour of its first data column as #rrggbb, all
+//                    separated by tabs
+//   page <name> <path>  write the HTML of the current document of that web view
+//   js <name> <script>  run a script in the current document of that web view (a click on a
+//                    link there is a user's click)
+//   click <name>     click the button, check box or option button with that objectName
+//   menu <name>      choose the menu item with that objectName, as a click on it does
+//   focus <name>     give that widget the focus (type and key then act there)
 //   cell <col> <row> make a cell of the grid current, as a click on it does, and give the grid
 //                    the focus; <col> is a column name (kind, date, confirm, detail, in, out,
 //                    type) or number, <row> a row number or the detail text shown in the row
@@ -16,12 +38,26 @@
 //                    cell's editor, the others go to the editor)
 //   key <key>        press one key, named as in a key sequence (Return, Tab, Shift+Tab, Esc,
 //                    Up, F2 ...), in the widget that has the focus
+//   answer <yes|no|ok|cancel|retry|abort|ignore> [text]
+//                    the answer of the next message box or input prompt (with its text for a
+//                    prompt; without one the prompt keeps the text it offered)
+//   word <text>      write a command word into the main window's txtMessage, as another
+//                    program does
+//   window <name or title>  wait until such a window is visible
 //   waitfile <path>  wait until that file exists
+//   wait <ms>        wait that many milliseconds
 //   reload           load the open file again, as the refresh does
-// Without the variable nothing happens.
+// While a modal dialog is shown, click, menu, focus, type and key act only in it; a widget must be
+// visible (and enabled to be clicked or focused), a menu item visible and enabled in menus that
+// are, or the action waits. An action that cannot be done within 10 s (at once for an unknown
+// action or a malformed one) writes "script: cannot <action>" to standard error and to the
+// message log, and the script stops.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+
+#include <functional>
 
 class frmMain;
 
@@ -30,26 +66,37 @@ namespace startup {
 class TestScript : public QObject {
     Q_OBJECT
 public:
-    // Starts the script named by DUNMAR_TEST_SCRIPT for this window; does nothing without it.
+    // Starts the hooks named by the environment for this window (the clock and the script);
+    // does nothing without the variables.
     static void startFromEnvironment(frmMain& window, const QStringList& arguments);
 
     TestScript(frmMain& window, const QStringList& actions);
 
-    // What the window shows, as "dump" writes it.
-    static QString describe(const frmMain& window);
+    // True once every action is done or the script has stopped.
+    bool finished() const { return m_actions.isEmpty(); }
 
 private:
-    bool tryAction(const QString& action);
-    bool ready() const;
-    bool makeCellCurrent(const QString& arg);
-    // One key press and release in the widget with the focus.
-    void press(QKeyCombination key, const QString& text);
+    enum class Step { Done, Wait, Refused };
+
     void tick();
+    Step tryAction(const QString& verb, const QString& arg);
+    Step tryWebAction(const QString& verb, const QString& arg);
+    bool ready() const;
+    // Runs what the action does from the event loop, after this tick: a modal dialog it opens
+    // then leaves the script running.
+    void post(std::function<void()> act);
+    void stop(const QString& action);
 
     frmMain& w;
     QStringList m_actions;
     QTimer m_timer;
+    QElapsedTimer m_since;    // since the first action became the next one
     bool m_dialogSeen = false;
+    bool m_posted = false;
+    bool m_inTick = false;
+    // page / js: the web view's answer arrived.
+    bool m_webAsked = false;
+    bool m_webAnswered = false;
 };
 
 } // namespace startup

@@ -1,0 +1,68 @@
+#include "startup/ScriptDumps.h"
+
+#include "model/GridSetup.h"
+#include "platform/FlexGrid.h"
+#include "shell/frmMain.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+
+namespace startup::script {
+
+QString describeWindow(const frmMain& window)
+{
+    QString out = QStringLiteral("pid\t") + QString::number(QCoreApplication::applicationPid())
+                  + QLatin1Char('\n');
+    out += QStringLiteral("label\t") + window.lblNewLines->text() + QLatin1Char('\n');
+    QStringList buttons;
+    for (QPushButton* b : {window.cmdOK, window.cmdCancel, window.cmdDelAll}) {
+        if (b->isVisible())
+            buttons << b->objectName() + QLatin1Char('=') + b->text();
+    }
+    out += QStringLiteral("buttons\t") + buttons.join(QLatin1Char(';')) + QLatin1Char('\n');
+    const platform::FlexGrid* g = window.msfgMain;
+    for (int r = 1; r < g->rows(); ++r) {
+        out += QStringLiteral("row\t") + g->textMatrix(r, maingrid::colKind) + QLatin1Char('\t')
+               + g->textMatrix(r, maingrid::colDate) + QLatin1Char('\t')
+               + g->textMatrix(r, maingrid::colDetail) + QLatin1Char('\t')
+               + g->textMatrix(r, maingrid::colIn) + QLatin1Char('\t')
+               + g->textMatrix(r, maingrid::colOut) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+QString describeGrid(const platform::FlexGrid& grid)
+{
+    QStringList widths{QStringLiteral("widths")};
+    for (int c = 0; c < grid.cols(); ++c)
+        widths << QString::number(grid.colWidth(c));
+    QString out = widths.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    const int firstData = std::min(grid.fixedCols(), grid.cols() - 1);
+    for (int r = 0; r < grid.rows(); ++r) {
+        if (grid.rowHeight(r) == 0)
+            continue;
+        QStringList cells;
+        for (int c = 0; c < grid.cols(); ++c)
+            cells << grid.textMatrix(r, c);
+        cells << grid.shownBackColor(r, firstData).name(QColor::HexRgb);
+        out += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+bool writeWhole(const QString& path, const QString& text)
+{
+    const QString part = path + QStringLiteral(".part");
+    QFile f(part);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = f.write(text.toUtf8()) >= 0;
+    f.close();
+    QFile::remove(path);
+    return written && QFile::rename(part, path);
+}
+
+} // namespace startup::script

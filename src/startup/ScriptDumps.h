@@ -1,0 +1,21 @@
+#pragma once
+// The texts the test script's dumps write.
+#include <QString>
+
+class frmMain;
+
+namespace platform {
+class FlexGrid;
+}
+
+namespace startup::script {
+
+// "dump": the process id, the label, the visible buttons of the OK row and the lines of the grid.
+QString describeWindow(const frmMain& window);
+// "grid": the line "widths" and each column's width in twips, then one line per row that is not
+// hidden: its cells and the back colour of its first data column as #rrggbb, tab-separated.
+QString describeGrid(const platform::FlexGrid& grid);
+// Writes text (UTF-8) to path through a side file, so that a reader never sees half of it.
+bool writeWhole(const QString& path, const QString& text);
+
+} // namespace startup::script

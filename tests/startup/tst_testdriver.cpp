@@ -1,0 +1,210 @@
+// The test hooks driving the built program as a separate process: a repair run on the sample file
+// that stays open as the main window, is driven through its grid, buttons, menus, questions and
+// command words on a fixed day, dumps its grid and ends by its own "close" word; and a script
+// that stops at an action that cannot be done.
+#include "platform/Connection.h"
+#include "platform/IniFile.h"
+#include "support/TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QString kSuccess = QStringLiteral("תיקון הקובץ הסתיים בהצלחה");
+const QString kDeleteQuestion = QStringLiteral("?האם אתה בטוח שברצונך למחוק את השורה");
+const QString kDatedLine = QStringLiteral("מיתוג - עמותת גשר");
+const QString kKeptLine = QStringLiteral("הדפסת קטלוג");
+
+// One run of the program with a script for its first role; its messages go to a log.
+struct ScriptedRun {
+    testsupport::TestEnv env;
+    QString cfx;
+    QProcess process;
+
+    ScriptedRun()
+    {
+        cfx = testsupport::buildCfxFromSql(env.data, testsupport::mendedSampleSql(),
+                                           QStringLiteral("sample.cfx"));
+    }
+    ~ScriptedRun()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    QString path(const QString& name) const { return env.root.path() + QLatin1Char('/') + name; }
+    QString read(const QString& name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString messages() const { return read(QStringLiteral("messages.txt")); }
+
+    void start(const QStringList& actions, const QString& today = {})
+    {
+        QStringList lines;
+        for (const QString& a : actions)
+            lines << QStringLiteral("first: ") + a;
+        QFile f(path(QStringLiteral("script.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(lines.join(QLatin1Char('\n')).toUtf8());
+        f.close();
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("DUNMAR_TEST_SCRIPT"), path(QStringLiteral("script.txt")));
+        e.insert(QStringLiteral("DUNMAR_MESSAGE_LOG"), path(QStringLiteral("messages.txt")));
+        if (!today.isEmpty())
+            e.insert(QStringLiteral("DUNMAR_TODAY"), today);
+        process.setProcessEnvironment(e);
+        process.start(testsupport::binPath(QStringLiteral("dunmar")), {});
+        QVERIFY(process.waitForStarted(10000));
+    }
+    // Waits for a condition while the process may still write; false after ms.
+    bool waitFor(const std::function<bool()>& done, int ms = 60000)
+    {
+        QDeadlineTimer d(ms);
+        while (!done()) {
+            if (d.hasExpired()) {
+                qWarning("messages: %s", qPrintable(messages()));
+                return false;
+            }
+            QThread::msleep(20);
+        }
+        return true;
+    }
+};
+
+// The grid dump's lines, each split at its tabs.
+QList<QStringList> gridLines(const QString& dump)
+{
+    QList<QStringList> out;
+    for (const QString& l : dump.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out << l.split(QLatin1Char('\t'));
+    return out;
+}
+
+// The dumped row whose cells include text; empty when there is none.
+QStringList rowWith(const QList<QStringList>& lines, const QString& text)
+{
+    for (const QStringList& l : lines)
+        if (l.contains(text))
+            return l;
+    return {};
+}
+
+} // namespace
+
+class tst_testdriver : public QObject {
+    Q_OBJECT
+private slots:
+    void stayingRunIsDrivenToItsOwnEnd();
+    void actionThatCannotBeDoneStopsTheScript_data();
+    void actionThatCannotBeDoneStopsTheScript();
+};
+
+void tst_testdriver::stayingRunIsDrivenToItsOwnEnd()
+{
+    ScriptedRun run;
+    const QString countKept = QStringLiteral("SELECT count(*) FROM dunmar WHERE detail=?");
+    int keptBefore = 0;
+    {
+        platform::Connection c;
+        c.open(run.cfx);
+        keptBefore = c.scalar(countKept, {kKeptLine}).toInt();
+    }
+    QVERIFY(keptBefore > 0);
+    run.start({QStringLiteral("stay"), QStringLiteral("open ") + run.cfx,
+               QStringLiteral("window דונמר - sample"),
+               QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("before.txt")),
+               // An emptied date becomes today.
+               QStringLiteral("cell date ") + kDatedLine, QStringLiteral("type x"),
+               QStringLiteral("key Backspace"), QStringLiteral("key Return"),
+               // The delete question answered No keeps the line.
+               QStringLiteral("cell detail ") + kKeptLine, QStringLiteral("answer no"),
+               QStringLiteral("click cmdDel"),
+               QStringLiteral("menu mnuCreateLogFile"),
+               QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("after.txt")),
+               QStringLiteral("word close")},
+              QStringLiteral("2031-05-17"));
+    QVERIFY(run.waitFor([&] { return run.process.waitForFinished(20)
+                                     || run.process.state() == QProcess::NotRunning; }));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+
+    // The run stayed: no repair message; the one question it asked was the delete question.
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(kSuccess), qPrintable(messages));
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+    QVERIFY2(messages.contains(kDeleteQuestion), qPrintable(messages));
+
+    const QList<QStringList> before = gridLines(run.read(QStringLiteral("before.txt")));
+    const QList<QStringList> after = gridLines(run.read(QStringLiteral("after.txt")));
+    QVERIFY(before.size() > 10);
+    QCOMPARE(before.first().first(), QStringLiteral("widths"));
+    const int cols = int(before.first().size()) - 1;
+    QVERIFY(cols > 8);
+    static const QRegularExpression colour(QStringLiteral("^#[0-9a-f]{6}$"));
+    for (const QStringList& l : before.mid(1)) {
+        QCOMPARE(l.size(), cols + 1);   // the cells and the colour
+        QVERIFY2(colour.match(l.last()).hasMatch(), qPrintable(l.join('|')));
+    }
+    for (const QString& width : before.first().mid(1))
+        QVERIFY(width.toInt() >= 0);
+    QCOMPARE(before.first().at(1), QStringLiteral("200"));   // the fixed column
+
+    // The emptied date took the program's day; the refused delete kept its line.
+    QVERIFY(!rowWith(before, kDatedLine).contains(QStringLiteral("17/05/2031")));
+    QVERIFY2(rowWith(after, kDatedLine).contains(QStringLiteral("17/05/2031")),
+             qPrintable(rowWith(after, kDatedLine).join('|')));
+    QVERIFY(!rowWith(after, kKeptLine).isEmpty());
+    QCOMPARE(after.size(), before.size());
+    platform::Connection c;
+    c.open(run.cfx);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT date FROM dunmar WHERE detail=?"), {kDatedLine})
+                 .toString(),
+             QStringLiteral("2031-05-17"));
+    QCOMPARE(c.scalar(countKept, {kKeptLine}).toInt(), keptBefore);
+    // The menu item switched tracing on; the shut-down wrote it to the settings.
+    QCOMPARE(platform::ini::readString(run.env.ini(), "misc", "debug"), QStringLiteral("1"));
+}
+
+void tst_testdriver::actionThatCannotBeDoneStopsTheScript_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("hidden menu item") << QStringLiteral("menu mnuFindMatches");
+    QTest::newRow("hidden check box") << QStringLiteral("click chkSimulate");
+    QTest::newRow("unknown action") << QStringLiteral("jump msfgMain");
+    QTest::newRow("unknown answer") << QStringLiteral("answer maybe");
+}
+
+void tst_testdriver::actionThatCannotBeDoneStopsTheScript()
+{
+    QFETCH(QString, action);
+    ScriptedRun run;
+    run.process.setReadChannel(QProcess::StandardError);
+    run.start({QStringLiteral("stay"), QStringLiteral("open ") + run.cfx,
+               QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("loaded.txt")), action,
+               QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("later.txt"))});
+    const QString expected = QStringLiteral("script: cannot ") + action;
+    QVERIFY(run.waitFor([&] { return run.messages().contains(expected); }));
+    QVERIFY(QFile::exists(run.path(QStringLiteral("loaded.txt"))));
+    // The script stopped there, and the window stays open.
+    QVERIFY(!QFile::exists(run.path(QStringLiteral("later.txt"))));
+    QVERIFY(run.waitFor([&] {
+        run.process.waitForReadyRead(20);
+        return run.process.peek(1 << 20).contains(expected.toUtf8());
+    }));
+    QCOMPARE(run.process.state(), QProcess::Running);
+    QVERIFY(!run.messages().contains(kSuccess));
+}
+
+QTEST_GUILESS_MAIN(tst_testdriver)
+#include "tst_testdriver.moc"
