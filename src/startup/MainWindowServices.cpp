@@ -50,4 +50,11 @@ void installMainWindowServices(frmMain& w)
     CopyAnswers::install(w).cmdRefresh_ClickProc = reload;
 }
 
+void showAfterFormLoad(frmMain& w)
+{
+    if (w.processEnding || w.state.progMode == 4)
+        return;
+    w.show();
+}
+
 } // namespace startup

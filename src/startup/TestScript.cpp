@@ -8,11 +8,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 namespace startup {
 
@@ -40,6 +42,13 @@ TestScript::TestScript(frmMain& window, const QStringList& actions)
     : QObject(&window), w(window), m_actions(actions)
 {
     setObjectName(QStringLiteral("testScript"));
+    if (auto* widths = w.findChild<QTimer*>(QStringLiteral("timerColWidth"))) {
+        connect(widths, &QTimer::timeout, this, [this] {
+            if (w.grid.isLoaded && !w.grid.openDBisBusy)
+                ++m_loadedWidthTicks;
+        });
+    }
+    w.installEventFilter(this);
     m_timer.setInterval(50);
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
     m_timer.start();
@@ -53,8 +62,19 @@ void TestScript::tick()
         m_timer.stop();
 }
 
-QString TestScript::describe(const frmMain& window)
+bool TestScript::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == &w && event->type() == QEvent::Show && !m_firstShownSize.isValid())
+        m_firstShownSize = w.size();
+    return QObject::eventFilter(watched, event);
+}
+
+QString TestScript::describe() const
+{
+    const frmMain& window = w;
+    const auto sizeText = [](QSize s) {
+        return QString::number(s.width()) + QLatin1Char('x') + QString::number(s.height());
+    };
     QString out = QStringLiteral("pid\t") + QString::number(QCoreApplication::applicationPid())
                   + QLatin1Char('\n');
     out += QStringLiteral("label\t") + window.lblNewLines->text() + QLatin1Char('\n');
@@ -64,7 +84,18 @@ QString TestScript::describe(const frmMain& window)
             buttons << b->objectName() + QLatin1Char('=') + b->text();
     }
     out += QStringLiteral("buttons\t") + buttons.join(QLatin1Char(';')) + QLatin1Char('\n');
+    out += QStringLiteral("firstshown\t") + sizeText(m_firstShownSize) + QLatin1Char('\n');
+    out += QStringLiteral("size\t") + sizeText(window.size()) + QLatin1Char('\n');
     const platform::FlexGrid* g = window.msfgMain;
+    QStringList widths;
+    for (int c = 0; c < g->cols(); ++c)
+        widths << QString::number(g->colWidth(c));
+    out += QStringLiteral("grid\t") + QString::number(g->width() * platform::twipsPerPixel)
+           + QLatin1Char('\n');
+    out += QStringLiteral("widths\t") + widths.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    out += QStringLiteral("screen\t") + QString::number(screen ? screen->size().width() : 0)
+           + QLatin1Char('\n');
     for (int r = 1; r < g->rows(); ++r) {
         out += QStringLiteral("row\t") + g->textMatrix(r, maingrid::colKind) + QLatin1Char('\t')
                + g->textMatrix(r, maingrid::colDate) + QLatin1Char('\t')
@@ -146,10 +177,12 @@ bool TestScript::tryAction(const QString& action)
     if (verb == QLatin1String("dump")) {
         if (!w.isVisible() || w.Timer4->isActive() || w.grid.openDBisBusy)
             return false;
+        if (w.grid.isLoaded && m_loadedWidthTicks == 0)
+            return false;
         QFile f(arg + QStringLiteral(".part"));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return true;
-        f.write(describe(w).toUtf8());
+        f.write(describe().toUtf8());
         f.close();
         QFile::remove(arg);
         QFile::rename(arg + QStringLiteral(".part"), arg);

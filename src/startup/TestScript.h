@@ -5,8 +5,11 @@
 // "second" for a second copy (the command line starts with "new"). Lines of the other role,
 // empty lines and lines starting with "#" are skipped. Actions:
 //   open <path>      accept the open-file dialog with that file (waits for the dialog)
-//   dump <path>      write what the window shows: the process id, the label, the visible buttons of the OK row
-//                    and the lines of the grid (waits until the window is shown and loaded)
+//   dump <path>      write what the window shows: the process id, the label, the visible buttons of the OK row,
+//                    the window's size when it was first shown and now (pixels), the grid's
+//                    width and column widths (twips), the screen's width (pixels) and
+//                    the lines of the grid (waits until the window is shown and loaded and the
+//                    column-width timer has run once since)
 //   click <name>     click the button with that objectName
 //   cell <col> <row> make a cell of the grid current, as a click on it does, and give the grid
 //                    the focus; <col> is a column name (kind, date, confirm, detail, in, out,
@@ -20,6 +23,7 @@
 //   reload           load the open file again, as the refresh does
 // Without the variable nothing happens.
 #include <QObject>
+#include <QSize>
 #include <QStringList>
 #include <QTimer>
 
@@ -36,7 +40,7 @@ public:
     TestScript(frmMain& window, const QStringList& actions);
 
     // What the window shows, as "dump" writes it.
-    static QString describe(const frmMain& window);
+    QString describe() const;
 
 private:
     bool tryAction(const QString& action);
@@ -45,11 +49,15 @@ private:
     // One key press and release in the widget with the focus.
     void press(QKeyCombination key, const QString& text);
     void tick();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     frmMain& w;
     QStringList m_actions;
     QTimer m_timer;
     bool m_dialogSeen = false;
+    // Ticks of the column-width timer that found the window loaded.
+    int m_loadedWidthTicks = 0;
+    QSize m_firstShownSize;
 };
 
 } // namespace startup
