@@ -6,11 +6,13 @@
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/Folders.h"
+#include "platform/HebrewDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "startup/CommandLine.h"
 #include "startup/DisplayConstants.h"
 #include "startup/KeyboardLayouts.h"
+#include "startup/StatusLabel.h"
 #include "startup/Trace.h"
 #include "startup/frmMain.h"
 #include "startup/frmMessages.h"
@@ -168,7 +170,7 @@ void StartupController::initializeForm()
         w.msfgMain->setVisible(true);
         p.log(QStringLiteral("finished setting msfgMain.Visible"));
     }
-    w.lblStatus->setText(QStringLiteral("מוכן"));
+    w.lblStatus->setText(status::ready);
     QApplication::processEvents();
     w.callForm_Resize();
 }
@@ -290,6 +292,7 @@ void StartupController::showOpenFileDialog()
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(QStringLiteral("cfx"));
+    platform::keepFileDetailsLeftToRight(dlg);
     p.log(QStringLiteral("going to show the dialog"));
     QString fileName;
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
@@ -302,7 +305,7 @@ void StartupController::showOpenFileDialog()
         return;
     }
     w.chosenFilePath = fileName;
-    w.lblStatus->setText(QStringLiteral("פותח קשר..."));
+    w.lblStatus->setText(status::openingConnection);
     QApplication::processEvents();
     if (!openFileOrEnd())
         return;

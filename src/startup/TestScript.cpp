@@ -175,9 +175,7 @@ bool TestScript::tryAction(const QString& action)
         return m_dialogSeen;
     }
     if (verb == QLatin1String("dump")) {
-        if (!w.isVisible() || w.Timer4->isActive() || w.grid.openDBisBusy)
-            return false;
-        if (w.grid.isLoaded && m_loadedWidthTicks == 0)
+        if (!ready() || m_loadedWidthTicks == 0)
             return false;
         QFile f(arg + QStringLiteral(".part"));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

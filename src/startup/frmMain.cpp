@@ -7,6 +7,7 @@
 #include "startup/WheelService.h"
 #include "startup/Shutdown.h"
 #include "startup/StartupController.h"
+#include "startup/StatusLabel.h"
 #include "startup/Trace.h"
 #include "startup/frmMessages.h"
 
@@ -84,9 +85,8 @@ void frmMain::buildControls()
     txtMessage = named(new QLineEdit(central), "txtMessage");
     txtMessage->hide();
 
-    lblStatus = named(new QLabel(central), "lblStatus");
+    lblStatus = named(new startup::StatusLabel(central), "lblStatus");
     lblStatus->setGeometry(10, 5, 300, 20);
-    lblStatus->setTextFormat(Qt::PlainText);
     lblFileName = named(new QLabel(central), "lblFileName");
     lblFileName->setGeometry(10, 10, 1000, 20);
     lblFileName->setTextFormat(Qt::PlainText); // shows the file's path
