@@ -66,4 +66,11 @@ void installMainWindowServices(frmMain& w)
     channel.msfgMain_KeyUpProc = [&keys](int keyCode, int shift) { keys.msfgMain_KeyUp(keyCode, shift); };
 }
 
+void showAfterFormLoad(frmMain& w)
+{
+    if (w.processEnding || w.state.progMode == 4)
+        return;
+    w.show();
+}
+
 } // namespace app

@@ -9,4 +9,8 @@ namespace app {
 
 void installMainWindowServices(frmMain& window);
 
+// Shows the window when Form_Load has returned: the repair run at once; a second copy is left
+// hidden, Timer4 shows it once it has sized and centred it; nothing when the process is ending.
+void showAfterFormLoad(frmMain& window);
+
 } // namespace app

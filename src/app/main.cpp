@@ -1,4 +1,5 @@
 #include "app/MainWindowServices.h"
+#include "platform/HebrewDialogs.h"
 #include "startup/TestScript.h"
 #include "shell/frmMain.h"
 
@@ -8,12 +9,12 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     application.setLayoutDirection(Qt::RightToLeft);
+    platform::installQtHebrewTranslations(application);
     frmMain window;
     app::installMainWindowServices(window);
     const QStringList arguments = application.arguments().mid(1);
     startup::TestScript::startFromEnvironment(window, arguments);
     window.Form_Load(arguments);
-    if (!window.processEnding)
-        window.show();
+    app::showAfterFormLoad(window);
     return application.exec();
 }

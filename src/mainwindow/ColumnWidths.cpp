@@ -60,16 +60,21 @@ void copyColumnWidths(const GridColumnAccess& from, const GridColumnAccess& to)
 }
 
 bool balanceUserColumnResize(const GridColumnAccess& mainGrid, const GridColumnAccess* bankGrid,
-                             QVector<int>& savedColWidths, const ColumnIndexes& idx, int progMode)
+                             QVector<int>& savedColWidths, QSet<int>& draggedCols,
+                             const ColumnIndexes& idx, int progMode)
 {
     if (savedColWidths.size() < savedColWidthsCount)
         savedColWidths.resize(savedColWidthsCount);
     const int n = std::min(mainGrid.cols(), savedColWidthsCount);
     int changed = -1;
     for (int i = 0; i < n; ++i) {
-        if (mainGrid.colWidth(i) != savedColWidths[i]) {
+        if (mainGrid.colWidth(i) == savedColWidths[i]) {
+            draggedCols.remove(i);
+        } else if (!draggedCols.contains(i)) {
+            savedColWidths[i] = mainGrid.colWidth(i);
+        } else if (changed < 0) {
             changed = i;
-            break;
+            draggedCols.remove(i);
         }
     }
     if (changed < 0)

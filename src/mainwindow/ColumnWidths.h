@@ -6,7 +6,9 @@
 // balanceUserColumnResize(): what timerColWidth does every 300 ms: a column the user dragged gives
 // or takes its difference through the detail column (the reference column when the detail column
 // itself was dragged), the mark column snaps back, and the widths are copied to the bank grid.
+// Widths that code set (a load making the grid's columns, a layout) are taken as they are.
 // Both work over plain data or a tiny get/set interface, so no widget is needed to test them.
+#include <QSet>
 #include <QVector>
 
 #include <functional>
@@ -59,11 +61,15 @@ struct GridColumnAccess {
     std::function<void(int, int)> setColWidth;
 };
 
-// One tick of timerColWidth. Returns true when a changed column was handled (then the bank grid
-// received the widths, unless progMode is 6 or no bank access is given). savedColWidths is
-// grown to 21 elements when shorter.
+// One tick of timerColWidth. draggedCols holds the columns whose border the user dragged since
+// their last tick; only the first of them whose width differs from savedColWidths is balanced
+// (and leaves the set, as do dragged columns that kept their width). Any other column whose
+// width differs goes into savedColWidths unbalanced. Returns true when a dragged column was
+// handled (then the bank grid received the widths, unless progMode is 6 or no bank access is
+// given). savedColWidths is grown to 21 elements when shorter.
 bool balanceUserColumnResize(const GridColumnAccess& mainGrid, const GridColumnAccess* bankGrid,
-                             QVector<int>& savedColWidths, const ColumnIndexes& idx, int progMode);
+                             QVector<int>& savedColWidths, QSet<int>& draggedCols,
+                             const ColumnIndexes& idx, int progMode);
 
 // Access to a FlexGrid's columns (the grid must outlive the access).
 GridColumnAccess columnAccess(platform::FlexGrid* grid);

@@ -30,6 +30,8 @@ FormResize::FormResize(frmMain& window) : QObject(&window), w(window)
     timerColWidth->setObjectName(QStringLiteral("timerColWidth"));
     timerColWidth->setInterval(300);
     connect(timerColWidth, &QTimer::timeout, this, &FormResize::timerColWidth_Timer);
+    connect(w.msfgMain, &platform::FlexGrid::ColumnResized, this,
+            [this](int col) { draggedCols.insert(col); });
 
     // Resizes that the layout itself makes (moving the window into its rectangle) do not start
     // another layout.
@@ -109,7 +111,8 @@ void FormResize::timerColWidth_Timer()
     const GridColumnAccess bankGrid = columnAccess(w.msfgBank);
     ColumnIndexes idx;
     idx.fixedCols = maingrid::FixedCols;
-    balanceUserColumnResize(mainGrid, &bankGrid, savedColWidths, idx, w.state.progMode);
+    balanceUserColumnResize(mainGrid, &bankGrid, savedColWidths, draggedCols, idx,
+                            w.state.progMode);
 }
 
 void FormResize::Form_Resize(frmMain& w)

@@ -11,13 +11,14 @@
 //  - makes it the window's callForm_Resize (a layout asked for by code, with enableResizing set)
 //    and runs it after every resize of the window;
 //  - creates timerColWidth (300 ms, a child of the window; the loader starts it after a load):
-//    each tick balances a user's column resize through the detail column and copies the widths
-//    to msfgBank (balanceUserColumnResize);
+//    each tick balances a column border the user dragged in msfgMain through the detail column
+//    and copies the widths to msfgBank (balanceUserColumnResize); widths set by code are kept;
 //  - installs setBankAndReportCommandsEnabled, the clicks of lblFileName, Label1 and lblBankInfo,
 //    the double click of lblChart and the Reports menu's mnuCompare.
 // It looks up the grid services (GridNavigation, Loader) when it runs, so it may be installed
 // before or after them.
 #include <QObject>
+#include <QSet>
 #include <QVector>
 
 #include <functional>
@@ -48,6 +49,8 @@ public:
     // The widths of msfgMain's columns 0 .. 20 as the layout or the timer last set or accepted
     // them; element 0 is the grid's column 0 at install.
     QVector<int> savedColWidths;
+    // Columns of msfgMain whose border the user dragged and the timer has not handled yet.
+    QSet<int> draggedCols;
     // The grid's rows need more height than it has (set by every full layout).
     bool vertScrollBarIsVisible = false;
     QTimer* timerColWidth = nullptr;

@@ -8,6 +8,7 @@
 #include "shell/WheelService.h"
 #include "model/Trace.h"
 #include "shell/frmMessages.h"
+#include "shell/StatusLabel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -79,9 +80,8 @@ void frmMain::buildControls()
     txtMessage = named(new QLineEdit(central), "txtMessage");
     txtMessage->hide();
 
-    lblStatus = named(new QLabel(central), "lblStatus");
+    lblStatus = named(new startup::StatusLabel(central), "lblStatus");
     lblStatus->setGeometry(10, 5, 300, 20);
-    lblStatus->setTextFormat(Qt::PlainText);
     lblFileName = named(new QLabel(central), "lblFileName");
     lblFileName->setGeometry(10, 10, 1000, 20);
     lblFileName->setTextFormat(Qt::PlainText); // shows the file's path

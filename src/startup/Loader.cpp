@@ -19,6 +19,7 @@
 #include "model/Trace.h"
 #include "shell/frmMain.h"
 #include "shell/frmMessages.h"
+#include "shell/StatusLabel.h"
 #include "startup/frmNoIpus.h"
 
 #include <QAction>
@@ -225,7 +226,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     if (s.progMode == 4 && (w.newLineDialogType == 1 || w.newLineDialogType == 3))
         readIpusLineByQuery();
 
-    setStatus(QStringLiteral("קורא שורות..."));
+    setStatus(status::readingLines);
     dbMsg(QStringLiteral("openDB"), QStringLiteral("reading lines"));
     QString countQuery;
     const QString query = linesQuery(&countQuery);
@@ -481,12 +482,12 @@ void Loader::readClassification()
     if (g.classification.colorNames.isEmpty())
         initializeColors(g.classification);
 
-    setStatus(QStringLiteral("קורא סיווגים..."));
+    setStatus(status::readingKinds);
     dbMsg(QStringLiteral("openDB"), QStringLiteral("reading categories"));
     readKinds(*s.cn, g.classification);
     s.nCategories = g.classification.nCategories();
 
-    setStatus(QStringLiteral("קורא סוגים..."));
+    setStatus(status::readingTypes);
     dbMsg(QStringLiteral("openDB"), QStringLiteral("reading types"));
     readTypes(*s.cn, g.classification, &s.defaultInType, &s.defaultOutType);
     s.nTypes = g.classification.nTypes();
@@ -790,7 +791,7 @@ void Loader::fillGrid(RowTextCache& cache)
     auto& g = w.grid;
     auto* grid = w.msfgMain;
     dbMsg(QStringLiteral("openDB"), QStringLiteral("updating display"));
-    setStatus(QStringLiteral("מעדכן תצוגה..."));
+    setStatus(status::updatingDisplay);
 
     fillDayShades(g.lines, g.nLines, g.alternatingIndexes);
     const int fixedBack = grid->backColorFixed();
@@ -855,6 +856,9 @@ void Loader::restorePosition(bool reasonIsRefresh)
     auto& s = w.state;
     auto& g = w.grid;
     auto* grid = w.msfgMain;
+    // The load made the grid's columns anew: they get the layout's widths (and the column-width
+    // snapshot its values) before the position is set and the column-width timer starts.
+    w.callForm_Resize();
     dbMsg(QStringLiteral("openDB"),
           QStringLiteral("reasonIsRefresh=") + (reasonIsRefresh ? "True" : "False"));
     if (reasonIsRefresh) {

@@ -6,14 +6,19 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 
 namespace startup::script {
 
-QString describeWindow(const frmMain& window)
+QString describeWindow(const frmMain& window, QSize firstShown)
 {
+    const auto sizeText = [](QSize s) {
+        return QString::number(s.width()) + QLatin1Char('x') + QString::number(s.height());
+    };
     QString out = QStringLiteral("pid\t") + QString::number(QCoreApplication::applicationPid())
                   + QLatin1Char('\n');
     out += QStringLiteral("label\t") + window.lblNewLines->text() + QLatin1Char('\n');
@@ -23,7 +28,18 @@ QString describeWindow(const frmMain& window)
             buttons << b->objectName() + QLatin1Char('=') + b->text();
     }
     out += QStringLiteral("buttons\t") + buttons.join(QLatin1Char(';')) + QLatin1Char('\n');
+    out += QStringLiteral("firstshown\t") + sizeText(firstShown) + QLatin1Char('\n');
+    out += QStringLiteral("size\t") + sizeText(window.size()) + QLatin1Char('\n');
     const platform::FlexGrid* g = window.msfgMain;
+    QStringList widths;
+    for (int c = 0; c < g->cols(); ++c)
+        widths << QString::number(g->colWidth(c));
+    out += QStringLiteral("grid\t") + QString::number(g->width() * platform::twipsPerPixel)
+           + QLatin1Char('\n');
+    out += QStringLiteral("widths\t") + widths.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    out += QStringLiteral("screen\t") + QString::number(screen ? screen->size().width() : 0)
+           + QLatin1Char('\n');
     for (int r = 1; r < g->rows(); ++r) {
         out += QStringLiteral("row\t") + g->textMatrix(r, maingrid::colKind) + QLatin1Char('\t')
                + g->textMatrix(r, maingrid::colDate) + QLatin1Char('\t')

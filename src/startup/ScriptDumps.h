@@ -1,5 +1,6 @@
 #pragma once
 // The texts the test script's dumps write.
+#include <QSize>
 #include <QString>
 
 class frmMain;
@@ -10,8 +11,10 @@ class FlexGrid;
 
 namespace startup::script {
 
-// "dump": the process id, the label, the visible buttons of the OK row and the lines of the grid.
-QString describeWindow(const frmMain& window);
+// "dump": the process id, the label, the visible buttons of the OK row, the window's size when it
+// was first shown and now, the grid's width and column widths, the screen's width and the lines
+// of the grid.
+QString describeWindow(const frmMain& window, QSize firstShown);
 // "grid": the line "widths" and each column's width in twips, then one line per row that is not
 // hidden: its cells and the back colour of its first data column as #rrggbb, tab-separated.
 QString describeGrid(const platform::FlexGrid& grid);

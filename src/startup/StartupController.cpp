@@ -8,6 +8,7 @@
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/Folders.h"
+#include "platform/HebrewDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "startup/CommandLine.h"
@@ -16,6 +17,7 @@
 #include "model/Trace.h"
 #include "shell/frmMain.h"
 #include "shell/frmMessages.h"
+#include "shell/StatusLabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -197,7 +199,7 @@ void StartupController::initializeForm()
         w.msfgMain->setVisible(true);
         p.log(QStringLiteral("finished setting msfgMain.Visible"));
     }
-    w.lblStatus->setText(QStringLiteral("מוכן"));
+    w.lblStatus->setText(status::ready);
     QApplication::processEvents();
     w.callForm_Resize();
 }
@@ -319,6 +321,7 @@ void StartupController::showOpenFileDialog()
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(QStringLiteral("cfx"));
+    platform::keepFileDetailsLeftToRight(dlg);
     p.log(QStringLiteral("going to show the dialog"));
     QString fileName;
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
@@ -331,7 +334,7 @@ void StartupController::showOpenFileDialog()
         return;
     }
     w.chosenFilePath = fileName;
-    w.lblStatus->setText(QStringLiteral("פותח קשר..."));
+    w.lblStatus->setText(status::openingConnection);
     QApplication::processEvents();
     if (!openFileOrEnd())
         return;

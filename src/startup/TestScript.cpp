@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
@@ -120,6 +121,13 @@ TestScript::TestScript(frmMain& window, const QStringList& actions)
     : QObject(&window), w(window), m_actions(actions)
 {
     setObjectName(QStringLiteral("testScript"));
+    if (auto* widths = w.findChild<QTimer*>(QStringLiteral("timerColWidth"))) {
+        connect(widths, &QTimer::timeout, this, [this] {
+            if (w.grid.isLoaded && !w.grid.openDBisBusy)
+                ++m_loadedWidthTicks;
+        });
+    }
+    w.installEventFilter(this);
     m_timer.setInterval(50);
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
     m_timer.start();
@@ -169,6 +177,13 @@ void TestScript::tick()
     m_inTick = false;
 }
 
+bool TestScript::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &w && event->type() == QEvent::Show && !m_firstShownSize.isValid())
+        m_firstShownSize = w.size();
+    return QObject::eventFilter(watched, event);
+}
+
 bool TestScript::ready() const
 {
     // Timer3 ends the start-up by giving the grid the focus, which would close an open editor.
@@ -200,9 +215,10 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
     if (verb == QLatin1String("dump")) {
         if (arg.isEmpty())
             return Step::Refused;
-        if (!w.isVisible() || w.Timer4->isActive() || w.grid.openDBisBusy)
+        if (!w.isVisible() || w.Timer4->isActive() || w.grid.openDBisBusy
+            || m_loadedWidthTicks == 0)
             return Step::Wait;
-        return script::writeWhole(arg, script::describeWindow(w)) ? Step::Done : Step::Refused;
+        return script::writeWhole(arg, script::describeWindow(w, m_firstShownSize)) ? Step::Done : Step::Refused;
     }
     if (verb == QLatin1String("grid")) {
         if (rest.isEmpty())

@@ -18,8 +18,10 @@
 //                    word, the shut-down)
 //   open <path>      accept the open-file dialog with that file (waits for the dialog)
 //   dump <path>      write what the main window shows: the process id, the label, the visible
-//                    buttons of the OK row and the lines of the grid (waits until the window is
-//                    shown and loaded)
+//                    buttons of the OK row, the window's size when it was first shown and now
+//                    (pixels), the grid's width and column widths (twips), the screen's width
+//                    (pixels) and the lines of the grid (waits until the window is shown and
+//                    loaded and the column-width timer has run once since)
 //   grid <name> <path>  write the grid with that objectName as shown: the line "widths" and each
 //                    column's width in twips, then one line per row that is not hidden: its
 //                    cells, then the back colour of its first data column as #rrggbb, all
@@ -54,6 +56,7 @@
 // message log, and the script stops.
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSize>
 #include <QStringList>
 #include <QTimer>
 
@@ -86,6 +89,7 @@ private:
     // then leaves the script running.
     void post(std::function<void()> act);
     void stop(const QString& action);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     frmMain& w;
     QStringList m_actions;
@@ -97,6 +101,9 @@ private:
     // page / js: the web view's answer arrived.
     bool m_webAsked = false;
     bool m_webAnswered = false;
+    // Ticks of the column-width timer that found the window loaded.
+    int m_loadedWidthTicks = 0;
+    QSize m_firstShownSize;
 };
 
 } // namespace startup

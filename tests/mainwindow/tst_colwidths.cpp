@@ -46,6 +46,8 @@ private slots:
     void oneColumnPerTick();
     void daySummaryKeepsBankGrid();
     void noChangeNoCopy();
+    void widthsSetByCodeAreKept_data();
+    void widthsSetByCodeAreKept();
     void flexGridAccess();
 };
 
@@ -157,9 +159,10 @@ void TstColWidths::userResize()
     QVector<int> saved = snapshotColWidths(start);
 
     mainGrid.w[column] += delta;   // the user drags a border
+    QSet<int> dragged{column};
     const auto m = mainGrid.access();
     const auto b = bankGrid.access();
-    QVERIFY(balanceUserColumnResize(m, &b, saved, idx, 2));
+    QVERIFY(balanceUserColumnResize(m, &b, saved, dragged, idx, 2));
     QCOMPARE(mainGrid.w[column], start[column] + columnAfter);
     QCOMPARE(mainGrid.w[target], start[target] + targetAfter);
     int total = 0, startTotal = 0;
@@ -170,7 +173,8 @@ void TstColWidths::userResize()
     QCOMPARE(total, startTotal);              // the grid keeps its total width
     QCOMPARE(bankGrid.w, mainGrid.w);         // the bank grid follows
     QCOMPARE(saved.mid(0, start.size()), mainGrid.w);
-    QVERIFY(!balanceUserColumnResize(m, &b, saved, idx, 2));   // the next tick finds nothing
+    QVERIFY(dragged.isEmpty());
+    QVERIFY(!balanceUserColumnResize(m, &b, saved, dragged, idx, 2));   // the next tick finds nothing
 }
 
 void TstColWidths::markColumnReverts()
@@ -180,9 +184,10 @@ void TstColWidths::markColumnReverts()
     FakeGrid bankGrid{QVector<int>(start.size(), 77)};
     QVector<int> saved = snapshotColWidths(start);
     mainGrid.w[idx.colMark()] = 900;
+    QSet<int> dragged{idx.colMark()};
     const auto m = mainGrid.access();
     const auto b = bankGrid.access();
-    QVERIFY(balanceUserColumnResize(m, &b, saved, idx, 0));
+    QVERIFY(balanceUserColumnResize(m, &b, saved, dragged, idx, 0));
     QCOMPARE(mainGrid.w, start);
     QCOMPARE(bankGrid.w, start);
 }
@@ -194,12 +199,13 @@ void TstColWidths::oneColumnPerTick()
     QVector<int> saved = snapshotColWidths(start);
     mainGrid.w[idx.colKind()] += 100;
     mainGrid.w[idx.colOut()] += 50;
+    QSet<int> dragged{idx.colKind(), idx.colOut()};
     const auto m = mainGrid.access();
-    QVERIFY(balanceUserColumnResize(m, nullptr, saved, idx, 2));
+    QVERIFY(balanceUserColumnResize(m, nullptr, saved, dragged, idx, 2));
     QCOMPARE(mainGrid.w[idx.colDetail()], start[idx.colDetail()] - 100);
-    QVERIFY(balanceUserColumnResize(m, nullptr, saved, idx, 2));
+    QVERIFY(balanceUserColumnResize(m, nullptr, saved, dragged, idx, 2));
     QCOMPARE(mainGrid.w[idx.colDetail()], start[idx.colDetail()] - 150);
-    QVERIFY(!balanceUserColumnResize(m, nullptr, saved, idx, 2));
+    QVERIFY(!balanceUserColumnResize(m, nullptr, saved, dragged, idx, 2));
 }
 
 void TstColWidths::daySummaryKeepsBankGrid()
@@ -210,9 +216,10 @@ void TstColWidths::daySummaryKeepsBankGrid()
     const QVector<int> day = dayGrid.w;
     QVector<int> saved = snapshotColWidths(start);
     mainGrid.w[idx.colDate()] += 200;
+    QSet<int> dragged{idx.colDate()};
     const auto m = mainGrid.access();
     const auto b = dayGrid.access();
-    QVERIFY(balanceUserColumnResize(m, &b, saved, idx, 6));
+    QVERIFY(balanceUserColumnResize(m, &b, saved, dragged, idx, 6));
     QCOMPARE(dayGrid.w, day);
 }
 
@@ -222,10 +229,55 @@ void TstColWidths::noChangeNoCopy()
     FakeGrid mainGrid{start};
     FakeGrid bankGrid{QVector<int>(start.size(), 77)};
     QVector<int> saved = snapshotColWidths(start);
+    QSet<int> dragged;
     const auto m = mainGrid.access();
     const auto b = bankGrid.access();
-    QVERIFY(!balanceUserColumnResize(m, &b, saved, idx, 2));
+    QVERIFY(!balanceUserColumnResize(m, &b, saved, dragged, idx, 2));
     QCOMPARE(bankGrid.w, QVector<int>(start.size(), 77));
+}
+
+void TstColWidths::widthsSetByCodeAreKept_data()
+{
+    QTest::addColumn<QVector<int>>("snapshot");   // what the snapshot held before the change
+    QTest::addColumn<QVector<int>>("grid");       // the widths code gave the grid
+    QTest::addColumn<int>("dragged");             // a column the user dragged as well (-1: none)
+    const QVector<int> start = laidOut();
+    // A load made the grid's ten columns at one width while the snapshot knew only two.
+    QVector<int> twoColumns = snapshotColWidths({200, 15});
+    QTest::newRow("columns made by a load") << twoColumns << QVector<int>(start.size(), 960) << -1;
+    QTest::newRow("a layout's new widths") << snapshotColWidths(start) << laidOut(16000) << -1;
+    QVector<int> typeDragged = laidOut(16000);
+    typeDragged[idx.colType()] += 100;
+    QTest::newRow("a layout's widths, then the user drags the type column")
+        << snapshotColWidths(start) << typeDragged << idx.colType();
+}
+
+// Widths that code set are taken as they are; only a column the user dragged is balanced.
+void TstColWidths::widthsSetByCodeAreKept()
+{
+    QFETCH(QVector<int>, snapshot);
+    QFETCH(QVector<int>, grid);
+    QFETCH(int, dragged);
+    FakeGrid mainGrid{grid};
+    FakeGrid bankGrid{QVector<int>(grid.size(), 77)};
+    QSet<int> draggedCols;
+    if (dragged >= 0)
+        draggedCols.insert(dragged);
+    const auto m = mainGrid.access();
+    const auto b = bankGrid.access();
+    for (int tick = 0; tick < idx.colCount() + 1; ++tick)
+        balanceUserColumnResize(m, &b, snapshot, draggedCols, idx, 2);
+    QVector<int> expected = grid;
+    if (dragged >= 0) {
+        // The dragged column's whole change is paid by the detail column, against the layout's
+        // widths that the snapshot took, not against the widths before the layout.
+        expected[idx.colDetail()] -= 100;
+        QCOMPARE(bankGrid.w, expected);
+    } else {
+        QCOMPARE(bankGrid.w, QVector<int>(grid.size(), 77));   // nothing was balanced
+    }
+    QCOMPARE(mainGrid.w, expected);
+    QCOMPARE(snapshot.mid(0, grid.size()), expected);
 }
 
 void TstColWidths::flexGridAccess()
@@ -238,9 +290,10 @@ void TstColWidths::flexGridAccess()
         mainGrid.setColWidth(i, start[i]);
     QVector<int> saved = snapshotColWidths(start);
     mainGrid.setColWidth(idx.colDate(), start[idx.colDate()] + 200);
+    QSet<int> dragged{idx.colDate()};
     const auto m = columnAccess(&mainGrid);
     const auto b = columnAccess(&bankGrid);
-    QVERIFY(balanceUserColumnResize(m, &b, saved, idx, 2));
+    QVERIFY(balanceUserColumnResize(m, &b, saved, dragged, idx, 2));
     QCOMPARE(mainGrid.colWidth(idx.colDetail()), start[idx.colDetail()] - 200);
     QCOMPARE(bankGrid.colWidth(idx.colDate()), start[idx.colDate()] + 200);
     QCOMPARE(bankGrid.colWidth(idx.colDetail()), start[idx.colDetail()] - 200);

@@ -1,5 +1,6 @@
-// The layout's wiring in the real main window with the sample file loaded through openDB: the
-// user's column resizing balanced by timerColWidth and copied to the bank grid, the red line
+// The layout's wiring in the real main window with the sample file loaded through openDB (no
+// layout asked for by the test): the columns' widths after the load, the user's column
+// resizing balanced by timerColWidth and copied to the bank grid, the red line
 // drawn again by the closing steps, the label clicks, the compare item and the bank and report
 // commands switched together.
 #include "model/GridSetup.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -40,8 +42,33 @@ class tst_formresize : public QObject {
         w = lw->window();
         layout = mainwindow::FormResize::of(*w);
         QVERIFY(layout);
-        w->callForm_Resize();
         QVERIFY(w->grid.nLines > 30);
+    }
+
+    // The timer has run since the load (at least twice: a balance it made would show).
+    void waitForColumnTicks()
+    {
+        QSignalSpy ticks(layout->timerColWidth, &QTimer::timeout);
+        QTRY_VERIFY(ticks.count() >= 2);
+    }
+
+    // The user drags the border of a column of msfgMain by dx pixels in the heading row, as
+    // the mouse does; returns the width the drag gave the column.
+    int dragColumnBorder(int column, int dx)
+    {
+        platform::FlexGrid* m = w->msfgMain;
+        QWidget* vp = m->viewport();
+        // Right to left: the column's border is its left edge, where the columns to its right
+        // (0 .. column) end.
+        int fromRight = 0;
+        for (int c = 0; c <= column; ++c)
+            fromRight += m->colWidth(c) / 15;
+        const QPoint border(vp->width() - fromRight, 5);
+        QTest::mousePress(vp, Qt::LeftButton, {}, border);
+        QTest::mouseMove(vp, border - QPoint(dx, 0));
+        const int width = m->colWidth(column);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, border - QPoint(dx, 0));
+        return width;
     }
 
 private slots:
@@ -65,6 +92,8 @@ private slots:
     void compareSetsModeSeven();
 };
 
+// The widths after a load and a few ticks of the timer, with no layout asked for by the test:
+// every column has the layout's width and the detail column the rest of the grid.
 void tst_formresize::timerRunsAfterLoad()
 {
     QTimer* t = w->findChild<QTimer*>(QStringLiteral("timerColWidth"));
@@ -72,51 +101,60 @@ void tst_formresize::timerRunsAfterLoad()
     QCOMPARE(t, layout->timerColWidth);
     QCOMPARE(t->interval(), 300);
     QVERIFY(t->isActive());
-    // The layout's snapshot matches the grid: a tick without a drag changes nothing.
-    QVector<int> before;
-    for (int c = 0; c < w->msfgMain->cols(); ++c)
-        before << w->msfgMain->colWidth(c);
-    layout->timerColWidth_Timer();
-    for (int c = 0; c < w->msfgMain->cols(); ++c)
-        QCOMPARE(w->msfgMain->colWidth(c), before[c]);
-    // The detail column took the rest of the grid's width.
+    waitForColumnTicks();
+    platform::FlexGrid* m = w->msfgMain;
+    QCOMPARE(m->cols(), colBalance + 1);
+    // The reference and type columns are narrower on a screen exactly 800 pixels wide.
+    const bool narrowScreen = w->screen()->size().width() == 800;
+    const QVector<int> fixed{15, 500, 1120, narrowScreen ? 1050 : 1350, -1, 1350, 1350,
+                             narrowScreen ? 1500 : 1900, 1350};
+    for (int c = colMark; c <= colBalance; ++c) {
+        if (c != colDetail)
+            QCOMPARE(m->colWidth(c), fixed[c - colMark]);
+    }
+    QVERIFY(m->colWidth(colDetail) >= 2700);
     int sum = 0;
-    for (int c = 0; c < w->msfgMain->cols(); ++c)
-        sum += w->msfgMain->colWidth(c);
-    const int rest = w->msfgMain->width() * 15 - 80 - (layout->vertScrollBarIsVisible ? 270 : 0);
+    for (int c = 0; c < m->cols(); ++c)
+        sum += m->colWidth(c);
+    const int rest = m->width() * 15 - 80 - (layout->vertScrollBarIsVisible ? 270 : 0);
     QCOMPARE(sum, rest);
+    // The snapshot matches the grid: the ticks changed nothing.
+    for (int c = 0; c < m->cols(); ++c)
+        QCOMPARE(layout->savedColWidths[c], m->colWidth(c));
 }
 
 void tst_formresize::userColumnResize_data()
 {
     QTest::addColumn<int>("column");
-    QTest::addColumn<int>("delta");        // the user's drag; 9999 stands for "more than detail can give"
+    QTest::addColumn<int>("dx");           // the user's drag, pixels; 999 stands for "more than detail can give"
     QTest::addColumn<int>("target");       // the column that gives or takes (-1: none)
     QTest::addColumn<bool>("reverts");     // the dragged column goes back
 
-    QTest::newRow("date wider by 200") << colDate << 200 << colDetail << false;
-    QTest::newRow("type narrower by 300") << colType << -300 << colDetail << false;
-    QTest::newRow("detail wider by 200") << colDetail << 200 << colConfirm << false;
-    QTest::newRow("mark column reverts") << colMark << 400 << -1 << true;
-    QTest::newRow("date beyond the detail column") << colDate << 9999 << colDetail << false;
+    QTest::newRow("date wider by 20 px") << colDate << 20 << colDetail << false;
+    QTest::newRow("type narrower by 30 px") << colType << -30 << colDetail << false;
+    QTest::newRow("detail wider by 20 px") << colDetail << 20 << colConfirm << false;
+    QTest::newRow("mark column reverts") << colMark << 30 << -1 << true;
+    QTest::newRow("date beyond the detail column") << colDate << 999 << colDetail << false;
 }
 
-// The real timer balances a drag within its next ticks; msfgBank follows msfgMain.
+// The real timer balances a user's drag within its next ticks; msfgBank follows msfgMain.
 void tst_formresize::userColumnResize()
 {
     QFETCH(int, column);
-    QFETCH(int, delta);
+    QFETCH(int, dx);
     QFETCH(int, target);
     QFETCH(bool, reverts);
+    waitForColumnTicks();
     platform::FlexGrid* m = w->msfgMain;
     const int before = m->colWidth(column);
     const int targetBefore = target >= 0 ? m->colWidth(target) : 0;
-    int kept = delta;
-    if (delta == 9999) {
-        delta = targetBefore + 500;
+    if (dx == 999)
+        dx = (targetBefore + 500) / 15;
+    const int draggedTo = dragColumnBorder(column, dx);
+    QVERIFY(draggedTo != before);
+    int kept = draggedTo - before;
+    if (targetBefore - kept < 15)
         kept = targetBefore - 15;   // the detail column keeps 15
-    }
-    m->setColWidth(column, before + delta);
 
     if (reverts) {
         QTRY_COMPARE(m->colWidth(column), before);

@@ -3,12 +3,14 @@
 // common window sizes and rendered to <build>/renders/mode<N>-<W>x<H>.png. After each layout no
 // two visible controls overlap (except those placed over another on purpose, listed below),
 // every visible control lies inside its parent, and the grids and labels read right to left.
+#include "model/GridSetup.h"
 #include "mainwindow/MainLayout.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "app/MainWindowServices.h"
 #include "shell/frmMain.h"
+#include "mainwindow/FormResize.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -105,19 +108,64 @@ struct Shot {
     int clientHeight = 0;
 };
 
-// Lays the window out at one size, renders it and lists its problems.
-Shot layOutAndRender(frmMain& w, int mode, const QSize& size)
+// The size a window had when it was first shown.
+struct FirstShownSize : QObject {
+    std::optional<QSize> size;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !size)
+            size = static_cast<QWidget*>(watched)->size();
+        return false;
+    }
+};
+
+// The columns of msfgMain from the kind column on that a user cannot read: narrower than the
+// narrowest the layout gives (the kind column's 500 twips) or beyond the grid's visible width;
+// and columns that do not fill the grid (the detail column takes the rest).
+QStringList columnProblems(frmMain& w)
 {
-    w.resize(size);
-    QApplication::processEvents();
-    w.callForm_Resize();
-    QApplication::processEvents();
+    QStringList problems;
+    const platform::FlexGrid* m = w.msfgMain;
+    const mainwindow::FormResize* layout = mainwindow::FormResize::of(w);
+    const int rest = m->width() * 15 - 80 - (layout && layout->vertScrollBarIsVisible ? 270 : 0);
+    int sum = 0;
+    for (int c = 0; c < m->cols(); ++c)
+        sum += m->colWidth(c);
+    if (sum != rest)
+        problems << QStringLiteral("the columns take %1 twips of the grid's %2").arg(sum).arg(rest);
+    const int visible = m->viewport()->width() * 15;
+    int edge = 0;
+    for (int c = 0; c < m->cols(); ++c) {
+        edge += m->colWidth(c);
+        if (c < maingrid::colKind)
+            continue;
+        if (m->colWidth(c) < 500)
+            problems << QStringLiteral("column %1 is %2 twips wide").arg(c).arg(m->colWidth(c));
+        if (edge > visible + 15)
+            problems << QStringLiteral("column %1 ends at %2 twips, past the grid's %3")
+                            .arg(c).arg(edge).arg(visible);
+    }
+    return problems;
+}
+
+// Waits until the column-width timer has run twice (a balance it made would show by then),
+// renders the window as it stands and lists its problems.
+Shot renderAfterColumnTicks(frmMain& w, int mode, const QSize& size)
+{
     Shot s;
+    auto* widths = w.findChild<QTimer*>(QStringLiteral("timerColWidth"));
+    if (!widths) {
+        s.problems << QStringLiteral("no timerColWidth");
+        return s;
+    }
+    QSignalSpy ticks(widths, &QTimer::timeout);
+    if (!QTest::qWaitFor([&] { return ticks.count() >= 2; }, 5000))
+        s.problems << QStringLiteral("timerColWidth did not run");
     s.png = testsupport::rendersDir()
             + QStringLiteral("/mode%1-%2x%3.png").arg(mode).arg(size.width()).arg(size.height());
     if (!testsupport::saveWindowPng(&w, s.png))
         s.problems << QStringLiteral("no PNG written: ") + s.png;
-    s.problems << layoutProblems(w);
+    s.problems << layoutProblems(w) << columnProblems(w);
     s.stripVisible = w.frameButtons->isVisibleTo(&w);
     s.gridRows = w.msfgMain->rows();
     s.gridBottom = w.msfgMain->geometry().bottom();
@@ -148,8 +196,9 @@ void tst_mainwindow_render::repairRunInModeTwo_data()
     QTest::newRow("1280x1024") << QSize(1280, 1024);
 }
 
-// Mode 2 at the moment the repair run reports its success: the file (its two damaged lines
-// already mended, as the second copy leaves them) loaded through the open dialog and openDB.
+// Mode 2 while the repair run reports its success: the file (its two damaged lines already
+// mended, as the second copy leaves them) loaded through the open dialog and openDB, in a window
+// of the given size started and shown by the program's own start-up, with no layout asked for.
 void tst_mainwindow_render::repairRunInModeTwo()
 {
     QFETCH(QSize, size);
@@ -167,12 +216,13 @@ void tst_mainwindow_render::repairRunInModeTwo()
     platform::setResponder([&](const platform::MsgRequest& r) {
         shown << r.text;
         if (r.text == QStringLiteral("תיקון הקובץ הסתיים בהצלחה") && !shot)
-            shot = layOutAndRender(w, 2, size);
+            shot = renderAfterColumnTicks(w, 2, size);
         return platform::MsgAnswer{platform::MsgResult::OK, {}};
     });
     testsupport::OpenDialogDriver driver(file);
+    w.resize(size);
     w.Form_Load({});
-    w.show();
+    app::showAfterFormLoad(w);
     QTRY_VERIFY_WITH_TIMEOUT(endCode.has_value(), 15000);
     platform::setResponder({});
 
@@ -191,7 +241,8 @@ void tst_mainwindow_render::secondCopyInModeFour_data()
 }
 
 // Mode 4: the repair run's second copy, started with its command line on the sample file,
-// showing the two lines without a date or an amount above its OK row.
+// showing the two lines without a date or an amount above its OK row. It is not shown before
+// Timer4 has sized and centred it; then the user makes it the given size.
 void tst_mainwindow_render::secondCopyInModeFour()
 {
     QFETCH(QSize, size);
@@ -205,11 +256,19 @@ void tst_mainwindow_render::secondCopyInModeFour()
     w.Form_Load({QStringLiteral("new3 0000ABCD 00000000 00000000 ") + file});
     QCOMPARE(w.state.progMode, 4);
     QVERIFY(!endCode.has_value());
-    w.show();
+    FirstShownSize firstShown;
+    w.installEventFilter(&firstShown);
+    app::showAfterFormLoad(w);
+    QVERIFY(!w.isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!w.Timer3->isActive() && !w.Timer4->isActive(), 5000);
+    QVERIFY(w.isVisible());
+    QVERIFY(firstShown.size.has_value());
+    QCOMPARE(*firstShown.size, w.size());   // shown as Timer4 placed it
+    QCOMPARE(w.height(), 225);
     QCOMPARE(w.grid.nLines, 2);
 
-    const Shot shot = layOutAndRender(w, 4, size);
+    w.resize(size);
+    const Shot shot = renderAfterColumnTicks(w, 4, size);
     QVERIFY2(shot.problems.isEmpty(), qPrintable(shot.problems.join(QLatin1Char('\n'))));
     QVERIFY(!shot.stripVisible);
     QVERIFY(w.lblNewLines->isVisibleTo(&w));

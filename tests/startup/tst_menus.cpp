@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -86,6 +87,8 @@ private slots:
     void windowsNotYetAvailable();
     void resetBankDataNotYetAvailable();
     void tracingOnAndOff();
+    void statusTextHasRoom_data();
+    void statusTextHasRoom();
 };
 
 void TstMenus::items_data()
@@ -258,6 +261,33 @@ void TstMenus::tracingOnAndOff()
     trace = traceText();
     QVERIFY(trace.contains(QStringLiteral("*** makePeriodReport: periodType=m\n")));
     QVERIFY(trace.contains(QStringLiteral("*** makePeriodReport: periodType=d\n")));
+}
+
+void TstMenus::statusTextHasRoom_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char* t : {"מוכן", "פותח קשר...", "קורא סיווגים...", "קורא סוגים...", "קורא שורות...",
+                          "מעדכן תצוגה..."})
+        QTest::newRow(t) << QString::fromUtf8(t);
+}
+
+// The status label in the menu bar's corner shows each of its texts whole, whichever text it
+// showed when the menu bar was laid out.
+void TstMenus::statusTextHasRoom()
+{
+    QFETCH(QString, text);
+    Fixture f;
+    f.w->lblStatus->setText(QStringLiteral("מוכן"));
+    f.w->resize(1024, 768);
+    f.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+    f.w->lblStatus->setText(text);
+    QCoreApplication::processEvents();
+    QLabel* l = f.w->lblStatus;
+    QVERIFY(l->isVisible());
+    const int needed = l->fontMetrics().horizontalAdvance(text);
+    QVERIFY2(l->contentsRect().width() >= needed,
+             qPrintable(QStringLiteral("%1 of %2 pixels").arg(l->contentsRect().width()).arg(needed)));
 }
 
 QTEST_MAIN(TstMenus)

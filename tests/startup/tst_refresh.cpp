@@ -73,8 +73,9 @@ private slots:
         QFETCH(int, rowShift);
         QFETCH(QString, detail);
         testsupport::ScriptedResponder responder;
-        m->resize(m->width(), 80);   // a few rows show: the top row can move
-        QVERIFY(!m->rowIsVisible(8));
+        // A low window: its layout shows a few rows, so the top row can move.
+        w->resize(w->width(), 250);
+        QTRY_VERIFY(!m->rowIsVisible(8));
         m->setTopRow(3);
         QCOMPARE(m->topRow(), 3);
         goTo(6, colDetail);

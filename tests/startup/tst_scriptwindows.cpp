@@ -2,6 +2,7 @@
 // box and option button, gives a field the focus and types there, while the dialog is modal.
 #include "startup/TestScript.h"
 #include "shell/frmMain.h"
+#include "startup/StartupController.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -19,6 +20,7 @@ private slots:
 void tst_scriptwindows::actsInModalDialog()
 {
     frmMain w;
+    startup::installStartupAndShutdown(w);
     QDialog dlg;
     dlg.setObjectName(QStringLiteral("dlgTest"));
     dlg.setWindowTitle(QStringLiteral("בדיקה"));

@@ -9,6 +9,7 @@
 #include "platform/Processes.h"
 #include "startup/SecondCopy.h"
 #include "support/Fixtures.h"
+#include "support/SampleFile.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -80,9 +81,11 @@ struct Run {
     }
     QString path(const QString& name) const { return env.root.path() + QLatin1Char('/') + name; }
 
-    void start(const QStringList& secondActions)
+    void start(const QStringList& secondActions, const QStringList& firstActions = {})
     {
         QStringList lines{QStringLiteral("first: open ") + cfx};
+        for (const QString& a : firstActions)
+            lines << QStringLiteral("first: ") + a;
         for (const QString& a : secondActions)
             lines << QStringLiteral("second: ") + a;
         QFile f(script);
@@ -160,6 +163,15 @@ struct Run {
     }
     bool finishes(int ms = 30000) { return first.waitForFinished(ms); }
 };
+
+// The value of one line of a dump ("<name>\t<value>").
+QString dumped(const QString& dump, const QString& name)
+{
+    for (const QString& l : dump.split(QLatin1Char('\n')))
+        if (l.startsWith(name + QLatin1Char('\t')))
+            return l.mid(name.size() + 1);
+    return {};
+}
 
 bool processGone(qint64 pid)
 {
@@ -263,6 +275,10 @@ private slots:
         QVERIFY2(shown.contains(QStringLiteral("buttons\tcmdOK=אישור;cmdCancel=ביטול;cmdDelAll=מחק הכל\n")),
                  qPrintable(shown));
         QCOMPARE(shown.count(QStringLiteral("row\t")), 2);
+        // The second copy was first shown as Timer4 placed it, not at its full size.
+        QVERIFY2(!dumped(shown, QStringLiteral("firstshown")).isEmpty(), qPrintable(shown));
+        QCOMPARE(dumped(shown, QStringLiteral("firstshown")), dumped(shown, QStringLiteral("size")));
+        QVERIFY(dumped(shown, QStringLiteral("size")).endsWith(QLatin1String("x225")));
         QVERIFY(shown.contains(QStringLiteral("חסרה הכנסה")));
         QVERIFY(shown.contains(dateless));
         QVERIFY(!shown.contains(QStringLiteral("פתיחה")));
@@ -304,6 +320,43 @@ private slots:
                                          {QStringLiteral("חסרה הכנסה")});
         QVERIFY(!income.isNull());
         QCOMPARE(income.toDouble(), 0.0);
+    }
+
+    // The repair run of a sound file as the program runs it: behind its success message (shown
+    // for real here, not written to the message log) the grid has every column at the layout's
+    // width and the detail column takes the rest, after the column-width timer has run.
+    void columnsBehindTheSuccessMessage()
+    {
+        Run run;
+        run.cfx = testsupport::buildCfxFromSql(run.env.data, testsupport::mendedSampleSql(),
+                                               QStringLiteral("sample.cfx"));
+        qunsetenv("DUNMAR_MESSAGE_LOG");
+        run.start({}, {QStringLiteral("dump ") + run.path(QStringLiteral("grid.txt"))});
+        QVERIFY(run.waitForFile(QStringLiteral("grid.txt")));
+        const QString dump = run.read(QStringLiteral("grid.txt"));
+        run.first.kill();
+        QVERIFY(run.first.waitForFinished(10000));
+
+        QStringList widthTexts = dumped(dump, QStringLiteral("widths")).split(QLatin1Char('\t'));
+        QCOMPARE(widthTexts.size(), 10);   // the fixed column and colMark .. colBalance
+        QVector<int> widths;
+        int sum = 0;
+        for (const QString& t : widthTexts) {
+            widths << t.toInt();
+            sum += t.toInt();
+        }
+        const bool narrowScreen = dumped(dump, QStringLiteral("screen")).toInt() == 800;
+        // mark, kind, date, reference, detail (the rest), income, expense, type, balance
+        const QVector<int> fixed{15, 500, 1120, narrowScreen ? 1050 : 1350, -1, 1350, 1350,
+                                 narrowScreen ? 1500 : 1900, 1350};
+        for (int c = 1; c < widths.size(); ++c) {
+            if (fixed[c - 1] >= 0)
+                QCOMPARE(widths[c], fixed[c - 1]);
+        }
+        QVERIFY2(widths[5] >= 2700, qPrintable(dump));
+        // The detail column takes what the grid has left (less the scroll bar's room).
+        const int grid = dumped(dump, QStringLiteral("grid")).toInt();
+        QVERIFY2(sum == grid - 80 || sum == grid - 80 - 270, qPrintable(dump));
     }
 
     // The other ways a second copy ends: what the first copy says, and what the file keeps.

@@ -1,0 +1,28 @@
+#include "shell/StatusLabel.h"
+
+#include <algorithm>
+
+namespace startup {
+
+StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+QSize StatusLabel::sizeHint() const
+{
+    QSize hint = QLabel::sizeHint();
+    // What the label adds around its text (frame, margins, indent) stays the same for every text.
+    const QFontMetrics fm = fontMetrics();
+    const int around = hint.width() - fm.horizontalAdvance(text());
+    for (const QString& t : status::all)
+        hint.setWidth(std::max(hint.width(), fm.horizontalAdvance(t) + around));
+    return hint;
+}
+
+QSize StatusLabel::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+} // namespace startup
