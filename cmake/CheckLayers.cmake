@@ -4,6 +4,7 @@
 set(rank_platform 0)
 set(rank_model 1)
 set(rank_shell 2)
+# The same list as DUNMAR_SUBSYSTEMS in CMakeLists.txt.
 set(subsystems startup maingrid mainwindow charts coordination forecast reports compare consolidation)
 foreach(s ${subsystems})
   set(rank_${s} 3)
