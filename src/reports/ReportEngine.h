@@ -1,0 +1,31 @@
+#pragma once
+// The small procedures every report window shares: the text of an amount in a report cell, the
+// classes of balance and surplus/deficit cells, the week index of a date and the two date texts.
+// Plain functions of their arguments: the window's own data (credit limit, first Sunday) is
+// passed in.
+#include <QDate>
+#include <QString>
+
+namespace reports {
+
+// Whole number, grouped by the system's separators, the minus sign behind the number:
+// -1234.4 -> "1,234-", -0.4 -> "0-". 0 gives "" unless forceShow, then "0".
+QString formatAmount(double amount, bool forceShow);
+
+// "nonnegbalancetd" at 0 or more, "negbalancetd" down to the credit limit, else
+// "overnegbalancetd".
+QString balanceClass(double balance, double creditLimit);
+// "nonnegdeficittd" at 0 or more, else "negdeficittd".
+QString deficitClass(double value);
+
+// Whole weeks from firstSunday, rounded down (a date before it gives a negative index).
+int weekIndexOf(const QDate& date, const QDate& firstSunday);
+// The Sunday on or before the date.
+QDate sundayOnOrBefore(const QDate& date);
+
+// dd/mm/yyyy: 5 March 2007 -> "05/03/2007".
+QString formatTheDate(const QDate& date);
+// d/m/yy: 5 March 2007 -> "5/3/07".
+QString shortFormatDate(const QDate& date);
+
+} // namespace reports

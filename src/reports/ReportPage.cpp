@@ -1,0 +1,306 @@
+#include "reports/ReportPage.h"
+
+#include <QRegularExpression>
+
+namespace reports {
+
+const QString kTotalColumnStyle = QStringLiteral(
+    " style=\"border-left-style: solid; border-right-style: solid; border-width: 1; "
+    "border-left-color: black; border-right-color: black;\">");
+
+namespace {
+
+class Lines {
+public:
+    Lines& operator<<(const QString& line)
+    {
+        m_text += line;
+        m_text += QLatin1String("\r\n");
+        return *this;
+    }
+    QString text() const { return m_text; }
+    void reserve(qsizetype n) { m_text.reserve(n); }
+
+private:
+    QString m_text;
+};
+
+QString styleRules(const PageLayout& l)
+{
+    const QString names = l.typePage ? QStringLiteral("types") : QStringLiteral("kinds");
+    const QString nameTd = l.typePage ? QStringLiteral("typetd") : QStringLiteral("kindtd");
+    const QString w = QString::number(l.nameWidth + 10);
+    QString css = QStringLiteral(R"(
+  @media screen {body {background-color: #ccccff;}}
+
+  @media print {.HideOnPrint {display : none;}}
+  @media screen {.HideOnScreen {display : none;}}
+
+  .toptbl {page-break-after: always;}
+
+  .hdrdatetopdiv {overflow: hidden;}
+  .hdrdateinnerdiv {width: 999px; overflow: scroll;}
+  .alldatehdrstbl {}
+  .periodkindhdrstbl {table-layout:fixed; }
+
+  @media screen {.hdrtopdiv {overflow: hidden;}}
+  @media screen {.hdrinnerdiv {overflow: scroll;}}
+  .allhdrstbl {}
+  .periodhdrstbl {table-layout:fixed;}
+  .periodnametd {width: 67px; height: 20px; font-weight: bold; font-family: arial; font-size: 8pt;}
+  .colnametd {width: 67px; height: 20px; font-family: arial; font-size: 8pt;}
+
+  .%1stopdiv {overflow: hidden;}
+  @media screen {.%1sinnerdiv {overflow: scroll;}}
+  .all%1stbl {}
+  .period%1stbl {table-layout:fixed;}
+  .%2 {width: %3px; height: 17px; font-family: arial; font-size: 8pt;}
+
+  .tdall%1s {vertical-align: top;}
+
+  .sumstopdiv {}
+  @media screen {.sumsinnerdiv {overflow: scroll;}}
+  .allsumstbl {}
+  .periodsumstbl {table-layout:fixed;}
+  .sumtd {width: 67px; height: 17px; font-family: arial; font-size: 8pt;}
+)")
+                      .arg(l.typePage ? QStringLiteral("type") : QStringLiteral("kind"), nameTd, w);
+    const auto side = [](const QString& cls, const QString& colour, const QString& text) {
+        return QStringLiteral("  .%1 {color: %3; background-color: %2; width: 67px; height: 17px; "
+                              "font-family: arial; font-size: 8pt;}\r\n"
+                              "  @media print {.%1 {border-top-width: 1; border-bottom-width: 1; "
+                              "border-color: %2; border-top-style: solid; border-bottom-style: solid;}}\r\n")
+            .arg(cls, colour, text);
+    };
+    if (l.typePage) {
+        css += side(QStringLiteral("totalexpensetypecategorytd"), QStringLiteral("#ffa1a1"), QStringLiteral("black"));
+        css += side(QStringLiteral("totalincometypecategorytd"), QStringLiteral("#a0ffa0"), QStringLiteral("black"));
+    }
+    const QString sidePrefix = l.typePage ? QStringLiteral("totaltype") : QStringLiteral("totalkind");
+    css += side(sidePrefix + QStringLiteral("expensestd"), QStringLiteral("red"), QStringLiteral("white"));
+    css += side(sidePrefix + QStringLiteral("incomestd"), QStringLiteral("green"), QStringLiteral("white"));
+    css += QStringLiteral(R"(
+  .nonnegbalancetd {width: 67px; height: 17px; font-family: arial; font-size: 8pt; color: green;}
+  .negbalancetd {width: 67px; height: 17px; font-family: arial; font-size: 8pt;}
+  .overnegbalancetd {width: 67px; height: 17px; font-family: arial; font-size: 8pt; color: red}
+
+  .nonnegdeficittd {width: 67px; height: 17px; font-family: arial; font-size: 8pt; color: blue}
+  .negdeficittd {width: 67px; height: 17px; font-family: arial; font-size: 8pt; color: red}
+
+  .sumlink {color: black; text-decoration: none}
+  .sumlink:hover {background-color: yellow; text-decoration: underline}
+  .sumlink:active {background-color: orange; text-decoration: none}
+)");
+    Q_UNUSED(names);
+    return css;
+}
+
+// The page's scripts: the link handler, the load handler that sizes the frozen areas, and the
+// scroll handlers that keep the header row and the names column aligned with the sums.
+QString scripts(const PageLayout& l)
+{
+    const QString topdiv = l.typePage ? QStringLiteral("topdivtypes") : QStringLiteral("topdivkinds");
+    return QStringLiteral(R"(<script>
+var alreadyLoadedOnce=0;
+function event_handler(that,i_style,i_kind_or_type,i_Month,is_nonzero)
+{
+    document.getElementById('theID').value=i_style + ' ' + i_kind_or_type + ' ' + i_Month + ' ' + is_nonzero;
+    document.getElementById('notifier').click();
+}
+
+function all(id)
+{
+    return document.querySelectorAll('[id="' + id + '"]');
+}
+
+function loadHandler()
+{
+      alreadyLoadedOnce = 1;
+      handle_load();
+}
+
+function handle_load()
+{
+  if (alreadyLoadedOnce == 0) return;
+  var hdrs = all('hdrs')[0];
+  var names = all('kinds_or_types')[0];
+  all('hdrstopdiv').forEach(function (x) {
+      x.style.width = hdrs.clientWidth + 'px';
+      x.style.height = hdrs.clientHeight + 'px';
+  });
+  var top = all('%1')[0];
+  top.style.width = names.clientWidth + 'px';
+  top.style.height = names.clientHeight + 'px';
+  var corner = all('tblalldatehdrs')[0];
+  corner.style.width = names.clientWidth + 'px';
+  corner.style.height = all('tblallhdrs')[0].offsetHeight + 'px';
+  all('hdrsdatetopdiv').forEach(function (x) {
+      x.style.width = corner.clientWidth + 'px';
+      x.style.height = corner.clientHeight + 'px';
+  });
+}
+
+function screenPart(id)
+{
+  return document.getElementById('divscr').querySelector('[id="' + id + '"]');
+}
+
+function handle_sums_scroll()
+{
+  screenPart('hdrs').scrollLeft = screenPart('sums').scrollLeft;
+  screenPart('kinds_or_types').scrollTop = screenPart('sums').scrollTop;
+}
+
+function handle_kinds_or_types_scroll()
+{
+  screenPart('sums').scrollTop = screenPart('kinds_or_types').scrollTop;
+}
+
+function handle_hdrs_scroll()
+{
+  screenPart('sums').scrollLeft = screenPart('hdrs').scrollLeft;
+}
+</script>
+)")
+        .arg(topdiv);
+}
+
+void writeTitle(Lines& out, const PageLayout& l)
+{
+    out << QStringLiteral("<table id=tblTitle style=\"width: 100%; height: 30px; margin-bottom: 30px\">")
+        << QStringLiteral("<tr>")
+        << QStringLiteral("<td align=center style=\"font-family: arial; font-size: 12pt\">")
+        << l.title.toHtmlEscaped() << QStringLiteral("</td>") << QStringLiteral("</tr>")
+        << QStringLiteral("</table>");
+}
+
+void writePart(Lines& out, const PageLayout& l, const QVector<PageRow>& rows, int firstCol, int lastCol,
+               bool screen)
+{
+    const QString S = screen ? QStringLiteral("rules=all") : QString();
+    const QString R = screen ? QStringLiteral("rules=rows") : QString();
+    const QString names = l.typePage ? QStringLiteral("types") : QStringLiteral("kinds");
+    const QString kindOrType = l.typePage ? QStringLiteral("type") : QStringLiteral("kind");
+    out << QStringLiteral("<table id=toptbl class=toptbl cellspacing=0 cellpadding=0 style=\"zoom: %1\">").arg(l.zoom)
+        << QStringLiteral("    <thead style='display: table-header-group; color: white;'>")
+        << QStringLiteral("        <td style=\"background-color: blue;\">")
+        << QStringLiteral("            <div id=hdrsdatetopdiv class=hdrdatetopdiv style=\"border-color: #fff; "
+                          "border-top-style: ridge; border-right-style: ridge; background-color: blue;\">")
+        << QStringLiteral("                <div class=hdrdateinnerdiv>")
+        << QStringLiteral("                    <table id=tblalldatehdrs class=alldatehdrstbl cellspacing=0 cellpadding=0>")
+        << QStringLiteral("                        <tr>") << QStringLiteral("                            <td>")
+        << QStringLiteral("                                <table %1 class=periodkindhdrstbl>").arg(S)
+        << QStringLiteral("                                    <tr>")
+        << QStringLiteral("                                        <td class=colnametd></td>")
+        << QStringLiteral("                                    </tr>")
+        << QStringLiteral("                                </table>") << QStringLiteral("                            </td>")
+        << QStringLiteral("                        </tr>") << QStringLiteral("                    </table>")
+        << QStringLiteral("                </div>") << QStringLiteral("            </div>") << QStringLiteral("        </td>");
+    out << QStringLiteral("        <td>")
+        << QStringLiteral("            <div id=hdrstopdiv class=hdrtopdiv>")
+        << QStringLiteral("                <div id=hdrs onscroll=handle_hdrs_scroll() class=hdrinnerdiv>")
+        << QStringLiteral("<table id=tblallhdrs class=allhdrstbl cellspacing=0 cellpadding=0 style=\"border-color: "
+                          "#fff; border-left-style: ridge; border-top-style: ridge; background-color: blue;\">")
+        << QStringLiteral("<tr>");
+    for (int c = firstCol; c <= lastCol; ++c) {
+        out << QStringLiteral("<td>") << QStringLiteral("<table cellspacing=0 %1 cellpadding=0 class=periodhdrstbl>").arg(S)
+            << QStringLiteral("<tr height=22px>");
+        if (c == 0)
+            out << QStringLiteral("<td class=periodnametd style=\"color: white; border-left-style: solid; "
+                                  "border-right-style: solid; border-width: 1; border-color: black;\">")
+                << QStringLiteral("סך הכל");
+        else
+            out << QStringLiteral("<td class=periodnametd style=\"color: white\">")
+                << l.periodHeaders.value(c - 1).toHtmlEscaped();
+        out << QStringLiteral("</td>") << QStringLiteral("</tr>") << QStringLiteral("</table>") << QStringLiteral("</td>");
+    }
+    out << QStringLiteral("</tr>") << QStringLiteral("</table>") << QStringLiteral("                </div>")
+        << QStringLiteral("            </div>") << QStringLiteral("        </td>") << QStringLiteral("    </thead>");
+    // the names column
+    out << QStringLiteral("    <tr>") << QStringLiteral("        <td class=tdall%1>").arg(names)
+        << QStringLiteral("            <div id=topdiv%1 class=%2stopdiv>").arg(names, kindOrType)
+        << QStringLiteral("                <div id=kinds_or_types onscroll=handle_kinds_or_types_scroll() class=%1sinnerdiv>").arg(kindOrType)
+        << QStringLiteral("                    <table bgcolor=white id=tblall%1 class=all%2stbl cellspacing=0 cellpadding=0>").arg(names, kindOrType)
+        << QStringLiteral("                        <tr>") << QStringLiteral("                            <td>") << QStringLiteral(" ")
+        << QStringLiteral("<table cellspacing=0 id=tblperiod%1 %2 class=period%3stbl style=\"border-color: #fff; "
+                          "border-right-style: ridge; border-bottom-style: ridge;\">")
+               .arg(names, R, kindOrType);
+    for (const PageRow& row : rows)
+        out << rowOpenTag(row.hidden) << row.nameCell << QStringLiteral("</tr>");
+    out << QStringLiteral("</table>") << QStringLiteral("                            </td>")
+        << QStringLiteral("                        </tr>") << QStringLiteral("                    </table>")
+        << QStringLiteral("                </div>") << QStringLiteral("            </div>") << QStringLiteral("        </td>");
+    // the sums
+    out << QStringLiteral("        <td>") << QStringLiteral("            <div class=sumstopdiv>")
+        << QStringLiteral("                <div id=sums onscroll=handle_sums_scroll() class=sumsinnerdiv>")
+        << QStringLiteral(" ")
+        << QStringLiteral("<table bgcolor=white id=tblallsums class=allsumstbl cellspacing=0 cellpadding=0 "
+                          "style=\"border-color: #fff; border-left-style: ridge; border-bottom-style: ridge;\">")
+        << QStringLiteral("<tr>");
+    for (int c = firstCol; c <= lastCol; ++c) {
+        out << QStringLiteral("<td>") << QStringLiteral("<table cellspacing=0 id=tblperiodsums %1 class=periodsumstbl>").arg(S);
+        for (const PageRow& row : rows)
+            out << rowOpenTag(row.hidden) << row.cells.value(c) << QStringLiteral("</tr>");
+        out << QStringLiteral("</table>") << QStringLiteral("</td>");
+    }
+    out << QStringLiteral("</tr>") << QStringLiteral("</table>") << QStringLiteral("                </div>")
+        << QStringLiteral("            </div>") << QStringLiteral("        </td>") << QStringLiteral("    </tr>")
+        << QStringLiteral("</table>");
+}
+
+} // namespace
+
+int printPageCount(int nPeriods) { return (nPeriods + 1 + kPrintColumns - 1) / kPrintColumns; }
+
+QString rowOpenTag(bool hidden)
+{
+    return hidden ? QStringLiteral("<tr Style=\"display:none\">") : QStringLiteral("<tr>");
+}
+
+QString linkCell(int style, const QString& code, int period, bool nonZero, const QString& amountText)
+{
+    static const QRegularExpression safeCode(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!safeCode.match(code).hasMatch())
+        return QStringLiteral("<td class=sumtd>") + amountText + QStringLiteral("</td>");
+    return QStringLiteral("<td class=sumtd><a class=sumlink href=\"javascript:event_handler(this,%1,'%2',%3,%4)\">%5</a>")
+        .arg(style)
+        .arg(code)
+        .arg(period)
+        .arg(nonZero ? 1 : 0)
+        .arg(amountText);
+}
+
+QString reportPageHtml(const PageLayout& l, const QVector<PageRow>& rows)
+{
+    const int nColumns = l.periodHeaders.size() + 1;
+    Lines out;
+    out.reserve(qsizetype(rows.size()) * nColumns * 2 * 80 + 20000);
+    out << QStringLiteral("<html>") << QString() << QStringLiteral("<head>")
+        << QStringLiteral("<meta charset=\"utf-8\" http-equiv=Content-Type content=\"text/html; charset=utf-8\">")
+        << QStringLiteral("<style>") << styleRules(l) << QStringLiteral("</style>") << scripts(l)
+        << QStringLiteral("</head>")
+        << QStringLiteral("<body dir=rtl onload=loadHandler() style='overflow: hidden;'>")
+        << QStringLiteral("<input type=hidden id=theID><input type=button style='display: none' id=notifier>");
+    // The type page's titles stand before each part switch, the kind page's after it.
+    if (l.typePage)
+        writeTitle(out, l);
+    out << QStringLiteral("<div class=HideOnPrint id=divscr>");
+    if (!l.typePage)
+        writeTitle(out, l);
+    writePart(out, l, rows, 0, nColumns - 1, true);
+    const int pages = printPageCount(nColumns - 1);
+    for (int k = 0; k < pages; ++k) {
+        if (l.typePage)
+            writeTitle(out, l);
+        if (k == 0)
+            out << QStringLiteral("</div>") << QStringLiteral("<div class=HideOnScreen id=divprn align=center>");
+        if (!l.typePage)
+            writeTitle(out, l);
+        writePart(out, l, rows, k * kPrintColumns, std::min(k * kPrintColumns + kPrintColumns - 1, nColumns - 1),
+                  false);
+    }
+    out << QStringLiteral("</div>") << QStringLiteral("</body>") << QStringLiteral("</html>");
+    return out.text();
+}
+
+} // namespace reports

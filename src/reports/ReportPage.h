@@ -1,0 +1,47 @@
+#pragma once
+// The HTML page of a period report (by kinds or by types; the comparison report writes the same
+// format): a screen part with a frozen header row and names column over scrolling sums, and a
+// print part of pages of eleven columns. Every table of a page has the same rows; every column
+// table has the id `tblperiodsums`, so the document holds 2 × (columns) of them, the screen
+// part's first.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace reports {
+
+// Columns per print page.
+inline constexpr int kPrintColumns = 11;
+
+struct PageRow {
+    bool hidden = false;      // the row starts hidden
+    QString nameCell;         // the names table's cell, one line of HTML
+    QVector<QString> cells;   // one cell line per column: the total column, then each period
+};
+
+struct PageLayout {
+    bool typePage = false;
+    QString title;            // plain text; escaped by the writer
+    QStringList periodHeaders;   // plain text, one per period column
+    int nameWidth = 0;        // widest row name in pixels
+    QString zoom = QStringLiteral("1.1");
+};
+
+// The number of print pages for nPeriods period columns and the total column.
+int printPageCount(int nPeriods);
+
+// The whole page, UTF-8 text once encoded.
+QString reportPageHtml(const PageLayout& layout, const QVector<PageRow>& rows);
+
+// The opening tag of a row: "<tr>" or, for a hidden row, with display:none.
+QString rowOpenTag(bool hidden);
+
+// A link cell of a period column: a click reports "style code period flag". The code is put in
+// the link only when it is a sign followed by digits (a kind id) or digits (a type number);
+// otherwise the cell shows its amount without a link.
+QString linkCell(int style, const QString& code, int period, bool nonZero, const QString& amountText);
+
+// The border style text of the total column's cells.
+extern const QString kTotalColumnStyle;
+
+} // namespace reports

@@ -1,0 +1,153 @@
+#include "reports/ReportSums.h"
+
+#include "model/Trace.h"
+
+namespace reports {
+
+double PeriodTable::rowTotal(int item) const
+{
+    double total = 0;
+    for (int p = 0; p < nPeriods; ++p)
+        total += at(item, p);
+    return total;
+}
+
+ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
+                        const QVector<bool>& isIncome, double openingBalance,
+                        const QVector<int>& categoryOfItem, int nCategories)
+{
+    const int n = sums.nPeriods;
+    ReportTotals t;
+    t.incomeSums.fill(0, n);
+    t.expenseSums.fill(0, n);
+    t.netSums.fill(0, n);
+    t.balances.fill(0, n + 1);
+    t.balances[0] = openingBalance;
+    const bool byCategory = !categoryOfItem.isEmpty();
+    if (byCategory) {
+        t.categorySums = PeriodTable(nCategories, n);
+        t.categoryTotals.fill(0, nCategories);
+    }
+    for (int p = 0; p < n; ++p) {
+        for (int i = 0; i < sums.nItems; ++i) {
+            if (!shown.value(i))
+                continue;
+            const double v = sums.at(i, p);
+            if (byCategory) {
+                t.categorySums.at(categoryOfItem[i], p) += v;
+                t.categoryTotals[categoryOfItem[i]] += v;
+            }
+            (isIncome[i] ? t.incomeSums[p] : t.expenseSums[p]) += v;
+        }
+        t.incomeTotal += t.incomeSums[p];
+        t.expenseTotal += t.expenseSums[p];
+        t.netSums[p] = t.incomeSums[p] - t.expenseSums[p];
+        t.balances[p + 1] = t.balances[p] + t.netSums[p];
+    }
+    t.netTotal = t.incomeTotal - t.expenseTotal;
+    return t;
+}
+
+PeriodTable kindSums(const ReportKinds& kinds, const QVector<LineGroup>& lines, const ReportRange& range,
+                     const MergedFactors& factors, QStringList* unknownKinds)
+{
+    PeriodTable sums(int(kinds.rows.size()), range.nPeriods);
+    for (const LineGroup& g : lines) {
+        const int p = periodIndex(range, g.date);
+        if (p < 0 || p >= range.nPeriods)
+            continue;
+        const auto it = kinds.rowOfId.constFind(g.kind);
+        if (it == kinds.rowOfId.constEnd()) {
+            if (unknownKinds && !unknownKinds->contains(g.kind)) {
+                unknownKinds->append(g.kind);
+                globals::writeLog(QStringLiteral("kindSums"), QStringLiteral("unknown kind skipped: ") + g.kind);
+            }
+            continue;
+        }
+        const int k = it.value();
+        double amount = g.in - g.out;
+        if (kinds.rows[k].expense)
+            amount = -amount;
+        sums.at(k, p) += globals::reallyConvNum(amount, factorOfZee(factors, g.zee));
+    }
+    return sums;
+}
+
+PeriodTable typeSums(const ReportTypes& types, const QVector<LineGroup>& lines, const ReportRange& range,
+                     const MergedFactors& factors)
+{
+    PeriodTable sums(int(types.types.size()), range.nPeriods);
+    for (const LineGroup& g : lines) {
+        if (!g.typeNum)
+            continue;
+        const int p = periodIndex(range, g.date);
+        if (p < 0 || p >= range.nPeriods)
+            continue;
+        const auto it = types.indexOfTypeNum.constFind(*g.typeNum);
+        if (it == types.indexOfTypeNum.constEnd())
+            continue;
+        const int t = it.value();
+        double amount = g.in - g.out;
+        if (!types.types[t].isIncome)
+            amount = -amount;
+        sums.at(t, p) += globals::reallyConvNum(amount, factorOfZee(factors, g.zee));
+    }
+    return sums;
+}
+
+QVector<bool> initialSelection(const PeriodTable& sums)
+{
+    QVector<bool> shown(sums.nItems);
+    for (int i = 0; i < sums.nItems; ++i)
+        shown[i] = sums.rowTotal(i) != 0;
+    return shown;
+}
+
+namespace {
+QVector<double> totalsOf(const PeriodTable& sums)
+{
+    QVector<double> totals(sums.nItems);
+    for (int i = 0; i < sums.nItems; ++i)
+        totals[i] = sums.rowTotal(i);
+    return totals;
+}
+} // namespace
+
+KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lines,
+                           const ReportRange& range, double openingBalance, QStringList* unknownKinds)
+{
+    KindReport r;
+    r.range = range;
+    r.sums = kindSums(data.kinds, lines, range, data.factors, unknownKinds);
+    r.itemTotals = totalsOf(r.sums);
+    r.shown = initialSelection(r.sums);
+    QVector<bool> isIncome;
+    for (const KindItem& k : data.kinds.rows)
+        isIncome.push_back(!k.expense);
+    r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance);
+    r.incomesShown = r.totals.incomeTotal != 0;
+    r.expensesShown = r.totals.expenseTotal != 0;
+    return r;
+}
+
+TypeReport buildTypeReport(const ReportData& data, const QVector<LineGroup>& lines,
+                           const ReportRange& range, double openingBalance)
+{
+    TypeReport r;
+    r.range = range;
+    r.sums = typeSums(data.types, lines, range, data.factors);
+    r.itemTotals = totalsOf(r.sums);
+    r.shown = initialSelection(r.sums);
+    QVector<bool> isIncome;
+    for (const typeRecord& t : data.types.types)
+        isIncome.push_back(t.isIncome);
+    r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance, data.types.categoryOfType,
+                          int(data.types.categories.size()));
+    for (double total : r.totals.categoryTotals)
+        r.categoryShown.push_back(total != 0);
+    r.incomesShown = r.totals.incomeTotal != 0;
+    r.expensesShown = r.totals.expenseTotal != 0;
+    return r;
+}
+
+} // namespace reports
