@@ -2,7 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::folders {
 
@@ -54,5 +59,30 @@ QString shortName(const QString& path)
 }
 
 bool ensureDir(const QString& dir) { return QDir().mkpath(dir); }
+
+bool makePrivateDir(const QString& dir)
+{
+    const QByteArray path = QFile::encodeName(dir);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    if ((st.st_mode & 077) != 0) {
+        if (::chmod(path.constData(), 0700) != 0)
+            return false;
+        if (::lstat(path.constData(), &st) != 0 || (st.st_mode & 077) != 0)
+            return false;
+    }
+    return true;
+}
+
+QString privateTempDir()
+{
+    const QString dir = tempDir() + QStringLiteral("dunmar-%1").arg(::getuid());
+    return makePrivateDir(dir) ? withSep(dir) : QString();
+}
 
 } // namespace platform::folders

@@ -12,6 +12,12 @@ QString logDir();       // trace files; default ~/.local/state/dunmar/DunmarLogs
 QString tempDir();      // QDir::tempPath()
 // The text after the last path separator (a file's short name).
 QString shortName(const QString& path);
+// Makes dir a private folder of ours: created 0700 when missing; refused when it is not a real
+// directory or belongs to someone else; group and other bits removed when present.
+bool makePrivateDir(const QString& dir);
+// The program's own folder under the temp folder ("dunmar-<uid>", mode 0700) for the pages it
+// writes; "" when it cannot be made private.
+QString privateTempDir();
 // Creates the folder when it is missing; true when it exists afterwards.
 bool ensureDir(const QString& dir);
 

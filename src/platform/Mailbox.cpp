@@ -1,5 +1,7 @@
 #include "platform/Mailbox.h"
 
+#include "platform/Folders.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -51,27 +53,6 @@ bool peerIsUs(qintptr fd)
     return Mailbox::peerAllowed(peerUid(fd));
 }
 
-// Makes dir a private folder of ours: created 0700 when missing; refused when it is not a real
-// directory or belongs to someone else; group and other bits removed when present.
-bool makePrivateDir(const QString& dir)
-{
-    const QByteArray path = QFile::encodeName(dir);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return false;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return false;
-    if ((st.st_mode & 077) != 0) {
-        if (::chmod(path.constData(), 0700) != 0)
-            return false;
-        if (::lstat(path.constData(), &st) != 0 || (st.st_mode & 077) != 0)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool Mailbox::peerAllowed(long peerUid)
@@ -87,7 +68,7 @@ QString Mailbox::folder()
         dir = QDir(xdg).filePath(QStringLiteral("dunmar"));
     else
         dir = QDir(QDir::tempPath()).filePath(QStringLiteral("dunmar-%1").arg(::getuid()));
-    return makePrivateDir(dir) ? dir : QString();
+    return folders::makePrivateDir(dir) ? dir : QString();
 }
 
 QString Mailbox::socketPath(quint32 handle)

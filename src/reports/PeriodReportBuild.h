@@ -1,0 +1,46 @@
+#pragma once
+// One build of the period report over an open cash-flow file: fits the range (warning about each
+// move unless silent), computes the opening balance and the sums, and writes the kind page, the
+// type page (when the file has type categories) and the two selection lists into the program's
+// private temp folder.
+#include "reports/ReportSums.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+class Connection;
+}
+
+namespace reports {
+
+// Above this many period columns a page grows to megabytes; the build notes it in the trace.
+inline constexpr int kLargePageColumns = 400;
+
+struct PeriodReportRequest {
+    PeriodKind kind = PeriodKind::Month;
+    QDate from, to;
+    bool merged = false;
+    bool silent = false;     // no warning boxes
+    QString filePath;        // the open file (its short name heads the pages)
+};
+
+struct PeriodReport {
+    ReportData data;
+    ReportRange range;
+    double openingBalance = 0;
+    KindReport kinds;
+    std::optional<TypeReport> types;   // when the file has type categories
+    QString kindReportPath, typeReportPath, kindListPath, typeListPath;
+};
+
+// Nothing when the file has no dated line (a message says so) or a page cannot be written.
+std::optional<PeriodReport> createReports(platform::Connection& cn, const PeriodReportRequest& request);
+
+// The position of each report type in the main window's type list (by category name, then type
+// name): the code of the type page's links.
+QVector<int> mainTypeListPositions(const ReportTypes& types);
+
+} // namespace reports
