@@ -1,0 +1,117 @@
+// Period reports built from small files: each folder under cases/ holds the file's SQL
+// (file.sql), the requested period (period.txt: "d|w|m from to", and "merged" on a second line
+// for a merged file) and the numbers the pages show (expected.txt). A new case is a new folder.
+// DUNMAR_WRITE_EXPECTED=1 writes the numbers found into expected.actual.txt beside each case.
+#include "platform/Connection.h"
+#include "platform/MessageBox.h"
+#include "reports/PeriodReportBuild.h"
+#include "reports/ReportPages.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedResponder.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace reports;
+
+namespace {
+
+const QString kCases = QStringLiteral(DUNMAR_SOURCE_DIR "/tests/reports/cases");
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+QString cellText(const QString& html)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString t = html;
+    t.remove(tag);
+    t.replace(QStringLiteral("&nbsp;"), QString());
+    return t.trimmed();
+}
+
+// The page's rows as text: a hidden row starts with "~"; the name, then each column's text.
+QString rowsText(const QVector<PageRow>& rows)
+{
+    QString text;
+    for (const PageRow& row : rows) {
+        QStringList cells{cellText(row.nameCell)};
+        for (const QString& c : row.cells)
+            cells << cellText(c);
+        text += (row.hidden ? QStringLiteral("~") : QString()) + cells.join(QStringLiteral(" | ")) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
+
+class tst_reportcases : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Hebrew, QLocale::Israel)); }
+
+    void cases_data()
+    {
+        QTest::addColumn<QString>("dir");
+        const auto names = QDir(kCases).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        QVERIFY(!names.isEmpty());
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(name)) << kCases + QLatin1Char('/') + name;
+    }
+    void cases()
+    {
+        QFETCH(QString, dir);
+        testsupport::TestEnv env;
+        testsupport::ScriptedResponder responder;
+        const QString file = testsupport::buildCfxFromSql(env.data, readText(dir + QStringLiteral("/file.sql")));
+        const QStringList period = readText(dir + QStringLiteral("/period.txt")).split(QLatin1Char('\n'));
+        const QStringList words = period.value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QCOMPARE(words.size(), 3);
+        PeriodReportRequest request;
+        QVERIFY(periodKindFromCode(words[0], &request.kind));
+        request.from = QDate::fromString(words[1], Qt::ISODate);
+        request.to = QDate::fromString(words[2], Qt::ISODate);
+        request.merged = period.value(1).trimmed() == QLatin1String("merged");
+        request.silent = true;
+        request.filePath = file;
+
+        platform::Connection cn;
+        cn.open(file);
+        const auto report = createReports(cn, request);
+        QVERIFY(report);
+
+        QString actual = QStringLiteral("kinds\n") + periodHeaders(report->range, false).join(QStringLiteral(" | "))
+                         + QLatin1Char('\n') + rowsText(kindPageRows(report->data, report->kinds));
+        if (report->types)
+            actual += QStringLiteral("types\n") + periodHeaders(report->range, true).join(QStringLiteral(" | "))
+                      + QLatin1Char('\n')
+                      + rowsText(typePageRows(report->data, *report->types, mainTypeListPositions(report->data.types)));
+        if (qEnvironmentVariableIntValue("DUNMAR_WRITE_EXPECTED")) {
+            QFile out(dir + QStringLiteral("/expected.actual.txt"));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(actual.toUtf8());
+        }
+        QCOMPARE(actual, readText(dir + QStringLiteral("/expected.txt")));
+
+        // A fresh build of a plain file ends on the balance of every line up to its last day,
+        // whatever rows start hidden.
+        if (!request.merged) {
+            const double all = cn.scalar(QStringLiteral("SELECT total(\"in\")-total(out) FROM dunmar WHERE date<=?"),
+                                         {report->range.to.toString(Qt::ISODate)})
+                                   .toDouble();
+            QCOMPARE(report->kinds.totals.balances.last(), all);
+        }
+    }
+};
+
+QTEST_MAIN(tst_reportcases)
+#include "tst_reportcases.moc"

@@ -1,0 +1,166 @@
+// The report page writer: one column table per column in each part, print pages of eleven
+// columns, names from the file shown as text, and pages that a browser loads without a script
+// error.
+#include "reports/ReportPages.h"
+#include "reports/SelectionLists.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+
+using namespace reports;
+
+namespace {
+
+// A page that records the script errors of what it loads.
+class RecordingPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+    QStringList errors;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString&) override
+    {
+        if (level == ErrorMessageLevel)
+            errors << QStringLiteral("%1: %2").arg(line).arg(message);
+    }
+};
+
+ReportData sampleData()
+{
+    ReportData d;
+    d.kinds = makeReportKinds({"+0", "+1", "-0", "-1"}, {"הכנסה", "<b>x</b>", "הוצאה", "a&b"});
+    d.types = makeReportTypes({{"<i>cat</i>", true}, {"הוצאות", false}},
+                              {{1, "העברה", "<i>cat</i>", false}, {2, "<script>t</script>", "הוצאות", false}});
+    d.credit = -100;
+    return d;
+}
+
+ReportRange days(int n)
+{
+    return fitRange(PeriodKind::Day, QDate(2024, 1, 1), QDate(2024, 1, 1).addDays(n - 1), QDate(2020, 1, 1),
+                    QDate(2030, 1, 1));
+}
+
+KindReport kindReport(const ReportData& d, int n)
+{
+    QVector<LineGroup> lines{{QDate(2024, 1, 1), "+1", 1, " ", 500, 0}, {QDate(2024, 1, 2), "-1", 2, " ", 0, 70}};
+    return buildKindReport(d, lines, days(n), 10);
+}
+
+int count(const QString& html, const QString& what)
+{
+    return int(html.count(what));
+}
+
+} // namespace
+
+class tst_reportpage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Hebrew, QLocale::Israel)); }
+
+    void columnTables_data()
+    {
+        QTest::addColumn<int>("nPeriods");
+        QTest::addColumn<int>("printPages");
+        QTest::newRow("10 periods") << 10 << 1;
+        QTest::newRow("11 periods") << 11 << 2;
+        QTest::newRow("21 periods") << 21 << 2;
+        QTest::newRow("one day") << 1 << 1;
+    }
+    void columnTables()
+    {
+        QFETCH(int, nPeriods);
+        QFETCH(int, printPages);
+        const ReportData d = sampleData();
+        const KindReport r = kindReport(d, nPeriods);
+        QCOMPARE(r.range.nPeriods, nPeriods);
+        const QString html = kindReportHtml(d, r, {"shop", "יומי"}, 100);
+        QCOMPARE(printPageCount(nPeriods), printPages);
+        QCOMPARE(count(html, "id=tblperiodsums "), 2 * (nPeriods + 1));
+        QCOMPARE(count(html, "id=tblperiodkinds "), 1 + printPages);
+        QCOMPARE(count(html, "id=tblTitle "), 1 + printPages);
+        // every column table has the rows of the names table: 4 kinds, 2 sides, 3 fixed rows
+        const QVector<PageRow> rows = kindPageRows(d, r);
+        QCOMPARE(rows.size(), 9);
+        for (const PageRow& row : rows)
+            QCOMPARE(row.cells.size(), nPeriods + 1);
+    }
+
+    // A name from the file is text on the page; a code that is not a kind id gets no link.
+    void namesEscaped()
+    {
+        const ReportData d = sampleData();
+        const QString kinds = kindReportHtml(d, kindReport(d, 3), {"<shop>", "יומי"}, 100);
+        QVERIFY(!kinds.contains("<b>x</b>"));
+        QVERIFY(kinds.contains("&lt;b&gt;x&lt;/b&gt;"));
+        QVERIFY(kinds.contains("a&amp;b"));
+        QVERIFY(!kinds.contains("<shop>"));
+        const TypeReport t = buildTypeReport(d, {}, days(3), 0);
+        const QString types = typeReportHtml(d, t, {"shop", "יומי"}, 100, {0, 1});
+        QVERIFY(!types.contains("<script>t</script>"));
+        QVERIFY(!types.contains("<i>cat</i>"));
+        QVERIFY(types.contains(QStringLiteral("לפי סוגים")));
+        const QString list = typeListHtml(d.types);
+        QVERIFY(!list.contains("<script>t</script>"));
+        QVERIFY(!kindListHtml(d.kinds).contains("<b>x</b>"));
+
+        QCOMPARE(linkCell(3, "+1');alert(1);//", 0, true, "5"), QStringLiteral("<td class=sumtd>5</td>"));
+        QVERIFY(linkCell(3, "-12", 4, false, "0").contains("event_handler(this,3,'-12',4,0)"));
+    }
+
+    // The pages load without a script error and the screen part's sums show as text.
+    void pagesLoad()
+    {
+        const ReportData d = sampleData();
+        const KindReport r = kindReport(d, 12);
+        const TypeReport t = buildTypeReport(d, {{QDate(2024, 1, 1), "+1", 1, " ", 500, 0}}, days(12), 0);
+        const QStringList pages{kindReportHtml(d, r, {"shop", "יומי"}, 100),
+                                typeReportHtml(d, t, {"shop", "יומי"}, 100, {0, 1}), kindListHtml(d.kinds),
+                                typeListHtml(d.types)};
+        for (const QString& html : pages) {
+            QWebEngineView view;
+            RecordingPage page(&view);
+            view.setPage(&page);
+            view.resize(800, 600);
+            view.show();
+            QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+            page.setHtml(html);
+            QVERIFY(loaded.wait(30000));
+            QVERIFY(loaded.first().first().toBool());
+            // run the load handler again, and scroll, as the window does after sizing the areas
+            QVariant result;
+            bool done = false;
+            page.runJavaScript(QStringLiteral("(function(){ if (typeof handle_load == 'function') { handle_load();"
+                                              " handle_sums_scroll(); handle_hdrs_scroll(); handle_kinds_or_types_scroll(); }"
+                                              " return document.getElementsByTagName('b').length + '|' + document.body.innerText; })()"),
+                               [&](const QVariant& v) { result = v; done = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+            QVERIFY2(page.errors.isEmpty(), qPrintable(page.errors.join("\n")));
+            const QString text = result.toString();
+            QVERIFY2(text.startsWith("0|"), qPrintable(text.left(200)));   // no element made of a name
+        }
+        {
+            // the kind named <b>x</b> reads as that text
+            QWebEngineView view;
+            QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
+            view.setHtml(pages[0]);
+            QVERIFY(loaded.wait(30000));
+            QString text;
+            bool done = false;
+            view.page()->runJavaScript(QStringLiteral("document.getElementById('divscr').innerText"),
+                                       [&](const QVariant& v) { text = v.toString(); done = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+            QVERIFY(text.contains("<b>x</b>"));
+        }
+    }
+};
+
+QTEST_MAIN(tst_reportpage)
+#include "tst_reportpage.moc"
