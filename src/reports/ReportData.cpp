@@ -107,14 +107,17 @@ double factorOfZee(const MergedFactors& factors, const QString& zee)
 
 std::optional<std::pair<QDate, QDate>> lineDateSpan(platform::Connection& cn)
 {
-    const auto row = cn.queryOne(QStringLiteral("SELECT min(date), max(date) FROM dunmar WHERE isodate(date)"));
-    if (!row)
-        return std::nullopt;
-    const QDate first = platform::storedDate(row->value(0));
-    const QDate last = platform::storedDate(row->value(1));
-    if (!first.isValid() || !last.isValid())
-        return std::nullopt;
-    return std::make_pair(first, last);
+    // A plain min and max first; only a damaged date among them needs the slower checked read.
+    for (const QString where : {QString(), QStringLiteral(" WHERE isodate(date)")}) {
+        const auto row = cn.queryOne(QStringLiteral("SELECT min(date), max(date) FROM dunmar") + where);
+        if (!row)
+            return std::nullopt;
+        const QDate first = platform::storedDate(row->value(0));
+        const QDate last = platform::storedDate(row->value(1));
+        if (first.isValid() && last.isValid())
+            return std::make_pair(first, last);
+    }
+    return std::nullopt;
 }
 
 QVector<LineGroup> readLineGroups(platform::Connection& cn, const ReportRange& range)

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace reports;
 
 namespace {
@@ -110,6 +112,48 @@ private slots:
                                    .toDouble();
             QCOMPARE(report->kinds.totals.balances.last(), all);
         }
+    }
+
+    // A file without lines: a message and no pages. A moved range: one warning per moved side,
+    // unless the build is silent.
+    void refusalsAndWarnings()
+    {
+        testsupport::TestEnv env;
+        testsupport::ScriptedResponder responder;
+        const QString head = QStringLiteral(
+            "INSERT INTO Defaults (Password, Credit, isAuto) VALUES (NULL, 0, 1);"
+            "INSERT INTO category (id, category) VALUES ('+0', 'a'), ('-0', 'b');");
+        platform::Connection empty;
+        empty.open(testsupport::buildCfxFromSql(env.data, head, QStringLiteral("empty.cfx")));
+        PeriodReportRequest request;
+        request.from = QDate(2022, 1, 1);
+        request.to = QDate(2022, 12, 31);
+        QVERIFY(!createReports(empty, request));
+        QCOMPARE(responder.shown().size(), 1);
+        QVERIFY(!QFile::exists(env.temp(QStringLiteral("dunmar-%1/kindReport.htm").arg(::getuid()))));
+
+        responder.clear();
+        platform::Connection cn;
+        cn.open(testsupport::buildCfxFromSql(
+            env.data,
+            head + QStringLiteral("INSERT INTO dunmar (kind, date, \"in\", out, zee) VALUES "
+                                  "('+0', '2022-03-03', 5, 0, ' '), ('-0', '2022-05-05', 0, 1, ' ');"),
+            QStringLiteral("lines.cfx")));
+        request.kind = PeriodKind::Month;
+        request.from = QDate(2022, 2, 15);
+        request.to = QDate(2022, 6, 30);
+        const auto report = createReports(cn, request);
+        QVERIFY(report);
+        QCOMPARE(responder.shown().size(), 2);
+        QCOMPARE(responder.shown().first().title, QStringLiteral("אזהרה"));
+        QVERIFY(responder.texts().first().startsWith(QStringLiteral("תאריך ההתחלה יוזז קדימה")));
+        QVERIFY(report->kindReportPath.startsWith(env.tmp));
+        QCOMPARE(QFileInfo(QFileInfo(report->kindReportPath).path()).permissions() & 0x0077, QFileDevice::Permissions());
+
+        responder.clear();
+        request.silent = true;
+        QVERIFY(createReports(cn, request));
+        QVERIFY(responder.shown().isEmpty());
     }
 };
 
