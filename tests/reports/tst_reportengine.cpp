@@ -3,6 +3,7 @@
 #include "reports/ReportData.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportEvents.h"
+#include "reports/ReportPages.h"
 #include "reports/ReportPeriod.h"
 #include "model/Trace.h"
 
@@ -197,6 +198,32 @@ private slots:
         QCOMPARE(k.rowOfId.value("+10"), 4);
         QCOMPARE(k.rows[3].desc, QStringLiteral("in2"));
         QVERIFY(!k.rowOfId.contains("bad"));
+    }
+
+    // The type page always has both side rows, wherever the categories lie.
+    void typeRows_data()
+    {
+        QTest::addColumn<QVector<TypeCategory>>("categories");
+        QTest::addColumn<QVector<int>>("categoryRows");
+        QTest::addColumn<int>("expenseRow");
+        QTest::addColumn<int>("incomeRow");
+        // one type in category "a" (expense) and one in "z" (income) when they exist
+        QTest::newRow("both sides") << QVector<TypeCategory>{{"z", true}, {"a", false}} << QVector<int>{2, 5} << 3 << 6;
+        QTest::newRow("income only") << QVector<TypeCategory>{{"z", true}} << QVector<int>{3} << 1 << 4;
+        QTest::newRow("expense only") << QVector<TypeCategory>{{"a", false}, {"b", false}} << QVector<int>{2, 3} << 4 << 5;
+        QTest::newRow("no categories") << QVector<TypeCategory>{} << QVector<int>{} << 1 << 2;
+    }
+    void typeRows()
+    {
+        QFETCH(QVector<TypeCategory>, categories);
+        QFETCH(QVector<int>, categoryRows);
+        QFETCH(int, expenseRow);
+        QFETCH(int, incomeRow);
+        const ReportTypes types = makeReportTypes(categories, {{1, "t1", "a", false}, {2, "t2", "z", false}});
+        const TypePageRows rows = typePageRowNumbers(types);
+        QCOMPARE(rows.categoryRow, categoryRows);
+        QCOMPARE(rows.expenseTotalRow, expenseRow);
+        QCOMPARE(rows.incomeTotalRow, incomeRow);
     }
 
     void reportEvents_data()
