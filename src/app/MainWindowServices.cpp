@@ -73,15 +73,10 @@ void installMainWindowServices(frmMain& w)
     MenuCommands::install(w).showConstantTransactionsProc = [&w, reload] {
         forecast::frmConstantTransactions dlg(w);
         dlg.pickKindProc = [&w](const QString& kindText) -> std::optional<QString> {
-            w.state.chosenKind = maingrid::FormatKind(kindText);
-            dlgKind& picker = dlgKind::of(w);
-            picker.fill(w.grid.classification.categories, w.grid.classification.categoryDescs,
-                        w.state.chosenKind);
-            w.state.kindDlgCanceled = true;
-            picker.exec();
-            if (w.state.kindDlgCanceled)
+            const auto chosen = pickKind(w, maingrid::FormatKind(kindText));
+            if (!chosen)
                 return std::nullopt;
-            return maingrid::FormatKind(w.state.chosenKind);
+            return maingrid::FormatKind(*chosen);
         };
         dlg.calculatorProc = [&w, &dlg](double start) -> std::optional<double> {
             w.state.calcValue = start;

@@ -108,7 +108,7 @@ void TypeAheadModel::complete()
     if (searched.isEmpty())
         return;
     for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i).mid(m_prefix.size()).startsWith(searched)) {
+        if (m_items.at(i).startsWith(searched)) {
             m_current = i;
             const QString value = itemValue(i);
             // a value shorter than the typed text (blanks before the category) keeps the text

@@ -16,8 +16,6 @@ public:
     // without its category, or the colour or step name).
     void setItems(const QStringList& items, std::function<QString(const QString&)> trim);
     const QStringList& items() const { return m_items; }
-    // Characters in front of every item that matching skips.
-    void setPrefix(const QString& prefix) { m_prefix = prefix; }
 
     // Opens the editor. A printable character seeds it with that character; otherwise (Enter or
     // "^") with the display text, all of it selected. Either way the completion runs at once.
@@ -37,8 +35,8 @@ public:
     int selectionStart() const { return m_selStart; }
     int selectionLength() const { return m_selLength; }
     int currentItem() const { return m_current; }
-    // The editor's text as the display field takes it (less the prefix).
-    QString committedText() const { return m_text.mid(m_prefix.size()); }
+    // The editor's text as the display field takes it.
+    QString committedText() const { return m_text; }
     // The value of an item, for a click on it.
     QString itemValue(int index) const;
 
@@ -57,7 +55,6 @@ private:
 
     QStringList m_items;
     std::function<QString(const QString&)> m_trim;
-    QString m_prefix;
     QString m_text;
     int m_selStart = 0;
     int m_selLength = 0;

@@ -63,9 +63,10 @@ private slots:
         QTest::newRow("end of month, daily steps share the 1st")
             << d("2026-01-30") << d("2026-02-01") << daily << true
             << QStringList{"2026-02-01", "2026-02-01"};
+        // 31 January and 31 October 2026 are Saturdays
         QTest::newRow("quarterly")
             << d("2026-01-31") << d("2026-12-31") << QStringLiteral("רבעון") << false
-            << QStringList{"2026-01-31", "2026-04-30", "2026-07-31", "2026-11-01"};
+            << QStringList{"2026-02-01", "2026-04-30", "2026-07-31", "2026-11-01"};
     }
     void dates()
     {

@@ -3,7 +3,9 @@
 #include "model/Formats.h"
 #include "support/ScriptedResponder.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,6 +18,19 @@ namespace {
 const QString cash = QStringLiteral("מזומן");
 const QString sales = QStringLiteral("מכירות");
 const QString refused = QStringLiteral("הסוג שמילאת אינו חוקי");
+
+// Types the text one key press per character into the widget that has the focus (the display
+// field hands the first character to the editor it opens).
+void typeText(QWidget* start, const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : start;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
 
 struct Host {
     QDialog dialog;
@@ -58,7 +73,7 @@ private slots:
     {
         Host h;
         QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
-        QTest::keyClicks(h.field->display(), QStringLiteral("מכ"));
+        typeText(h.field->display(), QStringLiteral("מכ"));
         QVERIFY(h.field->isOpen());
         QVERIFY(h.field->list()->isVisible());
         QCOMPARE(h.field->editor()->text(), sales);
@@ -75,7 +90,7 @@ private slots:
         Host h;
         QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
         h.field->setBound(cash);
-        QTest::keyClicks(h.field->display(), QStringLiteral("מכ"));
+        typeText(h.field->display(), QStringLiteral("מכ"));
         QVERIFY(h.field->isOpen());
         QTest::keyClick(h.field->editor(), Qt::Key_Escape);
         QVERIFY(!h.field->isOpen());
@@ -91,7 +106,7 @@ private slots:
         Host h;
         QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
         h.field->setBound(cash);
-        QTest::keyClicks(h.field->display(), QStringLiteral("xyz"));
+        typeText(h.field->display(), QStringLiteral("xyz"));
         QCOMPARE(h.field->editor()->text(), QStringLiteral("xyz"));
         QTest::keyClick(h.field->editor(), Qt::Key_Return);
         QCoreApplication::processEvents();
@@ -106,7 +121,7 @@ private slots:
     {
         Host h;
         QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
-        QTest::keyClicks(h.field->display(), QStringLiteral("מז"));
+        typeText(h.field->display(), QStringLiteral("מז"));
         QVERIFY(h.field->isOpen());
         h.next->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(!h.field->isOpen());
@@ -118,7 +133,7 @@ private slots:
     {
         Host h;
         QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
-        QTest::keyClicks(h.field->display(), QStringLiteral("מ"));
+        typeText(h.field->display(), QStringLiteral("מ"));
         QTest::keyClick(h.field->editor(), Qt::Key_Down);
         QCOMPARE(h.field->editor()->text(), sales);
         QCOMPARE(h.field->list()->currentRow(), 1);

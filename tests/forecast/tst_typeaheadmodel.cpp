@@ -91,17 +91,6 @@ private slots:
         QCOMPARE(m.committedText(), QStringLiteral("מכירות"));
     }
 
-    void prefixIsSkipped()
-    {
-        TypeAheadModel m;
-        m.setPrefix(QStringLiteral(">"));
-        m.setItems({QStringLiteral(">אדום"), QStringLiteral(">סגול")}, [](const QString& s) { return s.trimmed(); });
-        m.open(QString(), QChar(0x05E1), 0);   // ס
-        QCOMPARE(m.currentItem(), 1);
-        QCOMPARE(m.text(), QStringLiteral(">סגול"));
-        QCOMPARE(m.committedText(), QStringLiteral("סגול"));
-    }
-
     void leave_data()
     {
         QTest::addColumn<QString>("shown");
