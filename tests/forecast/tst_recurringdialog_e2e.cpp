@@ -1,5 +1,6 @@
 // The recurring-transactions dialog driven in the running program: chosen from the Actions menu,
 // filled in, confirmed; its lines are written to the file and the grid shows them.
+#include "model/Formats.h"
 #include "platform/Connection.h"
 #include "support/TestSupport.h"
 
@@ -87,8 +88,9 @@ private slots:
             QCOMPARE(rows[i].text(QStringLiteral("memo")), QStringLiteral("ללא צבע"));
             QCOMPARE(rows[i].integer(QStringLiteral("ConstantLineNum")), number);
         }
-        // the reloaded grid shows the new lines
-        QCOMPARE(run.read(QStringLiteral("grid.txt")).count(detail), 3);
+        // the reloaded grid shows the new lines (the grid shows an apostrophe as a backtick)
+        const QString grid = run.read(QStringLiteral("grid.txt"));
+        QVERIFY2(grid.count(maingrid::fixString(detail)) == 3, qPrintable(grid));
     }
 };
 
