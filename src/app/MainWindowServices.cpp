@@ -1,5 +1,6 @@
 #include "app/MainWindowServices.h"
 
+#include "forecast/frmConstantTransactions.h"
 #include "mainwindow/FormResize.h"
 #include "mainwindow/frmCalc.h"
 #include "maingrid/CellCommit.h"
@@ -10,6 +11,8 @@
 #include "maingrid/Marking.h"
 #include "maingrid/NewLine.h"
 #include "maingrid/ResetLine.h"
+#include "maingrid/dlgKind.h"
+#include "model/Formats.h"
 #include "startup/CommandChannel.h"
 #include "startup/CopyAnswers.h"
 #include "startup/Loader.h"
@@ -64,6 +67,28 @@ void installMainWindowServices(frmMain& w)
     channel.cmdAdd_ClickProc = add;
     channel.cmdIpus_ClickProc = setIpus;
     channel.msfgMain_KeyUpProc = [&keys](int keyCode, int shift) { keys.msfgMain_KeyUp(keyCode, shift); };
+
+    // The recurring-transactions dialog of the Actions menu, with the kind picker and the
+    // calculator behind its fields.
+    MenuCommands::install(w).showConstantTransactionsProc = [&w, reload] {
+        forecast::frmConstantTransactions dlg(w);
+        dlg.pickKindProc = [&w](const QString& kindText) -> std::optional<QString> {
+            const auto chosen = pickKind(w, maingrid::FormatKind(kindText));
+            if (!chosen)
+                return std::nullopt;
+            return maingrid::FormatKind(*chosen);
+        };
+        dlg.calculatorProc = [&w, &dlg](double start) -> std::optional<double> {
+            w.state.calcValue = start;
+            w.state.calcCanceled = false;
+            frmCalc::run(w.state, &dlg);
+            if (w.state.calcCanceled)
+                return std::nullopt;
+            return w.state.calcValue;
+        };
+        dlg.cmdRefreshProc = reload;
+        dlg.exec();
+    };
 }
 
 void showAfterFormLoad(frmMain& w)

@@ -96,18 +96,24 @@ void dlgKind::lstKind_Click(int index)
     hide();
 }
 
+std::optional<QString> pickKind(frmMain& w, const QString& shownKind)
+{
+    w.state.chosenKind = shownKind;
+    dlgKind& dlg = dlgKind::of(w);
+    dlg.fill(w.grid.classification.categories, w.grid.classification.categoryDescs, w.state.chosenKind);
+    w.state.kindDlgCanceled = true;
+    dlg.exec();
+    if (w.state.kindDlgCanceled)
+        return std::nullopt;
+    return w.state.chosenKind;
+}
+
 void doKindDlg(frmMain& w, const QString& kindText)
 {
     using namespace maingrid;
     globals::TracedProc p(QStringLiteral("doKindDlg"));
     for (;;) {
-        w.state.chosenKind = kindText;
-        dlgKind& dlg = dlgKind::of(w);
-        dlg.fill(w.grid.classification.categories, w.grid.classification.categoryDescs,
-                 w.state.chosenKind);
-        w.state.kindDlgCanceled = true;
-        dlg.exec();
-        if (w.state.kindDlgCanceled)
+        if (!pickKind(w, kindText))
             return;
         platform::FlexGrid* g = w.msfgMain;
         const int i = g->row() - 1;

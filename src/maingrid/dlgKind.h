@@ -6,6 +6,8 @@
 // kindDlgCanceled left set.
 #include <QDialog>
 
+#include <optional>
+
 class QListWidget;
 class QGroupBox;
 class frmMain;
@@ -31,6 +33,11 @@ private:
     MainPublicState& m_state;
     bool m_filling = false;
 };
+
+// Fills the picker with the window's kinds, preselects shownKind (sign last) and shows it
+// modally; the chosen kind as the picker shows it (also left in chosenKind), or nothing when it
+// was cancelled.
+std::optional<QString> pickKind(frmMain& window, const QString& shownKind);
 
 // Fills and shows the picker for the current line of msfgMain (kindText: the kind as the cell
 // shows it); a kind whose sign contradicts the line's amount is refused and the picker opens

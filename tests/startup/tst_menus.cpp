@@ -160,7 +160,6 @@ void TstMenus::windowsNotYetAvailable_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("words");   // how the message names the command
-    QTest::newRow("recurring transactions") << "mnuAddConstantTransactions" << "הוסף פעולות קבועות";
     QTest::newRow("bank coordination") << "mnuPerformBankCoordination" << "התאמת בנק";
     QTest::newRow("bank report") << "cmdReport" << "דוח איחוד בנקים";
     QTest::newRow("monthly report") << "mnuOpenMonthKindReport" << "דוח סיווגים חודשי";

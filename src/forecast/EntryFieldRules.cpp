@@ -1,0 +1,140 @@
+#include "forecast/EntryFieldRules.h"
+
+#include "model/Formats.h"
+
+namespace forecast {
+
+QString amountMessage(AmountSide side)
+{
+    return side == AmountSide::Income ? QStringLiteral("המספר בשדה ההכנסה אינו חוקי")
+                                      : QStringLiteral("המספר בשדה ההוצאה אינו חוקי");
+}
+
+AmountLeave leaveAmount(const EntryContext& ctx, AmountSide side, const QString& text, lineRecord& line)
+{
+    const bool income = side == AmountSide::Income;
+    double& own = income ? line.In : line.out;
+    double& other = income ? line.out : line.In;
+    AmountLeave r;
+    r.fieldText = text;
+    if (text.trimmed().isEmpty()) {
+        own = 0;
+        return r;
+    }
+    bool ok = false;
+    const double v = maingrid::sumFromText(text, &ok);
+    if (!ok) {
+        r.accepted = false;
+        return r;
+    }
+    own = v;
+    r.fieldText = maingrid::FormatSum(v);
+    if (v == 0)
+        return r;
+    r.sideChanged = true;
+    other = 0;
+    r.otherText = maingrid::FormatSum(0);
+    const QChar sign = income ? QLatin1Char('+') : QLatin1Char('-');
+    if (!line.kind.isEmpty())
+        line.kind = sign + line.kind.mid(1);
+    else if (ctx.dialog == EntryDialog::AddLine)
+        line.kind = QString(sign) + QLatin1Char('0');
+    const int index = ctx.typeIndex ? ctx.typeIndex(line.Type) : 999;
+    if (ctx.dialog == EntryDialog::Recurring) {
+        // an income line keeps an income type, an unknown or an empty name; an expense line
+        // keeps only an expense type
+        if (income && index < 0)
+            line.Type = ctx.defaultIncomeType;
+        else if (!income && index >= 0)
+            line.Type = ctx.defaultExpenseType;
+    } else {
+        const bool fits = !line.Type.isEmpty() && (income ? index >= 0 : index < 0);
+        if (!fits)
+            line.Type = income ? ctx.defaultIncomeType : ctx.defaultExpenseType;
+    }
+    return r;
+}
+
+KindLeave leaveKind(const EntryContext& ctx, const QString& text, lineRecord& line)
+{
+    QString t = text;
+    if (t.isEmpty() && !line.kind.isEmpty())
+        t = line.In == 0 ? QStringLiteral("-0") : QStringLiteral("+0");
+    bool isNumber = false;
+    if (ctx.dialog == EntryDialog::Recurring) {
+        if (!t.contains(QLatin1Char('-')) && !t.contains(QLatin1Char('+'))) {
+            t.trimmed().toDouble(&isNumber);
+        }
+    } else {
+        isNumber = t.size() == 1 && t.at(0).isDigit();
+    }
+    if (isNumber)
+        t = QLatin1Char('+') + t;
+    KindLeave r;
+    r.fieldText = t;
+    if (ctx.isKind && ctx.isKind(t))
+        line.kind = t;
+    else if (!t.trimmed().isEmpty())
+        r.refused = true;
+    return r;
+}
+
+QString pickedKindConflict(const QString& kind, const lineRecord& line)
+{
+    if (kind.startsWith(QLatin1Char('+')) && line.out > 0)
+        return incomeKindOnExpenseMessage;
+    if (kind.startsWith(QLatin1Char('-')) && line.In > 0)
+        return expenseKindOnIncomeMessage;
+    return {};
+}
+
+} // namespace forecast
+
+#include <QLocale>
+
+namespace forecast {
+
+namespace {
+QString shortDateFormat()
+{
+    QString f = QLocale::system().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QStringLiteral("yyyy")))
+        f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return f;
+}
+} // namespace
+
+QDateTime parseEntryDate(const QString& text)
+{
+    const QString t = text.simplified();
+    if (t.isEmpty())
+        return {};
+    const QLocale loc = QLocale::system();
+    const QStringList dateForms{shortDateFormat(), loc.dateFormat(QLocale::ShortFormat),
+                                QStringLiteral("d/M/yyyy"), QStringLiteral("d.M.yyyy"),
+                                QStringLiteral("yyyy-MM-dd")};
+    const QStringList timeForms{loc.timeFormat(QLocale::LongFormat), loc.timeFormat(QLocale::ShortFormat),
+                                QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")};
+    for (const QString& df : dateForms) {
+        const QDate d = loc.toDate(t, df);
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0));
+        for (const QString& tf : timeForms) {
+            const QDateTime dt = loc.toDateTime(t, df + QLatin1Char(' ') + tf);
+            if (dt.isValid())
+                return dt;
+        }
+    }
+    return {};
+}
+
+QString formatEntryDate(const QDateTime& value)
+{
+    const QLocale loc = QLocale::system();
+    QString s = loc.toString(value.date(), shortDateFormat());
+    if (value.time() != QTime(0, 0))
+        s += QLatin1Char(' ') + loc.toString(value.time(), QLocale::LongFormat);
+    return s;
+}
+
+} // namespace forecast

@@ -1,0 +1,67 @@
+#pragma once
+// The checks the line dialogs' entry fields make when they are left: amounts (with the side
+// they decide: the other amount, the kind's sign and the type), the kind and the kind picker's
+// sign check. Plain functions over the dialog's line record.
+#include "model/LineRecord.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace forecast {
+
+// The two dialogs that carry the entry row differ in a few rules.
+enum class EntryDialog { Recurring, AddLine };
+enum class AmountSide { Income, Expense };
+
+struct EntryContext {
+    EntryDialog dialog = EntryDialog::Recurring;
+    // +k for an income type, -k for an expense type, 999 for an unknown or empty name.
+    std::function<int(const QString&)> typeIndex;
+    // Is the kind one of the dialog's kinds (exact comparison)?
+    std::function<bool(const QString&)> isKind;
+    QString defaultIncomeType;   // recurring: the open file's type 1; add-line: the target file's
+    QString defaultExpenseType;
+};
+
+// Messages of the fields ("שגיאה", exclamation icon).
+QString amountMessage(AmountSide side);
+inline const QString kindNotInListMessage = QStringLiteral("הערך בסיווג אינו תואם את הרשימה");
+inline const QString incomeKindOnExpenseMessage = QStringLiteral("סיווג חיובי אינו יכול להשתייך להוצאה");
+inline const QString expenseKindOnIncomeMessage = QStringLiteral("סיווג שלילי אינו יכול להשתייך להכנסה");
+
+// What leaving an amount field did. When !accepted the field keeps its text and the stored
+// amount its old value. Otherwise fieldText is the field's new text; when sideChanged the other
+// amount field shows otherText and the kind and type fields show line.kind and line.Type.
+struct AmountLeave {
+    bool accepted = true;
+    QString fieldText;
+    bool sideChanged = false;
+    QString otherText;
+};
+AmountLeave leaveAmount(const EntryContext& ctx, AmountSide side, const QString& text, lineRecord& line);
+
+// Leaving the kind field: the text the field shows afterwards, and whether it was refused
+// (kindNotInListMessage, focus back, line.kind unchanged).
+struct KindLeave {
+    bool refused = false;
+    QString fieldText;
+};
+KindLeave leaveKind(const EntryContext& ctx, const QString& text, lineRecord& line);
+
+// The picker's sign check of a chosen kind (stored form): the message to show before the
+// picker opens again, or an empty text when the kind fits the stored amounts.
+QString pickedKindConflict(const QString& kind, const lineRecord& line);
+
+} // namespace forecast
+
+namespace forecast {
+
+// Dates of the entry fields: read with the system locale's short date form (a time of day may
+// follow), or day/month/year, or ISO; written in the short date form with a four-digit year,
+// and the time when there is one. An invalid QDateTime when the text is no date.
+QDateTime parseEntryDate(const QString& text);
+QString formatEntryDate(const QDateTime& value);
+
+} // namespace forecast

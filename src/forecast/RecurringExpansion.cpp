@@ -1,0 +1,105 @@
+#include "forecast/RecurringExpansion.h"
+
+#include "platform/Connection.h"
+
+#include <cmath>
+
+namespace forecast {
+
+bool jumpStep(const QString& jump, int* months, int* days)
+{
+    *months = 0;
+    *days = 0;
+    if (jump == QStringLiteral("יום"))
+        *days = 1;
+    else if (jump == QStringLiteral("שבוע"))
+        *days = 7;
+    else if (jump == QStringLiteral("חודש"))
+        *months = 1;
+    else if (jump == QStringLiteral("חודשיים"))
+        *months = 2;
+    else if (jump == QStringLiteral("רבעון"))
+        *months = 3;
+    else
+        return false;
+    return true;
+}
+
+double roundToCents(double amount)
+{
+    // nearbyint rounds halves to even in the default rounding mode
+    return std::nearbyint(amount * 100.0) / 100.0;
+}
+
+std::optional<QVector<RecurringLine>> recurringLines(const RecurringDefinition& def)
+{
+    int months = 0;
+    int days = 0;
+    if (!jumpStep(def.jump, &months, &days))
+        return std::nullopt;
+    QVector<RecurringLine> lines;
+    if (!def.fromDate.isValid() || !def.toDate.isValid())
+        return lines;
+    const double factor = def.changeInPercents / 100.0 + 1.0;
+    double in = def.in;
+    double out = def.out;
+    for (qint64 k = 0;; ++k) {
+        const QDate stepDate = months ? def.fromDate.addMonths(int(k * months))
+                                      : def.fromDate.addDays(k * days);
+        QDate lineDate = stepDate;
+        if (def.endOfMonth) {
+            lineDate = QDate(stepDate.year(), stepDate.month(), 1).addMonths(1);
+        } else if (lineDate.dayOfWeek() == Qt::Saturday) {
+            lineDate = lineDate.addDays(1);
+        }
+        if (!lineDate.isValid() || lineDate > def.toDate)
+            break;
+        lines.append({lineDate, in, out});
+        in = roundToCents(in * factor);
+        out = roundToCents(out * factor);
+    }
+    return lines;
+}
+
+namespace {
+QString orBlank(const QString& s)
+{
+    return s.isEmpty() ? QStringLiteral(" ") : s;
+}
+QString isoDate(const QDate& d)
+{
+    return d.toString(Qt::ISODate);
+}
+} // namespace
+
+std::optional<qint64> writeRecurringLines(platform::Connection& cn, const QString& table,
+                                          const RecurringDefinition& def)
+{
+    const auto lines = recurringLines(def);
+    if (!lines)
+        return std::nullopt;
+    platform::Connection::Transaction tx(cn);
+    qint64 number = 0;
+    if (def.saveInDB) {
+        cn.execute(QStringLiteral("INSERT INTO ConstantLines([KIND],[FDate],[TDate],[Steps],[CONFIRM],"
+                                  "[DETAIL],[IN],[OUT],[Percent],[TypeNum],[IndTzefi]) "
+                                  "VALUES(?,?,?,?,?,?,?,?,?,?,?)"),
+                   {def.kind, isoDate(def.fromDate), isoDate(def.toDate), def.jump,
+                    orBlank(def.confirm), orBlank(def.detail), def.in, def.out,
+                    def.changeInPercents, def.typeNum, def.isTzefi ? 1 : 0});
+        number = cn.lastInsertId();
+    }
+    const QString insert =
+        QStringLiteral("INSERT INTO %1([ConstantLineNum],[kind],[date],[confirm],[detail],[In],"
+                       "[out],[TypeNum],[zee],[memo],[IndTzefi]) VALUES(?,?,?,?,?,?,?,?,' ',?,?)")
+            .arg(table);
+    for (const RecurringLine& l : *lines) {
+        cn.execute(insert, {def.saveInDB ? QVariant(number) : QVariant(), def.kind, isoDate(l.date),
+                            orBlank(def.confirm), orBlank(def.detail), l.in, l.out, def.typeNum,
+                            def.memo, def.isTzefi ? 1 : 0});
+    }
+    tx.commit();
+    return number;
+}
+
+} // namespace forecast

@@ -1,0 +1,481 @@
+#include "forecast/frmConstantTransactions.h"
+
+#include "forecast/RecurringExpansion.h"
+#include "forecast/TypeAheadField.h"
+#include "model/ClassificationModel.h"
+#include "model/Formats.h"
+#include "model/Trace.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "shell/frmMain.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace forecast {
+
+namespace {
+const QString errorTitle = QStringLiteral("שגיאה");
+const QString noColor = QStringLiteral("ללא צבע");
+const QString monthJump = QStringLiteral("חודש");
+
+int px(int twips)
+{
+    return (twips + 7) / 15;
+}
+QString trimmed(const QString& s)
+{
+    return s.trimmed();
+}
+} // namespace
+
+frmConstantTransactions::frmConstantTransactions(frmMain& window) : QDialog(&window), w(window)
+{
+    setObjectName(QStringLiteral("frmConstantTransactions"));
+    setWindowTitle(QStringLiteral("הכנסת רשומות לתאריכים"));
+    setLayoutDirection(Qt::RightToLeft);
+    setFixedSize(px(5130), px(6045));
+    const maingrid::ClassificationModel& cm = w.grid.classification;
+
+    auto* heading = new QLabel(QStringLiteral("הכנסת פעולות קבועות"), this);
+    heading->setObjectName(QStringLiteral("Label2"));
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    heading->setGeometry(px(405), px(225), px(4215), px(375));
+    const QStringList captions{QStringLiteral("סיווג:"), QStringLiteral("מתאריך:"), QStringLiteral("בקפיצות:"),
+                               QStringLiteral("אסמכתא:"), QStringLiteral("פרטים:"), QStringLiteral("הכנסה:"),
+                               QStringLiteral("הוצאה:"), QStringLiteral("סוג:"), QStringLiteral("הדגשה:"),
+                               QStringLiteral("שינוי באחוזים:"), QStringLiteral("שורת צפי:"),
+                               QStringLiteral("לשמור במאגר")};
+    const int captionTops[] = {960, 1350, 1725, 2115, 2505, 2895, 3270, 3660, 4050, 4440, 4860, 5235};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* l = new QLabel(captions[i], this);
+        l->setGeometry(px(3630), px(captionTops[i]), px(1320), px(285));
+    }
+    auto* untilLabel = new QLabel(QStringLiteral("עד תאריך:"), this);
+    untilLabel->setGeometry(px(1260), px(1350), px(1095), px(285));
+
+    txtKind = addText("txtKind", 2985, 960, 570, 3);
+    txtFromDate = addText("txtFromDate", 2472, 1350, 1095);
+    txtToDate = addText("txtToDate", 90, 1350, 1095);
+    chkEndOfMonth = new QCheckBox(this);
+    chkEndOfMonth->setObjectName(QStringLiteral("chkEndOfMonth"));
+    chkEndOfMonth->setGeometry(px(60), px(1695), px(420), px(255));
+    auto* eom = new QLabel(QStringLiteral("סוף חודש"), this);
+    eom->setObjectName(QStringLiteral("Label1"));
+    eom->setStyleSheet(QStringLiteral("color: blue;"));
+    eom->setGeometry(px(435), px(1680), px(870), px(255));
+
+    jumpField = new TypeAheadField({QStringLiteral("txtJump"), QStringLiteral("txtComboJump"),
+                                    QStringLiteral("cmbJumps"), QStringLiteral("imgJump"),
+                                    QStringLiteral("TimerJump")},
+                                   this);
+    jumpField->setGeometry(px(2220), px(1725), px(1095 + 285), px(285));
+    txtConfirm = addText("txtConfirm", 1884, 2115, 1695, 50);
+    txtDetails = addText("txtDetails", 1404, 2505, 2175, 100);
+    txtIn = addText("txtIn", 1656, 2895, 1935);
+    txtOut = addText("txtOut", 1668, 3270, 1935);
+    typeField = new TypeAheadField({QStringLiteral("txtMyType"), QStringLiteral("txtCombo"),
+                                    QStringLiteral("cmbTypes"), QStringLiteral("imgType"),
+                                    QStringLiteral("Timer1")},
+                                   this);
+    typeField->setGeometry(px(1140), px(3660), px(2175 + 285), px(300));
+    colorField = new TypeAheadField({QStringLiteral("txtColor"), QStringLiteral("txtComboColor"),
+                                     QStringLiteral("cmbColors"), QStringLiteral("imgColor"),
+                                     QStringLiteral("TimerColor")},
+                                    this);
+    colorField->setGeometry(px(2235), px(4050), px(1095 + 285), px(300));
+    txtChangeInPercents = addText("txtChangeInPercents", 2496, 4440, 1095);
+    chkTzefiLine = new QCheckBox(this);
+    chkTzefiLine->setObjectName(QStringLiteral("chkTzefiLine"));
+    chkTzefiLine->setGeometry(px(3135), px(4860), px(450), px(255));
+    chkSaveInDB = new QCheckBox(this);
+    chkSaveInDB->setObjectName(QStringLiteral("chkSaveInDB"));
+    chkSaveInDB->setGeometry(px(3090), px(5235), px(495), px(255));
+    chkSaveInDB->setChecked(true);
+    for (QCheckBox* c : {chkEndOfMonth, chkTzefiLine, chkSaveInDB})
+        c->installEventFilter(this);
+
+    cmdOK = new QPushButton(QStringLiteral("אישור"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setAutoDefault(false);
+    cmdOK->setGeometry(px(2603), px(5625), px(975), px(375));
+    cmdCancel = new QPushButton(QStringLiteral("ביטול"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    cmdCancel->setGeometry(px(1553), px(5625), px(975), px(375));
+    connect(cmdOK, &QPushButton::clicked, this, &frmConstantTransactions::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmConstantTransactions::cmdCancel_Click);
+
+    // The type field lists the types of the line's side.
+    typeField->itemsFor = [this, &cm](const QString& shown, int* preselected) {
+        bool income = dialogLine.out == 0;
+        *preselected = 0;
+        if (!shown.isEmpty()) {
+            const int index = maingrid::getTypeIndex(cm, shown);
+            income = index >= 0;
+            *preselected = std::abs(index) - 1;
+        }
+        QStringList items;
+        for (const typeRecord& t : cm.types)
+            if (t.isIncome == income)
+                items << t.TypeName + QStringLiteral("      (") + t.CategoryName + QLatin1Char(')');
+        return items;
+    };
+    typeField->trimItem = maingrid::TrimType;
+    typeField->isAllowed = [&cm](const QString& v) {
+        return maingrid::GetTypeBigIndex(cm, v) != maingrid::notFoundIndex;
+    };
+    typeField->refusedMessage = QStringLiteral("הסוג שמילאת אינו חוקי");
+    typeField->lastValue = [this] { return dialogLine.out > 0 ? w.state.lastOutType : w.state.lastInType; };
+    typeField->recordLast = [this](const QString& v) {
+        (dialogLine.out != 0 ? w.state.lastOutType : w.state.lastInType) = v;
+        dialogLine.Type = v;
+    };
+    connect(typeField, &TypeAheadField::committed, this, [this] { dialogLine.Type = typeField->bound(); });
+    connect(typeField, &TypeAheadField::enterPressed, this, [this] { colorField->display()->setFocus(); });
+
+    const QStringList colors{QStringLiteral("אדום"), QStringLiteral("סגול"), QStringLiteral("ירוק"), noColor};
+    colorField->itemsFor = [colors](const QString& shown, int* preselected) {
+        *preselected = shown.isEmpty() ? 0 : int(colors.indexOf(shown));
+        return colors;
+    };
+    colorField->trimItem = trimmed;
+    colorField->isAllowed = [colors](const QString& v) { return colors.contains(v); };
+    colorField->refusedMessage = QStringLiteral("הצבע שמילאת אינו חוקי");
+    colorField->lastValue = [this] { return w.state.lastColor; };
+    colorField->recordLast = [this](const QString& v) {
+        w.state.lastColor = v;
+        dialogLine.Memo = v;
+    };
+    connect(colorField, &TypeAheadField::committed, this, [this] { dialogLine.Memo = colorField->bound(); });
+    connect(colorField, &TypeAheadField::enterPressed, this, [this] { txtChangeInPercents->setFocus(); });
+
+    const QStringList jumps{QStringLiteral("יום"), QStringLiteral("שבוע"), monthJump,
+                            QStringLiteral("חודשיים"), QStringLiteral("רבעון")};
+    jumpField->itemsFor = [jumps](const QString& shown, int* preselected) {
+        *preselected = shown.isEmpty() ? 0 : int(jumps.indexOf(shown));
+        return jumps;
+    };
+    jumpField->trimItem = trimmed;
+    jumpField->isAllowed = [jumps](const QString& v) { return jumps.contains(v); };
+    jumpField->refusedMessage = QStringLiteral("גודל הקפיצה שמילאת אינו חוקי");
+    jumpField->lastValue = [this] { return w.state.lastJump; };
+    jumpField->recordLast = [this](const QString& v) {
+        w.state.lastJump = v;
+        theJump = v;
+    };
+    connect(jumpField, &TypeAheadField::committed, this, [this] { theJump = jumpField->bound(); });
+    connect(jumpField, &TypeAheadField::enterPressed, this, [this] { txtConfirm->setFocus(); });
+
+    // A new definition steps by a month and starts empty.
+    jumpField->setBound(monthJump);
+    theJump = monthJump;
+    dialogLine = lineRecord();
+}
+
+QLineEdit* frmConstantTransactions::addText(const char* name, int left, int top, int width, int maxLength)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setAlignment(Qt::AlignRight);
+    e->setGeometry(px(left), px(top), px(width), px(285));
+    if (maxLength)
+        e->setMaxLength(maxLength);
+    e->installEventFilter(this);
+    return e;
+}
+
+EntryContext frmConstantTransactions::context() const
+{
+    const maingrid::ClassificationModel& cm = w.grid.classification;
+    EntryContext c;
+    c.dialog = EntryDialog::Recurring;
+    c.typeIndex = [&cm](const QString& n) { return maingrid::getTypeIndex(cm, n); };
+    c.isKind = [&cm](const QString& k) { return maingrid::isCategory(cm, k); };
+    c.defaultIncomeType = w.state.defaultInType;
+    c.defaultExpenseType = w.state.defaultOutType;
+    return c;
+}
+
+void frmConstantTransactions::refuse(const QString& message, QWidget* focus)
+{
+    platform::msgBox(message, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, errorTitle,
+                     false, this);
+    if (focus)
+        focus->setFocus();
+}
+
+bool frmConstantTransactions::leaveDate(QLineEdit* field, QDate& value, const QString& message)
+{
+    const QDateTime parsed = parseEntryDate(field->text());
+    if (parsed.isValid()) {
+        value = parsed.date();
+        field->setText(formatEntryDate(parsed));
+        return true;
+    }
+    if (!field->text().trimmed().isEmpty()) {
+        refuse(message, field);
+        return false;
+    }
+    if (value != emptyDate) {
+        value = platform::clock::today();
+        field->setText(formatEntryDate(QDateTime(value, QTime(0, 0))));
+    }
+    return true;
+}
+
+bool frmConstantTransactions::leaveField(QLineEdit* f)
+{
+    if (m_leaving)
+        return true;
+    m_leaving = true;
+    bool ok = true;
+    const EntryContext ctx = context();
+    if (f == txtFromDate) {
+        ok = leaveDate(f, theFromDate, QStringLiteral("תאריך ההתחלה אינו חוקי"));
+    } else if (f == txtToDate) {
+        ok = leaveDate(f, theToDate, QStringLiteral("תאריך הסיום אינו חוקי"));
+    } else if (f == txtIn || f == txtOut) {
+        const AmountSide side = f == txtIn ? AmountSide::Income : AmountSide::Expense;
+        const AmountLeave r = leaveAmount(ctx, side, f->text(), dialogLine);
+        if (!r.accepted) {
+            refuse(amountMessage(side), f);
+            ok = false;
+        } else {
+            f->setText(r.fieldText);
+            if (r.sideChanged) {
+                (f == txtIn ? txtOut : txtIn)->setText(r.otherText);
+                if (!dialogLine.kind.isEmpty())
+                    txtKind->setText(dialogLine.kind);
+                typeField->setBound(dialogLine.Type);
+            }
+        }
+    } else if (f == txtKind) {
+        const KindLeave r = leaveKind(ctx, f->text(), dialogLine);
+        f->setText(r.fieldText);
+        if (r.refused) {
+            refuse(kindNotInListMessage, f);
+            ok = false;
+        }
+    } else if (f == txtChangeInPercents) {
+        const QString t = f->text().trimmed();
+        if (t.isEmpty()) {
+            theChangeInPercents = 0;
+        } else {
+            bool number = false;
+            const double v = maingrid::sumFromText(t, &number);
+            if (number) {
+                theChangeInPercents = v;
+                f->setText(maingrid::FormatSum(v));
+            } else {
+                refuse(QStringLiteral("המספר בשדה השינוי באחוזים אינו חוקי"), f);
+                ok = false;
+            }
+        }
+    } else if (f == txtConfirm) {
+        dialogLine.confirm = f->text();   // stored as typed: the values are bound
+    } else if (f == txtDetails) {
+        dialogLine.detail = f->text();
+    }
+    m_leaving = false;
+    return ok;
+}
+
+void frmConstantTransactions::doKindDlg(const QString& kindText)
+{
+    if (!pickKindProc)
+        return;
+    for (;;) {
+        const std::optional<QString> k = pickKindProc(kindText);
+        if (!k)
+            return;
+        const QString conflict = pickedKindConflict(*k, dialogLine);
+        if (conflict.isEmpty()) {
+            dialogLine.kind = *k;
+            txtKind->setText(*k);
+            return;
+        }
+        refuse(conflict, nullptr);   // then the picker opens again
+    }
+}
+
+void frmConstantTransactions::openCalculator(QLineEdit* field)
+{
+    if (!calculatorProc)
+        return;
+    bool number = false;
+    double start = maingrid::sumFromText(field->text(), &number);
+    if (number) {
+        field->setText(maingrid::FormatSum(start));
+        start = maingrid::sumFromText(field->text());
+    } else {
+        start = 0;
+    }
+    if (const auto result = calculatorProc(start))
+        field->setText(maingrid::FormatSum(*result));
+}
+
+bool frmConstantTransactions::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (field)
+            QTimer::singleShot(0, field, [field] { field->selectAll(); });
+        break;
+    case QEvent::FocusOut:
+        if (field && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason
+            && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, [this, field] {
+                if (!field->hasFocus())
+                    leaveField(field);
+            });
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (field == txtKind) {
+            doKindDlg(txtKind->text());
+            return true;
+        }
+        if (field == txtIn || field == txtOut) {
+            openCalculator(field);
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            break;
+        QWidget* next = nullptr;
+        if (watched == txtKind)
+            next = txtFromDate;
+        else if (watched == txtFromDate)
+            next = txtToDate;
+        else if (watched == txtToDate)
+            next = chkEndOfMonth;
+        else if (watched == chkEndOfMonth)
+            next = jumpField->display();
+        else if (watched == txtConfirm)
+            next = txtDetails;
+        else if (watched == txtDetails)
+            next = txtIn;
+        else if (watched == txtIn)
+            next = txtOut;
+        else if (watched == txtOut)
+            next = typeField->display();
+        else if (watched == txtChangeInPercents)
+            next = chkTzefiLine;
+        else if (watched == chkTzefiLine)
+            next = chkSaveInDB;
+        else if (watched == chkSaveInDB)
+            next = txtKind;
+        if (next) {
+            next->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmConstantTransactions::cmdOK_Click()
+{
+    globals::TracedProc p(QStringLiteral("cmdOK_Click"), true);
+    // What is shown is what is written: every field is checked again first.
+    for (QLineEdit* f : {txtKind, txtFromDate, txtToDate, txtConfirm, txtDetails, txtIn, txtOut,
+                         txtChangeInPercents})
+        if (!leaveField(f))
+            return;
+    for (TypeAheadField* t : {typeField, colorField, jumpField})
+        if (!t->commitPending())
+            return;
+    const bool income = dialogLine.out == 0;
+    if (theFromDate == emptyDate)
+        return refuse(QStringLiteral("יש למלא תאריך התחלה"), txtFromDate);
+    if (theToDate == emptyDate)
+        return refuse(QStringLiteral("יש למלא תאריך סיום"), txtToDate);
+    if (theFromDate > theToDate)
+        return refuse(QStringLiteral("תאריך ההתחלה מאוחר מתאריך הסיום"), txtFromDate);
+    if (txtKind->text().startsWith(QLatin1Char('+')) && !income)
+        return refuse(incomeKindOnExpenseMessage, txtKind);
+    if (txtKind->text().startsWith(QLatin1Char('-')) && income)
+        return refuse(expenseKindOnIncomeMessage, txtKind);
+    if (dialogLine.In == 0 && dialogLine.out == 0)
+        return refuse(QStringLiteral("יש למלא סכום בהכנסה או בהוצאה"), txtIn);
+    if (dialogLine.kind.isEmpty())
+        dialogLine.kind = income ? QStringLiteral("+0") : QStringLiteral("-0");
+    if (typeField->displayText().trimmed().isEmpty()) {
+        dialogLine.Type = income ? w.state.defaultInType : w.state.defaultOutType;
+        typeField->setBound(dialogLine.Type);
+    }
+    if (colorField->displayText().trimmed().isEmpty()) {
+        colorField->setBound(noColor);
+        dialogLine.Memo = noColor;
+        w.state.lastColor = noColor;
+    }
+    if (jumpField->displayText().trimmed().isEmpty())
+        return refuse(QStringLiteral("יש למלא גודל קפיצה"), jumpField->display());
+    if (txtChangeInPercents->text().trimmed().isEmpty())
+        theChangeInPercents = 0;
+    dialogLine.isTzefi = chkTzefiLine->isChecked();
+    isEndOfMonth = chkEndOfMonth->isChecked();
+    mustSaveInDB = chkSaveInDB->isChecked();
+    addLines();
+}
+
+void frmConstantTransactions::addLines()
+{
+    globals::TracedProc p(QStringLiteral("addLines"));
+    if (theFromDate < w.state.ipusDate) {
+        const auto answer = platform::msgBox(QStringLiteral("תאריך ההתחלה שמילאת מוקדם מתאריך האיפוס"),
+                                             platform::MsgButtons::OKCancel, platform::MsgIcon::None,
+                                             QStringLiteral("אזהרה"), false, this);
+        if (answer != platform::MsgResult::OK)
+            return;
+    }
+    RecurringDefinition def;
+    def.kind = dialogLine.kind;
+    def.confirm = dialogLine.confirm;
+    def.detail = dialogLine.detail;
+    def.in = dialogLine.In;
+    def.out = dialogLine.out;
+    def.typeNum = maingrid::GetTypeBigIndex(w.grid.classification, dialogLine.Type);
+    def.memo = dialogLine.Memo;
+    def.isTzefi = dialogLine.isTzefi;
+    def.fromDate = theFromDate;
+    def.toDate = theToDate;
+    def.jump = theJump;
+    def.endOfMonth = isEndOfMonth;
+    def.saveInDB = mustSaveInDB;
+    def.changeInPercents = theChangeInPercents;
+    try {
+        if (!writeRecurringLines(*w.state.cn, w.grid.tableName, def)) {
+            platform::msgBox(QStringLiteral("wrong jump"), platform::MsgButtons::OK,
+                             platform::MsgIcon::None, QStringLiteral("דונמר"), false, this);
+            return;
+        }
+    } catch (const platform::DbError& e) {
+        refuse(e.message(), nullptr);
+        return;
+    }
+    accept();
+    if (cmdRefreshProc)
+        cmdRefreshProc();
+}
+
+void frmConstantTransactions::cmdCancel_Click()
+{
+    dialogLine.kind.clear();
+    reject();
+}
+
+} // namespace forecast

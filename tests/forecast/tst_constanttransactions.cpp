@@ -1,0 +1,89 @@
+// The recurring-transactions dialog on a loaded window: a fresh showing and the refusals of OK.
+#include "forecast/frmConstantTransactions.h"
+#include "model/Formats.h"
+#include "shell/frmMain.h"
+#include "support/LoadedWindow.h"
+#include "support/ScriptedResponder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace forecast;
+
+namespace {
+struct Dialog {
+    std::unique_ptr<testsupport::LoadedWindow> lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"));
+    frmConstantTransactions dlg{*lw->window()};
+
+    Dialog()
+    {
+        dlg.setWindowModality(Qt::ApplicationModal);   // as the menu shows it
+        dlg.show();
+        dlg.activateWindow();
+    }
+    QLineEdit* edit(const char* name) { return dlg.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    // Types into a field and leaves it for the next one.
+    void fill(const char* name, const QString& text)
+    {
+        QLineEdit* e = edit(name);
+        e->setFocus();
+        e->selectAll();
+        e->insert(text);
+        dlg.findChild<QLineEdit*>(QStringLiteral("txtConfirm"))->setFocus();
+        if (e->objectName() == QStringLiteral("txtConfirm"))
+            edit("txtDetails")->setFocus();
+        QCoreApplication::processEvents();
+    }
+};
+} // namespace
+
+class tst_constanttransactions : public QObject {
+    Q_OBJECT
+private slots:
+    void freshShowing()
+    {
+        Dialog d;
+        QCOMPARE(d.edit("txtJump")->text(), QStringLiteral("חודש"));
+        QCOMPARE(d.edit("txtColor")->text(), QString());
+        QVERIFY(d.dlg.findChild<QCheckBox*>(QStringLiteral("chkSaveInDB"))->isChecked());
+        QVERIFY(!d.dlg.findChild<QCheckBox*>(QStringLiteral("chkTzefiLine"))->isChecked());
+        QVERIFY(!d.dlg.findChild<QCheckBox*>(QStringLiteral("chkEndOfMonth"))->isChecked());
+    }
+
+    void okRefusals_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("both amounts 0") << "" << "" << "" << "יש למלא סכום בהכנסה או בהוצאה";
+        QTest::newRow("expense kind, no amounts") << "-3" << "" << "" << "סיווג שלילי אינו יכול להשתייך להכנסה";
+    }
+    void okRefusals()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        testsupport::ScriptedResponder responder;
+        Dialog d;
+        QVERIFY(QTest::qWaitForWindowActive(&d.dlg));
+        const qint64 before = d.lw->other().scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toLongLong();
+        d.fill("txtFromDate", QStringLiteral("2026-01-01"));
+        d.fill("txtToDate", QStringLiteral("2026-03-31"));
+        d.fill("txtIn", in);
+        d.fill("txtOut", out);
+        d.fill("txtKind", kind);   // after the amounts, which would set its sign
+        responder.clear();
+        d.dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        QTEST(responder.texts().value(0), "message");
+        QCOMPARE(responder.texts().size(), 1);
+        QVERIFY(d.dlg.isVisible());
+        QCOMPARE(d.lw->other().scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toLongLong(), before);
+    }
+};
+
+QTEST_MAIN(tst_constanttransactions)
+#include "tst_constanttransactions.moc"

@@ -1,0 +1,168 @@
+// The amount, kind and picker checks of the line dialogs' entry fields.
+#include "forecast/EntryFieldRules.h"
+#include "model/Formats.h"
+
+#include <QtTest>
+
+using namespace forecast;
+
+namespace {
+const QString inType = QStringLiteral("מזומן");
+const QString outType = QStringLiteral("צ`ק");
+const QString defaultIn = QStringLiteral("העברה");
+const QString defaultOut = QStringLiteral("הוראת קבע");
+
+EntryContext context(EntryDialog dialog)
+{
+    EntryContext c;
+    c.dialog = dialog;
+    c.typeIndex = [](const QString& name) {
+        if (name == inType || name == defaultIn)
+            return 1;
+        if (name == outType || name == defaultOut)
+            return -1;
+        return 999;
+    };
+    c.isKind = [](const QString& k) {
+        return QStringList{"+0", "+5", "+12", "-0", "-3"}.contains(k);
+    };
+    c.defaultIncomeType = defaultIn;
+    c.defaultExpenseType = defaultOut;
+    return c;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(forecast::EntryDialog)
+Q_DECLARE_METATYPE(forecast::AmountSide)
+
+class tst_entryfieldrules : public QObject {
+    Q_OBJECT
+private slots:
+    void amounts_data()
+    {
+        QTest::addColumn<EntryDialog>("dialog");
+        QTest::addColumn<AmountSide>("side");
+        QTest::addColumn<QString>("kindBefore");
+        QTest::addColumn<QString>("typeBefore");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<double>("otherStored");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("type");
+        const auto R = EntryDialog::Recurring;
+        const auto A = EntryDialog::AddLine;
+        const auto I = AmountSide::Income;
+        const auto O = AmountSide::Expense;
+        const QString n50 = maingrid::FormatSum(-50);
+        QTest::newRow("-50 income: expense 0, kind +") << R << I << "-3" << inType << "-50" << true << n50
+                                                       << -50.0 << 0.0 << "+3" << inType;
+        QTest::newRow("grouped with trailing minus") << R << I << "" << "" << maingrid::FormatSum(-1234.5)
+                                                     << true << maingrid::FormatSum(-1234.5) << -1234.5
+                                                     << 0.0 << "" << "";
+        QTest::newRow("0 changes nothing else") << R << I << "-3" << outType << "0" << true
+                                                << maingrid::FormatSum(0) << 0.0 << 20.0 << "-3" << outType;
+        QTest::newRow("cleared field stores 0, text stays") << R << I << "-3" << outType << "" << true << ""
+                                                            << 0.0 << 20.0 << "-3" << outType;
+        QTest::newRow("12a refused") << R << O << "-3" << outType << "12a" << false << "12a" << 7.0 << 20.0
+                                     << "-3" << outType;
+        QTest::newRow("recurring income, empty kind and type stay") << R << I << "" << "" << "5" << true
+                                                                    << maingrid::FormatSum(5) << 5.0 << 0.0
+                                                                    << "" << "";
+        QTest::newRow("recurring expense, empty type gets the default") << R << O << "" << "" << "5" << true
+                                                                        << maingrid::FormatSum(5) << 5.0
+                                                                        << 0.0 << "" << defaultOut;
+        QTest::newRow("recurring income replaces an expense type") << R << I << "-3" << outType << "5" << true
+                                                                   << maingrid::FormatSum(5) << 5.0 << 0.0
+                                                                   << "+3" << defaultIn;
+        QTest::newRow("add-line income, empty kind +0, default type") << A << I << "" << "" << "5" << true
+                                                                      << maingrid::FormatSum(5) << 5.0 << 0.0
+                                                                      << "+0" << defaultIn;
+        QTest::newRow("add-line expense keeps its expense type") << A << O << "" << outType << "5" << true
+                                                                 << maingrid::FormatSum(5) << 5.0 << 0.0
+                                                                 << "-0" << outType;
+    }
+    void amounts()
+    {
+        QFETCH(EntryDialog, dialog);
+        QFETCH(AmountSide, side);
+        QFETCH(QString, typed);
+        lineRecord line;
+        QFETCH(QString, kindBefore);
+        QFETCH(QString, typeBefore);
+        line.kind = kindBefore;
+        line.Type = typeBefore;
+        (side == AmountSide::Income ? line.In : line.out) = 7;
+        (side == AmountSide::Income ? line.out : line.In) = 20;
+        const AmountLeave r = leaveAmount(context(dialog), side, typed, line);
+        QTEST(r.accepted, "accepted");
+        QTEST(r.fieldText, "shown");
+        QTEST(side == AmountSide::Income ? line.In : line.out, "stored");
+        QTEST(side == AmountSide::Income ? line.out : line.In, "otherStored");
+        QTEST(line.kind, "kind");
+        QTEST(line.Type, "type");
+        if (r.sideChanged)
+            QCOMPARE(r.otherText, maingrid::FormatSum(0));
+    }
+
+    void kinds_data()
+    {
+        QTest::addColumn<EntryDialog>("dialog");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<double>("in");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("kindAfter");
+        const auto R = EntryDialog::Recurring;
+        const auto A = EntryDialog::AddLine;
+        QTest::newRow("recurring 12 -> +12") << R << "" << 0.0 << "12" << false << "+12" << "+12";
+        QTest::newRow("add-line 12 refused") << A << "" << 0.0 << "12" << true << "12" << "";
+        QTest::newRow("add-line 5 -> +5") << A << "" << 0.0 << "5" << false << "+5" << "+5";
+        QTest::newRow("grid form 12+ refused") << R << "-3" << 0.0 << "12+" << true << "12+" << "-3";
+        QTest::newRow("cleared, no income -> -0") << R << "+5" << 0.0 << "" << false << "-0" << "-0";
+        QTest::newRow("cleared, income -> +0") << A << "-3" << 10.0 << "" << false << "+0" << "+0";
+        QTest::newRow("never held a kind") << A << "" << 0.0 << "" << false << "" << "";
+    }
+    void kinds()
+    {
+        QFETCH(EntryDialog, dialog);
+        QFETCH(QString, stored);
+        QFETCH(double, in);
+        QFETCH(QString, typed);
+        lineRecord line;
+        line.kind = stored;
+        line.In = in;
+        const KindLeave r = leaveKind(context(dialog), typed, line);
+        QTEST(r.refused, "refused");
+        QTEST(r.fieldText, "shown");
+        QTEST(line.kind, "kindAfter");
+    }
+
+    void pickerSign_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("in");
+        QTest::addColumn<double>("out");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("expense kind on income 50") << "-3" << 50.0 << 0.0 << expenseKindOnIncomeMessage;
+        QTest::newRow("income kind on income 50") << "+5" << 50.0 << 0.0 << QString();
+        QTest::newRow("income kind on expense") << "+5" << 0.0 << 8.0 << incomeKindOnExpenseMessage;
+        QTest::newRow("negative income: any kind") << "-3" << -5.0 << 0.0 << QString();
+        QTest::newRow("no amounts: any kind") << "-3" << 0.0 << 0.0 << QString();
+    }
+    void pickerSign()
+    {
+        QFETCH(QString, kind);
+        lineRecord line;
+        QFETCH(double, in);
+        QFETCH(double, out);
+        line.In = in;
+        line.out = out;
+        QTEST(pickedKindConflict(kind, line), "message");
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_entryfieldrules)
+#include "tst_entryfieldrules.moc"

@@ -1,0 +1,98 @@
+// The recurring-transactions dialog driven in the running program: chosen from the Actions menu,
+// filled in, confirmed; its lines are written to the file and the grid shows them.
+#include "model/Formats.h"
+#include "platform/Connection.h"
+#include "support/TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+const QString detail = QStringLiteral("o'neil שכירות");
+
+struct Run {
+    testsupport::TestEnv env;
+    QString cfx;
+    QProcess process;
+    QString path(const QString& name) const { return env.root.path() + QLatin1Char('/') + name; }
+    QString read(const QString& name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    ~Run()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+};
+} // namespace
+
+class tst_recurringdialog_e2e : public QObject {
+    Q_OBJECT
+private slots:
+    void writesItsLinesAndTheGridReloads()
+    {
+        Run run;
+        run.cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+        const QStringList actions{
+            QStringLiteral("stay"), QStringLiteral("open ") + run.cfx,
+            QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuAddConstantTransactions"),
+            QStringLiteral("window frmConstantTransactions"),
+            QStringLiteral("focus txtKind"), QStringLiteral("type 1"), QStringLiteral("key Return"),
+            QStringLiteral("type 2026-01-01"), QStringLiteral("key Return"),
+            QStringLiteral("type 2026-03-31"), QStringLiteral("key Return"),
+            QStringLiteral("focus txtDetails"), QStringLiteral("type ") + detail,
+            QStringLiteral("key Return"), QStringLiteral("type 1000"), QStringLiteral("key Return"),
+            QStringLiteral("focus txtChangeInPercents"), QStringLiteral("type 10"),
+            QStringLiteral("click cmdOK"),
+            QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("grid.txt")),
+            QStringLiteral("word close")};
+        QFile script(run.path(QStringLiteral("script.txt")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        for (const QString& a : actions)
+            script.write((QStringLiteral("first: ") + a + QLatin1Char('\n')).toUtf8());
+        script.close();
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("DUNMAR_TEST_SCRIPT"), run.path(QStringLiteral("script.txt")));
+        e.insert(QStringLiteral("DUNMAR_MESSAGE_LOG"), run.path(QStringLiteral("messages.txt")));
+        e.insert(QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2026-01-10"));
+        run.process.setProcessEnvironment(e);
+        run.process.start(testsupport::binPath(QStringLiteral("dunmar")), {});
+        QVERIFY(run.process.waitForStarted(10000));
+        QVERIFY2(run.process.waitForFinished(90000), qPrintable(run.read(QStringLiteral("messages.txt"))));
+        const QString messages = run.read(QStringLiteral("messages.txt"));
+        QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+
+        platform::Connection cn;
+        cn.open(run.cfx);
+        const auto rows = cn.query(QStringLiteral("SELECT kind, date, \"in\", out, TypeNum, memo, ConstantLineNum "
+                                                  "FROM dunmar WHERE detail = ? ORDER BY date"),
+                                   {detail});
+        QCOMPARE(rows.size(), 3);
+        const QStringList dates{"2026-01-01", "2026-02-01", "2026-03-01"};
+        const QList<double> ins{1000, 1100, 1210};
+        const qint64 number = cn.scalar(QStringLiteral("SELECT max(ConstantLineNum) FROM ConstantLines")).toLongLong();
+        QVERIFY(number > 0);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(rows[i].text(QStringLiteral("kind")), QStringLiteral("+1"));
+            QCOMPARE(rows[i].text(QStringLiteral("date")), dates[i]);
+            QCOMPARE(rows[i].number(QStringLiteral("in")), ins[i]);
+            QCOMPARE(rows[i].integer(QStringLiteral("TypeNum")), 1);   // the income default
+            QCOMPARE(rows[i].text(QStringLiteral("memo")), QStringLiteral("ללא צבע"));
+            QCOMPARE(rows[i].integer(QStringLiteral("ConstantLineNum")), number);
+        }
+        // the reloaded grid shows the new lines (the grid shows an apostrophe as a backtick)
+        const QString grid = run.read(QStringLiteral("grid.txt"));
+        QVERIFY2(grid.count(maingrid::fixString(detail)) == 3, qPrintable(grid));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_recurringdialog_e2e)
+#include "tst_recurringdialog_e2e.moc"
