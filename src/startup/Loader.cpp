@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QTimer>
 
@@ -276,6 +277,15 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     const ClassificationModel& model = g.classification;
     RowTextCache cache(model);
     const QString noColour = model.colorNames.isEmpty() ? QString() : model.colorNames.last();
+    // Kinds and colour names repeat on every line: each line holds a copy of one shared text.
+    QHash<QString, QString> sharedTexts;
+    auto shared = [&sharedTexts](const QString& t) -> QString {
+        if (const auto it = sharedTexts.constFind(t); it != sharedTexts.cend())
+            return *it;
+        if (sharedTexts.size() < 4096)
+            sharedTexts.insert(t, t);
+        return t;
+    };
     int i = 0;
     QDate lastDate;
     QString lastDateText;
@@ -338,7 +348,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         lineRecord& L = g.lines[i];
         L = lineRecord();
         L.id = id;
-        L.kind = kind.toString();
+        L.kind = shared(kind.toString());
         L.Date = date;
         L.confirm = r.at(3).toString();
         if (L.confirm.contains(QLatin1Char('\'')))
@@ -354,7 +364,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         L.out = globals::reallyConvNum(platform::storedNumber(r.at(6)).value_or(0), s.convFactor);
         const QVariant& typeNum = r.at(7);
         L.Type = typeNum.isNull() ? QString() : cache.typeName(typeNum.toInt());
-        L.Memo = memoField.isNull() ? noColour : (unsaved ? stripUnsavedPrefix(memo) : memo);
+        L.Memo = memoField.isNull() ? noColour : shared(unsaved ? stripUnsavedPrefix(memo) : memo);
         const QVariant& tzefi = r.at(11);
         L.isTzefi = !tzefi.isNull() && tzefi.toLongLong() != 0;
         L.relate = qint16(r.at(10).toInt());
