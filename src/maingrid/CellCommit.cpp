@@ -385,6 +385,8 @@ void CellCommit::CalcBalances(int row)
         lineRecord& l = w.grid.lines[r - 1];
         balance += l.In - l.out;
         l.balance = balance;
+        if (!g->rowIsMade(r))
+            continue;   // its cells are made from the line's new balance when it is shown
         g->setTextMatrix(r, colBalance, FormatSum(balance));
         const bool red = isBeyondCredit(balance, w.state.theCredit);
         g->setCellForeColor(r, colBalance, red ? platform::rgb(255, 0, 0) : 0);

@@ -73,7 +73,8 @@ void ResetLine::updateIpus()
     const QString zee = ZEE_STRING;
     const QString select = QStringLiteral("SELECT id FROM ") + T
                            + QStringLiteral(" WHERE ") + datedOnOrBefore
-                           + QStringLiteral(" ORDER BY ") + lineOrder();
+                           + QStringLiteral(" ORDER BY ") + lineOrderReversed()
+                           + QStringLiteral(" LIMIT 1");
     try {
         platform::Connection::Transaction t(cn);
         if (!g.ipusID.trimmed().isEmpty())
@@ -105,7 +106,7 @@ void ResetLine::updateIpus()
             t.commit();
             return;
         }
-        const QString newId = rows.last().value(0).toString();
+        const QString newId = rows.first().value(0).toString();
         // The marked line is this one alone, whatever carried the marker before.
         cn.execute(QStringLiteral("UPDATE ") + T
                        + QStringLiteral(" set zee = ' ' WHERE zee = ? AND id <> ?"),

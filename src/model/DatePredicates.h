@@ -10,7 +10,8 @@ namespace maingrid {
 // dates the loader reads.
 inline constexpr QLatin1String datedLine{"isdate([date])"};
 
-// A dated line on or before the bound ISO date (one parameter, "yyyy-MM-dd").
-inline constexpr QLatin1String datedOnOrBefore{"isdate([date]) AND substr([date],1,10)<=?"};
+// A dated line on or before the bound ISO date (one parameter, "yyyy-MM-dd"). The cheap text
+// comparison comes first, so isdate() runs only on the lines it lets through.
+inline constexpr QLatin1String datedOnOrBefore{"substr([date],1,10)<=? AND isdate([date])"};
 
 } // namespace maingrid

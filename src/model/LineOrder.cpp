@@ -1,13 +1,29 @@
 #include "model/LineOrder.h"
 
+#include <QStringList>
+
 namespace maingrid {
+
+namespace {
+QString lineOrderKeys(const QString& tableName, const QString& direction)
+{
+    const QString id = tableName.isEmpty() ? QStringLiteral("id") : tableName + QStringLiteral(".id");
+    const QStringList keys{QStringLiteral("[date]"),
+                           QStringLiteral("CASE substr(kind,1,1) WHEN '+' THEN 0 ELSE 1 END"),
+                           QStringLiteral("length(substr(kind,2))"), QStringLiteral("substr(kind,2)"),
+                           QStringLiteral("detail"), QStringLiteral("[in]"), QStringLiteral("out"), id};
+    return keys.join(direction + QStringLiteral(", ")) + direction;
+}
+} // namespace
 
 QString lineOrder(const QString& tableName)
 {
-    const QString id = tableName.isEmpty() ? QStringLiteral("id") : tableName + QStringLiteral(".id");
-    return QStringLiteral("[date], CASE substr(kind,1,1) WHEN '+' THEN 0 ELSE 1 END, "
-                          "length(substr(kind,2)), substr(kind,2), detail, [in], out, ")
-           + id;
+    return lineOrderKeys(tableName, QString());
+}
+
+QString lineOrderReversed(const QString& tableName)
+{
+    return lineOrderKeys(tableName, QStringLiteral(" DESC"));
 }
 
 QString kindOrder()

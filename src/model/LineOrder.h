@@ -11,6 +11,9 @@ namespace maingrid {
 // The line order without "ORDER BY". With a table name the id is qualified ("dunmar.id"), so a
 // query that joins `category` (which has its own `id`) stays unambiguous.
 QString lineOrder(const QString& tableName = {});
+// The same order turned round (every key descending): "ORDER BY" it with "LIMIT 1" gives the
+// last line of the line order without sorting the others.
+QString lineOrderReversed(const QString& tableName = {});
 
 // "ORDER BY …" over `category`: income kinds first, then expense kinds, each by number.
 QString kindOrder();

@@ -436,6 +436,12 @@ void FlexGrid::setTextMatrix(int r, int c, const QString& t)
     requestPaint();
 }
 
+void FlexGrid::setRowMaker(int first, int last, FlexRowMaker maker)
+{
+    model_.setRowMaker(first, last, std::move(maker));
+    requestPaint();
+}
+
 int FlexGrid::cellBackColor(int r, int c) const { return model_.contains(r, c) ? model_.backColor(r, c) : 0; }
 void FlexGrid::setCellBackColor(int r, int c, int color)
 {

@@ -90,6 +90,10 @@ public:
     void setText(const QString& t);
     QString textMatrix(int r, int c) const;
     void setTextMatrix(int r, int c, const QString& t);
+    // Leaves the cells of rows first .. last to `maker`, which writes a row's texts, colours
+    // and bold the first time a cell of it is read, written or painted (see FlexGridModel).
+    void setRowMaker(int first, int last, FlexRowMaker maker);
+    bool rowIsMade(int r) const { return model_.rowIsMade(r); }
 
     // --- cell format of the current cell
     int cellBackColor() const { return cellBackColor(row_, col_); }

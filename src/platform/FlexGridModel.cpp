@@ -21,6 +21,12 @@ void FlexGridModel::resize(int rows, int cols)
 {
     rows = std::max(rows, 0);
     cols = std::max(cols, 0);
+    if (cols != cols_) {
+        // The maker writes rows of the present shape: its rows are made before it changes.
+        for (int r = 0; r < rows_ && nWaiting_ > 0; ++r)
+            if (!rowIsMade(r))
+                makeRow(r);
+    }
     if (cols == cols_) {
         const qsizetype n = qsizetype(rows) * cols;
         text_.resize(n);
@@ -34,6 +40,11 @@ void FlexGridModel::resize(int rows, int cols)
         bold_ = reshaped(bold_, rows_, cols_, rows, cols, quint8(0));
     }
     rowHeight_.resize(rows, -1);
+    if (!waiting_.isEmpty()) {
+        for (int r = rows; r < rows_; ++r)
+            nWaiting_ -= waiting_[r];
+        waiting_.resize(rows, 0);
+    }
     if (!fonts_.isEmpty()) {
         QHash<qsizetype, FlexCellFont> kept;
         for (auto it = fonts_.cbegin(); it != fonts_.cend(); ++it) {
@@ -56,6 +67,8 @@ void FlexGridModel::insertRow(int row)
     fore_.insert(at, cols_, 0);
     bold_.insert(at, cols_, 0);
     rowHeight_.insert(row, -1);
+    if (!waiting_.isEmpty())
+        waiting_.insert(row, 0);
     rekeyFonts(row, +1);
     ++rows_;
 }
@@ -70,8 +83,57 @@ void FlexGridModel::removeRow(int row)
     fore_.remove(at, cols_);
     bold_.remove(at, cols_);
     rowHeight_.remove(row);
+    if (!waiting_.isEmpty()) {
+        nWaiting_ -= waiting_[row];
+        waiting_.remove(row);
+    }
     rekeyFonts(row, -1);
     --rows_;
+}
+
+void FlexGridModel::clearRow(int r)
+{
+    const qsizetype at = index(r, 0);
+    std::fill_n(text_.begin() + at, cols_, QString());
+    std::fill_n(back_.begin() + at, cols_, 0);
+    std::fill_n(fore_.begin() + at, cols_, 0);
+    std::fill_n(bold_.begin() + at, cols_, 0);
+}
+
+void FlexGridModel::setRowMaker(int first, int last, FlexRowMaker maker)
+{
+    first = std::max(first, 0);
+    last = std::min(last, rows_ - 1);
+    if (waiting_.size() != rows_)
+        waiting_.resize(rows_, 0);
+    const quint8 wait = maker ? 1 : 0;
+    for (int r = first; r <= last; ++r) {
+        clearRow(r);
+        nWaiting_ += wait - waiting_[r];
+        waiting_[r] = wait;
+    }
+    if (maker)
+        maker_ = std::move(maker);
+    if (nWaiting_ == 0) {
+        waiting_.clear();
+        maker_ = {};
+    }
+}
+
+void FlexGridModel::makeRow(int r) const
+{
+    // The row counts as made before the maker writes it, so its writes go straight in.
+    waiting_[r] = 0;
+    --nWaiting_;
+    auto* self = const_cast<FlexGridModel*>(this);
+    if (nWaiting_ > 0) {
+        maker_(*self, r);
+        return;
+    }
+    waiting_.clear();
+    const FlexRowMaker last = std::move(self->maker_);
+    self->maker_ = {};
+    last(*self, r);
 }
 
 void FlexGridModel::rekeyFonts(int rowFrom, int rowShift)

@@ -5,9 +5,15 @@
 //
 // Colours are kept as the grid's colour numbers (red + 256 * green + 65536 * blue); 0 means
 // "the default colour" (white back / black text for data cells, BackColorFixed for fixed ones).
+//
+// Rows may also be left to a row maker: such a row's cells are made the first time any of its
+// cells is read or written (painting reads only the rows on screen), and kept from then on. A
+// made row is an ordinary row; inserting or removing rows moves the waiting rows with them.
 #include <QHash>
 #include <QString>
 #include <QVector>
+
+#include <functional>
 
 namespace platform {
 
@@ -15,6 +21,10 @@ struct FlexCellFont {
     QString name;       // empty: the grid's font family
     double size = 0;    // 0: the grid's font size (points)
 };
+
+class FlexGridModel;
+// Writes the cells of one row into the model (the row's cells are empty when it is called).
+using FlexRowMaker = std::function<void(FlexGridModel& model, int row)>;
 
 class FlexGridModel {
 public:
@@ -29,14 +39,20 @@ public:
     bool contains(int r, int c) const { return r >= 0 && c >= 0 && r < rows_ && c < cols_; }
     qsizetype index(int r, int c) const { return qsizetype(r) * cols_ + c; }
 
-    const QString& text(int r, int c) const { return text_[index(r, c)]; }
-    void setText(int r, int c, const QString& t) { text_[index(r, c)] = t; }
-    int backColor(int r, int c) const { return int(back_[index(r, c)]); }
-    void setBackColor(int r, int c, int color) { back_[index(r, c)] = quint32(color); }
-    int foreColor(int r, int c) const { return int(fore_[index(r, c)]); }
-    void setForeColor(int r, int c, int color) { fore_[index(r, c)] = quint32(color); }
-    bool bold(int r, int c) const { return bold_[index(r, c)] != 0; }
-    void setBold(int r, int c, bool b) { bold_[index(r, c)] = b ? 1 : 0; }
+    const QString& text(int r, int c) const { return text_[made(r, c)]; }
+    void setText(int r, int c, const QString& t) { text_[made(r, c)] = t; }
+    int backColor(int r, int c) const { return int(back_[made(r, c)]); }
+    void setBackColor(int r, int c, int color) { back_[made(r, c)] = quint32(color); }
+    int foreColor(int r, int c) const { return int(fore_[made(r, c)]); }
+    void setForeColor(int r, int c, int color) { fore_[made(r, c)] = quint32(color); }
+    bool bold(int r, int c) const { return bold_[made(r, c)] != 0; }
+    void setBold(int r, int c, bool b) { bold_[made(r, c)] = b ? 1 : 0; }
+
+    // Empties the cells of rows first .. last and leaves them to `maker`; an empty maker only
+    // empties them. There is one maker: a new one also makes the rows still waiting.
+    void setRowMaker(int first, int last, FlexRowMaker maker);
+    // False while the row's cells wait for its maker.
+    bool rowIsMade(int r) const { return r < 0 || r >= waiting_.size() || !waiting_[r]; }
 
     // Row heights as set, in twips; -1 = the default height.
     int storedRowHeight(int r) const { return rowHeight_[r]; }
@@ -50,6 +66,15 @@ public:
 
 private:
     void rekeyFonts(int rowFrom, int rowShift);
+    void clearRow(int r);
+    void makeRow(int r) const;
+    // The index of a cell whose row has been made.
+    qsizetype made(int r, int c) const
+    {
+        if (!rowIsMade(r))
+            makeRow(r);
+        return index(r, c);
+    }
 
     int rows_ = 0;
     int cols_ = 0;
@@ -59,6 +84,10 @@ private:
     QVector<quint8> bold_;
     QVector<qint32> rowHeight_;
     QHash<qsizetype, FlexCellFont> fonts_;
+    // Per row: 1 while its cells wait for the maker (empty while no row waits).
+    mutable QVector<quint8> waiting_;
+    mutable qsizetype nWaiting_ = 0;
+    FlexRowMaker maker_;
 };
 
 } // namespace platform

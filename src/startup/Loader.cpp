@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QTimer>
 
@@ -276,6 +277,15 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     const ClassificationModel& model = g.classification;
     RowTextCache cache(model);
     const QString noColour = model.colorNames.isEmpty() ? QString() : model.colorNames.last();
+    // Kinds and colour names repeat on every line: each line holds a copy of one shared text.
+    QHash<QString, QString> sharedTexts;
+    auto shared = [&sharedTexts](const QString& t) -> QString {
+        if (const auto it = sharedTexts.constFind(t); it != sharedTexts.cend())
+            return *it;
+        if (sharedTexts.size() < 4096)
+            sharedTexts.insert(t, t);
+        return t;
+    };
     int i = 0;
     QDate lastDate;
     QString lastDateText;
@@ -338,7 +348,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         lineRecord& L = g.lines[i];
         L = lineRecord();
         L.id = id;
-        L.kind = kind.toString();
+        L.kind = shared(kind.toString());
         L.Date = date;
         L.confirm = r.at(3).toString();
         if (L.confirm.contains(QLatin1Char('\'')))
@@ -354,7 +364,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         L.out = globals::reallyConvNum(platform::storedNumber(r.at(6)).value_or(0), s.convFactor);
         const QVariant& typeNum = r.at(7);
         L.Type = typeNum.isNull() ? QString() : cache.typeName(typeNum.toInt());
-        L.Memo = memoField.isNull() ? noColour : (unsaved ? stripUnsavedPrefix(memo) : memo);
+        L.Memo = memoField.isNull() ? noColour : shared(unsaved ? stripUnsavedPrefix(memo) : memo);
         const QVariant& tzefi = r.at(11);
         L.isTzefi = !tzefi.isNull() && tzefi.toLongLong() != 0;
         L.relate = qint16(r.at(10).toInt());
@@ -433,7 +443,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         m_theRow = 1;
     globals::writeLog(QStringLiteral("openDB"), QStringLiteral("theRow=") + QString::number(m_theRow));
 
-    fillGrid(cache);
+    fillGrid();
     restorePosition(reasonIsRefresh);
     return m_errorShown ? OpenDBResult::LoadedWithError : OpenDBResult::Loaded;
 }
@@ -543,12 +553,11 @@ Loader::Step Loader::checkLineIds()
 {
     // Every line is found again by its id (the repairs, the reset marker, the grid): a file
     // with ids that are not whole numbers is refused before anything is written.
-    const int bad = w.state.cn
-                        ->scalar(QStringLiteral("SELECT count(*) FROM ") + table()
-                                 + QStringLiteral(" WHERE typeof(id) <> 'integer'"))
-                        .toInt();
-    if (bad == 0)
+    auto& cn = *w.state.cn;
+    const QString filter = QStringLiteral(" FROM ") + table() + QStringLiteral(" WHERE typeof(id) <> 'integer'");
+    if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1") + filter + QStringLiteral(")")).toInt() == 0)
         return Step::Continue;
+    const int bad = cn.scalar(QStringLiteral("SELECT count(*)") + filter).toInt();
     globals::writeLog(QStringLiteral("openDB"),
                       QStringLiteral("lines whose id is no whole number: ") + QString::number(bad));
     error(QStringLiteral("בקובץ יש שורות שהמזהה שלהן אינו מספר שלם. לא ניתן לתקן את הקובץ, והוא לא שונה."));
@@ -613,9 +622,11 @@ Loader::Step Loader::checkNoIpus()
         return Step::Continue;
     // Without a dated line neither answer could mark a line: the load goes on without a marker
     // (a file without lines then ends with "אין תנועות", undated lines go to a second copy).
-    const int dated =
-        s.cn->scalar(QStringLiteral("SELECT count(*) FROM ") + T + " WHERE " + maingrid::datedLine).toInt();
-    if (dated == 0) {
+    const bool dated = s.cn->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + T + " WHERE "
+                                    + maingrid::datedLine + ")")
+                           .toInt()
+                       != 0;
+    if (!dated) {
         p.log(QStringLiteral("no dated line: no reset line to set"));
         return Step::Continue;
     }
@@ -643,13 +654,13 @@ Loader::Step Loader::checkNoIpus()
     s.ipusDate = typed;
     QVariant chosenId;
     QDate chosenDate;
-    s.cn->forEach(QStringLiteral("SELECT ") + T + ".id,[date] FROM " + T
-                      + " WHERE " + maingrid::datedOnOrBefore + order,
-                  {dateForSql(typed)}, [&](const platform::Row& r) {
-                      chosenId = r.value(0);
-                      chosenDate = lineDateFromField(r.value(1));
-                      return true;
-                  });
+    if (const auto last = s.cn->queryOne(QStringLiteral("SELECT ") + T + ".id,[date] FROM " + T
+                                             + " WHERE " + maingrid::datedOnOrBefore + " ORDER BY "
+                                             + lineOrderReversed(T) + " LIMIT 1",
+                                         {dateForSql(typed)})) {
+        chosenId = last->value(0);
+        chosenDate = lineDateFromField(last->value(1));
+    }
     if (chosenId.isValid()) {
         if (chosenDate < typed) {
             platform::msgBox(QStringLiteral("תאריך האיפוס נקבע ל-") + shortDateText(chosenDate) + ","
@@ -694,11 +705,13 @@ Loader::Step Loader::checkLinesWithoutDateOrAmount()
 {
     TracedProc p(QStringLiteral("openDB"));
     p.log(QStringLiteral("gonna check for lines with a valid kind but without a valid date,in or out"));
-    const int bad = w.state.cn
-                        ->scalar(badLinesCountSql(table()))
-                        .toInt();
-    if (bad <= 0)
+    auto& cn = *w.state.cn;
+    if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + table() + kBadLineFilter
+                  + QStringLiteral(")"))
+            .toInt()
+        == 0)
         return Step::Continue;
+    const int bad = cn.scalar(badLinesCountSql(table())).toInt();
     p.log(QStringLiteral("lines without a valid date or amount: ") + QString::number(bad));
     if (w.messages)
         w.messages->setCaption(QStringLiteral("dunmar messages"));
@@ -785,7 +798,7 @@ void Loader::prepareGrid(int rows)
     grid->lower();
 }
 
-void Loader::fillGrid(RowTextCache& cache)
+void Loader::fillGrid()
 {
     auto& s = w.state;
     auto& g = w.grid;
@@ -794,37 +807,45 @@ void Loader::fillGrid(RowTextCache& cache)
     setStatus(status::updatingDisplay);
 
     fillDayShades(g.lines, g.nLines, g.alternatingIndexes);
-    const int fixedBack = grid->backColorFixed();
-    const int black = platform::rgb(0, 0, 0);
+    double myBalance = 0;
+    for (int i = 0; i < g.nLines; ++i) {
+        lineRecord& L = g.lines[i];
+        grid->setRowHeight(i + 1, rowHeightTwips);
+        myBalance = myBalance + L.In - L.out;
+        L.balance = myBalance;
+        L.isPainted = g.paintedIDs && g.paintedIDs->contains(L.id);
+    }
+    // A row's cells are made from its line when the row is first shown or touched: the texts of
+    // the rows nobody looks at are never made.
     MainRowContext ctx;
     ctx.progMode = s.progMode;
     ctx.balancingLineID = g.balancingLineID;
     ctx.theCredit = s.theCredit;
-    const int lastCol = grid->cols() - 1;
-    double myBalance = 0;
-    for (int i = 0; i < g.nLines; ++i) {
-        const int r = i + 1;
-        lineRecord& L = g.lines[i];
-        grid->setRowHeight(r, rowHeightTwips);
-        myBalance = myBalance + L.In - L.out;
-        L.balance = myBalance;
-        grid->setTextMatrix(r, 0, QString());
-        grid->setCellForeColor(r, 0, black);
-        grid->setCellBackColor(r, 0, fixedBack);
-        grid->setCellFontBold(r, 0, true);
-        ctx.shade = g.alternatingIndexes[i];
-        ctx.isPainted = g.paintedIDs && g.paintedIDs->contains(L.id);
-        L.isPainted = ctx.isPainted;
-        const MainRowCellArray cells = mainRowCells(L, myBalance, cache, ctx);
+    const int fixedBack = grid->backColorFixed();
+    auto cache = std::make_shared<RowTextCache>(g.classification);
+    frmMain* window = &w;
+    auto makeRow = [window, cache, ctx, fixedBack](platform::FlexGridModel& m, int r) mutable {
+        const auto& g = window->grid;
+        const int i = r - 1;
+        if (i >= g.nLines || i >= g.lines.size())
+            return;
+        const lineRecord& L = g.lines[i];
+        m.setBackColor(r, 0, fixedBack);
+        m.setBold(r, 0, true);
+        ctx.shade = i < g.alternatingIndexes.size() ? g.alternatingIndexes[i] : 0;
+        ctx.isPainted = L.isPainted;
+        const MainRowCellArray cells = mainRowCells(L, L.balance, *cache, ctx);
+        const int lastCol = std::min<int>(m.cols() - 1, colMark + int(cells.size()) - 1);
         for (int c = colMark; c <= lastCol; ++c) {
             const GridCell& cell = cells[size_t(c - colMark)];
-            grid->setTextMatrix(r, c, cell.text);
-            grid->setCellBackColor(r, c, cell.back.isValid() ? platform::fromQColor(cell.back) : 0);
-            grid->setCellForeColor(r, c, cell.fore.isValid() ? platform::fromQColor(cell.fore) : black);
-            grid->setCellFontBold(r, c, cell.bold);
+            if (c != colMark)
+                m.setText(r, c, cell.text);
+            m.setBackColor(r, c, cell.back.isValid() ? platform::fromQColor(cell.back) : 0);
+            m.setForeColor(r, c, cell.fore.isValid() ? platform::fromQColor(cell.fore) : 0);
+            m.setBold(r, c, cell.bold);
         }
-        grid->setTextMatrix(r, colMark, QString());
-    }
+    };
+    grid->setRowMaker(1, g.nLines, std::move(makeRow));
     dbMsg(QStringLiteral("openDB"), QStringLiteral("finished updating display"));
     if (mainView() && !m_zeeFound) {
         m_errorShown = true;

@@ -88,7 +88,7 @@ private:
     bool markChosenLine(const QVariant& id);
     Step checkLinesWithoutDateOrAmount();
     void prepareGrid(int rows);
-    void fillGrid(maingrid::RowTextCache& cache);
+    void fillGrid();
     void restorePosition(bool reasonIsRefresh);
     void openNewDialog(const QString& type);
     void error(const QString& text);

@@ -108,6 +108,8 @@ private slots:
     void fixedColumnClickSelectsRow();
     void settingRowCollapsesSelection();
     void columnBorderDrag();
+    void rowMakerMakesRowsWhenTouched();
+    void rowMakerRowsFollowInsertAndRemove();
 };
 
 // ------------------------------------------------------------ event order
@@ -650,6 +652,92 @@ void TestFlexGrid::columnBorderDrag()
     // Clicking a cell afterwards is a click again.
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(*g, 2, 1));
     QCOMPARE(click.count(), 1);
+}
+
+// ------------------------------------------------------------ rows made when touched
+
+namespace {
+// Leaves rows 1 .. rows-1 to a maker that writes "m<row>.<col>", a back colour and bold in
+// column 1, and records the rows it made.
+std::shared_ptr<QList<int>> leaveRowsToMaker(FlexGrid& g)
+{
+    auto made = std::make_shared<QList<int>>();
+    g.setRowMaker(1, g.rows() - 1, [made](platform::FlexGridModel& m, int r) {
+        made->append(r);
+        for (int c = 0; c < m.cols(); ++c)
+            m.setText(r, c, QStringLiteral("m%1.%2").arg(r).arg(c));
+        m.setBackColor(r, 1, rgb(9, 8, 7));
+        m.setBold(r, 1, true);
+    });
+    return made;
+}
+} // namespace
+
+void TestFlexGrid::rowMakerMakesRowsWhenTouched()
+{
+    auto g = makeGrid(200, 4);
+    const auto made = leaveRowsToMaker(*g);
+    // The old cells are gone at once; the maker has made nothing yet.
+    QVERIFY(made->isEmpty());
+    QVERIFY(!g->rowIsMade(150));
+    QVERIFY(g->rowIsMade(0));
+    QCOMPARE(g->textMatrix(0, 2), QStringLiteral("0.2"));
+
+    // Painting makes the rows on screen, and only those.
+    g->grab();
+    QVERIFY(!made->isEmpty());
+    QVERIFY(made->size() < 30);
+    QVERIFY(!made->contains(150));
+    QVERIFY(g->rowIsMade(1));
+
+    // Reading any property of a cell makes its row once, with everything the maker wrote.
+    QCOMPARE(g->cellBackColor(150, 1), rgb(9, 8, 7));
+    QVERIFY(g->cellFontBold(150, 1));
+    QCOMPARE(g->textMatrix(150, 3), QStringLiteral("m150.3"));
+    QCOMPARE(made->count(150), 1);
+
+    // A write to a waiting row lands on the made row: the other cells keep what the maker wrote.
+    g->setTextMatrix(160, 2, QStringLiteral("typed"));
+    QCOMPARE(g->textMatrix(160, 2), QStringLiteral("typed"));
+    QCOMPARE(g->textMatrix(160, 1), QStringLiteral("m160.1"));
+    g->setCellForeColor(170, 3, rgb(1, 1, 1));
+    QCOMPARE(g->cellBackColor(170, 1), rgb(9, 8, 7));
+    QCOMPARE(g->cellForeColor(170, 3), rgb(1, 1, 1));
+
+    // A change of the column count makes the waiting rows first: their cells are kept.
+    g->setCols(5);
+    QCOMPARE(g->textMatrix(180, 3), QStringLiteral("m180.3"));
+    QCOMPARE(g->textMatrix(180, 4), QString());
+    QVERIFY(g->rowIsMade(199));
+
+    // An empty maker empties the rows and leaves nothing waiting.
+    g->setRowMaker(1, 5, {});
+    QVERIFY(g->rowIsMade(3));
+    QCOMPARE(g->textMatrix(3, 1), QString());
+    QCOMPARE(g->cellBackColor(3, 1), 0);
+}
+
+void TestFlexGrid::rowMakerRowsFollowInsertAndRemove()
+{
+    auto g = makeGrid(10, 3);
+    const auto made = leaveRowsToMaker(*g);
+    g->setRows(8);                        // rows 8 and 9 go with their waiting marks
+    g->removeItem(2);                     // row 3 becomes row 2, still waiting
+    g->addItem("a\tb", 1);                // a new row 1 is an ordinary row
+    g->addItem(QString());                // so is an appended one
+    QCOMPARE(g->rows(), 9);
+    QVERIFY(g->rowIsMade(1));
+    QCOMPARE(g->textMatrix(1, 1), QStringLiteral("b"));
+    QVERIFY(g->rowIsMade(8));
+    QCOMPARE(g->textMatrix(8, 1), QString());
+    QVERIFY(!g->rowIsMade(3));
+    // The maker is asked for the row's present index.
+    QCOMPARE(g->textMatrix(3, 1), QStringLiteral("m3.1"));
+    QVERIFY(made->contains(3));
+    for (int r = 2; r <= 7; ++r)
+        g->textMatrix(r, 0);
+    QCOMPARE(made->count(), 6);
+    QVERIFY(!made->contains(8));
 }
 
 QTEST_MAIN(TestFlexGrid)

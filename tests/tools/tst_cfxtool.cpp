@@ -82,6 +82,10 @@ private slots:
             << line("+9", "2024-05-01", "b", 1, 0) + line("+9", "2024-05-01", "a", 5, 0)
                    + line("+9", "2024-05-01", "a", 2, 0)
             << QStringList{"a", "a", "b"};
+        QTest::newRow("then expense, then id")
+            << line("-3", "2024-05-01", "a", 0, 5) + line("-3", "2024-05-01", "a", 0, 2)
+                   + line("-3", "2024-05-01", "a", 0, 2)
+            << QStringList{"a", "a", "a"};
         QTest::newRow("a line without a date comes first")
             << line("+9", "2024-05-01", "dated", 1, 0) + line("+9", "", "no date", 1, 0)
             << QStringList{"no date", "dated"};
@@ -105,6 +109,16 @@ private slots:
                       + maingrid::lineOrder("dunmar")))
             details << row.text("detail");
         QCOMPARE(details, expected);
+
+        // The reversed order reads the same lines exactly the other way round, ties included.
+        QStringList ids, reversedIds;
+        for (const platform::Row& row :
+             cn.query("SELECT dunmar.id FROM dunmar ORDER BY " + maingrid::lineOrder("dunmar")))
+            ids << row.text("id");
+        for (const platform::Row& row :
+             cn.query("SELECT id FROM dunmar ORDER BY " + maingrid::lineOrderReversed()))
+            reversedIds.prepend(row.text("id"));
+        QCOMPARE(reversedIds, ids);
 
         // The order with the table name qualified also works joined with the kind table.
         QStringList joined;

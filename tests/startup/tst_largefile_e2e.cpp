@@ -1,0 +1,106 @@
+// A file of some thousands of lines loaded by the built program: every row of its grid, made
+// from its line when it is first read, shows that line's texts and the running balance down to
+// it, and the program ends by its own "close" word.
+#include "model/Formats.h"
+#include "platform/Connection.h"
+#include "support/TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+constexpr int kAdded = 3000;
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class tst_largefile_e2e : public QObject {
+    Q_OBJECT
+private slots:
+    void everyRowShowsItsLine();
+};
+
+void tst_largefile_e2e::everyRowShowsItsLine()
+{
+    testsupport::TestEnv env;
+    const QString cfx = testsupport::buildCfxFromSql(env.data, testsupport::mendedSampleSql(),
+                                                     QStringLiteral("sample.cfx"));
+    int lines = 0;
+    double total = 0;
+    {
+        platform::Connection c;
+        c.open(cfx);
+        c.execute(QStringLiteral(
+                      "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, "
+                      "memo, relate, IndTzefi) "
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                      "SELECT (SELECT kind FROM dunmar WHERE kind LIKE '-%' LIMIT 1), "
+                      "date('2031-01-01', '+' || (i / 7) || ' days'), CAST(i AS TEXT), "
+                      "'large line ' || i, 0, 1 + (i % 13) * 0.25, "
+                      "(SELECT TypeNum FROM dunmar WHERE kind LIKE '-%' LIMIT 1), ' ', "
+                      "(SELECT memo FROM dunmar LIMIT 1), 0, 0 FROM n"),
+                  {kAdded});
+        lines = c.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toInt();
+        total = c.scalar(QStringLiteral("SELECT total([in]) - total(out) FROM dunmar")).toDouble();
+    }
+    QVERIFY(lines > kAdded);
+
+    const QString script = env.root.path() + QStringLiteral("/script.txt");
+    const QString dump = env.root.path() + QStringLiteral("/grid.txt");
+    const QString log = env.root.path() + QStringLiteral("/messages.txt");
+    {
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringList{QStringLiteral("first: stay"), QStringLiteral("first: open ") + cfx,
+                            QStringLiteral("first: window דונמר - sample"),
+                            QStringLiteral("first: grid msfgMain ") + dump,
+                            QStringLiteral("first: word close")}
+                    .join(QLatin1Char('\n'))
+                    .toUtf8());
+    }
+    QProcess process;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    e.insert(QStringLiteral("DUNMAR_TEST_SCRIPT"), script);
+    e.insert(QStringLiteral("DUNMAR_MESSAGE_LOG"), log);
+    process.setProcessEnvironment(e);
+    process.start(testsupport::binPath(QStringLiteral("dunmar")), {});
+    QVERIFY(process.waitForStarted(10000));
+    QVERIFY2(process.waitForFinished(120000), qPrintable(readFile(log)));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(!readFile(log).contains(QStringLiteral("script: cannot")), qPrintable(readFile(log)));
+
+    QList<QStringList> rows;
+    for (const QString& l : readFile(dump).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        rows << l.split(QLatin1Char('\t'));
+    QCOMPARE(rows.size(), lines + 2);   // the widths, the heading, one row a line
+    const int cells = int(rows.first().size());   // "widths" and one width a column
+    for (const QStringList& r : rows.mid(1))
+        QCOMPARE(r.size(), cells);       // the cells and the colour of the row
+    // The last line's balance is that of the whole file.
+    QVERIFY2(rows.last().contains(maingrid::FormatSum(total)), qPrintable(rows.last().join('|')));
+    // A line deep in the file shows its date, reference, detail and amount.
+    const int i = 2345;
+    QStringList row;
+    for (const QStringList& r : rows)
+        if (r.contains(QStringLiteral("large line %1").arg(i)))
+            row = r;
+    QVERIFY(!row.isEmpty());
+    const QDate date = QDate(2031, 1, 1).addDays(i / 7);
+    QVERIFY2(row.contains(date.toString(QStringLiteral("dd/MM/yyyy"))), qPrintable(row.join('|')));
+    QVERIFY(row.contains(QString::number(i)));
+    QVERIFY2(row.contains(maingrid::FormatSum(1 + (i % 13) * 0.25)), qPrintable(row.join('|')));
+}
+
+QTEST_MAIN(tst_largefile_e2e)
+#include "tst_largefile_e2e.moc"
