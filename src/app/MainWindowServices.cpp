@@ -1,5 +1,6 @@
 #include "app/MainWindowServices.h"
 
+#include "coordination/Coordination.h"
 #include "mainwindow/FormResize.h"
 #include "mainwindow/frmCalc.h"
 #include "maingrid/CellCommit.h"
@@ -64,6 +65,13 @@ void installMainWindowServices(frmMain& w)
     channel.cmdAdd_ClickProc = add;
     channel.cmdIpus_ClickProc = setIpus;
     channel.msfgMain_KeyUpProc = [&keys](int keyCode, int shift) { keys.msfgMain_KeyUp(keyCode, shift); };
+
+    // Bank coordination.
+    coordination::Coordination& coord = coordination::Coordination::install(w);
+    coord.togglePaintProc = [&marking](bool isConfirmed) { marking.togglePaint(isConfirmed); };
+    coord.refreshMainSummaryLabelsProc = [&marking] { marking.refreshMainSummaryLabels(); };
+    coord.updateIpusProc = [&resetLine] { resetLine.updateIpus(); };
+    coord.cmdGoToIpusLineProc = [&resetLine] { resetLine.cmdGoToIpusLine_Click(); };
 }
 
 void showAfterFormLoad(frmMain& w)
