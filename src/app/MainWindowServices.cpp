@@ -1,6 +1,7 @@
 #include "app/MainWindowServices.h"
 
 #include "coordination/Coordination.h"
+#include "coordination/frmNDays.h"
 #include "mainwindow/FormResize.h"
 #include "mainwindow/frmCalc.h"
 #include "maingrid/CellCommit.h"
@@ -41,7 +42,7 @@ void installMainWindowServices(frmMain& w)
     maingrid::KeyCommands& keys = maingrid::KeyCommands::install(w);
     Refresh& refresh = Refresh::install(w);
     FormResize::install(w);
-    MenuCommands::install(w);   // with the command channel
+    MenuCommands& menus = MenuCommands::install(w);   // with the command channel
     CommandChannel& channel = CommandChannel::install(w);
 
     // The procedures that reach across subsystems.
@@ -72,6 +73,7 @@ void installMainWindowServices(frmMain& w)
     coord.refreshMainSummaryLabelsProc = [&marking] { marking.refreshMainSummaryLabels(); };
     coord.updateIpusProc = [&resetLine] { resetLine.updateIpus(); };
     coord.cmdGoToIpusLineProc = [&resetLine] { resetLine.cmdGoToIpusLine_Click(); };
+    menus.mnuNDays_ClickProc = [&w] { coordination::frmNDays(w.state, &w).run(); };
 }
 
 void showAfterFormLoad(frmMain& w)

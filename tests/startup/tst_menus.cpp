@@ -176,7 +176,6 @@ void TstMenus::windowsNotYetAvailable_data()
     QTest::newRow("daily summary") << "mnuDailySummary" << "סיכום יומי";
     QTest::newRow("move dates") << "mnuMoveDates" << "הזז תאריכים";
     QTest::newRow("find matches") << "mnuFindMatches" << "חפש התאמות";
-    QTest::newRow("days to download") << "mnuNDays" << "ימים להורדה";
     QTest::newRow("invoice kinds") << "mnuInvoiceKinds" << "סיווגי חשבוניות פתוחות";
     QTest::newRow("reference digits to match")
         << "mnuNDigitsForConfirmComparison" << "מספר ספרות אסמכתא להשוואה";
