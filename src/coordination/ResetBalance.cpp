@@ -21,7 +21,15 @@ using namespace maingrid;
 
 namespace {
 const QString kOpeningLine = QStringLiteral("יתרה התחלתית");
+
+// A remedy whose statements failed changed nothing; the user is told why.
+void reportWriteFailure(const TracedProc& p, const platform::DbError& e, QWidget& owner)
+{
+    p.log(e.message());
+    platform::msgBox(e.message(), platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                     QStringLiteral("שגיאה"), true, &owner);
 }
+} // namespace
 
 QVector<DatedBalance> Coordination::shownMainRows() const
 {
@@ -201,9 +209,7 @@ void Coordination::addBalancingLine()
              income ? balanceDiff : 0.0, income ? 0.0 : -balanceDiff, income ? 1 : 2,
              QStringLiteral("newline ללא צבע")});
     } catch (const platform::DbError& e) {
-        p.log(e.message());
-        platform::msgBox(e.message(), platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
-                         QStringLiteral("שגיאה"), true, &w);
+        reportWriteFailure(p, e, w);
         return;
     }
     w.closeCn();
@@ -259,9 +265,7 @@ void Coordination::buildNewFile()
         }
         t.commit();
     } catch (const platform::DbError& e) {
-        p.log(e.message());
-        platform::msgBox(e.message(), platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
-                         QStringLiteral("שגיאה"), true, &w);
+        reportWriteFailure(p, e, w);
         return;
     }
     w.closeCn();
