@@ -1,5 +1,7 @@
 #include "app/MainWindowServices.h"
 
+#include "coordination/Coordination.h"
+#include "coordination/frmNDays.h"
 #include "forecast/frmConstantTransactions.h"
 #include "mainwindow/FormResize.h"
 #include "mainwindow/frmCalc.h"
@@ -43,7 +45,7 @@ void installMainWindowServices(frmMain& w)
     maingrid::KeyCommands& keys = maingrid::KeyCommands::install(w);
     Refresh& refresh = Refresh::install(w);
     FormResize::install(w);
-    MenuCommands::install(w);   // with the command channel
+    MenuCommands& menus = MenuCommands::install(w);   // with the command channel
     CommandChannel& channel = CommandChannel::install(w);
 
     // The procedures that reach across subsystems.
@@ -70,7 +72,7 @@ void installMainWindowServices(frmMain& w)
 
     // The recurring-transactions dialog of the Actions menu, with the kind picker and the
     // calculator behind its fields.
-    MenuCommands::install(w).showConstantTransactionsProc = [&w, reload] {
+    menus.showConstantTransactionsProc = [&w, reload] {
         forecast::frmConstantTransactions dlg(w);
         dlg.pickKindProc = [&w](const QString& kindText) -> std::optional<QString> {
             const auto chosen = pickKind(w, maingrid::FormatKind(kindText));
@@ -89,6 +91,14 @@ void installMainWindowServices(frmMain& w)
         dlg.cmdRefreshProc = reload;
         dlg.exec();
     };
+
+    // Bank coordination.
+    coordination::Coordination& coord = coordination::Coordination::install(w);
+    coord.togglePaintProc = [&marking](bool isConfirmed) { marking.togglePaint(isConfirmed); };
+    coord.refreshMainSummaryLabelsProc = [&marking] { marking.refreshMainSummaryLabels(); };
+    coord.updateIpusProc = [&resetLine] { resetLine.updateIpus(); };
+    coord.cmdGoToIpusLineProc = [&resetLine] { resetLine.cmdGoToIpusLine_Click(); };
+    menus.mnuNDays_ClickProc = [&w] { coordination::frmNDays(w.state, &w).run(); };
 }
 
 void showAfterFormLoad(frmMain& w)

@@ -1,6 +1,7 @@
 #include "shell/Connections.h"
 
 #include "platform/Folders.h"
+#include "platform/Mailbox.h"
 #include "model/Trace.h"
 
 #include <QDate>
@@ -79,8 +80,12 @@ QString Connections::bankDataPath(qint32 iBank) const
 {
     if (isDemoBank)
         return platform::folders::programDir() + QStringLiteral("demo.mdb");
-    return platform::folders::tempDir() + QStringLiteral("atl613o") + QString::number(iBank)
-        + QStringLiteral(".dll");
+    // The agent's file lives in the program's private folder, never under a fixed name in the
+    // shared temp folder; no file when that folder is not safe to use.
+    const QString folder = platform::Mailbox::folder();
+    if (folder.isEmpty())
+        return {};
+    return folder + QStringLiteral("/atl613o") + QString::number(iBank) + QStringLiteral(".dll");
 }
 
 void Connections::openCnNew(qint32 iBank)

@@ -85,11 +85,17 @@ MenuCommands& MenuCommands::install(frmMain& window)
     for (QAction* action :
          {window.mnuGeneralHelp, window.mnuCoordHelp, window.mnuForum, window.mnuCustomerPage,
           window.mnuSupportRequestForm, window.mnuRemoteSupport, window.mnuAbout,
-          window.mnuDailySummary, window.mnuMoveDates, window.mnuFindMatches, window.mnuNDays,
+          window.mnuDailySummary, window.mnuMoveDates, window.mnuFindMatches,
           window.mnuInvoiceKinds, window.mnuNDigitsForConfirmComparison,
           window.mnuMaxDayDiffForMatch}) {
         connect(action, &QAction::triggered, m, [action] { globals::notYetAvailable(action->text()); });
     }
+    connect(window.mnuNDays, &QAction::triggered, m, [m, &window] {
+        if (m->mnuNDays_ClickProc)
+            m->mnuNDays_ClickProc();
+        else
+            globals::notYetAvailable(window.mnuNDays->text());
+    });
     // The bank-data reset is a menu-bar title with no items: opening it is the command.
     QMenu* reset = window.mnuResetBankData;
     connect(reset, &QMenu::aboutToShow, m, [reset] {

@@ -56,6 +56,7 @@ public:
     // Windows of other subsystems.
     std::function<void()> showConstantTransactionsProc;   // modal; returns when closed
     std::function<void()> loadBankReportProc;             // loads frmBankReportMain
+    std::function<void()> mnuNDays_ClickProc;             // modal; returns when closed
     std::function<void(const QString& periodType)> makePeriodReportProc;
     // Starts a program in the background (tests replace it).
     std::function<bool(const QString& program, const QStringList& args)> startProgram;

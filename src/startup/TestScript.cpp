@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWebEnginePage>
@@ -227,6 +228,21 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         if (!g || (g == w.msfgMain && !ready()))
             return Step::Wait;
         return script::writeWhole(rest, script::describeGrid(*g)) ? Step::Done : Step::Refused;
+    }
+    if (verb == QLatin1String("text")) {
+        if (rest.isEmpty())
+            return Step::Refused;
+        QWidget* widget = script::findWidget(first, false);
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            text = button->text();
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            text = edit->text();
+        else
+            return Step::Wait;
+        return script::writeWhole(rest, text) ? Step::Done : Step::Refused;
     }
     if (verb == QLatin1String("page") || verb == QLatin1String("js"))
         return tryWebAction(verb, arg);

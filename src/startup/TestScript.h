@@ -26,6 +26,7 @@
 //                    column's width in twips, then one line per row that is not hidden: its
 //                    cells, then the back colour of its first data column as #rrggbb, all
 //                    separated by tabs
+//   text <name> <path>  write the text of the label, button or line edit with that objectName
 //   page <name> <path>  write the HTML of the current document of that web view
 //   js <name> <script>  run a script in the current document of that web view (a click on a
 //                    link there is a user's click)

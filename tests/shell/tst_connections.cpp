@@ -1,6 +1,8 @@
 // The main window's connections: opening by path with the captions, closing and reopening by
 // the flags, the traced statement, the bank-data file and the parameters database.
 #include "shell/Connections.h"
+#include "platform/Folders.h"
+#include "platform/Mailbox.h"
 #include "model/Trace.h"
 
 #include <QDir>
@@ -209,8 +211,9 @@ private slots:
         QTest::addColumn<bool>("demo");
         QTest::addColumn<int>("iBank");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("bank 3") << false << 3 << QStringLiteral("tmp/atl613o3.dll");
-        QTest::newRow("bank 12") << false << 12 << QStringLiteral("tmp/atl613o12.dll");
+        // A bank's file lies in the private folder of the mailboxes ("private/").
+        QTest::newRow("bank 3") << false << 3 << QStringLiteral("private/atl613o3.dll");
+        QTest::newRow("bank 12") << false << 12 << QStringLiteral("private/atl613o12.dll");
         QTest::newRow("demo") << true << 98 << QStringLiteral("program/demo.mdb");
     }
 
@@ -223,7 +226,11 @@ private slots:
         Connections con(state);
         con.isDemoBank = demo;
         const QString path = con.bankDataPath(iBank);
-        QCOMPARE(QDir::cleanPath(path), QDir::cleanPath(m_dir.filePath(expected)));
+        const QString expectedPath = expected.startsWith(QLatin1String("private/"))
+            ? platform::Mailbox::folder() + expected.mid(7)
+            : m_dir.filePath(expected);
+        QCOMPARE(QDir::cleanPath(path), QDir::cleanPath(expectedPath));
+        QVERIFY(!path.startsWith(platform::folders::tempDir() + QStringLiteral("atl613o")));
         makeDb(path, QStringLiteral("CREATE TABLE bank(v);"));
         QVERIFY(con.cnNewPath.isEmpty());
         con.openCnNew(iBank);

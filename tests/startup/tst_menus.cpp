@@ -160,7 +160,6 @@ void TstMenus::windowsNotYetAvailable_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("words");   // how the message names the command
-    QTest::newRow("bank coordination") << "mnuPerformBankCoordination" << "התאמת בנק";
     QTest::newRow("bank report") << "cmdReport" << "דוח איחוד בנקים";
     QTest::newRow("monthly report") << "mnuOpenMonthKindReport" << "דוח סיווגים חודשי";
     QTest::newRow("weekly report") << "mnuOpenWeekKindReport" << "דוח סיווגים שבועי";
@@ -176,12 +175,10 @@ void TstMenus::windowsNotYetAvailable_data()
     QTest::newRow("daily summary") << "mnuDailySummary" << "סיכום יומי";
     QTest::newRow("move dates") << "mnuMoveDates" << "הזז תאריכים";
     QTest::newRow("find matches") << "mnuFindMatches" << "חפש התאמות";
-    QTest::newRow("days to download") << "mnuNDays" << "ימים להורדה";
     QTest::newRow("invoice kinds") << "mnuInvoiceKinds" << "סיווגי חשבוניות פתוחות";
     QTest::newRow("reference digits to match")
         << "mnuNDigitsForConfirmComparison" << "מספר ספרות אסמכתא להשוואה";
     QTest::newRow("days apart to match") << "mnuMaxDayDiffForMatch" << "הפרש ימים מרבי להתאמה";
-    QTest::newRow("bank coordination button") << "cmdBankCoordination" << "התאמת בנק";
     QTest::newRow("coordinate button") << "cmdCoordinate" << "התאם";
     QTest::newRow("automatic coordination button")
         << "cmdGoToAutomaticCoordination" << "התאמה אוטומטית";

@@ -1,0 +1,91 @@
+// The bank grid: the account's rows beside the cash-flow lines, white up to the target date and
+// grey after it, every balance cell yellow.
+#include "coordination/Coordination.h"
+#include "model/Formats.h"
+#include "model/GridSetup.h"
+#include "model/MainRowCells.h"
+#include "model/Trace.h"
+#include "platform/FlexGrid.h"
+#include "shell/frmMain.h"
+
+#include <QLabel>
+
+namespace coordination {
+
+using namespace maingrid;
+using platform::rgb;
+
+namespace {
+constexpr int kWhite = 0xFFFFFF;
+constexpr int kGrey = rgb(192, 192, 192);
+constexpr int kBalanceColor = rgb(255, 255, 153);
+constexpr int kMarkColor = rgb(244, 208, 230);
+constexpr int kHeadingColor = rgb(128, 128, 192);
+constexpr int kCoordinatedColor = rgb(220, 255, 220);
+} // namespace
+
+void Coordination::fillBankGrid(const QVector<BankRow>& rows)
+{
+    globals::TracedProc p(QStringLiteral("fillBankGrid"));
+    platform::FlexGrid* b = w.msfgBank;
+    b->setRedraw(false);
+    b->setRows(1);
+    b->setFixedRows(1);
+    b->setCols(colBalance + 1);
+    b->setFixedCols(FixedCols);
+    b->setRows(1 + int(rows.size()));
+    b->setRowHeightMin(270);
+    b->setRowHeight(0, 270);
+    const std::pair<int, const char16_t*> headings[] = {
+        {colDate, u"תאריך"}, {colConfirm, u"אסמכתא"}, {colDetail, u"פירוט"},
+        {colIn, u"הכנסה"},   {colOut, u"הוצאה"},      {colBalance, u"יתרה"}};
+    for (int c = FixedCols; c <= colBalance; ++c) {
+        b->setTextMatrix(0, c, QString());
+        b->setCellBackColor(0, c, kHeadingColor);
+        b->setCellForeColor(0, c, kWhite);
+    }
+    for (const auto& [c, text] : headings)
+        b->setTextMatrix(0, c, QString::fromUtf16(text));
+    const QDate target = w.state.targetDate;
+    for (int r = 1; r <= rows.size(); ++r) {
+        const BankRow& row = rows[r - 1];
+        const bool afterTarget = target.isValid() && row.date > target;
+        const int color = afterTarget ? kGrey : kWhite;
+        b->setCellFontBold(r, 0, true);
+        b->setTextMatrix(r, colMark, QString());
+        b->setCellForeColor(r, colMark, rgb(1, 0, 0));
+        b->setCellBackColor(r, colMark, afterTarget ? kGrey : kMarkColor);
+        b->setTextMatrix(r, colDate, shortDateText(row.date));
+        b->setTextMatrix(r, colConfirm, fixString(row.confirm));
+        b->setTextMatrix(r, colDetail, fixString(row.description));
+        b->setTextMatrix(r, colIn, FormatSum(row.in));
+        b->setTextMatrix(r, colOut, FormatSum(row.out));
+        b->setTextMatrix(r, colBalance, FormatSum(row.balance));
+        for (int c : {colKind, colDate, colConfirm, colDetail, colIn, colOut, colType})
+            b->setCellBackColor(r, c, color);
+        b->setCellBackColor(r, colBalance, kBalanceColor);
+    }
+    bankRows = rows;
+    isBankRowPainted = QVector<bool>(rows.size(), false);
+    b->setRedraw(true);
+    b->refresh();
+    if (rows.size() > 0) {
+        b->setRow(1);
+        b->setCol(FixedCols + 1);
+        w.msfgBank_EnterCell();
+    }
+}
+
+void Coordination::paintBankRowCoordinated(int row)
+{
+    platform::FlexGrid* b = w.msfgBank;
+    if (row < 1 || row >= b->rows())
+        return;
+    b->setTextMatrix(row, colMark, QStringLiteral("v"));
+    for (int c = colMark; c < colBalance; ++c)
+        b->setCellBackColor(row, c, kCoordinatedColor);
+    if (row - 1 < isBankRowPainted.size())
+        isBankRowPainted[row - 1] = true;
+}
+
+} // namespace coordination

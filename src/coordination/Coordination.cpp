@@ -1,0 +1,308 @@
+#include "coordination/Coordination.h"
+
+#include "coordination/BankList.h"
+#include "coordination/frmBalance.h"
+#include "coordination/frmSelectAccount.h"
+#include "model/GridSetup.h"
+#include "model/Trace.h"
+#include "platform/FlexGrid.h"
+#include "platform/Mailbox.h"
+#include "platform/MessageBox.h"
+#include "shell/frmMain.h"
+#include "shell/frmMessages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineView>
+
+namespace coordination {
+
+using globals::TracedProc;
+using namespace maingrid;
+
+Coordination::Coordination(frmMain& window) : QObject(&window), w(window)
+{
+    setObjectName(QStringLiteral("coordination"));
+    m_agent = new AgentRun([this] { return w.messagesCaption(); },
+                           [this](const QString& c) {
+                               if (w.messages)
+                                   w.messages->setCaption(c);
+                           },
+                           this);
+    connect(m_agent, &AgentRun::answered, this, &Coordination::onAgentAnswered);
+    m_balance = new frmBalance(&w);
+    m_selectAccount = new frmSelectAccount(&w);
+}
+
+Coordination& Coordination::install(frmMain& window)
+{
+    if (Coordination* c = of(window))
+        return *c;
+    auto* c = new Coordination(window);
+    window.cmdBankCoordination_ClickProc = [c] { c->cmdBankCoordination_Click(); };
+    window.switchToFullScreenProc = [c] { c->switchToFullScreen(); };
+    return *c;
+}
+
+Coordination* Coordination::of(frmMain& window)
+{
+    return window.findChild<Coordination*>(QStringLiteral("coordination"),
+                                           Qt::FindDirectChildrenOnly);
+}
+
+bool Coordination::isSimulating() const
+{
+    return w.chkSimulate && w.chkSimulate->isChecked();
+}
+
+void Coordination::cmdBankCoordination_Click()
+{
+    TracedProc p(QStringLiteral("cmdBankCoordination_Click"), true);
+    w.msfgMain->setFocus();
+    w.call_msfgMainLeaveCell();
+    if (w.state.progMode == 1 || w.state.progMode == 2)
+        switchToSplitScreen();
+    else
+        switchToFullScreen();
+}
+
+void Coordination::switchToSplitScreen()
+{
+    TracedProc p(QStringLiteral("switchToSplitScreen"));
+    w.cmdReport->hide();
+    w.cmdMonthReport->hide();
+    frmMain::setMenuVisible(w.mnuReports, false);
+    if (w.isAutomatic) {
+        for (QPushButton* b : {w.cmdIpus, w.cmdSubtractFromTzefi, w.cmdTzefi, w.cmdClose})
+            b->hide();
+        w.mnuSetIpusLine->setEnabled(false);
+        w.mnuClose->setEnabled(false);
+        w.closeCn();
+        w.reopenCon();
+        handleBankInfo();
+        w.mnuMoveDates->setEnabled(false);
+        if (w.isDemoBank) {
+            openBankMenuPage(QStringLiteral("BankMenu.html"));
+        } else if (isSimulating()) {
+            w.iBank = 10;
+            processDownloadedData();
+            return;
+        } else if (w.iBank != -1) {
+            if (w.wbMain)
+                w.wbMain->hide();
+            callDataDownloader();
+            return;
+        } else {
+            openBankMenuPage(QStringLiteral("BankMenu.html"));
+        }
+    } else {
+        w.msfgBank->hide();
+        openBankMenuPage(QStringLiteral("bankMenu.html"));
+    }
+    doSplitScreen();
+}
+
+void Coordination::doSplitScreen()
+{
+    TracedProc p(QStringLiteral("doSplitScreen"));
+    // The reload reads the file's own automatic setting again; a visual coordination entered
+    // after a failed download stays visual.
+    const bool automatic = w.isAutomatic;
+    w.mnuMoveDates->setEnabled(false);
+    w.state.progMode = 0;
+    w.cmdRefresh_Click();
+    w.isAutomatic = automatic;
+    w.grid.suspendSummaryLabels = false;
+    for (QLabel* l : {w.lblMainTotalIn, w.lblMainTotalOut, w.lblBankTotalIn, w.lblBankTotalOut,
+                      w.lblMainLinesSelected, w.lblBankLinesSelected})
+        l->setText(QString());
+    w.grid.paintedIDs = QSet<QString>();
+    if (w.isAutomatic) {
+        w.mnuPerformBankCoordination->setText(QStringLiteral("השלם התאמה"));
+        w.cmdBankCoordination->setText(QString());
+        w.cmdBankCoordination->setToolTip(QStringLiteral("השלם התאמה"));
+    } else {
+        w.mnuPerformBankCoordination->setText(QStringLiteral("יציאה"));
+        w.cmdBankCoordination->setText(QStringLiteral("יציאה"));
+    }
+    w.mnuOpenAnotherDunmar->setEnabled(false);
+    w.msfgMain->setFocus();
+    w.lblFileName->setStyleSheet(QStringLiteral("color: white; background-color: rgb(0,0,255);"));
+    w.Label1->setStyleSheet(w.lblFileName->styleSheet());
+    w.callForm_Resize();
+}
+
+void Coordination::switchToFullScreen()
+{
+    TracedProc p(QStringLiteral("switchToFullScreen"));
+    if (w.mnuMoveDates->isVisible())
+        w.mnuMoveDates->setEnabled(true);
+    if (w.msfgBank->isVisible() && w.state.progMode != 6
+        && !w.cmdGoToAutomaticCoordination->isVisible() && w.grid.balancesMatched
+        && checkForUnconfirmedBankRowsProc) {
+        checkForUnconfirmedBankRowsProc();
+        return;
+    }
+    if (w.state.progMode == 6 || w.state.progMode == 7) {
+        w.setBankAndReportCommandsEnabled(true);
+        frmMain::setMenuVisible(w.mnuDefs, true);
+        frmMain::setMenuVisible(w.mnuActions, true);
+    }
+    switchReallyToFullScreen();
+}
+
+void Coordination::switchReallyToFullScreen()
+{
+    TracedProc p(QStringLiteral("switchReallyToFullScreen"));
+    auto& g = w.grid;
+    if (w.state.progMode == 6) {
+        const QList<QWidget*> commands{w.cmdIpus, w.cmbColors, w.cmdTzefi, w.cmdSubtractFromTzefi};
+        for (QWidget* c : commands)
+            c->setEnabled(true);
+    }
+    // The account's rows were kept in the bank-data file while the coordination was open.
+    if (g.balancesMatched && !w.isDemoBank && !isSimulating() && !bankRows.isEmpty()) {
+        try {
+            w.connections.openCnNew(w.iBank);
+            w.cnNew->execute(QStringLiteral("DELETE FROM ") + bankTable(w.iBank)
+                                 + QStringLiteral(" WHERE trim(accountNum)=?"),
+                             {w.state.selectedAccount.trimmed()});
+        } catch (const platform::DbError& e) {
+            p.log(QStringLiteral("could not remove the bank rows: ") + e.message());
+        }
+        w.closeCnNew();
+    }
+    w.state.progMode = 1;
+    g.balancesMatched = false;
+    w.lblBankInfo->hide();
+    w.Label2->hide();
+    w.mnuOpenAnotherDunmar->setEnabled(true);
+    w.mnuPerformBankCoordination->setText(QStringLiteral("התאמת בנק"));
+    w.cmdBankCoordination->setText(w.mnuPerformBankCoordination->text());
+    w.cmdBankCoordination->setToolTip(QString());
+    w.cmdGoToAutomaticCoordination->hide();
+    for (QPushButton* b : {w.cmdIpus, w.cmdSubtractFromTzefi, w.cmdTzefi, w.cmdReport, w.cmdClose,
+                           w.cmdBankCoordination})
+        b->show();
+    frmMain::setMenuVisible(w.mnuReports, true);
+    w.mnuSetIpusLine->setEnabled(true);
+    w.mnuClose->setEnabled(true);
+    if (w.wbMain)
+        w.wbMain->hide();
+    w.msfgBank->hide();
+    w.picChart->hide();
+    w.HScrollChart->hide();
+    if (togglePaintProc) {
+        g.suspendMainRedraw = true;
+        g.alreadyAsked = true;
+        g.suspendSummaryLabels = true;
+        for (int i = 0; i < g.nLines && i < g.lines.size(); ++i) {
+            if (!g.lines[i].isPainted)
+                continue;
+            w.msfgMain->setRow(i + 1);
+            togglePaintProc(true);
+        }
+        g.suspendMainRedraw = false;
+        g.alreadyAsked = false;
+        g.suspendSummaryLabels = false;
+        w.msfgMain->refresh();
+        w.msfgMain->setRedraw(true);
+    }
+    g.tableName = QStringLiteral("dunmar");
+    bankRows.clear();
+    w.msfgMain->setFocus();
+    w.callForm_Resize();
+    w.cmdRefresh_Click();
+    goToIpusLine();
+}
+
+void Coordination::goToIpusLine()
+{
+    if (cmdGoToIpusLineProc)
+        cmdGoToIpusLineProc();
+}
+
+void Coordination::openBankMenuPage(const QString& page)
+{
+    TracedProc p(QStringLiteral("openBankMenuPage"));
+    if (!w.wbMain) {
+        w.wbMain = new QWebEngineView(w.msfgBank->parentWidget());
+        w.wbMain->setObjectName(QStringLiteral("wbMain"));
+    }
+    QUrl url = QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath())
+                                       .absoluteFilePath(QStringLiteral("pages/") + page));
+    if (page == QLatin1String("BankMenu.html"))
+        url.setQuery(QStringLiteral("auto=true"));
+    w.wbMain->load(url);
+    w.wbMain->show();
+}
+
+// ---- the download agent ----------------------------------------------------------------
+
+void Coordination::callDataDownloader()
+{
+    TracedProc p(QStringLiteral("callDataDownloader"));
+    if (!isValidBankIndex(w.iBank) || w.iBank == kDemoBank) {
+        p.log(QStringLiteral("no bank to download: ") + QString::number(w.iBank));
+        return;
+    }
+    w.closeCnNew();
+    w.cmdBankCoordination->setEnabled(false);
+    const QString handle = w.messages ? w.messages->hwndText() : QString();
+    m_agent->start(w.iBank, handle, w.state.nDays, w.connections.bankDataPath(w.iBank));
+}
+
+void Coordination::onAgentAnswered(AgentRun::Answer answer)
+{
+    TracedProc p(QStringLiteral("timerMessageChecker_Timer"));
+    if (answer == AgentRun::Answer::OK) {
+        w.activateWindow();
+        w.cmdBankCoordination->setEnabled(true);
+        processDownloadedData();
+    } else {
+        handleUpdateFailure(answer == AgentRun::Answer::TimedOut);
+    }
+}
+
+void Coordination::handleUpdateFailure(bool mustCloseDownloader)
+{
+    TracedProc p(QStringLiteral("handleUpdateFailure"));
+    w.timerKillDataDownloader->start();
+    w.activateWindow();
+    w.cmdBankCoordination->setEnabled(true);
+    if (mustCloseDownloader)
+        m_agent->closeAgent();
+    w.msfgBank->hide();
+    w.mnuPerformBankCoordination->setText(QStringLiteral("יציאה"));
+    w.cmdBankCoordination->setText(w.mnuPerformBankCoordination->text());
+    w.cmdBankCoordination->setToolTip(QString());
+    platform::msgBox(QStringLiteral("עדכון הנתונים עבור '") + w.lblFileName->text().trimmed()
+                         + QStringLiteral("' נכשל.\r\nהינך מועבר להתאמה ויזואלית."),
+                     platform::MsgButtons::OK, platform::MsgIcon::Critical,
+                     QStringLiteral("שגיאה"), true, &w);
+    w.sendToExcel(QStringLiteral("visual"));
+    w.isAutomatic = false;
+    cmdBankCoordination_Click();
+    w.isAutomatic = w.mnuAutomaticBankCoordination->isChecked();
+}
+
+void Coordination::okFile()
+{
+    const QString folder = platform::Mailbox::folder();
+    if (folder.isEmpty())
+        return;
+    QFile f(folder + QStringLiteral("/ok"));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write("ok ok\r\n");
+}
+
+} // namespace coordination

@@ -1,0 +1,211 @@
+// The bank and account of the open file, and the intake of the account's bank rows.
+#include "coordination/BankList.h"
+#include "coordination/Coordination.h"
+#include "coordination/frmSelectAccount.h"
+#include "model/Trace.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
+#include "shell/frmMain.h"
+
+#include <QLabel>
+
+namespace coordination {
+
+using globals::TracedProc;
+
+namespace {
+const QString kNone = QStringLiteral("(none)");
+}
+
+void Coordination::handleBankInfo()
+{
+    w.handleBankInfo();
+    // A stored index outside the list reaches no path, command line or table: the file counts
+    // as not bound.
+    if (!isValidBankIndex(w.iBank)) {
+        w.iBank = -1;
+        w.isDemoBank = false;
+    }
+    w.state.selectedAccount = w.accountNum.trimmed();
+    if (!w.isDemoBank)
+        setBankInfoLabelCaption();
+}
+
+void Coordination::setBankInfoLabelCaption()
+{
+    if (w.iBank == -1) {
+        w.lblBankInfo->setText(QString());
+        return;
+    }
+    QString caption = bankName(w.iBank) + QStringLiteral("   ");
+    const QString account = w.state.selectedAccount.trimmed();
+    if (account != kNone)
+        caption += QLatin1Char(' ') + account;
+    w.lblBankInfo->setText(caption);
+}
+
+QString Coordination::askAccount(const QStringList& accounts, const QString& text)
+{
+    return m_selectAccount->choose(text, accounts);
+}
+
+void Coordination::storeAccount(const QString& account)
+{
+    TracedProc p(QStringLiteral("storeAccount"));
+    w.state.selectedAccount = account;
+    w.accountNum = account;
+    try {
+        w.state.cn->execute(QStringLiteral("UPDATE Defaults SET AccountNum=?"), {account});
+    } catch (const platform::DbError& e) {
+        p.log(e.message());
+    }
+}
+
+void Coordination::bindAccount(const QString& account)
+{
+    TracedProc p(QStringLiteral("bindAccount"));
+    platform::Connection& cn = *w.state.cn;
+    for (const char* add : {"ALTER TABLE Defaults ADD iBank INTEGER",
+                            "ALTER TABLE Defaults ADD AccountNum CHARACTER(50)"}) {
+        try {
+            cn.execute(QString::fromLatin1(add));
+        } catch (const platform::DbError& e) {
+            p.log(e.message());   // the fields exist already
+            break;
+        }
+    }
+    w.state.selectedAccount = account;
+    w.accountNum = account;
+    if (w.isDemoBank) {
+        setBankInfoLabelCaption();
+        return;
+    }
+    try {
+        platform::Connection::Transaction t(cn);
+        cn.execute(QStringLiteral("UPDATE Defaults SET iBank=?, AccountNum=?"),
+                   {w.iBank + 1, account});
+        t.commit();
+    } catch (const platform::DbError& e) {
+        p.log(e.message());
+    }
+    setBankInfoLabelCaption();
+}
+
+void Coordination::abandonIntake()
+{
+    w.closeCnNew();
+    okFile();
+    switchReallyToFullScreen();
+}
+
+void Coordination::processDownloadedData()
+{
+    TracedProc p(QStringLiteral("processDownloadedData"));
+    if (w.isFromVendrake) {
+        w.sendToExcel(QStringLiteral("unload"));
+        w.endProcess(0);
+        return;
+    }
+    auto& g = w.grid;
+    g.balancesMatched = false;
+    g.iBankRowAboveRed = -1;
+    g.balancingLineID = -1;
+    const int bank = w.isDemoBank ? kDemoBank : w.iBank;
+    if (!isValidBankIndex(bank)) {
+        abandonIntake();
+        return;
+    }
+    const QString fileName = w.lblFileName->text().trimmed();
+    QVector<BankRow> rows;
+    try {
+        w.connections.openCnNew(w.iBank);
+        platform::Connection& bankDb = *w.cnNew;
+        const QStringList accounts = readAccounts(bankDb, bank);
+        if (w.state.selectedAccount.trimmed() == kNone || w.state.selectedAccount.trimmed().isEmpty()) {
+            QString chosen;
+            if (accounts.isEmpty()) {
+                platform::msgBox(QStringLiteral(".לא נמצאו חשבונות"), platform::MsgButtons::OK,
+                                 platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), false, &w);
+            } else if (accounts.size() == 1) {
+                if (platform::msgBox(QStringLiteral("נמצא חשבון אחד:\n") + accounts.first()
+                                         + QStringLiteral("\nהאם ברצונך לשייך את '") + fileName
+                                         + QStringLiteral("' לחשבון זה?"),
+                                     platform::MsgButtons::YesNo, platform::MsgIcon::Question,
+                                     QStringLiteral("דונמר"), true, &w)
+                    == platform::MsgResult::Yes)
+                    chosen = accounts.first();
+            } else {
+                chosen = askAccount(accounts, QStringLiteral("נמצאו ") + QString::number(accounts.size())
+                                                  + QStringLiteral(" חשבונות.\nלאיזה מהם ברצונך לשייך את '")
+                                                  + fileName + QStringLiteral("'?"));
+            }
+            if (chosen.trimmed().isEmpty()) {
+                abandonIntake();
+                return;
+            }
+            bindAccount(chosen);
+        } else if (const auto renamed = renamedAccount(bankDb, w.state.selectedAccount)) {
+            storeAccount(*renamed);
+        }
+        rows = readAccountRows(bankDb, bank, w.state.selectedAccount);
+        if (rows.isEmpty()) {
+            if (accounts.isEmpty()) {
+                platform::msgBox(QStringLiteral("לא נמצאו חשבונות"), platform::MsgButtons::OK,
+                                 platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), false, &w);
+                abandonIntake();
+                return;
+            }
+            w.state.selectedAccount = kNone;
+            const QString chosen = askAccount(
+                accounts, QStringLiteral("החשבון ששויך לדונמר לא נמצא, או שלא נמצאו תנועות בתשעים "
+                                         "הימים האחרונים.")
+                              + QStringLiteral("נא שייך מחדש את חשבון הבנק לדונמר או לחץ לביטול ההתאמה."));
+            if (chosen.trimmed().isEmpty()) {
+                abandonIntake();
+                return;
+            }
+            storeAccount(chosen);
+            setBankInfoLabelCaption();
+            rows = readAccountRows(bankDb, bank, chosen);
+        }
+    } catch (const platform::DbError& e) {
+        p.log(QStringLiteral("the bank data could not be read: ") + e.message());
+        w.closeCnNew();
+        handleUpdateFailure(false);
+        return;
+    }
+    isBankRowPainted.clear();
+    fillBankGrid(rows);
+    w.lblBankInfo->show();
+    w.msfgBank->show();
+    if (w.isDemoBank)
+        setBankInfoLabelCaption();
+    doSplitScreen();
+    compareBalances();
+}
+
+void Coordination::createTempTable()
+{
+    TracedProc p(QStringLiteral("createTempTable"));
+    platform::Connection& cn = *w.state.cn;
+    try {
+        platform::Connection::Transaction t(cn);
+        cn.copyTable(QStringLiteral("dunmar"), QStringLiteral("tempDunmar"));
+        // New lines of the copy take ids above every id the lines table ever gave.
+        const qint64 next = std::max(
+            cn.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='dunmar'")).toLongLong(),
+            cn.scalar(QStringLiteral("SELECT max(id) FROM dunmar")).toLongLong());
+        cn.execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='tempDunmar'"));
+        cn.execute(QStringLiteral("INSERT INTO sqlite_sequence(name, seq) VALUES('tempDunmar', ?)"),
+                   {next});
+        t.commit();
+    } catch (const platform::DbError& e) {
+        p.log(QStringLiteral("the working copy could not be made: ") + e.message());
+        return;
+    }
+    w.grid.tableName = QStringLiteral("tempDunmar");
+    w.cmdRefresh_Click();
+}
+
+} // namespace coordination

@@ -1,0 +1,279 @@
+// The balance check at the reset line, and the remedies the user can choose when it fails.
+#include "coordination/BankList.h"
+#include "coordination/Coordination.h"
+#include "coordination/frmBalance.h"
+#include "model/Formats.h"
+#include "model/GridSetup.h"
+#include "model/MainRowCells.h"
+#include "model/Trace.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
+#include "shell/frmMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace coordination {
+
+using globals::TracedProc;
+using namespace maingrid;
+
+namespace {
+const QString kOpeningLine = QStringLiteral("יתרה התחלתית");
+
+// A remedy whose statements failed changed nothing; the user is told why.
+void reportWriteFailure(const TracedProc& p, const platform::DbError& e, QWidget& owner)
+{
+    p.log(e.message());
+    platform::msgBox(e.message(), platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                     QStringLiteral("שגיאה"), true, &owner);
+}
+} // namespace
+
+QVector<DatedBalance> Coordination::shownMainRows() const
+{
+    QVector<DatedBalance> out;
+    const auto& lines = w.grid.lines;
+    for (int r = 1; r < w.msfgMain->rows() && r - 1 < lines.size(); ++r)
+        out.push_back({lines[r - 1].Date, sumFromText(w.msfgMain->textMatrix(r, colBalance))});
+    return out;
+}
+
+QVector<DatedBalance> Coordination::shownBankRows() const
+{
+    QVector<DatedBalance> out;
+    for (int r = 1; r < w.msfgBank->rows() && r - 1 < bankRows.size(); ++r)
+        out.push_back({bankRows[r - 1].date, sumFromText(w.msfgBank->textMatrix(r, colBalance))});
+    return out;
+}
+
+BalanceCheckResult Coordination::reallyCompareBalances()
+{
+    TracedProc p(QStringLiteral("reallyCompareBalances"));
+    auto& g = w.grid;
+    platform::FlexGrid* bank = w.msfgBank;
+    const int savedBankRow = bank->row();
+    const int savedBankCol = bank->col();
+    const double mainBalance =
+        g.iRowAboveRed >= 1 ? sumFromText(w.msfgMain->textMatrix(g.iRowAboveRed, colBalance)) : 0;
+    const ResetComparison cmp = compareAtReset(shownBankRows(), w.state.ipusDate, mainBalance);
+    const bool match = cmp.result == bcrMatchNewRows || cmp.result == bcrMatchNoNewRows;
+    balanceDiff = cmp.balanceDiff;
+    if (cmp.result == bcrBalancesDiffer || cmp.result == bcrDatesDontMatch)
+        iComparedBankRow = cmp.comparedBankRow;
+    g.balancesMatched = match;
+    p.log(QStringLiteral("result ") + QString::number(cmp.result) + QStringLiteral(" diff ")
+          + QString::number(cmp.balanceDiff, 'f', 2));
+
+    if (match) {
+        w.cmdGoToAutomaticCoordination->hide();
+        w.mnuFindMatches->setVisible(true);
+        const QList<QWidget*> commands{w.cmdCoordinate, w.chkShowCoordinatedRows,
+                                       w.cmdSpecialFind, w.cmdSetTargetDate,
+                                       w.cmdExitCoordination};
+        for (QWidget* c : commands)
+            c->show();
+        for (QPushButton* b : {w.cmdReport, w.cmdMonthReport, w.cmdIpus, w.cmdSubtractFromTzefi,
+                               w.cmdTzefi, w.cmdClose})
+            b->hide();
+        frmMain::setMenuVisible(w.mnuReports, false);
+        w.mnuSetIpusLine->setEnabled(false);
+        w.mnuClose->setEnabled(false);
+        w.cmdBankCoordination->setText(QString());
+        w.cmdBankCoordination->setToolTip(QStringLiteral("השלם התאמה"));
+        w.sendToExcel(QStringLiteral("auto"));
+    } else {
+        w.cmdGoToAutomaticCoordination->show();
+        for (QPushButton* b : {w.cmdIpus, w.cmdSubtractFromTzefi, w.cmdClose})
+            b->show();
+        w.mnuSetIpusLine->setEnabled(true);
+        w.mnuClose->setEnabled(true);
+        w.callForm_Resize();
+        w.msfgBank_LeaveCell();
+        fillBankGrid(QVector<BankRow>(bankRows));   // the same rows, read once by the intake
+        w.cmdBankCoordination->setText(QStringLiteral("יציאה"));
+        w.cmdBankCoordination->setToolTip(QString());
+        w.closeCnNew();
+        w.sendToExcel(QStringLiteral("balancesdontmatch"));
+    }
+    g.iBankRowAboveRed = cmp.comparedBankRow;
+
+    if (match) {
+        for (int r = 1; r <= g.iBankRowAboveRed; ++r)
+            paintBankRowCoordinated(r);
+        bank->refresh();
+        w.callForm_Resize();
+    }
+    const int resetRow = std::clamp(g.iBankRowAboveRed, 1, std::max(1, bank->rows() - 1));
+    if (bank->rows() > 1) {
+        bank->setTopRow(resetRow);
+        bank->setRow(resetRow);
+        bank->setCol(colKind);
+    }
+    w.msfgBank_EnterCell();
+    w.maybeDrawBankLine();
+
+    BalanceCheckResult result = cmp.result;
+    if (match) {
+        // The loader paints every row above the red line as coordinated while the balances
+        // agree; the user's earlier marks are dropped.
+        g.paintedIDs = QSet<QString>();
+        w.cmdRefresh_Click();
+        if (refreshMainSummaryLabelsProc)
+            refreshMainSummaryLabelsProc();
+        goToIpusLine();
+        if (cmp.result == bcrMatchNoNewRows) {
+            platform::msgBox(QStringLiteral("אין תנועות חדשות בבנק. תאריך האיפוס הוא ")
+                                 + shortDateText(w.state.ipusDate),
+                             platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                             QStringLiteral("התאמה"), true, &w);
+            okFile();
+            switchReallyToFullScreen();
+        } else {
+            createTempTable();
+        }
+        w.closeCnNew();
+    } else {
+        if (savedBankRow >= 0 && savedBankRow < bank->rows()) {
+            bank->setRow(savedBankRow);
+            bank->setCol(savedBankCol);
+        }
+        w.msfgBank_EnterCell();
+        goToIpusLine();
+    }
+    return result;
+}
+
+void Coordination::compareBalances()
+{
+    TracedProc p(QStringLiteral("compareBalances"));
+    for (;;) {
+        const BalanceCheckResult r = reallyCompareBalances();
+        if (r == bcrMatchNewRows || r == bcrMatchNoNewRows)
+            return;
+        const bool offerNewDunmar = w.grid.nLines == 1
+            && w.msfgMain->textMatrix(1, colDetail).left(12) == kOpeningLine;
+        switch (m_balance->ask(r == bcrBalancesDiffer, offerNewDunmar)) {
+        case frmBalance::Choice::DoNothing:
+            return;
+        case frmBalance::Choice::PrevDay:
+            walkToPreviousDay();
+            break;
+        case frmBalance::Choice::BalancingLine:
+            addBalancingLine();
+            break;
+        case frmBalance::Choice::NewDunmar:
+            buildNewFile();
+            break;
+        case frmBalance::Choice::None:
+            break;
+        }
+    }
+}
+
+void Coordination::walkToPreviousDay()
+{
+    TracedProc p(QStringLiteral("optPrevDay"));
+    const WalkResult r = coordination::walkToPreviousDay(shownMainRows(), w.grid.iRowAboveRed, shownBankRows(),
+                                           iComparedBankRow, w.state.ipusDate);
+    if (r.outcome == WalkOutcome::TooFarBack) {
+        platform::msgBox(QStringLiteral("לא נמצא ב-") + QString::number(kMaxWalkDays)
+                             + QStringLiteral(" הימים הקודמים יום בו היו יתרות תואמות"),
+                         platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                         QStringLiteral("יתרה"), true, &w);
+        return;
+    }
+    if (r.outcome != WalkOutcome::Found)
+        return;
+    w.state.ipusDate = r.day;
+    if (updateIpusProc)
+        updateIpusProc();
+    w.closeCn();
+    w.reopenCon();
+    w.cmdRefresh_Click();
+}
+
+void Coordination::addBalancingLine()
+{
+    TracedProc p(QStringLiteral("optBalancingLine"));
+    const bool income = balanceDiff > 0;
+    try {
+        w.connections.executeSQL(
+            p.name(),
+            QStringLiteral("INSERT INTO ") + w.grid.linesTable()
+                + QStringLiteral(" (kind, date, confirm, detail, \"in\", \"out\", TypeNum, zee, "
+                                 "memo) VALUES (?, ?, ' ', ?, ?, ?, ?, ' ', ?)"),
+            {income ? QStringLiteral("+0") : QStringLiteral("-0"),
+             w.state.ipusDate.toString(Qt::ISODate), QStringLiteral("שורת איזון יתרה"),
+             income ? balanceDiff : 0.0, income ? 0.0 : -balanceDiff, income ? 1 : 2,
+             QStringLiteral("newline ללא צבע")});
+    } catch (const platform::DbError& e) {
+        reportWriteFailure(p, e, w);
+        return;
+    }
+    w.closeCn();
+    w.reopenCon();
+    w.cmdRefresh_Click();
+}
+
+void Coordination::buildNewFile()
+{
+    TracedProc p(QStringLiteral("optNewDunmar"));
+    if (bankRows.isEmpty() || w.grid.lines.isEmpty())
+        return;
+    // The rows up to the target date become lines; without one, no line could carry the reset
+    // marker, and the file is left as it is.
+    int last = 0;
+    for (int i = 0; i < bankRows.size(); ++i) {
+        if (w.state.targetDate.isValid() && bankRows[i].date > w.state.targetDate)
+            break;
+        last = i + 1;
+    }
+    if (last == 0) {
+        platform::msgBox(QStringLiteral("לא נמצאו תנועות בבנק עד תאריך היעד"),
+                         platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                         QStringLiteral("יתרה"), true, &w);
+        return;
+    }
+    const BankRow& first = bankRows.first();
+    const double opening = first.balance - first.in + first.out;
+    const QString table = w.grid.linesTable();
+    platform::Connection& cn = *w.state.cn;
+    try {
+        platform::Connection::Transaction t(cn);
+        cn.execute(QStringLiteral("UPDATE ") + table
+                       + QStringLiteral(" SET \"in\"=?, \"out\"=?, date=?, zee=' ', kind=?, "
+                                        "TypeNum=? WHERE id=?"),
+                   {opening > 0 ? opening : 0.0, opening > 0 ? 0.0 : -opening,
+                    first.date.addDays(-1).toString(Qt::ISODate),
+                    opening >= 0 ? QStringLiteral("+0") : QStringLiteral("-0"), opening >= 0 ? 1 : 2,
+                    w.grid.lines.first().id.trimmed().toLongLong()});
+        for (int i = 0; i < last; ++i) {
+            const BankRow& b = bankRows[i];
+            const bool income = b.out == 0;
+            const auto blankIfEmpty = [](const QString& s) {
+                return s.isEmpty() ? QStringLiteral(" ") : fixString(s);
+            };
+            cn.execute(QStringLiteral("INSERT INTO ") + table
+                           + QStringLiteral(" (kind, date, confirm, detail, \"in\", \"out\", "
+                                            "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {income ? QStringLiteral("+0") : QStringLiteral("-0"),
+                        b.date.toString(Qt::ISODate), blankIfEmpty(b.confirm),
+                        blankIfEmpty(b.description), b.in, b.out, income ? 1 : 2,
+                        i == last - 1 ? QStringLiteral("ZZZZZZZZZZ") : QStringLiteral(" ")});
+        }
+        t.commit();
+    } catch (const platform::DbError& e) {
+        reportWriteFailure(p, e, w);
+        return;
+    }
+    w.closeCn();
+    w.reopenCon();
+    w.state.ipusDate = bankRows[last - 1].date;
+    w.cmdRefresh_Click();
+    if (updateIpusProc)
+        updateIpusProc();
+}
+
+} // namespace coordination

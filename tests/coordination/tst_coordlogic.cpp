@@ -1,0 +1,266 @@
+// The plain logic of the bank coordination: the bank list and the bank row order read from a
+// bank-data file, the balance check at the reset line, the walk back to an agreeing day, the
+// number of download days and the shifting of dates by months.
+#include "coordination/BalanceCheck.h"
+#include "coordination/BankList.h"
+#include "coordination/BankRows.h"
+#include "coordination/DateShift.h"
+#include "coordination/DownloadDays.h"
+#include "platform/Connection.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace coordination;
+
+namespace {
+
+QDate d(const char* iso)
+{
+    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
+
+// A bank-data file with the table holding rows (date, part, transactionID, description).
+QString bankFile(const QTemporaryDir& dir, const QString& table)
+{
+    const QString path = dir.filePath(table + QStringLiteral(".db"));
+    platform::Connection c;
+    c.open(path, true);
+    c.executeScript(QStringLiteral(
+        "CREATE TABLE %1 (accountNum TEXT, date TEXT, part INTEGER, transactionID INTEGER, "
+        "confirm TEXT, description TEXT, \"in\" REAL, \"out\" REAL, balance REAL);"
+        "CREATE TABLE main (accountNum TEXT, description TEXT);"
+        "INSERT INTO main VALUES ('77', '55');"
+        "INSERT INTO %1 VALUES "
+        "('55', '2024-01-02', 1, 10, NULL, 'a', 1, 0, 1),"
+        "('55', '2024-01-02', 2, 11, NULL, 'b', 1, 0, 2),"
+        "(' 55', '2024-01-01', 1, 12, NULL, 'c', 1, 0, 3),"
+        "('55''; DROP TABLE main; --', '2024-01-01', 1, 13, NULL, 'x', 1, 0, 3),"
+        "('66', '2024-01-01', 1, 14, NULL, 'other', 1, 0, 4);").arg(table));
+    return path;
+}
+
+} // namespace
+
+class tst_coordlogic : public QObject {
+    Q_OBJECT
+private slots:
+    void bankList_data();
+    void bankList();
+    void bankRowOrder_data();
+    void bankRowOrder();
+    void accountNumbersStayText();
+    void renamedAccountFollowsMain();
+    void compareAtReset_data();
+    void compareAtReset();
+    void walkToPreviousDay_data();
+    void walkToPreviousDay();
+    void downloadDays_data();
+    void downloadDays();
+    void shiftDates_data();
+    void shiftDates();
+};
+
+void tst_coordlogic::bankList_data()
+{
+    QTest::addColumn<int>("iBank");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("poalim") << 0 << true << QStringLiteral("poalimOsh");
+    QTest::newRow("leumi") << 1 << true << QStringLiteral("leumiOsh");
+    QTest::newRow("massad shares poalim") << 8 << true << QStringLiteral("poalimOsh");
+    QTest::newRow("poalimBusinesses shares poalim") << 10 << true << QStringLiteral("poalimOsh");
+    QTest::newRow("yahav shares poalim") << 11 << true << QStringLiteral("poalimOsh");
+    QTest::newRow("demo") << 98 << true << QStringLiteral("demoOsh");
+    QTest::newRow("none") << -1 << false << QString();
+    QTest::newRow("one past the list") << 12 << false << QString();
+    QTest::newRow("the stored demo value") << 99 << false << QString();
+}
+
+void tst_coordlogic::bankList()
+{
+    QFETCH(int, iBank);
+    QFETCH(bool, valid);
+    QFETCH(QString, table);
+    QCOMPARE(isValidBankIndex(iBank), valid);
+    QCOMPARE(bankTable(iBank), table);
+    QCOMPARE(bankName(iBank).isEmpty(), !valid);
+}
+
+void tst_coordlogic::bankRowOrder_data()
+{
+    QTest::addColumn<int>("iBank");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("details");
+    // Dates first; within a day the bank's own order.
+    QTest::newRow("poalim: transactionID ascending") << 0 << "poalimOsh" << "c a b";
+    QTest::newRow("massad reads poalimOsh, plain order") << 8 << "poalimOsh" << "c a b";
+    QTest::newRow("leumi: transactionID descending") << 1 << "leumiOsh" << "c b a";
+    QTest::newRow("igud: transactionID descending") << 7 << "igudOsh" << "c b a";
+    QTest::newRow("discount: part descending") << 2 << "discountOsh" << "c b a";
+    QTest::newRow("mercantile: part descending") << 3 << "mercantileOsh" << "c b a";
+    QTest::newRow("demo: plain order") << 98 << "demoOsh" << "c a b";
+}
+
+void tst_coordlogic::bankRowOrder()
+{
+    QFETCH(int, iBank);
+    QFETCH(QString, table);
+    QFETCH(QString, details);
+    QTemporaryDir dir;
+    platform::Connection c;
+    c.open(bankFile(dir, table));
+    QStringList got;
+    for (const BankRow& r : readAccountRows(c, iBank, QStringLiteral("55 ")))
+        got << r.description;
+    QCOMPARE(got.join(QLatin1Char(' ')), details);
+    QCOMPARE(readAccounts(c, iBank).size(), 4);   // "55" and " 55" are distinct texts
+}
+
+void tst_coordlogic::accountNumbersStayText()
+{
+    QTemporaryDir dir;
+    platform::Connection c;
+    c.open(bankFile(dir, QStringLiteral("leumiOsh")));
+    const QVector<BankRow> rows =
+        readAccountRows(c, 1, QStringLiteral("55'; DROP TABLE main; --"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().description, QStringLiteral("x"));
+    QVERIFY(c.tableExists(QStringLiteral("main")));
+    QVERIFY(rows.first().confirm.isEmpty());
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, readAccountRows(c, 12, QStringLiteral("55")));
+}
+
+void tst_coordlogic::renamedAccountFollowsMain()
+{
+    QTemporaryDir dir;
+    platform::Connection c;
+    c.open(bankFile(dir, QStringLiteral("leumiOsh")));
+    QCOMPARE(renamedAccount(c, QStringLiteral(" 55 ")), std::optional<QString>(QStringLiteral("77")));
+    QCOMPARE(renamedAccount(c, QStringLiteral("66")), std::nullopt);
+}
+
+void tst_coordlogic::compareAtReset_data()
+{
+    QTest::addColumn<QVector<DatedBalance>>("bank");
+    QTest::addColumn<double>("mainBalance");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<double>("diff");
+    const QVector<DatedBalance> rows{{d("2024-03-01"), 100}, {d("2024-03-05"), 80},
+                                     {d("2024-03-05"), 120}, {d("2024-03-07"), 50}};
+    // The reset date is 2024-03-05 throughout; the last row of that day (row 3) is compared.
+    QTest::newRow("agree, later rows") << rows << 120.0 << int(bcrMatchNewRows) << 3 << 0.0;
+    QTest::newRow("0.005 apart agrees") << rows << 120.005 << int(bcrMatchNewRows) << 3 << -0.005;
+    QTest::newRow("25.40 higher at the bank") << rows << 94.6 << int(bcrBalancesDiffer) << 3 << 25.4;
+    QTest::newRow("0.0100001 apart differs") << rows << 119.9899999 << int(bcrBalancesDiffer) << 3
+                                              << 0.0100001;
+    QTest::newRow("agree, nothing later") << rows.mid(0, 3) << 120.0 << int(bcrMatchNoNewRows) << 3
+                                          << 0.0;
+    QTest::newRow("all rows later") << rows.mid(3) << 120.0 << int(bcrNoBankRowAtReset) << -1 << 0.0;
+    QTest::newRow("last earlier row before the day")
+        << QVector<DatedBalance>{{d("2024-03-01"), 100}, {d("2024-03-07"), 50}} << 100.0
+        << int(bcrDatesDontMatch) << 1 << 0.0;
+}
+
+void tst_coordlogic::compareAtReset()
+{
+    QFETCH(QVector<DatedBalance>, bank);
+    QFETCH(double, mainBalance);
+    QFETCH(int, result);
+    QFETCH(int, row);
+    QFETCH(double, diff);
+    const ResetComparison c = coordination::compareAtReset(bank, d("2024-03-05"), mainBalance);
+    QCOMPARE(int(c.result), result);
+    QCOMPARE(c.comparedBankRow, row);
+    QVERIFY2(qAbs(c.balanceDiff - diff) < 1e-6, qPrintable(QString::number(c.balanceDiff, 'f', 8)));
+}
+
+void tst_coordlogic::walkToPreviousDay_data()
+{
+    QTest::addColumn<QVector<DatedBalance>>("main");
+    QTest::addColumn<QVector<DatedBalance>>("bank");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QDate>("day");
+    // Reset date 2024-03-20; the reset row is the last cash-flow row, the compared bank row the
+    // last bank row.
+    const QVector<DatedBalance> bank{{d("2024-03-12"), 10}, {d("2024-03-12"), 30},
+                                     {d("2024-03-15"), 40}, {d("2024-03-20"), 99}};
+    QTest::newRow("last rows of 03-15 agree")
+        << QVector<DatedBalance>{{d("2024-03-12"), 30}, {d("2024-03-15"), 40}, {d("2024-03-20"), 50}}
+        << bank << int(WalkOutcome::Found) << d("2024-03-15");
+    QTest::newRow("only the last row of a day counts")
+        << QVector<DatedBalance>{{d("2024-03-12"), 10}, {d("2024-03-12"), 31},
+                                 {d("2024-03-15"), 41}, {d("2024-03-20"), 50}}
+        << bank << int(WalkOutcome::TopReached) << QDate();
+    QTest::newRow("never more than ten days back")
+        << QVector<DatedBalance>{{d("2024-03-09"), 30}, {d("2024-03-15"), 41}, {d("2024-03-20"), 50}}
+        << QVector<DatedBalance>{{d("2024-03-09"), 30}, {d("2024-03-15"), 40}, {d("2024-03-20"), 99}}
+        << int(WalkOutcome::TooFarBack) << QDate();
+}
+
+void tst_coordlogic::walkToPreviousDay()
+{
+    QFETCH(QVector<DatedBalance>, main);
+    QFETCH(QVector<DatedBalance>, bank);
+    QFETCH(int, outcome);
+    QFETCH(QDate, day);
+    const WalkResult r = coordination::walkToPreviousDay(main, int(main.size()), bank,
+                                                         int(bank.size()), d("2024-03-20"));
+    QCOMPARE(int(r.outcome), outcome);
+    QCOMPARE(r.day, day);
+}
+
+void tst_coordlogic::downloadDays_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<int>("days");
+    QTest::newRow("10") << "10" << int(DaysVerdict::Accepted) << 10;
+    QTest::newRow("90") << "90" << int(DaysVerdict::Accepted) << 90;
+    QTest::newRow("45.5 to even") << "45.5" << int(DaysVerdict::Accepted) << 46;
+    QTest::newRow("46.5 to even") << "46.5" << int(DaysVerdict::Accepted) << 46;
+    QTest::newRow("9") << "9" << int(DaysVerdict::OutOfRange) << 0;
+    QTest::newRow("9.99") << "9.99" << int(DaysVerdict::OutOfRange) << 0;
+    QTest::newRow("90.01") << "90.01" << int(DaysVerdict::OutOfRange) << 0;
+    QTest::newRow("91") << "91" << int(DaysVerdict::OutOfRange) << 0;
+    QTest::newRow("letters") << "abc" << int(DaysVerdict::NotANumber) << 0;
+    QTest::newRow("empty") << "" << int(DaysVerdict::NotANumber) << 0;
+}
+
+void tst_coordlogic::downloadDays()
+{
+    QFETCH(QString, text);
+    QFETCH(int, verdict);
+    QFETCH(int, days);
+    const DaysAnswer a = parseDownloadDays(text);
+    QCOMPARE(int(a.verdict), verdict);
+    QCOMPARE(a.days, days);
+}
+
+void tst_coordlogic::shiftDates_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<int>("months");
+    QTest::addColumn<QDate>("to");
+    QTest::newRow("30 Jan + 1") << d("2023-01-30") << 1 << d("2023-02-28");
+    QTest::newRow("30 Jan + 1, leap year") << d("2024-01-30") << 1 << d("2024-02-29");
+    QTest::newRow("31 Jan + 1") << d("2023-01-31") << 1 << d("2023-02-28");
+    QTest::newRow("28 Feb + 1, common year") << d("2023-02-28") << 1 << d("2023-03-31");
+    QTest::newRow("29 Feb + 12") << d("2024-02-29") << 12 << d("2025-02-28");
+    QTest::newRow("30 Apr - 1") << d("2024-04-30") << -1 << d("2024-03-31");
+    QTest::newRow("15 Mar - 2") << d("2024-03-15") << -2 << d("2024-01-15");
+    QTest::newRow("0 months") << d("2024-03-31") << 0 << d("2024-03-31");
+    QTest::newRow("31 Dec + 2") << d("2023-12-31") << 2 << d("2024-02-29");
+}
+
+void tst_coordlogic::shiftDates()
+{
+    QFETCH(QDate, from);
+    QFETCH(int, months);
+    QFETCH(QDate, to);
+    QCOMPARE(shiftDateByMonths(from, months), to);
+}
+
+QTEST_MAIN(tst_coordlogic)
+#include "tst_coordlogic.moc"
