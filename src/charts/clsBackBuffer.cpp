@@ -220,6 +220,19 @@ void clsBackBuffer::drawValueAxis(QPainter& p, const ChartScale& scale, int bott
     }
 }
 
+// The zero line at zeroLineY when 0 lies on the scale, then the bottom and left axes.
+void clsBackBuffer::drawZeroLineAndAxes(QPainter& p, const ChartScale& scale, int bottomY, int topY)
+{
+    const int plotRight = m_width - 28;
+    if (scale.bottom <= 0 && 0 <= scale.top) {
+        p.setPen(m_zeroLine);
+        p.drawLine(kPlotLeft, m_zeroLineY, plotRight, m_zeroLineY);
+    }
+    p.setPen(m_grid);
+    p.drawLine(plotRight, bottomY, kPlotLeft, bottomY);
+    p.drawLine(kPlotLeft, bottomY, kPlotLeft, topY);
+}
+
 void clsBackBuffer::updateBalanceGraph(const QStringList& labels, const QVector<double>& values,
                                        const QString& title, int seriesCount, bool severalSeries)
 {
@@ -272,13 +285,7 @@ void clsBackBuffer::updateBalanceGraph(const QStringList& labels, const QVector<
     }
     m_zeroLineY = yOf(0);
     const int z = m_zeroLineY;
-    if (scale.bottom <= 0 && 0 <= scale.top) {
-        p.setPen(m_zeroLine);
-        p.drawLine(kPlotLeft, z, plotRight, z);
-    }
-    p.setPen(m_grid);
-    p.drawLine(plotRight, bottomY, kPlotLeft, bottomY);
-    p.drawLine(kPlotLeft, bottomY, kPlotLeft, topY);
+    drawZeroLineAndAxes(p, scale, bottomY, topY);
 
     if (severalSeries) {
         for (const QVector<QPen>* pens : {&m_pensWide, &m_pensMid, &m_pensThin}) {
@@ -379,13 +386,7 @@ void clsBackBuffer::updateComparisonChart(const QStringList& labels, const QVect
     drawTitle(p, title, plotRight);
     drawValueAxis(p, scale, bottomY, topY, false);
     m_zeroLineY = int(roundEven(scaleY(0, scale, bottomY, topY)));
-    if (scale.bottom <= 0 && 0 <= scale.top) {
-        p.setPen(m_zeroLine);
-        p.drawLine(kPlotLeft, m_zeroLineY, plotRight, m_zeroLineY);
-    }
-    p.setPen(m_grid);
-    p.drawLine(plotRight, bottomY, kPlotLeft, bottomY);
-    p.drawLine(kPlotLeft, bottomY, kPlotLeft, topY);
+    drawZeroLineAndAxes(p, scale, bottomY, topY);
     p.setPen(Qt::black);
     p.setFont(m_slantFont);
     const QFontMetrics fm(m_slantFont);

@@ -97,6 +97,7 @@ private:
     void drawFrame(QPainter& p);
     void drawValueAxis(QPainter& p, const ChartScale& scale, int bottomY, int topY,
                        bool rightAligned);
+    void drawZeroLineAndAxes(QPainter& p, const ChartScale& scale, int bottomY, int topY);
     void drawTitle(QPainter& p, const QString& title, int plotRight);
     const QPen& pen(LinePen which) const;
 
