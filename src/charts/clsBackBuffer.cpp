@@ -364,8 +364,11 @@ void clsBackBuffer::updateComparisonChart(const QStringList& labels, const QVect
     QPainter p(&m_image);
     p.fillRect(m_image.rect(), QColor(m_background));
     p.fillRect(QRect(QPoint(kPlotLeft, topY), QPoint(plotRight, bottomY)), QColor(m_plot));
-    if (labels.size() == 1000 || labels.isEmpty())
+    // An empty chart stops a running animation, which would paint the old bars over it.
+    if (labels.size() == 1000 || labels.isEmpty()) {
+        m_timer.stop();
         return;
+    }
 
     const int count = int(std::min({labels.size(), a.size(), b.size()}));
     m_labels = labels.mid(0, count);
