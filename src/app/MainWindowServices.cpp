@@ -1,5 +1,6 @@
 #include "app/MainWindowServices.h"
 
+#include "charts/DailySummary.h"
 #include "coordination/Coordination.h"
 #include "coordination/frmNDays.h"
 #include "forecast/frmConstantTransactions.h"
@@ -68,6 +69,13 @@ void installMainWindowServices(frmMain& w)
 
     channel.cmdAdd_ClickProc = add;
     channel.cmdIpus_ClickProc = setIpus;
+    // The daily summary: its chart follows the grids.
+    charts::DailySummary& daily = charts::DailySummary::install(w);
+    daily.cmdRefresh_ClickProc = reload;
+    auto scrollChart = [&daily](int dayIndex, bool focusMain) { daily.scrollChart(dayIndex, focusMain); };
+    loader.scrollChartProc = scrollChart;
+    nav.scrollChartProc = scrollChart;
+
     channel.msfgMain_KeyUpProc = [&keys](int keyCode, int shift) { keys.msfgMain_KeyUp(keyCode, shift); };
 
     // The recurring-transactions dialog of the Actions menu, with the kind picker and the

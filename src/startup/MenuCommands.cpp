@@ -85,7 +85,7 @@ MenuCommands& MenuCommands::install(frmMain& window)
     for (QAction* action :
          {window.mnuGeneralHelp, window.mnuCoordHelp, window.mnuForum, window.mnuCustomerPage,
           window.mnuSupportRequestForm, window.mnuRemoteSupport, window.mnuAbout,
-          window.mnuDailySummary, window.mnuMoveDates, window.mnuFindMatches,
+          window.mnuMoveDates, window.mnuFindMatches,
           window.mnuInvoiceKinds, window.mnuNDigitsForConfirmComparison,
           window.mnuMaxDayDiffForMatch}) {
         connect(action, &QAction::triggered, m, [action] { globals::notYetAvailable(action->text()); });

@@ -172,7 +172,6 @@ void TstMenus::windowsNotYetAvailable_data()
     QTest::newRow("support request") << "mnuSupportRequestForm" << "בקשת תמיכה";
     QTest::newRow("remote support") << "mnuRemoteSupport" << "תמיכה מרחוק";
     QTest::newRow("about") << "mnuAbout" << "אודות";
-    QTest::newRow("daily summary") << "mnuDailySummary" << "סיכום יומי";
     QTest::newRow("move dates") << "mnuMoveDates" << "הזז תאריכים";
     QTest::newRow("find matches") << "mnuFindMatches" << "חפש התאמות";
     QTest::newRow("invoice kinds") << "mnuInvoiceKinds" << "סיווגי חשבוניות פתוחות";

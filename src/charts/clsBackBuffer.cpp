@@ -1,0 +1,468 @@
+#include "charts/clsBackBuffer.h"
+
+#include "model/Trace.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace charts {
+
+namespace {
+
+constexpr int kPlotLeft = 75;
+constexpr int kCorner = 10;
+
+// Fonts by points at the buffer's 96 pixels per inch.
+QFont chartFont(int points, bool bold)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(std::max(1, int(roundEven(points * 96.0 / 72))));
+    f.setBold(bold);
+    return f;
+}
+
+QPen solidPen(QRgb colour, int width)
+{
+    return QPen(QColor(colour), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// Text drawn from its top-left corner, as the charts place it.
+void textAt(QPainter& p, int x, int y, const QString& text)
+{
+    p.drawText(QPoint(x, y + QFontMetrics(p.font()).ascent()), text);
+}
+
+// Text rising at 45 degrees from its top-left corner.
+void slantedTextAt(QPainter& p, int x, int y, const QString& text)
+{
+    p.save();
+    p.translate(x, y);
+    p.rotate(-45);
+    textAt(p, 0, 0, text);
+    p.restore();
+}
+
+} // namespace
+
+clsBackBuffer::clsBackBuffer(QObject* parent) : QObject(parent)
+{
+    m_timer.setInterval(50);
+    connect(&m_timer, &QTimer::timeout, this, &clsBackBuffer::elapsed);
+}
+
+clsBackBuffer::~clsBackBuffer()
+{
+    Destroy();
+}
+
+bool clsBackBuffer::Create(int width, int height, QRgb colourA, QRgb colourB)
+{
+    release();
+    if (width < 1 || height < 1)
+        return false;
+    m_image = QImage(width, height, QImage::Format_RGB32);
+    if (m_image.isNull())
+        return false;
+    m_image.fill(Qt::white);
+    m_width = width;
+    m_height = height;
+    m_colourA = colourA;
+    m_colourB = colourB;
+    m_background = qRgb(229, 229, 255);
+    m_plot = qRgb(233, 248, 255);
+    for (QRgb c : m_colors)
+        m_pensThin << solidPen(c, 1);
+    for (QRgb c : m_colorsMid)
+        m_pensMid << solidPen(c, 3);
+    for (QRgb c : m_colorsDark)
+        m_pensWide << solidPen(c, 5);
+    m_red = solidPen(qRgb(255, 0, 0), 3);
+    m_black = solidPen(qRgb(0, 0, 0), 3);
+    m_green = solidPen(qRgb(0, 255, 0), 3);
+    m_threshold = solidPen(qRgb(255, 0, 0), 3);
+    m_zeroLine = solidPen(qRgb(0, 0, 0), 3);
+    m_grid = solidPen(qRgb(0, 0, 0), 1);
+    m_titleFont = chartFont(11, true);
+    m_slantFont = chartFont(8, false);
+    m_labelFont = chartFont(9, false);
+    // The frame picture; without it the graphs are drawn unframed.
+    QImage border(QDir(platform::folders::programDir())
+                      .filePath(QStringLiteral("images/groupBorder.bmp")));
+    if (!border.isNull()) {
+        m_border = border.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < m_border.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(m_border.scanLine(y));
+            for (int x = 0; x < m_border.width(); ++x)
+                if ((line[x] & 0xffffff) == 0)
+                    line[x] = 0;
+        }
+    }
+    return true;
+}
+
+void clsBackBuffer::CreateFromPicBox(QLabel* box, const QString& name, QRgb colourA, QRgb colourB)
+{
+    bufferName = name;
+    m_target = box;
+    if (box)
+        Create(box->width(), box->height(), colourA, colourB);
+}
+
+void clsBackBuffer::release()
+{
+    m_timer.stop();
+    m_image = QImage();
+    m_border = QImage();
+    m_width = m_height = 0;
+    m_pensThin.clear();
+    m_pensMid.clear();
+    m_pensWide.clear();
+}
+
+void clsBackBuffer::Destroy()
+{
+    release();
+    m_colors.clear();
+    m_colorsMid.clear();
+    m_colorsDark.clear();
+}
+
+void clsBackBuffer::addBalanceColor(QRgb colour)
+{
+    m_colors << colour;
+    m_colorsMid << shadeOf(colour, 45);
+    m_colorsDark << shadeOf(colour, 95);
+}
+
+const QVector<QPen>& clsBackBuffer::seriesPens(int width) const
+{
+    return width >= 5 ? m_pensWide : width >= 3 ? m_pensMid : m_pensThin;
+}
+
+QString clsBackBuffer::FormatChartSum(double sum, int digits)
+{
+    globals::TracedProc p(QStringLiteral("FormatChartSum"));
+    QLocale locale;
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    return locale.toString(sum, 'f', digits);
+}
+
+const QPen& clsBackBuffer::pen(LinePen which) const
+{
+    switch (which) {
+    case LinePen::Green:
+        return m_green;
+    case LinePen::Black:
+        return m_black;
+    case LinePen::Red:
+        break;
+    }
+    return m_red;
+}
+
+void clsBackBuffer::drawFrame(QPainter& p)
+{
+    if (m_border.isNull())
+        return;
+    const int W = m_width, H = m_height, bw = m_border.width(), bh = m_border.height();
+    const int c = kCorner;
+    struct Piece {
+        QRect dst, src;
+    };
+    const Piece pieces[] = {
+        {{0, 0, c, c}, {0, 0, c, c}},
+        {{c, 0, W - 2 * c, c}, {c, 0, bw - 2 * c, c}},
+        {{W - c, 0, c, c}, {bw - c, 0, c, c}},
+        {{0, c, c, H - 2 * c}, {0, c, c, bh - 2 * c}},
+        {{c, c, W - 2 * c, H - 2 * c}, {c, c, bw - 2 * c, bh - 2 * c}},
+        {{W - c, c, c, H - 2 * c}, {bw - c, c, c, bh - 2 * c}},
+        {{0, H - c, c, c}, {0, bh - c, c, c}},
+        {{c, H - c, W - 2 * c, c}, {c, bh - c, bw - 2 * c, c}},
+        {{W - c, H - c, c, c}, {bw - c, bh - c, c, c}},
+    };
+    // A piece of negative size draws nothing.
+    for (const Piece& piece : pieces)
+        if (piece.dst.width() > 0 && piece.dst.height() > 0 && piece.src.width() > 0
+            && piece.src.height() > 0)
+            p.drawImage(piece.dst, m_border, piece.src);
+}
+
+void clsBackBuffer::drawTitle(QPainter& p, const QString& title, int plotRight)
+{
+    p.setPen(Qt::black);
+    p.setFont(m_titleFont);
+    textAt(p, int(roundEven((plotRight - kPlotLeft) / 2.0 + kPlotLeft - 55)), 5, title);
+}
+
+void clsBackBuffer::drawValueAxis(QPainter& p, const ChartScale& scale, int bottomY, int topY,
+                                  bool rightAligned)
+{
+    p.setFont(m_labelFont);
+    const QFontMetrics fm(m_labelFont);
+    const int plotRight = m_width - 28;
+    for (int j = 0; j <= 8; ++j) {
+        const QString text = FormatChartSum(j * scale.step + scale.bottom, 0);
+        const int y = bottomY - int(roundEven(double(qint64(bottomY - topY) * j) / 8));
+        p.setPen(Qt::black);
+        const int x = rightAligned ? kPlotLeft - fm.horizontalAdvance(text) - 2 : 5;
+        textAt(p, x, y - 7, text);
+        if (j > 0) {
+            p.setPen(m_grid);
+            p.drawLine(kPlotLeft, y, plotRight, y);
+        }
+    }
+}
+
+// The zero line at zeroLineY when 0 lies on the scale, then the bottom and left axes.
+void clsBackBuffer::drawZeroLineAndAxes(QPainter& p, const ChartScale& scale, int bottomY, int topY)
+{
+    const int plotRight = m_width - 28;
+    if (scale.bottom <= 0 && 0 <= scale.top) {
+        p.setPen(m_zeroLine);
+        p.drawLine(kPlotLeft, m_zeroLineY, plotRight, m_zeroLineY);
+    }
+    p.setPen(m_grid);
+    p.drawLine(plotRight, bottomY, kPlotLeft, bottomY);
+    p.drawLine(kPlotLeft, bottomY, kPlotLeft, topY);
+}
+
+void clsBackBuffer::updateBalanceGraph(const QStringList& labels, const QVector<double>& values,
+                                       const QString& title, int seriesCount, bool severalSeries)
+{
+    if (!isCreated())
+        return;
+    const int plotRight = m_width - 28;
+    const int bottomY = m_height - 45;
+    constexpr int topY = 22;
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(m_image.rect(), QColor(m_background));
+    drawFrame(p);
+    p.fillRect(QRect(QPoint(kPlotLeft, topY), QPoint(plotRight, bottomY)), QColor(m_plot));
+
+    const int count = int(std::min(labels.size(), values.size()));
+    m_labels = labels.mid(0, count);
+    m_values = values.mid(0, count);
+    m_points = QVector<QPoint>(count);
+    const int series = std::max(1, seriesCount);
+    const int perSeries = std::max(1, int(roundEven(double(count) / series)));
+
+    double min = count ? m_values[0] : 0, max = min;
+    for (int i = 1; i < count; ++i) {
+        if (m_values[i] < min)
+            min = m_values[i];
+        else if (m_values[i] > max)
+            max = m_values[i];
+    }
+    const ChartScale scale = chartScale(min, max);
+    // One point stands at the left edge.
+    const double xStep = perSeries > 1 ? double(plotRight - kPlotLeft) / (perSeries - 1) : 0;
+    auto yOf = [&](double v) {
+        const double y = scaleY(v, scale, bottomY, topY);
+        return int(std::clamp<double>(roundEven(y), -1e9, 1e9));
+    };
+    for (int i = 0; i < count; ++i)
+        m_points[i] = QPoint(int(roundEven((i % perSeries) * xStep + kPlotLeft)), yOf(m_values[i]));
+
+    drawTitle(p, title, plotRight);
+    drawValueAxis(p, scale, bottomY, topY, true);
+
+    int t = 0;
+    if (!severalSeries) {
+        t = yOf(thresholdBalance);
+        p.setPen(m_threshold);
+        if (thresholdBalance >= scale.bottom && thresholdBalance <= scale.top)
+            p.drawLine(kPlotLeft, t, plotRight, t);
+        else if (thresholdBalance > scale.top)
+            p.drawLine(kPlotLeft, 21, plotRight, 21);
+    }
+    m_zeroLineY = yOf(0);
+    const int z = m_zeroLineY;
+    drawZeroLineAndAxes(p, scale, bottomY, topY);
+
+    if (severalSeries) {
+        for (const QVector<QPen>* pens : {&m_pensWide, &m_pensMid, &m_pensThin}) {
+            for (int s = 0; s < series && s < pens->size(); ++s) {
+                p.setPen(pens->at(s));
+                for (int k = 1; k < perSeries && s * perSeries + k < count; ++k)
+                    p.drawLine(m_points[s * perSeries + k - 1], m_points[s * perSeries + k]);
+            }
+        }
+    } else {
+        for (int i = 1; i < count; ++i)
+            for (const LinePiece& piece : splitBalanceSegment(m_points[i - 1], m_points[i], t, z)) {
+                p.setPen(pen(piece.pen));
+                p.drawLine(piece.from, piece.to);
+            }
+        if (xStep >= 5 || count == 1) {
+            p.setBrush(Qt::white);
+            for (const QPoint& pt : m_points) {
+                p.setPen(pen(penAt(pt.y(), t, z)));
+                p.drawEllipse(QRect(pt - QPoint(2, 2), pt + QPoint(2, 2)));
+            }
+            p.setBrush(Qt::NoBrush);
+        }
+    }
+
+    if (count > 0) {
+        p.setPen(Qt::black);
+        p.setFont(m_slantFont);
+        const QVector<int> indexes = dayLabelIndexes(perSeries);
+        for (int j = 0; j <= 14; ++j) {
+            const int x = int(roundEven(double(qint64(plotRight - 75) * j) / 14 + 57));
+            slantedTextAt(p, x, bottomY + 30, m_labels.value(indexes[j]));
+        }
+    }
+    p.setFont(m_labelFont);
+}
+
+int clsBackBuffer::getBalanceHoverIndex(double x, double y) const
+{
+    return balanceHoverIndex(m_points, x, y);
+}
+
+void clsBackBuffer::showBalanceHover(const QString& first, const QString& second,
+                                     const QString& third, int x, int y)
+{
+    if (!isCreated())
+        return;
+    const QStringList pieces{QLatin1Char(' ') + first + QLatin1Char(' '), second + QStringLiteral(": "),
+                             QLatin1Char(' ') + third + QLatin1Char(' ')};
+    const QFontMetrics fm(m_labelFont);
+    const int w = fm.horizontalAdvance(pieces.join(QString()));
+    int left = int(roundEven(x - w / 2.0));
+    left = std::min(std::max(left, 3), m_width - w);
+    QPainter p(&m_image);
+    p.setFont(m_labelFont);
+    p.fillRect(QRect(left, y, w, fm.height()), Qt::white);
+    p.setPen(Qt::black);
+    for (const QString& piece : pieces) {
+        textAt(p, left, y, piece);
+        left += fm.horizontalAdvance(piece);
+    }
+}
+
+void clsBackBuffer::updateComparisonChart(const QStringList& labels, const QVector<double>& a,
+                                          const QVector<double>& b, const QString& title,
+                                          QRgb outer, QRgb plot, QLabel* target, bool animate)
+{
+    if (!isCreated())
+        return;
+    m_target = target;
+    m_background = outer;
+    m_plot = plot;
+    const int plotRight = m_width - 28;
+    const int bottomY = m_height - 80;
+    constexpr int topY = 30;
+    QPainter p(&m_image);
+    p.fillRect(m_image.rect(), QColor(m_background));
+    p.fillRect(QRect(QPoint(kPlotLeft, topY), QPoint(plotRight, bottomY)), QColor(m_plot));
+    // An empty chart stops a running animation, which would paint the old bars over it.
+    if (labels.size() == 1000 || labels.isEmpty()) {
+        m_timer.stop();
+        return;
+    }
+
+    const int count = int(std::min({labels.size(), a.size(), b.size()}));
+    m_labels = labels.mid(0, count);
+    m_values = a.mid(0, count);
+    m_valuesB = b.mid(0, count);
+    double min = 0, max = m_values.value(0);
+    for (int i = 0; i < count; ++i)
+        for (double v : {m_values[i], m_valuesB[i]}) {
+            if (v < min)
+                min = v;
+            else if (v > max)
+                max = v;
+        }
+    const ChartScale scale = chartScale(min, max);
+    m_pairs = barPairs(m_values, m_valuesB, scale, kPlotLeft, plotRight, bottomY, topY);
+    m_points.clear();
+
+    drawTitle(p, title, plotRight);
+    drawValueAxis(p, scale, bottomY, topY, false);
+    m_zeroLineY = int(roundEven(scaleY(0, scale, bottomY, topY)));
+    drawZeroLineAndAxes(p, scale, bottomY, topY);
+    p.setPen(Qt::black);
+    p.setFont(m_slantFont);
+    const QFontMetrics fm(m_slantFont);
+    for (int i = 0; i < count; ++i) {
+        const double w = fm.horizontalAdvance(m_labels[i]) * 0.7071067812;
+        slantedTextAt(p, int(roundEven(m_pairs[i].XM - w - 7)), int(roundEven(bottomY + 3 + w)),
+                      m_labels[i]);
+    }
+    m_progress = animate ? 0.1 : 1;
+    m_timer.start();
+}
+
+void clsBackBuffer::elapsed()
+{
+    globals::TracedProc trace(QStringLiteral("elapsed"));
+    if (!isCreated()) {
+        m_timer.stop();
+        return;
+    }
+    {
+        QPainter p(&m_image);
+        const int z = m_zeroLineY;
+        for (const BarPair& pair : m_pairs) {
+            const int ya = int(roundEven((pair.YA - z) * m_progress + z));
+            const int yb = int(roundEven((pair.YB - z) * m_progress + z));
+            p.fillRect(QRect(QPoint(pair.XL, std::min(ya, z)), QPoint(pair.XM - 1, std::max(ya, z) - 1)),
+                       QColor(m_colourA));
+            p.fillRect(QRect(QPoint(pair.XM, std::min(yb, z)), QPoint(pair.XR - 1, std::max(yb, z) - 1)),
+                       QColor(m_colourB));
+        }
+    }
+    Draw(m_target);
+    m_progress += 0.1;
+    if (m_progress >= 1)
+        m_timer.stop();
+    emit ticked();
+}
+
+int clsBackBuffer::getComparisonHoverIndex(double x, double y) const
+{
+    return comparisonHoverIndex(m_pairs, m_zeroLineY, x, y);
+}
+
+void clsBackBuffer::showComparisonHover(const QString& first, const QString& second, int x, int y)
+{
+    if (!isCreated())
+        return;
+    const QString text = QLatin1Char(' ') + first + QLatin1Char(' ') + second + QLatin1Char(' ');
+    const QFontMetrics fm(m_labelFont);
+    const int w = fm.horizontalAdvance(text);
+    x = std::min(x, m_width - w - 3);
+    QPainter p(&m_image);
+    p.setFont(m_labelFont);
+    p.fillRect(QRect(x, y, w, fm.height()), Qt::white);
+    p.setPen(Qt::black);
+    textAt(p, x, y, text);
+}
+
+bool clsBackBuffer::Draw(QPainter& target, int x, int y, int w, int h, int sx, int sy) const
+{
+    if (!isCreated())
+        return false;
+    target.drawImage(QPoint(x, y), m_image,
+                     QRect(sx, sy, w ? w : m_width, h ? h : m_height));
+    return true;
+}
+
+bool clsBackBuffer::Draw(QLabel* box) const
+{
+    if (!isCreated() || !box)
+        return false;
+    box->setPixmap(QPixmap::fromImage(m_image));
+    return true;
+}
+
+} // namespace charts

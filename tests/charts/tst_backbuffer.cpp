@@ -1,0 +1,100 @@
+// The drawing buffer: the comparison chart's ten animation ticks (one without animation), the
+// empty label list, series colours kept by a rebuild, a repeated Destroy, and drawing from an
+// uncreated buffer.
+#include "charts/clsBackBuffer.h"
+#include "support/Render.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+
+using charts::clsBackBuffer;
+
+class tst_backbuffer : public QObject {
+    Q_OBJECT
+private slots:
+    void comparisonTicks_data();
+    void comparisonTicks();
+    void emptyLabelsKeepThePreviousChart();
+    void rebuildKeepsSeriesColours();
+    void uncreatedAndDestroyed();
+};
+
+void tst_backbuffer::comparisonTicks_data()
+{
+    QTest::addColumn<bool>("animate");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("animated") << true << 10;
+    QTest::newRow("at once") << false << 1;
+}
+
+void tst_backbuffer::comparisonTicks()
+{
+    QFETCH(bool, animate);
+    clsBackBuffer b;
+    QVERIFY(b.Create(400, 300, qRgb(0, 0, 255), qRgb(255, 128, 0)));
+    QSignalSpy ticks(&b, &clsBackBuffer::ticked);
+    b.updateComparisonChart({QStringLiteral("שכר"), QStringLiteral("ספקים")}, {100, 200}, {150, -50},
+                            QStringLiteral("השוואה"), qRgb(229, 229, 255), qRgb(233, 248, 255),
+                            nullptr, animate);
+    QVERIFY(QTest::qWaitFor([&] { return !b.isAnimating(); }, 5000));
+    QTEST(int(ticks.count()), "ticks");
+    // Bar B of the second pair grows down from the zero line: its colour is below it.
+    const charts::BarPair pair = b.getPair(1);
+    QCOMPARE(b.hDC().pixel((pair.XM + pair.XR) / 2, b.zeroLineY() + 5), qRgb(255, 128, 0));
+    QCOMPARE(b.getComparisonHoverIndex((pair.XM + pair.XR) / 2.0, b.zeroLineY() + 5), 10001);
+    if (animate)
+        QVERIFY(b.hDC().save(testsupport::rendersDir() + QStringLiteral("/comparison-chart.png")));
+}
+
+void tst_backbuffer::emptyLabelsKeepThePreviousChart()
+{
+    clsBackBuffer b;
+    QVERIFY(b.Create(400, 300, qRgb(0, 0, 255), qRgb(255, 0, 0)));
+    b.updateComparisonChart({QStringLiteral("a")}, {10}, {20}, QString(), 0xffffff, 0xffffff, nullptr, false);
+    QStringList empty;
+    for (int i = 0; i < 1000; ++i)
+        empty << QString();
+    b.updateComparisonChart(empty, QVector<double>(1000), QVector<double>(1000), QString(),
+                            0xffffff, 0xffffff, nullptr, true);
+    QVERIFY(!b.isAnimating());
+    QCOMPARE(b.pairCount(), 1);
+    QCOMPARE(b.getYB(0), 20.0);
+}
+
+void tst_backbuffer::rebuildKeepsSeriesColours()
+{
+    clsBackBuffer b;
+    b.addBalanceColor(qRgb(30, 200, 100));
+    b.addBalanceColor(qRgb(200, 30, 100));
+    QVERIFY(b.Create(300, 200, 0, 0));
+    QVERIFY(b.Create(500, 300, 0, 0));
+    QCOMPARE(b.seriesPens(5).size(), 2);
+    QCOMPARE(b.seriesPens(3).first().color(), QColor(0, 155, 55));
+    QCOMPARE(b.seriesPens(5).first().color(), QColor(0, 105, 5));
+    // Two series after the rebuild draw without failing.
+    b.updateBalanceGraph({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("2")},
+                         {5, 6, 7, 8}, QString(), 2, true);
+    QCOMPARE(b.pointCount(), 4);
+}
+
+void tst_backbuffer::uncreatedAndDestroyed()
+{
+    clsBackBuffer b;
+    QImage target(10, 10, QImage::Format_RGB32);
+    QPainter p(&target);
+    QVERIFY(!b.Draw(p));
+    b.updateBalanceGraph({QStringLiteral("x")}, {1}, QString(), 1, false);
+    QCOMPARE(b.pointCount(), 0);
+    QVERIFY(b.Create(100, 100, 0, 0));
+    // A single flat point draws without dividing by zero.
+    b.updateBalanceGraph({QStringLiteral("x")}, {1}, QString(), 1, false);
+    QCOMPARE(b.pointCount(), 1);
+    b.Destroy();
+    b.Destroy();
+    QVERIFY(!b.isCreated());
+    QVERIFY(!b.Draw(p));
+}
+
+QTEST_MAIN(tst_backbuffer)
+#include "tst_backbuffer.moc"

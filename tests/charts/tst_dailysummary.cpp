@@ -1,0 +1,151 @@
+// The daily summary through the whole main window on a small file: the day grid with carried
+// balances, the chart's window of days, the day-count scroll bar, page links and a one-day file.
+#include "charts/DailySummary.h"
+#include "platform/FlexGrid.h"
+#include "shell/frmMain.h"
+#include "support/LoadedWindow.h"
+#include "support/Render.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QScrollBar>
+#include <QtTest>
+
+using charts::DailySummary;
+
+namespace {
+
+struct Summary {
+    std::unique_ptr<testsupport::LoadedWindow> lw;
+    frmMain* w = nullptr;
+    DailySummary* daily = nullptr;
+
+    explicit Summary(const QString& extraSql = {})
+    {
+        testsupport::LoadedWindow::Setup setup;
+        setup.progMode = 0;
+        setup.size = QSize(1200, 800);
+        lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"), setup, extraSql);
+        w = lw->window();
+        daily = DailySummary::of(*w);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w))
+            return;
+        w->mnuDailySummary->trigger();
+    }
+    // The first drawing comes from a timer after the mode is entered.
+    bool drawn() const
+    {
+        return QTest::qWaitFor([this] { return daily->chartBuffer() && daily->chartBuffer()->pointCount() > 0; },
+                               5000);
+    }
+    int rowOf(const QString& date) const
+    {
+        for (int r = 1; r < w->msfgBank->rows(); ++r)
+            if (w->msfgBank->textMatrix(r, 1) == date)
+                return r;
+        return -1;
+    }
+};
+
+} // namespace
+
+class tst_dailysummary : public QObject {
+    Q_OBJECT
+private slots:
+    void dayGridCarriesBalances();
+    void scrollBarSetsTheWindow();
+    void linkSelectsItsOwnDay_data();
+    void linkSelectsItsOwnDay();
+    void oneDayFileDraws();
+};
+
+void tst_dailysummary::dayGridCarriesBalances()
+{
+    Summary s;
+    QVERIFY(s.daily);
+    QCOMPARE(s.w->state.progMode, 6);
+    QVERIFY(s.drawn());
+    platform::FlexGrid* b = s.w->msfgBank;
+    QCOMPARE(b->rows(), 31 + 1);   // 1 to 31 March
+    // 2 March has no lines: it carries the balance of 1 March (12,000 in, 4,500 out).
+    const int r = s.rowOf(QStringLiteral("02/03/2024"));
+    QCOMPARE(r, 2);
+    QCOMPARE(b->textMatrix(r, 2), QStringLiteral("0.00"));
+    QCOMPARE(b->textMatrix(r, 3), QStringLiteral("0.00"));
+    QCOMPARE(b->textMatrix(r, 4), QStringLiteral("0.00"));
+    QCOMPARE(b->textMatrix(r, 5), QStringLiteral("7,500.00"));
+    QCOMPARE(b->textMatrix(1, 5), QStringLiteral("7,500.00"));
+    // 3 March: wages of 9,800 take the balance below zero but above the credit of -5,000.
+    QCOMPARE(b->textMatrix(3, 5), QStringLiteral("2,300.00-"));
+    QCOMPARE(b->textMatrix(3, 6), QStringLiteral("2,700.00"));
+    QVERIFY(!b->cellFontBold(3, 5));
+    // The chart is centred on the reset date's row (5 March, day 4): days 0 .. 31 are cut to
+    // the 31 days of the file.
+    QCOMPARE(b->row(), 5);
+    QCOMPARE(s.daily->chartCenterDay(), 4);
+    QCOMPARE(s.daily->chartBuffer()->pointCount(), 31);
+    QCOMPARE(s.w->lblChart->text(), QStringLiteral("   גרף יתרה 60 יום"));
+    const QString dir = testsupport::rendersDir();
+    QVERIFY(testsupport::saveWindowPng(s.w, dir + QStringLiteral("/dailysummary-window.png")));
+    QVERIFY(s.daily->chartBuffer()->hDC().save(dir + QStringLiteral("/dailysummary-chart.png")));
+}
+
+void tst_dailysummary::scrollBarSetsTheWindow()
+{
+    Summary s;
+    QVERIFY(s.drawn());
+    s.daily->scrollChart(12, true);
+    s.w->HScrollChart->setValue(15);   // 7.5 rounds to the even 8: 18 days
+    QCOMPARE(s.daily->chartHalfDays(), 8);
+    QCOMPARE(s.daily->chartFirstDay(), 4);
+    QCOMPARE(s.daily->chartBuffer()->pointCount(), 18);
+    QCOMPARE(s.w->lblChart->text(), QStringLiteral("   גרף יתרה 15 יום"));
+    QCOMPARE(s.daily->chartBuffer()->getX(0), QStringLiteral("05/03/24"));
+    // A hover over the first point finds it; beyond reach nothing.
+    const auto* c = s.daily->chartBuffer();
+    QCOMPARE(c->getBalanceHoverIndex(c->getPntX(3) + 3, c->getPntY(3) + 4), 3);
+    QCOMPARE(c->getBalanceHoverIndex(c->getPntX(3), c->getPntY(3) + 6), -1);
+}
+
+void tst_dailysummary::linkSelectsItsOwnDay_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("selected");   // date of the selected day row, or "" for no move
+    QTest::newRow("a day of the file") << QStringLiteral("about:blank#blabla15/03/2024")
+                                       << QStringLiteral("15/03/2024");
+    QTest::newRow("upper case, ISO date") << QStringLiteral("x:BLABLA2024-03-20")
+                                          << QStringLiteral("20/03/2024");
+    QTest::newRow("outside the summary") << QStringLiteral("x:blabla15/04/2024") << QString();
+    QTest::newRow("no date") << QStringLiteral("x:blabla15/03/2024;x") << QString();
+}
+
+void tst_dailysummary::linkSelectsItsOwnDay()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, selected);
+    Summary s;
+    QVERIFY(s.drawn());
+    const int before = s.w->msfgBank->row();
+    QVERIFY(s.daily->selectLinkedDay(url));
+    const int row = s.w->msfgBank->row();
+    if (selected.isEmpty())
+        QCOMPARE(row, before);
+    else
+        QCOMPARE(s.w->msfgBank->textMatrix(row, 1), selected);
+    QVERIFY(!s.daily->selectLinkedDay(QStringLiteral("https://example.org/page")));
+}
+
+void tst_dailysummary::oneDayFileDraws()
+{
+    Summary s(QStringLiteral("UPDATE dunmar SET date='2024-03-05';"));
+    QVERIFY(s.drawn());
+    QCOMPARE(s.w->msfgBank->rows(), 2);
+    QCOMPARE(s.w->msfgBank->textMatrix(1, 1), QStringLiteral("05/03/2024"));
+    QCOMPARE(s.daily->chartBuffer()->pointCount(), 1);
+    QVERIFY(s.daily->chartBuffer()->hDC().save(testsupport::rendersDir()
+                                               + QStringLiteral("/dailysummary-oneday.png")));
+}
+
+QTEST_MAIN(tst_dailysummary)
+#include "tst_dailysummary.moc"

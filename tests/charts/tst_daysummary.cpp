@@ -1,0 +1,72 @@
+// The day-by-day sums: carried balances, lines without a date left out of the span, a span
+// beyond the 16-bit day count, and the chart caption.
+#include "charts/DaySummary.h"
+
+#include <QtTest>
+
+using namespace charts;
+
+namespace {
+
+lineRecord line(QDate date, double in, double out, double balance)
+{
+    lineRecord l;
+    l.Date = date;
+    l.In = in;
+    l.out = out;
+    l.balance = balance;
+    return l;
+}
+
+} // namespace
+
+class tst_daysummary : public QObject {
+    Q_OBJECT
+private slots:
+    void undatedLinesStayOutOfTheSpan();
+    void spanBeyond32767Days();
+    void caption_data();
+    void caption();
+};
+
+void tst_daysummary::undatedLinesStayOutOfTheSpan()
+{
+    const QVector<lineRecord> lines{line(emptyDate, 100, 0, 100),
+                                    line({2024, 3, 1}, 50, 0, 150),
+                                    line({2024, 3, 1}, 0, 20, 130),
+                                    line({2024, 3, 4}, 0, 200, -70)};
+    const DaySummary s = computeDaySummary(lines, int(lines.size()));
+    QCOMPARE(s.firstDate, QDate(2024, 3, 1));
+    QCOMPARE(s.days(), 4);
+    QCOMPARE(s.income, (QVector<double>{50, 0, 0, 0}));
+    QCOMPARE(s.expense, (QVector<double>{20, 0, 0, 200}));
+    QCOMPARE(s.balance, (QVector<double>{130, 130, 130, -70}));
+    QCOMPARE(computeDaySummary({line(emptyDate, 1, 0, 1)}, 1).days(), 0);
+}
+
+void tst_daysummary::spanBeyond32767Days()
+{
+    const QVector<lineRecord> lines{line({1920, 1, 1}, 10, 0, 10), line({2024, 1, 1}, 0, 4, 6)};
+    const DaySummary s = computeDaySummary(lines, 2);
+    QCOMPARE(s.days(), int(QDate(1920, 1, 1).daysTo(QDate(2024, 1, 1))) + 1);
+    QVERIFY(s.days() > 32767);
+    QCOMPARE(s.balance.last(), 6.0);
+    QCOMPARE(s.balance[s.days() - 2], 10.0);
+}
+
+void tst_daysummary::caption_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("10") << 10 << QStringLiteral("   גרף יתרה 10 ימים");
+    QTest::newRow("11") << 11 << QStringLiteral("   גרף יתרה 11 יום");
+}
+
+void tst_daysummary::caption()
+{
+    QFETCH(int, days);
+    QTEST(chartCaption(days), "caption");
+}
+
+QTEST_APPLESS_MAIN(tst_daysummary)
+#include "tst_daysummary.moc"
