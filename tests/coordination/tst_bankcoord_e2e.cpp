@@ -3,6 +3,7 @@
 // at the reset line either opens the coordination screen or, when the balances differ, offers
 // its remedies; a failed download leads to the visual coordination.
 #include "platform/Connection.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -20,10 +21,8 @@ const QString kBalancingDetail = QStringLiteral("שורת איזון יתרה");
 
 // A run of the program on basic.sql bound to leumi account 12-345, with the agent's stand-in
 // serving the bank rows of bank-leumi.sql (plus any extra statements).
-struct CoordRun {
-    testsupport::TestEnv env;
+struct CoordRun : testsupport::ProgramRun {
     QString cfx;
-    QProcess process;
 
     explicit CoordRun(const QString& extraBankSql = {})
     {
@@ -39,84 +38,35 @@ struct CoordRun {
         QFile::setPermissions(path(QStringLiteral("run")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    ~CoordRun()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    QString path(const QString& name) const { return env.root.path() + QLatin1Char('/') + name; }
-    QString read(const QString& name) const
-    {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    QString messages() const { return read(QStringLiteral("messages.txt")); }
 
     // With hold, the run waits before it closes until release() is called.
     void start(const QStringList& actions, const QString& agentMode = QStringLiteral("ok"),
                bool hold = false)
     {
-        QStringList lines{QStringLiteral("first: stay"), QStringLiteral("first: open ") + cfx,
-                          QStringLiteral("first: window דונמר - coord")};
-        for (const QString& a : actions)
-            lines << QStringLiteral("first: ") + a;
+        QStringList lines{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                          QStringLiteral("window דונמר - coord")};
+        lines << actions;
         if (hold)
-            lines << QStringLiteral("first: waitfile ") + path(QStringLiteral("release"));
-        lines << QStringLiteral("first: word close");
-        QFile f(path(QStringLiteral("script.txt")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(lines.join(QLatin1Char('\n')).toUtf8());
-        f.close();
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        e.insert(QStringLiteral("DUNMAR_TEST_SCRIPT"), path(QStringLiteral("script.txt")));
-        e.insert(QStringLiteral("DUNMAR_MESSAGE_LOG"), path(QStringLiteral("messages.txt")));
-        e.insert(QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10"));
-        e.insert(QStringLiteral("DUNMAR_BANK_FIXTURE"), path(QStringLiteral("bank.sql")));
-        e.insert(QStringLiteral("DUNMAR_AGENT_MODE"), agentMode);
-        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run")));
-        process.setProcessEnvironment(e);
-        process.start(testsupport::binPath(QStringLiteral("dunmar")), {});
-        QVERIFY(process.waitForStarted(10000));
+            lines << QStringLiteral("waitfile ") + path(QStringLiteral("release"));
+        lines << QStringLiteral("word close");
+        QVERIFY(ProgramRun::start(
+            lines, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")},
+                    {QStringLiteral("DUNMAR_BANK_FIXTURE"), path(QStringLiteral("bank.sql"))},
+                    {QStringLiteral("DUNMAR_AGENT_MODE"), agentMode},
+                    {QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run"))}}));
     }
     bool waitForFile(const QString& name)
     {
-        QDeadlineTimer d(90000);
-        while (!QFile::exists(path(name))) {
-            if (d.hasExpired() || process.state() == QProcess::NotRunning) {
-                qWarning("messages: %s", qPrintable(messages()));
-                return false;
-            }
-            QThread::msleep(20);
-        }
-        return true;
+        return waitFor([&] {
+            return QFile::exists(path(name)) || process.state() == QProcess::NotRunning;
+        }, 90000) && QFile::exists(path(name));
     }
     void release()
     {
         QFile f(path(QStringLiteral("release")));
         f.open(QIODevice::WriteOnly);
     }
-    bool finished()
-    {
-        QDeadlineTimer d(90000);
-        while (process.state() != QProcess::NotRunning) {
-            if (d.hasExpired()) {
-                qWarning("messages: %s", qPrintable(messages()));
-                return false;
-            }
-            process.waitForFinished(50);
-        }
-        return true;
-    }
-    QList<QStringList> grid(const QString& name) const
-    {
-        QList<QStringList> out;
-        for (const QString& l : read(name).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            out << l.split(QLatin1Char('\t'));
-        return out;
-    }
+    QList<QStringList> grid(const QString& name) const { return dumpLines(read(name)); }
 };
 
 // Column indexes of a grid dump row: 0 fixed, 1 mark, 2 kind, 3 date, 4 reference, 5 detail,

@@ -4,6 +4,7 @@
 // that stops at an action that cannot be done.
 #include "platform/Connection.h"
 #include "platform/IniFile.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -22,74 +23,25 @@ const QString kDeleteQuestion = QStringLiteral("?האם אתה בטוח שברצ
 const QString kDatedLine = QStringLiteral("מיתוג - עמותת גשר");
 const QString kKeptLine = QStringLiteral("הדפסת קטלוג");
 
-// One run of the program with a script for its first role; its messages go to a log.
-struct ScriptedRun {
-    testsupport::TestEnv env;
+// One run of the program on the sample file with a script for its first role.
+struct ScriptedRun : testsupport::ProgramRun {
     QString cfx;
-    QProcess process;
 
     ScriptedRun()
     {
         cfx = testsupport::buildCfxFromSql(env.data, testsupport::mendedSampleSql(),
                                            QStringLiteral("sample.cfx"));
     }
-    ~ScriptedRun()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    QString path(const QString& name) const { return env.root.path() + QLatin1Char('/') + name; }
-    QString read(const QString& name) const
-    {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    QString messages() const { return read(QStringLiteral("messages.txt")); }
 
     void start(const QStringList& actions, const QString& today = {})
     {
-        QStringList lines;
-        for (const QString& a : actions)
-            lines << QStringLiteral("first: ") + a;
-        QFile f(path(QStringLiteral("script.txt")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(lines.join(QLatin1Char('\n')).toUtf8());
-        f.close();
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        e.insert(QStringLiteral("DUNMAR_TEST_SCRIPT"), path(QStringLiteral("script.txt")));
-        e.insert(QStringLiteral("DUNMAR_MESSAGE_LOG"), path(QStringLiteral("messages.txt")));
+        QMap<QString, QString> environment;
         if (!today.isEmpty())
-            e.insert(QStringLiteral("DUNMAR_TODAY"), today);
-        process.setProcessEnvironment(e);
-        process.start(testsupport::binPath(QStringLiteral("dunmar")), {});
-        QVERIFY(process.waitForStarted(10000));
-    }
-    // Waits for a condition while the process may still write; false after ms.
-    bool waitFor(const std::function<bool()>& done, int ms = 60000)
-    {
-        QDeadlineTimer d(ms);
-        while (!done()) {
-            if (d.hasExpired()) {
-                qWarning("messages: %s", qPrintable(messages()));
-                return false;
-            }
-            QThread::msleep(20);
-        }
-        return true;
+            environment.insert(QStringLiteral("DUNMAR_TODAY"), today);
+        QVERIFY(ProgramRun::start(actions, environment));
     }
 };
 
-// The grid dump's lines, each split at its tabs.
-QList<QStringList> gridLines(const QString& dump)
-{
-    QList<QStringList> out;
-    for (const QString& l : dump.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        out << l.split(QLatin1Char('\t'));
-    return out;
-}
 
 // The dumped row whose cells include text; empty when there is none.
 QStringList rowWith(const QList<QStringList>& lines, const QString& text)
@@ -145,8 +97,8 @@ void tst_testdriver::stayingRunIsDrivenToItsOwnEnd()
     QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
     QVERIFY2(messages.contains(kDeleteQuestion), qPrintable(messages));
 
-    const QList<QStringList> before = gridLines(run.read(QStringLiteral("before.txt")));
-    const QList<QStringList> after = gridLines(run.read(QStringLiteral("after.txt")));
+    const QList<QStringList> before = testsupport::ProgramRun::dumpLines(run.read(QStringLiteral("before.txt")));
+    const QList<QStringList> after = testsupport::ProgramRun::dumpLines(run.read(QStringLiteral("after.txt")));
     QVERIFY(before.size() > 10);
     QCOMPARE(before.first().first(), QStringLiteral("widths"));
     const int cols = int(before.first().size()) - 1;

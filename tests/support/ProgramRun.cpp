@@ -1,0 +1,92 @@
+#include "support/ProgramRun.h"
+
+#include "support/Fixtures.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <QtGlobal>
+
+namespace testsupport {
+
+ProgramRun::~ProgramRun()
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+QString ProgramRun::path(const QString& name) const
+{
+    return env.root.path() + QLatin1Char('/') + name;
+}
+
+QString ProgramRun::read(const QString& name) const
+{
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString ProgramRun::messages() const
+{
+    return read(QStringLiteral("messages.txt"));
+}
+
+bool ProgramRun::start(const QStringList& firstActions, const QMap<QString, QString>& environment)
+{
+    QStringList lines;
+    for (const QString& a : firstActions)
+        lines << QStringLiteral("first: ") + a;
+    QFile f(path(QStringLiteral("script.txt")));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(lines.join(QLatin1Char('\n')).toUtf8());
+    f.close();
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    e.insert(QStringLiteral("DUNMAR_TEST_SCRIPT"), path(QStringLiteral("script.txt")));
+    e.insert(QStringLiteral("DUNMAR_MESSAGE_LOG"), path(QStringLiteral("messages.txt")));
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        e.insert(it.key(), it.value());
+    process.setProcessEnvironment(e);
+    process.start(binPath(QStringLiteral("dunmar")), {});
+    return process.waitForStarted(10000);
+}
+
+bool ProgramRun::waitFor(const std::function<bool()>& done, int ms)
+{
+    QDeadlineTimer d(ms);
+    while (!done()) {
+        if (d.hasExpired()) {
+            qWarning("messages: %s", qPrintable(messages()));
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool ProgramRun::finished(int ms)
+{
+    QDeadlineTimer d(ms);
+    while (process.state() != QProcess::NotRunning) {
+        if (d.hasExpired()) {
+            qWarning("messages: %s", qPrintable(messages()));
+            return false;
+        }
+        process.waitForFinished(50);
+    }
+    return true;
+}
+
+QList<QStringList> ProgramRun::dumpLines(const QString& dump)
+{
+    QList<QStringList> out;
+    for (const QString& l : dump.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out << l.split(QLatin1Char('\t'));
+    return out;
+}
+
+} // namespace testsupport

@@ -1,0 +1,43 @@
+#pragma once
+// One run of the real program as a process, driven by a test script for its first role, with
+// its message boxes written to a log (the program's test hooks).
+#include "support/TestEnv.h"
+
+#include <QList>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace testsupport {
+
+struct ProgramRun {
+    TestEnv env;
+    QProcess process;
+
+    ProgramRun() = default;
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+    // A program still running is killed.
+    ~ProgramRun();
+
+    // A file in the run's folder.
+    QString path(const QString& name) const;
+    QString read(const QString& name) const;
+    QString messages() const;
+
+    // Writes the script (each action for the first role) and starts the program with
+    // DUNMAR_TEST_SCRIPT, DUNMAR_MESSAGE_LOG and the extra variables; false when it did not start.
+    bool start(const QStringList& firstActions, const QMap<QString, QString>& environment = {});
+    // Waits until done() holds; false (with the message log as a warning) after ms.
+    bool waitFor(const std::function<bool()>& done, int ms = 60000);
+    // Waits until the program has ended.
+    bool finished(int ms = 90000);
+
+    // A dump's lines, each split at its tabs.
+    static QList<QStringList> dumpLines(const QString& dump);
+};
+
+} // namespace testsupport
