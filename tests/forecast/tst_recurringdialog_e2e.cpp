@@ -2,6 +2,7 @@
 // filled in, confirmed; its lines are written to the file and the grid shows them.
 #include "model/Formats.h"
 #include "platform/Connection.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -13,24 +14,6 @@
 namespace {
 const QString detail = QStringLiteral("o'neil שכירות");
 
-struct Run {
-    testsupport::TestEnv env;
-    QString cfx;
-    QProcess process;
-    QString path(const QString& name) const { return env.root.path() + QLatin1Char('/') + name; }
-    QString read(const QString& name) const
-    {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    ~Run()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-};
 } // namespace
 
 class tst_recurringdialog_e2e : public QObject {
@@ -38,10 +21,10 @@ class tst_recurringdialog_e2e : public QObject {
 private slots:
     void writesItsLinesAndTheGridReloads()
     {
-        Run run;
-        run.cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+        testsupport::ProgramRun run;
+        const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
         const QStringList actions{
-            QStringLiteral("stay"), QStringLiteral("open ") + run.cfx,
+            QStringLiteral("stay"), QStringLiteral("open ") + cfx,
             QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuAddConstantTransactions"),
             QStringLiteral("window frmConstantTransactions"),
             QStringLiteral("focus txtKind"), QStringLiteral("type 1"), QStringLiteral("key Return"),
@@ -53,25 +36,13 @@ private slots:
             QStringLiteral("click cmdOK"),
             QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("grid.txt")),
             QStringLiteral("word close")};
-        QFile script(run.path(QStringLiteral("script.txt")));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        for (const QString& a : actions)
-            script.write((QStringLiteral("first: ") + a + QLatin1Char('\n')).toUtf8());
-        script.close();
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        e.insert(QStringLiteral("DUNMAR_TEST_SCRIPT"), run.path(QStringLiteral("script.txt")));
-        e.insert(QStringLiteral("DUNMAR_MESSAGE_LOG"), run.path(QStringLiteral("messages.txt")));
-        e.insert(QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2026-01-10"));
-        run.process.setProcessEnvironment(e);
-        run.process.start(testsupport::binPath(QStringLiteral("dunmar")), {});
-        QVERIFY(run.process.waitForStarted(10000));
+        QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2026-01-10")}}));
         QVERIFY2(run.process.waitForFinished(90000), qPrintable(run.read(QStringLiteral("messages.txt"))));
         const QString messages = run.read(QStringLiteral("messages.txt"));
         QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
 
         platform::Connection cn;
-        cn.open(run.cfx);
+        cn.open(cfx);
         const auto rows = cn.query(QStringLiteral("SELECT kind, date, \"in\", out, TypeNum, memo, ConstantLineNum "
                                                   "FROM dunmar WHERE detail = ? ORDER BY date"),
                                    {detail});
