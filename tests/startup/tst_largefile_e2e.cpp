@@ -3,6 +3,7 @@
 // it, and the program ends by its own "close" word.
 #include "model/Formats.h"
 #include "platform/Connection.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -15,12 +16,6 @@ namespace {
 
 constexpr int kAdded = 3000;
 
-QString readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 } // namespace
 
 class tst_largefile_e2e : public QObject {
@@ -31,8 +26,8 @@ private slots:
 
 void tst_largefile_e2e::everyRowShowsItsLine()
 {
-    testsupport::TestEnv env;
-    const QString cfx = testsupport::buildCfxFromSql(env.data, testsupport::mendedSampleSql(),
+    testsupport::ProgramRun run;
+    const QString cfx = testsupport::buildCfxFromSql(run.env.data, testsupport::mendedSampleSql(),
                                                      QStringLiteral("sample.cfx"));
     int lines = 0;
     double total = 0;
@@ -54,35 +49,17 @@ void tst_largefile_e2e::everyRowShowsItsLine()
     }
     QVERIFY(lines > kAdded);
 
-    const QString script = env.root.path() + QStringLiteral("/script.txt");
-    const QString dump = env.root.path() + QStringLiteral("/grid.txt");
-    const QString log = env.root.path() + QStringLiteral("/messages.txt");
-    {
-        QFile f(script);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringList{QStringLiteral("first: stay"), QStringLiteral("first: open ") + cfx,
-                            QStringLiteral("first: window דונמר - sample"),
-                            QStringLiteral("first: grid msfgMain ") + dump,
-                            QStringLiteral("first: word close")}
-                    .join(QLatin1Char('\n'))
-                    .toUtf8());
-    }
-    QProcess process;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    e.insert(QStringLiteral("DUNMAR_TEST_SCRIPT"), script);
-    e.insert(QStringLiteral("DUNMAR_MESSAGE_LOG"), log);
-    process.setProcessEnvironment(e);
-    process.start(testsupport::binPath(QStringLiteral("dunmar")), {});
-    QVERIFY(process.waitForStarted(10000));
-    QVERIFY2(process.waitForFinished(120000), qPrintable(readFile(log)));
+    const QString dump = run.path(QStringLiteral("grid.txt"));
+    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                       QStringLiteral("window דונמר - sample"),
+                       QStringLiteral("grid msfgMain ") + dump, QStringLiteral("word close")}));
+    QProcess& process = run.process;
+    QVERIFY2(process.waitForFinished(120000), qPrintable(run.messages()));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
-    QVERIFY2(!readFile(log).contains(QStringLiteral("script: cannot")), qPrintable(readFile(log)));
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 
-    QList<QStringList> rows;
-    for (const QString& l : readFile(dump).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        rows << l.split(QLatin1Char('\t'));
+    const QList<QStringList> rows = testsupport::ProgramRun::dumpLines(run.read(QStringLiteral("grid.txt")));
     QCOMPARE(rows.size(), lines + 2);   // the widths, the heading, one row a line
     const int cells = int(rows.first().size());   // "widths" and one width a column
     for (const QStringList& r : rows.mid(1))
