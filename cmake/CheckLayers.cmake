@@ -1,15 +1,21 @@
 # Reads the include lines of src/ and fails when one runs up the layers or across to a peer.
 # Layers, lowest first: platform, model, shell, the subsystems (which may not include one
-# another), app.
+# another), the report windows that build on them (compare, consolidation: they may include the
+# subsystems below, not each other), app.
 set(rank_platform 0)
 set(rank_model 1)
 set(rank_shell 2)
 # The same list as DUNMAR_SUBSYSTEMS in CMakeLists.txt.
-set(subsystems startup maingrid mainwindow charts coordination forecast reports compare consolidation)
+set(subsystems startup maingrid mainwindow charts coordination forecast reports)
 foreach(s ${subsystems})
   set(rank_${s} 3)
 endforeach()
-set(rank_app 4)
+# The same list as DUNMAR_REPORT_WINDOWS in CMakeLists.txt.
+set(report_windows compare consolidation)
+foreach(s ${report_windows})
+  set(rank_${s} 4)
+endforeach()
+set(rank_app 5)
 
 file(GLOB_RECURSE sources "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
 set(errors "")
@@ -27,12 +33,12 @@ foreach(f ${sources})
       continue()
     endif()
     if(rank_${to} GREATER rank_${from}
-       OR (rank_${to} EQUAL 3 AND rank_${from} EQUAL 3 AND NOT to STREQUAL from))
+       OR (rank_${to} EQUAL rank_${from} AND rank_${to} GREATER_EQUAL 3 AND NOT to STREQUAL from))
       string(STRIP "${line}" line)
       string(APPEND errors "  ${rel}: ${line}\n")
     endif()
   endforeach()
 endforeach()
 if(errors)
-  message(FATAL_ERROR "Includes that run up the layers (platform <- model <- shell <- subsystems <- app):\n${errors}")
+  message(FATAL_ERROR "Includes that run up the layers (platform <- model <- shell <- subsystems <- report windows <- app):\n${errors}")
 endif()

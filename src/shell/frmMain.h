@@ -251,6 +251,12 @@ public:
     std::function<void()> switchToInitialLanguageProc;
     std::function<void()> switchToHebrewProc;
     std::function<void()> switchToEnglishProc;
+    // The add-line dialog (`frmAddLine`) that the report windows open on a cell without an amount:
+    // shown modally, owned by owner, it adds one line to targetFile (the open file or another
+    // one); after it added a line it writes "closed" to the mailbox notifyHandle (the caller's
+    // `txtMessage`), so the caller rebuilds its report. Cancelled, it sends nothing.
+    std::function<void(QWidget* owner, const QString& targetFile, quint32 notifyHandle)>
+        showAddLineProc;
     // Closes the windows of programs this one started (the download agent); shut-down step.
     std::function<void()> closeStartedWindowsProc;
     // Ends the process. Tests replace it to observe the end instead of exiting; the default
