@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
+#include "shell/PagePrinting.h"
 #include "shell/frmMain.h"
 #include "startup/CommandChannel.h"
 #include "startup/ScriptDumps.h"
@@ -349,6 +350,12 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
     }
     if (verb == QLatin1String("reload")) {
         post([this] { w.openDB(true); });
+        return Step::Done;
+    }
+    if (verb == QLatin1String("printto")) {
+        if (arg.isEmpty())
+            return Step::Refused;
+        globals::printNextTo(arg);
         return Step::Done;
     }
     return Step::Refused;

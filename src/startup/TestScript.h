@@ -50,6 +50,8 @@
 //   waitfile <path>  wait until that file exists
 //   wait <ms>        wait that many milliseconds
 //   reload           load the open file again, as the refresh does
+//   printto <path>   the next print of a report page writes a landscape PDF to that path
+//                    instead of showing the print preview
 // While a modal dialog is shown, click, menu, focus, type and key act only in it; a widget must be
 // visible (and enabled to be clicked or focused), a menu item visible and enabled in menus that
 // are, or the action waits. An action that cannot be done within 10 s (at once for an unknown

@@ -1,0 +1,36 @@
+#pragma once
+// The report windows' print and save flow for the pages they show in a browser view.
+//
+// Printing is in landscape: through a print preview (from which the user prints or writes a PDF),
+// or straight to a PDF file. A test run can name a PDF file that the next print goes to without
+// any dialog (printNextTo).
+// Saving asks for a file name (asking before it overwrites one), writes the page as UTF-8 and says
+// so when the file could not be written.
+#include <QString>
+
+#include <functional>
+
+class QWebEngineView;
+class QWidget;
+
+namespace globals {
+
+// Prints the page that view shows, in landscape. Shows the print preview owned by owner, unless
+// a test named a file for the next print: then writes that PDF and calls done with the result.
+void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)> done = {});
+
+// Writes the page that view shows as a landscape PDF to path; done(true) once it is written.
+void printPageToPdf(QWebEngineView* view, const QString& path, std::function<void(bool ok)> done);
+
+// For test runs: the next printPage writes a PDF to path instead of showing the preview.
+void printNextTo(const QString& path);
+
+// Asks where to save (folder and name suggested by suggestedPath; the dialog asks before it
+// overwrites a file), writes html there as UTF-8 and tells the user when it could not. Returns
+// the path written, empty when the user cancelled or the write failed.
+QString savePageAs(QWidget* owner, const QString& suggestedPath, const QString& html);
+
+// Writes text to path as UTF-8, whole or not at all (through a temporary file beside it).
+bool writeUtf8File(const QString& path, const QString& text);
+
+} // namespace globals
