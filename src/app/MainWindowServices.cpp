@@ -11,6 +11,7 @@
 #include "maingrid/DeleteLines.h"
 #include "maingrid/GridNavigation.h"
 #include "maingrid/KeyCommands.h"
+#include "mainwindow/HelpPages.h"
 #include "maingrid/Marking.h"
 #include "maingrid/NewLine.h"
 #include "maingrid/ResetLine.h"
@@ -48,6 +49,8 @@ void installMainWindowServices(frmMain& w)
     FormResize::install(w);
     MenuCommands& menus = MenuCommands::install(w);   // with the command channel
     CommandChannel& channel = CommandChannel::install(w);
+    mainwindow::HelpMenu& help = mainwindow::HelpMenu::install(w);
+    keys.mnuGeneralHelp_ClickProc = [&help] { help.mnuGeneralHelp_Click(); };
 
     // The procedures that reach across subsystems.
     auto add = [&newLine] { newLine.cmdAdd_Click(); };

@@ -27,6 +27,11 @@ QString fromEnv(const char* name)
 }
 } // namespace
 
+QString dunmarIni()
+{
+    return programDir() + QStringLiteral("dunmar.ini");
+}
+
 QString programDir()
 {
     QString d = fromEnv("DUNMAR_PROGRAM_DIR");

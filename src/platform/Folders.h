@@ -7,6 +7,7 @@
 namespace platform::folders {
 
 QString programDir();   // the executable's folder (pages/, images/, dunmar.ini, marker file)
+QString dunmarIni();    // the program's settings file, dunmar.ini in the program folder
 QString systemDir();    // holds DunmarParams.mdb; default ~/.local/share/dunmar/
 QString logDir();       // trace files; default ~/.local/state/dunmar/DunmarLogs/
 QString tempDir();      // QDir::tempPath()

@@ -239,13 +239,15 @@ void frmMain::buildMenus()
     setMenuVisible(mnuReports, false);
 
     mnuHelp = menu("mnuHelp", QStringLiteral("&עזרה"));
-    mnuGeneralHelp = item(mnuHelp, "mnuGeneralHelp", QStringLiteral("עזרה כללית"));
-    mnuCoordHelp = item(mnuHelp, "mnuCoordHelp", QStringLiteral("עזרה בהתאמת בנק"));
-    mnuForum = item(mnuHelp, "mnuForum", QStringLiteral("פורום"));
-    mnuCustomerPage = item(mnuHelp, "mnuCustomerPage", QStringLiteral("דף לקוח"));
-    mnuSupportRequestForm = item(mnuHelp, "mnuSupportRequestForm", QStringLiteral("בקשת תמיכה"));
-    mnuRemoteSupport = item(mnuHelp, "mnuRemoteSupport", QStringLiteral("תמיכה מרחוק"));
-    mnuAbout = item(mnuHelp, "mnuAbout", QStringLiteral("אודות"));
+    mnuGeneralHelp = item(mnuHelp, "mnuGeneralHelp", QStringLiteral("&עזרה לתוכנת דונמר מזומנים"));
+    mnuCoordHelp = item(mnuHelp, "mnuCoordHelp", QStringLiteral("&עזרה להתאמת בנק"));
+    mnuRemoteSupport = item(mnuHelp, "mnuRemoteSupport",
+                            QStringLiteral("&תמיכה מרחוק לתוכנת דונמר מזומנים"));
+    mnuSupportRequestForm = item(mnuHelp, "mnuSupportRequestForm", QStringLiteral("טופס בקשת תמיכה&"));
+    mnuHelp->addSeparator()->setObjectName(QStringLiteral("mnuSeparator"));
+    mnuForum = item(mnuHelp, "mnuForum", QStringLiteral("&פורום"));
+    mnuCustomerPage = item(mnuHelp, "mnuCustomerPage", QStringLiteral("&כניסה לדף לקוחות באתר"));
+    mnuAbout = item(mnuHelp, "mnuAbout", QStringLiteral("&אודות"));
 }
 
 void frmMain::buildTimers()

@@ -83,9 +83,7 @@ MenuCommands& MenuCommands::install(frmMain& window)
         connect(button, &QPushButton::clicked, m, [button] { globals::notYetAvailable(button->text()); });
     }
     for (QAction* action :
-         {window.mnuGeneralHelp, window.mnuCoordHelp, window.mnuForum, window.mnuCustomerPage,
-          window.mnuSupportRequestForm, window.mnuRemoteSupport, window.mnuAbout,
-          window.mnuMoveDates, window.mnuFindMatches,
+         {window.mnuMoveDates, window.mnuFindMatches,
           window.mnuInvoiceKinds, window.mnuNDigitsForConfirmComparison,
           window.mnuMaxDayDiffForMatch}) {
         connect(action, &QAction::triggered, m, [action] { globals::notYetAvailable(action->text()); });

@@ -33,7 +33,7 @@ namespace startup {
 
 QString dunmarIniPath()
 {
-    return platform::folders::programDir() + QStringLiteral("dunmar.ini");
+    return platform::folders::dunmarIni();
 }
 
 StartSettings readStartSettings(const QString& iniPath)

@@ -245,7 +245,8 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
             return Step::Wait;
         return script::writeWhole(rest, text) ? Step::Done : Step::Refused;
     }
-    if (verb == QLatin1String("page") || verb == QLatin1String("js"))
+    if (verb == QLatin1String("page") || verb == QLatin1String("js")
+        || verb == QLatin1String("waitjs"))
         return tryWebAction(verb, arg);
     if (verb == QLatin1String("click")) {
         auto* b = qobject_cast<QAbstractButton*>(script::findWidget(arg, true));
@@ -369,7 +370,7 @@ TestScript::Step TestScript::tryWebAction(const QString& verb, const QString& ar
         return Step::Refused;
     if (m_webAsked)
         return m_webAnswered ? Step::Done : Step::Wait;
-    auto* view = qobject_cast<QWebEngineView*>(script::findWidget(name, verb == QLatin1String("js")));
+    auto* view = qobject_cast<QWebEngineView*>(script::findWidget(name, verb != QLatin1String("page")));
     if (!view)
         return Step::Wait;
     m_webAsked = true;
@@ -378,6 +379,16 @@ TestScript::Step TestScript::tryWebAction(const QString& verb, const QString& ar
         view->page()->toHtml([self, path = rest](const QString& html) {
             if (self && script::writeWhole(path, html))
                 self->m_webAnswered = true;
+        });
+    } else if (verb == QLatin1String("waitjs")) {
+        // Asked again on the next tick until the expression is true.
+        view->page()->runJavaScript(rest, [self](const QVariant& result) {
+            if (!self)
+                return;
+            if (result.toBool())
+                self->m_webAnswered = true;
+            else
+                self->m_webAsked = false;
         });
     } else {
         view->page()->runJavaScript(rest, [self](const QVariant&) {

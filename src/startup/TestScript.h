@@ -30,6 +30,8 @@
 //   page <name> <path>  write the HTML of the current document of that web view
 //   js <name> <script>  run a script in the current document of that web view (a click on a
 //                    link there is a user's click)
+//   waitjs <name> <expression>  wait until the expression is true in the current document of
+//                    that web view
 //   click <name>     click the button, check box or option button with that objectName
 //   menu <name>      choose the menu item with that objectName, as a click on it does
 //   focus <name>     give that widget the focus (type and key then act there)

@@ -165,13 +165,6 @@ void TstMenus::windowsNotYetAvailable_data()
     QTest::newRow("weekly report") << "mnuOpenWeekKindReport" << "דוח סיווגים שבועי";
     QTest::newRow("daily report") << "mnuOpenDayKindReport" << "דוח סיווגים יומי";
     QTest::newRow("comparison") << "mnuCompare" << "השוואה";
-    QTest::newRow("general help") << "mnuGeneralHelp" << "עזרה כללית";
-    QTest::newRow("coordination help") << "mnuCoordHelp" << "עזרה בהתאמת בנק";
-    QTest::newRow("forum") << "mnuForum" << "פורום";
-    QTest::newRow("customer page") << "mnuCustomerPage" << "דף לקוח";
-    QTest::newRow("support request") << "mnuSupportRequestForm" << "בקשת תמיכה";
-    QTest::newRow("remote support") << "mnuRemoteSupport" << "תמיכה מרחוק";
-    QTest::newRow("about") << "mnuAbout" << "אודות";
     QTest::newRow("move dates") << "mnuMoveDates" << "הזז תאריכים";
     QTest::newRow("find matches") << "mnuFindMatches" << "חפש התאמות";
     QTest::newRow("invoice kinds") << "mnuInvoiceKinds" << "סיווגי חשבוניות פתוחות";

@@ -1,0 +1,53 @@
+#include "mainwindow/frmAbout.h"
+
+#include "mainwindow/HelpPages.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace mainwindow {
+
+QString frmAbout::versionLine()
+{
+    return QStringLiteral("גרסה: ") + QString::fromLatin1(kVersionText);
+}
+
+frmAbout::frmAbout(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QString());
+    setLayoutDirection(Qt::RightToLeft);
+    resize(480, 360);
+    auto* layout = new QVBoxLayout(this);
+    wb = new QWebEngineView(this);
+    wb->setObjectName(QStringLiteral("wb"));
+    layout->addWidget(wb, 1);
+    cmdClose = new QPushButton(QStringLiteral("סגור"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    layout->addWidget(cmdClose, 0, Qt::AlignHCenter);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(wb, &QWebEngineView::loadFinished, this, &frmAbout::wb_NavigateComplete2);
+    wb->load(QUrl::fromLocalFile(
+        QDir(platform::folders::programDir()).filePath(QStringLiteral("pages/about.html"))));
+}
+
+void frmAbout::wb_NavigateComplete2(bool ok)
+{
+    if (!ok)
+        return;   // whatever loaded stays shown, without the version line
+    const QString text = QString::fromUtf8(
+        QJsonDocument::fromVariant(QVariantList{versionLine()}).toJson(QJsonDocument::Compact));
+    wb->page()->runJavaScript(
+        QStringLiteral("(function(v){var e=document.getElementById('spnVer');"
+                       "if(e)e.textContent=v;})(%1[0]);")
+            .arg(text));
+}
+
+} // namespace mainwindow
