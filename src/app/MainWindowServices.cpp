@@ -12,6 +12,7 @@
 #include "maingrid/GridNavigation.h"
 #include "maingrid/KeyCommands.h"
 #include "mainwindow/HelpPages.h"
+#include "platform/Mailbox.h"
 #include "maingrid/Marking.h"
 #include "maingrid/NewLine.h"
 #include "maingrid/ResetLine.h"
@@ -75,6 +76,14 @@ void installMainWindowServices(frmMain& w)
     // The daily summary: its chart follows the grids.
     charts::DailySummary& daily = charts::DailySummary::install(w);
     daily.cmdRefresh_ClickProc = reload;
+    daily.txtMessageHandleProc = [&channel]() -> quint32 {
+        return channel.mailbox() ? channel.mailbox()->handle() : 0;
+    };
+    // In the daily summary a reload or a written line recomputes the days.
+    auto refreshDays = [&daily] { daily.refreshDailySummary(); };
+    refresh.refreshDailySummaryProc = refreshDays;
+    commit.refreshDailySummaryProc = refreshDays;
+    newLine.refreshDailySummaryProc = refreshDays;
     auto scrollChart = [&daily](int dayIndex, bool focusMain) { daily.scrollChart(dayIndex, focusMain); };
     loader.scrollChartProc = scrollChart;
     nav.scrollChartProc = scrollChart;

@@ -3,6 +3,7 @@
 #include "model/Formats.h"
 #include "model/Trace.h"
 #include "platform/FlexGrid.h"
+#include "shell/ProgramCopies.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -84,6 +85,7 @@ DailySummary& DailySummary::install(frmMain& window)
 {
     auto* d = new DailySummary(window);
     connect(window.mnuDailySummary, &QAction::triggered, d, [d] { d->mnuDailySummary_Click(); });
+    connect(window.msfgBank, &FlexGrid::DblClick, d, [d] { d->msfgBank_DblClick(); });
     return *d;
 }
 
@@ -272,6 +274,26 @@ void DailySummary::selectDayRow(int row)
     const int visible = b->height() * platform::twipsPerPixel / h1;
     b->setTopRow(clipRow(int(roundEven(row - visible / 2.0 + 2)), b->rows()));
     w.msfgBank_EnterCell();
+}
+
+QStringList DailySummary::dayDetailArguments(int row, quint32 txtMessageHandle) const
+{
+    if (row < 1 || row > m_summary.days() || !m_summary.firstDate.isValid())
+        return {};
+    return globals::detailCommandLine(txtMessageHandle, 2, m_summary.firstDate.addDays(row - 1),
+                                      0.0, w.state.currentFilePath);
+}
+
+void DailySummary::msfgBank_DblClick()
+{
+    if (w.state.progMode != 6)
+        return;
+    const QStringList args =
+        dayDetailArguments(w.msfgBank->row(), txtMessageHandleProc ? txtMessageHandleProc() : 0);
+    if (args.isEmpty())
+        return;
+    // The copy answers through txtMessage, if at all; nothing here waits for it.
+    globals::startProgramCopy(args, this, {});
 }
 
 bool DailySummary::selectLinkedDay(const QString& url)

@@ -39,7 +39,15 @@ public:
     int chartFirstDay() const { return m_firstDay; }
     int chartHalfDays() const { return m_halfDays; }
 
+    // The double click on a day row: starts the `detail` copy for that day (style 2, factor 0)
+    // on the open file. Acts only in the daily summary.
+    void msfgBank_DblClick();
+    // The arguments of that copy for the day row (empty when the row is no day).
+    QStringList dayDetailArguments(int row, quint32 txtMessageHandle) const;
+
     std::function<void()> cmdRefresh_ClickProc;
+    // The handle of the main window's txtMessage mailbox (0 when it has none).
+    std::function<quint32()> txtMessageHandleProc;
 
 private:
     explicit DailySummary(frmMain& window);

@@ -222,7 +222,6 @@ void frmMain::buildMenus()
     mnuPerformBankCoordination->setVisible(false);
     mnuFindMatches = item(mnuActions, "mnuFindMatches", QStringLiteral("חפש התאמות"));
     mnuFindMatches->setVisible(false);
-    mnuDailySummary = item(mnuActions, "mnuDailySummary", QStringLiteral("סיכום יומי"));
     mnuMoveDates = item(mnuActions, "mnuMoveDates", QStringLiteral("הזז תאריכים"));
     mnuCompare = item(mnuActions, "mnuCompare", QStringLiteral("השוואה"));
 
@@ -236,6 +235,7 @@ void frmMain::buildMenus()
                                  QStringLiteral("דוח סיווגים שבועי"));
     mnuOpenDayKindReport = item(mnuReports, "mnuOpenDayKindReport",
                                 QStringLiteral("דוח סיווגים יומי"));
+    mnuDailySummary = item(mnuReports, "mnuDailySummary", QStringLiteral("מסך מפוצל סיכום יומי"));
     setMenuVisible(mnuReports, false);
 
     mnuHelp = menu("mnuHelp", QStringLiteral("&עזרה"));

@@ -294,6 +294,21 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         });
         return Step::Done;
     }
+    if (verb == QLatin1String("dblclick")) {
+        auto* g = qobject_cast<platform::FlexGrid*>(script::findWidget(first, true));
+        bool ok = false;
+        const int row = rest.toInt(&ok);
+        if (!ok)
+            return Step::Refused;
+        if (!g || !ready() || QApplication::activeModalWidget() || row < 0 || row >= g->rows())
+            return Step::Wait;
+        post([g, row] {
+            g->setFocus();
+            g->setRow(row);
+            emit g->DblClick();
+        });
+        return Step::Done;
+    }
     if (verb == QLatin1String("type") || verb == QLatin1String("key")) {
         QList<QPair<QKeyCombination, QString>> keys;
         if (verb == QLatin1String("type")) {

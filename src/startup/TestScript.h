@@ -38,6 +38,7 @@
 //   cell <col> <row> make a cell of the grid current, as a click on it does, and give the grid
 //                    the focus; <col> is a column name (kind, date, confirm, detail, in, out,
 //                    type) or number, <row> a row number or the detail text shown in the row
+//   dblclick <grid> <row>  double-click that row of the grid with that objectName
 //   type <text>      type the text as a user does, one key press per character, into the
 //                    widget that has the focus (on the grid the first character opens the
 //                    cell's editor, the others go to the editor)

@@ -58,6 +58,8 @@ private slots:
     void linkSelectsItsOwnDay_data();
     void linkSelectsItsOwnDay();
     void oneDayFileDraws();
+    void dayDetailCommandLine();
+    void refreshRebuildsTheDays();
 };
 
 void tst_dailysummary::dayGridCarriesBalances()
@@ -145,6 +147,35 @@ void tst_dailysummary::oneDayFileDraws()
     QCOMPARE(s.daily->chartBuffer()->pointCount(), 1);
     QVERIFY(s.daily->chartBuffer()->hDC().save(testsupport::rendersDir()
                                                + QStringLiteral("/dailysummary-oneday.png")));
+}
+
+// The drill-down of a day row: the `detail` line with style 2, the row's own date, factor 0.
+void tst_dailysummary::dayDetailCommandLine()
+{
+    Summary s;
+    QVERIFY(s.drawn());
+    const int row = s.rowOf(QStringLiteral("05/03/2024"));
+    QVERIFY(row > 0);
+    QCOMPARE(s.daily->dayDetailArguments(row, 0x1A2B),
+             (QStringList{"detail", "00001A2B", "2", "05/03/2024", "0.0000",
+                          s.w->state.currentFilePath}));
+    QVERIFY(s.daily->dayDetailArguments(0, 1).isEmpty());
+    QVERIFY(s.daily->dayDetailArguments(s.w->msfgBank->rows(), 1).isEmpty());
+}
+
+// A line added behind the window's back shows in the day grid after the refresh.
+void tst_dailysummary::refreshRebuildsTheDays()
+{
+    Summary s;
+    QVERIFY(s.drawn());
+    const int row = s.rowOf(QStringLiteral("20/03/2024"));
+    QVERIFY(row > 0);
+    const QString before = s.w->msfgBank->textMatrix(row, 2);
+    s.w->state.cn->execute(QStringLiteral("INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out,"
+                                          " TypeNum, zee, memo, relate, IndTzefi) VALUES ('+1',"
+                                          " '2024-03-20', ' ', 'late', 1234, 0, 1, ' ', 'ללא צבע', 0, 0)"));
+    s.w->cmdRefresh_Click();
+    QTRY_VERIFY(s.w->msfgBank->textMatrix(s.rowOf(QStringLiteral("20/03/2024")), 2) != before);
 }
 
 QTEST_MAIN(tst_dailysummary)

@@ -11,6 +11,7 @@ class tst_dailysummary_e2e : public QObject {
     Q_OBJECT
 private slots:
     void dayGridThroughTheProgram();
+    void doubleClickStartsARefusedDetailCopy();
 };
 
 void tst_dailysummary_e2e::dayGridThroughTheProgram()
@@ -34,6 +35,27 @@ void tst_dailysummary_e2e::dayGridThroughTheProgram()
     const QStringList second = rows[3].split(QLatin1Char('\t'));
     QVERIFY2(second.contains(QStringLiteral("02/03/2024")), qPrintable(rows[3]));
     QVERIFY2(second.contains(QStringLiteral("7,500.00")), qPrintable(rows[3]));
+}
+
+// The double click on a day starts the `detail` copy of that day; this edition refuses it, the
+// copy ends at once, and the main window stays usable (it answers a refresh and a dump after).
+void tst_dailysummary_e2e::doubleClickStartsARefusedDetailCopy()
+{
+    testsupport::ProgramRun run;
+    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                       QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuDailySummary"),
+                       QStringLiteral("dblclick msfgBank 5"), QStringLiteral("wait 500"),
+                       QStringLiteral("reload"),
+                       QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("days.txt")),
+                       // The first close leaves the split screen, the second ends the program.
+                       QStringLiteral("word close"), QStringLiteral("word close")},
+                      {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")}}));
+    QVERIFY2(run.waitFor([&] { return run.messages().contains(QStringLiteral("wrong option")); }),
+             qPrintable(run.messages()));
+    QVERIFY(run.finished());
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+    QVERIFY(run.read(QStringLiteral("days.txt")).contains(QStringLiteral("05/03/2024")));
 }
 
 QTEST_GUILESS_MAIN(tst_dailysummary_e2e)
