@@ -12,6 +12,7 @@
 #include "maingrid/GridNavigation.h"
 #include "maingrid/KeyCommands.h"
 #include "mainwindow/HelpPages.h"
+#include "mainwindow/MoveDates.h"
 #include "platform/Mailbox.h"
 #include "maingrid/Marking.h"
 #include "maingrid/NewLine.h"
@@ -51,6 +52,7 @@ void installMainWindowServices(frmMain& w)
     MenuCommands& menus = MenuCommands::install(w);   // with the command channel
     CommandChannel& channel = CommandChannel::install(w);
     mainwindow::HelpMenu& help = mainwindow::HelpMenu::install(w);
+    mainwindow::MoveDates::install(w);
     keys.mnuGeneralHelp_ClickProc = [&help] { help.mnuGeneralHelp_Click(); };
 
     // The procedures that reach across subsystems.

@@ -210,6 +210,7 @@ void frmMain::buildMenus()
     mnuMaxDayDiffForMatch = item(mnuDefs, "mnuMaxDayDiffForMatch",
                                  QStringLiteral("הפרש ימים מרבי להתאמה"));
     mnuNDays = item(mnuDefs, "mnuNDays", QStringLiteral("ימים להורדה"));
+    mnuMoveDates = item(mnuDefs, "mnuMoveDates", QStringLiteral("הזז תאריכים"));
     mnuInvoiceKinds = item(mnuDefs, "mnuInvoiceKinds", QStringLiteral("סיווגי חשבוניות פתוחות"));
 
     mnuActions = menu("mnuActions", QStringLiteral("&פעולות"));
@@ -222,7 +223,6 @@ void frmMain::buildMenus()
     mnuPerformBankCoordination->setVisible(false);
     mnuFindMatches = item(mnuActions, "mnuFindMatches", QStringLiteral("חפש התאמות"));
     mnuFindMatches->setVisible(false);
-    mnuMoveDates = item(mnuActions, "mnuMoveDates", QStringLiteral("הזז תאריכים"));
     mnuCompare = item(mnuActions, "mnuCompare", QStringLiteral("השוואה"));
 
     mnuResetBankData = menu("mnuResetBankData", QStringLiteral("אפס נתוני בנק"));

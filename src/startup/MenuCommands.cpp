@@ -83,7 +83,7 @@ MenuCommands& MenuCommands::install(frmMain& window)
         connect(button, &QPushButton::clicked, m, [button] { globals::notYetAvailable(button->text()); });
     }
     for (QAction* action :
-         {window.mnuMoveDates, window.mnuFindMatches,
+         {window.mnuFindMatches,
           window.mnuInvoiceKinds, window.mnuNDigitsForConfirmComparison,
           window.mnuMaxDayDiffForMatch}) {
         connect(action, &QAction::triggered, m, [action] { globals::notYetAvailable(action->text()); });

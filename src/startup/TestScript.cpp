@@ -260,7 +260,8 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
     }
     if (verb == QLatin1String("menu")) {
         QAction* a = script::findMenuItem(arg);
-        if (!a || w.grid.openDBisBusy)
+        // The main window's commands act on the loaded file, as a user can only reach them then.
+        if (!a || w.grid.openDBisBusy || (a->parent() == &w && !w.grid.isLoaded))
             return Step::Wait;
         post([a = QPointer<QAction>(a)] {
             if (a)
@@ -365,6 +366,8 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         return m_since.elapsed() >= ms ? Step::Done : Step::Wait;
     }
     if (verb == QLatin1String("reload")) {
+        if (!ready())
+            return Step::Wait;
         post([this] { w.openDB(true); });
         return Step::Done;
     }

@@ -4,7 +4,7 @@
 #include "coordination/BalanceCheck.h"
 #include "coordination/BankList.h"
 #include "coordination/BankRows.h"
-#include "coordination/DateShift.h"
+#include "model/DateShift.h"
 #include "coordination/DownloadDays.h"
 #include "platform/Connection.h"
 
@@ -259,7 +259,7 @@ void tst_coordlogic::shiftDates()
     QFETCH(QDate, from);
     QFETCH(int, months);
     QFETCH(QDate, to);
-    QCOMPARE(shiftDateByMonths(from, months), to);
+    QCOMPARE(maingrid::shiftDateByMonths(from, months), to);
 }
 
 QTEST_MAIN(tst_coordlogic)

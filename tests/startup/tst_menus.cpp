@@ -165,7 +165,6 @@ void TstMenus::windowsNotYetAvailable_data()
     QTest::newRow("weekly report") << "mnuOpenWeekKindReport" << "דוח סיווגים שבועי";
     QTest::newRow("daily report") << "mnuOpenDayKindReport" << "דוח סיווגים יומי";
     QTest::newRow("comparison") << "mnuCompare" << "השוואה";
-    QTest::newRow("move dates") << "mnuMoveDates" << "הזז תאריכים";
     QTest::newRow("find matches") << "mnuFindMatches" << "חפש התאמות";
     QTest::newRow("invoice kinds") << "mnuInvoiceKinds" << "סיווגי חשבוניות פתוחות";
     QTest::newRow("reference digits to match")

@@ -1,6 +1,6 @@
-#include "coordination/DateShift.h"
+#include "model/DateShift.h"
 
-namespace coordination {
+namespace maingrid {
 
 QDate shiftDateByMonths(const QDate& d, int months)
 {
@@ -12,4 +12,4 @@ QDate shiftDateByMonths(const QDate& d, int months)
     return first.addMonths(months + 1).addDays(-1);
 }
 
-} // namespace coordination
+} // namespace maingrid

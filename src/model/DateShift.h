@@ -3,8 +3,8 @@
 // month; other days keep their day, limited to the target month's length.
 #include <QDate>
 
-namespace coordination {
+namespace maingrid {
 
 QDate shiftDateByMonths(const QDate& d, int months);
 
-} // namespace coordination
+} // namespace maingrid

@@ -1,0 +1,100 @@
+// "הזז תאריכים": the answer to the months question, and the dates of the file moved in the real
+// program (month ends stay month ends), read back from the file.
+#include "mainwindow/MoveDates.h"
+#include "support/Fixtures.h"
+#include "support/ProgramRun.h"
+
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+// id -> date of every line of the file.
+QMap<int, QString> lineDates(const QString& path)
+{
+    QMap<int, QString> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, date FROM dunmar", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        out.insert(sqlite3_column_int(st, 0),
+                   QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).left(10));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+// The command is offered only on files of the test account (bank 99).
+void makeTestAccount(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "UPDATE Defaults SET iBank = 99", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+class tst_MoveDates : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("months");     // -999: no number
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("one") << "1" << 1 << "";
+        QTest::newRow("negative") << "-2" << -2 << "";
+        QTest::newRow("zero") << "0" << 0 << "";
+        QTest::newRow("empty") << "" << -999 << "";
+        QTest::newRow("fraction") << "1.5" << -999 << "מספר לא שלם";
+        QTest::newRow("letters") << "abc" << -999 << "מספר לא חוקי";
+        QTest::newRow("too many months") << "40000" << -999 << "מספר לא חוקי";
+    }
+    void answers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, months);
+        QFETCH(QString, refusal);
+        const mainwindow::MonthsAnswer a = mainwindow::readMonthsAnswer(text);
+        QCOMPARE(a.months.value_or(-999), months);
+        QCOMPARE(a.refusal, refusal);
+    }
+
+    // Through the real program: a fraction is refused and asked again, then one month moves every
+    // line; 31 March becomes 30 April, 1 March becomes 1 April.
+    void movesTheFile()
+    {
+        testsupport::ProgramRun run;
+        const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+        makeTestAccount(cfx);
+        const QMap<int, QString> before = lineDates(cfx);
+        QVERIFY(!before.isEmpty());
+        QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                           QStringLiteral("answer ok 1.5"), QStringLiteral("answer ok"),
+                           QStringLiteral("answer ok 1"), QStringLiteral("answer ok"),
+                           QStringLiteral("menu mnuMoveDates"),
+                           QStringLiteral("word close")}));
+        QVERIFY(run.finished());
+        const QString messages = run.messages();
+        QVERIFY2(messages.contains(QStringLiteral("מספר לא שלם")), qPrintable(messages));
+        QVERIFY2(messages.contains(QStringLiteral("התאריכים הוזזו בהצלחה")), qPrintable(messages));
+        const QMap<int, QString> after = lineDates(cfx);
+        QCOMPARE(after.size(), before.size());
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const QDate d = QDate::fromString(it.value(), Qt::ISODate);
+            const QString expected = d.addDays(1).month() == d.month()
+                                         ? d.addMonths(1).toString(Qt::ISODate)
+                                         : QDate(d.year(), d.month(), 1).addMonths(2).addDays(-1).toString(Qt::ISODate);
+            QCOMPARE(after.value(it.key()), expected);
+        }
+        QVERIFY(after.values().contains(QStringLiteral("2024-04-30")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_MoveDates)
+#include "tst_movedates.moc"
