@@ -306,6 +306,25 @@ private slots:
                      .first().value(0).toString(), before);
     }
 
+    // A second copy showing the lines made from unconfirmed bank rows reads the forecast lines
+    // from the table, not from its grid.
+    void secondCopyReadsTheTable()
+    {
+        open();
+        lw->other().execute(QStringLiteral(
+            "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) "
+            "VALUES ('+2', '2024-03-28', ' ', 'צפי מחוץ לטבלה', 800, 0, 1, ' ', 'ללא צבע', 0, 1)"));
+        w->state.progMode = 4;
+        w->newLineDialogType = 1;
+        goTo(QStringLiteral("תקבול"));
+        const QString list = subtract(QStringLiteral("צפי מחוץ לטבלה"));
+        QCOMPARE(list.count(QStringLiteral("<tr ")), 3);
+        const platform::Row r = stored(QStringLiteral("צפי מחוץ לטבלה"));
+        QCOMPARE(r.number(QStringLiteral("in")), 0.0);
+        QCOMPARE(r.integer(QStringLiteral("IndTzefi")), 1);
+        QCOMPARE(stored(QStringLiteral("תחזית שירות")).number(QStringLiteral("in")), 1000.0);
+    }
+
     void cancelledListChangesNothing()
     {
         open();
