@@ -142,15 +142,17 @@ QString TypeAheadField::displayText() const
 
 void TypeAheadField::open(QChar typed)
 {
-    const QString proc =
-        m_names.openName.isEmpty() ? QStringLiteral("GridEdit") + family() : m_names.openName;
+    // The opening's lines name "GridEdit" + the family; an instance with its own opening name
+    // uses it for its procedure and its first line only.
+    const QString name = QStringLiteral("GridEdit") + family();
+    const QString proc = m_names.openName.isEmpty() ? name : m_names.openName;
     trace(proc, QStringLiteral("starting ") + proc);
     int preselected = 0;
     const QStringList items = itemsFor ? itemsFor(m_display->text(), &preselected) : QStringList();
     m_model.setItems(items, trimItem);
     m_list->clear();
     m_list->addItems(items);
-    trace(proc, QStringLiteral("continuing ") + proc);
+    trace(proc, QStringLiteral("continuing ") + name);
 
     const QPoint at = m_display->mapTo(m_list->parentWidget(), QPoint(0, 0));
     const int listHeight = qMax(56, m_list->sizeHintForRow(0) * qMin(int(items.size()), 6) + 4);
@@ -158,16 +160,16 @@ void TypeAheadField::open(QChar typed)
     m_list->show();
     m_list->raise();
     m_editor->setGeometry(m_display->geometry());
-    trace(proc, QStringLiteral("in ") + proc + QStringLiteral(", Chr(keyAscii)=")
+    trace(proc, QStringLiteral("in ") + name + QStringLiteral(", Chr(keyAscii)=")
                     + (typed.isNull() ? QStringLiteral("\r") : QString(typed)));
     m_editor->show();
     m_editor->raise();
     m_model.open(m_display->text(), typed, preselected);
     showModel();
-    trace(proc, QStringLiteral("in ") + proc + QStringLiteral(", going to set focus to ")
+    trace(proc, QStringLiteral("in ") + name + QStringLiteral(", going to set focus to ")
                     + m_names.editor);
     m_editor->setFocus(Qt::OtherFocusReason);
-    trace(proc, QStringLiteral("finished ") + proc);
+    trace(proc, QStringLiteral("finished ") + name);
 }
 
 void TypeAheadField::showModel()

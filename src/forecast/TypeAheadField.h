@@ -13,8 +13,8 @@
 // Debug trace: the field writes the lines of its family, named after its editor and list
 // ("txtCombo", "cmbTypes"; "txtComboColor", "cmbColors"; "txtComboJump", "cmbJumps"): the
 // editor's changes ("<editor>_Change"), the completion ("doSearch" + family), the opening
-// ("GridEdit" + family, or Names::openName), a list click ("<list>_Click") and each key typed in
-// the editor ("user typed", "user Colord", "user Jumpd").
+// ("GridEdit" + family; Names::openName names its procedure and first line), a list click
+// ("<list>_Click") and each key typed in the editor ("user typed", "user Colord", "user Jumpd").
 #include "forecast/TypeAheadModel.h"
 
 #include <QWidget>
@@ -33,7 +33,9 @@ class TypeAheadField : public QWidget {
 public:
     struct Names {
         QString display, editor, list, button, timer;
-        QString openName;   // the opening's trace name; empty: "GridEdit" + the family
+        // The opening's procedure name in the trace and in its first line ("gridEdit" in the
+        // add-line dialog); empty: "GridEdit" + the family.
+        QString openName;
     };
     TypeAheadField(const Names& names, QWidget* parent);
 

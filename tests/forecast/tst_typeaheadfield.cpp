@@ -185,7 +185,8 @@ private slots:
                    "doSearchColor: searched for מכx and found nothing",
                    "cmbColors_Click: cmbColors_Click"};
         QTest::newRow("add-line type field") << QStringList{"txtMyType", "txtCombo", "cmbTypes", "imgType", "Timer1", "gridEdit"}
-            << QStringList{"gridEdit: starting gridEdit", "gridEdit: finished gridEdit",
+            << QStringList{"gridEdit: starting gridEdit", "gridEdit: continuing GridEdit",
+                           "gridEdit: finished GridEdit",
                            "txtCombo_KeyPress: **************** user typed -->כ<-- ****************"};
     }
     void traceLines()
