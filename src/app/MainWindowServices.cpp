@@ -3,6 +3,7 @@
 #include "charts/DailySummary.h"
 #include "coordination/Coordination.h"
 #include "coordination/frmNDays.h"
+#include "forecast/ForecastLines.h"
 #include "forecast/frmConstantTransactions.h"
 #include "mainwindow/FormResize.h"
 #include "mainwindow/frmCalc.h"
@@ -121,6 +122,11 @@ void installMainWindowServices(frmMain& w)
     coord.updateIpusProc = [&resetLine] { resetLine.updateIpus(); };
     coord.cmdGoToIpusLineProc = [&resetLine] { resetLine.cmdGoToIpusLine_Click(); };
     menus.mnuNDays_ClickProc = [&w] { coordination::frmNDays(w.state, &w).run(); };
+
+    // Forecast lines: marking and subtracting an actual line, with the grid's balances and labels.
+    forecast::ForecastLines& forecastLines = forecast::ForecastLines::install(w);
+    forecastLines.calcBalancesProc = [&commit](int row) { commit.CalcBalances(row); };
+    forecastLines.refreshMainSummaryLabelsProc = [&marking] { marking.refreshMainSummaryLabels(); };
 }
 
 void showAfterFormLoad(frmMain& w)

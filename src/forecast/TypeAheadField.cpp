@@ -1,6 +1,7 @@
 #include "forecast/TypeAheadField.h"
 
 #include "platform/MessageBox.h"
+#include "shell/Connections.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -17,8 +18,10 @@ namespace {
 const QString errorTitle = QStringLiteral("שגיאה");
 } // namespace
 
-TypeAheadField::TypeAheadField(const Names& names, QWidget* parent) : QWidget(parent)
+TypeAheadField::TypeAheadField(const Names& names, QWidget* parent) : QWidget(parent), m_names(names)
 {
+    m_model.onChange = [this](const QString& text) { traceChange(text, false); };
+    m_model.onSearch = [this](const TypeAheadModel::Search& s) { traceSearch(s); };
     setLayoutDirection(Qt::RightToLeft);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -75,6 +78,55 @@ TypeAheadField::TypeAheadField(const Names& names, QWidget* parent) : QWidget(pa
     });
 }
 
+QString TypeAheadField::family() const
+{
+    static const QString editorStem = QStringLiteral("txtCombo");
+    return m_names.editor.startsWith(editorStem) ? m_names.editor.mid(editorStem.size()) : QString();
+}
+
+void TypeAheadField::trace(const QString& procName, const QString& line) const
+{
+    startup::Connections::DBMsgBox(procName, line, 14, QStringLiteral("Black"), QStringLiteral("White"));
+}
+
+void TypeAheadField::traceChange(const QString& text, bool byCode) const
+{
+    const QString proc = m_names.editor + QStringLiteral("_Change");
+    const QString in = QStringLiteral("in ") + proc + QStringLiteral(", ");
+    trace(proc, in + QStringLiteral("text is: -->") + text + QStringLiteral("<--"));
+    if (byCode)
+        trace(proc, in + QStringLiteral("frmmain.suspend_") + proc + QStringLiteral(" is TRUE"));
+    else
+        trace(proc, in + QStringLiteral("going to call doSearch"));
+}
+
+void TypeAheadField::traceSearch(const TypeAheadModel::Search& search) const
+{
+    using Outcome = TypeAheadModel::Search::Outcome;
+    const QString proc = QStringLiteral("doSearch") + family();
+    const QString in = QStringLiteral("in ") + proc + QStringLiteral(", ");
+    switch (search.outcome) {
+    case Outcome::Suspended:
+        break;
+    case Outcome::Empty:
+        trace(proc, in + QStringLiteral("searchStr is empty"));
+        break;
+    case Outcome::Found:
+        trace(proc, in + QStringLiteral("searched for -->") + search.searched
+                        + QStringLiteral("<-- and found ") + search.item);
+        trace(proc, in + QStringLiteral("setting frmmain.suspend_") + m_names.editor
+                        + QStringLiteral("_Change to TRUE"));
+        trace(proc, in + QStringLiteral("changing text from -->") + search.before
+                        + QStringLiteral("<-- to -->") + search.after + QStringLiteral("<--"));
+        traceChange(search.after, true);
+        break;
+    case Outcome::NotFound:
+        trace(proc, QStringLiteral("searched for ") + search.searched
+                        + QStringLiteral(" and found nothing"));
+        break;
+    }
+}
+
 void TypeAheadField::setBound(const QString& value)
 {
     m_bound = value;
@@ -90,12 +142,17 @@ QString TypeAheadField::displayText() const
 
 void TypeAheadField::open(QChar typed)
 {
+    // The opening's lines name "GridEdit" + the family; an instance with its own opening name
+    // uses it for its procedure and its first line only.
+    const QString name = QStringLiteral("GridEdit") + family();
+    const QString proc = m_names.openName.isEmpty() ? name : m_names.openName;
+    trace(proc, QStringLiteral("starting ") + proc);
     int preselected = 0;
     const QStringList items = itemsFor ? itemsFor(m_display->text(), &preselected) : QStringList();
     m_model.setItems(items, trimItem);
     m_list->clear();
     m_list->addItems(items);
-    m_model.open(m_display->text(), typed, preselected);
+    trace(proc, QStringLiteral("continuing ") + name);
 
     const QPoint at = m_display->mapTo(m_list->parentWidget(), QPoint(0, 0));
     const int listHeight = qMax(56, m_list->sizeHintForRow(0) * qMin(int(items.size()), 6) + 4);
@@ -103,10 +160,16 @@ void TypeAheadField::open(QChar typed)
     m_list->show();
     m_list->raise();
     m_editor->setGeometry(m_display->geometry());
+    trace(proc, QStringLiteral("in ") + name + QStringLiteral(", Chr(keyAscii)=")
+                    + (typed.isNull() ? QStringLiteral("\r") : QString(typed)));
     m_editor->show();
     m_editor->raise();
+    m_model.open(m_display->text(), typed, preselected);
     showModel();
+    trace(proc, QStringLiteral("in ") + name + QStringLiteral(", going to set focus to ")
+                    + m_names.editor);
     m_editor->setFocus(Qt::OtherFocusReason);
+    trace(proc, QStringLiteral("finished ") + name);
 }
 
 void TypeAheadField::showModel()
@@ -175,6 +238,7 @@ void TypeAheadField::itemClicked(int row)
 {
     if (m_settingByCode || !m_model.isOpen())
         return;
+    trace(m_names.list + QStringLiteral("_Click"), m_names.list + QStringLiteral("_Click"));
     const QString value = m_model.itemValue(row);
     hideEditor();
     setBound(value);
@@ -209,16 +273,24 @@ bool TypeAheadField::editorKey(int key, const QString& text)
     case Qt::Key_Backtab:
         commitEditor(false);
         return true;
-    case Qt::Key_Down:
+    case Qt::Key_Down: {
+        const int before = m_model.currentItem();
         m_model.down();
+        if (m_model.currentItem() != before)
+            traceChange(m_model.text(), true);
         showModel();
         m_timer->start();
         return true;
-    case Qt::Key_Up:
+    }
+    case Qt::Key_Up: {
+        const int before = m_model.currentItem();
         m_model.up();
+        if (m_model.currentItem() != before)
+            traceChange(m_model.text(), true);
         showModel();
         m_timer->start();
         return true;
+    }
     case Qt::Key_Backspace:
         m_model.backspace();
         showModel();
@@ -253,6 +325,13 @@ bool TypeAheadField::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_editor) {
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
+            if (!k->text().isEmpty()) {
+                const QString f = family();
+                trace(m_names.editor + QStringLiteral("_KeyPress"),
+                      QStringLiteral("**************** user ")
+                          + (f.isEmpty() ? QStringLiteral("typed") : f + QStringLiteral("d"))
+                          + QStringLiteral(" -->") + k->text() + QStringLiteral("<-- ****************"));
+            }
             return editorKey(k->key(), k->text());
         }
         if (event->type() == QEvent::ShortcutOverride) {

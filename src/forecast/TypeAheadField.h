@@ -9,6 +9,12 @@
 // one completion, Up/Down browse, Enter/Tab take the text and check it, Esc restores the bound
 // value (and goes no further, so the dialog stays open), F2 shows the last value. Leaving the
 // editor for another control commits its text as Enter does.
+//
+// Debug trace: the field writes the lines of its family, named after its editor and list
+// ("txtCombo", "cmbTypes"; "txtComboColor", "cmbColors"; "txtComboJump", "cmbJumps"): the
+// editor's changes ("<editor>_Change"), the completion ("doSearch" + family), the opening
+// ("GridEdit" + family; Names::openName names its procedure and first line), a list click
+// ("<list>_Click") and each key typed in the editor ("user typed", "user Colord", "user Jumpd").
 #include "forecast/TypeAheadModel.h"
 
 #include <QWidget>
@@ -27,6 +33,9 @@ class TypeAheadField : public QWidget {
 public:
     struct Names {
         QString display, editor, list, button, timer;
+        // The opening's procedure name in the trace and in its first line ("gridEdit" in the
+        // add-line dialog); empty: "GridEdit" + the family.
+        QString openName;
     };
     TypeAheadField(const Names& names, QWidget* parent);
 
@@ -62,6 +71,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The family's part of the trace names: "" (type), "Color" or "Jump".
+    QString family() const;
+    void trace(const QString& procName, const QString& line) const;
+    void traceChange(const QString& text, bool byCode) const;
+    void traceSearch(const TypeAheadModel::Search& search) const;
     bool editorKey(int key, const QString& text);
     void showModel();
     void commitEditor(bool viaEnter);
@@ -70,6 +84,7 @@ private:
     bool check();            // the leave check; false when refused
     void itemClicked(int row);
 
+    Names m_names;
     TypeAheadModel m_model;
     QString m_bound;
     QLineEdit* m_display = nullptr;

@@ -26,10 +26,14 @@ void TypeAheadModel::open(const QString& displayText, QChar typed, int preselect
         m_text = QString(typed);
         m_selStart = 1;
         m_selLength = 0;
+        if (onChange)
+            onChange(m_text);
         complete();
         return;
     }
     m_text = displayText;
+    if (onChange)
+        onChange(m_text);
     complete();
     m_selStart = 0;
     m_selLength = displayText.size();
@@ -40,6 +44,8 @@ void TypeAheadModel::textChanged(const QString& text, int caret)
     m_text = text;
     m_selStart = caret;
     m_selLength = 0;
+    if (onChange)
+        onChange(m_text);
     complete();
 }
 
@@ -100,13 +106,23 @@ void TypeAheadModel::up()
 
 void TypeAheadModel::complete()
 {
+    Search s;
+    s.searched = s.before = s.after = m_text;
+    auto report = [this, &s](Search::Outcome outcome) {
+        s.outcome = outcome;
+        if (onSearch)
+            onSearch(s);
+    };
     if (m_suspendCompletion) {
         m_suspendCompletion = false;
+        report(Search::Outcome::Suspended);
         return;
     }
     const QString searched = m_text;
-    if (searched.isEmpty())
+    if (searched.isEmpty()) {
+        report(Search::Outcome::Empty);
         return;
+    }
     for (int i = 0; i < m_items.size(); ++i) {
         if (m_items.at(i).startsWith(searched)) {
             m_current = i;
@@ -117,12 +133,16 @@ void TypeAheadModel::complete()
                 m_selStart = searched.size();
                 m_selLength = value.size() - searched.size();
             }
+            s.item = m_items.at(i);
+            s.after = m_text;
+            report(Search::Outcome::Found);
             return;
         }
     }
     m_current = m_items.isEmpty() ? -1 : 0;
     m_selStart = m_text.size();
     m_selLength = 0;
+    report(Search::Outcome::NotFound);
 }
 
 TypeAheadModel::Leave TypeAheadModel::leave(const QString& displayText, QString& bound,

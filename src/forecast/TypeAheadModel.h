@@ -12,6 +12,21 @@ namespace forecast {
 
 class TypeAheadModel {
 public:
+    // What one completion did: the search was suspended (by a deletion), had no text, found an
+    // item (the editor's text went from `before` to `after`) or found nothing.
+    struct Search {
+        enum class Outcome { Suspended, Empty, Found, NotFound };
+        Outcome outcome = Outcome::Empty;
+        QString searched;
+        QString item;
+        QString before;
+        QString after;
+    };
+    // Told of each change of the editor's text that is completed (typed, pasted, deleted, or the
+    // seed of an opening), before the completion; and of each completion's result. May be empty.
+    std::function<void(const QString& text)> onChange;
+    std::function<void(const Search&)> onSearch;
+
     // Items as the list shows them; `trim` gives the value an item stands for (the type name
     // without its category, or the colour or step name).
     void setItems(const QStringList& items, std::function<QString(const QString&)> trim);

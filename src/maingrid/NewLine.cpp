@@ -311,7 +311,8 @@ bool NewLine::maybeWriteNewLineToDB()
         const int typeNum = GetTypeBigIndex(g.classification, c.typeCell);
         const QString sql = QStringLiteral("INSERT into ") + w.grid.linesTable()
                             + QStringLiteral("([kind],[date],[confirm],[detail],[In],[out],"
-                                             "[TypeNum],[zee],[memo]) Values(?,?,?,?,?,?,?,?,?)");
+                                             "[TypeNum],[zee],[memo],[IndTzefi],[relate]) "
+                                             "Values(?,?,?,?,?,?,?,?,?,?,?)");
         const QVariantList values{c.kindStored,
                                   date.toString(Qt::ISODate),
                                   confirm.isEmpty() ? QStringLiteral(" ") : confirm,
@@ -320,7 +321,9 @@ bool NewLine::maybeWriteNewLineToDB()
                                   expense,
                                   typeNum,
                                   QStringLiteral(" "),
-                                  newLineMemo(r.Memo)};
+                                  newLineMemo(r.Memo),
+                                  r.isTzefi ? 1 : 0,
+                                  int(r.relate)};
         qint64 newId = 0;
         try {
             platform::Connection& cn = *w.state.cn;

@@ -2,9 +2,9 @@
 
 #include "platform/Connection.h"
 
-QString MainGridState::linesTable() const
+QString MainGridState::checkedLinesTable(const QString& name)
 {
-    if (tableName == QLatin1String("dunmar") || tableName == QLatin1String("tempDunmar"))
-        return tableName;
-    throw platform::DbError(QStringLiteral("unknown lines table: ") + tableName);
+    if (name == QLatin1String("dunmar") || name == QLatin1String("tempDunmar"))
+        return name;
+    throw platform::DbError(QStringLiteral("unknown lines table: ") + name);
 }

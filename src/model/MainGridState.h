@@ -37,7 +37,8 @@ struct MainGridState {
     QString tableName = QStringLiteral("dunmar");   // "tempDunmar" during coordination
     // The lines table's name as it goes into statement text: only the fixed names pass;
     // anything else throws platform::DbError.
-    QString linesTable() const;
+    QString linesTable() const { return checkedLinesTable(tableName); }
+    static QString checkedLinesTable(const QString& name);
 
     // ---- the reset line
     QString ipusID;                     // id of the line carrying the marker

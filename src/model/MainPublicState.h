@@ -32,7 +32,7 @@ struct MainPublicState {
     QDate todayDate;
     QString currentFilePath;
     QString selectedAccount;
-    qint16 rwIndex = 0;
+    qint32 rwIndex = -1;                // the forecast pick list's chosen row; -1 none
     QString userpassw;                  // typed password, or "(canceled)"
     qint32 progMode = 0;
     QDate reportFrom;

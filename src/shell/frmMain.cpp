@@ -118,8 +118,8 @@ void frmMain::buildControls()
 
     struct B { QPushButton** p; const char* name; const char* text; bool visible; };
     const B strip[] = {
-        {&cmdTzefi, "cmdTzefi", "צפי", true},
-        {&cmdSubtractFromTzefi, "cmdSubtractFromTzefi", "הפחת מצפי", true},
+        {&cmdTzefi, "cmdTzefi", "שורת צפי", true},
+        {&cmdSubtractFromTzefi, "cmdSubtractFromTzefi", "הורד מצפי", true},
         {&cmdIpus, "cmdIpus", "קבע שורת איפוס", true},
         {&cmdGoToIpusLine, "cmdGoToIpusLine", "לשורת האיפוס", true},
         {&cmdAdd, "cmdAdd", "הוסף", true},
@@ -157,7 +157,7 @@ void frmMain::buildControls()
     const B okRow[] = {
         {&cmdOK, "cmdOK", "אישור", false},
         {&cmdCancel, "cmdCancel", "ביטול", false},
-        {&cmdSubt1, "cmdSubt1", "הפחת", false},
+        {&cmdSubt1, "cmdSubt1", "הורד מצפי", false},
         {&cmdDelAll, "cmdDelAll", "מחק הכל", false},
     };
     for (const B& b : okRow) {

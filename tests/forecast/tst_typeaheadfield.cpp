@@ -1,9 +1,12 @@
 // The type-ahead field as a widget inside a dialog: keys, Esc and the leave check.
 #include "forecast/TypeAheadField.h"
 #include "model/Formats.h"
+#include "model/Trace.h"
 #include "support/ScriptedResponder.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -38,13 +41,12 @@ struct Host {
     QLineEdit* next = nullptr;
     QPushButton* cancel = nullptr;
 
-    Host()
+    explicit Host(const TypeAheadField::Names& names = {QStringLiteral("txtMyType"), QStringLiteral("txtCombo"),
+                                                        QStringLiteral("cmbTypes"), QStringLiteral("imgType"),
+                                                        QStringLiteral("Timer1")})
     {
         auto* col = new QVBoxLayout(&dialog);
-        field = new TypeAheadField({QStringLiteral("txtMyType"), QStringLiteral("txtCombo"),
-                                    QStringLiteral("cmbTypes"), QStringLiteral("imgType"),
-                                    QStringLiteral("Timer1")},
-                                   &dialog);
+        field = new TypeAheadField(names, &dialog);
         next = new QLineEdit(&dialog);
         next->setObjectName(QStringLiteral("txtColor"));
         cancel = new QPushButton(QStringLiteral("ביטול"), &dialog);
@@ -141,6 +143,84 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
         QVERIFY(!h.field->isOpen());
         QCOMPARE(h.field->bound(), cash);
+    }
+
+    // The debug trace of a field's family: opening, each change, each completion, each key
+    // typed in the editor and a list click, under the family's own names.
+    void traceLines_data()
+    {
+        QTest::addColumn<QStringList>("names");   // display, editor, list, button, timer, opening
+        QTest::addColumn<QStringList>("expected");
+        const QString item = cash + QStringLiteral("      (הכנסות)");
+        const QString salesItem = sales + QStringLiteral("      (הכנסות)");
+        QTest::newRow("type field") << QStringList{"txtMyType", "txtCombo", "cmbTypes", "imgType", "Timer1", ""}
+            << QStringList{
+                   "GridEdit: starting GridEdit",
+                   "GridEdit: continuing GridEdit",
+                   "GridEdit: in GridEdit, Chr(keyAscii)=מ",
+                   "txtCombo_Change: in txtCombo_Change, text is: -->מ<--",
+                   "txtCombo_Change: in txtCombo_Change, going to call doSearch",
+                   "doSearch: in doSearch, searched for -->מ<-- and found " + item,
+                   "doSearch: in doSearch, setting frmmain.suspend_txtCombo_Change to TRUE",
+                   "doSearch: in doSearch, changing text from -->מ<-- to -->" + cash + "<--",
+                   "txtCombo_Change: in txtCombo_Change, text is: -->" + cash + "<--",
+                   "txtCombo_Change: in txtCombo_Change, frmmain.suspend_txtCombo_Change is TRUE",
+                   "GridEdit: in GridEdit, going to set focus to txtCombo",
+                   "GridEdit: finished GridEdit",
+                   "txtCombo_KeyPress: **************** user typed -->כ<-- ****************",
+                   "txtCombo_Change: in txtCombo_Change, text is: -->מכ<--",
+                   "doSearch: in doSearch, searched for -->מכ<-- and found " + salesItem,
+                   "txtCombo_KeyPress: **************** user typed -->x<-- ****************",
+                   "doSearch: searched for מכx and found nothing",
+                   "txtCombo_Change: in txtCombo_Change, text is: -->" + sales + "<--",
+                   "txtCombo_Change: in txtCombo_Change, frmmain.suspend_txtCombo_Change is TRUE",
+                   "cmbTypes_Click: cmbTypes_Click"};
+        QTest::newRow("colour field") << QStringList{"txtColor", "txtComboColor", "cmbColors", "imgColor", "TimerColor", ""}
+            << QStringList{
+                   "GridEditColor: starting GridEditColor",
+                   "txtComboColor_Change: in txtComboColor_Change, going to call doSearch",
+                   "doSearchColor: in doSearchColor, setting frmmain.suspend_txtComboColor_Change to TRUE",
+                   "GridEditColor: in GridEditColor, going to set focus to txtComboColor",
+                   "txtComboColor_KeyPress: **************** user Colord -->כ<-- ****************",
+                   "doSearchColor: searched for מכx and found nothing",
+                   "cmbColors_Click: cmbColors_Click"};
+        QTest::newRow("add-line type field") << QStringList{"txtMyType", "txtCombo", "cmbTypes", "imgType", "Timer1", "gridEdit"}
+            << QStringList{"gridEdit: starting gridEdit", "gridEdit: continuing GridEdit",
+                           "gridEdit: finished GridEdit",
+                           "txtCombo_KeyPress: **************** user typed -->כ<-- ****************"};
+    }
+    void traceLines()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, expected);
+        QTemporaryDir logs;
+        qputenv("DUNMAR_LOG_DIR", logs.path().toLocal8Bit());
+        globals::setTraceEnabled(true);
+        {
+            Host h({names[0], names[1], names[2], names[3], names[4], names[5]});
+            QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
+            typeText(h.field->display(), QStringLiteral("מכx"));
+            QTest::keyClick(h.field->editor(), Qt::Key_Backspace);   // "x" goes, no completion
+            QTest::keyClick(h.field->editor(), Qt::Key_Backspace);
+            QTest::keyClick(h.field->editor(), Qt::Key_Down);
+            QListWidget* list = h.field->list();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        }
+        const QString path = globals::traceFilePath();
+        globals::setTraceEnabled(false);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QStringList lines;
+        for (const QString& l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+            if (l.contains(QStringLiteral("*** ")))
+                lines << l.mid(l.indexOf(QStringLiteral("*** ")) + 4);
+        // each expected line appears, in this order
+        qsizetype at = 0;
+        for (const QString& e : expected) {
+            const qsizetype found = lines.indexOf(e, at);
+            QVERIFY2(found >= 0, qPrintable(e + QStringLiteral("\n--- trace:\n") + lines.join(QLatin1Char('\n'))));
+            at = found + 1;
+        }
     }
 };
 
