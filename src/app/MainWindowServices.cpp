@@ -17,6 +17,7 @@
 #include "maingrid/ResetLine.h"
 #include "maingrid/dlgKind.h"
 #include "model/Formats.h"
+#include "reports/frmMonthReportMain.h"
 #include "startup/CommandChannel.h"
 #include "startup/CopyAnswers.h"
 #include "startup/Loader.h"
@@ -112,6 +113,11 @@ void installMainWindowServices(frmMain& w)
         dlg.pickKindProc = pickKindFor;
         dlg.calculatorProc = calculatorFor(&dlg);
         dlg.exec();
+    };
+
+    // The period summary report window of the Reports menu.
+    menus.makePeriodReportProc = [&w](const QString& periodType) {
+        reports::frmMonthReportMain::makePeriodReport(w, periodType);
     };
 
     // Bank coordination.
