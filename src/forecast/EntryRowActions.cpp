@@ -5,7 +5,9 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <cmath>
 
@@ -43,6 +45,41 @@ void bindTypeField(TypeAheadField* field, const maingrid::ClassificationModel& t
         return maingrid::GetTypeBigIndex(types, v) != maingrid::notFoundIndex;
     };
     field->refusedMessage = QStringLiteral("הסוג שמילאת אינו חוקי");
+}
+
+bool entryFieldEvent(const EntryRow& row, QLineEdit* field, QEvent* event,
+                     const std::function<void(QLineEdit*)>& leave, const std::function<void()>& pickKind,
+                     const std::function<void(QLineEdit*)>& calculate)
+{
+    if (!field)
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        QTimer::singleShot(0, field, [field] { field->selectAll(); });
+        break;
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QTimer::singleShot(0, row.dialog, [field, leave] {
+                if (!field->hasFocus())
+                    leave(field);
+            });
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (field == row.kind) {
+            pickKind();
+            return true;
+        }
+        if (field == row.in || field == row.out) {
+            calculate(field);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void refuseEntry(QWidget* dialog, const QString& message, QWidget* focus)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QEvent;
 class QLineEdit;
 class QWidget;
 
@@ -43,6 +44,14 @@ struct EntryRow {
     QLineEdit* out = nullptr;
     TypeAheadField* type = nullptr;
 };
+
+// The focus and mouse events that every entry field handles alike: entering selects the whole
+// text; leaving for another control of the dialog runs leave once the focus has settled; a
+// double click opens the kind picker on the kind field and the calculator on an amount field.
+// True when the event was taken.
+bool entryFieldEvent(const EntryRow& row, QLineEdit* field, QEvent* event,
+                     const std::function<void(QLineEdit*)>& leave, const std::function<void()>& pickKind,
+                     const std::function<void(QLineEdit*)>& calculate);
 
 // The field's message ("שגיאה", exclamation icon); the focus goes back to focus when given.
 void refuseEntry(QWidget* dialog, const QString& message, QWidget* focus);

@@ -238,29 +238,11 @@ bool frmAddLine::eventFilter(QObject* watched, QEvent* event)
     auto* field = qobject_cast<QLineEdit*>(watched);
     if (field == typeField->display())
         return QDialog::eventFilter(watched, event);
+    if (entryFieldEvent(entryRow(), field, event, [this](QLineEdit* f) { leaveField(f); },
+                        [this] { pickKindInto(pickKindProc, entryRow(), dialogLine); },
+                        [this](QLineEdit* f) { calculateInto(calculatorProc, f); }))
+        return true;
     switch (event->type()) {
-    case QEvent::FocusIn:
-        if (field)
-            QTimer::singleShot(0, field, [field] { field->selectAll(); });
-        break;
-    case QEvent::FocusOut:
-        if (field && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason
-            && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-            QTimer::singleShot(0, this, [this, field] {
-                if (!field->hasFocus())
-                    leaveField(field);
-            });
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (field == txtKind) {
-            pickKindInto(pickKindProc, entryRow(), dialogLine);
-            return true;
-        }
-        if (field == txtIn || field == txtOut) {
-            calculateInto(calculatorProc, field);
-            return true;
-        }
-        break;
     case QEvent::KeyPress: {
         const auto* k = static_cast<QKeyEvent*>(event);
         const bool arrow = k->key() == Qt::Key_Left || k->key() == Qt::Key_Right;

@@ -255,29 +255,10 @@ EntryRow frmConstantTransactions::entryRow()
 bool frmConstantTransactions::eventFilter(QObject* watched, QEvent* event)
 {
     auto* field = qobject_cast<QLineEdit*>(watched);
+    if (entryFieldEvent(entryRow(), field, event, [this](QLineEdit* f) { leaveField(f); },
+                        [this] { doKindDlg(txtKind->text()); }, [this](QLineEdit* f) { openCalculator(f); }))
+        return true;
     switch (event->type()) {
-    case QEvent::FocusIn:
-        if (field)
-            QTimer::singleShot(0, field, [field] { field->selectAll(); });
-        break;
-    case QEvent::FocusOut:
-        if (field && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason
-            && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-            QTimer::singleShot(0, this, [this, field] {
-                if (!field->hasFocus())
-                    leaveField(field);
-            });
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (field == txtKind) {
-            doKindDlg(txtKind->text());
-            return true;
-        }
-        if (field == txtIn || field == txtOut) {
-            openCalculator(field);
-            return true;
-        }
-        break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
