@@ -345,16 +345,28 @@ private slots:
         QVERIFY2(words.contains(formatAmount(sales, true)), qPrintable(words.left(2000)));
     }
 
-    // Pictures of both views, to look at.
+    // Pictures of both views, to look at: taken once the view's layout has reached the page
+    // and the browser has painted a frame since.
     void renders()
     {
         ReportWindow rw;
         QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
         QVERIFY(rw.ready(ready));
-        QTRY_VERIFY_WITH_TIMEOUT(painted(rw.view(QStringLiteral("wbReport1"))), 20000);
+        const auto laidOut = [](QWebEngineView* v) {
+            return !js(v, QStringLiteral("document.getElementById('divscr').querySelector('[id=\"sums\"]').style.height"))
+                        .toString()
+                        .isEmpty();
+        };
+        QWebEngineView* kinds = rw.view(QStringLiteral("wbReport1"));
+        QTRY_VERIFY_WITH_TIMEOUT(laidOut(kinds) && painted(kinds) && painted(rw.view(QStringLiteral("wbList1"))), 20000);
         QVERIFY(testsupport::saveWindowPng(rw.r, testsupport::rendersDir() + QStringLiteral("/periodreport-kinds.png")));
+        const QImage before = rw.r->grab().toImage();
         rw.click("optKindsOrTypes0");
-        QTRY_VERIFY_WITH_TIMEOUT(painted(rw.view(QStringLiteral("wbReport0"))), 20000);
+        QWebEngineView* types = rw.view(QStringLiteral("wbReport0"));
+        QTRY_VERIFY_WITH_TIMEOUT(laidOut(types), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(painted(types) && painted(rw.view(QStringLiteral("wbList0")))
+                                     && rw.r->grab().toImage() != before,
+                                 20000);
         QVERIFY(testsupport::saveWindowPng(rw.r, testsupport::rendersDir() + QStringLiteral("/periodreport-types.png")));
     }
 };
