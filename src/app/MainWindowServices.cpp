@@ -4,6 +4,7 @@
 #include "coordination/Coordination.h"
 #include "coordination/frmNDays.h"
 #include "forecast/ForecastLines.h"
+#include "forecast/frmAddLine.h"
 #include "forecast/frmConstantTransactions.h"
 #include "mainwindow/FormResize.h"
 #include "mainwindow/frmCalc.h"
@@ -20,6 +21,7 @@
 #include "maingrid/ResetLine.h"
 #include "maingrid/dlgKind.h"
 #include "model/Formats.h"
+#include "reports/frmMonthReportMain.h"
 #include "startup/CommandChannel.h"
 #include "startup/CopyAnswers.h"
 #include "startup/Loader.h"
@@ -93,26 +95,44 @@ void installMainWindowServices(frmMain& w)
 
     channel.msfgMain_KeyUpProc = [&keys](int keyCode, int shift) { keys.msfgMain_KeyUp(keyCode, shift); };
 
-    // The recurring-transactions dialog of the Actions menu, with the kind picker and the
-    // calculator behind its fields.
-    menus.showConstantTransactionsProc = [&w, reload] {
-        forecast::frmConstantTransactions dlg(w);
-        dlg.pickKindProc = [&w](const QString& kindText) -> std::optional<QString> {
-            const auto chosen = pickKind(w, maingrid::FormatKind(kindText));
-            if (!chosen)
-                return std::nullopt;
-            return maingrid::FormatKind(*chosen);
-        };
-        dlg.calculatorProc = [&w, &dlg](double start) -> std::optional<double> {
+    // The recurring-transactions dialog of the Actions menu and the add-line dialog of the
+    // report windows, with the kind picker and the calculator behind their fields.
+    auto pickKindFor = [&w](const QString& kindText) -> std::optional<QString> {
+        const auto chosen = pickKind(w, maingrid::FormatKind(kindText));
+        if (!chosen)
+            return std::nullopt;
+        return maingrid::FormatKind(*chosen);
+    };
+    auto calculatorFor = [&w](QWidget* owner) {
+        return [&w, owner](double start) -> std::optional<double> {
             w.state.calcValue = start;
             w.state.calcCanceled = false;
-            frmCalc::run(w.state, &dlg);
+            frmCalc::run(w.state, owner);
             if (w.state.calcCanceled)
                 return std::nullopt;
             return w.state.calcValue;
         };
+    };
+    menus.showConstantTransactionsProc = [&w, reload, pickKindFor, calculatorFor] {
+        forecast::frmConstantTransactions dlg(w);
+        dlg.pickKindProc = pickKindFor;
+        dlg.calculatorProc = calculatorFor(&dlg);
         dlg.cmdRefreshProc = reload;
         dlg.exec();
+    };
+    w.showAddLineProc = [&w, pickKindFor, calculatorFor](QWidget* owner, const QString& targetFile,
+                                                         quint32 notifyHandle) {
+        forecast::frmAddLine dlg(w, targetFile, notifyHandle, owner);
+        if (!dlg.load())
+            return;
+        dlg.pickKindProc = pickKindFor;
+        dlg.calculatorProc = calculatorFor(&dlg);
+        dlg.exec();
+    };
+
+    // The period summary report window of the Reports menu.
+    menus.makePeriodReportProc = [&w](const QString& periodType) {
+        reports::frmMonthReportMain::makePeriodReport(w, periodType);
     };
 
     // Bank coordination.

@@ -1,5 +1,6 @@
 #include "forecast/frmConstantTransactions.h"
 
+#include "forecast/EntryRowActions.h"
 #include "forecast/RecurringExpansion.h"
 #include "forecast/TypeAheadField.h"
 #include "model/ClassificationModel.h"
@@ -21,7 +22,6 @@
 namespace forecast {
 
 namespace {
-const QString errorTitle = QStringLiteral("שגיאה");
 const QString noColor = QStringLiteral("ללא צבע");
 const QString monthJump = QStringLiteral("חודש");
 
@@ -114,25 +114,7 @@ frmConstantTransactions::frmConstantTransactions(frmMain& window) : QDialog(&win
     connect(cmdCancel, &QPushButton::clicked, this, &frmConstantTransactions::cmdCancel_Click);
 
     // The type field lists the types of the line's side.
-    typeField->itemsFor = [this, &cm](const QString& shown, int* preselected) {
-        bool income = dialogLine.out == 0;
-        *preselected = 0;
-        if (!shown.isEmpty()) {
-            const int index = maingrid::getTypeIndex(cm, shown);
-            income = index >= 0;
-            *preselected = std::abs(index) - 1;
-        }
-        QStringList items;
-        for (const typeRecord& t : cm.types)
-            if (t.isIncome == income)
-                items << t.TypeName + QStringLiteral("      (") + t.CategoryName + QLatin1Char(')');
-        return items;
-    };
-    typeField->trimItem = maingrid::TrimType;
-    typeField->isAllowed = [&cm](const QString& v) {
-        return maingrid::GetTypeBigIndex(cm, v) != maingrid::notFoundIndex;
-    };
-    typeField->refusedMessage = QStringLiteral("הסוג שמילאת אינו חוקי");
+    bindTypeField(typeField, cm, dialogLine);
     typeField->lastValue = [this] { return dialogLine.out > 0 ? w.state.lastOutType : w.state.lastInType; };
     typeField->recordLast = [this](const QString& v) {
         (dialogLine.out != 0 ? w.state.lastOutType : w.state.lastInType) = v;
@@ -206,29 +188,12 @@ EntryContext frmConstantTransactions::context() const
 
 void frmConstantTransactions::refuse(const QString& message, QWidget* focus)
 {
-    platform::msgBox(message, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, errorTitle,
-                     false, this);
-    if (focus)
-        focus->setFocus();
+    refuseEntry(this, message, focus);
 }
 
 bool frmConstantTransactions::leaveDate(QLineEdit* field, QDate& value, const QString& message)
 {
-    const QDateTime parsed = parseEntryDate(field->text());
-    if (parsed.isValid()) {
-        value = parsed.date();
-        field->setText(formatEntryDate(parsed));
-        return true;
-    }
-    if (!field->text().trimmed().isEmpty()) {
-        refuse(message, field);
-        return false;
-    }
-    if (value != emptyDate) {
-        value = platform::clock::today();
-        field->setText(formatEntryDate(QDateTime(value, QTime(0, 0))));
-    }
-    return true;
+    return leaveDateField(this, field, value, message);
 }
 
 bool frmConstantTransactions::leaveField(QLineEdit* f)
@@ -243,27 +208,9 @@ bool frmConstantTransactions::leaveField(QLineEdit* f)
     } else if (f == txtToDate) {
         ok = leaveDate(f, theToDate, QStringLiteral("תאריך הסיום אינו חוקי"));
     } else if (f == txtIn || f == txtOut) {
-        const AmountSide side = f == txtIn ? AmountSide::Income : AmountSide::Expense;
-        const AmountLeave r = leaveAmount(ctx, side, f->text(), dialogLine);
-        if (!r.accepted) {
-            refuse(amountMessage(side), f);
-            ok = false;
-        } else {
-            f->setText(r.fieldText);
-            if (r.sideChanged) {
-                (f == txtIn ? txtOut : txtIn)->setText(r.otherText);
-                if (!dialogLine.kind.isEmpty())
-                    txtKind->setText(dialogLine.kind);
-                typeField->setBound(dialogLine.Type);
-            }
-        }
+        ok = leaveAmountField(ctx, entryRow(), f, dialogLine);
     } else if (f == txtKind) {
-        const KindLeave r = leaveKind(ctx, f->text(), dialogLine);
-        f->setText(r.fieldText);
-        if (r.refused) {
-            refuse(kindNotInListMessage, f);
-            ok = false;
-        }
+        ok = leaveKindField(ctx, entryRow(), dialogLine);
     } else if (f == txtChangeInPercents) {
         const QString t = f->text().trimmed();
         if (t.isEmpty()) {
@@ -284,70 +231,34 @@ bool frmConstantTransactions::leaveField(QLineEdit* f)
     } else if (f == txtDetails) {
         dialogLine.detail = f->text();
     }
+    if (ok)
+        m_leftTexts.remember(f);
     m_leaving = false;
     return ok;
 }
 
-void frmConstantTransactions::doKindDlg(const QString& kindText)
+void frmConstantTransactions::doKindDlg(const QString&)
 {
-    if (!pickKindProc)
-        return;
-    for (;;) {
-        const std::optional<QString> k = pickKindProc(kindText);
-        if (!k)
-            return;
-        const QString conflict = pickedKindConflict(*k, dialogLine);
-        if (conflict.isEmpty()) {
-            dialogLine.kind = *k;
-            txtKind->setText(*k);
-            return;
-        }
-        refuse(conflict, nullptr);   // then the picker opens again
-    }
+    pickKindInto(pickKindProc, entryRow(), dialogLine);
 }
 
 void frmConstantTransactions::openCalculator(QLineEdit* field)
 {
-    if (!calculatorProc)
-        return;
-    bool number = false;
-    double start = maingrid::sumFromText(field->text(), &number);
-    if (number) {
-        field->setText(maingrid::FormatSum(start));
-        start = maingrid::sumFromText(field->text());
-    } else {
-        start = 0;
-    }
-    if (const auto result = calculatorProc(start))
-        field->setText(maingrid::FormatSum(*result));
+    calculateInto(calculatorProc, field);
+}
+
+EntryRow frmConstantTransactions::entryRow()
+{
+    return {this, txtKind, txtIn, txtOut, typeField};
 }
 
 bool frmConstantTransactions::eventFilter(QObject* watched, QEvent* event)
 {
     auto* field = qobject_cast<QLineEdit*>(watched);
+    if (entryFieldEvent(entryRow(), field, event, [this](QLineEdit* f) { leaveField(f); },
+                        [this] { doKindDlg(txtKind->text()); }, [this](QLineEdit* f) { openCalculator(f); }))
+        return true;
     switch (event->type()) {
-    case QEvent::FocusIn:
-        if (field)
-            QTimer::singleShot(0, field, [field] { field->selectAll(); });
-        break;
-    case QEvent::FocusOut:
-        if (field && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason
-            && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-            QTimer::singleShot(0, this, [this, field] {
-                if (!field->hasFocus())
-                    leaveField(field);
-            });
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (field == txtKind) {
-            doKindDlg(txtKind->text());
-            return true;
-        }
-        if (field == txtIn || field == txtOut) {
-            openCalculator(field);
-            return true;
-        }
-        break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
@@ -393,7 +304,7 @@ void frmConstantTransactions::cmdOK_Click()
     // What is shown is what is written: every field is checked again first.
     for (QLineEdit* f : {txtKind, txtFromDate, txtToDate, txtConfirm, txtDetails, txtIn, txtOut,
                          txtChangeInPercents})
-        if (!leaveField(f))
+        if (m_leftTexts.changed(f) && !leaveField(f))
             return;
     for (TypeAheadField* t : {typeField, colorField, jumpField})
         if (!t->commitPending())

@@ -10,6 +10,7 @@
 // txtMyType (txtCombo, cmbTypes, imgType, Timer1), txtColor (txtComboColor, cmbColors, imgColor,
 // TimerColor), txtChangeInPercents, chkTzefiLine, chkSaveInDB, cmdOK, cmdCancel.
 #include "forecast/EntryFieldRules.h"
+#include "forecast/EntryRowActions.h"
 #include "model/LineRecord.h"
 
 #include <QDialog>
@@ -64,10 +65,12 @@ private:
     void openCalculator(QLineEdit* field);
     void addLines();
     void refuse(const QString& message, QWidget* focus);
+    EntryRow entryRow();
 
     frmMain& w;
     lineRecord dialogLine;
     bool m_leaving = false;
+    LeftTexts m_leftTexts;
     QLineEdit* txtKind = nullptr;
     QLineEdit* txtFromDate = nullptr;
     QLineEdit* txtToDate = nullptr;

@@ -7,6 +7,7 @@
 #include "model/LineOrder.h"
 #include "model/LineRepairs.h"
 #include "model/ResetLinePlacement.h"
+#include "model/ResetMarker.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
@@ -68,54 +69,17 @@ void ResetLine::updateIpus()
     if (w.state.progMode == 4)
         return;
     auto& g = w.grid;
-    platform::Connection& cn = *w.state.cn;
-    const QString T = w.grid.linesTable();
-    const QString zee = ZEE_STRING;
-    const QString select = QStringLiteral("SELECT id FROM ") + T
-                           + QStringLiteral(" WHERE ") + datedOnOrBefore
-                           + QStringLiteral(" ORDER BY ") + lineOrderReversed()
-                           + QStringLiteral(" LIMIT 1");
     try {
-        platform::Connection::Transaction t(cn);
-        if (!g.ipusID.trimmed().isEmpty())
-            cn.execute(QStringLiteral("UPDATE ") + T + QStringLiteral(" set zee = ' ' WHERE id = ?"),
-                       {g.ipusID.trimmed().toLongLong()});
-        else
+        if (g.ipusID.trimmed().isEmpty())
             p.log(QStringLiteral("no marked line: nothing to unmark"));
-
-        QDate ipus = w.state.ipusDate;
-        auto rows = cn.query(select, {ipus.toString(Qt::ISODate)});
-        if (rows.isEmpty()) {
-            const QVariant first = cn.scalar(QStringLiteral("SELECT min(date) FROM ") + T
-                                             + QStringLiteral(" WHERE ") + datedLine);
-            const QDate earliest = lineDateFromField(first);
-            if (!earliest.isValid()) {
-                // No line has a date: the marker has no line to go to.
-                p.log(QStringLiteral("no dated line"));
-                t.commit();
-                g.ipusID.clear();
-                return;
-            }
-            ipus = earliest;
-            w.state.ipusDate = ipus;
+        const ResetMarkerMove moved = moveResetMarker(*w.state.cn, w.grid.linesTable(), g.ipusID, w.state.ipusDate);
+        if (moved.dateMoved) {
+            w.state.ipusDate = moved.ipusDate;
             if (w.state.progMode == 6 && !g.lines.isEmpty())
-                g.iBankRowAboveRed = int(g.lines[0].Date.daysTo(ipus)) + 1;
-            rows = cn.query(select, {ipus.toString(Qt::ISODate)});
+                g.iBankRowAboveRed = int(g.lines[0].Date.daysTo(moved.ipusDate)) + 1;
         }
-        if (rows.isEmpty()) {
-            t.commit();
-            return;
-        }
-        const QString newId = rows.first().value(0).toString();
-        // The marked line is this one alone, whatever carried the marker before.
-        cn.execute(QStringLiteral("UPDATE ") + T
-                       + QStringLiteral(" set zee = ' ' WHERE zee = ? AND id <> ?"),
-                   {zee, newId.toLongLong()});
-        cn.execute(QStringLiteral("UPDATE ") + T + QStringLiteral(" set zee = ? WHERE id = ?"),
-                   {zee, newId.toLongLong()});
-        t.commit();
-        g.ipusID = newId;
-        p.log(QStringLiteral("ipusID=") + newId);
+        g.ipusID = moved.ipusID;
+        p.log(moved.ipusID.isEmpty() ? QStringLiteral("no dated line") : QStringLiteral("ipusID=") + moved.ipusID);
     } catch (const platform::DbError& e) {
         p.log(QStringLiteral("error: ") + e.message());
         platform::msgBox(QStringLiteral("שורת האיפוס לא עודכנה בקובץ: ") + e.message(),

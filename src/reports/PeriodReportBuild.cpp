@@ -89,7 +89,7 @@ std::optional<PeriodReport> createReports(platform::Connection& cn, const Period
                   && writePage(r.kindReportPath, kindReportHtml(r.data, r.kinds, title, kindWidth));
     }
     if (written && r.types) {
-        const QString typeList = typeListHtml(r.data.types, false, &typeWidth);
+        const QString typeList = typeListHtml(r.data.types, request.testMode, &typeWidth);
         r.typeListPath = folder + QStringLiteral("typeList.htm");
         r.typeReportPath = folder + QStringLiteral("typeReport.htm");
         written = writePage(r.typeListPath, typeList)

@@ -25,6 +25,7 @@ struct PeriodReportRequest {
     bool merged = false;
     bool silent = false;     // no warning boxes
     QString filePath;        // the open file (its short name heads the pages)
+    bool testMode = false;   // the type list shows codes in place of names
 };
 
 struct PeriodReport {

@@ -122,6 +122,9 @@ function loadHandler()
 function handle_load()
 {
   if (alreadyLoadedOnce == 0) return;
+  // The names column is as wide as its table: the corner above it clips its wide inner block.
+  var namesWidth = all('%2')[0].offsetWidth;
+  all('hdrsdatetopdiv').forEach(function (x) { x.style.width = namesWidth + 'px'; });
   var hdrs = all('hdrs')[0];
   var names = all('kinds_or_types')[0];
   all('hdrstopdiv').forEach(function (x) {
@@ -162,7 +165,7 @@ function handle_hdrs_scroll()
 }
 </script>
 )")
-        .arg(topdiv);
+        .arg(topdiv, l.typePage ? QStringLiteral("tblalltypes") : QStringLiteral("tblallkinds"));
 }
 
 void writeTitle(Lines& out, const PageLayout& l)

@@ -22,13 +22,15 @@ QList<QWidget*> visibleWindows()
     return out;
 }
 
-QWidget* findIn(const QList<QWidget*>& windows, const QString& name)
+// The first visible widget of that name; for input, the first one that is also enabled (two
+// windows may each have a control of the same name while one of them is disabled).
+QWidget* findIn(const QList<QWidget*>& windows, const QString& name, bool enabledOnly)
 {
     for (QWidget* top : windows) {
-        if (top->objectName() == name)
+        if (top->objectName() == name && (!enabledOnly || top->isEnabled()))
             return top;
         for (QWidget* c : top->findChildren<QWidget*>(name))
-            if (c->isVisible())
+            if (c->isVisible() && (!enabledOnly || c->isEnabled()))
                 return c;
     }
     return nullptr;
@@ -61,8 +63,7 @@ QList<QWidget*> reachableWindows()
 
 QWidget* findWidget(const QString& name, bool forInput)
 {
-    QWidget* found = findIn(forInput ? reachableWindows() : visibleWindows(), name);
-    return found && (!forInput || found->isEnabled()) ? found : nullptr;
+    return findIn(forInput ? reachableWindows() : visibleWindows(), name, forInput);
 }
 
 QAction* findMenuItem(const QString& name)

@@ -61,6 +61,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("both amounts 0") << "" << "" << "" << "יש למלא סכום בהכנסה או בהוצאה";
         QTest::newRow("expense kind, no amounts") << "-3" << "" << "" << "סיווג שלילי אינו יכול להשתייך להכנסה";
+        // Checking the income again at OK must not turn the kind set by hand into an income kind.
+        QTest::newRow("expense kind typed after an income") << "-3" << "12" << "" << "סיווג שלילי אינו יכול להשתייך להכנסה";
     }
     void okRefusals()
     {

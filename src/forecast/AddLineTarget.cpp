@@ -1,0 +1,63 @@
+#include "forecast/AddLineTarget.h"
+
+#include "model/ResetLinePlacement.h"
+#include "model/LineRepairs.h"
+#include "model/Trace.h"
+#include "platform/Connection.h"
+
+namespace forecast {
+
+QString resetLineCountMessage(int count)
+{
+    return QStringLiteral("number of ipus lines in DB is ") + QString::number(count);
+}
+
+AddLineTarget readKindsAndTypes(platform::Connection& cn, const QString& table)
+{
+    globals::TracedProc p(QStringLiteral("readKindsAndTypes"));
+    AddLineTarget t;
+    const auto resetLines = cn.query(QStringLiteral("SELECT id,date FROM ") + table
+                                         + QStringLiteral(" WHERE zee=? ORDER BY id"),
+                                     {maingrid::ZEE_STRING});
+    t.resetLineCount = int(resetLines.size());
+    if (!resetLines.isEmpty()) {
+        t.ipusID = resetLines.first().text(QStringLiteral("id"));
+        t.ipusDate = maingrid::lineDateFromField(resetLines.first().value(QStringLiteral("date")));
+        p.log(QStringLiteral("ipusID: -->") + t.ipusID + QStringLiteral("<--"));
+    }
+    maingrid::readKinds(cn, t.classes);
+    p.log(QStringLiteral("nCategories=") + QString::number(t.classes.nCategories()));
+    maingrid::readTypes(cn, t.classes, &t.targetInType, &t.targetOutType);
+    for (const typeRecord& type : t.classes.types)
+        p.log(QStringLiteral("types(i).TypeName: -->") + type.TypeName + QStringLiteral("<--"));
+    return t;
+}
+
+QString addLineRefusal(const AddLineTarget& target)
+{
+    if (target.resetLineCount == 0 || !target.ipusDate.isValid())
+        return noResetLineMessage;
+    if (target.classes.types.isEmpty())
+        return noTypesMessage;
+    return {};
+}
+
+maingrid::ResetMarkerMove addOneLine(platform::Connection& cn, const QString& table,
+                                     const AddLineTarget& target, const lineRecord& line)
+{
+    globals::TracedProc p(QStringLiteral("addOneLine"));
+    const auto blankWhenEmpty = [](const QString& s) { return s.isEmpty() ? QStringLiteral(" ") : s; };
+    platform::Connection::Transaction t(cn);
+    cn.execute(QStringLiteral("INSERT into ") + table
+                   + QStringLiteral("([kind],[date],[confirm],[detail],[In],[out],[TypeNum],[zee],[memo]) "
+                                    "Values(?,?,?,?,?,?,?,' ',?)"),
+               {line.kind, line.Date.toString(Qt::ISODate), blankWhenEmpty(line.confirm),
+                blankWhenEmpty(line.detail), line.In, line.out,
+                maingrid::GetTypeBigIndex(target.classes, line.Type),
+                QStringLiteral("newline ללא צבע")});
+    const maingrid::ResetMarkerMove moved = maingrid::moveResetMarker(cn, table, target.ipusID, target.ipusDate);
+    t.commit();
+    return moved;
+}
+
+} // namespace forecast

@@ -1,0 +1,375 @@
+// The period report window on a loaded file (report2010.sql: reset line on 14/03/2010): the
+// default range and closing, Show's refusals, the selection lists against both copies of the
+// page, the page events, saving and printing, and pictures of both views.
+#include "model/Trace.h"
+#include "platform/MessageBox.h"
+#include "reports/PeriodReportDates.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportPages.h"
+#include "reports/ReportSelection.h"
+#include "reports/frmMonthReportMain.h"
+#include "shell/PagePrinting.h"
+#include "shell/frmMain.h"
+#include "support/LoadedWindow.h"
+#include "support/Render.h"
+#include "support/ScriptedResponder.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QWebEngineView>
+#include <QtTest>
+
+using namespace reports;
+
+namespace {
+
+struct ReportWindow {
+    std::unique_ptr<testsupport::LoadedWindow> lw =
+        testsupport::LoadedWindow::fromFixture(QStringLiteral("report2010.sql"));
+    QPointer<frmMonthReportMain> r;
+
+    explicit ReportWindow(const QString& period = QStringLiteral("m"))
+    {
+        lw->window()->show();
+        r = frmMonthReportMain::makePeriodReport(*lw->window(), period);
+    }
+    bool ready(QSignalSpy& spy) { return spy.wait(60000); }
+    template <typename T> T* find(const QString& name) { return r->findChild<T*>(name); }
+    QWebEngineView* view(const QString& name) { return find<QWebEngineView>(name); }
+    QString text(const char* name) { return find<QLineEdit>(QString::fromLatin1(name))->text(); }
+    void click(const char* name) { find<QAbstractButton>(QString::fromLatin1(name))->click(); }
+};
+
+QVariant js(QWebEngineView* view, const QString& script)
+{
+    QVariant out;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant& v) {
+        out = v;
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, 10000);
+    return out;
+}
+
+// The displays of one row in every sums table and names table of the page, joined.
+QString rowDisplays(QWebEngineView* view, int row, const QString& namesTable)
+{
+    return js(view, QStringLiteral("(function(){var out=[];document.querySelectorAll('[id=\"tblperiodsums\"],[id=\"%1\"]')"
+                                   ".forEach(function(t){out.push(t.rows[%2].style.display||'shown');});"
+                                   "return out.join(',');})()")
+                        .arg(namesTable)
+                        .arg(row))
+        .toString();
+}
+
+bool allHidden(const QString& displays)
+{
+    return !displays.isEmpty() && !displays.contains(QStringLiteral("shown"));
+}
+
+// The view shows more than one colour: the browser has painted the page.
+bool painted(QWidget* view)
+{
+    const QImage image = view->grab().toImage();
+    if (image.isNull())
+        return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class tst_periodreportwindow : public QObject {
+    Q_OBJECT
+private slots:
+    // The default range from the reset date; the main window is disabled while the report is
+    // open, and closing enables it and leaves no page file behind.
+    void opensWithDefaultRangeAndClosesClean_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("monthly") << "m" << "31/12/2010";
+        QTest::newRow("weekly") << "w" << "12/03/2011";
+        QTest::newRow("daily") << "d" << "13/05/2010";
+    }
+    void opensWithDefaultRangeAndClosesClean()
+    {
+        QFETCH(QString, period);
+        ReportWindow rw(period);
+        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        QVERIFY(rw.ready(ready));
+        QCOMPARE(rw.text("txtFrom"), QStringLiteral("15/03/2010"));
+        QTEST(rw.text("txtTo"), "to");
+        QVERIFY(!rw.lw->window()->isEnabled());
+        const PeriodReport report = *rw.r->report();
+        const QStringList pages{report.kindReportPath, report.typeReportPath, report.kindListPath, report.typeListPath};
+        for (const QString& page : pages)
+            QVERIFY2(QFile::exists(page), qPrintable(page));
+        rw.click("cmdClose");
+        QTRY_VERIFY(rw.r.isNull());
+        QVERIFY(rw.lw->window()->isEnabled());
+        for (const QString& page : pages)
+            QVERIFY2(!QFile::exists(page), qPrintable(page));
+    }
+
+    // Show refuses bad dates and an end before the start with a message and builds nothing.
+    void showRefusals_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("end before start") << "15/03/2010" << "14/03/2010" << "תאריך הסיום מאוחר מתאריך ההתחלה";
+        QTest::newRow("no start date") << "15/13/2010" << "31/12/2010" << "התאריך אינו חוקי";
+        QTest::newRow("no end date") << "15/03/2010" << "abc" << "התאריך אינו חוקי";
+    }
+    void showRefusals()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        ReportWindow rw;
+        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        QVERIFY(rw.ready(ready));
+        testsupport::ScriptedResponder responder;
+        const QDate before = rw.r->toDate();
+        rw.find<QLineEdit>(QStringLiteral("txtFrom"))->setText(from);
+        rw.find<QLineEdit>(QStringLiteral("txtTo"))->setText(to);
+        rw.r->cmdShow_Click();
+        QTEST(responder.texts().value(0), "message");
+        QCOMPARE(responder.texts().size(), 1);
+        QVERIFY(!rw.r->isBusy());   // no build started
+        QCOMPARE(rw.r->toDate(), before);
+    }
+
+    // Unticking the last shown income kind unticks the incomes box and hides the income total
+    // row in the screen and print copies; unticking the expenses box hides every expense kind
+    // and the totals are those of a fresh computation over the shown kinds.
+    void kindSelection()
+    {
+        ReportWindow rw;
+        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        QVERIFY(rw.ready(ready));
+        QWebEngineView* list = rw.view(QStringLiteral("wbList1"));
+        QWebEngineView* page = rw.view(QStringLiteral("wbReport1"));
+        const PeriodReport& report = *rw.r->report();
+        const ReportKinds& kinds = report.data.kinds;
+        const int nKinds = int(kinds.rows.size());
+        const int incomeTotalRow = nKinds + 2;
+        const int expenseTotalRow = kinds.nExpense + 1;
+        // The income kinds with lines in the range: +1 and +2.
+        for (const QString& id : {QStringLiteral("+1"), QStringLiteral("+2")}) {
+            const int r = kinds.rowOfId.value(id);
+            QVERIFY(report.kinds.shown[r]);
+            js(list, QStringLiteral("document.querySelectorAll('[id=\"chkKind\"]')[%1].click()").arg(r));
+            QTRY_VERIFY(!rw.r->report()->kinds.shown[r]);
+        }
+        QVERIFY(!rw.r->report()->kinds.incomesShown);
+        QTRY_VERIFY(allHidden(rowDisplays(page, incomeTotalRow, QStringLiteral("tblperiodkinds"))));
+        QTRY_COMPARE(js(list, QStringLiteral("document.getElementById('chkIncomes').checked")).toBool(), false);
+
+        js(list, QStringLiteral("document.getElementById('chkExpenses').click()"));
+        QTRY_VERIFY(!rw.r->report()->kinds.expensesShown);
+        const KindReport& k = rw.r->report()->kinds;
+        for (int r = 0; r < kinds.nExpense; ++r) {
+            QVERIFY(!k.shown[r]);
+            QTRY_VERIFY2(allHidden(rowDisplays(page, r + 1, QStringLiteral("tblperiodkinds"))), qPrintable(kinds.rows[r].id));
+        }
+        QTRY_VERIFY(allHidden(rowDisplays(page, expenseTotalRow, QStringLiteral("tblperiodkinds"))));
+        KindReport fresh = k;
+        recalcKindTotals(report.data, fresh, report.openingBalance);
+        QCOMPARE(k.totals.netSums, fresh.totals.netSums);
+        QCOMPARE(k.totals.balances, fresh.totals.balances);
+        QCOMPARE(k.totals.expenseTotal, 0.0);
+        QCOMPARE(k.totals.incomeTotal, 0.0);
+        // The page's surplus cell of the total column shows the recomputed total.
+        const QString net = js(page, QStringLiteral("document.querySelectorAll('[id=\"tblperiodsums\"]')[0].rows[%1].innerText")
+                                         .arg(nKinds + 3))
+                                .toString()
+                                .trimmed();
+        QCOMPARE(net, formatAmount(fresh.totals.netTotal, true));
+    }
+
+    // Unticking a category's box hides its types and its total row; when it was the last shown
+    // category of its side, the side box and the side total follow.
+    void typeSelection()
+    {
+        ReportWindow rw;
+        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        QVERIFY(rw.ready(ready));
+        rw.click("optKindsOrTypes0");
+        QWebEngineView* list = rw.view(QStringLiteral("wbList0"));
+        QWebEngineView* page = rw.view(QStringLiteral("wbReport0"));
+        const PeriodReport& report = *rw.r->report();
+        const ReportTypes& types = report.data.types;
+        const TypePageRows rows = typePageRowNumbers(types);
+        const int expenses = 0;   // the expense category comes first
+        QVERIFY(types.firstIncomeCategory == 1);
+        js(list, QStringLiteral("document.getElementById('chkCateg%1').click()").arg(expenses));
+        QTRY_VERIFY(!rw.r->report()->types->categoryShown[expenses]);
+        const TypeReport& t = *rw.r->report()->types;
+        QVERIFY(!t.expensesShown);
+        QVERIFY(t.incomesShown);
+        for (int j = 0; j < types.types.size(); ++j)
+            QCOMPARE(t.shown[j], types.categoryOfType[j] != expenses && report.types->shown[j]);
+        QTRY_VERIFY(allHidden(rowDisplays(page, rows.categoryRow[expenses], QStringLiteral("tblperiodtypes"))));
+        QTRY_VERIFY(allHidden(rowDisplays(page, rows.expenseTotalRow, QStringLiteral("tblperiodtypes"))));
+        QTRY_COMPARE(js(list, QStringLiteral("document.getElementById('chkExpenses').checked")).toBool(), false);
+    }
+
+    // Page events: a zero cell opens the add-line dialog on the open file; a text that is not
+    // four fields, or that names a code or period the page does not have, opens nothing.
+    void reportEvents_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<bool>("opensAddLine");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("zero cell") << "3 +3 0 0" << true << "";
+        QTest::newRow("forged code and period") << "3 +99 999 1" << false << "";
+        QTest::newRow("period out of range") << "3 +1 99 0" << false << "";
+        QTest::newRow("three fields") << "3 +1 0" << false << "error in split";
+    }
+    void reportEvents()
+    {
+        QFETCH(QString, event);
+        ReportWindow rw;
+        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        QVERIFY(rw.ready(ready));
+        QStringList opened;
+        rw.lw->window()->showAddLineProc = [&](QWidget* owner, const QString& file, quint32 handle) {
+            opened << QStringLiteral("%1 %2 %3").arg(owner == rw.r.data()).arg(file).arg(handle != 0);
+        };
+        testsupport::ScriptedResponder responder;
+        rw.r->reportEventHandler(event);
+        QFETCH(bool, opensAddLine);
+        QCOMPARE(opened, opensAddLine ? QStringList{QStringLiteral("1 %1 1").arg(rw.lw->path())} : QStringList{});
+        QTEST(responder.texts().value(0), "message");
+        QVERIFY(rw.r->isEnabled());
+    }
+
+    // A non-zero cell starts the copy that lists its lines and waits disabled; a copy that ends
+    // without a reply word counts as "nochange": the window is enabled again.
+    void nonZeroCellCopyEndsWithoutReply()
+    {
+        ReportWindow rw;
+        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        QVERIFY(rw.ready(ready));
+        rw.r->detailProgram = QStringLiteral("/bin/true");
+        rw.r->reportEventHandler(QStringLiteral("3 +1 1 1"));
+        QVERIFY(!rw.r->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(rw.r->isEnabled(), 20000);
+    }
+
+    // Save proposes the report's name and writes the page as shown (hidden rows kept), UTF-8.
+    void savesNamedPage()
+    {
+        ReportWindow rw;
+        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        QVERIFY(rw.ready(ready));
+        const QString target = rw.lw->env().data + QStringLiteral("/saved.htm");
+        QString proposed;
+        QTimer driver;
+        driver.setInterval(20);
+        connect(&driver, &QTimer::timeout, &driver, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* d = qobject_cast<QFileDialog*>(top);
+                if (!d || !d->isVisible())
+                    continue;
+                driver.stop();
+                proposed = QFileInfo(d->selectedFiles().value(0)).fileName();
+                d->selectFile(target);
+                if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    edit->setText(target);
+                QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+            }
+        });
+        driver.start();
+        rw.click("cmdSave");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target), 20000);
+        QCOMPARE(proposed, savedReportName(globals::getShortFileName(rw.lw->path()), PeriodKind::Month, false, QDate(2010, 3, 15),
+                                           QDate(2010, 12, 31))
+                               + QStringLiteral(".htm"));
+        const QString html = readFile(target);
+        QVERIFY(html.contains(QStringLiteral("סך הכל הכנסות")));
+        QVERIFY(html.contains(QStringLiteral("display: none")) || html.contains(QStringLiteral("display:none")));
+        QVERIFY(html.contains(QStringLiteral("overflow: scroll")));
+
+        // Saving again over that file asks first; No keeps it as it was.
+        testsupport::ScriptedResponder responder;
+        responder.answer(platform::MsgResult::No);
+        QVERIFY(globals::writeUtf8File(target, QStringLiteral("kept")));
+        driver.start();
+        rw.click("cmdSave");
+        QTRY_VERIFY_WITH_TIMEOUT(!responder.shown().isEmpty(), 20000);
+        QCOMPARE(readFile(target), QStringLiteral("kept"));
+    }
+
+    // Print to PDF: landscape pages whose text reads back with the report's numbers.
+    void printsLandscapePdf()
+    {
+        ReportWindow rw;
+        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        QVERIFY(rw.ready(ready));
+        const QString pdf = rw.lw->env().data + QStringLiteral("/report.pdf");
+        globals::printNextTo(pdf);
+        rw.click("cmdPrintPreview");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, 30000);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(10000));
+        const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"))
+                           .match(QString::fromUtf8(info.readAllStandardOutput()));
+        QVERIFY(m.hasMatch());
+        QVERIFY2(m.captured(1).toDouble() > m.captured(2).toDouble(), "pages are not landscape");
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(10000));
+        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        const double sales = rw.r->report()->kinds.itemTotals[rw.r->report()->data.kinds.rowOfId.value(QStringLiteral("+1"))];
+        QCOMPARE(sales, 19300.0);
+        QVERIFY2(words.contains(formatAmount(sales, true)), qPrintable(words.left(2000)));
+    }
+
+    // Pictures of both views, to look at: taken once the view's layout has reached the page
+    // and the browser has painted a frame since.
+    void renders()
+    {
+        ReportWindow rw;
+        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        QVERIFY(rw.ready(ready));
+        const auto laidOut = [](QWebEngineView* v) {
+            return !js(v, QStringLiteral("document.getElementById('divscr').querySelector('[id=\"sums\"]').style.height"))
+                        .toString()
+                        .isEmpty();
+        };
+        QWebEngineView* kinds = rw.view(QStringLiteral("wbReport1"));
+        QTRY_VERIFY_WITH_TIMEOUT(laidOut(kinds) && painted(kinds) && painted(rw.view(QStringLiteral("wbList1"))), 20000);
+        QVERIFY(testsupport::saveWindowPng(rw.r, testsupport::rendersDir() + QStringLiteral("/periodreport-kinds.png")));
+        const QImage before = rw.r->grab().toImage();
+        rw.click("optKindsOrTypes0");
+        QWebEngineView* types = rw.view(QStringLiteral("wbReport0"));
+        QTRY_VERIFY_WITH_TIMEOUT(laidOut(types), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(painted(types) && painted(rw.view(QStringLiteral("wbList0")))
+                                     && rw.r->grab().toImage() != before,
+                                 20000);
+        QVERIFY(testsupport::saveWindowPng(rw.r, testsupport::rendersDir() + QStringLiteral("/periodreport-types.png")));
+    }
+};
+
+QTEST_MAIN(tst_periodreportwindow)
+#include "tst_periodreportwindow.moc"
