@@ -78,15 +78,14 @@ MenuCommands& MenuCommands::install(frmMain& window)
     // doing nothing.
     for (QPushButton* button : {window.cmdTzefi, window.cmdSubtractFromTzefi, window.cmdMove,
                                 window.cmdFind, window.cmdMonthReport, window.cmdSpecialFind,
-                                window.cmdNext, window.cmdPrev, window.cmdExitCoordination,
-                                window.cmdSetTargetDate}) {
+                                window.cmdNext, window.cmdPrev}) {
         connect(button, &QPushButton::clicked, m, [button] { globals::notYetAvailable(button->text()); });
     }
     for (QAction* action :
          {window.mnuGeneralHelp, window.mnuCoordHelp, window.mnuForum, window.mnuCustomerPage,
           window.mnuSupportRequestForm, window.mnuRemoteSupport, window.mnuAbout,
           window.mnuMoveDates, window.mnuFindMatches,
-          window.mnuInvoiceKinds, window.mnuNDigitsForConfirmComparison,
+          window.mnuNDigitsForConfirmComparison,
           window.mnuMaxDayDiffForMatch}) {
         connect(action, &QAction::triggered, m, [action] { globals::notYetAvailable(action->text()); });
     }
