@@ -26,6 +26,14 @@ using namespace maingrid;
 using platform::MsgButtons;
 using platform::MsgIcon;
 
+int Coordination::lastBankRowUpTo(const QDate& day) const
+{
+    for (int r = int(bankRows.size()); r >= 1; --r)
+        if (bankRows[r - 1].date <= day)
+            return r;
+    return -1;
+}
+
 void Coordination::checkForUnconfirmedBankRows()
 {
     TracedProc p(QStringLiteral("checkForUnconfirmedBankRows"));
@@ -84,12 +92,8 @@ void Coordination::checkForUnconfirmedRows()
         compareFinalBalances();
         return;
     }
-    theNewIpusDate = QDate();
-    for (int r = int(bankRows.size()); r >= 1; --r)
-        if (bankRows[r - 1].date <= target) {
-            theNewIpusDate = bankRows[r - 1].date;
-            break;
-        }
+    const int lastBankRow = lastBankRowUpTo(target);
+    theNewIpusDate = lastBankRow > 0 ? bankRows[lastBankRow - 1].date : QDate();
     try {
         platform::Connection& cn = *w.state.cn;
         platform::Connection::Transaction t(cn);
@@ -125,12 +129,7 @@ void Coordination::compareFinalBalances()
     auto& g = w.grid;
     w.cmdRefresh_Click();
     const QDate target = w.state.targetDate;
-    int bankRow = -1;
-    for (int r = int(bankRows.size()); r >= 1; --r)
-        if (bankRows[r - 1].date <= target) {
-            bankRow = r;
-            break;
-        }
+    const int bankRow = lastBankRowUpTo(target);
     // No balance to compare with: nothing is committed.
     if (bankRow < 0) {
         platform::msgBox(QStringLiteral("bank problem in compareFinalBalances"), MsgButtons::OK,

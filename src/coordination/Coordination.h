@@ -137,6 +137,8 @@ private:
     void toggleMainRow(int index, bool isConfirmed);
     void coloursOfBankRow(int row);
     bool isBankRowAfterTarget(int row) const;
+    // The last row of msfgBank (from 1) dated on or before the day; -1 when none is.
+    int lastBankRowUpTo(const QDate& day) const;
     void finalBalancesDontMatch();
     // The screen of balances that do not agree: the bank rows again, the commands of the full
     // screen, and the way back to the automatic check.

@@ -22,6 +22,8 @@ public:
     // Modal; the list the check boxes make after OK ("+1,-2,": income kinds first, each in index
     // order), none after Cancel.
     std::optional<QString> run();
+    // The list the check boxes made at the last OK.
+    QString chosenList() const { return m_result; }
 
     QWebEngineView* wbKinds[2] = {nullptr, nullptr};
     QPushButton* cmdOK = nullptr;
