@@ -315,7 +315,9 @@ void tst_coordwork_e2e::completionCommitsTheWorkingCopy()
 {
     QFETCH(QString, bankBalance);
     QFETCH(bool, commits);
-    CoordRun run(QStringLiteral("\nUPDATE leumiOsh SET balance=%1 WHERE transactionID=5;\n").arg(bankBalance),
+    // The bank's text carries apostrophes: the line keeps them as they are.
+    CoordRun run(QStringLiteral("\nUPDATE leumiOsh SET balance=%1, description='עמלה ''חודשית''' "
+                                "WHERE transactionID=5;\n").arg(bankBalance),
                  QStringLiteral(R"(
 UPDATE invoiceCategs SET detail='+1,';
 INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi) VALUES
@@ -350,7 +352,7 @@ INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, 
         QCOMPARE(made[0].number(QStringLiteral("out")), 300.0);
         QCOMPARE(made[0].text(QStringLiteral("date")), QStringLiteral("2024-03-08"));
         QCOMPARE(made[0].text(QStringLiteral("confirm")), QStringLiteral("7700"));
-        QCOMPARE(made[0].text(QStringLiteral("detail")), QStringLiteral("עמלה"));
+        QCOMPARE(made[0].text(QStringLiteral("detail")), QStringLiteral("עמלה 'חודשית'"));
     }
     run.release(QStringLiteral("go.txt"));
     QVERIFY(run.waitForFile(QStringLiteral("button.txt")));
@@ -375,7 +377,8 @@ INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, 
             QCOMPARE(rounding->text(QStringLiteral("date")), QStringLiteral("2024-03-08"));
             // The line made from the bank row, linked; the unconfirmed lines on the day after the
             // target date, the open invoice keeping its relate value.
-            QCOMPARE(amountsAndDate(c, QStringLiteral("dunmar"), QStringLiteral("עמלה")), QStringLiteral("0/300/2024-03-08"));
+            QCOMPARE(amountsAndDate(c, QStringLiteral("dunmar"), QStringLiteral("עמלה 'חודשית'")),
+                     QStringLiteral("0/300/2024-03-08"));
             QCOMPARE(c.scalar(QStringLiteral("SELECT date || ':' || relate FROM dunmar WHERE detail='ספק פתוח'")).toString(),
                      QStringLiteral("2024-03-10:0"));
             QCOMPARE(c.scalar(QStringLiteral("SELECT date || ':' || relate FROM dunmar WHERE detail='חשבונית לקוח'")).toString(),
