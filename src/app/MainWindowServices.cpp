@@ -147,6 +147,23 @@ void installMainWindowServices(frmMain& w)
     forecast::ForecastLines& forecastLines = forecast::ForecastLines::install(w);
     forecastLines.calcBalancesProc = [&commit](int row) { commit.CalcBalances(row); };
     forecastLines.refreshMainSummaryLabelsProc = [&marking] { marking.refreshMainSummaryLabels(); };
+    // Marking, linking and completing a coordination.
+    coord.highlightRowLinkProc = [&nav](int link) { nav.highlightRowLink(link); };
+    coord.toggleCoordinatedRowsVisibilityProc = [&nav](bool show) { nav.toggleCoordinatedRowsVisibility(show); };
+    coord.goToVisibleRowsProc = [&nav] { nav.goToVisibleRows(); };
+    coord.msfgMain_GotFocusProc = [&nav] { nav.msfgMain_GotFocus(); };
+    coord.openNewDialogProc = [&w](const QString& type) { SecondCopy::install(w).openNewDialog(type); };
+    marking.cancelRowLinkProc = [&coord](int link) { coord.cancelRowLink(link); };
+    channel.cmdCoordinate_ClickProc = [&coord] { coord.cmdCoordinate_Click(); };
+    channel.cmdGoToAutomaticCoordination_ClickProc = [&coord] { coord.cmdGoToAutomaticCoordination_Click(); };
+    CopyAnswers& answers = CopyAnswers::install(w);
+    answers.takeReturnedLinesProc = [&coord](qint32 type) { coord.takeReturnedLines(type); };
+    answers.refreshRowProc = [&coord](qint32 id) { coord.refreshRow(id); };
+    answers.cmdCoordinate_ClickProc = [&coord] { coord.cmdCoordinate_Click(); };
+    answers.checkForUnconfirmedRowsProc = [&coord] { coord.checkForUnconfirmedRows(); };
+    answers.compareFinalBalancesProc = [&coord] { coord.compareFinalBalances(); };
+    answers.restoreMarksProc = [&coord] { coord.unmarkAll(); };
+    answers.toggleCoordinatedRowsVisibilityProc = [&nav](bool show) { nav.toggleCoordinatedRowsVisibility(show); };
 }
 
 void showAfterFormLoad(frmMain& w)

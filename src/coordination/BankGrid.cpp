@@ -66,7 +66,8 @@ void Coordination::fillBankGrid(const QVector<BankRow>& rows)
         b->setCellBackColor(r, colBalance, kBalanceColor);
     }
     bankRows = rows;
-    isBankRowPainted = QVector<bool>(rows.size(), false);
+    w.grid.isBankRowPainted = QVector<bool>(rows.size() + 1, false);
+    w.grid.paintedBankRows.clear();
     b->setRedraw(true);
     b->refresh();
     if (rows.size() > 0) {
@@ -84,8 +85,8 @@ void Coordination::paintBankRowCoordinated(int row)
     b->setTextMatrix(row, colMark, QStringLiteral("v"));
     for (int c = colMark; c < colBalance; ++c)
         b->setCellBackColor(row, c, kCoordinatedColor);
-    if (row - 1 < isBankRowPainted.size())
-        isBankRowPainted[row - 1] = true;
+    if (row < w.grid.isBankRowPainted.size())
+        w.grid.isBankRowPainted[row] = true;
 }
 
 } // namespace coordination

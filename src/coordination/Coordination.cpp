@@ -50,6 +50,15 @@ Coordination& Coordination::install(frmMain& window)
     auto* c = new Coordination(window);
     window.cmdBankCoordination_ClickProc = [c] { c->cmdBankCoordination_Click(); };
     window.switchToFullScreenProc = [c] { c->switchToFullScreen(); };
+    c->checkForUnconfirmedBankRowsProc = [c] { c->checkForUnconfirmedBankRows(); };
+    connect(window.msfgBank, &platform::FlexGrid::MouseUp, c,
+            [c](int button, int shift, int x, int y) { c->msfgBank_MouseDown(button, shift, x, y); });
+    connect(window.chkShowCoordinatedRows, &QCheckBox::clicked, c,
+            [c] { c->chkShowCoordinatedRows_Click(); });
+    connect(window.cmdSetTargetDate, &QPushButton::clicked, c, [c] { c->cmdSetTargetDate_Click(); });
+    connect(window.cmdExitCoordination, &QPushButton::clicked, c,
+            [c] { c->cmdExitCoordination_Click(); });
+    connect(window.mnuInvoiceKinds, &QAction::triggered, c, [c] { c->mnuInvoiceKinds_Click(); });
     return *c;
 }
 

@@ -56,6 +56,47 @@ public:
     void compareBalances();
     BalanceCheckResult reallyCompareBalances();
 
+    // ---- marking and linking (Linking.cpp)
+    void toggleBankPaint(bool isConfirmed);
+    // A click in msfgBank (x, y in twips within the grid): in the mark column it toggles the mark.
+    void msfgBank_MouseDown(int button, int shift, int x, int y);
+    // Undoes link number linkIndex (from 1) completely and removes it from rowLinks.
+    void cancelRowLink(int linkIndex);
+    void revertRow(qint32 id);
+    void refreshRow(qint32 id);
+    void chkShowCoordinatedRows_Click();
+    void maybeHideNewRowLink();
+    // Unmarks every marked line and bank row (the answer "dunmar CLOSED" of a second copy).
+    void unmarkAll();
+    void refreshBankSummaryLabels();
+
+    // ---- the coordinate command (Coordinate.cpp): links the marked lines and bank rows; the one
+    // entry for the button, the command word and accepted match proposals.
+    void cmdCoordinate_Click();
+    void setInOutAndDate(int index, double in, double out, const QDate& date);
+    void setTheDate(int index, const QDate& date);
+    // The lines a second copy of type 0 or 1 returned in tempDunmar, taken into the grid and,
+    // for type 1, linked with their bank rows.
+    void takeReturnedLines(qint32 type);
+
+    // ---- the target date (TargetDate.cpp)
+    void cmdSetTargetDate_Click();
+    // Applies a new target date (after the dialog): cancels the links beyond it after one
+    // warning and recolours the bank grid. False when the user cancelled the warning.
+    bool applyTargetDate(const QDate& newDate);
+
+    // ---- completing or leaving the coordination (Completion.cpp)
+    void checkForUnconfirmedBankRows();
+    void checkForUnconfirmedRows();
+    void compareFinalBalances();
+    void cmdExitCoordination_Click();
+    void cmdGoToAutomaticCoordination_Click();
+
+    // ---- kinds of open invoices (frmInvoiceKinds)
+    void mnuInvoiceKinds_Click();
+    // Stores the list when it differs from the file's; false when the statement failed.
+    bool storeInvoiceCategs(const QString& previous);
+
     // Writes "ok ok" to the file `ok` in the program's private folder.
     static void okFile();
 
@@ -65,14 +106,44 @@ public:
     std::function<void()> updateIpusProc;
     std::function<void()> cmdGoToIpusLineProc;
     std::function<void()> checkForUnconfirmedBankRowsProc;
+    std::function<void(int linkFrom0)> highlightRowLinkProc;
+    std::function<void(bool show)> toggleCoordinatedRowsVisibilityProc;
+    std::function<void()> goToVisibleRowsProc;
+    std::function<void()> msfgMain_GotFocusProc;
+    std::function<void(const QString& type)> openNewDialogProc;   // starts a second copy
 
     // State of the coordination.
     double balanceDiff = 0;
     int iComparedBankRow = -1;
     QVector<BankRow> bankRows;            // the rows shown in msfgBank, in grid order
-    QVector<bool> isBankRowPainted;       // index 0 is grid row 1
+    QDate coordinationDate;
+    int savedMainRow = -1;
+    int savedBankRow = -1;
+    bool wasMainGridActive = true;
+    // Kept during a completion: the reset date the commit will give the file.
+    QDate theNewIpusDate;
 
 private:
+    // Starts a second copy of type 0, 1 or 2 on the working copy.
+    void startLineDialog(qint32 type);
+    // saveCopy: the coord2 and coord9 lines as they are now, into savedDunmar (on cn, inside the
+    // caller's transaction).
+    void saveCopy();
+    void completeHandlingMultipleDunmarLines(const QList<int>& lineIndexes, int bankRow);
+    // The marked lines' indexes in `lines`, in grid order.
+    QList<int> markedLineIndexes() const;
+    // Makes the bank row current and toggles it; the same for a line.
+    void toggleBankRow(int row, bool isConfirmed);
+    void toggleMainRow(int index, bool isConfirmed);
+    void coloursOfBankRow(int row);
+    bool isBankRowAfterTarget(int row) const;
+    // The last row of msfgBank (from 1) dated on or before the day; -1 when none is.
+    int lastBankRowUpTo(const QDate& day) const;
+    void finalBalancesDontMatch();
+    // The screen of balances that do not agree: the bank rows again, the commands of the full
+    // screen, and the way back to the automatic check.
+    void showMismatchScreen();
+    void reportCoordinationError(const QString& proc, const QString& message);
     void onAgentAnswered(AgentRun::Answer answer);
     void openBankMenuPage(const QString& page);
     // Abandons the intake: the bank-data file is closed, okFile written, the full screen back.

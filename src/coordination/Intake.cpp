@@ -175,7 +175,7 @@ void Coordination::processDownloadedData()
         handleUpdateFailure(false);
         return;
     }
-    isBankRowPainted.clear();
+    w.grid.rowLinks.clear();
     fillBankGrid(rows);
     w.lblBankInfo->show();
     w.msfgBank->show();

@@ -84,16 +84,7 @@ BalanceCheckResult Coordination::reallyCompareBalances()
         w.cmdBankCoordination->setToolTip(QStringLiteral("השלם התאמה"));
         w.sendToExcel(QStringLiteral("auto"));
     } else {
-        w.cmdGoToAutomaticCoordination->show();
-        for (QPushButton* b : {w.cmdIpus, w.cmdSubtractFromTzefi, w.cmdClose})
-            b->show();
-        w.mnuSetIpusLine->setEnabled(true);
-        w.mnuClose->setEnabled(true);
-        w.callForm_Resize();
-        w.msfgBank_LeaveCell();
-        fillBankGrid(QVector<BankRow>(bankRows));   // the same rows, read once by the intake
-        w.cmdBankCoordination->setText(QStringLiteral("יציאה"));
-        w.cmdBankCoordination->setToolTip(QString());
+        showMismatchScreen();
         w.closeCnNew();
         w.sendToExcel(QStringLiteral("balancesdontmatch"));
     }
@@ -143,6 +134,20 @@ BalanceCheckResult Coordination::reallyCompareBalances()
         goToIpusLine();
     }
     return result;
+}
+
+void Coordination::showMismatchScreen()
+{
+    w.cmdGoToAutomaticCoordination->show();
+    for (QPushButton* b : {w.cmdIpus, w.cmdSubtractFromTzefi, w.cmdClose})
+        b->show();
+    w.mnuSetIpusLine->setEnabled(true);
+    w.mnuClose->setEnabled(true);
+    w.callForm_Resize();
+    w.msfgBank_LeaveCell();
+    fillBankGrid(QVector<BankRow>(bankRows));   // the same rows, read once by the intake
+    w.cmdBankCoordination->setText(QStringLiteral("יציאה"));
+    w.cmdBankCoordination->setToolTip(QString());
 }
 
 void Coordination::compareBalances()

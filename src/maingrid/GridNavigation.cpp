@@ -318,8 +318,8 @@ void GridNavigation::updateDisplay()
             if (m->textMatrix(row, colMark) == QLatin1String("v") && i >= 0 && i < g.lines.size()) {
                 bool ok = false;
                 const qint32 id = g.lines[i].id.trimmed().toInt(&ok);
-                for (int k = 0; ok && k < rowLinks.size(); ++k) {
-                    if (rowLinks[k].lineIds.contains(id)) {
+                for (int k = 0; ok && k < w.grid.rowLinks.size(); ++k) {
+                    if (w.grid.rowLinks[k].lineIds.contains(id)) {
                         highlightRowLink(k);
                         break;
                     }
@@ -780,8 +780,8 @@ void GridNavigation::updateBankDisplay()
         if (shown(w.cmdCoordinate)) {
             unhighlightRowLinks();
             if (b->textMatrix(row, colMark) == QLatin1String("v")) {
-                for (int k = 0; k < rowLinks.size(); ++k) {
-                    if (rowLinks[k].bankRows.contains(row)) {
+                for (int k = 0; k < w.grid.rowLinks.size(); ++k) {
+                    if (w.grid.rowLinks[k].bankRows.contains(row)) {
                         highlightRowLink(k);
                         break;
                     }
@@ -804,7 +804,7 @@ void GridNavigation::updateBankDisplay()
         if (b->cellForeColor(lr, lc) == kWhite)
             b->setCellForeColor(lr, lc, kBlack);
         int back = kWhite;
-        if (lr < bankRowPainted.size() && bankRowPainted[lr]) {
+        if (lr < w.grid.isBankRowPainted.size() && w.grid.isBankRowPainted[lr]) {
             back = b->cellBackColor(lr, colMark);
         } else if (!dailySummary) {
             const QDate d = gridDate(b->textMatrix(row, colDate));
@@ -900,12 +900,12 @@ void GridNavigation::unhighlightRowLinks()
     FlexGrid* b = w.msfgBank;
     const int matched = fromQColor(display::matchedRowColor);
     m->setRedraw(false);
-    for (const RowLink& link : rowLinks)
+    for (const RowLink& link : w.grid.rowLinks)
         paintLink(link, matched);
     m->refresh();
     m->setRedraw(true);
     b->setRedraw(false);
-    for (const RowLink& link : rowLinks)
+    for (const RowLink& link : w.grid.rowLinks)
         for (int r : link.bankRows)
             if (r >= 1 && r < b->rows())
                 for (int c = colMark; c <= b->cols() - 2; ++c)
@@ -918,12 +918,12 @@ void GridNavigation::unhighlightRowLinks()
 void GridNavigation::highlightRowLink(int linkIndex)
 {
     TracedProc p(QStringLiteral("highlightRowLink"));
-    if (linkIndex < 0 || linkIndex >= rowLinks.size())
+    if (linkIndex < 0 || linkIndex >= w.grid.rowLinks.size())
         return;
     FlexGrid* m = w.msfgMain;
     FlexGrid* b = w.msfgBank;
     const int colour = fromQColor(display::linkHighlightColor);
-    const RowLink& link = rowLinks[linkIndex];
+    const RowLink& link = w.grid.rowLinks[linkIndex];
     m->setRedraw(false);
     paintLink(link, colour);
     if (!w.grid.suspendMainRedraw) {
@@ -936,7 +936,7 @@ void GridNavigation::highlightRowLink(int linkIndex)
             for (int c = colMark; c <= b->cols() - 2; ++c)
                 if (b->cellBackColor(r, c) >= 10)
                     b->setCellBackColor(r, c, colour);
-    if (!suspendBankRedraw) {
+    if (!w.grid.suspendBankRedraw) {
         b->refresh();
         b->setRedraw(true);
     }

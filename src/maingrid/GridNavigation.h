@@ -23,6 +23,8 @@
 #include <QString>
 #include <QVector>
 
+#include "model/RowLinks.h"
+
 #include <functional>
 
 class frmMain;
@@ -33,12 +35,6 @@ class FlexGrid;
 }
 
 namespace maingrid {
-
-// One match of the coordination screen: cash-flow line ids and msfgBank row numbers.
-struct RowLink {
-    QList<qint32> lineIds;
-    QList<int> bankRows;
-};
 
 class GridNavigation : public QObject {
     Q_OBJECT
@@ -62,17 +58,12 @@ public:
     int findRow = 0;                 // the row where the next search starts
     bool is_msfgMainScroll_busy = false;
     bool mustIgnoreNextKeyPress = false;   // set by Ctrl+F for the KeyPress that follows
-    bool suspendBankRedraw = false;
     int mainSelectionRows[2] = {-1, -1};
     int bankSelectionRows[2] = {-1, -1};
     bool mainSelectionBusy = false;
     bool bankSelectionBusy = false;
     bool mainPaintRefresh = false;
     bool bankPaintRefresh = false;
-
-    // ---- state of the coordination that the display reads
-    QList<RowLink> rowLinks;
-    QVector<bool> bankRowPainted;    // indexed by msfgBank row
 
     // ---- hooks filled by the parts that build these procedures; empty hooks are skipped
     std::function<void()> commitCurrentCell;        // msfgMain_LeaveCell of the commit

@@ -92,15 +92,7 @@ void Marking::togglePaint(bool isConfirmed)
             != platform::MsgResult::Yes)
             return;
         g.alreadyAsked = true;
-        int link = 0;
-        if (GridNavigation* nav = GridNavigation::of(w)) {
-            const qint32 id = line.id.trimmed().toInt();
-            for (int i = 0; i < nav->rowLinks.size(); ++i)
-                if (nav->rowLinks[i].lineIds.contains(id)) {
-                    link = i + 1;
-                    break;
-                }
-        }
+        const int link = linkOfLine(g.rowLinks, qint32(line.id.trimmed().toInt())) + 1;
         if (link > 0 && cancelRowLinkProc) {
             cancelRowLinkProc(link);
             w.msfgBank->setRedraw(true);

@@ -3,6 +3,7 @@
 // the editing and the navigation share. Held by frmMain as `grid`.
 #include "model/ClassificationModel.h"
 #include "model/LineRecord.h"
+#include "model/RowLinks.h"
 
 #include <QDate>
 #include <QSet>
@@ -68,4 +69,11 @@ struct MainGridState {
     bool suspendMainRedraw = false;
     bool suspendSummaryLabels = false;
     bool suspendRowMatching = false;
+
+    // ---- the coordination screen's bank marks and links (RowLinks.h)
+    QList<maingrid::RowLink> rowLinks;  // in the order they were made; addressed from 0
+    QList<int> paintedBankRows;         // marked msfgBank rows, in the order they were marked
+    QVector<bool> isBankRowPainted;     // indexed by msfgBank row: marked or coordinated
+    bool suspendBankRedraw = false;
+    bool allowPaintAfterTargetDate = false;
 };

@@ -34,12 +34,13 @@ CommandLine parseCommandLine(const QString& theCommand)
         return r;
     }
     r.progMode = 4;
-    if (theCommand.mid(3, 1) != QLatin1String("3")) {
+    const QString type = theCommand.mid(3, 1);
+    if (type.isEmpty() || type.at(0) < u'0' || type.at(0) > u'3') {
         r.kind = CommandLineKind::WrongNewLineDialogType;
         r.message = QStringLiteral("wrong newLineDialogType");
         return r;
     }
-    r.newLineDialogType = 3;
+    r.newLineDialogType = type.toInt();
     if (theCommand.size() < kShortestSecondCopyLine) {
         r.kind = CommandLineKind::BadSecondCopyLine;
         r.message = QStringLiteral("שורת הפקודה קצרה מדי: חסרים בה חלונות או שם קובץ");

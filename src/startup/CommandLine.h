@@ -1,7 +1,8 @@
 #pragma once
 // The program's command line: the arguments joined by one blank, read by fixed character
-// positions. Empty: the repair run (mode 2). "new3 HHHHHHHH HHHHHHHH HHHHHHHH path": a second
-// copy (mode 4). Everything else is refused.
+// positions. Empty: the repair run (mode 2). "newT HHHHHHHH HHHHHHHH HHHHHHHH path": a second
+// copy (mode 4) of line-dialog type T: 3 for the repair run's bad lines, 0, 1 and 2 for the lines
+// a coordination hands over. Everything else is refused.
 #include <QString>
 #include <QStringList>
 
@@ -9,10 +10,10 @@ namespace startup {
 
 enum class CommandLineKind {
     RepairRun,              // empty: ask for a file
-    SecondCopy,             // a valid new3 line
+    SecondCopy,             // a valid new0 ... new3 line
     WrongOption,            // does not start with "new": message, then the orderly end
-    WrongNewLineDialogType, // "new" with a type other than 3: message, then the immediate end
-    BadSecondCopyLine,      // new3, but too short or with a handle that is not hexadecimal
+    WrongNewLineDialogType, // "new" with a type other than 0 to 3: message, then the immediate end
+    BadSecondCopyLine,      // newT, but too short or with a handle that is not hexadecimal
 };
 
 struct CommandLine {
@@ -27,7 +28,7 @@ struct CommandLine {
     QString message;                // the message to show when refused
 };
 
-// The shortest second-copy line: "new3", three handle fields and one character of path.
+// The shortest second-copy line: "newT", three handle fields and one character of path.
 inline constexpr int kShortestSecondCopyLine = 33;
 
 // The program's arguments (without the program itself) joined by one blank.

@@ -158,8 +158,11 @@ void CopyAnswers::answerOK()
     TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"));
     w.timerKillDataDownloader->start();
     w.timerCoordinationMessageChecker->stop();
-    w.setEnabled(true);
-    focusMainForm();
+    // A coordination's window comes back once the copy's work is taken in (answerOKCoordination).
+    if (w.newLineDialogType == 3) {
+        w.setEnabled(true);
+        focusMainForm();
+    }
     try {
         p.log(QStringLiteral("going to call reopenCon"));
         w.reopenCon();
@@ -246,8 +249,8 @@ void CopyAnswers::answerOKCoordination()
                 callStandIn("refreshRow", {});
         }
     }
-    // The lines that copies of types 0 and 1 return are appended by the coordination's grid
-    // procedures; until they exist the reload below shows them.
+    if ((type == 0 || type == 1) && takeReturnedLinesProc)
+        takeReturnedLinesProc(type);
     try {
         p.log(QStringLiteral("going to clear the zee"));
         w.state.cn->execute(QStringLiteral("UPDATE tempDunmar SET zee=' ' WHERE substr(zee,1,5)='coord'"));
@@ -260,14 +263,31 @@ void CopyAnswers::answerOKCoordination()
     if (type == 1) {
         callStandIn("cmdRefresh_Click", cmdRefresh_ClickProc);
         callStandIn("checkForUnconfirmedRows", checkForUnconfirmedRowsProc);
+        showCoordinationWindow();
         return;
     }
     if (type == 2)
         callStandIn("compareFinalBalances", compareFinalBalancesProc);
     callStandIn("cmdRefresh_Click", cmdRefresh_ClickProc);
+    p.log(QStringLiteral("returned from cmdRefresh_Click, going to reset coorded rows visibility"));
+    if (toggleCoordinatedRowsVisibilityProc && w.chkShowCoordinatedRows)
+        toggleCoordinatedRowsVisibilityProc(w.chkShowCoordinatedRows->isChecked());
+    p.log(QStringLiteral("have reset coorded rows visibility"));
     if (type == 0)
         callStandIn("cmdCoordinate_Click", cmdCoordinate_ClickProc);
     w.grid.copyOfPaintedIDs.reset();
+    showCoordinationWindow();
+}
+
+void CopyAnswers::showCoordinationWindow()
+{
+    // The window was disabled (type 0) or hidden (types 1 and 2) while the copy worked; it stays
+    // so while the next copy the answer started works, and goes with the process that ends.
+    if (w.processEnding || w.timerCoordinationMessageChecker->isActive())
+        return;
+    w.show();
+    w.setEnabled(true);
+    focusMainForm();
 }
 
 void CopyAnswers::answerClosed()
@@ -309,8 +329,7 @@ void CopyAnswers::answerClosedCoordination()
     callStandIn("restoreMarks", restoreMarksProc);
     w.timerCoordinationMessageChecker->stop();
     w.grid.copyOfPaintedIDs.reset();
-    w.setEnabled(true);
-    focusMainForm();
+    showCoordinationWindow();
 }
 
 } // namespace startup

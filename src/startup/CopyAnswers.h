@@ -46,6 +46,10 @@ public:
     std::function<void()> compareFinalBalancesProc;
     std::function<void()> cmdRefresh_ClickProc;
     std::function<void()> restoreMarksProc;   // the marks of lines and bank rows after a Cancel
+    // Takes the lines that a copy of type 0 or 1 returned in tempDunmar into the grid (before
+    // their coord markers are cleared).
+    std::function<void(qint32 type)> takeReturnedLinesProc;
+    std::function<void(bool show)> toggleCoordinatedRowsVisibilityProc;
 
 private:
     void childEnded(qint64 pid);
@@ -57,6 +61,7 @@ private:
     bool waitForRepairedFile();
     void answerOKCoordination();
     void answerClosedCoordination();
+    void showCoordinationWindow();
     void callStandIn(const char* name, const std::function<void()>& proc);
 
     frmMain& w;

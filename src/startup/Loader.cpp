@@ -234,8 +234,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
 
     if (mainView() && checkNoIpus() == Step::Stop)
         return OpenDBResult::Ended;
-    if (!(s.progMode == 4 && w.newLineDialogType == 3)
-        && checkLinesWithoutDateOrAmount() == Step::Stop)
+    if (mainView() && checkLinesWithoutDateOrAmount() == Step::Stop)
         return OpenDBResult::SecondCopyStarted;
 
     // ---- the query
@@ -861,6 +860,19 @@ void Loader::fillGrid()
         for (int r = 1; r <= g.iRowAboveRed; ++r) {
             grid->setRow(r);
             togglePaintProc(true);
+        }
+        // On the working copy the lines of every link made so far are coordinated too.
+        if (g.tableName != QLatin1String("dunmar")) {
+            g.searchAllLines = true;
+            for (const RowLink& link : g.rowLinks)
+                for (qint32 id : link.lineIds) {
+                    const int i = w.getLineIndexByID(id);
+                    if (i >= 0 && !g.lines[i].isPainted) {
+                        grid->setRow(i + 1);
+                        togglePaintProc(true);
+                    }
+                }
+            g.searchAllLines = false;
         }
         g.suspendSummaryLabels = false;
         if (refreshMainSummaryLabelsProc)

@@ -78,13 +78,11 @@ MenuCommands& MenuCommands::install(frmMain& window)
     // doing nothing.
     for (QPushButton* button : {window.cmdMove,
                                 window.cmdFind, window.cmdMonthReport, window.cmdSpecialFind,
-                                window.cmdNext, window.cmdPrev, window.cmdExitCoordination,
-                                window.cmdSetTargetDate}) {
+                                window.cmdNext, window.cmdPrev}) {
         connect(button, &QPushButton::clicked, m, [button] { globals::notYetAvailable(button->text()); });
     }
     for (QAction* action :
-         {window.mnuFindMatches,
-          window.mnuInvoiceKinds, window.mnuNDigitsForConfirmComparison,
+         {window.mnuFindMatches, window.mnuNDigitsForConfirmComparison,
           window.mnuMaxDayDiffForMatch}) {
         connect(action, &QAction::triggered, m, [action] { globals::notYetAvailable(action->text()); });
     }

@@ -31,6 +31,24 @@
 
 namespace startup {
 
+namespace {
+// The caption above the lines a second copy shows.
+QString secondCopyCaption(qint32 type)
+{
+    switch (type) {
+    case 0:
+        return QStringLiteral("תנועות אלה הותאמו לשורה אחת בבנק: יש לתקן את הסכומים כך שסכומן יתאים לשורת הבנק.");
+    case 1:
+        return QStringLiteral("תנועות אלה נוצרו משורות בבנק שלא הותאמו: ניתן לסווג אותן ולהשלים את פרטיהן.");
+    case 2:
+        return QStringLiteral("תנועות אלה לא הותאמו לבנק ויועברו ליום שאחרי תאריך ההתאמה.");
+    default:
+        return QStringLiteral(
+            "בתנועות אלה חסר תאריך או סכום ולכן בכל שורה יש למלא תאריך/סכום או למחוק אותה.");
+    }
+}
+} // namespace
+
 QString dunmarIniPath()
 {
     return platform::folders::dunmarIni();
@@ -237,11 +255,11 @@ void StartupController::readCommandLine()
         break;
     }
     w.state.progMode = 4;
-    w.newLineDialogType = 3;
-    w.lblNewLines->setText(QStringLiteral(
-        "בתנועות אלה חסר תאריך או סכום ולכן בכל שורה יש למלא תאריך/סכום או למחוק אותה."));
+    w.newLineDialogType = c.newLineDialogType;
+    // The repair copy fixes the lines table; the coordination's copies work on its working copy.
+    w.lblNewLines->setText(secondCopyCaption(c.newLineDialogType));
     w.lblNewLines->setVisible(true);
-    w.grid.tableName = QStringLiteral("dunmar");
+    w.grid.tableName = c.newLineDialogType == 3 ? QStringLiteral("dunmar") : QStringLiteral("tempDunmar");
     w.parentMessagesHwnd = c.parentMessagesHwnd;
     w.callerTextHwnd = c.callerTextHwnd;
     w.callerFocusHwnd = c.callerFocusHwnd;
@@ -389,7 +407,7 @@ void StartupController::Timer3_Timer()
     w.Timer3->stop();
     w.activateWindow();
     w.msfgMain->setFocus();
-    if (w.state.progMode == 4 && w.newLineDialogType == 3)
+    if (w.state.progMode == 4)
         return;
     if (stayAfterLoad)
         return;

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -307,6 +308,30 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
             g->setFocus();
             g->setRow(row);
             emit g->DblClick();
+        });
+        return Step::Done;
+    }
+    if (verb == QLatin1String("mark")) {
+        // "<grid> <row>": a click in the row's mark cell, pressed and released there.
+        if (!ready() || QApplication::activeModalWidget())
+            return Step::Wait;
+        auto* g = w.findChild<platform::FlexGrid*>(arg.section(QLatin1Char(' '), 0, 0));
+        const std::optional<Cell> c =
+            g ? findCell(*g, QStringLiteral("1 ") + arg.section(QLatin1Char(' '), 1)) : std::nullopt;
+        if (!g || !c || !g->isVisible() || !g->isEnabled() || g->rowHeight(c->row) <= 0)
+            return Step::Wait;
+        post([g, c = *c] {
+            g->setTopRow(c.row);
+            g->setRow(c.row);
+            g->setCol(maingrid::colMark);
+            const QPoint at((g->cellLeft() + g->cellWidth() / 2) / platform::twipsPerPixel,
+                            (g->cellTop() + g->cellHeight() / 2) / platform::twipsPerPixel);
+            for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(t, at, g->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+                QApplication::sendEvent(g->viewport(), &e);
+            }
         });
         return Step::Done;
     }

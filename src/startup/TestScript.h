@@ -39,6 +39,9 @@
 //                    the focus; <col> is a column name (kind, date, confirm, detail, in, out,
 //                    type) or number, <row> a row number or the detail text shown in the row
 //   dblclick <grid> <row>  double-click that row of the grid with that objectName
+//   mark <grid> <row>  click the mark cell of a row of the grid with that objectName (msfgMain,
+//                    msfgBank), pressing and releasing the mouse there; <row> a row number or
+//                    the detail text shown in the row
 //   type <text>      type the text as a user does, one key press per character, into the
 //                    widget that has the focus (on the grid the first character opens the
 //                    cell's editor, the others go to the editor)

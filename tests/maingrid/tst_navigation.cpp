@@ -333,7 +333,7 @@ private slots:
     {
         w->cmdCoordinate->setVisible(true);
         const auto idOf = [&](int row) { return w->grid.lines[row - 1].id.toInt(); };
-        nav->rowLinks = {RowLink{{idOf(5), idOf(6)}, {}}, RowLink{{idOf(7)}, {}}};
+        w->grid.rowLinks = {RowLink{{idOf(5), idOf(6)}, {}}, RowLink{{idOf(7)}, {}}};
         for (int r : {5, 6, 7})
             m->setTextMatrix(r, colMark, QStringLiteral("v"));
         const int highlight = fromQColor(display::linkHighlightColor);

@@ -40,8 +40,17 @@ void tst_commandline::parse_data()
                                     << "wrong option";
     QTest::newRow("blank first") << " new3 0000ABCD 00000000 00000000 /tmp/x.cfx" << wo << 0 << 0
                                  << 0 << 0 << 0 << false << "" << "wrong option";
-    QTest::newRow("type 1") << "new1 0000ABCD 00000000 00000000 /tmp/x.cfx" << wt << 4 << 0 << 0
+    // The coordination's copies: a first copy whose copies refused them could not finish one.
+    QTest::newRow("type 0") << "new0 0000ABCD 00000000 00000000 /tmp/x.cfx" << sc << 4 << 0
+                            << 0xABCD << 0 << 0 << false << "/tmp/x.cfx" << "";
+    QTest::newRow("type 1") << "new1 0000ABCD 00000000 00000000 /tmp/x.cfx" << sc << 4 << 1
+                            << 0xABCD << 0 << 0 << false << "/tmp/x.cfx" << "";
+    QTest::newRow("type 2") << "new2 0000ABCD 00000000 00000000 /tmp/x.cfx" << sc << 4 << 2
+                            << 0xABCD << 0 << 0 << false << "/tmp/x.cfx" << "";
+    QTest::newRow("type 4") << "new4 0000ABCD 00000000 00000000 /tmp/x.cfx" << wt << 4 << 0 << 0
                             << 0 << 0 << false << "" << "wrong newLineDialogType";
+    QTest::newRow("type letter") << "newx 0000ABCD 00000000 00000000 /tmp/x.cfx" << wt << 4 << 0
+                                 << 0 << 0 << 0 << false << "" << "wrong newLineDialogType";
     QTest::newRow("word alone") << "new" << wt << 4 << 0 << 0 << 0 << 0 << false << ""
                                 << "wrong newLineDialogType";
     QTest::newRow("path with a blank")

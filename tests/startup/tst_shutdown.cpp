@@ -80,7 +80,7 @@ void tst_shutdown::refusedCommandLines_data()
     QTest::newRow("upper-case word") << QStringList{"NEW3", "0000ABCD", "00000000", "00000000", "/x.cfx"}
                                      << "wrong option" << true;
     QTest::newRow("too short for a word") << QStringList{"ne"} << "wrong option" << true;
-    QTest::newRow("type 1") << QStringList{"new1 0000ABCD 00000000 00000000 /x.cfx"}
+    QTest::newRow("type 4") << QStringList{"new4 0000ABCD 00000000 00000000 /x.cfx"}
                             << "wrong newLineDialogType" << false;
     QTest::newRow("new3 too short") << QStringList{"new3 0000ABCD"} << "*" << true;
     QTest::newRow("new3 non-hex handle") << QStringList{"new3 0000ABCG 00000000 00000000 /x.cfx"}
@@ -119,7 +119,7 @@ void tst_shutdown::mailboxesRemovedOnTheWayOut_data()
 {
     QTest::addColumn<QString>("commandLine");
     QTest::newRow("orderly shut-down") << "ne";
-    QTest::newRow("immediate end") << "new1 0000ABCD 00000000 00000000 /x.cfx";
+    QTest::newRow("immediate end") << "new4 0000ABCD 00000000 00000000 /x.cfx";
 }
 
 void tst_shutdown::mailboxesRemovedOnTheWayOut()

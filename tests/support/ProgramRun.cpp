@@ -34,11 +34,14 @@ QString ProgramRun::messages() const
     return read(QStringLiteral("messages.txt"));
 }
 
-bool ProgramRun::start(const QStringList& firstActions, const QMap<QString, QString>& environment)
+bool ProgramRun::start(const QStringList& firstActions, const QMap<QString, QString>& environment,
+                       const QStringList& secondActions)
 {
     QStringList lines;
     for (const QString& a : firstActions)
         lines << QStringLiteral("first: ") + a;
+    for (const QString& a : secondActions)
+        lines << QStringLiteral("second: ") + a;
     QFile f(path(QStringLiteral("script.txt")));
     if (!f.open(QIODevice::WriteOnly))
         return false;

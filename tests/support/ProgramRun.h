@@ -28,9 +28,11 @@ struct ProgramRun {
     QString read(const QString& name) const;
     QString messages() const;
 
-    // Writes the script (each action for the first role) and starts the program with
-    // DUNMAR_TEST_SCRIPT, DUNMAR_MESSAGE_LOG and the extra variables; false when it did not start.
-    bool start(const QStringList& firstActions, const QMap<QString, QString>& environment = {});
+    // Writes the script (the actions of the first role, then those of every second copy the
+    // run starts) and starts the program with DUNMAR_TEST_SCRIPT, DUNMAR_MESSAGE_LOG and the
+    // extra variables; false when it did not start.
+    bool start(const QStringList& firstActions, const QMap<QString, QString>& environment = {},
+               const QStringList& secondActions = {});
     // Waits until done() holds; false (with the message log as a warning) after ms.
     bool waitFor(const std::function<bool()>& done, int ms = 60000);
     // Waits until the program has ended.

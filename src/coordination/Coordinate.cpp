@@ -1,0 +1,389 @@
+// The coordinate command: links the marked lines with the marked bank rows. One line takes the
+// bank's date and amount; several lines take the bank row's date and must add up to its amount
+// within one agora, else a balancing line is added and a second copy (type 0) lets the user
+// settle them before the link is made. It writes only the working copy (and savedDunmar).
+#include "coordination/Coordination.h"
+#include "coordination/CoordinateRules.h"
+
+#include "model/Formats.h"
+#include "model/GridSetup.h"
+#include "model/LineOrder.h"
+#include "model/MainRowCells.h"
+#include "model/Trace.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
+#include "shell/frmMain.h"
+#include "shell/frmMessages.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace coordination {
+
+using globals::TracedProc;
+using namespace maingrid;
+
+namespace {
+const QString kSidesDiffer = QStringLiteral("לא ניתן להתאים שורת/ות הכנסה לשורת/ות הוצאה");
+const QString kCannotJoinSides = QStringLiteral("לא ניתן לאחד שורת/ות הכנסה עם שורת/ות הוצאה");
+const QString kBankDatesDiffer = QStringLiteral("לא ניתן לאחד שורות בבנק בעלות תאריכים שונים");
+const QString kBalancingDetail = QStringLiteral("(שורת איזון יתרה)");
+} // namespace
+
+QList<int> Coordination::markedLineIndexes() const
+{
+    QList<int> out;
+    if (!w.grid.paintedIDs)
+        return out;
+    for (const QString& id : *w.grid.paintedIDs) {
+        const int i = w.getLineIndexByID(id.trimmed().toInt());
+        if (i >= 0)
+            out << i;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Coordination::reportCoordinationError(const QString& proc, const QString& message)
+{
+    globals::writeLog(proc, message);
+    platform::msgBox(message, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                     QStringLiteral("דונמר"), true, &w);
+}
+
+void Coordination::setInOutAndDate(int index, double in, double out, const QDate& date)
+{
+    TracedProc p(QStringLiteral("setInOutAndDate"));
+    lineRecord& L = w.grid.lines[index];
+    w.connections.executeSQL(p.name(),
+                             QStringLiteral("UPDATE tempDunmar SET \"in\"=?, \"out\"=?, date=? WHERE id=?"),
+                             {in, out, date.toString(Qt::ISODate), L.id.trimmed().toLongLong()});
+    L.In = in;
+    L.out = out;
+    L.Date = date;
+    platform::FlexGrid* m = w.msfgMain;
+    m->setTextMatrix(index + 1, colIn, FormatSum(in));
+    m->setTextMatrix(index + 1, colOut, FormatSum(out));
+    m->setTextMatrix(index + 1, colDate, shortDateText(date));
+}
+
+void Coordination::setTheDate(int index, const QDate& date)
+{
+    TracedProc p(QStringLiteral("setTheDate"));
+    lineRecord& L = w.grid.lines[index];
+    w.connections.executeSQL(p.name(), QStringLiteral("UPDATE tempDunmar SET date=? WHERE id=?"),
+                             {date.toString(Qt::ISODate), L.id.trimmed().toLongLong()});
+    L.Date = date;
+    w.msfgMain->setTextMatrix(index + 1, colDate, shortDateText(date));
+}
+
+void Coordination::cmdCoordinate_Click()
+{
+    TracedProc p(QStringLiteral("cmdCoordinate_Click"), true);
+    auto& g = w.grid;
+    platform::FlexGrid* m = w.msfgMain;
+    platform::FlexGrid* b = w.msfgBank;
+    savedMainRow = m->row();
+    savedBankRow = b->row();
+    wasMainGridActive = w.lblFileName->styleSheet().contains(QLatin1String("rgb(0,0,255)"));
+    m->setFocus();
+    bool linked = false;
+    const QList<int> lines = markedLineIndexes();
+    const QList<int> bankMarks = g.paintedBankRows;
+    const CoordinateCase c = coordinateCase(int(lines.size()), int(bankMarks.size()));
+    auto refuse = [&](const QString& text) {
+        platform::msgBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                         QStringLiteral("דונמר"), true, &w);
+    };
+    auto bank = [&](int row) -> const BankRow& { return bankRows[row - 1]; };
+    auto addLink = [&] {
+        RowLink link;
+        for (int i : lines)
+            link.lineIds << qint32(g.lines[i].id.trimmed().toInt());
+        link.bankRows = bankMarks;
+        g.rowLinks.append(link);
+        linked = true;
+    };
+    auto paintLinked = [&] {
+        {
+            const bool saved = g.suspendSummaryLabels;
+            g.suspendSummaryLabels = true;
+            for (int i : lines) {
+                toggleMainRow(i, true);
+                toggleMainRow(i, true);
+            }
+            g.suspendSummaryLabels = saved;
+        }
+        for (int r : bankMarks) {
+            toggleBankRow(r, true);
+            toggleBankRow(r, true);
+        }
+        if (refreshMainSummaryLabelsProc)
+            refreshMainSummaryLabelsProc();
+        if (highlightRowLinkProc)
+            highlightRowLinkProc(int(g.rowLinks.size()) - 1);
+        maybeHideNewRowLink();
+    };
+    for (int r : bankMarks)
+        if (r < 1 || r > bankRows.size())
+            return;
+
+    try {
+        switch (c) {
+        case CoordinateCase::NoLines:
+        case CoordinateCase::NoBankRows:
+        case CoordinateCase::ManyToMany:
+            refuse(coordinateRefusal(c, int(bankMarks.size())));
+            break;
+        case CoordinateCase::OneToOne: {
+            const int i = lines.first();
+            const BankRow& br = bank(bankMarks.first());
+            if ((g.lines[i].out <= 0) != (br.out <= 0)) {
+                refuse(kSidesDiffer);
+                toggleMainRow(i, true);
+                toggleBankRow(bankMarks.first(), true);
+                break;
+            }
+            setInOutAndDate(i, br.in, br.out, br.date);
+            addLink();
+            paintLinked();
+            break;
+        }
+        case CoordinateCase::OneToMany: {
+            const int i = lines.first();
+            const BankRow& first = bank(bankMarks.first());
+            const bool income = first.out == 0;
+            if ((g.lines[i].out == 0) != income) {
+                refuse(kSidesDiffer);
+                break;
+            }
+            coordinationDate = first.date;
+            double in = 0;
+            double out = 0;
+            QString refusal;
+            for (int r : bankMarks) {
+                const BankRow& br = bank(r);
+                if (br.date != coordinationDate) {
+                    refusal = kBankDatesDiffer;
+                    break;
+                }
+                if ((br.out == 0) != income) {
+                    refusal = kCannotJoinSides;
+                    break;
+                }
+                in += br.in;
+                out += br.out;
+            }
+            if (!refusal.isEmpty()) {
+                refuse(refusal);
+                break;
+            }
+            setInOutAndDate(i, double(toAgorot(in)) / 100.0, double(toAgorot(out)) / 100.0,
+                            coordinationDate);
+            addLink();
+            paintLinked();
+            break;
+        }
+        case CoordinateCase::ManyToOne: {
+            const BankRow& br = bank(bankMarks.first());
+            const bool bankIncome = br.out <= 0;
+            const bool linesIncome = g.lines[lines.first()].out == 0;
+            if (linesIncome != bankIncome) {
+                refuse(kSidesDiffer);
+                break;
+            }
+            coordinationDate = br.date;
+            qint64 in = 0;
+            qint64 out = 0;
+            QString refusal;
+            for (int i : lines) {
+                const lineRecord& L = g.lines[i];
+                if ((L.out == 0) != linesIncome && L.id.trimmed().toInt() != g.balancingLineID) {
+                    refusal = kCannotJoinSides;
+                    break;
+                }
+                in += toAgorot(sumFromText(w.msfgMain->textMatrix(i + 1, colIn)));
+                out += toAgorot(sumFromText(w.msfgMain->textMatrix(i + 1, colOut)));
+            }
+            if (!refusal.isEmpty()) {
+                refuse(refusal);
+                break;
+            }
+            g.balancingLineID = -1;
+            const qint64 d = manyToOneDifference(br.in, br.out, in, out);
+            if (linesAgree(d)) {
+                completeHandlingMultipleDunmarLines(lines, bankMarks.first());
+                linked = true;
+                break;
+            }
+            // The lines are settled in a second copy before the link is made.
+            platform::Connection& cn = *w.state.cn;
+            {
+                platform::Connection::Transaction t(cn);
+                const double amount = double(d > 0 ? d : -d) / 100.0;
+                cn.execute(QStringLiteral("INSERT INTO tempDunmar (detail, \"in\", \"out\", date, kind, "
+                                          "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, 'coord0')"),
+                           {kBalancingDetail, d > 0 ? amount : 0.0, d > 0 ? 0.0 : amount,
+                            coordinationDate.toString(Qt::ISODate),
+                            d > 0 ? QStringLiteral("+0") : QStringLiteral("-0"), d > 0 ? 1 : 2});
+                for (int i : lines)
+                    cn.execute(QStringLiteral("UPDATE tempDunmar SET zee='coord9' WHERE id=?"),
+                               {g.lines[i].id.trimmed().toLongLong()});
+                saveCopy();
+                for (int i : lines)
+                    cn.execute(QStringLiteral("UPDATE tempDunmar SET date=? WHERE id=?"),
+                               {coordinationDate.toString(Qt::ISODate),
+                                g.lines[i].id.trimmed().toLongLong()});
+                t.commit();
+            }
+            g.copyOfPaintedIDs = g.paintedIDs.value_or(QSet<QString>());
+            startLineDialog(0);
+            break;
+        }
+        }
+    } catch (const platform::DbError& e) {
+        reportCoordinationError(p.name(), e.message());
+    }
+
+    if (!(linked && !w.chkShowCoordinatedRows->isChecked())) {
+        if (savedMainRow >= 1 && savedMainRow < m->rows())
+            m->setRow(savedMainRow);
+        if (savedBankRow >= 1 && savedBankRow < b->rows())
+            b->setRow(savedBankRow);
+    }
+}
+
+void Coordination::completeHandlingMultipleDunmarLines(const QList<int>& lines, int bankRow)
+{
+    TracedProc p(QStringLiteral("completeHandlingMultipleDunmarLines"));
+    auto& g = w.grid;
+    RowLink link;
+    for (int i : lines)
+        link.lineIds << qint32(g.lines[i].id.trimmed().toInt());
+    link.bankRows = {bankRow};
+    {
+        platform::Connection::Transaction t(*w.state.cn);
+        for (int i : lines)
+            setTheDate(i, coordinationDate);
+        t.commit();
+    }
+    g.rowLinks.append(link);
+    w.msfgMain->setRowHeightMin(0);
+    const bool saved = g.suspendSummaryLabels;
+    g.suspendSummaryLabels = true;
+    for (int i : lines) {
+        toggleMainRow(i, true);
+        toggleMainRow(i, true);
+    }
+    w.maybeDrawLine();
+    toggleBankRow(bankRow, true);
+    toggleBankRow(bankRow, true);
+    if (highlightRowLinkProc)
+        highlightRowLinkProc(int(g.rowLinks.size()) - 1);
+    maybeHideNewRowLink();
+    g.suspendSummaryLabels = saved;
+    if (refreshMainSummaryLabelsProc)
+        refreshMainSummaryLabelsProc();
+    if (w.chkShowCoordinatedRows->isChecked()) {
+        if (savedMainRow >= 1 && savedMainRow < w.msfgMain->rows())
+            w.msfgMain->setRow(savedMainRow);
+        if (savedBankRow >= 1 && savedBankRow < w.msfgBank->rows())
+            w.msfgBank->setRow(savedBankRow);
+        if (wasMainGridActive)
+            w.msfgMain->setFocus();
+        else
+            w.msfgBank->setFocus();
+    }
+}
+
+void Coordination::saveCopy()
+{
+    TracedProc p(QStringLiteral("saveCopy"));
+    platform::Connection& cn = *w.state.cn;
+    cn.copyTable(QStringLiteral("tempDunmar"), QStringLiteral("savedDunmar"),
+                 QStringLiteral("zee IN ('coord9','coord2')"));
+    cn.execute(QStringLiteral("UPDATE savedDunmar SET zee=' ' WHERE zee IN ('coord2','coord9')"));
+}
+
+void Coordination::startLineDialog(qint32 type)
+{
+    TracedProc p(QStringLiteral("startLineDialog"));
+    if (w.messages)
+        w.messages->setCaption(QStringLiteral("dunmar messages"));
+    w.timerCoordinationMessageChecker->start();
+    w.newLineDialogType = type;
+    if (type == 0)
+        w.setEnabled(false);
+    else
+        w.hide();
+    p.log(QStringLiteral("going to call closeCn"));
+    w.closeCn();
+    p.log(QStringLiteral("returned from closeCn"));
+    if (openNewDialogProc)
+        openNewDialogProc(QString::number(type));
+}
+
+void Coordination::takeReturnedLines(qint32 type)
+{
+    TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"));
+    auto& g = w.grid;
+    p.log(QStringLiteral("going to get new line(s) from tempDunmar"));
+    QVector<platform::Row> rows;
+    try {
+        rows = w.state.cn->query(QStringLiteral("SELECT id, zee, memo FROM tempDunmar WHERE "
+                                                "substr(zee,1,5)='coord' AND zee<>'coord9' ORDER BY ")
+                                 + lineOrder());
+    } catch (const platform::DbError& e) {
+        p.log(e.message());
+        return;
+    }
+    p.log(QStringLiteral("nNewLines=") + QString::number(rows.size()));
+    if (type == 0) {
+        for (const platform::Row& r : rows) {
+            if (r.text(QStringLiteral("zee")) != QLatin1String("coord0"))
+                continue;
+            const QString id = r.value(QStringLiteral("id")).toString();
+            g.balancingLineID = qint32(id.toLongLong());
+            p.log(QStringLiteral("balancingLineID=") + id);
+            // The reload marks it with the lines it balances and stays on it.
+            if (!g.paintedIDs)
+                g.paintedIDs.emplace();
+            g.paintedIDs->insert(id);
+            if (!g.copyOfPaintedIDs)
+                g.copyOfPaintedIDs.emplace();
+            g.copyOfPaintedIDs->insert(id);
+        }
+        return;
+    }
+    // Type 1: each new line is linked with the bank row it was made from.
+    w.cmdRefresh_Click();
+    const QString noColour =
+        g.classification.colorNames.isEmpty() ? QString() : g.classification.colorNames.last();
+    for (const platform::Row& r : rows) {
+        const qint32 id = qint32(r.integer(QStringLiteral("id")));
+        bool ok = false;
+        const int bankRow = r.text(QStringLiteral("memo")).trimmed().toInt(&ok);
+        const int i = w.getLineIndexByID(id);
+        if (i < 0 || !ok || bankRow < 1 || bankRow > bankRows.size())
+            continue;
+        for (int m : QList<int>(g.paintedBankRows))
+            toggleBankRow(m, true);
+        toggleMainRow(i, false);
+        toggleBankRow(bankRow, false);
+        cmdCoordinate_Click();
+        g.lines[i].Memo = noColour;
+        try {
+            w.connections.executeSQL(p.name(), QStringLiteral("UPDATE tempDunmar SET memo=? WHERE id=?"),
+                                     {noColour, id});
+        } catch (const platform::DbError& e) {
+            p.log(e.message());
+        }
+    }
+}
+
+} // namespace coordination

@@ -1,0 +1,53 @@
+#include "coordination/CoordinationCommit.h"
+
+#include "model/LineOrder.h"
+#include "platform/Connection.h"
+
+namespace coordination {
+
+namespace {
+const QString kResetMarker = QStringLiteral("ZZZZZZZZZZ");
+} // namespace
+
+void commitWorkingCopy(platform::Connection& cn, const CommitPlan& plan,
+                       const std::function<void(int)>& beforeStatement)
+{
+    int n = 0;
+    auto step = [&] {
+        if (beforeStatement)
+            beforeStatement(++n);
+    };
+    platform::Connection::Transaction t(cn);
+    qint64 resetId = plan.newResetId;
+    if (plan.rounding) {
+        const RoundingLine& r = *plan.rounding;
+        step();
+        cn.execute(QStringLiteral("INSERT INTO tempDunmar (kind, date, confirm, detail, \"in\", "
+                                  "\"out\", TypeNum, zee, memo) VALUES (?, ?, ' ', ?, ?, ?, ?, ' ', ?)"),
+                   {r.income ? QStringLiteral("+0") : QStringLiteral("-0"),
+                    r.date.toString(Qt::ISODate), kRoundingDetail, r.income ? 0.01 : 0.0,
+                    r.income ? 0.0 : 0.01, r.income ? 1 : 2, QStringLiteral("ללא צבע")});
+        step();
+        resetId = cn.scalar(QStringLiteral("SELECT id FROM tempDunmar WHERE date <= ? ORDER BY ")
+                                + maingrid::lineOrderReversed() + QStringLiteral(" LIMIT 1"),
+                            {r.date.toString(Qt::ISODate)})
+                      .toLongLong();
+    }
+    if (resetId > 0) {
+        step();
+        cn.execute(QStringLiteral("UPDATE tempDunmar SET zee=' ' WHERE zee=? AND id<>?"),
+                   {kResetMarker, resetId});
+        step();
+        cn.execute(QStringLiteral("UPDATE tempDunmar SET zee=? WHERE id=?"), {kResetMarker, resetId});
+    }
+    step();
+    cn.copyTable(QStringLiteral("dunmar"), QStringLiteral("bckpDunmar"));
+    step();
+    cn.execute(QStringLiteral("DELETE FROM dunmar"));
+    step();
+    cn.execute(QStringLiteral("INSERT INTO dunmar SELECT * FROM tempDunmar"));
+    step();
+    t.commit();
+}
+
+} // namespace coordination

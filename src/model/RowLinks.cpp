@@ -1,0 +1,21 @@
+#include "model/RowLinks.h"
+
+namespace maingrid {
+
+int linkOfLine(const QList<RowLink>& links, qint32 lineId)
+{
+    for (int i = 0; i < links.size(); ++i)
+        if (links[i].lineIds.contains(lineId))
+            return i;
+    return -1;
+}
+
+int linkOfBankRow(const QList<RowLink>& links, int bankRow)
+{
+    for (int i = 0; i < links.size(); ++i)
+        if (links[i].bankRows.contains(bankRow))
+            return i;
+    return -1;
+}
+
+} // namespace maingrid

@@ -1,0 +1,41 @@
+#pragma once
+// A run of the real program on basic.sql bound to leumi account 12-345, with the download
+// agent's stand-in serving the bank rows of bank-leumi.sql (plus any extra statements), today
+// 2024-03-10. The bank coordination's end-to-end tests share it.
+#include "support/ProgramRun.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+struct CoordRun : ProgramRun {
+    QString cfx;
+
+    // extraCfxSql runs on the cash-flow file after basic.sql.
+    explicit CoordRun(const QString& extraBankSql = {}, const QString& extraCfxSql = {});
+
+    // Starts the run: it opens the file, waits for the main window and performs the actions,
+    // then writes "close". With hold, it waits before it closes until release() is called.
+    // secondActions are the actions of every second copy the run starts.
+    void start(const QStringList& actions, const QString& agentMode = QStringLiteral("ok"),
+               bool hold = false, const QStringList& secondActions = {});
+    // Waits until the run wrote that file (or ended); true when the file is there.
+    bool waitForFile(const QString& name);
+    void release(const QString& name = QStringLiteral("release"));
+    QList<QStringList> grid(const QString& name) const { return dumpLines(read(name)); }
+};
+
+// Column indexes of a grid dump row: 0 fixed, 1 mark, 2 kind, 3 date, 4 reference, 5 detail,
+// 6 income, 7 expense, 8 type, 9 balance, then the mark column's colour.
+enum CoordDumpColumn {
+    cMark = 1, cKind = 2, cDate = 3, cConfirm = 4, cDetail = 5, cIn = 6, cOut = 7, cBalance = 9,
+    cColour = 10
+};
+
+inline const QString kCoordinatedColour = QStringLiteral("#dcffdc");
+inline const QString kOpenColour = QStringLiteral("#f4d0e6");
+inline const QString kAfterTargetColour = QStringLiteral("#c0c0c0");
+
+} // namespace testsupport
