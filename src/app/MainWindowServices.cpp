@@ -2,6 +2,7 @@
 
 #include "charts/DailySummary.h"
 #include "coordination/Coordination.h"
+#include "coordination/MatchSearch.h"
 #include "coordination/frmNDays.h"
 #include "forecast/frmConstantTransactions.h"
 #include "mainwindow/FormResize.h"
@@ -107,6 +108,11 @@ void installMainWindowServices(frmMain& w)
     coord.updateIpusProc = [&resetLine] { resetLine.updateIpus(); };
     coord.cmdGoToIpusLineProc = [&resetLine] { resetLine.cmdGoToIpusLine_Click(); };
     menus.mnuNDays_ClickProc = [&w] { coordination::frmNDays(w.state, &w).run(); };
+    // Match proposals: the button, the menu items and the matches window. The coordination of
+    // an accepted pair and the unmarking of bank rows come with the coordinate command.
+    coordination::MatchSearch& matches = coordination::MatchSearch::install(w);
+    matches.togglePaintProc = [&marking](bool isConfirmed) { marking.togglePaint(isConfirmed); };
+    matches.refreshMainSummaryLabelsProc = [&marking] { marking.refreshMainSummaryLabels(); };
 }
 
 void showAfterFormLoad(frmMain& w)

@@ -85,9 +85,7 @@ MenuCommands& MenuCommands::install(frmMain& window)
     for (QAction* action :
          {window.mnuGeneralHelp, window.mnuCoordHelp, window.mnuForum, window.mnuCustomerPage,
           window.mnuSupportRequestForm, window.mnuRemoteSupport, window.mnuAbout,
-          window.mnuMoveDates, window.mnuFindMatches,
-          window.mnuInvoiceKinds, window.mnuNDigitsForConfirmComparison,
-          window.mnuMaxDayDiffForMatch}) {
+          window.mnuMoveDates, window.mnuInvoiceKinds}) {
         connect(action, &QAction::triggered, m, [action] { globals::notYetAvailable(action->text()); });
     }
     connect(window.mnuNDays, &QAction::triggered, m, [m, &window] {

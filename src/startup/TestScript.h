@@ -48,6 +48,8 @@
 //                    program does
 //   window <name or title>  wait until such a window is visible
 //   waitfile <path>  wait until that file exists
+//   property <name> <property> <value>  wait until the visible widget with that objectName has
+//                    that property, and its text is the value (the rest of the line)
 //   wait <ms>        wait that many milliseconds
 //   reload           load the open file again, as the refresh does
 // While a modal dialog is shown, click, menu, focus, type and key act only in it; a widget must be

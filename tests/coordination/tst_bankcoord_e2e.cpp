@@ -3,7 +3,7 @@
 // at the reset line either opens the coordination screen or, when the balances differ, offers
 // its remedies; a failed download leads to the visual coordination.
 #include "platform/Connection.h"
-#include "support/ProgramRun.h"
+#include "support/CoordinationRun.h"
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -19,55 +19,7 @@ namespace {
 
 const QString kBalancingDetail = QStringLiteral("שורת איזון יתרה");
 
-// A run of the program on basic.sql bound to leumi account 12-345, with the agent's stand-in
-// serving the bank rows of bank-leumi.sql (plus any extra statements).
-struct CoordRun : testsupport::ProgramRun {
-    QString cfx;
-
-    explicit CoordRun(const QString& extraBankSql = {})
-    {
-        QString sql = testsupport::fixtureText(QStringLiteral("basic.sql"));
-        sql.replace(QStringLiteral("VALUES (NULL, -5000, 1, 0, '(none)', 30)"),
-                    QStringLiteral("VALUES (NULL, -5000, 1, 2, '12-345', 30)"));
-        cfx = testsupport::buildCfxFromSql(env.data, sql, QStringLiteral("coord.cfx"));
-        QFile bank(path(QStringLiteral("bank.sql")));
-        if (bank.open(QIODevice::WriteOnly))
-            bank.write((testsupport::fixtureText(QStringLiteral("bank-leumi.sql")) + extraBankSql)
-                           .toUtf8());
-        QDir().mkpath(path(QStringLiteral("run")));
-        QFile::setPermissions(path(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-    // With hold, the run waits before it closes until release() is called.
-    void start(const QStringList& actions, const QString& agentMode = QStringLiteral("ok"),
-               bool hold = false)
-    {
-        QStringList lines{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
-                          QStringLiteral("window דונמר - coord")};
-        lines << actions;
-        if (hold)
-            lines << QStringLiteral("waitfile ") + path(QStringLiteral("release"));
-        lines << QStringLiteral("word close");
-        QVERIFY(ProgramRun::start(
-            lines, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")},
-                    {QStringLiteral("DUNMAR_BANK_FIXTURE"), path(QStringLiteral("bank.sql"))},
-                    {QStringLiteral("DUNMAR_AGENT_MODE"), agentMode},
-                    {QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run"))}}));
-    }
-    bool waitForFile(const QString& name)
-    {
-        return waitFor([&] {
-            return QFile::exists(path(name)) || process.state() == QProcess::NotRunning;
-        }, 90000) && QFile::exists(path(name));
-    }
-    void release()
-    {
-        QFile f(path(QStringLiteral("release")));
-        f.open(QIODevice::WriteOnly);
-    }
-    QList<QStringList> grid(const QString& name) const { return dumpLines(read(name)); }
-};
+using CoordRun = testsupport::CoordinationRun;
 
 // Column indexes of a grid dump row: 0 fixed, 1 mark, 2 kind, 3 date, 4 reference, 5 detail,
 // 6 income, 7 expense, 8 type, 9 balance, then the mark column's colour.
