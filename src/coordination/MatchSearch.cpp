@@ -138,7 +138,12 @@ void MatchSearch::showFloatingButton()
 
 void MatchSearch::unloadFloatingButton()
 {
-    delete m_button.data();
+    // The button may be removed from within its own click (a layout run by the search).
+    if (m_button) {
+        m_button->hide();
+        m_button->deleteLater();
+        m_button = nullptr;
+    }
 }
 
 void MatchSearch::mnuFindMatches_Click()
