@@ -5,6 +5,7 @@
 #include "coordination/MatchSearch.h"
 #include "coordination/frmNDays.h"
 #include "forecast/frmConstantTransactions.h"
+#include "mainwindow/Find.h"
 #include "mainwindow/FormResize.h"
 #include "mainwindow/frmCalc.h"
 #include "maingrid/CellCommit.h"
@@ -113,6 +114,19 @@ void installMainWindowServices(frmMain& w)
     coordination::MatchSearch& matches = coordination::MatchSearch::install(w);
     matches.togglePaintProc = [&marking](bool isConfirmed) { marking.togglePaint(isConfirmed); };
     matches.refreshMainSummaryLabelsProc = [&marking] { marking.refreshMainSummaryLabels(); };
+
+    // Find: the find window and the match search over both grids.
+    Find& find = Find::install(w);
+    find.findRowRef = [&nav]() -> int& { return nav.findRow; };
+    find.isMatchSearchRef = [&nav]() -> bool& { return nav.isMatchSearch; };
+    find.F3HandlerProc = [&nav](int shift) { nav.F3Handler(shift); };
+    find.msfgMain_GotFocusProc = [&nav] { nav.msfgMain_GotFocus(); };
+    find.msfgBank_GotFocusProc = [&nav] { nav.msfgBank_GotFocus(); };
+    find.togglePaintProc = [&marking](bool isConfirmed) { marking.togglePaint(isConfirmed); };
+    find.refreshMainSummaryLabelsProc = [&marking] { marking.refreshMainSummaryLabels(); };
+    nav.cmdFind_ClickProc = [&find] { find.showFindDialog(); };
+    nav.cmdSpecialFind_ClickProc = [&find] { find.cmdSpecialFind_Click(); };
+    nav.doFindProc = [&find](bool forward) { find.doFind(forward, false); };
 }
 
 void showAfterFormLoad(frmMain& w)

@@ -77,8 +77,7 @@ MenuCommands& MenuCommands::install(frmMain& window)
     // Buttons and menu items of commands this program does not have yet say so instead of
     // doing nothing.
     for (QPushButton* button : {window.cmdTzefi, window.cmdSubtractFromTzefi, window.cmdMove,
-                                window.cmdFind, window.cmdMonthReport, window.cmdSpecialFind,
-                                window.cmdNext, window.cmdPrev, window.cmdExitCoordination,
+                                window.cmdMonthReport, window.cmdExitCoordination,
                                 window.cmdSetTargetDate}) {
         connect(button, &QPushButton::clicked, m, [button] { globals::notYetAvailable(button->text()); });
     }
