@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 namespace coordination {
 
@@ -100,6 +101,17 @@ QVector<MatchProposal> proposeMatches(const MatchSnapshot& s, const MatchSetting
         tails[i] = referenceTail(s.main[i].confirm, settings.nDigits);
         mainTaken[i] = exclusions.mainRows.contains(s.main[i].gridRow);
     }
+    // The lines that can meet a windowed pass's condition: those whose reference ends in the
+    // bank reference (passes 1 and 3) and those without a reference (pass 4), each in grid
+    // order. A bank row's walk visits only these, within the window's bounds.
+    QHash<QString, std::vector<int>> byTail;
+    std::vector<int> blankLines;
+    for (int i = 0; i < nMain; ++i) {
+        byTail[tails[i]].push_back(i);
+        if (isBlankReference(s.main[i].confirm))
+            blankLines.push_back(i);
+    }
+    const std::vector<int> noLines;
     std::vector<char> bankTaken(s.bank.size(), 0);
     for (int j = 0; j < s.bank.size(); ++j)
         bankTaken[j] = exclusions.bankRows.contains(s.bank[j].gridRow);
@@ -145,9 +157,27 @@ QVector<MatchProposal> proposeMatches(const MatchSnapshot& s, const MatchSetting
             }
             if (windowed && isBlankReference(bankRef))
                 continue;
-            const auto from = std::lower_bound(runningMax.begin(), runningMax.end(), first);
-            const auto to = std::upper_bound(from, runningMax.end(), last);
-            for (int i = int(from - runningMax.begin()); i < int(to - runningMax.begin()); ++i) {
+            const int from = int(std::lower_bound(runningMax.begin(), runningMax.end(), first)
+                                 - runningMax.begin());
+            const int to = int(std::upper_bound(runningMax.begin() + from, runningMax.end(), last)
+                               - runningMax.begin());
+            const std::vector<int>* candidates = nullptr;
+            if (pass == 1 || pass == 3) {
+                const auto it = byTail.constFind(bankRef);
+                candidates = it == byTail.constEnd() ? &noLines : &*it;
+            } else if (pass == 4) {
+                candidates = &blankLines;
+            }
+            // Passes 2 and 5 walk the lines from..to themselves; the others their candidates
+            // in that range.
+            auto k = candidates ? std::lower_bound(candidates->begin(), candidates->end(), from)
+                                : noLines.end();
+            for (int i = from; i < to; ++i) {
+                if (candidates) {
+                    if (k == candidates->end() || *k >= to)
+                        break;
+                    i = *k++;
+                }
                 const MatchRow& m = s.main[i];
                 if (log) {
                     log(passRule);

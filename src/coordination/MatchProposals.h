@@ -88,7 +88,8 @@ using MatchLogSink = std::function<void(const QString& line)>;
 QString referenceTail(const QString& reference, int n);
 bool isBlankReference(const QString& reference);
 
-// The proposals of one run in the order found.
+// The proposals of one run in the order found. A bank row's window is found by a binary search
+// and, in the passes that need a reference, only the lines that can meet it are visited.
 QVector<MatchProposal> proposeMatches(const MatchSnapshot& snapshot, const MatchSettings& settings,
                                       const MatchExclusions& exclusions = {},
                                       const MatchLogSink& log = {});
