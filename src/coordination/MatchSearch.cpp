@@ -68,7 +68,8 @@ QStringList shownCells(const platform::FlexGrid& g, int r)
 // alone.
 std::unique_ptr<QFile> openMatchLog(const QString& folder)
 {
-    if (!globals::traceEnabled() || folder.isEmpty() || !platform::folders::ensureDir(folder))
+    if (!globals::traceEnabled() || folder.isEmpty() || !platform::folders::ensureDir(folder)
+        || !platform::folders::makePrivateDir(folder))
         return nullptr;
     constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     auto f = std::make_unique<QFile>(QDir(folder).filePath(QStringLiteral("match_log.txt")));

@@ -6,6 +6,7 @@
 #include "coordination/Coordination.h"
 #include "coordination/MatchSearch.h"
 #include "model/GridSetup.h"
+#include "model/Trace.h"
 #include "platform/FlexGrid.h"
 #include "shell/frmMain.h"
 #include "support/TestSupport.h"
@@ -201,6 +202,30 @@ private slots:
         QVERIFY(!search->floatingButton()->isVisible());
         QVERIFY(search->matchesWindow() && search->matchesWindow()->isVisible());
         QCOMPARE(search->proposals().size(), 3);
+    }
+
+    void matchLogOnlyWhileTracing()
+    {
+        const QString folder = lw->env().log + QStringLiteral("/matches");
+        w->state.logFolder = folder;
+        const QString log = folder + QStringLiteral("/match_log.txt");
+        globals::setTraceEnabled(false);
+        search->findMatchesNow();
+        search->matchesWindow()->cmdCancel->click();
+        QVERIFY(!QFile::exists(log));
+        globals::setTraceEnabled(true);
+        search->findMatchesNow();
+        globals::setTraceEnabled(false);
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY(text.startsWith(QStringLiteral("iRowAboveRed=")));
+        QVERIFY(text.contains(QStringLiteral("want to add pair ")));
+        QVERIFY(text.contains(QStringLiteral("end of 5th bank loop\r\n")));
+        QCOMPARE(f.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        QCOMPARE(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
+                 QFile::Permissions());
     }
 
     void noRowBelowTheRedLineGivesTheMessage()
