@@ -2,7 +2,7 @@
 
 #include "coordination/Coordination.h"
 #include "coordination/frmButton.h"
-#include "coordination/frmMatchSetting.h"
+#include "coordination/frmNumberSetting.h"
 #include "coordination/frmMatches.h"
 #include "model/Formats.h"
 #include "model/GridSetup.h"
@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace coordination {
 
@@ -34,6 +35,12 @@ using globals::TracedProc;
 using namespace maingrid;
 
 namespace {
+
+constexpr NumberSettingForm kNDigitsForm{
+    "frmNDigitsForConfirmComparison", "מספר ספרות להשוואת אסמכתאות", "txtNDigits",
+    "על המספר להיות בין 3 ל- 8", 3, 8};
+constexpr NumberSettingForm kMaxDayDiffForm{"frmMaxDayDiffForMatch", "הבדל ימים מירבי להתאמה",
+                                            "txtMaxDiff", "על המספר להיות בין 0 ל- 40", 0, 40};
 
 constexpr int kFirstShownCol = colKind;
 constexpr int kLastShownCol = colOut;
@@ -104,12 +111,17 @@ MatchSearch& MatchSearch::install(frmMain& window)
             m->unloadFloatingButton();
     });
     connect(window.mnuFindMatches, &QAction::triggered, m, [m] { m->mnuFindMatches_Click(); });
-    connect(window.mnuNDigitsForConfirmComparison, &QAction::triggered, m, [&window] {
-        frmMatchSetting(kNDigitsForm, window.state.nDigitsForConfirmComparison, &window).run();
-    });
-    connect(window.mnuMaxDayDiffForMatch, &QAction::triggered, m, [&window] {
-        frmMatchSetting(kMaxDayDiffForm, window.state.maxDayDiffForMatch, &window).run();
-    });
+    // The two settings take effect at once; the shut-down writes them to dunmar.ini.
+    for (auto [action, form, setting] :
+         {std::tuple{window.mnuNDigitsForConfirmComparison, &kNDigitsForm,
+                     &window.state.nDigitsForConfirmComparison},
+          std::tuple{window.mnuMaxDayDiffForMatch, &kMaxDayDiffForm,
+                     &window.state.maxDayDiffForMatch}}) {
+        connect(action, &QAction::triggered, m, [&window, form = form, setting = setting] {
+            frmNumberSetting(*form, [setting](int value) { *setting = qint16(value); }, &window)
+                .run(*setting);
+        });
+    }
     return *m;
 }
 

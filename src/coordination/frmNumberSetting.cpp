@@ -1,4 +1,4 @@
-#include "coordination/frmMatchSetting.h"
+#include "coordination/frmNumberSetting.h"
 
 #include "coordination/TypedNumber.h"
 #include "model/Trace.h"
@@ -12,8 +12,9 @@
 
 namespace coordination {
 
-frmMatchSetting::frmMatchSetting(const MatchSettingForm& form, qint16& setting, QWidget* parent)
-    : QDialog(parent), m_form(form), m_setting(setting)
+frmNumberSetting::frmNumberSetting(const NumberSettingForm& form,
+                                   std::function<void(int value)> store, QWidget* parent)
+    : QDialog(parent), m_form(form), m_store(std::move(store))
 {
     setObjectName(QLatin1String(form.formName));
     setWindowTitle(QString::fromUtf8(form.caption));
@@ -35,19 +36,19 @@ frmMatchSetting::frmMatchSetting(const MatchSettingForm& form, qint16& setting, 
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     layout->addLayout(buttons);
-    connect(cmdOK, &QPushButton::clicked, this, &frmMatchSetting::cmdOK_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmNumberSetting::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmMatchSetting::run()
+void frmNumberSetting::run(int current)
 {
-    txtValue->setText(QString::number(m_setting));
+    txtValue->setText(QString::number(current));
     txtValue->selectAll();
     txtValue->setFocus();
     exec();
 }
 
-void frmMatchSetting::cmdOK_Click()
+void frmNumberSetting::cmdOK_Click()
 {
     globals::TracedProc p(QLatin1String(m_form.formName) + QStringLiteral(".cmdOK_Click"), true);
     const TypedNumber n = readTypedNumber(txtValue->text(), m_form.lower, m_form.upper);
@@ -60,7 +61,8 @@ void frmMatchSetting::cmdOK_Click()
         txtValue->selectAll();
         return;
     }
-    m_setting = qint16(n.value);
+    if (m_store)
+        m_store(n.value);
     accept();
 }
 
