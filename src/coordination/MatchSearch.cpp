@@ -11,6 +11,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "shell/MarkedLines.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -427,16 +428,7 @@ void MatchSearch::applyConfirmedMatches()
     w.msfgMain->setRedraw(false);
     w.msfgBank->setRedraw(false);
     g.suspendSummaryLabels = true;
-    if (togglePaintProc && g.paintedIDs) {
-        const QSet<QString> marked = *g.paintedIDs;
-        for (const QString& id : marked) {
-            const int index = w.getLineIndexByID(id.toInt());
-            if (index < 0)
-                continue;
-            w.msfgMain->setRow(index + 1);
-            togglePaintProc(true);
-        }
-    }
+    globals::unpaintMarkedLines(w, togglePaintProc);
     if (unmarkBankRowsProc)
         unmarkBankRowsProc();
     for (int i = 0; i < m_proposals.size(); ++i) {

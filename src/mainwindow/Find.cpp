@@ -6,6 +6,7 @@
 #include "model/Trace.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
+#include "shell/MarkedLines.h"
 #include "shell/frmMain.h"
 
 #include <QPushButton>
@@ -207,16 +208,7 @@ void Find::reducePaintToPair()
     w.msfgMain->setRedraw(false);
     const int mainRow = w.msfgMain->row();
     if (togglePaintProc) {
-        if (g.paintedIDs) {
-            const QSet<QString> marked = *g.paintedIDs;
-            for (const QString& id : marked) {
-                const int index = w.getLineIndexByID(id.toInt());
-                if (index < 0)
-                    continue;
-                w.msfgMain->setRow(index + 1);
-                togglePaintProc(true);
-            }
-        }
+        globals::unpaintMarkedLines(w, togglePaintProc);
         w.msfgMain->setRow(mainRow);
         togglePaintProc(false);
     }

@@ -13,19 +13,14 @@ namespace {
 
 const QString kMarkup = QStringLiteral("<img src=x onerror=alert(1)>");
 
-// Three bank rows after the reset line up to the target date (2024-03-09) and three lines that
-// pair with them: by reference and amount (quality 0), same day and amount without a reference
-// (quality 1), same day and amount with other references (quality 4).
+// Two bank rows after the reset line up to the target date (2024-03-09); with the fixture's own
+// row of 2024-03-08 they pair with the three lines of match-lines.sql: by reference and amount
+// (quality 0), same day and amount without a reference (quality 1), same day and amount with
+// other references (quality 4).
 const QString kBankRows = QStringLiteral(
     "\nINSERT INTO leumiOsh VALUES "
     "('12-345', '2024-03-06', 0, 8, 'A-4321', '<img src=x onerror=alert(1)>', 0, 640, 560),"
     "('12-345', '2024-03-07', 0, 9, NULL, 'העברה', 2000, 0, 2560);\n");
-const QString kLines = QStringLiteral(
-    "\nINSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, "
-    "IndTzefi) VALUES "
-    "('-1', '2024-03-06', '904321', 'ספק א', 0, 640, 1, ' ', 'ללא צבע', 0, 0),"
-    "('+1', '2024-03-07', ' ', 'לקוח ג', 2000, 0, 1, ' ', 'ללא צבע', 0, 0),"
-    "('-2', '2024-03-08', '9999', 'עמלות', 0, 300, 1, ' ', 'ללא צבע', 0, 0);\n");
 
 int count(const QString& html, const QString& pattern)
 {
@@ -43,7 +38,8 @@ private slots:
 
 void tst_matches_e2e::proposalsAcceptedRejectedRefreshedAndApplied()
 {
-    testsupport::CoordinationRun run(kBankRows, kLines);
+    testsupport::CoordinationRun run(kBankRows,
+                                     testsupport::fixtureText(QStringLiteral("match-lines.sql")));
     run.start({QStringLiteral("click cmdBankCoordination"),
                // The button floats over the window once the balances agree.
                QStringLiteral("click cmdGo"),

@@ -24,12 +24,6 @@ using namespace maingrid;
 
 namespace {
 
-const QString kLines = QStringLiteral(
-    "\nINSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, "
-    "IndTzefi) VALUES "
-    "('-1', '2024-03-06', '904321', 'ספק א', 0, 640, 1, ' ', 'ללא צבע', 0, 0),"
-    "('+1', '2024-03-07', ' ', 'לקוח ג', 2000, 0, 1, ' ', 'ללא צבע', 0, 0),"
-    "('-2', '2024-03-08', '9999', 'עמלות', 0, 300, 1, ' ', 'ללא צבע', 0, 0);\n");
 
 BankRow bankRow(const char* iso, const char* confirm, double in, double out)
 {
@@ -79,7 +73,9 @@ private slots:
     {
         testsupport::LoadedWindow::Setup setup;
         setup.endProcess = [](int) { QFAIL("the process must not end"); };
-        lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"), setup, kLines);
+        lw = testsupport::LoadedWindow::fromFixture(
+            QStringLiteral("basic.sql"), setup,
+            testsupport::fixtureText(QStringLiteral("match-lines.sql")));
         w = lw->window();
         w->show();
         // The bank grid: four rows up to the reset day, then three open rows.
