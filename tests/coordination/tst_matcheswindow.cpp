@@ -24,7 +24,6 @@ using namespace maingrid;
 
 namespace {
 
-
 BankRow bankRow(const char* iso, const char* confirm, double in, double out)
 {
     BankRow r;
