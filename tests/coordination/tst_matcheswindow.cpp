@@ -67,6 +67,18 @@ class tst_matcheswindow : public QObject {
         QTRY_VERIFY(done);
     }
 
+    QString pageValue(const QString& expression)
+    {
+        QString value;
+        bool done = false;
+        search->matchesWindow()->wb->page()->runJavaScript(expression, [&](const QVariant& v) {
+            value = v.toString();
+            done = true;
+        });
+        [&] { QTRY_VERIFY(done); }();
+        return value;
+    }
+
 private slots:
     void init()
     {
@@ -145,6 +157,25 @@ private slots:
         QVERIFY(!window->isVisible());
         QVERIFY(w->isEnabled());
         QVERIFY(search->proposals().isEmpty());
+    }
+
+    void showAllBringsBackTheDecidedRows()
+    {
+        search->findMatchesNow();
+        frmMatches* window = search->matchesWindow();
+        QTRY_VERIFY(window->Frame1->isEnabled());
+        runOnPage(QStringLiteral("acceptClicked(1);"));
+        QTRY_COMPARE(window->property("decisions").toString(), QStringLiteral("aoo"));
+        const QString firstRow = QStringLiteral("document.querySelectorAll('[id=\"trDunmar\"]')[0].style.");
+        // The accepted proposal shrinks away; the others stay.
+        QTRY_COMPARE(pageValue(firstRow + QStringLiteral("display")), QStringLiteral("none"));
+        QCOMPARE(pageValue(QStringLiteral("document.querySelectorAll('[id=\"trDunmar\"]')[1].style.display")),
+                 QString());
+        window->chkShowAll->click();
+        QTRY_COMPARE(pageValue(firstRow + QStringLiteral("display")), QString());
+        QCOMPARE(pageValue(firstRow + QStringLiteral("height")), QStringLiteral("17px"));
+        QCOMPARE(pageValue(firstRow + QStringLiteral("backgroundColor")), QStringLiteral("rgb(170, 255, 170)"));
+        window->cmdCancel->click();
     }
 
     void rejectedPairIsProposedAgainAfterTheWindowCloses()
