@@ -173,21 +173,13 @@ void TstMenus::windowsNotYetAvailable_data()
     QTest::newRow("remote support") << "mnuRemoteSupport" << "תמיכה מרחוק";
     QTest::newRow("about") << "mnuAbout" << "אודות";
     QTest::newRow("move dates") << "mnuMoveDates" << "הזז תאריכים";
-    QTest::newRow("find matches") << "mnuFindMatches" << "חפש התאמות";
     QTest::newRow("invoice kinds") << "mnuInvoiceKinds" << "סיווגי חשבוניות פתוחות";
-    QTest::newRow("reference digits to match")
-        << "mnuNDigitsForConfirmComparison" << "מספר ספרות אסמכתא להשוואה";
-    QTest::newRow("days apart to match") << "mnuMaxDayDiffForMatch" << "הפרש ימים מרבי להתאמה";
     QTest::newRow("coordinate button") << "cmdCoordinate" << "התאם";
     QTest::newRow("automatic coordination button")
         << "cmdGoToAutomaticCoordination" << "התאמה אוטומטית";
     QTest::newRow("forecast button") << "cmdTzefi" << "צפי";
     QTest::newRow("subtract from forecast button") << "cmdSubtractFromTzefi" << "הפחת מצפי";
     QTest::newRow("move button") << "cmdMove" << "העבר";
-    QTest::newRow("find button") << "cmdFind" << "חפש";
-    QTest::newRow("find a match button") << "cmdSpecialFind" << "חפש התאמה";
-    QTest::newRow("next button") << "cmdNext" << "הבא";
-    QTest::newRow("previous button") << "cmdPrev" << "הקודם";
     QTest::newRow("leave coordination button") << "cmdExitCoordination" << "צא מהתאמה";
     QTest::newRow("target date button") << "cmdSetTargetDate" << "תאריך יעד";
     QTest::newRow("monthly report button") << "cmdMonthReport" << "דוח חודשי";
