@@ -2,10 +2,12 @@
 
 #include "charts/DailySummary.h"
 #include "coordination/Coordination.h"
+#include "coordination/MatchSearch.h"
 #include "coordination/frmNDays.h"
 #include "forecast/ForecastLines.h"
 #include "forecast/frmAddLine.h"
 #include "forecast/frmConstantTransactions.h"
+#include "mainwindow/Find.h"
 #include "mainwindow/FormResize.h"
 #include "mainwindow/frmCalc.h"
 #include "maingrid/CellCommit.h"
@@ -164,6 +166,35 @@ void installMainWindowServices(frmMain& w)
     answers.compareFinalBalancesProc = [&coord] { coord.compareFinalBalances(); };
     answers.restoreMarksProc = [&coord] { coord.unmarkAll(); };
     answers.toggleCoordinatedRowsVisibilityProc = [&nav](bool show) { nav.toggleCoordinatedRowsVisibility(show); };
+    // Match proposals: the button, the menu items and the matches window. The coordination of
+    // an accepted pair and the unmarking of bank rows come with the coordinate command.
+    coordination::MatchSearch& matches = coordination::MatchSearch::install(w);
+    matches.togglePaintProc = [&marking](bool isConfirmed) { marking.togglePaint(isConfirmed); };
+    matches.refreshMainSummaryLabelsProc = [&marking] { marking.refreshMainSummaryLabels(); };
+
+    // Find: the find window and the match search over both grids.
+    Find& find = Find::install(w);
+    find.findRowRef = [&nav]() -> int& { return nav.findRow; };
+    find.isMatchSearchRef = [&nav]() -> bool& { return nav.isMatchSearch; };
+    find.F3HandlerProc = [&nav](int shift) { nav.F3Handler(shift); };
+    find.msfgMain_GotFocusProc = [&nav] { nav.msfgMain_GotFocus(); };
+    find.msfgBank_GotFocusProc = [&nav] { nav.msfgBank_GotFocus(); };
+    find.togglePaintProc = [&marking](bool isConfirmed) { marking.togglePaint(isConfirmed); };
+    find.refreshMainSummaryLabelsProc = [&marking] { marking.refreshMainSummaryLabels(); };
+    nav.cmdFind_ClickProc = [&find] { find.showFindDialog(); };
+    nav.cmdSpecialFind_ClickProc = [&find] { find.cmdSpecialFind_Click(); };
+    nav.doFindProc = [&find](bool forward) { find.doFind(forward, false); };
+    // An accepted proposal or a match-search hit marks its pair through the coordination.
+    matches.unmarkBankRowsProc = [&coord] { coord.unmarkAll(); };
+    matches.coordinatePairProc = [&w, &marking, &coord](int bankRow, int mainRow) {
+        w.msfgMain->setRow(mainRow);
+        marking.togglePaint(false);
+        w.msfgBank->setRow(bankRow);
+        coord.toggleBankPaint(false);
+        coord.cmdCoordinate_Click();
+    };
+    find.toggleBankPaintProc = [&coord](bool isConfirmed) { coord.toggleBankPaint(isConfirmed); };
+    find.unmarkBankRowsProc = [&coord] { coord.unmarkAll(); };
 }
 
 void showAfterFormLoad(frmMain& w)

@@ -1,15 +1,13 @@
 #pragma once
 // The number of days of history the download agent fetches.
-#include <QString>
-
-#include <optional>
+#include "coordination/TypedNumber.h"
 
 namespace coordination {
 
 constexpr int kMinDownloadDays = 10;
 constexpr int kMaxDownloadDays = 90;
 
-enum class DaysVerdict { Accepted, NotANumber, OutOfRange };
+using DaysVerdict = NumberVerdict;
 struct DaysAnswer {
     DaysVerdict verdict = DaysVerdict::NotANumber;
     int days = 0;   // when accepted: the number rounded half to even

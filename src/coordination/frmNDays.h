@@ -1,15 +1,12 @@
 #pragma once
 // The number of days of history the download agent fetches, stored in the file's Defaults.
-#include <QDialog>
+#include "coordination/frmNumberSetting.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 struct MainPublicState;
 
 namespace coordination {
 
-class frmNDays : public QDialog {
+class frmNDays : public frmNumberSetting {
     Q_OBJECT
 public:
     frmNDays(MainPublicState& state, QWidget* parent = nullptr);
@@ -19,13 +16,9 @@ public:
     // message and the dialog stays.
     void run();
 
-    QLabel* Label1 = nullptr;
     QLineEdit* txtNDays = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
 private:
-    void cmdOK_Click();
     MainPublicState& m_state;
 };
 

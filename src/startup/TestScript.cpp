@@ -383,6 +383,16 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         return script::findWindow(arg) ? Step::Done : Step::Wait;
     if (verb == QLatin1String("waitfile"))
         return QFile::exists(arg) ? Step::Done : Step::Wait;
+    if (verb == QLatin1String("property")) {
+        const QString property = rest.section(QLatin1Char(' '), 0, 0);
+        if (property.isEmpty())
+            return Step::Refused;
+        QWidget* widget = script::findWidget(first, false);
+        return widget && widget->property(property.toLatin1().constData()).toString()
+                                 == rest.section(QLatin1Char(' '), 1)
+                   ? Step::Done
+                   : Step::Wait;
+    }
     if (verb == QLatin1String("wait")) {
         bool ok = false;
         const int ms = arg.toInt(&ok);

@@ -54,6 +54,8 @@
 //                    program does
 //   window <name or title>  wait until such a window is visible
 //   waitfile <path>  wait until that file exists
+//   property <name> <property> <value>  wait until the visible widget with that objectName has
+//                    that property, and its text is the value (the rest of the line)
 //   wait <ms>        wait that many milliseconds
 //   reload           load the open file again, as the refresh does
 //   printto <path>   the next print of a report page writes a landscape PDF to that path

@@ -162,15 +162,7 @@ void TstMenus::windowsNotYetAvailable_data()
     QTest::addColumn<QString>("words");   // how the message names the command
     QTest::newRow("bank report") << "cmdReport" << "דוח איחוד בנקים";
     QTest::newRow("comparison") << "mnuCompare" << "השוואה";
-    QTest::newRow("find matches") << "mnuFindMatches" << "חפש התאמות";
-    QTest::newRow("reference digits to match")
-        << "mnuNDigitsForConfirmComparison" << "מספר ספרות אסמכתא להשוואה";
-    QTest::newRow("days apart to match") << "mnuMaxDayDiffForMatch" << "הפרש ימים מרבי להתאמה";
     QTest::newRow("move button") << "cmdMove" << "העבר";
-    QTest::newRow("find button") << "cmdFind" << "חפש";
-    QTest::newRow("find a match button") << "cmdSpecialFind" << "חפש התאמה";
-    QTest::newRow("next button") << "cmdNext" << "הבא";
-    QTest::newRow("previous button") << "cmdPrev" << "הקודם";
     QTest::newRow("monthly report button") << "cmdMonthReport" << "דוח חודשי";
 }
 

@@ -1,0 +1,232 @@
+#include "coordination/MatchPage.h"
+
+#include "model/DisplayConstants.h"
+#include "platform/FlexGrid.h"
+
+#include <algorithm>
+
+namespace coordination {
+
+namespace {
+
+constexpr int kPlaceTwips = 630;
+constexpr int kDecisionTwips = 1725;
+constexpr int kMaxVisibleProposals = 9;
+
+QString px(int twips)
+{
+    return QString::number(double(twips) / platform::twipsPerPixel);
+}
+
+QString htmlColor(const QColor& c)
+{
+    return c.name(QColor::HexRgb).toUpper();
+}
+
+QString cell(const QString& cls, const QString& text, const QString& extraStyle = {})
+{
+    QString style = extraStyle.isEmpty() ? QString() : QStringLiteral(" style=\"") + extraStyle
+                                                           + QLatin1Char('"');
+    return QStringLiteral("<td class=\"") + cls + QLatin1Char('"') + style + QLatin1Char('>')
+           + text.toHtmlEscaped() + QStringLiteral("&nbsp;</td>");
+}
+
+// The page's scripts. Elements that each proposal repeats share an id and are addressed by the
+// id and the proposal's number.
+const char kScript[] = R"JS(
+var acceptColor = '%1', rejectColor = '%2';
+function el(id, i) { return document.querySelectorAll('[id="' + id + '"]')[i - 1]; }
+function showAllRows() { return document.getElementById('chkShowAllRows').checked; }
+function shrinkRow(rw) {
+  var steps = [[0, '13px'], [50, '9px'], [100, '7px'], [150, '3px'], [200, '2px']];
+  steps.forEach(function(s) { setTimeout(function() { rw.style.height = s[1]; }, s[0]); });
+  setTimeout(function() { rw.style.display = 'none'; }, 250);
+}
+function toggleRow(rw, isAccept, isPressing) {
+  if (isPressing) {
+    rw.style.backgroundColor = isAccept ? acceptColor : rejectColor;
+    if (!showAllRows()) {
+      var d = rw.querySelector('[id="divImgs"]');
+      if (d) d.style.display = 'none';
+      shrinkRow(rw);
+    }
+  } else {
+    rw.style.backgroundColor = rw.getAttribute('bgclr');
+  }
+}
+function toggleMatch(iMatch, isAccept, isPressing) {
+  toggleRow(el('trDunmar', iMatch), isAccept, isPressing);
+  toggleRow(el('trBank', iMatch), isAccept, isPressing);
+  if (!showAllRows()) el('trSpace', iMatch).style.display = isPressing ? 'none' : '';
+}
+function show(id, i, visible) { el(id, i).style.display = visible ? '' : 'none'; }
+function report(iMatch, decision) {
+  document.getElementById('theID').value = iMatch + ' ' + decision;
+  document.getElementById('notifier').click();
+}
+function acceptClicked(iMatch) {
+  show('imgAccept', iMatch, false); show('imgAcceptPressed', iMatch, true);
+  show('imgReject', iMatch, true); show('imgRejectPressed', iMatch, false);
+  toggleMatch(iMatch, true, true);
+  report(iMatch, 'accepted');
+}
+function acceptPressedClicked(iMatch) {
+  show('imgAccept', iMatch, true); show('imgAcceptPressed', iMatch, false);
+  toggleMatch(iMatch, true, false);
+  report(iMatch, 'open');
+}
+function rejectClicked(iMatch) {
+  show('imgAccept', iMatch, true); show('imgAcceptPressed', iMatch, false);
+  show('imgReject', iMatch, false); show('imgRejectPressed', iMatch, true);
+  toggleMatch(iMatch, false, true);
+  report(iMatch, 'rejected');
+}
+function rejectPressedClicked(iMatch) {
+  show('imgReject', iMatch, true); show('imgRejectPressed', iMatch, false);
+  toggleMatch(iMatch, false, false);
+  report(iMatch, 'open');
+}
+function showDecided(on, decided) {
+  var h = on ? '17px' : '0px', d = on ? '' : 'none';
+  decided.forEach(function(i) {
+    var r = el('trDunmar', i); r.style.height = h; r.style.display = d;
+    el('divImgs', i).style.display = d;
+    var b = el('trBank', i); b.style.height = h; b.style.display = d;
+    el('trSpace', i).style.display = d;
+  });
+  document.getElementById('chkShowAllRows').checked = on;
+}
+)JS";
+
+} // namespace
+
+QString matchPageHtml(const MatchPageContent& c)
+{
+    const QString accept = htmlColor(display::matchPageGreen);
+    const QString reject = htmlColor(display::matchPageRed);
+    QString h;
+    h.reserve(4096 + int(c.proposals.size()) * 1500);
+    h += QStringLiteral(
+        "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src "
+        "file:; style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
+        "<style>\n"
+        ".tdDunmar { border-top: 1px solid black; border-left: 1px solid black; }\n"
+        ".tdBank { border-bottom: 1px solid black; border-top: 1px solid black; "
+        "border-left: 1px solid black; }\n"
+        "</style>\n<script>");
+    h += QString::fromLatin1(kScript).arg(accept, reject);
+    h += QStringLiteral("</script>\n</head>\n"
+                        "<body dir=\"rtl\" style=\"background-color: #FFF9BD; margin: 0\">\n"
+                        "<input type=\"radio\" id=\"chkShowAllRows\" style=\"display: none\"");
+    if (c.showAll)
+        h += QStringLiteral(" checked");
+    h += QStringLiteral(">\n<input type=\"hidden\" id=\"theID\" value=\"\">\n"
+                        "<button id=\"notifier\" style=\"display: none\"></button>\n");
+    const QString arrows = QStringLiteral("<td style=\"width: 99px\"><img src=\"")
+                           + c.imagesUrl.toHtmlEscaped()
+                           + QStringLiteral("dunmar_arrows_black_99X55.jpg\"></td>");
+    h += QStringLiteral("<table style=\"position: fixed; top: 0; width: 100%; height: 55px; "
+                        "background-color: black\" cellspacing=\"0\"><tr>")
+         + arrows
+         + QStringLiteral("<td align=\"center\" style=\"color: white; font-family: Tahoma; "
+                          "font-size: 9pt\">מוצגות השורות להן מצאה תוכנת הדונמר התאמה אל מול "
+                          "השורות בבנק. ככל שצבע הרקע כהה יותר איכות ההתאמה טובה יותר.<br><br>"
+                          "יש לקבל או לדחות כל הצעת התאמה.</td>")
+         + arrows + QStringLiteral("</tr></table>\n");
+
+    h += QStringLiteral("<table style=\"position: absolute; top: 56px; font-family: 'MS Sans "
+                        "Serif'\" cellspacing=\"0\">\n"
+                        "<tr id=\"headerTR\" class=\"dunmarheaderTR\" style=\"height: 17px; "
+                        "color: white; background-color: #7777c0\">");
+    h += cell(QStringLiteral("tdBank"), QStringLiteral("מיקום"),
+              QStringLiteral("width: ") + px(kPlaceTwips)
+                  + QStringLiteral("px; border-right: 1px solid black"));
+    for (int col = 0; col < c.headers.size(); ++col)
+        h += cell(QStringLiteral("tdBank"), c.headers[col],
+                  QStringLiteral("width: ") + px(c.columnTwips.value(col)) + QStringLiteral("px"));
+    h += QStringLiteral("<td class=\"tdBank\" style=\"width: ") + px(kDecisionTwips)
+         + QStringLiteral("px\"></td></tr>\n");
+
+    for (int i = 1; i <= c.proposals.size(); ++i) {
+        const MatchProposal& p = c.proposals[i - 1];
+        const bool carried = i > c.k;
+        const QString color =
+            carried ? accept
+                    : htmlColor(display::matchPageColors[std::clamp(p.quality, 0, 4)]);
+        const QString hidden = carried && !c.showAll ? QStringLiteral(" display: none;")
+                                                     : QString();
+        const QString n = QString::number(i);
+        h += QStringLiteral("<tr id=\"trDunmar\" bgclr=\"") + color
+             + QStringLiteral("\" class=\"dunmarMaybeTR\" style=\"height: 17px; "
+                              "background-color: ")
+             + color + QLatin1Char(';') + hidden + QStringLiteral("\">");
+        h += cell(QStringLiteral("tdDunmar"), QStringLiteral("דונמר"),
+                  QStringLiteral("border-right: 1px solid black"));
+        for (const QString& text : c.lineCells.value(i - 1))
+            h += cell(QStringLiteral("tdDunmar"), text);
+        auto img = [&](const char* id, const char* file, const char* handler, bool visible) {
+            return QStringLiteral("<img id=\"") + QLatin1String(id) + QStringLiteral("\" src=\"")
+                   + c.imagesUrl.toHtmlEscaped() + QLatin1String(file)
+                   + QStringLiteral("\" onclick=\"") + QLatin1String(handler) + QLatin1Char('(')
+                   + n + QStringLiteral(")\"")
+                   + (visible ? QString() : QStringLiteral(" style=\"display: none\""))
+                   + QLatin1Char('>');
+        };
+        h += QStringLiteral("<td class=\"tdDunmar\" rowspan=\"2\" style=\"border-bottom: 1px "
+                            "solid black\"><div id=\"divImgs\">")
+             + img("imgAccept", "accept.bmp", "acceptClicked", !carried)
+             + img("imgAcceptPressed", "acceptPressed.bmp", "acceptPressedClicked", carried)
+             + img("imgReject", "reject.bmp", "rejectClicked", true)
+             + img("imgRejectPressed", "rejectPressed.bmp", "rejectPressedClicked", false)
+             + QStringLiteral("</div></td></tr>\n");
+        h += QStringLiteral("<tr id=\"trBank\" bgclr=\"") + color
+             + QStringLiteral("\" class=\"bankMaybeTR\" style=\"background-color: ") + color
+             + QLatin1Char(';') + hidden + QStringLiteral("\">");
+        h += cell(QStringLiteral("tdBank"), QStringLiteral("בנק"),
+                  QStringLiteral("border-right: 1px solid black"));
+        for (const QString& text : c.bankCells.value(i - 1))
+            h += cell(QStringLiteral("tdBank"), text);
+        h += QStringLiteral("</tr>\n<tr id=\"trSpace\" style=\"height: 11px\"><td></td></tr>\n");
+    }
+    h += QStringLiteral("</table>\n</body>\n</html>\n");
+    return h;
+}
+
+std::optional<std::pair<int, MatchDecision>> parseMatchPageEvent(const QString& value, int count)
+{
+    const QStringList parts = value.split(QLatin1Char(' '));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool ok = false;
+    const int i = parts[0].toInt(&ok);
+    if (!ok || i < 1 || i > count)
+        return std::nullopt;
+    if (parts[1] == QLatin1String("accepted"))
+        return std::pair{i, MatchDecision::Accepted};
+    if (parts[1] == QLatin1String("rejected"))
+        return std::pair{i, MatchDecision::Rejected};
+    if (parts[1] == QLatin1String("open"))
+        return std::pair{i, MatchDecision::Open};
+    return std::nullopt;
+}
+
+QString showDecidedScript(bool showAll, const QVector<int>& decided)
+{
+    QStringList numbers;
+    for (int i : decided)
+        numbers << QString::number(i);
+    return QStringLiteral("showDecided(") + (showAll ? QStringLiteral("true") : QStringLiteral("false"))
+           + QStringLiteral(", [") + numbers.join(QLatin1Char(',')) + QStringLiteral("]);");
+}
+
+MatchBrowserSize matchBrowserSize(const QVector<int>& columnTwips, int proposals)
+{
+    int width = kPlaceTwips + kDecisionTwips + 325;
+    for (int w : columnTwips)
+        width += w;
+    const int visible = std::min(proposals, kMaxVisibleProposals);
+    return {width, platform::twipsPerPixel * (72 + 45 * visible)};
+}
+
+} // namespace coordination

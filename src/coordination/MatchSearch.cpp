@@ -1,0 +1,452 @@
+#include "coordination/MatchSearch.h"
+
+#include "coordination/Coordination.h"
+#include "coordination/frmButton.h"
+#include "coordination/frmNumberSetting.h"
+#include "coordination/frmMatches.h"
+#include "model/Formats.h"
+#include "model/GridSetup.h"
+#include "model/MainRowCells.h"
+#include "model/Trace.h"
+#include "platform/FlexGrid.h"
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
+#include "shell/MarkedLines.h"
+#include "shell/frmMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextStream>
+#include <QUrl>
+
+#include <cmath>
+#include <memory>
+#include <tuple>
+
+namespace coordination {
+
+using globals::TracedProc;
+using namespace maingrid;
+
+namespace {
+
+constexpr NumberSettingForm kNDigitsForm{
+    "frmNDigitsForConfirmComparison", "מספר ספרות להשוואת אסמכתאות", "txtNDigits",
+    "על המספר להיות בין 3 ל- 8", 3, 8};
+constexpr NumberSettingForm kMaxDayDiffForm{"frmMaxDayDiffForMatch", "הבדל ימים מירבי להתאמה",
+                                            "txtMaxDiff", "על המספר להיות בין 0 ל- 40", 0, 40};
+
+constexpr int kFirstShownCol = colKind;
+constexpr int kLastShownCol = colOut;
+
+qint64 centsOf(const QString& amountText)
+{
+    return std::llround(sumFromText(amountText) * 100.0);
+}
+
+MatchRow rowOf(const platform::FlexGrid& g, int r, const QDate& date)
+{
+    MatchRow m;
+    m.gridRow = r;
+    m.day = date.toJulianDay();
+    m.confirm = g.textMatrix(r, colConfirm);
+    m.inCents = centsOf(g.textMatrix(r, colIn));
+    m.outCents = centsOf(g.textMatrix(r, colOut));
+    m.coordinated = g.textMatrix(r, colMark) == QLatin1String("v");
+    m.hidden = g.rowHeight(r) < 1;
+    return m;
+}
+
+QStringList shownCells(const platform::FlexGrid& g, int r)
+{
+    QStringList cells;
+    for (int c = kFirstShownCol; c <= kLastShownCol; ++c)
+        cells << g.textMatrix(r, c);
+    return cells;
+}
+
+// The match log: only while tracing is on, in the user's own log folder, readable by the user
+// alone.
+std::unique_ptr<QFile> openMatchLog(const QString& folder)
+{
+    if (!globals::traceEnabled() || folder.isEmpty() || !platform::folders::ensureDir(folder)
+        || !platform::folders::makePrivateDir(folder))
+        return nullptr;
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    auto f = std::make_unique<QFile>(QDir(folder).filePath(QStringLiteral("match_log.txt")));
+    if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) || !f->setPermissions(ownerOnly))
+        return nullptr;
+    return f;
+}
+
+} // namespace
+
+MatchSearch::MatchSearch(frmMain& window) : QObject(&window), w(window)
+{
+    setObjectName(QStringLiteral("matchSearch"));
+}
+
+MatchSearch::~MatchSearch()
+{
+    delete m_window.data();
+}
+
+MatchSearch& MatchSearch::install(frmMain& window)
+{
+    if (MatchSearch* m = of(window))
+        return *m;
+    auto* m = new MatchSearch(window);
+    // The button lives while the search is offered: the balance check shows the menu item, and
+    // a layout without coordination hides it.
+    connect(window.mnuFindMatches, &QAction::visibleChanged, m, [m, &window] {
+        if (window.mnuFindMatches->isVisible())
+            m->showFloatingButton();
+        else
+            m->unloadFloatingButton();
+    });
+    connect(window.mnuFindMatches, &QAction::triggered, m, [m] { m->mnuFindMatches_Click(); });
+    // The two settings take effect at once; the shut-down writes them to dunmar.ini.
+    for (auto [action, form, setting] :
+         {std::tuple{window.mnuNDigitsForConfirmComparison, &kNDigitsForm,
+                     &window.state.nDigitsForConfirmComparison},
+          std::tuple{window.mnuMaxDayDiffForMatch, &kMaxDayDiffForm,
+                     &window.state.maxDayDiffForMatch}}) {
+        connect(action, &QAction::triggered, m, [&window, form = form, setting = setting] {
+            frmNumberSetting(*form, [setting](int value) { *setting = qint16(value); }, &window)
+                .run(*setting);
+        });
+    }
+    return *m;
+}
+
+MatchSearch* MatchSearch::of(frmMain& window)
+{
+    return window.findChild<MatchSearch*>(QStringLiteral("matchSearch"), Qt::FindDirectChildrenOnly);
+}
+
+// ---- the floating button -------------------------------------------------------------------
+
+void MatchSearch::showFloatingButton()
+{
+    TracedProc p(QStringLiteral("showFloatingButton"));
+    if (!m_button) {
+        m_button = new frmButton(&w);
+        m_button->findMatchesNowProc = [this] { findMatchesNow(); };
+        m_button->focusMainProc = [this] { w.msfgMain->setFocus(); };
+        m_button->parkedTopProc = [this] { return w.lblFileName->mapTo(&w, QPoint(0, 0)).y(); };
+    }
+    const QPoint find = w.cmdSpecialFind->mapTo(&w, QPoint(0, 0));
+    const QPoint frame = w.frameButtons->mapTo(&w, QPoint(0, 0));
+    m_button->move(find.x(), frame.y() - m_button->height() + 615 / platform::twipsPerPixel);
+    m_button->show();
+    m_button->raise();
+    w.mnuFindMatches->setVisible(true);
+}
+
+void MatchSearch::unloadFloatingButton()
+{
+    // The button may be removed from within its own click (a layout run by the search).
+    if (m_button) {
+        m_button->hide();
+        m_button->deleteLater();
+        m_button = nullptr;
+    }
+}
+
+void MatchSearch::mnuFindMatches_Click()
+{
+    TracedProc p(QStringLiteral("mnuFindMatches_Click"), true);
+    if (!m_button) {
+        showFloatingButton();
+        m_button->hide();
+    }
+    m_button->cmdGo_Click();
+}
+
+void MatchSearch::setSearchEnabled(bool enabled)
+{
+    if (m_button)
+        m_button->setEnabled(enabled);
+    w.mnuFindMatches->setEnabled(enabled);
+}
+
+// ---- the runs --------------------------------------------------------------------------------
+
+MatchSnapshot MatchSearch::snapshot() const
+{
+    MatchSnapshot s;
+    const platform::FlexGrid& main = *w.msfgMain;
+    const auto& lines = w.grid.lines;
+    for (int r = std::max(1, w.grid.iRowAboveRed + 1); r < main.rows() && r - 1 < lines.size(); ++r)
+        s.main << rowOf(main, r, lines[r - 1].Date);
+    const platform::FlexGrid& bank = *w.msfgBank;
+    if (Coordination* c = Coordination::of(w)) {
+        for (int r = std::max(1, w.grid.iBankRowAboveRed + 1);
+             r < bank.rows() && r - 1 < c->bankRows.size(); ++r)
+            s.bank << rowOf(bank, r, c->bankRows[r - 1].date);
+    }
+    if (w.state.targetDate.isValid())
+        s.targetDay = w.state.targetDate.toJulianDay();
+    return s;
+}
+
+void MatchSearch::findMatchesNow()
+{
+    TracedProc p(QStringLiteral("findMatchesNow"));
+    w.cmdRefresh_Click();
+    if (w.chkShowCoordinatedRows->isChecked())
+        w.chkShowCoordinatedRows->setChecked(false);
+    if (!w.matchPageFilePath.isEmpty() && QFile::exists(w.matchPageFilePath))
+        QFile::remove(w.matchPageFilePath);
+    // A fresh search carries nothing over.
+    m_proposals.clear();
+    m_decisions.clear();
+    m_rejected.clear();
+    refreshMatchesNow();
+}
+
+void MatchSearch::refreshMatchesNow()
+{
+    TracedProc p(QStringLiteral("refreshMatchesNow"));
+    const bool noMainRow = w.grid.iRowAboveRed >= w.msfgMain->rows() - 1;
+    const bool noBankRow = w.grid.iBankRowAboveRed >= w.msfgBank->rows() - 1;
+    if (noMainRow || noBankRow) {
+        noMatches();
+        return;
+    }
+    reallyRefreshMatchesNow();
+}
+
+MatchExclusions MatchSearch::carriedDecisions(QVector<MatchProposal>& accepted) const
+{
+    MatchExclusions e;
+    e.rejected = m_rejected;
+    for (int i = 0; i < m_proposals.size(); ++i) {
+        const MatchProposal& prop = m_proposals[i];
+        if (m_decisions.value(i) == MatchDecision::Accepted) {
+            accepted << prop;
+            e.mainRows.insert(prop.mainRow);
+            e.bankRows.insert(prop.bankRow);
+        } else if (m_decisions.value(i) == MatchDecision::Rejected) {
+            e.rejected.insert({prop.mainRow, prop.bankRow});
+        }
+    }
+    return e;
+}
+
+void MatchSearch::reallyRefreshMatchesNow()
+{
+    TracedProc p(QStringLiteral("reallyRefreshMatchesNow"));
+    QVector<MatchProposal> accepted;
+    const MatchExclusions exclusions = carriedDecisions(accepted);
+    m_rejected = exclusions.rejected;
+
+    const MatchSnapshot s = snapshot();
+    const MatchSettings settings{w.state.nDigitsForConfirmComparison, w.state.maxDayDiffForMatch};
+    std::unique_ptr<QFile> logFile = openMatchLog(w.state.logFolder);
+    std::unique_ptr<QTextStream> log;
+    MatchLogSink sink;
+    if (logFile) {
+        log = std::make_unique<QTextStream>(logFile.get());
+        sink = [&log](const QString& line) { *log << line << "\r\n"; };
+        sink(QStringLiteral("iRowAboveRed=") + QString::number(w.grid.iRowAboveRed));
+        sink(QStringLiteral("msfgMain.Rows=") + QString::number(w.msfgMain->rows()));
+        sink(QStringLiteral("iBankRowAboveRed=") + QString::number(w.grid.iBankRowAboveRed));
+        sink(QStringLiteral("msfgBank.Rows=") + QString::number(w.msfgBank->rows()));
+        sink(QStringLiteral("targetDate=") + shortDateText(w.state.targetDate));
+        sink(QString());
+    }
+    w.setEnabled(false);
+    setSearchEnabled(false);
+    m_proposals = proposeMatches(s, settings, exclusions, sink);
+    setSearchEnabled(true);
+    log.reset();
+    logFile.reset();
+
+    m_found = int(m_proposals.size());
+    m_proposals += accepted;
+    m_decisions = QVector<MatchDecision>(m_found, MatchDecision::Open);
+    m_decisions += QVector<MatchDecision>(accepted.size(), MatchDecision::Accepted);
+    p.log(QStringLiteral("proposals ") + QString::number(m_found) + QStringLiteral(" carried ")
+          + QString::number(accepted.size()));
+    if (m_proposals.isEmpty()) {
+        noMatches();
+        return;
+    }
+    writeMatchPage();
+}
+
+void MatchSearch::noMatches()
+{
+    platform::msgBox(QStringLiteral("לא נמצאו התאמות"), platform::MsgButtons::OK,
+                     platform::MsgIcon::Exclamation, QStringLiteral("התאמות"), true, &w);
+    if (m_window && m_window->isVisible())
+        closeMatchesWindow();
+    w.setEnabled(true);
+}
+
+void MatchSearch::writeMatchPage()
+{
+    TracedProc p(QStringLiteral("writeMatchPage"));
+    if (!m_window) {
+        m_window = new frmMatches;
+        m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_window->onPageEvent = [this](const QString& value) { onPageEvent(value); };
+        m_window->onClose = [this] { cmdCancel_Click(); };
+        connect(m_window->cmdOK, &QPushButton::clicked, this, &MatchSearch::cmdOK_Click);
+        connect(m_window->cmdCancel, &QPushButton::clicked, this, &MatchSearch::cmdCancel_Click);
+        connect(m_window->cmdRefreshMatches, &QPushButton::clicked, this,
+                &MatchSearch::cmdRefreshMatches_Click);
+        connect(m_window->chkShowAll, &QCheckBox::clicked, this, &MatchSearch::chkShowAll_Click);
+    }
+    MatchPageContent c;
+    c.proposals = m_proposals;
+    c.k = m_found;
+    for (int col = kFirstShownCol; col <= kLastShownCol; ++col) {
+        c.headers << w.msfgMain->textMatrix(0, col);
+        c.columnTwips << w.msfgMain->colWidth(col);
+    }
+    for (const MatchProposal& prop : m_proposals) {
+        c.lineCells << shownCells(*w.msfgMain, prop.mainRow);
+        c.bankCells << shownCells(*w.msfgBank, prop.bankRow);
+    }
+    c.imagesUrl = QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath())
+                                          .filePath(QStringLiteral("images")) + QLatin1Char('/'))
+                      .toString();
+    c.showAll = m_window->chkShowAll->isChecked();
+    QFile page(w.matchPageFilePath);
+    if (!page.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner)) {
+        p.log(QStringLiteral("cannot write ") + w.matchPageFilePath);
+        w.setEnabled(true);
+        return;
+    }
+    page.write(matchPageHtml(c).toUtf8());
+    page.close();
+    publishDecisions();
+    const MatchBrowserSize size = matchBrowserSize(c.columnTwips, int(m_proposals.size()));
+    m_window->showPage(w.matchPageFilePath, size.width, size.height);
+    if (!m_window->isVisible()) {
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+}
+
+void MatchSearch::onPageEvent(const QString& value)
+{
+    const auto event = parseMatchPageEvent(value, int(m_decisions.size()));
+    if (!event) {
+        globals::writeLog(QStringLiteral("onPageEvent"), QStringLiteral("refused: ") + value);
+        return;
+    }
+    m_decisions[event->first - 1] = event->second;
+    publishDecisions();
+}
+
+// The decisions as the window's property "decisions": one letter per proposal, "o" open,
+// "a" accepted, "r" rejected (what a test or a screen reader can read without the page).
+void MatchSearch::publishDecisions()
+{
+    if (!m_window)
+        return;
+    QString text;
+    for (MatchDecision d : m_decisions)
+        text += d == MatchDecision::Accepted ? QLatin1Char('a')
+                : d == MatchDecision::Rejected ? QLatin1Char('r')
+                                               : QLatin1Char('o');
+    m_window->setProperty("decisions", text);
+    QStringList texts;
+    for (const MatchProposal& prop : m_proposals)
+        texts << prop.text();
+    m_window->setProperty("proposals", texts.join(QLatin1Char(',')));
+}
+
+void MatchSearch::chkShowAll_Click()
+{
+    if (!m_window)
+        return;
+    QVector<int> decided;
+    for (int i = 0; i < m_decisions.size(); ++i)
+        if (m_decisions[i] != MatchDecision::Open)
+            decided << i + 1;
+    m_window->runScript(showDecidedScript(m_window->chkShowAll->isChecked(), decided));
+}
+
+void MatchSearch::cmdRefreshMatches_Click()
+{
+    TracedProc p(QStringLiteral("cmdRefreshMatches_Click"), true);
+    if (!m_window)
+        return;
+    m_window->setEnabled(false);
+    refreshMatchesNow();
+    if (m_window)
+        m_window->setEnabled(true);
+}
+
+void MatchSearch::cmdOK_Click()
+{
+    TracedProc p(QStringLiteral("frmMatches.cmdOK_Click"), true);
+    if (m_window)
+        m_window->hide();
+    w.setEnabled(true);
+    applyConfirmedMatches();
+    closeMatchesWindow();
+    w.msfgMain->setFocus();
+}
+
+void MatchSearch::cmdCancel_Click()
+{
+    TracedProc p(QStringLiteral("frmMatches.cmdCancel_Click"), true);
+    closeMatchesWindow();
+    w.setEnabled(true);
+    w.msfgMain->setFocus();
+}
+
+void MatchSearch::closeMatchesWindow()
+{
+    if (m_window)
+        m_window->hide();
+    m_proposals.clear();
+    m_decisions.clear();
+    m_rejected.clear();
+    m_found = 0;
+    publishDecisions();
+}
+
+void MatchSearch::applyConfirmedMatches()
+{
+    TracedProc p(QStringLiteral("applyConfirmedMatches"));
+    auto& g = w.grid;
+    g.suspendMainRedraw = true;
+    w.msfgMain->setRedraw(false);
+    w.msfgBank->setRedraw(false);
+    g.suspendSummaryLabels = true;
+    globals::unpaintMarkedLines(w, togglePaintProc);
+    if (unmarkBankRowsProc)
+        unmarkBankRowsProc();
+    for (int i = 0; i < m_proposals.size(); ++i) {
+        if (m_decisions.value(i) != MatchDecision::Accepted)
+            continue;
+        const MatchProposal& prop = m_proposals[i];
+        p.log(QStringLiteral("coordinating ") + prop.text());
+        if (coordinatePairProc)
+            coordinatePairProc(prop.bankRow, prop.mainRow);
+    }
+    g.suspendMainRedraw = false;
+    g.suspendSummaryLabels = false;
+    if (refreshMainSummaryLabelsProc)
+        refreshMainSummaryLabelsProc();
+    w.msfgBank->setRedraw(true);
+    w.msfgBank->refresh();
+    w.msfgMain->setRedraw(true);
+    w.msfgMain->refresh();
+}
+
+} // namespace coordination

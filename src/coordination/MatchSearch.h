@@ -1,0 +1,86 @@
+#pragma once
+// The match search on the coordination screen: a run of the proposals over what both grids
+// show, the matches window with its decisions, refresh and OK, the floating button and the menu
+// item that start it. A child object of the main window (objectName "matchSearch").
+//
+// The decisions are the program's: the page reports each click, and a refresh or OK reads them
+// here, never from the page. Between two runs in one matches window the accepted pairs stay
+// accepted (their rows reserved, listed after the new proposals) and rejected pairs are never
+// proposed again; closing the window forgets both.
+#include "coordination/MatchPage.h"
+#include "coordination/MatchProposals.h"
+#include "coordination/frmButton.h"
+#include "coordination/frmMatches.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+#include <functional>
+
+class frmMain;
+
+namespace coordination {
+
+class MatchSearch : public QObject {
+    Q_OBJECT
+public:
+    explicit MatchSearch(frmMain& window);
+    ~MatchSearch() override;
+    static MatchSearch& install(frmMain& window);
+    static MatchSearch* of(frmMain& window);
+
+    // A fresh search: the grids reloaded, earlier decisions forgotten.
+    void findMatchesNow();
+    // A run that keeps the decisions of the open matches window.
+    void refreshMatchesNow();
+    // OK: the marks made by hand are removed, then each accepted pair is marked and coordinated,
+    // in page order.
+    void applyConfirmedMatches();
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdRefreshMatches_Click();
+    void chkShowAll_Click();
+
+    // The menu item: the button's search, the button loaded (hidden) when it was not.
+    void mnuFindMatches_Click();
+    // Shows the button at its first place (the balances agree) / removes it.
+    void showFloatingButton();
+    void unloadFloatingButton();
+
+    // What both grids show below their red lines.
+    MatchSnapshot snapshot() const;
+
+    const QVector<MatchProposal>& proposals() const { return m_proposals; }
+    const QVector<MatchDecision>& decisions() const { return m_decisions; }
+    frmMatches* matchesWindow() const { return m_window; }
+    frmButton* floatingButton() const { return m_button; }
+
+    // Procedures of other subsystems, installed by the application.
+    std::function<void(bool isConfirmed)> togglePaintProc;   // the current line of msfgMain
+    std::function<void()> unmarkBankRowsProc;               // every bank row marked by hand
+    std::function<void()> refreshMainSummaryLabelsProc;
+    // Marks the line of mainRow and the bank row bankRow and coordinates them.
+    std::function<void(int bankRow, int mainRow)> coordinatePairProc;
+
+private:
+    void reallyRefreshMatchesNow();
+    void onPageEvent(const QString& value);
+    void writeMatchPage();
+    void publishDecisions();
+    void closeMatchesWindow();
+    void noMatches();
+    void setSearchEnabled(bool enabled);
+    MatchExclusions carriedDecisions(QVector<MatchProposal>& accepted) const;
+
+    frmMain& w;
+    QVector<MatchProposal> m_proposals;
+    QVector<MatchDecision> m_decisions;
+    QSet<MatchPair> m_rejected;
+    int m_found = 0;   // the proposals found by the last run; the rest were carried over
+    QPointer<frmMatches> m_window;
+    QPointer<frmButton> m_button;
+};
+
+} // namespace coordination

@@ -1,0 +1,69 @@
+#include "coordination/frmButton.h"
+
+#include "model/Trace.h"
+#include "platform/FlexGrid.h"
+
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace coordination {
+
+namespace {
+constexpr int px(int twips)
+{
+    return twips / platform::twipsPerPixel;
+}
+} // namespace
+
+frmButton::frmButton(QWidget* mainWindow) : QWidget(mainWindow)
+{
+    setObjectName(QStringLiteral("frmButton"));
+    // Only the banner and the close box show: the rest of the overlay is see-through.
+    setAttribute(Qt::WA_NoSystemBackground);
+    resize(px(1680), px(465));
+    cmdGo = new QPushButton(QStringLiteral("מצא התאמות"), this);
+    cmdGo->setObjectName(QStringLiteral("cmdGo"));
+    cmdGo->setGeometry(0, px(465) - 27, 103, 27);
+    cmdGo->setCursor(Qt::PointingHandCursor);
+    cmdGo->setStyleSheet(QStringLiteral(
+        "QPushButton { background-color: rgb(204,0,0); color: white; font-weight: bold; "
+        "border: none; border-radius: 4px; }"));
+    cmdClose = new QPushButton(QStringLiteral("x"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setGeometry(px(1470), 0, px(210), px(225));
+    connect(cmdGo, &QPushButton::clicked, this, &frmButton::cmdGo_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmButton::cmdClose_Click);
+}
+
+void frmButton::resetFloatingButton()
+{
+    cmdClose->hide();
+    move(px(2100), (parkedTopProc ? parkedTopProc() : 0) + px(480));
+}
+
+void frmButton::cmdGo_Click()
+{
+    globals::TracedProc p(QStringLiteral("frmButton.cmdGo_Click"), true);
+    if (focusMainProc)
+        focusMainProc();
+    resetFloatingButton();
+    if (findMatchesNowProc)
+        findMatchesNowProc();
+}
+
+void frmButton::cmdClose_Click()
+{
+    globals::TracedProc p(QStringLiteral("frmButton.cmdClose_Click"), true);
+    if (focusMainProc)
+        focusMainProc();
+    resetFloatingButton();
+}
+
+void frmButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && isEnabled())
+        cmdGo_Click();
+}
+
+} // namespace coordination

@@ -1,0 +1,119 @@
+#include "coordination/frmMatches.h"
+
+#include "platform/FlexGrid.h"
+#include "shell/clsForward.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace coordination {
+
+namespace {
+constexpr int kBrowserLeftPx = 120 / platform::twipsPerPixel;
+constexpr int kBrowserTopPx = 135 / platform::twipsPerPixel;
+constexpr int kFrameHeightPx = 40;
+constexpr int kHookAttempts = 200;
+constexpr int kHookRetryMs = 50;
+
+int px(int twips)
+{
+    return twips / platform::twipsPerPixel;
+}
+} // namespace
+
+frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmMatches"));
+    setWindowTitle(QStringLiteral("התאמות"));
+    setLayoutDirection(Qt::RightToLeft);
+    wb = new QWebEngineView(this);
+    wb->setObjectName(QStringLiteral("wb"));
+    m_forward = new clsForward(this);
+    m_forward->attach(wb->page());
+    m_forward->Set_Destination([this](const QString& value) {
+        if (onPageEvent)
+            onPageEvent(value);
+    });
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* row = new QHBoxLayout(Frame1);
+    cmdOK = new QPushButton(QStringLiteral("אישור"), Frame1);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("ביטול"), Frame1);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdRefreshMatches = new QPushButton(QStringLiteral("מצא מחדש"), Frame1);
+    cmdRefreshMatches->setObjectName(QStringLiteral("cmdRefreshMatches"));
+    chkShowAll = new QCheckBox(QStringLiteral("הצג את כל השורות"), Frame1);
+    chkShowAll->setObjectName(QStringLiteral("chkShowAll"));
+    row->addWidget(cmdOK);
+    row->addWidget(cmdCancel);
+    row->addWidget(cmdRefreshMatches);
+    row->addStretch();
+    row->addWidget(chkShowAll);
+    Frame1->setEnabled(false);
+    connect(wb, &QWebEngineView::loadFinished, this, [this](bool) { hookPage(0); });
+}
+
+void frmMatches::showPage(const QString& pageFile, int browserWidthTwips, int browserHeightTwips)
+{
+    Frame1->setEnabled(false);
+    ++m_pageGeneration;
+    const int w = px(browserWidthTwips);
+    const int h = px(browserHeightTwips);
+    wb->setGeometry(kBrowserLeftPx, kBrowserTopPx, w, h);
+    const int frameTop = kBrowserTopPx + h + px(45);
+    Frame1->setGeometry(kBrowserLeftPx, frameTop, w, kFrameHeightPx);
+    // The window's 510 twips below the frame hold its caption bar too: the client keeps 60.
+    setFixedSize(w + 2 * kBrowserLeftPx, frameTop + kFrameHeightPx + px(60));
+    wb->load(QUrl::fromLocalFile(pageFile));
+}
+
+void frmMatches::hookPage(int attempt)
+{
+    const int generation = m_pageGeneration;
+    m_forward->hookButton([this, attempt, generation](bool hooked) {
+        if (generation != m_pageGeneration)
+            return;
+        if (hooked) {
+            Frame1->setEnabled(true);
+        } else if (attempt < kHookAttempts) {
+            QTimer::singleShot(kHookRetryMs, this, [this, attempt] { hookPage(attempt + 1); });
+        } else {
+            // The page cannot report decisions; the window can still be left.
+            Frame1->setEnabled(true);
+            cmdOK->setEnabled(false);
+        }
+    });
+}
+
+void frmMatches::runScript(const QString& script)
+{
+    wb->page()->runJavaScript(script);
+}
+
+void frmMatches::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (onClose)
+        onClose();
+}
+
+void frmMatches::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && Frame1->isEnabled()) {
+        cmdCancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace coordination

@@ -1,0 +1,49 @@
+#pragma once
+// The matches window: the match page in a browser with OK, Cancel, refresh and "show all rows".
+// It only shows; MatchSearch holds the proposals and the decisions and answers the buttons.
+// The buttons stay disabled until the page's clicks reach the program.
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QFrame;
+class QPushButton;
+class QWebEngineView;
+class clsForward;
+
+namespace coordination {
+
+class frmMatches : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMatches(QWidget* parent = nullptr);
+
+    // Sizes the window for the page (browser size in twips) and loads the page file; each
+    // decision the page reports is handed to onPageEvent.
+    void showPage(const QString& pageFile, int browserWidthTwips, int browserHeightTwips);
+    void runScript(const QString& script);
+
+    std::function<void(const QString& value)> onPageEvent;
+    // The window's close box: as Cancel.
+    std::function<void()> onClose;
+
+    QWebEngineView* wb = nullptr;
+    QFrame* Frame1 = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdRefreshMatches = nullptr;
+    QCheckBox* chkShowAll = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void hookPage(int attempt);
+
+    clsForward* m_forward = nullptr;
+    int m_pageGeneration = 0;
+};
+
+} // namespace coordination

@@ -1,0 +1,22 @@
+#include "shell/MarkedLines.h"
+
+#include "platform/FlexGrid.h"
+#include "shell/frmMain.h"
+
+namespace globals {
+
+void unpaintMarkedLines(frmMain& w, const std::function<void(bool isConfirmed)>& togglePaint)
+{
+    if (!togglePaint || !w.grid.paintedIDs)
+        return;
+    const QSet<QString> marked = *w.grid.paintedIDs;
+    for (const QString& id : marked) {
+        const int index = w.getLineIndexByID(id.toInt());
+        if (index < 0)
+            continue;
+        w.msfgMain->setRow(index + 1);
+        togglePaint(true);
+    }
+}
+
+} // namespace globals

@@ -1,0 +1,121 @@
+// Match proposals through the real program: once the balances agree the floating button finds
+// three proposals, the page reports two accepts and a reject, a refresh lists the accepted pairs
+// last and green without the rejected one, and OK closes the window. A bank text that looks like
+// markup shows as text. The matching settings typed in their dialogs reach dunmar.ini at exit.
+#include "platform/IniFile.h"
+#include "support/CoordRun.h"
+#include "support/TestSupport.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+const QString kMarkup = QStringLiteral("<img src=x onerror=alert(1)>");
+
+// Two bank rows after the reset line up to the target date (2024-03-09); with the fixture's own
+// row of 2024-03-08 they pair with the three lines of match-lines.sql: by reference and amount
+// (quality 0), same day and amount without a reference (quality 1), same day and amount with
+// other references (quality 4).
+const QString kBankRows = QStringLiteral(
+    "\nINSERT INTO leumiOsh VALUES "
+    "('12-345', '2024-03-06', 0, 8, 'A-4321', '<img src=x onerror=alert(1)>', 0, 640, 560),"
+    "('12-345', '2024-03-07', 0, 9, NULL, 'העברה', 2000, 0, 2560);\n");
+
+int count(const QString& html, const QString& pattern)
+{
+    return int(html.count(QRegularExpression(pattern)));
+}
+
+} // namespace
+
+class tst_matches_e2e : public QObject {
+    Q_OBJECT
+private slots:
+    void proposalsAcceptedRejectedRefreshedAndApplied();
+    void settingsReachTheIniFileAtExit();
+};
+
+void tst_matches_e2e::proposalsAcceptedRejectedRefreshedAndApplied()
+{
+    testsupport::CoordRun run(kBankRows,
+                                     testsupport::fixtureText(QStringLiteral("match-lines.sql")));
+    run.start({QStringLiteral("click cmdBankCoordination"),
+               // The button floats over the window once the balances agree.
+               QStringLiteral("click cmdGo"),
+               QStringLiteral("window frmMatches"),
+               QStringLiteral("property frmMatches decisions ooo"),
+               // The buttons come alive once the page's clicks reach the program.
+               QStringLiteral("focus cmdRefreshMatches"),
+               QStringLiteral("page wb ") + run.path(QStringLiteral("first.html")),
+               QStringLiteral("js wb acceptClicked(1)"),
+               QStringLiteral("js wb rejectClicked(3)"),
+               QStringLiteral("js wb acceptClicked(2)"),
+               QStringLiteral("property frmMatches decisions aar"),
+               QStringLiteral("click cmdRefreshMatches"),
+               QStringLiteral("property frmMatches decisions aa"),
+               QStringLiteral("focus cmdRefreshMatches"),
+               QStringLiteral("page wb ") + run.path(QStringLiteral("refreshed.html")),
+               QStringLiteral("click cmdOK"),
+               QStringLiteral("focus cmdExitCoordination"),
+               QStringLiteral("text lblFileName ") + run.path(QStringLiteral("done.txt")),
+               QStringLiteral("answer no")});
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+    QVERIFY(QFile::exists(run.path(QStringLiteral("done.txt"))));
+
+    const QString first = run.read(QStringLiteral("first.html"));
+    QCOMPARE(count(first, QStringLiteral("id=\"trDunmar\"")), 3);
+    QCOMPARE(count(first, QStringLiteral("id=\"trBank\"")), 3);
+    // Quality 0, 1 and 4 in the order found.
+    const QStringList colours{QStringLiteral("#9999FF"), QStringLiteral("#BBBBFF"),
+                              QStringLiteral("#DDDDFF")};
+    int at = 0;
+    for (const QString& colour : colours) {
+        at = first.indexOf(QStringLiteral("bgclr=\"") + colour + QLatin1Char('"'), at);
+        QVERIFY2(at >= 0, qPrintable(colour));
+    }
+    // The bank's text is shown, never run.
+    QVERIFY(first.contains(kMarkup.toHtmlEscaped()));
+    QVERIFY(!first.contains(kMarkup));
+    QVERIFY(first.contains(QStringLiteral("ספק א")));
+
+    // After the refresh: the two accepted pairs, green, accept pressed; the rejected pair gone.
+    const QString refreshed = run.read(QStringLiteral("refreshed.html"));
+    QCOMPARE(count(refreshed, QStringLiteral("id=\"trDunmar\"")), 2);
+    QCOMPARE(count(refreshed, QStringLiteral("bgclr=\"#AAFFAA\"")), 4);
+    QCOMPARE(count(refreshed, QStringLiteral("id=\"imgAcceptPressed\"[^>]*onclick=\"[^\"]*\">")), 2);
+    QVERIFY(refreshed.contains(QStringLiteral("ספק א")));
+    QVERIFY(refreshed.contains(QStringLiteral("לקוח ג")));
+    QVERIFY(!refreshed.contains(QStringLiteral("עמלות")));
+}
+
+void tst_matches_e2e::settingsReachTheIniFileAtExit()
+{
+    testsupport::CoordRun run;
+    run.start({QStringLiteral("menu mnuNDigitsForConfirmComparison"),
+               QStringLiteral("focus txtNDigits"),
+               QStringLiteral("type 3.4"),
+               QStringLiteral("click cmdOK"),
+               QStringLiteral("menu mnuMaxDayDiffForMatch"),
+               QStringLiteral("focus txtMaxDiff"),
+               QStringLiteral("type 41"),
+               QStringLiteral("click cmdOK"),
+               QStringLiteral("focus txtMaxDiff"),
+               QStringLiteral("type 12.5"),
+               QStringLiteral("click cmdOK"),
+               QStringLiteral("focus msfgMain")});
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+    QVERIFY(messages.contains(QStringLiteral("שגיאה\tעל המספר להיות בין 0 ל- 40")));
+    const QString ini = run.env.ini();
+    QCOMPARE(platform::ini::readInt(ini, QStringLiteral("bank sync"),
+                                    QStringLiteral("nDigitsForConfirmComparison"), 0), 3);
+    QCOMPARE(platform::ini::readInt(ini, QStringLiteral("bank sync"),
+                                    QStringLiteral("maxDayDiffForMatch"), 0), 12);
+}
+
+QTEST_MAIN(tst_matches_e2e)
+#include "tst_matches_e2e.moc"

@@ -1,0 +1,271 @@
+// The matches window on a loaded main window with a bank grid beside it: the page's decisions
+// reach the program, a refresh keeps the accepted pairs (listed last) and drops the rejected,
+// OK unpaints the lines marked by hand and then coordinates each accepted pair in page order.
+// The floating button parks on its close box, starts the search from anywhere on it, and the
+// menu item works while the button was never shown.
+#include "coordination/Coordination.h"
+#include "coordination/MatchSearch.h"
+#include "model/GridSetup.h"
+#include "model/Trace.h"
+#include "platform/FlexGrid.h"
+#include "shell/frmMain.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QPushButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+
+using namespace coordination;
+using namespace maingrid;
+
+namespace {
+
+BankRow bankRow(const char* iso, const char* confirm, double in, double out)
+{
+    BankRow r;
+    r.accountNum = QStringLiteral("12-345");
+    r.date = QDate::fromString(QLatin1String(iso), Qt::ISODate);
+    r.confirm = QString::fromUtf8(confirm);
+    r.description = QStringLiteral("שורה");
+    r.in = in;
+    r.out = out;
+    return r;
+}
+
+} // namespace
+
+class tst_matcheswindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::LoadedWindow> lw;
+    frmMain* w = nullptr;
+    MatchSearch* search = nullptr;
+    QStringList events;   // what the hooks were asked to do, in order
+
+    int mainRowOf(const QString& detail) const
+    {
+        for (int r = 1; r < w->msfgMain->rows(); ++r)
+            if (w->msfgMain->textMatrix(r, colDetail) == detail)
+                return r;
+        return -1;
+    }
+    QStringList proposalTexts() const
+    {
+        QStringList out;
+        for (const MatchProposal& p : search->proposals())
+            out << p.text();
+        return out;
+    }
+    void runOnPage(const QString& script)
+    {
+        bool done = false;
+        search->matchesWindow()->wb->page()->runJavaScript(script, [&done](const QVariant&) { done = true; });
+        QTRY_VERIFY(done);
+    }
+
+    QString pageValue(const QString& expression)
+    {
+        QString value;
+        bool done = false;
+        search->matchesWindow()->wb->page()->runJavaScript(expression, [&](const QVariant& v) {
+            value = v.toString();
+            done = true;
+        });
+        [&] { QTRY_VERIFY(done); }();
+        return value;
+    }
+
+private slots:
+    void init()
+    {
+        testsupport::LoadedWindow::Setup setup;
+        setup.endProcess = [](int) { QFAIL("the process must not end"); };
+        lw = testsupport::LoadedWindow::fromFixture(
+            QStringLiteral("basic.sql"), setup,
+            testsupport::fixtureText(QStringLiteral("match-lines.sql")));
+        w = lw->window();
+        w->show();
+        // The bank grid: four rows up to the reset day, then three open rows.
+        Coordination::of(*w)->fillBankGrid(
+            {bankRow("2024-03-01", "5501", 0, 4500), bankRow("2024-03-01", "1001", 12000, 0),
+             bankRow("2024-03-03", "", 0, 9800), bankRow("2024-03-05", "1002", 3500, 0),
+             bankRow("2024-03-06", "A-4321", 0, 640), bankRow("2024-03-07", "", 2000, 0),
+             bankRow("2024-03-08", "7700", 0, 300)});
+        w->grid.iBankRowAboveRed = 4;
+        w->state.progMode = 0;   // the coordination screen
+        w->state.targetDate = QDate(2024, 3, 9);
+        w->matchPageFilePath = lw->env().temp(QStringLiteral("matchPage.htm"));
+        search = MatchSearch::of(*w);
+        QVERIFY(search);
+        events.clear();
+        search->togglePaintProc = [this](bool isConfirmed) {
+            events << QStringLiteral("toggle %1 %2").arg(w->msfgMain->row()).arg(isConfirmed);
+        };
+        search->coordinatePairProc = [this](int bankRow, int mainRow) {
+            events << QStringLiteral("coordinate %1 %2").arg(bankRow).arg(mainRow);
+        };
+    }
+    void cleanup()
+    {
+        lw.reset();
+        w = nullptr;
+        search = nullptr;
+    }
+
+    void decisionsRefreshAndOK()
+    {
+        search->findMatchesNow();
+        const int supplier = mainRowOf(QStringLiteral("ספק א"));
+        const int customer = mainRowOf(QStringLiteral("לקוח ג"));
+        const int fees = mainRowOf(QStringLiteral("עמלות"));
+        QVERIFY(supplier > w->grid.iRowAboveRed);
+        QCOMPARE(proposalTexts(), (QStringList{QStringLiteral("0 %1 5").arg(supplier),
+                                               QStringLiteral("1 %1 6").arg(customer),
+                                               QStringLiteral("4 %1 7").arg(fees)}));
+        frmMatches* window = search->matchesWindow();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(!w->isEnabled());
+        QTRY_VERIFY(window->Frame1->isEnabled());
+
+        runOnPage(QStringLiteral("acceptClicked(3); rejectClicked(2); acceptClicked(1);"));
+        QTRY_COMPARE(window->property("decisions").toString(), QStringLiteral("ara"));
+        // A second click on a pressed picture undoes the decision.
+        runOnPage(QStringLiteral("acceptPressedClicked(3);"));
+        QTRY_COMPARE(window->property("decisions").toString(), QStringLiteral("aro"));
+        runOnPage(QStringLiteral("acceptClicked(3);"));
+        QTRY_COMPARE(window->property("decisions").toString(), QStringLiteral("ara"));
+
+        window->cmdRefreshMatches->click();
+        // Nothing new: the accepted pairs are carried over in their order, the rejected is gone.
+        QCOMPARE(proposalTexts(), (QStringList{QStringLiteral("0 %1 5").arg(supplier),
+                                               QStringLiteral("4 %1 7").arg(fees)}));
+        QCOMPARE(window->property("decisions").toString(), QStringLiteral("aa"));
+        QVERIFY(window->isVisible());
+        QTRY_VERIFY(window->Frame1->isEnabled());
+
+        // A line marked by hand before OK.
+        const int marked = mainRowOf(QStringLiteral("מכירה ללקוח ב"));
+        w->grid.paintedIDs = QSet<QString>{w->grid.lines[marked - 1].id};
+        window->cmdOK->click();
+        QCOMPARE(events, (QStringList{QStringLiteral("toggle %1 1").arg(marked),
+                                      QStringLiteral("coordinate 5 %1").arg(supplier),
+                                      QStringLiteral("coordinate 7 %1").arg(fees)}));
+        QVERIFY(!window->isVisible());
+        QVERIFY(w->isEnabled());
+        QVERIFY(search->proposals().isEmpty());
+    }
+
+    void showAllBringsBackTheDecidedRows()
+    {
+        search->findMatchesNow();
+        frmMatches* window = search->matchesWindow();
+        QTRY_VERIFY(window->Frame1->isEnabled());
+        runOnPage(QStringLiteral("acceptClicked(1);"));
+        QTRY_COMPARE(window->property("decisions").toString(), QStringLiteral("aoo"));
+        const QString firstRow = QStringLiteral("document.querySelectorAll('[id=\"trDunmar\"]')[0].style.");
+        // The accepted proposal shrinks away; the others stay.
+        QTRY_COMPARE(pageValue(firstRow + QStringLiteral("display")), QStringLiteral("none"));
+        QCOMPARE(pageValue(QStringLiteral("document.querySelectorAll('[id=\"trDunmar\"]')[1].style.display")),
+                 QString());
+        window->chkShowAll->click();
+        QTRY_COMPARE(pageValue(firstRow + QStringLiteral("display")), QString());
+        QCOMPARE(pageValue(firstRow + QStringLiteral("height")), QStringLiteral("17px"));
+        QCOMPARE(pageValue(firstRow + QStringLiteral("backgroundColor")), QStringLiteral("rgb(170, 255, 170)"));
+        window->cmdCancel->click();
+    }
+
+    void rejectedPairIsProposedAgainAfterTheWindowCloses()
+    {
+        search->findMatchesNow();
+        frmMatches* window = search->matchesWindow();
+        QTRY_VERIFY(window->Frame1->isEnabled());
+        runOnPage(QStringLiteral("rejectClicked(1);"));
+        QTRY_COMPARE(window->property("decisions").toString(), QStringLiteral("roo"));
+        window->cmdRefreshMatches->click();
+        QCOMPARE(search->proposals().size(), 2);
+        QCOMPARE(search->proposals().first().quality, 1);
+        QTRY_VERIFY(window->Frame1->isEnabled());
+        window->cmdCancel->click();
+        QVERIFY(events.isEmpty());
+        QVERIFY(w->isEnabled());
+        search->findMatchesNow();
+        QCOMPARE(search->proposals().size(), 3);
+        QCOMPARE(search->proposals().first().quality, 0);
+    }
+
+    void floatingButtonParksAndStarts()
+    {
+        w->mnuFindMatches->setVisible(true);
+        frmButton* button = search->floatingButton();
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->parentWidget(), w);
+        QVERIFY(button->cmdClose->isVisible());
+        button->cmdClose->click();
+        QVERIFY(button->isVisible());
+        QVERIFY(!button->cmdClose->isVisible());
+        QCOMPARE(button->x(), 2100 / 15);
+        QVERIFY(!search->matchesWindow());
+        // A click on the overlay itself, away from the banner, starts the search.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(search->matchesWindow() && search->matchesWindow()->isVisible());
+        search->matchesWindow()->cmdCancel->click();
+        // A layout without coordination removes the button.
+        w->mnuFindMatches->setVisible(false);
+        QTRY_VERIFY(!search->floatingButton());
+    }
+
+    void menuItemSearchesWithoutTheButtonShown()
+    {
+        w->mnuFindMatches->setVisible(true);
+        search->unloadFloatingButton();
+        QVERIFY(!search->floatingButton());
+        w->mnuFindMatches->trigger();
+        QVERIFY(search->floatingButton());
+        QVERIFY(!search->floatingButton()->isVisible());
+        QVERIFY(search->matchesWindow() && search->matchesWindow()->isVisible());
+        QCOMPARE(search->proposals().size(), 3);
+    }
+
+    void matchLogOnlyWhileTracing()
+    {
+        const QString folder = lw->env().log + QStringLiteral("/matches");
+        w->state.logFolder = folder;
+        const QString log = folder + QStringLiteral("/match_log.txt");
+        globals::setTraceEnabled(false);
+        search->findMatchesNow();
+        search->matchesWindow()->cmdCancel->click();
+        QVERIFY(!QFile::exists(log));
+        globals::setTraceEnabled(true);
+        search->findMatchesNow();
+        globals::setTraceEnabled(false);
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY(text.startsWith(QStringLiteral("iRowAboveRed=")));
+        QVERIFY(text.contains(QStringLiteral("want to add pair ")));
+        QVERIFY(text.contains(QStringLiteral("end of 5th bank loop\r\n")));
+        QCOMPARE(f.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        QCOMPARE(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
+                 QFile::Permissions());
+    }
+
+    void noRowBelowTheRedLineGivesTheMessage()
+    {
+        testsupport::ScriptedResponder responder;
+        w->grid.iBankRowAboveRed = w->msfgBank->rows() - 1;
+        search->findMatchesNow();
+        QVERIFY(!search->matchesWindow());
+        QCOMPARE(responder.shown().size(), 1);
+        QCOMPARE(responder.shown().first().text, QStringLiteral("לא נמצאו התאמות"));
+        QCOMPARE(responder.shown().first().title, QStringLiteral("התאמות"));
+        QVERIFY(w->isEnabled());
+    }
+};
+
+QTEST_MAIN(tst_matcheswindow)
+#include "tst_matcheswindow.moc"
