@@ -1,6 +1,7 @@
 #include "app/MainWindowServices.h"
 
 #include "charts/DailySummary.h"
+#include "consolidation/MoveOrCopy.h"
 #include "coordination/Coordination.h"
 #include "coordination/frmNDays.h"
 #include "forecast/frmConstantTransactions.h"
@@ -24,6 +25,8 @@
 #include "startup/SecondCopy.h"
 #include "startup/StartupController.h"
 #include "shell/frmMain.h"
+
+#include <QPushButton>
 
 namespace app {
 
@@ -107,6 +110,9 @@ void installMainWindowServices(frmMain& w)
     coord.updateIpusProc = [&resetLine] { resetLine.updateIpus(); };
     coord.cmdGoToIpusLineProc = [&resetLine] { resetLine.cmdGoToIpusLine_Click(); };
     menus.mnuNDays_ClickProc = [&w] { coordination::frmNDays(w.state, &w).run(); };
+
+    // Moving or copying the selected lines into another file.
+    QObject::connect(w.cmdMove, &QPushButton::clicked, &w, [&w] { consolidation::cmdMove_Click(w); });
 }
 
 void showAfterFormLoad(frmMain& w)

@@ -76,7 +76,7 @@ MenuCommands& MenuCommands::install(frmMain& window)
             [&channel] { channel.cmdGoToAutomaticCoordination_Click(); });
     // Buttons and menu items of commands this program does not have yet say so instead of
     // doing nothing.
-    for (QPushButton* button : {window.cmdTzefi, window.cmdSubtractFromTzefi, window.cmdMove,
+    for (QPushButton* button : {window.cmdTzefi, window.cmdSubtractFromTzefi,
                                 window.cmdFind, window.cmdMonthReport, window.cmdSpecialFind,
                                 window.cmdNext, window.cmdPrev, window.cmdExitCoordination,
                                 window.cmdSetTargetDate}) {

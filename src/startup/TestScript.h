@@ -36,6 +36,8 @@
 //   cell <col> <row> make a cell of the grid current, as a click on it does, and give the grid
 //                    the focus; <col> is a column name (kind, date, confirm, detail, in, out,
 //                    type) or number, <row> a row number or the detail text shown in the row
+//   select <row> <row>  select the whole lines of the grid from the first row to the second
+//                    (row numbers), as a drag over them does; the first becomes current
 //   type <text>      type the text as a user does, one key press per character, into the
 //                    widget that has the focus (on the grid the first character opens the
 //                    cell's editor, the others go to the editor)

@@ -183,7 +183,6 @@ void TstMenus::windowsNotYetAvailable_data()
         << "cmdGoToAutomaticCoordination" << "התאמה אוטומטית";
     QTest::newRow("forecast button") << "cmdTzefi" << "צפי";
     QTest::newRow("subtract from forecast button") << "cmdSubtractFromTzefi" << "הפחת מצפי";
-    QTest::newRow("move button") << "cmdMove" << "העבר";
     QTest::newRow("find button") << "cmdFind" << "חפש";
     QTest::newRow("find a match button") << "cmdSpecialFind" << "חפש התאמה";
     QTest::newRow("next button") << "cmdNext" << "הבא";
