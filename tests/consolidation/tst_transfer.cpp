@@ -1,0 +1,277 @@
+// The transfer dialog over a loaded main window, on real files: the main road (files chosen in
+// the file dialog, date and amount typed, OK), the refusals and a failing second file that
+// leave both files byte for byte as they were, and the grid's keys.
+#include "consolidation/frmTransfer.h"
+#include "platform/FlexGrid.h"
+#include "shell/frmMain.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+
+using consolidation::frmTransfer;
+
+namespace {
+
+QByteArray bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+double scalarOf(const QString& path, const QString& sql)
+{
+    platform::Connection c;
+    c.open(path);
+    return c.scalar(sql).toDouble();
+}
+
+frmTransfer* current = nullptr;
+
+// Where a key goes: the open cell editor, else the grid.
+QWidget* keyTarget()
+{
+    if (current->txtCell->isVisible())
+        return current->txtCell;
+    return current->msfg;
+}
+
+void keys(const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::keyClicks(keyTarget(), QString(ch));
+}
+
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(keyTarget(), k, mods);
+}
+
+struct Fixture {
+    std::unique_ptr<testsupport::LoadedWindow> lw =
+        testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"));
+    QString a = testsupport::buildFixture(lw->env().data, QStringLiteral("basic.sql"), "a.cfx");
+    QString b = testsupport::buildFixture(lw->env().data, QStringLiteral("basic.sql"), "b.cfx");
+    testsupport::ScriptedResponder responder;
+    frmTransfer dlg{*lw->window(), lw->window()};
+
+    Fixture()
+    {
+        current = &dlg;
+        dlg.show();
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    }
+    // Chooses the file of a side through the side's button and the file dialog.
+    void browse(int side, const QString& path)
+    {
+        testsupport::OpenDialogDriver driver(path);
+        driver.timer.start();
+        QTest::mouseClick(dlg.cmdBrowse[side], Qt::LeftButton);
+        QTRY_VERIFY(!driver.timer.isActive());
+    }
+    void at(int row, int col)
+    {
+        dlg.msfg->setFocus();
+        dlg.msfg->setRow(row);
+        dlg.msfg->setCol(col);
+    }
+    QString cell(int row, int col) const { return dlg.msfg->textMatrix(row, col); }
+    // Date and amount of the transfer, typed on the source line.
+    void typeDateAndAmount(const QString& date, const QString& amount)
+    {
+        at(2, frmTransfer::colDate);
+        keys(date);
+        key(Qt::Key_Tab);
+        at(2, frmTransfer::colOut);
+        keys(amount);
+        key(Qt::Key_Tab);
+    }
+};
+
+} // namespace
+
+class tst_transfer : public QObject {
+    Q_OBJECT
+private slots:
+    void transferWritesBothFiles();
+    void refusedTransferWritesNothing_data();
+    void refusedTransferWritesNothing();
+    void amountsAndDatesMirror();
+    void longReferenceIsCut();
+    void cursorStaysOnLineRows_data();
+    void cursorStaysOnLineRows();
+};
+
+void tst_transfer::transferWritesBothFiles()
+{
+    Fixture f;
+    f.browse(0, f.a);
+    f.browse(1, f.b);
+    QCOMPARE(f.dlg.txtFileName[1]->text(), QStringLiteral("b"));
+    QCOMPARE(f.cell(2, frmTransfer::colDetail), QStringLiteral("העברה ל: b"));
+    QCOMPARE(f.cell(6, frmTransfer::colDetail), QStringLiteral("העברה מ: a"));
+    QCOMPARE(f.cell(2, frmTransfer::colType), QStringLiteral("צ`ק"));
+    QCOMPARE(f.cell(6, frmTransfer::colType), QStringLiteral("העברה"));
+    QVERIFY(!f.dlg.cmdOK->isEnabled());
+    f.typeDateAndAmount(QStringLiteral("02/04/2024"), QStringLiteral("250"));
+    QVERIFY(f.dlg.cmdOK->isEnabled());
+    QTest::mouseClick(f.dlg.cmdOK, Qt::LeftButton);
+
+    QCOMPARE(f.responder.texts(), QStringList{QStringLiteral("בוצע בהצלחה")});
+    QCOMPARE(f.dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(scalarOf(f.a, "SELECT count(*) FROM dunmar WHERE out = 250 AND \"in\" = 0 AND "
+                           "date = '2024-04-02' AND TypeNum = 2 AND kind = '-0' AND "
+                           "detail = 'העברה ל: b' AND IndTzefi = 0"),
+             1.0);
+    QCOMPARE(scalarOf(f.b, "SELECT count(*) FROM dunmar WHERE \"in\" = 250 AND out = 0 AND "
+                           "date = '2024-04-02' AND TypeNum = 1 AND kind = '+0' AND "
+                           "detail = 'העברה מ: a'"),
+             1.0);
+}
+
+void tst_transfer::refusedTransferWritesNothing_data()
+{
+    QTest::addColumn<bool>("sameFile");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("breakTarget");   // SQL run on b before OK
+    QTest::addColumn<QString>("message");
+    QTest::newRow("same file on both sides") << true << "02/04/2024" << QString()
+                                             << "קובץ המקור הוא גם קובץ היעד";
+    QTest::newRow("date on the target's reset date")
+        << false << "05/03/2024" << QString()
+        << "יש למלא תאריך מאוחר מתאריך האיפוס של קובץ המקור:\r\n05/03/2024";
+    QTest::newRow("target's insert fails")
+        << false << "02/04/2024"
+        << "CREATE TRIGGER refuse BEFORE INSERT ON dunmar BEGIN SELECT RAISE(ABORT, 'full'); END"
+        << "ההעברה לא בוצעה, אף קובץ לא שונה: full";
+}
+
+void tst_transfer::refusedTransferWritesNothing()
+{
+    QFETCH(bool, sameFile);
+    QFETCH(QString, date);
+    QFETCH(QString, breakTarget);
+    QFETCH(QString, message);
+    Fixture f;
+    f.dlg.chooseFile(0, f.a);
+    // The same file by another path.
+    f.dlg.chooseFile(1, sameFile ? f.lw->env().data + QStringLiteral("/../") +
+                                       QFileInfo(f.lw->env().data).fileName() + "/a.cfx"
+                                 : f.b);
+    f.typeDateAndAmount(date, QStringLiteral("250"));
+    if (!breakTarget.isEmpty()) {
+        platform::Connection c;
+        c.open(f.b);
+        c.execute(breakTarget);
+    }
+    const QByteArray beforeA = bytes(f.a), beforeB = bytes(f.b);
+    QVERIFY(f.dlg.cmdOK->isEnabled());
+    QTest::mouseClick(f.dlg.cmdOK, Qt::LeftButton);
+
+    QCOMPARE(f.responder.texts().size(), 1);
+    QVERIFY2(f.responder.texts().first().startsWith(message),
+             qPrintable(f.responder.texts().first()));
+    QVERIFY(f.dlg.isVisible());
+    QCOMPARE(bytes(f.a), beforeA);
+    QCOMPARE(bytes(f.b), beforeB);
+}
+
+void tst_transfer::amountsAndDatesMirror()
+{
+    Fixture f;
+    f.dlg.chooseFile(0, f.a);
+    f.dlg.chooseFile(1, f.b);
+    f.typeDateAndAmount(QStringLiteral("02/04/2024"), QStringLiteral("250"));
+    QCOMPARE(f.cell(2, frmTransfer::colOut), QStringLiteral("250.00"));
+    QCOMPARE(f.cell(6, frmTransfer::colIn), QStringLiteral("250.00"));
+    QCOMPARE(f.cell(6, frmTransfer::colDate), QStringLiteral("02/04/2024"));
+
+    // F8: one day later on both lines, again and again.
+    f.at(6, frmTransfer::colConfirm);
+    key(Qt::Key_F8);
+    key(Qt::Key_F8);
+    QCOMPARE(f.cell(2, frmTransfer::colDate), QStringLiteral("04/04/2024"));
+    QCOMPARE(f.cell(6, frmTransfer::colDate), QStringLiteral("04/04/2024"));
+
+    // An amount typed on the target line shows on the source line.
+    f.at(6, frmTransfer::colIn);
+    keys(QStringLiteral("75.5"));
+    key(Qt::Key_Tab);
+    QCOMPARE(f.cell(2, frmTransfer::colOut), QStringLiteral("75.50"));
+
+    // Delete in a fixed 0.00 cell keeps 0.00.
+    f.at(2, frmTransfer::colIn);
+    key(Qt::Key_Delete);
+    key(Qt::Key_Tab);
+    QCOMPARE(f.cell(2, frmTransfer::colIn), QStringLiteral("0.00"));
+
+    // Clearing the amount clears it on both lines and OK cannot be pressed.
+    f.at(2, frmTransfer::colOut);
+    key(Qt::Key_Delete);
+    key(Qt::Key_Tab);
+    QCOMPARE(f.cell(2, frmTransfer::colOut), QString());
+    QCOMPARE(f.cell(6, frmTransfer::colIn), QString());
+    QVERIFY(!f.dlg.cmdOK->isEnabled());
+
+    // 0.00 is no transfer either.
+    f.at(2, frmTransfer::colOut);
+    keys(QStringLiteral("0"));
+    key(Qt::Key_Tab);
+    QCOMPARE(f.cell(6, frmTransfer::colIn), QStringLiteral("0.00"));
+    QVERIFY(!f.dlg.cmdOK->isEnabled());
+    QVERIFY(f.responder.texts().isEmpty());
+}
+
+void tst_transfer::longReferenceIsCut()
+{
+    Fixture f;
+    f.dlg.chooseFile(0, f.a);
+    f.at(2, frmTransfer::colConfirm);
+    keys(QString(51, QLatin1Char('7')));
+    key(Qt::Key_Tab);
+    QCOMPARE(f.cell(2, frmTransfer::colConfirm), QString(50, QLatin1Char('7')));
+    QCOMPARE(f.responder.texts().size(), 1);
+    QVERIFY(f.responder.texts().first().startsWith(QStringLiteral("הערך בטור האסמכתא ארוך מדי")));
+    QCOMPARE(f.dlg.msfg->col(), int(frmTransfer::colDetail));   // accepted: the cursor moved on
+}
+
+void tst_transfer::cursorStaysOnLineRows_data()
+{
+    QTest::addColumn<int>("entered");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("source title") << 0 << 2;
+    QTest::newRow("source header") << 1 << 2;
+    QTest::newRow("separator") << 3 << 2;
+    QTest::newRow("target title") << 4 << 6;
+    QTest::newRow("target header") << 5 << 6;
+}
+
+void tst_transfer::cursorStaysOnLineRows()
+{
+    QFETCH(int, entered);
+    QFETCH(int, expected);
+    Fixture f;
+    f.at(6, frmTransfer::colDetail);
+    f.dlg.msfg->setRow(entered);
+    QCOMPARE(f.dlg.msfg->row(), expected);
+    QCOMPARE(f.dlg.msfg->col(), int(frmTransfer::colDetail));
+    // The keys never reach a header either.
+    f.at(2, frmTransfer::colDetail);
+    key(Qt::Key_Down);
+    QCOMPARE(f.dlg.msfg->row(), 6);
+    key(Qt::Key_Down);
+    QCOMPARE(f.dlg.msfg->row(), 6);
+    key(Qt::Key_Up);
+    QCOMPARE(f.dlg.msfg->row(), 2);
+    key(Qt::Key_Up);
+    QCOMPARE(f.dlg.msfg->row(), 2);
+}
+
+QTEST_MAIN(tst_transfer)
+#include "tst_transfer.moc"
