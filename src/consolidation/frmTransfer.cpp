@@ -60,6 +60,20 @@ std::optional<double> amountOf(const QString& text)
     return v;
 }
 
+// A kind typed either way round ("-3" or "3-") in stored form, sign first; a text without a
+// sign stays as it is.
+QString storedKind(const QString& text)
+{
+    return text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')) ? text
+                                                                                   : FormatKind(text);
+}
+
+// The same kind as the grid shows it, sign last.
+QString shownKind(const QString& text)
+{
+    return FormatKind(storedKind(text));
+}
+
 bool isTransferCategory(const CashFlowFileLists& lists, const QString& kind)
 {
     return kind == QLatin1String("+0") || kind == QLatin1String("-0")
@@ -350,7 +364,7 @@ void frmTransfer::cmdOK_Click()
             return;
         }
         auto nonEmpty = [](const QString& t) { return t.isEmpty() ? QStringLiteral(" ") : t; };
-        l.kind = nonEmpty(FormatKind(msfg->textMatrix(r, colKind)));
+        l.kind = nonEmpty(storedKind(msfg->textMatrix(r, colKind)));
         l.date = d;
         l.confirm = nonEmpty(maingrid::fixString(msfg->textMatrix(r, colConfirm)));
         l.detail = nonEmpty(maingrid::fixString(msfg->textMatrix(r, colDetail)));
@@ -436,11 +450,12 @@ void frmTransfer::takeEditorText(bool judged)
 {
     if (txtCell->isVisible()) {
         const QString t = txtCell->text();
-        msfg->setText(msfg->col() == colKind ? FormatKind(t) : (judged ? t : maingrid::fixString(t)));
+        msfg->setText(msfg->col() == colKind ? shownKind(t) : (judged ? t : maingrid::fixString(t)));
         txtCell->hide();
         set_cmdOKenabled();
     }
-    if (typeField->isVisible()) {
+    if (typeFieldOpen) {
+        typeFieldOpen = false;
         typeField->commitPending();
         msfg->setText(typeField->displayText());
         typeField->hide();
@@ -491,8 +506,8 @@ void frmTransfer::leaveKind(lineRecord& rec)
         text = FormatKind(s == 0 ? QStringLiteral("-0") : QStringLiteral("+0"));
     else if (!text.contains(QLatin1Char('-')) && !text.contains(QLatin1Char('+')) && amountOf(text))
         text = FormatKind(QStringLiteral("+") + text);
-    msfg->setText(text);
-    const QString k = FormatKind(text);
+    msfg->setText(shownKind(text));
+    const QString k = storedKind(text);
     if (k == rec.kind)
         return;
     if (k.startsWith(QLatin1Char('+')) && s == 0)
@@ -606,6 +621,7 @@ void frmTransfer::gridEdit(QChar typed)
         typeField->setGeometry(at.x(), at.y(), cell.width(), cell.height());
         typeField->show();
         typeField->raise();
+        typeFieldOpen = true;
         typeField->open(typed == QLatin1Char('^') ? QChar() : typed);
         return;
     }
@@ -718,7 +734,14 @@ void frmTransfer::runCalculator()
     call_msfgEnterCell();
 }
 
-void frmTransfer::msfg_GotFocus() { takeEditorText(false); }
+void frmTransfer::msfg_GotFocus()
+{
+    // The type field closing its editor passes the focus on before it says what it took; its
+    // committed signal brings the text.
+    if (typeFieldOpen && !typeField->isOpen())
+        return;
+    takeEditorText(false);
+}
 
 void frmTransfer::doTransferKindDlg(const QString& kindText)
 {
@@ -736,7 +759,7 @@ void frmTransfer::doTransferKindDlg(const QString& kindText)
         dlg.exec();
         if (w.state.kindDlgCanceled)
             return;
-        const QString k = FormatKind(w.state.chosenKind);
+        const QString k = storedKind(w.state.chosenKind);
         if (k.startsWith(QLatin1Char('+')) && s == 0) {
             warn(this, maingrid::msgPlusKindOnExpense);
             continue;
@@ -796,6 +819,7 @@ bool frmTransfer::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtCell)
         return txtCell_KeyDown(k->key(), k->modifiers());
     if (watched == typeField->editor() && k->key() == Qt::Key_Escape) {
+        typeFieldOpen = false;
         typeField->hide();
         msfg->setFocus();
         return true;

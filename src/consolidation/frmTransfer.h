@@ -91,6 +91,7 @@ private:
     frmMain& w;
     bool suspendEnterAndLeaveCell = false;
     bool returnToSavedCell = false;
+    bool typeFieldOpen = false;   // the type field is laid over the type cell
     int savedCellRow = rowNums[0];
     int savedCellCol = 0;
     int highlightRow = 0;

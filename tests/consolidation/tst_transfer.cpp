@@ -2,6 +2,7 @@
 // the file dialog, date and amount typed, OK), the refusals and a failing second file that
 // leave both files byte for byte as they were, and the grid's keys.
 #include "consolidation/frmTransfer.h"
+#include "forecast/TypeAheadField.h"
 #include "platform/FlexGrid.h"
 #include "shell/frmMain.h"
 #include "support/TestSupport.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
 
@@ -38,13 +40,20 @@ QWidget* keyTarget()
 {
     if (current->txtCell->isVisible())
         return current->txtCell;
+    if (current->typeField->editor()->isVisible())
+        return current->typeField->editor();
     return current->msfg;
 }
 
 void keys(const QString& text)
 {
-    for (const QChar ch : text)
-        QTest::keyClicks(keyTarget(), QString(ch));
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x7f)
+            QTest::keyClicks(keyTarget(), QString(ch));
+        else   // a Hebrew letter has no key code of its own
+            QTest::sendKeyEvent(QTest::Click, keyTarget(), Qt::Key_unknown, QString(ch),
+                                Qt::NoModifier);
+    }
 }
 
 void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -104,6 +113,11 @@ private slots:
     void refusedTransferWritesNothing();
     void amountsAndDatesMirror();
     void longReferenceIsCut();
+    void kindRules_data();
+    void kindRules();
+    void typeFieldOffersTheSidesTypes_data();
+    void typeFieldOffersTheSidesTypes();
+    void unknownTypeRefused();
     void cursorStaysOnLineRows_data();
     void cursorStaysOnLineRows();
 };
@@ -239,6 +253,81 @@ void tst_transfer::longReferenceIsCut()
     QCOMPARE(f.responder.texts().size(), 1);
     QVERIFY(f.responder.texts().first().startsWith(QStringLiteral("הערך בטור האסמכתא ארוך מדי")));
     QCOMPARE(f.dlg.msfg->col(), int(frmTransfer::colDetail));   // accepted: the cursor moved on
+}
+
+void tst_transfer::kindRules_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("bare number is an income kind") << 2 << "3" << "0-" << "סיווג חיובי אינו יכול להשתייך להוצאה";
+    QTest::newRow("expense kind of the source") << 2 << "3-" << "3-" << QString();
+    QTest::newRow("sign first") << 2 << "-4" << "4-" << QString();
+    QTest::newRow("not a kind of the source") << 2 << "-9" << "0-" << "הערך בסיווג אינו תואם את הרשימה";
+    QTest::newRow("expense kind on the target") << 6 << "1-" << "0+" << "סיווג שלילי אינו יכול להשתייך להכנסה";
+    QTest::newRow("income kind of the target") << 6 << "2" << "2+" << QString();
+}
+
+void tst_transfer::kindRules()
+{
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    Fixture f;
+    f.dlg.chooseFile(0, f.a);
+    f.dlg.chooseFile(1, f.b);
+    f.at(row, frmTransfer::colKind);
+    keys(typed);
+    key(Qt::Key_Tab);
+    QCOMPARE(f.cell(row, frmTransfer::colKind), shown);
+    QCOMPARE(f.responder.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    // A refused kind brings the cursor back to its cell.
+    QCOMPARE(f.dlg.msfg->col(), int(message.isEmpty() ? frmTransfer::colDate : frmTransfer::colKind));
+}
+
+void tst_transfer::typeFieldOffersTheSidesTypes_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("nextRow");   // where Enter leaves the cursor
+    // Both files have the expense types "צ`ק", "הוראת קבע" and the income types "העברה",
+    // "מזומן": the same first letter completes to the side's own kind of type.
+    QTest::newRow("source: expense types") << 2 << "הוראת קבע" << 6;
+    QTest::newRow("target: income types") << 6 << "העברה" << 6;
+}
+
+void tst_transfer::typeFieldOffersTheSidesTypes()
+{
+    QFETCH(int, row);
+    QFETCH(QString, chosen);
+    QFETCH(int, nextRow);
+    Fixture f;
+    f.dlg.chooseFile(0, f.a);
+    f.dlg.chooseFile(1, f.b);
+    f.at(row, frmTransfer::colType);
+    keys(QStringLiteral("ה"));
+    QVERIFY(f.dlg.typeField->editor()->isVisible());
+    QCOMPARE(f.dlg.typeField->list()->count(), 2);
+    QCOMPARE(f.dlg.typeField->editor()->text(), chosen);
+    key(Qt::Key_Return);
+    QCOMPARE(f.cell(row, frmTransfer::colType), chosen);
+    QVERIFY(!f.dlg.typeField->editor()->isVisible());
+    QCOMPARE(f.dlg.msfg->row(), nextRow);
+    QVERIFY(f.responder.texts().isEmpty());
+}
+
+void tst_transfer::unknownTypeRefused()
+{
+    Fixture f;
+    f.dlg.chooseFile(0, f.a);
+    f.dlg.chooseFile(1, f.b);
+    f.at(6, frmTransfer::colType);
+    keys(QStringLiteral("xyz"));
+    key(Qt::Key_Return);
+    QCOMPARE(f.responder.texts(), QStringList{QStringLiteral("הסוג שמילאת אינו חוקי")});
+    QCOMPARE(f.cell(6, frmTransfer::colType), QStringLiteral("העברה"));
 }
 
 void tst_transfer::cursorStaysOnLineRows_data()
