@@ -40,12 +40,7 @@ std::optional<QString> chooseCashFlowFile(QWidget* parent, const QString& title,
     if (startDir.isEmpty() || !QFileInfo(startDir).isDir())
         startDir = QDir::homePath();
     QFileDialog dlg(parent, title, startDir, QStringLiteral("דונמר (*.cfx)"));
-    dlg.setObjectName(QStringLiteral("CommonDialog1"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setDefaultSuffix(QStringLiteral("cfx"));
-    platform::keepFileDetailsLeftToRight(dlg);
+    platform::prepareCfxOpenDialog(dlg);
     if (!current.isEmpty())
         dlg.selectFile(current);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())

@@ -326,7 +326,12 @@ void frmTransfer::set_cmdOKenabled()
 void frmTransfer::cmdOK_Click()
 {
     TracedProc p(QStringLiteral("cmdOK_Click of frmTransfer"), true);
-    takeEditorText(true);
+    // The cell being edited is judged first, so its date or amount reaches the other line.
+    call_msfgLeaveCell();
+    if (returnToSavedCell) {
+        call_msfgEnterCell();
+        return;
+    }
     if (isSameFile(fileNames[0], fileNames[1])) {
         warn(this, QStringLiteral("קובץ המקור הוא גם קובץ היעד"));
         msfg->setFocus();

@@ -14,19 +14,6 @@
 
 namespace {
 
-QByteArray bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-double scalarOf(const QString& path, const QString& sql)
-{
-    platform::Connection c;
-    c.open(path);
-    return c.scalar(sql).toDouble();
-}
-
 } // namespace
 
 class tst_moveorcopy : public QObject {
@@ -52,10 +39,10 @@ void tst_moveorcopy::coordinatedLineStays()
     consolidation::moveOrCopyRows(w, b, true);
 
     QCOMPARE(responder.texts(), QStringList{QStringLiteral("3 שורות הועברו")});
-    QCOMPARE(scalarOf(lw->path(), "SELECT count(*) FROM dunmar"), 5.0);
-    QCOMPARE(scalarOf(lw->path(), "SELECT count(*) FROM dunmar WHERE detail = 'מכירה ללקוח ב'"), 1.0);
-    QCOMPARE(scalarOf(b, "SELECT count(*) FROM dunmar"), 11.0);
-    QCOMPARE(scalarOf(b, "SELECT count(*) FROM dunmar WHERE detail = 'מכירה ללקוח ב'"), 1.0);
+    QCOMPARE(testsupport::scalarIn(lw->path(), "SELECT count(*) FROM dunmar"), 5.0);
+    QCOMPARE(testsupport::scalarIn(lw->path(), "SELECT count(*) FROM dunmar WHERE detail = 'מכירה ללקוח ב'"), 1.0);
+    QCOMPARE(testsupport::scalarIn(b, "SELECT count(*) FROM dunmar"), 11.0);
+    QCOMPARE(testsupport::scalarIn(b, "SELECT count(*) FROM dunmar WHERE detail = 'מכירה ללקוח ב'"), 1.0);
     QCOMPARE(m->rows() - 1, 5);   // the grid was reloaded
 }
 
@@ -84,13 +71,13 @@ void tst_moveorcopy::targetWithoutResetLineRefused()
         testsupport::fixtureText(QStringLiteral("basic.sql")) + "UPDATE dunmar SET zee = ' ';",
         "b.cfx");
     testsupport::ScriptedResponder responder;
-    const QByteArray beforeA = bytes(lw->path()), beforeB = bytes(b);
+    const QByteArray beforeA = testsupport::fileBytes(lw->path()), beforeB = testsupport::fileBytes(b);
     lw->window()->msfgMain->setRow(5);
     lw->window()->msfgMain->setRowSel(7);
     consolidation::moveOrCopyRows(*lw->window(), b, true);
     QCOMPARE(responder.texts(), QStringList{QStringLiteral("number of target ipus lines in DB is 0")});
-    QCOMPARE(bytes(lw->path()), beforeA);
-    QCOMPARE(bytes(b), beforeB);
+    QCOMPARE(testsupport::fileBytes(lw->path()), beforeA);
+    QCOMPARE(testsupport::fileBytes(b), beforeB);
 }
 
 QTEST_MAIN(tst_moveorcopy)

@@ -10,13 +10,6 @@
 
 namespace {
 
-double scalarOf(const QString& path, const QString& sql)
-{
-    platform::Connection c;
-    c.open(path);
-    return c.scalar(sql).toDouble();
-}
-
 const QString moneySql = QStringLiteral("SELECT round(total(\"in\") - total(out), 2) FROM dunmar");
 
 } // namespace
@@ -44,7 +37,7 @@ void tst_moveorcopy_e2e::moveThroughTheProgram()
                              "UPDATE dunmar SET zee = ' ';"
                              "UPDATE dunmar SET zee = 'ZZZZZZZZZZ' WHERE detail = 'ספק ציוד';"),
         QStringLiteral("b.cfx"));
-    const double moneyBefore = scalarOf(a, moneySql) + scalarOf(b, moneySql);
+    const double moneyBefore = testsupport::scalarIn(a, moneySql) + testsupport::scalarIn(b, moneySql);
     const QString before = run.path(QStringLiteral("before.txt"));
     const QString after = run.path(QStringLiteral("after.txt"));
     QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + a,
@@ -67,15 +60,15 @@ void tst_moveorcopy_e2e::moveThroughTheProgram()
     QCOMPARE(rows.size(), 2 + 5);   // widths, headings, five lines
     QVERIFY(rows.last().contains(QStringLiteral("ספק ציוד")));
 
-    QCOMPARE(scalarOf(a, QStringLiteral("SELECT count(*) FROM dunmar")), 5.0);
-    QCOMPARE(scalarOf(b, QStringLiteral("SELECT count(*) FROM dunmar")), 11.0);
-    QCOMPARE(scalarOf(a, moneySql) + scalarOf(b, moneySql), moneyBefore);
+    QCOMPARE(testsupport::scalarIn(a, QStringLiteral("SELECT count(*) FROM dunmar")), 5.0);
+    QCOMPARE(testsupport::scalarIn(b, QStringLiteral("SELECT count(*) FROM dunmar")), 11.0);
+    QCOMPARE(testsupport::scalarIn(a, moneySql) + testsupport::scalarIn(b, moneySql), moneyBefore);
     // b's own lines are its first eight. The kind b lacks became the one picked (Down in the
     // expense list from its first entry: -1); the forecast line kept its flag.
-    QCOMPARE(scalarOf(b, QStringLiteral("SELECT count(*) FROM dunmar WHERE id > 8 AND detail = "
+    QCOMPARE(testsupport::scalarIn(b, QStringLiteral("SELECT count(*) FROM dunmar WHERE id > 8 AND detail = "
                                         "'מע\"מ' AND kind = '-1' AND out = 2100 AND TypeNum = 4")),
              1.0);
-    QCOMPARE(scalarOf(b, QStringLiteral("SELECT count(*) FROM dunmar WHERE id > 8 AND detail = "
+    QCOMPARE(testsupport::scalarIn(b, QStringLiteral("SELECT count(*) FROM dunmar WHERE id > 8 AND detail = "
                                         "'תחזית מכירות' AND IndTzefi = 1 AND relate = 99")),
              1.0);
     const QStringList shown = run.messages().split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -20,19 +20,6 @@ using consolidation::frmTransfer;
 
 namespace {
 
-QByteArray bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-double scalarOf(const QString& path, const QString& sql)
-{
-    platform::Connection c;
-    c.open(path);
-    return c.scalar(sql).toDouble();
-}
-
 frmTransfer* current = nullptr;
 
 // Where a key goes: the open cell editor, else the grid.
@@ -109,6 +96,7 @@ class tst_transfer : public QObject {
     Q_OBJECT
 private slots:
     void transferWritesBothFiles();
+    void amountInOpenEditorIsWritten();
     void refusedTransferWritesNothing_data();
     void refusedTransferWritesNothing();
     void amountsAndDatesMirror();
@@ -139,14 +127,31 @@ void tst_transfer::transferWritesBothFiles()
 
     QCOMPARE(f.responder.texts(), QStringList{QStringLiteral("בוצע בהצלחה")});
     QCOMPARE(f.dlg.result(), int(QDialog::Accepted));
-    QCOMPARE(scalarOf(f.a, "SELECT count(*) FROM dunmar WHERE out = 250 AND \"in\" = 0 AND "
+    QCOMPARE(testsupport::scalarIn(f.a, "SELECT count(*) FROM dunmar WHERE out = 250 AND \"in\" = 0 AND "
                            "date = '2024-04-02' AND TypeNum = 2 AND kind = '-0' AND "
                            "detail = 'העברה ל: b' AND IndTzefi = 0"),
              1.0);
-    QCOMPARE(scalarOf(f.b, "SELECT count(*) FROM dunmar WHERE \"in\" = 250 AND out = 0 AND "
+    QCOMPARE(testsupport::scalarIn(f.b, "SELECT count(*) FROM dunmar WHERE \"in\" = 250 AND out = 0 AND "
                            "date = '2024-04-02' AND TypeNum = 1 AND kind = '+0' AND "
                            "detail = 'העברה מ: a'"),
              1.0);
+}
+
+// OK pressed while the target's amount is still in its editor: the amount is judged and goes
+// into both lines.
+void tst_transfer::amountInOpenEditorIsWritten()
+{
+    Fixture f;
+    f.dlg.chooseFile(0, f.a);
+    f.dlg.chooseFile(1, f.b);
+    f.typeDateAndAmount(QStringLiteral("02/04/2024"), QStringLiteral("250"));
+    f.at(6, frmTransfer::colIn);
+    keys(QStringLiteral("90"));
+    QVERIFY(f.dlg.txtCell->isVisible());
+    QTest::mouseClick(f.dlg.cmdOK, Qt::LeftButton);
+    QCOMPARE(f.responder.texts(), QStringList{QStringLiteral("בוצע בהצלחה")});
+    QCOMPARE(testsupport::scalarIn(f.a, "SELECT count(*) FROM dunmar WHERE out = 90"), 1.0);
+    QCOMPARE(testsupport::scalarIn(f.b, "SELECT count(*) FROM dunmar WHERE \"in\" = 90"), 1.0);
 }
 
 void tst_transfer::refusedTransferWritesNothing_data()
@@ -184,7 +189,7 @@ void tst_transfer::refusedTransferWritesNothing()
         c.open(f.b);
         c.execute(breakTarget);
     }
-    const QByteArray beforeA = bytes(f.a), beforeB = bytes(f.b);
+    const QByteArray beforeA = testsupport::fileBytes(f.a), beforeB = testsupport::fileBytes(f.b);
     QVERIFY(f.dlg.cmdOK->isEnabled());
     QTest::mouseClick(f.dlg.cmdOK, Qt::LeftButton);
 
@@ -192,8 +197,8 @@ void tst_transfer::refusedTransferWritesNothing()
     QVERIFY2(f.responder.texts().first().startsWith(message),
              qPrintable(f.responder.texts().first()));
     QVERIFY(f.dlg.isVisible());
-    QCOMPARE(bytes(f.a), beforeA);
-    QCOMPARE(bytes(f.b), beforeB);
+    QCOMPARE(testsupport::fileBytes(f.a), beforeA);
+    QCOMPARE(testsupport::fileBytes(f.b), beforeB);
 }
 
 void tst_transfer::amountsAndDatesMirror()

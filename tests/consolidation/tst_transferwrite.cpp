@@ -18,22 +18,9 @@ using platform::DbError;
 
 namespace {
 
-QByteArray bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-double scalarOf(const QString& path, const QString& sql, const QVariantList& params = {})
-{
-    Connection c;
-    c.open(path);
-    return c.scalar(sql, params).toDouble();
-}
-
 double amountSum(const QString& path)
 {
-    return scalarOf(path, QStringLiteral("SELECT total(\"in\") - total(out) FROM dunmar"));
+    return testsupport::scalarIn(path, QStringLiteral("SELECT total(\"in\") - total(out) FROM dunmar"));
 }
 
 TransferLine line(const char* kind, double in, double out, int typeNum)
@@ -78,8 +65,8 @@ void tst_transferwrite::transferWritesBothLines()
     const QString q = QStringLiteral(
         "SELECT count(*) FROM dunmar WHERE kind=? AND date='2024-04-02' AND \"in\"=? AND out=? "
         "AND TypeNum=? AND confirm='77' AND zee=' ' AND IndTzefi=0");
-    QCOMPARE(scalarOf(a, q, {"-0", 0, 250, 2}), 1.0);
-    QCOMPARE(scalarOf(b, q, {"+0", 250, 0, 1}), 1.0);
+    QCOMPARE(testsupport::scalarIn(a, q, {"-0", 0, 250, 2}), 1.0);
+    QCOMPARE(testsupport::scalarIn(b, q, {"+0", 250, 0, 1}), 1.0);
     QCOMPARE(amountSum(a) + amountSum(b), 2 * amountSum(testsupport::buildFixture(
                                                   env.data, QStringLiteral("basic.sql"), "c.cfx")));
     // Both files are back in their own hands: no attachment or lock is left behind.
@@ -126,12 +113,12 @@ void tst_transferwrite::transferFailsWhole()
     const QString a = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "a.cfx");
     const QString b = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "b.cfx");
     const auto held = fault(b);
-    const QByteArray beforeA = bytes(a), beforeB = bytes(b);
+    const QByteArray beforeA = testsupport::fileBytes(a), beforeB = testsupport::fileBytes(b);
 
     QVERIFY_THROWS_EXCEPTION(DbError,
                              writeTransfer(a, line("-0", 0, 250, 2), b, line("+0", 250, 0, 1)));
-    QCOMPARE(bytes(a), beforeA);
-    QCOMPARE(bytes(b), beforeB);
+    QCOMPARE(testsupport::fileBytes(a), beforeA);
+    QCOMPARE(testsupport::fileBytes(b), beforeB);
     QVERIFY(!QFile::exists(a + "-journal"));
 }
 
@@ -151,8 +138,8 @@ void tst_transferwrite::moveKeepsLineFields()
                      {8, QStringLiteral("+4"), 1}},
                     true);
 
-    QCOMPARE(scalarOf(a, QStringLiteral("SELECT count(*) FROM dunmar WHERE id IN (5,6,8)")), 0.0);
-    QCOMPARE(scalarOf(b, QStringLiteral("SELECT count(*) FROM dunmar")), 11.0);
+    QCOMPARE(testsupport::scalarIn(a, QStringLiteral("SELECT count(*) FROM dunmar WHERE id IN (5,6,8)")), 0.0);
+    QCOMPARE(testsupport::scalarIn(b, QStringLiteral("SELECT count(*) FROM dunmar")), 11.0);
     QCOMPARE(amountSum(a) + amountSum(b), total);
     Connection rb;
     rb.open(b);
@@ -177,13 +164,13 @@ void tst_transferwrite::copyLeavesSource()
     testsupport::TestEnv env;
     const QString a = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "a.cfx");
     const QString b = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "b.cfx");
-    const QByteArray beforeA = bytes(a);
+    const QByteArray beforeA = testsupport::fileBytes(a);
     Connection cn;
     cn.open(a);
     writeMoveOrCopy(cn, QStringLiteral("dunmar"), b, {{6, QStringLiteral("+1"), 3}}, false);
     cn.close();
-    QCOMPARE(bytes(a), beforeA);
-    QCOMPARE(scalarOf(b, QStringLiteral("SELECT count(*) FROM dunmar WHERE detail='מכירה ללקוח ב'")),
+    QCOMPARE(testsupport::fileBytes(a), beforeA);
+    QCOMPARE(testsupport::scalarIn(b, QStringLiteral("SELECT count(*) FROM dunmar WHERE detail='מכירה ללקוח ב'")),
              2.0);
 }
 
@@ -192,7 +179,7 @@ void tst_transferwrite::vanishedLineStopsMove()
     testsupport::TestEnv env;
     const QString a = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "a.cfx");
     const QString b = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "b.cfx");
-    const QByteArray beforeA = bytes(a), beforeB = bytes(b);
+    const QByteArray beforeA = testsupport::fileBytes(a), beforeB = testsupport::fileBytes(b);
     Connection cn;
     cn.open(a);
     // The second planned line was deleted meanwhile (by another copy of the program).
@@ -201,8 +188,8 @@ void tst_transferwrite::vanishedLineStopsMove()
                                                        {42, QStringLiteral("+1"), 1}},
                                                       true));
     cn.close();
-    QCOMPARE(bytes(a), beforeA);
-    QCOMPARE(bytes(b), beforeB);
+    QCOMPARE(testsupport::fileBytes(a), beforeA);
+    QCOMPARE(testsupport::fileBytes(b), beforeB);
 }
 
 QTEST_GUILESS_MAIN(tst_transferwrite)
