@@ -1,6 +1,7 @@
 #include "app/MainWindowServices.h"
 
 #include "charts/DailySummary.h"
+#include "consolidation/MoveOrCopy.h"
 #include "coordination/Coordination.h"
 #include "coordination/MatchSearch.h"
 #include "coordination/frmNDays.h"
@@ -32,6 +33,8 @@
 #include "startup/SecondCopy.h"
 #include "startup/StartupController.h"
 #include "shell/frmMain.h"
+
+#include <QPushButton>
 
 namespace app {
 
@@ -195,6 +198,8 @@ void installMainWindowServices(frmMain& w)
     };
     find.toggleBankPaintProc = [&coord](bool isConfirmed) { coord.toggleBankPaint(isConfirmed); };
     find.unmarkBankRowsProc = [&coord] { coord.unmarkAll(); };
+    // Moving or copying the selected lines into another file.
+    QObject::connect(w.cmdMove, &QPushButton::clicked, &w, [&w] { consolidation::cmdMove_Click(w); });
 }
 
 void showAfterFormLoad(frmMain& w)

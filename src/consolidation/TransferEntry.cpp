@@ -1,13 +1,15 @@
 #include "consolidation/TransferEntry.h"
 
-#include "shell/NotYetAvailable.h"
+#include "consolidation/frmTransfer.h"
+#include "model/Trace.h"
 
 namespace consolidation {
 
-bool showTransferDialog(frmMain&, QWidget*)
+bool showTransferDialog(frmMain& w, QWidget* owner)
 {
-    globals::notYetAvailable(QStringLiteral("העבר מחשבון לחשבון"));
-    return false;
+    globals::TracedProc p(QStringLiteral("cmdTransferMoney_Click"), true);
+    frmTransfer dlg(w, owner);
+    return dlg.exec() == QDialog::Accepted;
 }
 
 } // namespace consolidation

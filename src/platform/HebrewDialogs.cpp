@@ -49,4 +49,14 @@ void keepFileDetailsLeftToRight(QFileDialog& dialog)
     dialog.setProxyModel(new LeftToRightColumns({sizeColumn, dateColumn}, &dialog));
 }
 
+void prepareCfxOpenDialog(QFileDialog& dialog)
+{
+    dialog.setObjectName(QStringLiteral("CommonDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("cfx"));
+    keepFileDetailsLeftToRight(dialog);
+}
+
 } // namespace platform

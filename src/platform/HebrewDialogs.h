@@ -30,4 +30,8 @@ private:
 // dialog) left to right.
 void keepFileDetailsLeftToRight(QFileDialog& dialog);
 
+// The open-file dialog of a cash-flow file ("CommonDialog1"): Qt's own dialog, an existing file,
+// the extension "cfx" added to a name typed without one, the details left to right.
+void prepareCfxOpenDialog(QFileDialog& dialog);
+
 } // namespace platform

@@ -76,11 +76,8 @@ MenuCommands& MenuCommands::install(frmMain& window)
             [&channel] { channel.cmdGoToAutomaticCoordination_Click(); });
     // Buttons and menu items of commands this program does not have yet say so instead of
     // doing nothing.
-    for (QPushButton* button : {window.cmdMove, window.cmdMonthReport}) {
+    for (QPushButton* button : {window.cmdMonthReport}) {
         connect(button, &QPushButton::clicked, m, [button] { globals::notYetAvailable(button->text()); });
-    }
-    for (QAction* action : std::initializer_list<QAction*>{}) {
-        connect(action, &QAction::triggered, m, [action] { globals::notYetAvailable(action->text()); });
     }
     connect(window.mnuNDays, &QAction::triggered, m, [m, &window] {
         if (m->mnuNDays_ClickProc)

@@ -334,12 +334,7 @@ void StartupController::showOpenFileDialog()
 
     QFileDialog dlg(&w, QStringLiteral("בחר קובץ"), startDir,
                     QStringLiteral("דונמר (*.cfx)"));
-    dlg.setObjectName(QStringLiteral("CommonDialog1"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setDefaultSuffix(QStringLiteral("cfx"));
-    platform::keepFileDetailsLeftToRight(dlg);
+    platform::prepareCfxOpenDialog(dlg);
     p.log(QStringLiteral("going to show the dialog"));
     QString fileName;
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())

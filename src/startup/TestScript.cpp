@@ -335,6 +335,24 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         });
         return Step::Done;
     }
+    if (verb == QLatin1String("select")) {
+        if (!ready() || QApplication::activeModalWidget())
+            return Step::Wait;
+        const QString kindAt = QStringLiteral("kind ");
+        const auto from = findCell(*w.msfgMain, kindAt + arg.section(QLatin1Char(' '), 0, 0));
+        const auto to = findCell(*w.msfgMain, kindAt + arg.section(QLatin1Char(' '), 1, 1));
+        if (!from || !to)
+            return Step::Wait;
+        post([this, from = from->row, to = to->row] {
+            platform::FlexGrid* g = w.msfgMain;
+            g->setFocus();
+            g->setRow(from);
+            g->setCol(maingrid::colKind);
+            g->setRowSel(to);
+            g->setColSel(g->cols() - 1);
+        });
+        return Step::Done;
+    }
     if (verb == QLatin1String("type") || verb == QLatin1String("key")) {
         QList<QPair<QKeyCombination, QString>> keys;
         if (verb == QLatin1String("type")) {

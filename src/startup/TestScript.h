@@ -42,6 +42,8 @@
 //   mark <grid> <row>  click the mark cell of a row of the grid with that objectName (msfgMain,
 //                    msfgBank), pressing and releasing the mouse there; <row> a row number or
 //                    the detail text shown in the row
+//   select <row> <row>  select the whole lines of the grid from the first row to the second
+//                    (row numbers), as a drag over them does; the first becomes current
 //   type <text>      type the text as a user does, one key press per character, into the
 //                    widget that has the focus (on the grid the first character opens the
 //                    cell's editor, the others go to the editor)

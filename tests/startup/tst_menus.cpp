@@ -162,7 +162,6 @@ void TstMenus::windowsNotYetAvailable_data()
     QTest::addColumn<QString>("words");   // how the message names the command
     QTest::newRow("bank report") << "cmdReport" << "דוח איחוד בנקים";
     QTest::newRow("comparison") << "mnuCompare" << "השוואה";
-    QTest::newRow("move button") << "cmdMove" << "העבר";
     QTest::newRow("monthly report button") << "cmdMonthReport" << "דוח חודשי";
 }
 

@@ -56,4 +56,17 @@ QString makeParamsDb(const QString& folder, const QList<QPair<QString, QString>>
     return path;
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+double scalarIn(const QString& path, const QString& sql, const QVariantList& params)
+{
+    platform::Connection c;
+    c.open(path);
+    return c.scalar(sql, params).toDouble();
+}
+
 } // namespace testsupport

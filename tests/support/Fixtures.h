@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 
 namespace testsupport {
 
@@ -30,5 +31,11 @@ QString buildCfxFromSql(const QString& folder, const QString& sql,
 // Creates folder/DunmarParams.mdb with the given keys (e.g. {"directory", folder}) and returns
 // its path.
 QString makeParamsDb(const QString& folder, const QList<QPair<QString, QString>>& entries = {});
+
+// The bytes of a file ("" when it cannot be read): to show that a failed write changed nothing.
+QByteArray fileBytes(const QString& path);
+// The first column of the first row of sql run on the file at path, through a connection of
+// its own.
+double scalarIn(const QString& path, const QString& sql, const QVariantList& params = {});
 
 } // namespace testsupport

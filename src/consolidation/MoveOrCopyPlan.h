@@ -1,0 +1,47 @@
+#pragma once
+// Which selected lines go to the target file, and with which kind and type there. Plain logic:
+// the kind dialog is reached through a callback.
+#include "consolidation/TransferFiles.h"
+#include "consolidation/TransferWrite.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+
+namespace consolidation {
+
+// One selected line of the open file.
+struct MoveCandidate {
+    qint64 id = 0;
+    QString kind;        // stored form
+    QDate date;
+    QString typeName;
+    double out = 0;
+};
+
+struct MoveOrCopyPlan {
+    QVector<PlannedMove> lines;
+    bool typeReplaced = false;   // a line got the target's default type
+    int skippedByReset = 0;      // lines on or before a reset date
+};
+
+// The kind the target file gets for a source kind it lacks (stored form, same sign), or nothing
+// when the user cancelled.
+using ChooseKind = std::function<std::optional<QString>(const QString& sourceKind)>;
+
+// Moving leaves out lines on or before either reset date, copying those on or before the
+// target's. A kind the target lacks is asked once (chooseKind) and the answer, or its
+// cancellation (the lines of that kind stay behind), holds for every later line of that kind. A
+// type the target lacks becomes type 2 for an expense, else type 1.
+MoveOrCopyPlan planMoveOrCopy(const QVector<MoveCandidate>& candidates, bool isMove,
+                              const QDate& sourceIpusDate, const CashFlowFileLists& target,
+                              const ChooseKind& chooseKind);
+
+// The closing message: "3 שורות הועברו", with the notes on replaced types and on the lines the
+// reset dates kept back.
+QString moveOrCopyReport(int count, bool isMove, bool typeReplaced, int skippedByReset);
+
+} // namespace consolidation

@@ -1,0 +1,81 @@
+#include "consolidation/TransferWrite.h"
+
+#include "platform/Connection.h"
+
+namespace consolidation {
+
+using platform::Connection;
+using platform::DbError;
+
+AttachedFile::AttachedFile(Connection& cn, const QString& path) : m_cn(cn)
+{
+    cn.execute(QStringLiteral("ATTACH DATABASE ? AS other"), {path});
+    try {
+        // Reading the schema tells a database from any other file now, not halfway.
+        cn.scalar(QStringLiteral("SELECT count(*) FROM other.sqlite_master"));
+        const QString mode = cn.scalar(QStringLiteral("PRAGMA other.journal_mode")).toString();
+        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+            cn.scalar(QStringLiteral("PRAGMA other.journal_mode=DELETE"));
+    } catch (...) {
+        cn.execute(QStringLiteral("DETACH DATABASE other"));
+        throw;
+    }
+}
+
+AttachedFile::~AttachedFile()
+{
+    try {
+        m_cn.execute(QStringLiteral("DETACH DATABASE other"));
+    } catch (const DbError&) {
+        // the connection is closing or broken: the attachment goes with it
+    }
+}
+
+namespace {
+
+void insertTransferLine(Connection& cn, const QString& schema, const TransferLine& l)
+{
+    cn.execute(QStringLiteral("INSERT INTO ") + schema
+                   + QStringLiteral(".dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, "
+                                    "zee, memo, IndTzefi) VALUES (?, ?, ?, ?, ?, ?, ?, ' ', ' ', 0)"),
+               {l.kind, l.date.toString(Qt::ISODate), l.confirm, l.detail, l.in, l.out,
+                l.typeNum});
+}
+
+} // namespace
+
+void writeTransfer(const QString& sourcePath, const TransferLine& source,
+                   const QString& targetPath, const TransferLine& target)
+{
+    Connection cn;
+    cn.open(sourcePath);
+    AttachedFile other(cn, targetPath);
+    Connection::Transaction t(cn);
+    insertTransferLine(cn, QStringLiteral("main"), source);
+    insertTransferLine(cn, QStringLiteral("other"), target);
+    t.commit();
+}
+
+void writeMoveOrCopy(Connection& cn, const QString& linesTable, const QString& targetPath,
+                     const QVector<PlannedMove>& plan, bool isMove)
+{
+    AttachedFile other(cn, targetPath);
+    Connection::Transaction t(cn);
+    const QString insert =
+        QStringLiteral("INSERT INTO other.dunmar (kind, date, confirm, detail, \"in\", out, "
+                       "TypeNum, zee, memo, relate, IndTzefi, ConstantLineNum) "
+                       "SELECT ?, date, confirm, detail, \"in\", out, ?, ' ', memo, relate, "
+                       "IndTzefi, ConstantLineNum FROM main.")
+        + linesTable + QStringLiteral(" WHERE id = ?");
+    const QString remove = QStringLiteral("DELETE FROM main.") + linesTable
+                           + QStringLiteral(" WHERE id = ?");
+    for (const PlannedMove& m : plan) {
+        if (cn.execute(insert, {m.kind, m.typeNum, m.id}) != 1)
+            throw DbError(QStringLiteral("line %1 is no longer in the file").arg(m.id), true);
+        if (isMove && cn.execute(remove, {m.id}) != 1)
+            throw DbError(QStringLiteral("line %1 could not be deleted").arg(m.id), true);
+    }
+    t.commit();
+}
+
+} // namespace consolidation

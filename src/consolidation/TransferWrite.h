@@ -1,0 +1,62 @@
+#pragma once
+// Writing into two cash-flow files at once: the two lines of a transfer, and the lines moved or
+// copied into another file. One connection attaches the second file and runs every statement in
+// one transaction (BEGIN IMMEDIATE … COMMIT): both files keep SQLite's rollback journal, so the
+// commit is atomic across them, and any failure rolls both back. Money is never created, doubled
+// or lost, whatever fails or when the process dies. Every value is bound.
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+namespace platform {
+class Connection;
+}
+
+namespace consolidation {
+
+// The second file, attached to a connection as the schema "other" for the life of this object.
+// A file left in WAL mode is put back into the rollback journal (a transaction over WAL files is
+// not atomic across them). Throws platform::DbError when the file cannot be attached.
+class AttachedFile {
+public:
+    AttachedFile(platform::Connection& cn, const QString& path);
+    ~AttachedFile();
+    AttachedFile(const AttachedFile&) = delete;
+    AttachedFile& operator=(const AttachedFile&) = delete;
+
+private:
+    platform::Connection& m_cn;
+};
+
+// One line of a transfer, as it goes into its file's `dunmar`.
+struct TransferLine {
+    QString kind;     // stored form, sign first
+    QDate date;
+    QString confirm;  // already through fixString
+    QString detail;   // already through fixString
+    double in = 0;
+    double out = 0;
+    int typeNum = 0;
+};
+
+// Writes the source line into sourcePath and the target line into targetPath in one
+// transaction. Throws platform::DbError; then neither file has changed.
+void writeTransfer(const QString& sourcePath, const TransferLine& source,
+                   const QString& targetPath, const TransferLine& target);
+
+// One line of the open file to move or copy: its id and its kind and type in the target file.
+struct PlannedMove {
+    qint64 id = 0;
+    QString kind;     // the target's kind, stored form
+    int typeNum = 0;  // the target's type number
+};
+
+// Copies each planned line of linesTable (on cn, the open file's connection) into targetPath's
+// `dunmar` with the plan's kind and type; date, reference, detail, amounts, colour, forecast
+// flag, `relate` and `ConstantLineNum` go as stored, `zee` becomes one blank. Moving also
+// deletes each line from linesTable. A planned line that is no longer there, or that a deletion
+// misses, stops the whole write. Throws platform::DbError; then neither file has changed.
+void writeMoveOrCopy(platform::Connection& cn, const QString& linesTable,
+                     const QString& targetPath, const QVector<PlannedMove>& plan, bool isMove);
+
+} // namespace consolidation

@@ -1,0 +1,81 @@
+// Moving lines in the real program, driven by its test script: three selected lines go to
+// another file, a line on that file's reset date stays and is reported, the one kind the target
+// lacks is asked once, and both files hold, together, the money they held before.
+#include "platform/Connection.h"
+#include "support/ProgramRun.h"
+#include "support/TestSupport.h"
+
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+const QString moneySql = QStringLiteral("SELECT round(total(\"in\") - total(out), 2) FROM dunmar");
+
+} // namespace
+
+class tst_moveorcopy_e2e : public QObject {
+    Q_OBJECT
+private slots:
+    void moveThroughTheProgram();
+};
+
+void tst_moveorcopy_e2e::moveThroughTheProgram()
+{
+    testsupport::ProgramRun run;
+    // In a: the supplier line of 10 March is of kind -4 too. In b: no kind -4, and the reset
+    // line on 10 March.
+    const QString a = testsupport::buildCfxFromSql(
+        run.env.data,
+        testsupport::fixtureText(QStringLiteral("basic.sql"))
+            + QStringLiteral("UPDATE dunmar SET kind = '-4' WHERE detail = 'ספק ציוד';"),
+        QStringLiteral("a.cfx"));
+    const QString b = testsupport::buildCfxFromSql(
+        run.env.data,
+        testsupport::fixtureText(QStringLiteral("basic.sql"))
+            + QStringLiteral("DELETE FROM category WHERE id = '-4';"
+                             "UPDATE dunmar SET zee = ' ';"
+                             "UPDATE dunmar SET zee = 'ZZZZZZZZZZ' WHERE detail = 'ספק ציוד';"),
+        QStringLiteral("b.cfx"));
+    const double moneyBefore = testsupport::scalarIn(a, moneySql) + testsupport::scalarIn(b, moneySql);
+    const QString before = run.path(QStringLiteral("before.txt"));
+    const QString after = run.path(QStringLiteral("after.txt"));
+    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + a,
+                       QStringLiteral("window דונמר - a"),
+                       QStringLiteral("grid msfgMain ") + before,
+                       QStringLiteral("select 5 8"), QStringLiteral("click cmdMove"),
+                       QStringLiteral("window frmMoveOrCopy"), QStringLiteral("click cmdBrowse"),
+                       QStringLiteral("open ") + b, QStringLiteral("click cmdOK"),
+                       QStringLiteral("window dlgKind"), QStringLiteral("focus lstKind_0"),
+                       QStringLiteral("key Down"),
+                       QStringLiteral("grid msfgMain ") + after},
+                      {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")}}));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(after) || run.process.state() != QProcess::Running;
+    }, 60000) && QFile::exists(after),
+             qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+    // The grid shows the file as reloaded after the move: the 10 March line stayed.
+    const auto rows = testsupport::ProgramRun::dumpLines(run.read(QStringLiteral("after.txt")));
+    QCOMPARE(rows.size(), 2 + 5);   // widths, headings, five lines
+    QVERIFY(rows.last().contains(QStringLiteral("ספק ציוד")));
+
+    QCOMPARE(testsupport::scalarIn(a, QStringLiteral("SELECT count(*) FROM dunmar")), 5.0);
+    QCOMPARE(testsupport::scalarIn(b, QStringLiteral("SELECT count(*) FROM dunmar")), 11.0);
+    QCOMPARE(testsupport::scalarIn(a, moneySql) + testsupport::scalarIn(b, moneySql), moneyBefore);
+    // b's own lines are its first eight. The kind b lacks became the one picked (Down in the
+    // expense list from its first entry: -1); the forecast line kept its flag.
+    QCOMPARE(testsupport::scalarIn(b, QStringLiteral("SELECT count(*) FROM dunmar WHERE id > 8 AND detail = "
+                                        "'מע\"מ' AND kind = '-1' AND out = 2100 AND TypeNum = 4")),
+             1.0);
+    QCOMPARE(testsupport::scalarIn(b, QStringLiteral("SELECT count(*) FROM dunmar WHERE id > 8 AND detail = "
+                                        "'תחזית מכירות' AND IndTzefi = 1 AND relate = 99")),
+             1.0);
+    const QStringList shown = run.messages().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(QStringLiteral("\tדונמר\t3 שורות הועברו")), qPrintable(shown.first()));
+    QVERIFY2(shown.first().contains(QStringLiteral("שורה אחת לא הועברה")), qPrintable(shown.first()));
+}
+
+QTEST_GUILESS_MAIN(tst_moveorcopy_e2e)
+#include "tst_moveorcopy_e2e.moc"

@@ -1,0 +1,196 @@
+// Writing into two cash-flow files in one transaction: a transfer's two lines and moved or copied
+// lines arrive in both files together, and every failure leaves both files byte for byte as they
+// were.
+#include "consolidation/TransferWrite.h"
+#include "platform/Connection.h"
+#include "support/Fixtures.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace consolidation;
+using platform::Connection;
+using platform::DbError;
+
+namespace {
+
+double amountSum(const QString& path)
+{
+    return testsupport::scalarIn(path, QStringLiteral("SELECT total(\"in\") - total(out) FROM dunmar"));
+}
+
+TransferLine line(const char* kind, double in, double out, int typeNum)
+{
+    TransferLine l;
+    l.kind = QString::fromLatin1(kind);
+    l.date = QDate(2024, 4, 2);
+    l.confirm = QStringLiteral("77");
+    l.detail = QStringLiteral("העברה ל: b.cfx");
+    l.in = in;
+    l.out = out;
+    l.typeNum = typeNum;
+    return l;
+}
+
+// Something that goes wrong in the target file while the write runs; it lasts as long as the
+// returned object.
+using Fault = std::function<std::shared_ptr<void>(const QString& target)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class tst_transferwrite : public QObject {
+    Q_OBJECT
+private slots:
+    void transferWritesBothLines();
+    void transferFailsWhole_data();
+    void transferFailsWhole();
+    void moveKeepsLineFields();
+    void copyLeavesSource();
+    void vanishedLineStopsMove();
+};
+
+void tst_transferwrite::transferWritesBothLines()
+{
+    testsupport::TestEnv env;
+    const QString a = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "a.cfx");
+    const QString b = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "b.cfx");
+    writeTransfer(a, line("-0", 0, 250, 2), b, line("+0", 250, 0, 1));
+
+    const QString q = QStringLiteral(
+        "SELECT count(*) FROM dunmar WHERE kind=? AND date='2024-04-02' AND \"in\"=? AND out=? "
+        "AND TypeNum=? AND confirm='77' AND zee=' ' AND IndTzefi=0");
+    QCOMPARE(testsupport::scalarIn(a, q, {"-0", 0, 250, 2}), 1.0);
+    QCOMPARE(testsupport::scalarIn(b, q, {"+0", 250, 0, 1}), 1.0);
+    QCOMPARE(amountSum(a) + amountSum(b), 2 * amountSum(testsupport::buildFixture(
+                                                  env.data, QStringLiteral("basic.sql"), "c.cfx")));
+    // Both files are back in their own hands: no attachment or lock is left behind.
+    Connection c;
+    c.open(b);
+    c.begin();
+    c.commit();
+}
+
+void tst_transferwrite::transferFailsWhole_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::newRow("second insert refused") << Fault([](const QString& target) {
+        Connection c;
+        c.open(target);
+        c.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON dunmar "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        return std::shared_ptr<void>();
+    });
+    QTest::newRow("target held by another writer") << Fault([](const QString& target) {
+        auto holder = std::make_shared<Connection>();
+        holder->open(target);
+        holder->begin();
+        return std::shared_ptr<void>(holder, holder.get());
+    });
+    QTest::newRow("target is no database") << Fault([](const QString& target) {
+        QFile f(target);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(QByteArray(4096, 'x'));
+        return std::shared_ptr<void>();
+    });
+    QTest::newRow("target without lines table") << Fault([](const QString& target) {
+        Connection c;
+        c.open(target);
+        c.execute(QStringLiteral("DROP TABLE dunmar"));
+        return std::shared_ptr<void>();
+    });
+}
+
+void tst_transferwrite::transferFailsWhole()
+{
+    QFETCH(Fault, fault);
+    testsupport::TestEnv env;
+    const QString a = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "a.cfx");
+    const QString b = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "b.cfx");
+    const auto held = fault(b);
+    const QByteArray beforeA = testsupport::fileBytes(a), beforeB = testsupport::fileBytes(b);
+
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             writeTransfer(a, line("-0", 0, 250, 2), b, line("+0", 250, 0, 1)));
+    QCOMPARE(testsupport::fileBytes(a), beforeA);
+    QCOMPARE(testsupport::fileBytes(b), beforeB);
+    QVERIFY(!QFile::exists(a + "-journal"));
+}
+
+void tst_transferwrite::moveKeepsLineFields()
+{
+    testsupport::TestEnv env;
+    const QString a = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "a.cfx");
+    const QString b = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "b.cfx");
+    Connection cn;
+    cn.open(a);
+    cn.execute(QStringLiteral("UPDATE dunmar SET ConstantLineNum = 4 WHERE id = 8"));
+    const double total = amountSum(a) + amountSum(b);
+
+    // Lines 5 (-3, 1250.50), 6 (+1, 7300) and 8 (the forecast line, relate 99).
+    writeMoveOrCopy(cn, QStringLiteral("dunmar"), b,
+                    {{5, QStringLiteral("-2"), 4}, {6, QStringLiteral("+1"), 3},
+                     {8, QStringLiteral("+4"), 1}},
+                    true);
+
+    QCOMPARE(testsupport::scalarIn(a, QStringLiteral("SELECT count(*) FROM dunmar WHERE id IN (5,6,8)")), 0.0);
+    QCOMPARE(testsupport::scalarIn(b, QStringLiteral("SELECT count(*) FROM dunmar")), 11.0);
+    QCOMPARE(amountSum(a) + amountSum(b), total);
+    Connection rb;
+    rb.open(b);
+    const auto moved = rb.queryOne(QStringLiteral(
+        "SELECT * FROM dunmar WHERE kind='+4' AND detail='תחזית מכירות'"));
+    QVERIFY(moved);
+    QCOMPARE(moved->integer("IndTzefi"), 1);
+    QCOMPARE(moved->integer("relate"), 99);
+    QCOMPARE(moved->integer("ConstantLineNum"), 4);
+    QCOMPARE(moved->integer("TypeNum"), 1);
+    QCOMPARE(moved->text("zee"), QStringLiteral(" "));
+    QCOMPARE(moved->text("date"), QStringLiteral("2024-03-31"));
+    const auto supplier = rb.queryOne(QStringLiteral(
+        "SELECT * FROM dunmar WHERE detail='ספק ציוד' ORDER BY id DESC"));
+    QCOMPARE(supplier->text("kind"), QStringLiteral("-2"));
+    QCOMPARE(supplier->number("out"), 1250.5);
+    QCOMPARE(supplier->text("memo"), QStringLiteral("אדום"));
+}
+
+void tst_transferwrite::copyLeavesSource()
+{
+    testsupport::TestEnv env;
+    const QString a = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "a.cfx");
+    const QString b = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "b.cfx");
+    const QByteArray beforeA = testsupport::fileBytes(a);
+    Connection cn;
+    cn.open(a);
+    writeMoveOrCopy(cn, QStringLiteral("dunmar"), b, {{6, QStringLiteral("+1"), 3}}, false);
+    cn.close();
+    QCOMPARE(testsupport::fileBytes(a), beforeA);
+    QCOMPARE(testsupport::scalarIn(b, QStringLiteral("SELECT count(*) FROM dunmar WHERE detail='מכירה ללקוח ב'")),
+             2.0);
+}
+
+void tst_transferwrite::vanishedLineStopsMove()
+{
+    testsupport::TestEnv env;
+    const QString a = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "a.cfx");
+    const QString b = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "b.cfx");
+    const QByteArray beforeA = testsupport::fileBytes(a), beforeB = testsupport::fileBytes(b);
+    Connection cn;
+    cn.open(a);
+    // The second planned line was deleted meanwhile (by another copy of the program).
+    QVERIFY_THROWS_EXCEPTION(DbError, writeMoveOrCopy(cn, QStringLiteral("dunmar"), b,
+                                                      {{5, QStringLiteral("-3"), 2},
+                                                       {42, QStringLiteral("+1"), 1}},
+                                                      true));
+    cn.close();
+    QCOMPARE(testsupport::fileBytes(a), beforeA);
+    QCOMPARE(testsupport::fileBytes(b), beforeB);
+}
+
+QTEST_GUILESS_MAIN(tst_transferwrite)
+#include "tst_transferwrite.moc"
