@@ -18,6 +18,7 @@
 #include "maingrid/KeyCommands.h"
 #include "mainwindow/HelpPages.h"
 #include "mainwindow/MoveDates.h"
+#include "platform/FlexGrid.h"
 #include "platform/Mailbox.h"
 #include "maingrid/Marking.h"
 #include "maingrid/NewLine.h"
