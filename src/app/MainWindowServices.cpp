@@ -1,6 +1,7 @@
 #include "app/MainWindowServices.h"
 
 #include "charts/DailySummary.h"
+#include "consolidation/frmBankReportMain.h"
 #include "coordination/Coordination.h"
 #include "coordination/frmNDays.h"
 #include "forecast/frmConstantTransactions.h"
@@ -107,6 +108,9 @@ void installMainWindowServices(frmMain& w)
     coord.updateIpusProc = [&resetLine] { resetLine.updateIpus(); };
     coord.cmdGoToIpusLineProc = [&resetLine] { resetLine.cmdGoToIpusLine_Click(); };
     menus.mnuNDays_ClickProc = [&w] { coordination::frmNDays(w.state, &w).run(); };
+
+    // The bank consolidation report of the Reports menu and the strip's button.
+    menus.loadBankReportProc = [&w] { consolidation::frmBankReportMain::load(w); };
 }
 
 void showAfterFormLoad(frmMain& w)

@@ -160,7 +160,6 @@ void TstMenus::windowsNotYetAvailable_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("words");   // how the message names the command
-    QTest::newRow("bank report") << "cmdReport" << "דוח איחוד בנקים";
     QTest::newRow("monthly report") << "mnuOpenMonthKindReport" << "דוח סיווגים חודשי";
     QTest::newRow("weekly report") << "mnuOpenWeekKindReport" << "דוח סיווגים שבועי";
     QTest::newRow("daily report") << "mnuOpenDayKindReport" << "דוח סיווגים יומי";
