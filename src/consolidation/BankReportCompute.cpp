@@ -127,6 +127,26 @@ void frmBankReportMain::doReport(bool checkPasswords)
 
 // ---- page events -----------------------------------------------------------------------
 
+bool frmBankReportMain::refreshMergedData(bool showWarnings)
+{
+    QVector<double> factors;
+    QStringList paths;
+    for (const FileFigures& f : lastRun.report.files) {
+        factors << f.factor;
+        paths << f.path;
+    }
+    try {
+        const QStringList warnings = updateMergedBanksData(lastRun.mergedDbPath, paths, factors);
+        for (const QString& warning : showWarnings ? warnings : QStringList())
+            platform::msgBox(warning, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                             QStringLiteral("אזהרה"), false, this);
+    } catch (const platform::DbError& err) {
+        showRunFailure(err.message());
+        return false;
+    }
+    return true;
+}
+
 void frmBankReportMain::cellEventHandler(const QString& value)
 {
     TracedProc p(QStringLiteral("cellEventHandler"), true);
@@ -155,17 +175,8 @@ void frmBankReportMain::cellEventHandler(const QString& value)
             globals::notYetAvailable(QStringLiteral("הוספת שורה"));
         return;
     }
-    QVector<double> factors;
-    QStringList paths;
-    for (const FileFigures& f : lastRun.report.files) {
-        factors << f.factor;
-        paths << f.path;
-    }
-    try {
-        updateMergedBanksData(lastRun.mergedDbPath, paths, factors);   // no messages here
-    } catch (const platform::DbError& err) {
-        return showRunFailure(err.message());
-    }
+    if (!refreshMergedData(false))
+        return;
     refuseCopy(detailArguments(txtMessageHandle(), e.type, lastRun.report.dayDate(e.day),
                                lastRun.report.files[e.file].factor, path),
                QStringLiteral("פירוט השורות"));
@@ -176,19 +187,8 @@ void frmBankReportMain::openPeriodReport(const QString& reportKind)
     TracedProc p(QStringLiteral("openPeriodReport"));
     if (lastRun.report.nFiles() == 0)
         return;
-    QVector<double> factors;
-    QStringList paths;
-    for (const FileFigures& f : lastRun.report.files) {
-        factors << f.factor;
-        paths << f.path;
-    }
-    try {
-        for (const QString& warning : updateMergedBanksData(lastRun.mergedDbPath, paths, factors))
-            platform::msgBox(warning, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
-                             QStringLiteral("אזהרה"), false, this);
-    } catch (const platform::DbError& err) {
-        return showRunFailure(err.message());
-    }
+    if (!refreshMergedData(true))
+        return;
     const QString command = reportKind == QLatin1String("ktrep")   ? cmdMonthReport->caption()
                             : reportKind == QLatin1String("ktrpw") ? cmdWeekReport->caption()
                                                                    : cmdDayReport->caption();

@@ -122,6 +122,9 @@ public:
     void doReport(bool checkPasswords);
     void cellEventHandler(const QString& value);
     void openPeriodReport(const QString& reportKind);
+    // Writes the merged database's file rows, kinds and types (updateMergedBanksData); shows its
+    // warnings when asked. False (after a message) when the files could not be read.
+    bool refreshMergedData(bool showWarnings);
     void showConversionDialog(int k);
     // Stores the factor of report index k and recomputes.
     void setConversion(int k, double factor);

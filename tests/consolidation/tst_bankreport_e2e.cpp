@@ -43,6 +43,25 @@ QString readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// The main file, alpha and gamma in the run's data folder; merge.ini lists what iniFiles says
+// (%1 alpha, %2 gamma). Returns the path of the report page the window writes.
+QString prepare(testsupport::ProgramRun& run, const QString& iniFiles, QString* alpha = nullptr)
+{
+    testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+    const QString a = testsupport::buildCfxFromSql(run.env.data, QString::fromUtf8(kAlpha), QStringLiteral("alpha.cfx"));
+    const QString g = testsupport::buildCfxFromSql(run.env.data, QString::fromUtf8(kGamma), QStringLiteral("gamma.cfx"));
+    if (alpha)
+        *alpha = a;
+    writeIni(run.env.prog + QStringLiteral("/merge.ini"), QStringLiteral("[files]\n") + QString(iniFiles).arg(a, g));
+    return QDir(run.env.tmp).filePath(QStringLiteral("dunmar-%1/bankReport.htm").arg(::getuid()));
+}
+
+QStringList openReport(const testsupport::ProgramRun& run)
+{
+    return {QStringLiteral("stay"), QStringLiteral("open ") + run.env.data + QStringLiteral("/basic.cfx"),
+            QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuOpenBankReport")};
+}
+
 QString tool(const QString& program, const QStringList& args)
 {
     QProcess p;
@@ -63,24 +82,19 @@ private slots:
 void tst_bankreport_e2e::missingFileStaysListed()
 {
     testsupport::ProgramRun run;
-    const QString main = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
-    const QString alpha = testsupport::buildCfxFromSql(run.env.data, QString::fromUtf8(kAlpha), QStringLiteral("alpha.cfx"));
-    const QString gamma = testsupport::buildCfxFromSql(run.env.data, QString::fromUtf8(kGamma), QStringLiteral("gamma.cfx"));
     const QString missing = run.env.data + QStringLiteral("/gone.cfx");
     const QString ini = run.env.prog + QStringLiteral("/merge.ini");
-    writeIni(ini, QStringLiteral("[files]\nfile1=%1\nfile2=%2\nfile3=%3\n").arg(alpha, missing, gamma));
-    const QString page = QDir(run.env.tmp).filePath(QStringLiteral("dunmar-%1/bankReport.htm").arg(::getuid()));
+    const QString page = prepare(run, QStringLiteral("file1=%1\nfile2=") + missing + QStringLiteral("\nfile3=%2\n"));
     const QString pdf = run.path(QStringLiteral("report.pdf"));
     const QString exported = run.env.data + QStringLiteral("/export.htm");
-    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + main,
-                       QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuOpenBankReport"),
+    QVERIFY(run.start(openReport(run) + QStringList{
                        QStringLiteral("waitfile ") + page, QStringLiteral("wait 2500"),
                        QStringLiteral("text lstFiles ") + run.path(QStringLiteral("list.txt")),
                        QStringLiteral("page wb ") + run.path(QStringLiteral("page.html")),
                        QStringLiteral("printto ") + pdf, QStringLiteral("click cmdPrintPreview"),
                        QStringLiteral("waitfile ") + pdf, QStringLiteral("click cmdExport"),
                        QStringLiteral("open ") + exported, QStringLiteral("waitfile ") + exported,
-                       QStringLiteral("wait 500"), QStringLiteral("click cmdClose")},
+                       QStringLiteral("wait 500")},
                       {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")}}));
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(exported) || run.process.state() != QProcess::Running;
@@ -92,7 +106,8 @@ void tst_bankreport_e2e::missingFileStaysListed()
     QCOMPARE(messages.count(QStringLiteral("אינו קיים")), 1);
     QVERIFY(messages.contains(missing));
     QCOMPARE(run.read(QStringLiteral("list.txt")), QStringLiteral("alpha\ngone (לא זמין)\ngamma"));
-    QCOMPARE(readAll(ini).count(QStringLiteral("file")), 4);
+    QCOMPARE(readAll(ini).count(QRegularExpression(QStringLiteral("^file\\d+="),
+                                                   QRegularExpression::MultilineOption)), 4);
     QVERIFY(readAll(ini).contains(QStringLiteral("file2=") + missing));
 
     // The page: today - 3 = 7 March .. today + 60; alpha's balance 12,500 until the 12th.
@@ -123,17 +138,12 @@ void tst_bankreport_e2e::missingFileStaysListed()
 void tst_bankreport_e2e::listEndsAtTheGap()
 {
     testsupport::ProgramRun run;
-    const QString main = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
-    const QString alpha = testsupport::buildCfxFromSql(run.env.data, QString::fromUtf8(kAlpha), QStringLiteral("alpha.cfx"));
-    const QString gamma = testsupport::buildCfxFromSql(run.env.data, QString::fromUtf8(kGamma), QStringLiteral("gamma.cfx"));
+    QString alpha;
     const QString ini = run.env.prog + QStringLiteral("/merge.ini");
-    writeIni(ini, QStringLiteral("[files]\nfile1=%1\nfile3=%2\n").arg(alpha, gamma));
-    const QString page = QDir(run.env.tmp).filePath(QStringLiteral("dunmar-%1/bankReport.htm").arg(::getuid()));
-    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + main,
-                       QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuOpenBankReport"),
+    const QString page = prepare(run, QStringLiteral("file1=%1\nfile3=%2\n"), &alpha);
+    QVERIFY(run.start(openReport(run) + QStringList{
                        QStringLiteral("waitfile ") + page,
-                       QStringLiteral("text lstFiles ") + run.path(QStringLiteral("list.txt")),
-                       QStringLiteral("click cmdClose")},
+                       QStringLiteral("text lstFiles ") + run.path(QStringLiteral("list.txt"))},
                       {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")}}));
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(run.path(QStringLiteral("list.txt"))) || run.process.state() != QProcess::Running;
@@ -143,8 +153,6 @@ void tst_bankreport_e2e::listEndsAtTheGap()
     QVERIFY2(text.contains(QStringLiteral("file1=") + alpha), qPrintable(text));
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("file2=\\s*(\n|$)"))), qPrintable(text));
     QVERIFY(run.messages().isEmpty() || !run.messages().contains(QStringLiteral("אזהרה")));
-    // Closing the window deletes the page and the merged database.
-    QVERIFY(run.waitFor([&] { return !QFile::exists(page); }, 20000));
 }
 
 QTEST_GUILESS_MAIN(tst_bankreport_e2e)

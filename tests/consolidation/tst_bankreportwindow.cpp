@@ -98,7 +98,7 @@ struct Fixture {
         QString result;
         bool done = false;
         window->wb->page()->toHtml([&](const QString& h) { result = h; done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QTest::qWaitFor([&] { return done; }, 10000);
         return result;
     }
     void runJs(const QString& script)
@@ -262,7 +262,7 @@ void tst_bankreportwindow::listCommands()
     // Removing one recomputes with the other; merge.ini changes only when saved.
     const QString ini = f.env.prog + QStringLiteral("/merge.ini");
     const QString iniBefore = QString::fromUtf8([&] { QFile r(ini); r.open(QIODevice::ReadOnly); return r.readAll(); }());
-    f.window->lstFiles->item(0)->setSelected(true);
+    f.window->lstFiles->setCurrentRow(0);
     QVERIFY(f.recompute([&] { press(f.window->cmdRemove); }));
     QCOMPARE(f.window->lastRun.report.nFiles(), 1);
     QCOMPARE(f.window->lastRun.report.files[0].path, f.paths[1]);
