@@ -81,15 +81,17 @@ void BM_Consolidation_Ratio(benchmark::State& state)
     QVector<consolidation::ListedFile> listed;
     for (const QString& p : files().paths)
         listed << consolidation::ListedFile{p, 0, true, true};
-    double report = 0, bare = 0;
+    double report = 0, bare = 0, pageMs = 0;
     qint64 pageBytes = 0;
     for (auto _ : state) {
         const auto t0 = clock::now();
         const consolidation::RunResult run =
             consolidation::runConsolidation(listed, QDate(2024, 1, 1), QDate(2024, 12, 31), {}, folder);
+        const auto tRun = clock::now();
         const QString page = consolidation::bankReportPageHtml(run.report, {});
         globals::writeUtf8File(folder + QStringLiteral("bankReport.htm"), page);
         const auto t1 = clock::now();
+        pageMs += std::chrono::duration<double, std::milli>(t1 - tRun).count();
         const int groups = bareDaySums(files().paths);
         const auto t2 = clock::now();
         if (run.report.nFiles() != 10 || groups <= 0) {
@@ -103,6 +105,7 @@ void BM_Consolidation_Ratio(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["report_ms"] = report / n;
     state.counters["bare_ms"] = bare / n;
+    state.counters["page_ms"] = pageMs / n;
     state.counters["ratio"] = bare > 0 ? report / bare : 0;
     state.counters["within_3x"] = bare > 0 && report / bare <= 3.0 ? 1 : 0;
     state.counters["page_bytes"] = double(pageBytes);

@@ -21,7 +21,7 @@ const char* const kStyle = R"(<style>
   .bankhdrstbl, .banksumstbl {border-right-style: solid; border-color: black; border-width: 1px}
   .banknametd {width: 228px; height: 20px; text-align: center; font-size: 12pt; background-color: #eeeeee}
   .colnametd {padding: 3px; color: white; width: 57px; height: 20px; text-align: right; font-size: 8pt; background-color: #3a4f7a}
-  .datetd {padding: 3px; width: 68px; height: 17px; font-size: 8pt; white-space: nowrap}
+  .datetd {padding: 3px; width: 84px; height: 17px; font-size: 8pt; white-space: nowrap}
   .sumtd, .negsumtd, .nonnegsumtd {padding: 3px; width: 57px; height: 17px; font-size: 8pt; white-space: nowrap}
   .negsumtd {color: red}
   .nonnegsumtd {color: green}
@@ -29,8 +29,8 @@ const char* const kStyle = R"(<style>
   .sumlink:hover, .sumneglink:hover, .sumnonneglink:hover {background-color: yellow}
   .sumlink:active, .sumneglink:active, .sumnonneglink:active {background-color: orange}
   .conversionlink {font-size: 8pt}
-  @media screen { .hdrtopdiv {overflow: hidden} .hdrinnerdiv, .sumsinnerdiv {overflow: scroll} .datesinnerdiv {width: 63px; overflow: scroll} }
-  .datestopdiv {overflow: hidden; width: 63px}
+  @media screen { .hdrtopdiv {overflow: hidden} .hdrinnerdiv, .sumsinnerdiv {overflow: scroll} .datesinnerdiv {width: 96px; overflow: scroll} }
+  .datestopdiv {overflow: hidden; width: 96px}
 </style>
 )";
 
@@ -52,7 +52,7 @@ function completeIt() {
   var tbl = inScreen('tblallsums');
   if (!sums || !dates || !hdrs || !tbl) return;
   var h = myMin(document.body.clientHeight - 70, tbl.offsetHeight + 20);
-  sums.style.height = h + 'px'; dates.style.height = h + 'px'; dates.style.width = '85px';
+  sums.style.height = h + 'px'; dates.style.height = h + 'px'; dates.style.width = '112px';
   var w = myMin(document.body.clientWidth - 75, tbl.offsetWidth + 17);
   sums.style.width = w + 'px'; hdrs.style.width = w + 'px';
   moreSizing();

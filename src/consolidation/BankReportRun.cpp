@@ -36,28 +36,32 @@ void removeDatabaseFile(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-// Copies the lines of src into dunmar<k> of merged, zee set to k.
+// Copies the lines of src into the merged lines table, zee set to k and the line's id kept as
+// its source id, and makes dunmar<k> the view of them under their own ids.
 void copyLines(platform::Connection& src, platform::Connection& merged, int k)
 {
-    const QString table = QStringLiteral("dunmar") + QString::number(k);
-    merged.copyTable(QStringLiteral("dunmar"), table);
     const QStringList present = src.columns(QStringLiteral("dunmar"));
-    QStringList columns;
-    for (const QString& c : kLineColumns)
-        if (present.contains(c, Qt::CaseInsensitive))
-            columns << c;
-    QStringList selected;
-    for (const QString& c : columns)
+    QStringList selected, targets;
+    for (const QString& c : kLineColumns) {
+        if (!present.contains(c, Qt::CaseInsensitive))
+            continue;
         selected << (c == QLatin1String("zee") ? QStringLiteral("?") : QLatin1Char('"') + c + QLatin1Char('"'));
+        targets << (c == QLatin1String("id") ? QStringLiteral("sourceId") : c);
+    }
     QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
+    for (int i = 0; i < targets.size(); ++i)
         marks << QStringLiteral("?");
+    const QString zee = QString::number(k);
     merged.insertRowsFrom(src,
                           QStringLiteral("SELECT %1 FROM dunmar").arg(selected.join(QLatin1Char(','))),
-                          columns.contains(QStringLiteral("zee")) ? QVariantList{QString::number(k)}
-                                                                 : QVariantList{},
-                          QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(table, quotedList(columns), marks.join(QLatin1Char(','))));
+                          targets.contains(QStringLiteral("zee")) ? QVariantList{zee} : QVariantList{},
+                          QStringLiteral("INSERT INTO dunmar (%1) VALUES (%2)")
+                              .arg(quotedList(targets), marks.join(QLatin1Char(','))));
+    QStringList viewColumns{QStringLiteral("sourceId AS id")};
+    for (const QString& c : kLineColumns.mid(1))
+        viewColumns << QLatin1Char('"') + c + QLatin1Char('"');
+    merged.execute(QStringLiteral("CREATE VIEW dunmar%1 AS SELECT %2 FROM dunmar WHERE zee = '%1'")
+                       .arg(zee, viewColumns.join(QLatin1Char(','))));
 }
 
 } // namespace
@@ -124,6 +128,8 @@ RunResult runConsolidation(QVector<ListedFile>& files, const QDate& fromDate, co
     // no waiting for the disk.
     merged.scalar(QStringLiteral("PRAGMA journal_mode=MEMORY"));
     merged.execute(QStringLiteral("PRAGMA synchronous=OFF"));
+    merged.execute(QStringLiteral("PRAGMA cache_size=-65536"));
+    merged.execute(QStringLiteral("ALTER TABLE dunmar ADD COLUMN sourceId INTEGER"));
     merged.begin();
     QVector<FileFigures> figures;
     QStringList shortNames;
@@ -162,16 +168,11 @@ RunResult runConsolidation(QVector<ListedFile>& files, const QDate& fromDate, co
             file.included = false;
             result.unreadable << file.path;
             // What this file put into the merged database goes with it.
-            merged.dropTable(QStringLiteral("dunmar") + QString::number(figures.size()));
+            const QString k = QString::number(figures.size());
+            merged.execute(QStringLiteral("DROP VIEW IF EXISTS dunmar") + k);
+            merged.execute(QStringLiteral("DELETE FROM dunmar WHERE zee = ?"), {k});
         }
     }
-    // The union, each row with its own id and its source line's id.
-    const QStringList unionColumns = kLineColumns.mid(1, 11);   // kind .. IndTzefi
-    merged.execute(QStringLiteral("ALTER TABLE dunmar ADD COLUMN sourceId INTEGER"));
-    for (int k = 0; k < figures.size(); ++k)
-        merged.execute(QStringLiteral("INSERT INTO dunmar (%1, sourceId) SELECT %1, id FROM dunmar%2")
-                           .arg(quotedList(unionColumns))
-                           .arg(k));
     merged.commit();
     merged.close();
     result.includedFileNames = includedNamesText(shortNames);

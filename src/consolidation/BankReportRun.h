@@ -4,10 +4,10 @@
 // expense per day of the period and walks the balances (BankReportMath).
 //
 // The merged database lives in the program's private temp folder: the schema of a cash-flow
-// file, one table `dunmar<k>` per included file (its lines as they are, `zee` set to k), the
-// union of them in `dunmar` (each row its own id, the source line's id in `sourceId`, k in
-// `zee`), and the kinds of the first file with the most kinds in `category`. Passwords are never
-// copied: `Defaults` stays empty.
+// file; the lines of every included file in `dunmar` (each row its own id, the source line's id
+// in `sourceId`, the file's report index k in `zee`), with the view `dunmar<k>` of file k's lines
+// under their own ids; and the kinds of the first file with the most kinds in `category`.
+// Passwords are never copied: `Defaults` stays empty.
 #include "consolidation/BankReportMath.h"
 
 #include <QDate>
