@@ -2,6 +2,7 @@
 
 #include "charts/DailySummary.h"
 #include "consolidation/MoveOrCopy.h"
+#include "consolidation/frmBankReportMain.h"
 #include "coordination/Coordination.h"
 #include "coordination/MatchSearch.h"
 #include "coordination/frmNDays.h"
@@ -201,6 +202,8 @@ void installMainWindowServices(frmMain& w)
     find.unmarkBankRowsProc = [&coord] { coord.unmarkAll(); };
     // Moving or copying the selected lines into another file.
     QObject::connect(w.cmdMove, &QPushButton::clicked, &w, [&w] { consolidation::cmdMove_Click(w); });
+    // The bank consolidation report of the Reports menu and the strip's button.
+    menus.loadBankReportProc = [&w] { consolidation::frmBankReportMain::load(w); };
 }
 
 void showAfterFormLoad(frmMain& w)

@@ -356,6 +356,7 @@ public:
     }
 
     int columnCount() const { return sqlite3_column_count(m_st); }
+    sqlite3_value* value(int i) const { return sqlite3_column_value(m_st, i); }
 
     QSharedPointer<const QStringList> names() const
     {
@@ -490,12 +491,22 @@ Connection::~Connection() { close(); }
 
 void Connection::open(const QString& path, bool create)
 {
-    close();
-    if (path.isEmpty())
-        throw DbError(QStringLiteral("No file name given"));
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
+    openWithFlags(path, flags);
+}
+
+void Connection::openReadOnly(const QString& path)
+{
+    openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+}
+
+void Connection::openWithFlags(const QString& path, int flags)
+{
+    close();
+    if (path.isEmpty())
+        throw DbError(QStringLiteral("No file name given"));
     sqlite3* db = nullptr;
     const QByteArray file = path.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
@@ -521,7 +532,7 @@ void Connection::open(const QString& path, bool create)
         scalar(QStringLiteral("PRAGMA schema_version"));
         // The file stays one file: a file left in WAL mode goes back to the rollback journal.
         const QString mode = scalar(QStringLiteral("PRAGMA journal_mode")).toString();
-        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        if (!(flags & SQLITE_OPEN_READONLY) && mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
             scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
     } catch (const DbError& e) {
         close();
@@ -741,6 +752,43 @@ void Connection::copyDatabase(const QString& from, const QString& to)
     src = nullptr;
     if (sqlite3_close(dst) != SQLITE_OK)
         fail(nullptr, SQLITE_IOERR, true);
+}
+
+int Connection::insertRowsFrom(Connection& source, const QString& selectSql,
+                               const QVariantList& params, const QString& insertSql)
+{
+    Statement select(source.m_db, selectSql, params);
+    const int columns = select.columnCount();
+    sqlite3_stmt* insert = nullptr;
+    if (!m_db)
+        throw DbError(QStringLiteral("The database is not open"));
+    const QByteArray utf8 = insertSql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &insert, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("%1 [%2]").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), insertSql), true);
+    const auto fail = [&](sqlite3* db) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(insert);
+        throw DbError(QStringLiteral("%1 [%2]").arg(msg, insertSql), true);
+    };
+    if (sqlite3_bind_parameter_count(insert) != columns) {
+        sqlite3_finalize(insert);
+        throw DbError(QStringLiteral("The statement takes %1 values, %2 given: %3")
+                          .arg(sqlite3_bind_parameter_count(insert))
+                          .arg(columns)
+                          .arg(insertSql), true);
+    }
+    int copied = 0;
+    while (select.step()) {
+        for (int i = 0; i < columns; ++i)
+            if (sqlite3_bind_value(insert, i + 1, select.value(i)) != SQLITE_OK)
+                fail(m_db);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            fail(m_db);
+        sqlite3_reset(insert);
+        ++copied;
+    }
+    sqlite3_finalize(insert);
+    return copied;
 }
 
 void Connection::dropTable(const QString& table)

@@ -66,6 +66,9 @@ public:
     // rollback journal and registers isdate(), isnumeric() and isodate() (1 for a text
     // "YYYY-MM-DD" naming a real day of the years 1 to 9999).
     void open(const QString& path, bool create = false);
+    // Opens an existing file for reading only: statements that write fail, and the file is
+    // never changed (a WAL file is read as it is).
+    void openReadOnly(const QString& path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -128,7 +131,14 @@ public:
     // connection holds a transaction on `from`. A partly written copy is removed.
     static void copyDatabase(const QString& from, const QString& to);
 
+    // Runs insertSql on this connection once for each row that selectSql gives on source, the
+    // row's columns bound in order to the insert's parameters (as many as the query has
+    // columns). Returns the number of rows copied. The source may be read-only.
+    int insertRowsFrom(Connection& source, const QString& selectSql, const QVariantList& params,
+                       const QString& insertSql);
+
 private:
+    void openWithFlags(const QString& path, int flags);
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;   // 1 inside a transaction, more inside nested ones (savepoints)

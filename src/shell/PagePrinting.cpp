@@ -111,6 +111,13 @@ bool writeUtf8File(const QString& path, const QString& text)
 
 QString savePageAs(QWidget* owner, const QString& suggestedPath, const QString& html)
 {
+    return savePageAs(owner, suggestedPath,
+                      [&html](const QString&) -> std::optional<QString> { return html; });
+}
+
+QString savePageAs(QWidget* owner, const QString& suggestedPath,
+                   const std::function<std::optional<QString>(const QString& path)>& pageFor)
+{
     QFileDialog dlg(owner, QStringLiteral("שמירת הדוח"), QFileInfo(suggestedPath).absolutePath(),
                     QStringLiteral("דף אינטרנט (*.htm *.html)"));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -131,7 +138,8 @@ QString savePageAs(QWidget* owner, const QString& suggestedPath, const QString& 
                             owner)
                != platform::MsgResult::Yes)
         return {};
-    if (!writeUtf8File(path, html)) {
+    const std::optional<QString> html = pageFor(path);
+    if (!html || !writeUtf8File(path, *html)) {
         platform::msgBox(QStringLiteral("לא ניתן לשמור את הקובץ ") + path, platform::MsgButtons::OK,
                          platform::MsgIcon::Exclamation, title, true, owner);
         return {};

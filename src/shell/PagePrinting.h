@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWebEngineView;
 class QWidget;
@@ -29,6 +30,11 @@ void printNextTo(const QString& path);
 // overwrites a file), writes html there as UTF-8 and tells the user when it could not. Returns
 // the path written, empty when the user cancelled or the write failed.
 QString savePageAs(QWidget* owner, const QString& suggestedPath, const QString& html);
+// The same for a page whose text depends on where it goes (it names files beside it): pageFor
+// receives the chosen path once the user agreed to write there, and returns the text, or
+// nothing when it failed (then nothing is written and the user is told).
+QString savePageAs(QWidget* owner, const QString& suggestedPath,
+                   const std::function<std::optional<QString>(const QString& path)>& pageFor);
 
 // Writes text to path as UTF-8, whole or not at all (through a temporary file beside it).
 bool writeUtf8File(const QString& path, const QString& text);

@@ -21,6 +21,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -242,7 +244,12 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
             text = button->text();
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))
             text = edit->text();
-        else
+        else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+            QStringList items;
+            for (int i = 0; i < list->count(); ++i)
+                items << list->item(i)->text();
+            text = items.join(QLatin1Char('\n'));
+        } else
             return Step::Wait;
         return script::writeWhole(rest, text) ? Step::Done : Step::Refused;
     }
@@ -250,12 +257,27 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         || verb == QLatin1String("waitjs"))
         return tryWebAction(verb, arg);
     if (verb == QLatin1String("click")) {
-        auto* b = qobject_cast<QAbstractButton*>(script::findWidget(arg, true));
-        if (!b || (w.isAncestorOf(b) && w.grid.openDBisBusy))
+        QWidget* target = script::findWidget(arg, true);
+        auto* b = qobject_cast<QAbstractButton*>(target);
+        // A drawn button of a task pane: a widget that raises Click() when pressed and released.
+        const bool drawnButton = !b && target && target->metaObject()->indexOfSignal("Click()") >= 0;
+        if ((!b && !drawnButton) || (w.isAncestorOf(target) && w.grid.openDBisBusy))
             return Step::Wait;
-        post([b = QPointer<QAbstractButton>(b)] {
-            if (b)
+        post([target = QPointer<QWidget>(target), b] {
+            if (!target)
+                return;
+            if (b) {
                 b->click();
+                return;
+            }
+            const QPointF at = QRectF(target->rect()).center();
+            QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            if (target)
+                QCoreApplication::sendEvent(target, &release);
         });
         return Step::Done;
     }

@@ -27,12 +27,14 @@
 //                    cells, then the back colour of its first data column as #rrggbb, all
 //                    separated by tabs
 //   text <name> <path>  write the text of the label, button or line edit with that objectName
+//                    (of a list: its items, one a line)
 //   page <name> <path>  write the HTML of the current document of that web view
 //   js <name> <script>  run a script in the current document of that web view (a click on a
 //                    link there is a user's click)
 //   waitjs <name> <expression>  wait until the expression is true in the current document of
 //                    that web view
-//   click <name>     click the button, check box or option button with that objectName
+//   click <name>     click the button, check box, option button or task-pane button (a drawn
+//                    button that raises Click()) with that objectName
 //   menu <name>      choose the menu item with that objectName, as a click on it does
 //   focus <name>     give that widget the focus (type and key then act there)
 //   cell <col> <row> make a cell of the grid current, as a click on it does, and give the grid

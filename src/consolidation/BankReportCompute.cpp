@@ -1,0 +1,289 @@
+// The consolidation window's computation and what the page and the task pane start from it:
+// the cell events, the period reports, the conversion factors, the export and the print.
+#include "charts/uctlTaskpaneButton.h"
+#include "consolidation/BankReportPage.h"
+#include "consolidation/CellEvents.h"
+#include "consolidation/MergedKinds.h"
+#include "consolidation/TransferEntry.h"
+#include "consolidation/frmBankReportMain.h"
+#include "consolidation/frmConvert.h"
+#include "model/Trace.h"
+#include "platform/Connection.h"
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
+#include "platform/Processes.h"
+#include "shell/NotYetAvailable.h"
+#include "shell/PagePrinting.h"
+#include "shell/frmMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLineEdit>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace consolidation {
+
+using globals::TracedProc;
+
+namespace {
+
+QString programFile()
+{
+    return QDir(platform::folders::programDir())
+        .filePath(QFileInfo(platform::processes::programPath()).fileName());
+}
+
+// The copies of the main manager that list a cell's lines or report the merged file by periods
+// are not part of this program: the line they would be started with goes to the trace, and the
+// user is told that the command is not available, so nothing waits for a copy that cannot run.
+void refuseCopy(const QStringList& arguments, const QString& command)
+{
+    globals::writeLog(QStringLiteral("s"), QStringLiteral("-->") + programFile() + QLatin1Char(' ')
+                                               + arguments.join(QLatin1Char(' ')) + QStringLiteral("<--"));
+    globals::notYetAvailable(command);
+}
+
+} // namespace
+
+QString frmBankReportMain::pageHtml(const QString& graphFolder, bool exported) const
+{
+    PageOptions o;
+    o.showIncomeAndExpense = chkShowIncomeAndExpenseCols->getState() == tbsChecked;
+    o.filesPerBlock = filesPerPrintBlock;
+    o.graphFolder = graphFolder;
+    o.exported = exported;
+    return bankReportPageHtml(lastRun.report, o);
+}
+
+void frmBankReportMain::showRunFailure(const QString& detail)
+{
+    platform::msgBox(QStringLiteral("לא ניתן להכין את הדוח:\n") + detail, platform::MsgButtons::OK,
+                     platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), true, this);
+}
+
+void frmBankReportMain::doReport(bool checkPasswords)
+{
+    TracedProc p(QStringLiteral("doReport"));
+    if (!checkPasswords) {
+        if (!w.state.currentFilePath.isEmpty()) {
+            w.closeCn();
+            w.reopenCon();
+        }
+        wb->page()->runJavaScript(
+            QStringLiteral("(function(){var s=document.querySelector('#divscr #sums');"
+                           "return s ? [s.scrollLeft, s.scrollTop] : null;})()"),
+            [self = QPointer<frmBankReportMain>(this)](const QVariant& v) {
+                const QVariantList xy = v.toList();
+                if (self && xy.size() == 2) {
+                    self->savedScrollLeft = xy[0].toInt();
+                    self->savedScrollTop = xy[1].toInt();
+                }
+            });
+    }
+    show();
+    setCursor(Qt::WaitCursor);
+    const QString folder = platform::folders::privateTempDir();
+    if (folder.isEmpty()) {
+        unsetCursor();
+        return showRunFailure(QStringLiteral("התיקייה הזמנית אינה זמינה"));
+    }
+    if (checkPasswords)   // a file that is back takes part again
+        for (ListedFile& f : reportFiles)
+            f.available = QFileInfo(f.path).isFile();
+    const QString previousDb = lastRun.mergedDbPath;
+    try {
+        lastRun = runConsolidation(reportFiles, fromDate, toDate,
+                                   checkPasswords ? askPasswordProc : PasswordCheck(), folder);
+    } catch (const platform::DbError& e) {
+        unsetCursor();
+        return showRunFailure(e.message());
+    }
+    if (!previousDb.isEmpty() && previousDb != lastRun.mergedDbPath)
+        QFile::remove(previousDb);
+    for (const QString& path : lastRun.unreadable)
+        platform::msgBox(QStringLiteral("לא ניתן לקרוא את הקובץ, והוא לא ייכלל בדו\"ח:\n") + path,
+                         platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                         QStringLiteral("אזהרה"), true, this);
+    if (!lastRun.unreadable.isEmpty())
+        refreshList();
+    if (lastRun.report.nFiles() == 0) {
+        unsetCursor();
+        platform::msgBox(QStringLiteral("הדוח לא יוצג מכיוון שלא כללת בו אף בנק"), platform::MsgButtons::OK,
+                         platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), false, this);
+        close();
+        return;
+    }
+    reportPagePath = folder + QStringLiteral("bankReport.htm");
+    saveGraphs(folder + QStringLiteral("bankReport_files"));
+    if (!globals::writeUtf8File(reportPagePath, pageHtml(QStringLiteral("bankReport_files"), false))) {
+        unsetCursor();
+        return showRunFailure(reportPagePath);
+    }
+    redrawGraphs();
+    timerNew->start();
+}
+
+// ---- page events -----------------------------------------------------------------------
+
+bool frmBankReportMain::refreshMergedData(bool showWarnings)
+{
+    QVector<double> factors;
+    QStringList paths;
+    for (const FileFigures& f : lastRun.report.files) {
+        factors << f.factor;
+        paths << f.path;
+    }
+    try {
+        const QStringList warnings = updateMergedBanksData(lastRun.mergedDbPath, paths, factors);
+        for (const QString& warning : showWarnings ? warnings : QStringList())
+            platform::msgBox(warning, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                             QStringLiteral("אזהרה"), false, this);
+    } catch (const platform::DbError& err) {
+        showRunFailure(err.message());
+        return false;
+    }
+    return true;
+}
+
+void frmBankReportMain::cellEventHandler(const QString& value)
+{
+    TracedProc p(QStringLiteral("cellEventHandler"), true);
+    if (value.isEmpty())
+        return;
+    const CellEvent e = parseCellEvent(value, lastRun.report.nReportDays, lastRun.report.nFiles());
+    switch (e.kind) {
+    case CellEvent::Kind::Conversion:
+        showConversionDialog(e.file);
+        return;
+    case CellEvent::Kind::SplitError:
+        platform::msgBox(QStringLiteral("error in split"), platform::MsgButtons::OK,
+                         platform::MsgIcon::None, QString(), false, this);
+        return;
+    case CellEvent::Kind::Ignored:
+        p.log(QStringLiteral("an event out of range"));
+        return;
+    case CellEvent::Kind::Cell:
+        break;
+    }
+    const QString path = lastRun.report.files[e.file].path;
+    if (!e.nonZero) {
+        if (w.showAddLineProc)
+            w.showAddLineProc(this, path, txtMessageHandle());
+        else
+            globals::notYetAvailable(QStringLiteral("הוספת שורה"));
+        return;
+    }
+    if (!refreshMergedData(false))
+        return;
+    refuseCopy(detailArguments(txtMessageHandle(), e.type, lastRun.report.dayDate(e.day),
+                               lastRun.report.files[e.file].factor, path),
+               QStringLiteral("פירוט השורות"));
+}
+
+void frmBankReportMain::openPeriodReport(const QString& reportKind)
+{
+    TracedProc p(QStringLiteral("openPeriodReport"));
+    if (lastRun.report.nFiles() == 0)
+        return;
+    if (!refreshMergedData(true))
+        return;
+    const QString command = reportKind == QLatin1String("ktrep")   ? cmdMonthReport->caption()
+                            : reportKind == QLatin1String("ktrpw") ? cmdWeekReport->caption()
+                                                                   : cmdDayReport->caption();
+    refuseCopy(mergedArguments(reportKind, fromDate, toDate, txtMessageHandle(), lastRun.mergedDbPath),
+               command);
+}
+
+// ---- conversion factors ----------------------------------------------------------------
+
+double frmBankReportMain::conversionOf(int k) const
+{
+    const int listed = lastRun.listedIndexOf.value(k, -1);
+    return listed >= 0 && listed < reportFiles.size() ? reportFiles[listed].factor : 0;
+}
+
+void frmBankReportMain::setConversion(int k, double factor)
+{
+    TracedProc p(QStringLiteral("setConversion"));
+    const int listed = lastRun.listedIndexOf.value(k, -1);
+    if (listed < 0 || listed >= reportFiles.size())
+        return;
+    reportFiles[listed].factor = factor;
+    doReport(false);
+}
+
+void frmBankReportMain::showConversionDialog(int k)
+{
+    conversionFileIndex = k;
+    frmConvert dlg(conversionOf(k), this);
+    if (dlg.exec() == QDialog::Accepted)
+        setConversion(k, dlg.factor());
+}
+
+// ---- the task pane's other commands ----------------------------------------------------
+
+void frmBankReportMain::chkShowIncomeAndExpenseCols_Click()
+{
+    TracedProc p(QStringLiteral("chkShowIncomeAndExpenseCols_Click"), true);
+    const bool shown = chkShowIncomeAndExpenseCols->getState() == tbsChecked;
+    wb->page()->runJavaScript(
+        QStringLiteral("(function(){document.getElementById('stl').textContent='%1';"
+                       "document.querySelectorAll('#tst').forEach(function(e){e.colSpan=%2;});"
+                       "document.querySelectorAll('#tstx').forEach(function(e){e.style.display='%3';});"
+                       "if (typeof completeIt == 'function') completeIt();})()")
+            .arg(incomeExpenseRule(shown), shown ? QStringLiteral("4") : QStringLiteral("2"),
+                 shown ? QStringLiteral("none") : QString()));
+}
+
+void frmBankReportMain::cmdTransfer_Click()
+{
+    TracedProc p(QStringLiteral("cmdTransfer_Click"), true);
+    if (showTransferDialog(w, this))
+        doReport(false);
+}
+
+bool frmBankReportMain::saveGraphs(const QString& folder)
+{
+    m_graphs->forceGraphRedraw = true;
+    m_graphs->reallyScrollChart(lastRun.report, halfDays(lastRun.report.nReportDays), true);
+    return m_graphs->saveFileGraphs(folder);
+}
+
+QString frmBankReportMain::exportFileName() const
+{
+    const auto dotted = [](const QString& text) { return QString(text).replace(QLatin1Char('/'), QLatin1Char('.')); };
+    return lastRun.includedFileNames + QStringLiteral(" - דוח איחוד בנקים מ- ") + dotted(txtFrom->text())
+           + QStringLiteral(" עד ") + dotted(txtTo->text());
+}
+
+void frmBankReportMain::cmdExport_Click()
+{
+    TracedProc p(QStringLiteral("cmdExport_Click"), true);
+    if (lastRun.report.nFiles() == 0)
+        return;
+    const QString suggested = QDir(defaultFolder.isEmpty() ? QDir::homePath() : defaultFolder)
+                                  .filePath(exportFileName() + QStringLiteral(".htm"));
+    const QString written = globals::savePageAs(this, suggested, [this](const QString& path) -> std::optional<QString> {
+        const QFileInfo file(path);
+        const QString subfolder = globals::getShortFileName(file.fileName()) + QStringLiteral("_files");
+        if (!saveGraphs(file.absoluteDir().filePath(subfolder)))
+            return std::nullopt;
+        return pageHtml(subfolder, true);
+    });
+    if (written.isEmpty())
+        p.log(QStringLiteral("was canceled"));
+    cmdShow->setEnabledState(!reportFiles.isEmpty());
+}
+
+void frmBankReportMain::cmdPrintPreview_Click()
+{
+    TracedProc p(QStringLiteral("cmdPrintPreview_Click"), true);
+    if (reportPagePath.isEmpty())
+        return;
+    saveGraphs(QFileInfo(reportPagePath).absolutePath() + QStringLiteral("/bankReport_files"));
+    globals::printPage(wb, this);
+}
+
+} // namespace consolidation

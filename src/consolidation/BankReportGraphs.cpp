@@ -1,0 +1,104 @@
+#include "consolidation/BankReportGraphs.h"
+
+#include "model/Trace.h"
+
+#include <QDir>
+#include <QLabel>
+
+namespace consolidation {
+
+namespace {
+QRgb qrgbOf(qint32 packed) { return qRgb(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF); }
+} // namespace
+
+BankReportGraphs::BankReportGraphs(QLabel* separate, QLabel* total, QLabel* separateForFile,
+                                   QLabel* totalForFile)
+    : m_boxes{separate, total, separateForFile, totalForFile}
+{
+}
+
+void BankReportGraphs::createBackBuffers()
+{
+    charts::clsBackBuffer* buffers[4] = {&m_separate, &m_total, &m_separateFile, &m_totalFile};
+    const char* names[4] = {"SeparateGraphs", "TotalGraph", "SprtGraphsForFile", "TtlGraphForFile"};
+    for (int i = 0; i < 4; ++i) {
+        buffers[i]->Destroy();
+        if (i % 2 == 0)
+            for (int k = 0; k < kPaletteSize; ++k)
+                buffers[i]->addBalanceColor(qrgbOf(graphColor(k)));
+        buffers[i]->CreateFromPicBox(m_boxes[i], QString::fromLatin1(names[i]), 0, 0);
+    }
+}
+
+void BankReportGraphs::totalSeries(const Consolidation& r, QStringList& labels, QVector<double>& values)
+{
+    for (int d = 0; d < r.nReportDays; ++d) {
+        labels << globals::formatShortDate(r.dayDate(d));
+        values << r.dayTotals.value(d);
+    }
+}
+
+void BankReportGraphs::separateSeries(const Consolidation& r, QStringList& labels, QVector<double>& values)
+{
+    for (int f = 0; f < r.nFiles(); ++f)
+        for (int d = 0; d < r.nReportDays; ++d) {
+            labels << globals::formatShortDate(r.dayDate(d));
+            values << r.dayBalances[f][d];
+        }
+}
+
+void BankReportGraphs::reallyScrollChart(const Consolidation& r, int pos, bool forFile)
+{
+    globals::TracedProc p(QStringLiteral("reallyScrollChart"));
+    const int half = halfDays(r.nReportDays);
+    if (pos == lastGraphPos && half == lastHalfDays && !forceGraphRedraw)
+        return;
+    forceGraphRedraw = false;
+    lastGraphPos = pos;
+    lastHalfDays = half;
+    if (r.nReportDays <= 0 || r.nFiles() == 0)
+        return;
+    // Every caller passes the middle of the period: the whole period is drawn.
+    QStringList labels;
+    QVector<double> values;
+    totalSeries(r, labels, values);
+    charts::clsBackBuffer& total = forFile ? m_totalFile : m_total;
+    total.thresholdBalance = r.creditSum;
+    total.updateBalanceGraph(labels, values, QStringLiteral("גרף יתרה כוללת"), 1, false);
+    total.Draw(m_boxes[forFile ? 3 : 1]);
+    labels.clear();
+    values.clear();
+    separateSeries(r, labels, values);
+    charts::clsBackBuffer& separate = forFile ? m_separateFile : m_separate;
+    separate.updateBalanceGraph(labels, values, QStringLiteral("גרף יתרות נפרדות"), r.nFiles(), true);
+    separate.Draw(m_boxes[forFile ? 2 : 0]);
+}
+
+bool BankReportGraphs::showHover(const Consolidation& r, bool totalGraph, double x, double y)
+{
+    charts::clsBackBuffer& buffer = totalGraph ? m_total : m_separate;
+    const int i = buffer.getBalanceHoverIndex(x, y);
+    if (i < 0)
+        return false;
+    QString first;
+    if (!totalGraph && r.nReportDays > 0) {
+        const int f = i / r.nReportDays;
+        if (f < r.nFiles())
+            first = globals::getShortFileName(r.files[f].path);
+    }
+    buffer.showBalanceHover(first, buffer.getX(i), charts::clsBackBuffer::FormatChartSum(buffer.getY(i)),
+                            buffer.getPntX(i), buffer.getPntY(i) - 16);
+    buffer.Draw(m_boxes[totalGraph ? 1 : 0]);
+    return true;
+}
+
+bool BankReportGraphs::saveFileGraphs(const QString& folder) const
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    const QDir dir(folder);
+    return m_separateFile.hDC().save(dir.filePath(QStringLiteral("separateGraphs.bmp")), "BMP")
+           && m_totalFile.hDC().save(dir.filePath(QStringLiteral("totalGraph.bmp")), "BMP");
+}
+
+} // namespace consolidation

@@ -1,0 +1,57 @@
+#pragma once
+// The figures of the bank consolidation report: each included file's day sums turned into
+// converted balances and credit excesses day by day, with the day totals over the files; the
+// palette of the files; the small numbers and texts of the report. Plain functions of their
+// arguments.
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+namespace consolidation {
+
+// What a run reads of one included file, unconverted.
+struct FileFigures {
+    QString path;
+    double factor = 0;            // conversion: 0 none, above 0 times, below 0 divided by |factor|
+    double credit = 0;            // Defaults.Credit (an empty credit is 0)
+    double opening = 0;           // income minus expense of the lines before the period
+    QVector<double> income;       // per day of the period
+    QVector<double> expense;
+    int resetDay = 0;             // day index of the reset line + 1; 0 or less: not in the period
+};
+
+// The report of one run: per file (report index) and day, converted.
+struct Consolidation {
+    QDate fromDate;
+    int nReportDays = 0;
+    QVector<FileFigures> files;
+    QVector<QVector<double>> income, expense, dayBalances, excess;   // [file][day]
+    QVector<double> dayTotalIncome, dayTotalExpense, dayTotals, dayTotalExcess;
+    double creditSum = 0;         // the converted credits summed: the total graph's credit line
+
+    int nFiles() const { return int(files.size()); }
+    QDate dayDate(int day) const { return fromDate.addDays(day); }
+};
+
+// Walks the days of every file: a day's balance includes its lines; the opening balance, the
+// income, the expense and the credit are converted by the file's factor.
+Consolidation consolidate(const QDate& fromDate, int nReportDays, QVector<FileFigures> files);
+
+// The colour of included file k (red + 256 × green + 65536 × blue), k from 0 to 100: fifteen
+// set colours, then each 0.7 times the packed colour fifteen before it.
+inline constexpr int kPaletteSize = 101;
+qint32 graphColor(int k);
+
+// Halves to the even neighbour.
+int roundHalfEven(double value);
+// The middle of the period that every graph call passes.
+int halfDays(int nReportDays);
+// Printed blocks for nFiles file columns and the total column.
+int printBlockCount(int nFiles, int filesPerBlock);
+
+// The factor with four decimals in the system's number form (3.75 -> "3.7500").
+QString fourDecimals(double value);
+// "ללא המרה", "מוכפל ב: 2.0000" or "מחולק ב: 3.5000".
+QString conversionLabel(double factor);
+
+} // namespace consolidation

@@ -1,0 +1,221 @@
+#include "consolidation/BankReportPage.h"
+
+#include "model/Trace.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportPeriod.h"
+
+#include <QStringList>
+
+namespace consolidation {
+
+namespace {
+
+QString esc(const QString& text) { return text.toHtmlEscaped(); }
+
+const char* const kStyle = R"(<style>
+  @media print { .HideOnPrint {display: none} }
+  @media screen { .HideOnScreen {display: none} }
+  body {font-family: arial; background: #2b3a55}
+  .toptbl {margin: 0; font-family: arial}
+  .bankhdrstbl, .bankdatestbl, .banksumstbl {table-layout: fixed; border-collapse: collapse}
+  .bankhdrstbl, .banksumstbl {border-right-style: solid; border-color: black; border-width: 1px}
+  .banknametd {width: 228px; height: 20px; text-align: center; font-size: 12pt; background-color: #eeeeee}
+  .colnametd {padding: 3px; color: white; width: 57px; height: 20px; text-align: right; font-size: 8pt; background-color: #3a4f7a}
+  .datetd {padding: 3px; width: 84px; height: 17px; font-size: 8pt; white-space: nowrap}
+  .sumtd, .negsumtd, .nonnegsumtd {padding: 3px; width: 57px; height: 17px; font-size: 8pt; white-space: nowrap}
+  .negsumtd {color: red}
+  .nonnegsumtd {color: green}
+  .sumlink {color: black} .sumneglink {color: red} .sumnonneglink {color: green}
+  .sumlink:hover, .sumneglink:hover, .sumnonneglink:hover {background-color: yellow}
+  .sumlink:active, .sumneglink:active, .sumnonneglink:active {background-color: orange}
+  .conversionlink {font-size: 8pt}
+  @media screen { .hdrtopdiv {overflow: hidden} .hdrinnerdiv, .sumsinnerdiv {overflow: scroll} .datesinnerdiv {width: 96px; overflow: scroll} }
+  .datestopdiv {overflow: hidden; width: 96px}
+</style>
+)";
+
+const char* const kScript = R"(<script>
+var alreadyLoadedOnce = 0;
+function myMin(a, b) { return a < b ? a : b; }
+function myMax(a, b) { return a > b ? a : b; }
+function event_handler(that, i_type, i_date, i_bank, is_nonzero) {
+  document.getElementById('theID').value = i_type + ' ' + i_date + ' ' + i_bank + ' ' + is_nonzero;
+  document.getElementById('notifier').click();
+}
+function conversion_handler(i_bank) {
+  document.getElementById('theID').value = 'cnv ' + i_bank;
+  document.getElementById('notifier').click();
+}
+function inScreen(id) { return document.querySelector('#divscr #' + id); }
+function completeIt() {
+  var sums = inScreen('sums'), dates = inScreen('dates'), hdrs = inScreen('hdrs');
+  var tbl = inScreen('tblallsums');
+  if (!sums || !dates || !hdrs || !tbl) return;
+  var h = myMin(document.body.clientHeight - 70, tbl.offsetHeight + 20);
+  sums.style.height = h + 'px'; dates.style.height = h + 'px'; dates.style.width = '112px';
+  var w = myMin(document.body.clientWidth - 75, tbl.offsetWidth + 17);
+  sums.style.width = w + 'px'; hdrs.style.width = w + 'px';
+  moreSizing();
+}
+function moreSizing() {
+  var tops = document.querySelectorAll('#hdrstopdiv'), inner = document.querySelectorAll('#hdrs');
+  for (var i = 0; i < tops.length && i < inner.length; i++) {
+    tops[i].style.width = inner[i].clientWidth + 'px'; tops[i].style.height = inner[i].clientHeight + 'px';
+  }
+}
+function handleResize() { completeIt(); }
+function loadHandler() { alreadyLoadedOnce = 1; completeIt(); window.onresize = handleResize; }
+function handle_sums_scroll() {
+  var sums = inScreen('sums');
+  inScreen('hdrs').scrollLeft = sums.scrollLeft; inScreen('dates').scrollTop = sums.scrollTop;
+}
+function handle_dates_scroll() { inScreen('sums').scrollTop = inScreen('dates').scrollTop; }
+function handle_hdrs_scroll() { inScreen('sums').scrollLeft = inScreen('hdrs').scrollLeft; }
+</script>
+)";
+
+QString signClass(double excess) { return excess < 0 ? QStringLiteral("neg") : QStringLiteral("nonneg"); }
+
+QString amount(double v) { return reports::formatAmount(v, true); }
+
+QString link(const QString& cls, int type, int d, int k, int flag, const QString& text)
+{
+    return QStringLiteral("<a class=%1 href=\"javascript:event_handler(this,%2,%3,%4,%5)\">%6</a>")
+        .arg(cls).arg(type).arg(d).arg(k).arg(flag).arg(text);
+}
+
+// The header cell of one column (a file, or the total at column nFiles).
+QString headerCell(const Consolidation& r, int col, bool shown)
+{
+    const QString span = shown ? QStringLiteral("4") : QStringLiteral("2");
+    QString name;
+    if (col < r.nFiles()) {
+        const QString colour = globals::colorToHTML(graphColor(col));
+        name = QStringLiteral("<td id=tst colspan=%1 class=banknametd><b><font color=%2>%3</font></b><br>"
+                              "<a class=conversionlink href=\"javascript:conversion_handler(%4)\">%5</a></td>")
+                   .arg(span, colour, esc(globals::getShortFileName(r.files[col].path)),
+                        QString::number(col), esc(conversionLabel(r.files[col].factor)));
+    } else {
+        name = QStringLiteral("<td id=tst colspan=%1 class=banknametd>סך הכל</td>").arg(span);
+    }
+    return QStringLiteral("<td><table class=bankhdrstbl cellspacing=0><col class=incExp><col class=incExp><col><col>"
+                          "<tr style=\"height: 40px\">%1<td id=tstx colspan=2 style=\"%2width: 114px\"></td></tr>"
+                          "<tr><td class=\"colnametd incExp\">הכנסה</td><td class=\"colnametd incExp\">הוצאה</td>"
+                          "<td id=bbb class=colnametd>יתרה</td><td class=colnametd>חריגה</td></tr></table></td>")
+        .arg(name, shown ? QStringLiteral("display: none; ") : QString());
+}
+
+// The day cells of one column.
+QString sumsCell(const Consolidation& r, int col)
+{
+    QString out = QStringLiteral("<td><table class=banksumstbl cellspacing=0>");
+    const bool file = col < r.nFiles();
+    for (int d = 0; d < r.nReportDays; ++d) {
+        QString colour = dayRowColor(d);
+        if (file && r.files[col].resetDay >= 1 && d == r.files[col].resetDay - 1)
+            colour = QString::fromLatin1(kResetDayColor);
+        out += QStringLiteral("<tr style=\"page-break-inside: avoid\" bgcolor=%1>").arg(colour);
+        if (file) {
+            const double in = r.income[col][d], ex = r.expense[col][d];
+            const QString sign = signClass(r.excess[col][d]);
+            out += QStringLiteral("<td class=\"sumtd incExp\">") + link(QStringLiteral("sumlink"), 0, d, col, in != 0, amount(in)) + QStringLiteral("</td>");
+            out += QStringLiteral("<td class=\"sumtd incExp\">") + link(QStringLiteral("sumlink"), 1, d, col, ex != 0, amount(ex)) + QStringLiteral("</td>");
+            const bool moved = in != 0 || ex != 0;
+            for (double v : {r.dayBalances[col][d], r.excess[col][d]}) {
+                out += QStringLiteral("<td class=%1sumtd>").arg(sign);
+                out += moved ? link(QStringLiteral("sum") + sign + QStringLiteral("link"), 2, d, col, 1, amount(v)) : amount(v);
+                out += QStringLiteral("</td>");
+            }
+        } else {
+            const QString sign = signClass(r.dayTotalExcess[d]);
+            out += QStringLiteral("<td class=\"sumtd incExp\">%1</td><td class=\"sumtd incExp\">%2</td>"
+                                  "<td class=%3sumtd>%4</td><td class=%3sumtd>%5</td>")
+                       .arg(amount(r.dayTotalIncome[d]), amount(r.dayTotalExpense[d]), sign,
+                            amount(r.dayTotals[d]), amount(r.dayTotalExcess[d]));
+        }
+        out += QStringLiteral("</tr>");
+    }
+    return out + QStringLiteral("</table></td>");
+}
+
+// One block: columns first .. last (inclusive).
+QString block(const Consolidation& r, int first, int last, bool shown)
+{
+    QString out = QStringLiteral("<table class=toptbl cellspacing=0 cellpadding=0>");
+    out += QStringLiteral("<thead style=\"display: table-header-group\"><tr>"
+                          "<td bgcolor=yellow><div id=hdrsdatetopdiv class=datetopdiv>"
+                          "<table id=tblalldatehdrs class=alldatestbl bgcolor=orange><tr><td>"
+                          "<table class=bankhdrstbl><tr style=\"height: 40px\"><td id=tstdate class=banknametd style=\"width: 68px\"></td></tr>"
+                          "<tr><td class=colnametd style=\"width: 67px\">תאריך</td></tr></table>"
+                          "</td></tr></table></div></td>");
+    out += QStringLiteral("<td bgcolor=#eeeeee><span id=hdrstopdiv class=hdrtopdiv></span>"
+                          "<div id=hdrs class=hdrinnerdiv onscroll=\"handle_hdrs_scroll()\">"
+                          "<table id=tblallhdrs class=allhdrstbl cellspacing=0><tr>");
+    for (int c = first; c <= last; ++c)
+        out += headerCell(r, c, shown);
+    out += QStringLiteral("</tr></table></div></td></tr></thead>");
+    out += QStringLiteral("<tr><td bgcolor=black valign=top><div id=topdivdates class=datestopdiv>"
+                          "<div id=dates class=datesinnerdiv onscroll=\"handle_dates_scroll()\">"
+                          "<table id=tblalldates class=alldatestbl><tr><td>"
+                          "<table id=tblbankdates class=bankdatestbl cellspacing=0>");
+    for (int d = 0; d < r.nReportDays; ++d)
+        out += QStringLiteral("<tr bgcolor=%1><td class=datetd>%2</td></tr>")
+                   .arg(dayRowColor(d), esc(reports::systemShortDate(r.dayDate(d))));
+    out += QStringLiteral("</table></td></tr></table></div></div></td>");
+    out += QStringLiteral("<td bgcolor=purple valign=top><div class=sumstopdiv>"
+                          "<div id=sums class=sumsinnerdiv onscroll=\"handle_sums_scroll()\">"
+                          "<table id=tblallsums class=allsumstbl cellspacing=0><tr>");
+    for (int c = first; c <= last; ++c)
+        out += sumsCell(r, c);
+    out += QStringLiteral("</tr></table></div></div></td></tr></table>\n");
+    return out;
+}
+
+QString graphTable(bool hiddenOnScreen, const QString& folder)
+{
+    return QStringLiteral("<table id=tblGraphImages style=\"page-break-before: always%1\"><tr>"
+                          "<td><img id=imgSep src=\"%2/separateGraphs.bmp\"></td>"
+                          "<td><img id=imgTot src=\"%2/totalGraph.bmp\"></td></tr></table>\n")
+        .arg(hiddenOnScreen ? QStringLiteral("; display: none") : QString(), esc(folder));
+}
+
+} // namespace
+
+QString dayRowColor(int day)
+{
+    return day % 2 == 0 ? QStringLiteral("#E9F8FF") : QStringLiteral("#E9E9E9");
+}
+
+QString incomeExpenseRule(bool shown)
+{
+    return shown ? QStringLiteral(".incExp {display: }") : QStringLiteral(".incExp {display: none}");
+}
+
+QString bankReportPageHtml(const Consolidation& r, const PageOptions& options)
+{
+    globals::TracedProc p(QStringLiteral("writeBankReportPage"));
+    const bool shown = options.showIncomeAndExpense;
+    QString html;
+    html.reserve(4096 + r.nReportDays * (r.nFiles() + 1) * 2 * 420);
+    html += QStringLiteral("<html>\n  \n\n<head>\n<meta charset=\"utf-8\" http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n");
+    html += QStringLiteral("<style id=stl>") + incomeExpenseRule(shown) + QStringLiteral("</style>\n");
+    html += QString::fromUtf8(kStyle) + QString::fromUtf8(kScript) + QStringLiteral("</head>\n");
+    html += QStringLiteral("<body dir=rtl onload=\"loadHandler()\" style=\"%1; margin: 2px\">\n"
+                           "<input type=hidden id=theID><input type=button style=\"display: none\" id=notifier>\n")
+                .arg(options.exported ? QStringLiteral("overflow-y: scroll") : QStringLiteral("overflow: hidden"));
+    html += QStringLiteral("<div class=HideOnPrint id=divscr style=\"margin: 0; padding: 0\">\n");
+    html += block(r, 0, r.nFiles(), shown);
+    html += graphTable(!options.exported, options.graphFolder);
+    html += QStringLiteral("</div>\n<div class=HideOnScreen id=divprn>\n<u>\nדו\"ח איחוד בנקים - דונמר מזומנים<br>\n</u>\n");
+    const int blocks = printBlockCount(r.nFiles(), options.filesPerBlock);
+    for (int b = 0; b < blocks; ++b) {
+        const int first = b * options.filesPerBlock;
+        const int last = std::min((b + 1) * options.filesPerBlock - 1, r.nFiles());
+        html += block(r, first, last, shown);
+    }
+    html += graphTable(false, options.graphFolder);
+    html += QStringLiteral("</div>\n</body>\n</html>\n");
+    return html;
+}
+
+} // namespace consolidation

@@ -1,0 +1,57 @@
+#include "consolidation/MergeList.h"
+
+#include "platform/Folders.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace consolidation {
+
+namespace {
+const QString kSection = QStringLiteral("files");
+QString key(int n) { return QStringLiteral("file") + QString::number(n); }
+} // namespace
+
+QString mergeIniPath()
+{
+    return platform::folders::programDir() + QStringLiteral("merge.ini");
+}
+
+QStringList readMergeList(const QString& iniPath)
+{
+    QStringList paths;
+    for (int n = 1; n <= kMostListedFiles; ++n) {
+        const QString path = platform::ini::readString(iniPath, kSection, key(n));
+        if (path.isEmpty())
+            break;
+        paths << path;
+    }
+    return paths;
+}
+
+bool writeMergeList(const QString& iniPath, const QStringList& paths)
+{
+    bool ok = true;
+    for (int i = 0; i < paths.size(); ++i)
+        ok = platform::ini::writeString(iniPath, kSection, key(i + 1), paths[i]) && ok;
+    return platform::ini::writeString(iniPath, kSection, key(int(paths.size()) + 1), QString()) && ok;
+}
+
+QString canonicalFilePath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+int indexOfSameFile(const QStringList& paths, const QString& path)
+{
+    const QString wanted = canonicalFilePath(path);
+    for (int i = 0; i < paths.size(); ++i)
+        if (canonicalFilePath(paths[i]) == wanted)
+            return i;
+    return -1;
+}
+
+} // namespace consolidation

@@ -1,0 +1,24 @@
+#pragma once
+// The list of consolidated files in `merge.ini` (program folder): section "files", keys file1,
+// file2, ... each the full path of a cash-flow file; the list ends at the first empty or missing
+// value, at most 999 keys. Written with the key behind the last file set empty.
+#include <QString>
+#include <QStringList>
+
+namespace consolidation {
+
+inline constexpr int kMostListedFiles = 999;
+
+QString mergeIniPath();   // program folder + "merge.ini"
+
+QStringList readMergeList(const QString& iniPath);
+// False when the file cannot be written.
+bool writeMergeList(const QString& iniPath, const QStringList& paths);
+
+// The path that tells two names of one file apart from two files (links and ".." resolved);
+// the absolute path for a file that is not there.
+QString canonicalFilePath(const QString& path);
+// The index of the file in paths that is the same file as path, or -1.
+int indexOfSameFile(const QStringList& paths, const QString& path);
+
+} // namespace consolidation

@@ -1,0 +1,159 @@
+// The bank consolidation in the real program, driven by its test script: the Reports menu opens
+// the window over the files of merge.ini; a listed file that is missing is named once and shown
+// as unavailable without leaving the list; a list with a gap ends at the gap and is written back
+// closed; the page shows the files' balances; the print goes to a landscape PDF and the export
+// writes the page with its graph images beside it.
+#include "support/Fixtures.h"
+#include "support/ProgramRun.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+const char* const kAlpha = R"(
+INSERT INTO Defaults (Password, Credit) VALUES (NULL, 1000);
+INSERT INTO category (id, category) VALUES ('+1', 'מכירות'), ('-1', 'שכר');
+INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi) VALUES
+    ('+1', '2024-03-01', ' ', 'מכירה', 12500, 0, 1, ' ', 'ללא צבע', 0, 0),
+    ('-1', '2024-03-12', ' ', 'שכר', 0, 4000, 1, ' ', 'ללא צבע', 0, 0);
+)";
+
+const char* const kGamma = R"(
+INSERT INTO Defaults (Password, Credit) VALUES (NULL, 0);
+INSERT INTO category (id, category) VALUES ('+1', 'מכירות');
+INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi) VALUES
+    ('+1', '2024-03-11', ' ', 'מכירה', 777, 0, 1, ' ', 'ללא צבע', 0, 0);
+)";
+
+void writeIni(const QString& path, const QString& text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+}
+
+QString readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The main file, alpha and gamma in the run's data folder; merge.ini lists what iniFiles says
+// (%1 alpha, %2 gamma). Returns the path of the report page the window writes.
+QString prepare(testsupport::ProgramRun& run, const QString& iniFiles, QString* alpha = nullptr)
+{
+    testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+    const QString a = testsupport::buildCfxFromSql(run.env.data, QString::fromUtf8(kAlpha), QStringLiteral("alpha.cfx"));
+    const QString g = testsupport::buildCfxFromSql(run.env.data, QString::fromUtf8(kGamma), QStringLiteral("gamma.cfx"));
+    if (alpha)
+        *alpha = a;
+    writeIni(run.env.prog + QStringLiteral("/merge.ini"), QStringLiteral("[files]\n") + QString(iniFiles).arg(a, g));
+    return QDir(run.env.tmp).filePath(QStringLiteral("dunmar-%1/bankReport.htm").arg(::getuid()));
+}
+
+QStringList openReport(const testsupport::ProgramRun& run)
+{
+    return {QStringLiteral("stay"), QStringLiteral("open ") + run.env.data + QStringLiteral("/basic.cfx"),
+            QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuOpenBankReport")};
+}
+
+QString tool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class tst_bankreport_e2e : public QObject {
+    Q_OBJECT
+private slots:
+    void missingFileStaysListed();
+    void listEndsAtTheGap();
+};
+
+void tst_bankreport_e2e::missingFileStaysListed()
+{
+    testsupport::ProgramRun run;
+    const QString missing = run.env.data + QStringLiteral("/gone.cfx");
+    const QString ini = run.env.prog + QStringLiteral("/merge.ini");
+    const QString page = prepare(run, QStringLiteral("file1=%1\nfile2=") + missing + QStringLiteral("\nfile3=%2\n"));
+    const QString pdf = run.path(QStringLiteral("report.pdf"));
+    const QString exported = run.env.data + QStringLiteral("/export.htm");
+    QVERIFY(run.start(openReport(run) + QStringList{
+                       QStringLiteral("waitfile ") + page, QStringLiteral("wait 2500"),
+                       QStringLiteral("text lstFiles ") + run.path(QStringLiteral("list.txt")),
+                       QStringLiteral("page wb ") + run.path(QStringLiteral("page.html")),
+                       QStringLiteral("printto ") + pdf, QStringLiteral("click cmdPrintPreview"),
+                       QStringLiteral("waitfile ") + pdf, QStringLiteral("click cmdExport"),
+                       QStringLiteral("open ") + exported, QStringLiteral("waitfile ") + exported,
+                       QStringLiteral("wait 500")},
+                      {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")}}));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(exported) || run.process.state() != QProcess::Running;
+    }, 90000), qPrintable(run.messages()));
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+
+    // One warning naming the missing file; the file stays listed, shown as unavailable.
+    const QString messages = run.messages();
+    QCOMPARE(messages.count(QStringLiteral("אינו קיים")), 1);
+    QVERIFY(messages.contains(missing));
+    QCOMPARE(run.read(QStringLiteral("list.txt")), QStringLiteral("alpha\ngone (לא זמין)\ngamma"));
+    QCOMPARE(readAll(ini).count(QRegularExpression(QStringLiteral("^file\\d+="),
+                                                   QRegularExpression::MultilineOption)), 4);
+    QVERIFY(readAll(ini).contains(QStringLiteral("file2=") + missing));
+
+    // The page: today - 3 = 7 March .. today + 60; alpha's balance 12,500 until the 12th.
+    const QString html = run.read(QStringLiteral("page.html"));
+    QVERIFY2(html.contains(QStringLiteral("alpha")) && html.contains(QStringLiteral("gamma")), qPrintable(html.left(2000)));
+    QVERIFY(!html.contains(QStringLiteral(">gone<")));
+    QVERIFY(html.contains(QStringLiteral("12,500")));
+    QVERIFY(html.contains(QStringLiteral("13,277")));   // total after gamma's income on the 11th
+
+    // The print: a landscape PDF that reads.
+    const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"));
+    const auto m = size.match(tool(QStringLiteral("pdfinfo"), {pdf}));
+    QVERIFY(m.hasMatch());
+    QVERIFY2(m.captured(1).toDouble() > m.captured(2).toDouble(), "pages are not landscape");
+    const QString text = tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("alpha")) && text.contains(QStringLiteral("12,500")), qPrintable(text.left(800)));
+
+    // The export: the page and its graphs beside it.
+    const QString exportedHtml = readAll(exported);
+    QVERIFY(exportedHtml.contains(QStringLiteral("charset=utf-8")));
+    QVERIFY(exportedHtml.contains(QStringLiteral("src=\"export_files/separateGraphs.bmp\"")));
+    for (const char* image : {"separateGraphs.bmp", "totalGraph.bmp"}) {
+        const QImage picture(run.env.data + QStringLiteral("/export_files/") + QLatin1String(image));
+        QVERIFY2(!picture.isNull() && picture.width() > 100, image);
+    }
+}
+
+void tst_bankreport_e2e::listEndsAtTheGap()
+{
+    testsupport::ProgramRun run;
+    QString alpha;
+    const QString ini = run.env.prog + QStringLiteral("/merge.ini");
+    const QString page = prepare(run, QStringLiteral("file1=%1\nfile3=%2\n"), &alpha);
+    QVERIFY(run.start(openReport(run) + QStringList{
+                       QStringLiteral("waitfile ") + page,
+                       QStringLiteral("text lstFiles ") + run.path(QStringLiteral("list.txt"))},
+                      {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")}}));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(run.path(QStringLiteral("list.txt"))) || run.process.state() != QProcess::Running;
+    }, 60000), qPrintable(run.messages()));
+    QCOMPARE(run.read(QStringLiteral("list.txt")), QStringLiteral("alpha"));
+    const QString text = readAll(ini);
+    QVERIFY2(text.contains(QStringLiteral("file1=") + alpha), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("file2=\\s*(\n|$)"))), qPrintable(text));
+    QVERIFY(run.messages().isEmpty() || !run.messages().contains(QStringLiteral("אזהרה")));
+}
+
+QTEST_GUILESS_MAIN(tst_bankreport_e2e)
+#include "tst_bankreport_e2e.moc"

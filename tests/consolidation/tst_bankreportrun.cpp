@@ -1,0 +1,265 @@
+// One computation over real files: what the merged database holds, which files take part
+// (passwords, unreadable files), that the listed files are only read, the kinds and types that
+// a drill-down copy would find, the page written from the report, and the list in merge.ini.
+#include "consolidation/BankReportPage.h"
+#include "consolidation/BankReportRun.h"
+#include "consolidation/MergeList.h"
+#include "consolidation/MergedKinds.h"
+#include "platform/Connection.h"
+#include "platform/IniFile.h"
+#include "support/Fixtures.h"
+#include "support/TestEnv.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace consolidation;
+
+namespace {
+
+// A file with nKinds income kinds, nLines lines in March 2024, the given credit and password and
+// the type 2 numbered typeNum.
+QString makeFile(const QString& folder, const QString& name, int nKinds, int nLines,
+                 const QString& password = {}, int typeNum = 2)
+{
+    QString sql = QStringLiteral("INSERT INTO Defaults (Password, Credit) VALUES (%1, 500);\n")
+                      .arg(password.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + password + QLatin1Char('\''));
+    for (int i = 0; i < nKinds; ++i)
+        sql += QStringLiteral("INSERT INTO category (id, category) VALUES ('+%1', 'kind %1');\n").arg(i);
+    sql += QStringLiteral("INSERT INTO TypesCategories VALUES (1, 'הכנסות', 1), (2, 'הוצאות', 0);\n"
+                          "INSERT INTO Types VALUES (1, 'העברה', 1), (%1, 'צ''ק', 2);\n").arg(typeNum);
+    for (int i = 0; i < nLines; ++i)
+        sql += QStringLiteral("INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) "
+                              "VALUES ('+1', '2024-03-%1', ' ', 'line', %2, 0, 1, ' ', 'ללא צבע', 0, 0);\n")
+                   .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                   .arg(10 * (i + 1));
+    return testsupport::buildCfxFromSql(folder, sql, name + QStringLiteral(".cfx"));
+}
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QVector<ListedFile> listed(const QStringList& paths)
+{
+    QVector<ListedFile> files;
+    for (const QString& p : paths)
+        files << ListedFile{p, 0, true, false};
+    return files;
+}
+
+PasswordCheck answerAll(bool ok, QStringList* asked = nullptr)
+{
+    return [ok, asked](platform::Connection& c, const QString& shortName) {
+        const QString stored = c.scalar(QStringLiteral("SELECT Password FROM Defaults")).toString();
+        if (asked && !stored.isEmpty())
+            *asked << shortName;
+        return stored.isEmpty() || ok;
+    };
+}
+
+} // namespace
+
+class tst_bankreportrun : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void mergedDatabase();
+    void cancelledPasswordLeavesTheFileOut();
+    void unreadableFileIsMarked();
+    void mergedKindsAndTypes();
+    void page();
+    void mergeList();
+};
+
+void tst_bankreportrun::mergedDatabase()
+{
+    testsupport::TestEnv env;
+    const QStringList paths{makeFile(env.data, QStringLiteral("alpha"), 12, 7),
+                            makeFile(env.data, QStringLiteral("beta"), 15, 11),
+                            makeFile(env.data, QStringLiteral("gamma"), 15, 5)};
+    QVector<QByteArray> before;
+    for (const QString& p : paths)
+        before << digest(p);
+    QVector<ListedFile> files = listed(paths);
+    const RunResult run = runConsolidation(files, QDate(2024, 3, 1), QDate(2024, 3, 31), answerAll(true),
+                                           env.tmp + QLatin1Char('/'));
+    QCOMPARE(run.report.nFiles(), 3);
+    QCOMPARE(run.includedFileNames, QStringLiteral("alpha,beta,gamma"));
+    QCOMPARE(run.mergedDbPath, env.tmp + QStringLiteral("/alpha,beta,gamma.cfx"));
+    QVERIFY(!QFile::exists(env.tmp + QStringLiteral("/tempDunmarMerged.cfx")));
+    QCOMPARE(run.kindsFileIndex, 1);   // 12, 15, 15 kinds: the second file's list
+
+    platform::Connection merged;
+    merged.openReadOnly(run.mergedDbPath);
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM dunmar")).toInt(), 7 + 11 + 5);
+    const int counts[] = {7, 11, 5};
+    for (int k = 0; k < 3; ++k) {
+        const QString table = QStringLiteral("dunmar%1").arg(k);
+        QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(), counts[k]);
+        QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM dunmar WHERE zee = ?"), {QString::number(k)}).toInt(),
+                 counts[k]);
+        // The per-file copy keeps the file's ids; the union keeps them as the source id.
+        QCOMPARE(merged.scalar(QStringLiteral("SELECT MAX(id) FROM ") + table).toInt(), counts[k]);
+    }
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(DISTINCT id) FROM dunmar")).toInt(), 23);
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM dunmar WHERE zee = '1' AND sourceId BETWEEN 1 AND 11")).toInt(), 11);
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM category")).toInt(), 15);
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM Defaults")).toInt(), 0);
+    merged.close();
+    for (int i = 0; i < paths.size(); ++i)
+        QCOMPARE(digest(paths[i]), before[i]);   // only read
+
+    // A second run replaces the merged database of the same name.
+    const RunResult again = runConsolidation(files, QDate(2024, 3, 1), QDate(2024, 3, 31), {},
+                                             env.tmp + QLatin1Char('/'));
+    merged.openReadOnly(again.mergedDbPath);
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM dunmar")).toInt(), 23);
+}
+
+void tst_bankreportrun::cancelledPasswordLeavesTheFileOut()
+{
+    testsupport::TestEnv env;
+    QVector<ListedFile> files = listed({makeFile(env.data, QStringLiteral("open"), 3, 2),
+                                        makeFile(env.data, QStringLiteral("locked"), 3, 4, QStringLiteral("secret")),
+                                        makeFile(env.data, QStringLiteral("third"), 3, 6)});
+    files[2].factor = 2;
+    QStringList asked;
+    RunResult run = runConsolidation(files, QDate(2024, 3, 1), QDate(2024, 3, 10), answerAll(false, &asked),
+                                     env.tmp + QLatin1Char('/'));
+    QCOMPARE(asked, QStringList{QStringLiteral("locked")});
+    QCOMPARE(run.report.nFiles(), 2);
+    QCOMPARE(run.listedIndexOf, (QVector<int>{0, 2}));
+    QCOMPARE(run.report.files[1].factor, 2.0);   // report index 1 is the third listed file
+    platform::Connection merged;
+    merged.openReadOnly(run.mergedDbPath);
+    QVERIFY(merged.tableExists(QStringLiteral("dunmar1")));
+    QVERIFY(!merged.tableExists(QStringLiteral("dunmar2")));
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM dunmar")).toInt(), 2 + 6);
+    merged.close();
+
+    // A run that asks nothing keeps the choice.
+    run = runConsolidation(files, QDate(2024, 3, 1), QDate(2024, 3, 10), {}, env.tmp + QLatin1Char('/'));
+    QCOMPARE(run.report.nFiles(), 2);
+    QVERIFY(!files[1].included);
+}
+
+void tst_bankreportrun::unreadableFileIsMarked()
+{
+    testsupport::TestEnv env;
+    const QString garbage = env.data + QStringLiteral("/broken.cfx");
+    QFile f(garbage);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("this is not a database, only text that looks like a file");
+    f.close();
+    QVector<ListedFile> files = listed({makeFile(env.data, QStringLiteral("good"), 3, 2), garbage});
+    const RunResult run = runConsolidation(files, QDate(2024, 3, 1), QDate(2024, 3, 10), answerAll(true),
+                                           env.tmp + QLatin1Char('/'));
+    QCOMPARE(run.report.nFiles(), 1);
+    QCOMPARE(run.unreadable, QStringList{garbage});
+    QVERIFY(!files[1].available);
+    QCOMPARE(files.size(), 2);   // still listed
+}
+
+void tst_bankreportrun::mergedKindsAndTypes()
+{
+    testsupport::TestEnv env;
+    const QStringList same{makeFile(env.data, QStringLiteral("it's"), 30, 1), makeFile(env.data, QStringLiteral("b"), 32, 1)};
+    QVector<ListedFile> files = listed(same);
+    RunResult run = runConsolidation(files, QDate(2024, 3, 1), QDate(2024, 3, 2), answerAll(true), env.tmp + QLatin1Char('/'));
+    QStringList warnings = updateMergedBanksData(run.mergedDbPath, same, {-4, 2.5});
+    QCOMPARE(warnings, QStringList{QString::fromUtf8(kKindsLargestWarning)});
+    platform::Connection merged;
+    merged.openReadOnly(run.mergedDbPath);
+    const QVector<platform::Row> banks = merged.query(QStringLiteral("SELECT * FROM mergedBanks ORDER BY \"index\""));
+    QCOMPARE(banks.size(), 2);
+    QCOMPARE(banks[0].text(QStringLiteral("fileName")), QStringLiteral("it`s"));
+    QCOMPARE(banks[0].number(QStringLiteral("conv")), -4.0);
+    QCOMPARE(banks[1].integer(QStringLiteral("index")), 1);
+    QCOMPARE(banks[1].number(QStringLiteral("conv")), 2.5);
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM category")).toInt(), 32);
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM Types")).toInt(), 2);
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM TypesCategories")).toInt(), 2);
+    merged.close();
+
+    // Types that differ in one number: none are merged, and the warning says so.
+    const QStringList differ{same[0], makeFile(env.data, QStringLiteral("c"), 30, 1, {}, 7)};
+    files = listed(differ);
+    run = runConsolidation(files, QDate(2024, 3, 1), QDate(2024, 3, 2), answerAll(true), env.tmp + QLatin1Char('/'));
+    warnings = updateMergedBanksData(run.mergedDbPath, differ, {0, 0});
+    QCOMPARE(warnings, QStringList{QString::fromUtf8(kTypesWarning)});
+    merged.openReadOnly(run.mergedDbPath);
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM Types")).toInt(), 0);
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM TypesCategories")).toInt(), 0);
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM category")).toInt(), 30);
+}
+
+void tst_bankreportrun::page()
+{
+    Consolidation r;
+    QVector<FileFigures> files(5);
+    for (int k = 0; k < 5; ++k) {
+        files[k].path = QStringLiteral("/data/f%1.cfx").arg(k);
+        files[k].income = {0, 1250.4, 0, 0};
+        files[k].expense = {0, 0, 0, 0};
+    }
+    files[0].path = QStringLiteral("/data/<b>&co.cfx");
+    files[1].resetDay = 3;
+    files[2].factor = -3.5;
+    r = consolidate(QDate(2024, 3, 1), 4, files);
+    const QString html = bankReportPageHtml(r, PageOptions{});
+    QVERIFY(html.contains(QStringLiteral("&lt;b&gt;&amp;co")));
+    QVERIFY(!html.contains(QStringLiteral("<b>&co")));
+    QVERIFY(html.contains(QStringLiteral("charset=utf-8")));
+    QVERIFY(html.contains(QStringLiteral("מחולק ב: 3.5000")));
+    // Screen block plus two printed blocks (files 0-3, then file 4 and the total).
+    QCOMPARE(html.count(QStringLiteral("<table class=toptbl")), 3);
+    QCOMPARE(html.count(QStringLiteral("id=tblGraphImages")), 2);
+    // A zero income cell keeps its link with the flag 0; a day without lines shows the balance
+    // without a link.
+    QVERIFY(html.contains(QStringLiteral("javascript:event_handler(this,0,0,4,0)")));
+    QVERIFY(html.contains(QStringLiteral("javascript:event_handler(this,0,1,4,1)\">1,250</a>")));
+    QVERIFY(!html.contains(QStringLiteral("event_handler(this,2,0,")));
+    QVERIFY(html.contains(QStringLiteral("event_handler(this,2,1,4,1)")));
+    // The reset day of file 1 (day 3, row index 2) in that file's column only, once per block.
+    QCOMPARE(html.count(QString::fromLatin1(kResetDayColor)), 2);
+    const QRegularExpression resetRow(QStringLiteral("bgcolor=#ffcccc><td class=\"sumtd incExp\"><a class=sumlink "
+                                                     "href=\"javascript:event_handler\\(this,0,2,1,"));
+    QCOMPARE(html.count(resetRow), 2);
+
+    PageOptions hidden;
+    hidden.showIncomeAndExpense = false;
+    const QString narrow = bankReportPageHtml(r, hidden);
+    QVERIFY(narrow.contains(QStringLiteral(".incExp {display: none}")));
+    QVERIFY(!narrow.contains(QStringLiteral("colspan=4")));
+}
+
+void tst_bankreportrun::mergeList()
+{
+    testsupport::TestEnv env;
+    const QString ini = env.prog + QStringLiteral("/merge.ini");
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[files]\nfile1=/data/A.cfx\nfile3=/data/C.cfx\n");
+    f.close();
+    QCOMPARE(readMergeList(ini), QStringList{QStringLiteral("/data/A.cfx")});
+    QVERIFY(writeMergeList(ini, readMergeList(ini)));
+    QCOMPARE(platform::ini::readString(ini, QStringLiteral("files"), QStringLiteral("file1")), QStringLiteral("/data/A.cfx"));
+    QVERIFY(QFile(ini).open(QIODevice::ReadOnly));
+    QFile r(ini);
+    r.open(QIODevice::ReadOnly);
+    QVERIFY(QString::fromUtf8(r.readAll()).contains(QRegularExpression(QStringLiteral("file2=\\s*\n"))));
+
+    // The same file under two names is one file.
+    const QString a = makeFile(env.data, QStringLiteral("A"), 1, 0);
+    const QString other = env.data + QStringLiteral("/../data/./A.cfx");
+    QCOMPARE(indexOfSameFile({QStringLiteral("/x.cfx"), a}, other), 1);
+    QCOMPARE(indexOfSameFile({QStringLiteral("/x.cfx")}, a), -1);
+}
+
+QTEST_GUILESS_MAIN(tst_bankreportrun)
+#include "tst_bankreportrun.moc"

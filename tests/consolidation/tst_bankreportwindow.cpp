@@ -1,0 +1,328 @@
+// The consolidation window as the program opens it (load, the list read 500 ms later, the page
+// loaded and hooked): reply words, page clicks on amounts and empty cells, the period buttons,
+// conversion factors kept per listed file, the list commands, the graph pane, closing; and
+// pictures of the window under build/renders.
+#include "charts/uctlTaskpaneButton.h"
+#include "consolidation/frmBankReportMain.h"
+#include "consolidation/MergeList.h"
+#include "consolidation/frmConvert.h"
+#include "platform/Clock.h"
+#include "platform/Connection.h"
+#include "shell/frmMain.h"
+#include "support/Fixtures.h"
+#include "support/Render.h"
+#include "support/ScriptedResponder.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+
+using consolidation::frmBankReportMain;
+
+namespace {
+
+QString fileSql(double credit, int amount, const QString& password = {}, int typeNum = 2)
+{
+    return QStringLiteral(
+               "INSERT INTO Defaults (Password, Credit) VALUES (%1, %2);\n"
+               "INSERT INTO category (id, category) VALUES ('+1', 'מכירות'), ('-1', 'שכר');\n"
+               "INSERT INTO TypesCategories VALUES (1, 'הכנסות', 1), (2, 'הוצאות', 0);\n"
+               "INSERT INTO Types VALUES (1, 'העברה', 1), (%3, 'צ''ק', 2);\n"
+               "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) VALUES\n"
+               "  ('+1', '2024-03-01', ' ', 'פתיחה', %4, 0, 1, ' ', 'ללא צבע', 0, 0),\n"
+               "  ('-1', '2024-03-12', ' ', 'שכר', 0, 1000, 1, ' ', 'ללא צבע', 0, 0);\n")
+        .arg(password.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + password + QLatin1Char('\''))
+        .arg(credit)
+        .arg(typeNum)
+        .arg(amount);
+}
+
+struct Fixture {
+    testsupport::TestEnv env;
+    testsupport::ScriptedResponder responder;
+    std::unique_ptr<frmMain> w = std::make_unique<frmMain>();
+    QStringList paths;
+    QStringList calls;
+    QPointer<frmBankReportMain> window;
+
+    // Files named f0, f1, ... from their SQL, listed in merge.ini in that order.
+    explicit Fixture(const QStringList& sqls)
+    {
+        platform::clock::setNow(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+        w->exitProgProc = [this] { calls << QStringLiteral("exitProg"); };
+        w->cmdRefresh_ClickProc = [this] { calls << QStringLiteral("cmdRefresh"); };
+        QString ini = QStringLiteral("[files]\n");
+        for (int i = 0; i < sqls.size(); ++i) {
+            paths << testsupport::buildCfxFromSql(env.data, sqls[i], QStringLiteral("f%1.cfx").arg(i));
+            ini += QStringLiteral("file%1=%2\n").arg(i + 1).arg(paths.last());
+        }
+        QFile f(env.prog + QStringLiteral("/merge.ini"));
+        f.open(QIODevice::WriteOnly);
+        f.write(ini.toUtf8());
+    }
+    ~Fixture()
+    {
+        if (window)
+            window->close();
+        QTRY_VERIFY(!window);
+        platform::clock::setNow({});
+    }
+
+    // Loads the window as the menu does; waits for its first page when there are files.
+    bool open(const std::function<void(frmBankReportMain&)>& before = {})
+    {
+        window = frmBankReportMain::load(*w);
+        if (before)
+            before(*window);
+        window->resize(1200, 760);
+        QSignalSpy ready(window.data(), &frmBankReportMain::pageReady);
+        return ready.wait(30000);
+    }
+    bool recompute(const std::function<void()>& act)
+    {
+        QSignalSpy ready(window.data(), &frmBankReportMain::pageReady);
+        act();
+        return ready.count() > 0 || ready.wait(30000);
+    }
+    QString html()
+    {
+        QString result;
+        bool done = false;
+        window->wb->page()->toHtml([&](const QString& h) { result = h; done = true; });
+        QTest::qWaitFor([&] { return done; }, 10000);
+        return result;
+    }
+    void runJs(const QString& script)
+    {
+        bool done = false;
+        window->wb->page()->runJavaScript(script, [&](const QVariant&) { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    }
+};
+
+// Acts in the conversion dialog once it is shown (modal: its own event loop runs).
+void whenConvertShown(const std::function<void(consolidation::frmConvert*)>& act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* dlg = qobject_cast<consolidation::frmConvert*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(dlg);
+        }
+    });
+    poll->start();
+}
+
+void press(uctlTaskpaneButton* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+} // namespace
+
+class tst_bankreportwindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void repliesAndPageClicks();
+    void periodButtonsWarnAndNeverLeaveThePaneDisabled();
+    void factorBelongsToItsListedFile();
+    void listCommands();
+    void emptyListShowsTheInitialPage();
+    void graphPaneAndRender();
+};
+
+void tst_bankreportwindow::repliesAndPageClicks()
+{
+    Fixture f({fileSql(1000, 12500), fileSql(0, 3000)});
+    int asked = 0;
+    QVERIFY(f.open([&](frmBankReportMain& win) {
+        auto ask = win.askPasswordProc;
+        win.askPasswordProc = [&asked, ask](platform::Connection& c, const QString& n) { ++asked; return ask(c, n); };
+    }));
+    QCOMPARE(asked, 2);
+    QVERIFY(f.responder.shown().isEmpty());
+    QVERIFY(f.window->isVisible());
+    QVERIFY(f.html().contains(QStringLiteral("12,500")));
+    QVERIFY(QFile::exists(f.window->lastRun.mergedDbPath));
+
+    // "nochange" enables the pane and computes nothing; "refresh" computes without passwords.
+    f.window->frameTaskPane->setEnabled(false);
+    f.window->txtMessage->setText(QStringLiteral("nochange"));
+    QVERIFY(f.window->frameTaskPane->isEnabled());
+    QVERIFY(f.window->txtMessage->text().isEmpty());
+    QVERIFY(f.recompute([&] { f.window->txtMessage->setText(QStringLiteral("refresh")); }));
+    QCOMPARE(asked, 2);
+
+    // An empty cell of file 1, clicked on the page: the add-line dialog on that file, with the
+    // window's reply address.
+    QStringList added;
+    f.w->showAddLineProc = [&](QWidget* owner, const QString& file, quint32 handle) {
+        added << file << QString::number(handle == f.window->txtMessageHandle() && owner == f.window);
+    };
+    f.runJs(QStringLiteral("event_handler(null,1,3,1,0)"));
+    QTRY_COMPARE(added, (QStringList{f.paths[1], QStringLiteral("1")}));
+    // Out of range or malformed: nothing happens, or "error in split".
+    f.runJs(QStringLiteral("event_handler(null,1,999,1,0)"));
+    f.runJs(QStringLiteral("event_handler(null,1,3,7,0)"));
+    f.window->cellEventHandler(QStringLiteral("0 5 1 1 "));
+    QCOMPARE(f.responder.texts(), QStringList{QStringLiteral("error in split")});
+    QCOMPARE(added.size(), 2);
+
+    // Closing deletes the merged database and the page; with the main window hidden the
+    // program ends.
+    const QString db = f.window->lastRun.mergedDbPath, page = f.window->reportPagePath;
+    f.window->cmdClose_Click();
+    QTRY_VERIFY(!f.window);
+    QVERIFY(!QFile::exists(db));
+    QVERIFY(!QFile::exists(page));
+    QTRY_COMPARE(f.calls, QStringList{QStringLiteral("exitProg")});
+}
+
+void tst_bankreportwindow::periodButtonsWarnAndNeverLeaveThePaneDisabled()
+{
+    Fixture f({fileSql(0, 100), fileSql(0, 200, {}, 9)});
+    QVERIFY(f.open());
+    // A drill-down into an amount: the merged data is refreshed silently; the detail copy is not
+    // part of this program, which says so.
+    f.window->cellEventHandler(QStringLiteral("0 0 0 1"));
+    QCOMPARE(f.responder.shown().size(), 1);
+    QVERIFY(f.responder.texts().first().contains(QStringLiteral("הפקודה עדיין אינה זמינה")));
+    QVERIFY(f.window->frameTaskPane->isEnabled());
+    platform::Connection merged;
+    merged.openReadOnly(f.window->lastRun.mergedDbPath);
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM mergedBanks")).toInt(), 2);
+    merged.close();
+
+    f.responder.clear();
+    press(f.window->cmdMonthReport);
+    const QStringList texts = f.responder.texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts[0], QStringLiteral("הסוגים בקבצים אינם זהים, ולכן לא יוצג סיכום לפי סוגים"));
+    QCOMPARE(texts[1], QStringLiteral("סיכום חודשי: הפקודה עדיין אינה זמינה בתוכנה זו."));
+    QVERIFY(f.window->frameTaskPane->isEnabled());
+}
+
+void tst_bankreportwindow::factorBelongsToItsListedFile()
+{
+    Fixture f({fileSql(0, 1000), fileSql(0, 2000, QStringLiteral("pw")), fileSql(500, 4000)});
+    QVERIFY(f.open([](frmBankReportMain& win) {
+        win.askPasswordProc = [](platform::Connection& c, const QString&) {
+            return c.scalar(QStringLiteral("SELECT Password FROM Defaults")).toString().isEmpty();
+        };
+    }));
+    QCOMPARE(f.window->lastRun.report.nFiles(), 2);
+    // The link of report index 1 is the third listed file: divide it by 2.
+    whenConvertShown([](consolidation::frmConvert* dlg) {
+        QVERIFY(dlg->optNone->isChecked());
+        dlg->optDiv->setChecked(true);
+        dlg->txtDiv->setText(QStringLiteral("2"));
+        dlg->cmdOK->click();
+    });
+    QVERIFY(f.recompute([&] { f.runJs(QStringLiteral("conversion_handler(1)")); }));
+    QCOMPARE(f.window->reportFiles[2].factor, -2.0);
+    QCOMPARE(f.window->reportFiles[1].factor, 0.0);
+    const consolidation::Consolidation& r = f.window->lastRun.report;
+    QCOMPARE(r.nFiles(), 2);   // still without the cancelled file
+    QCOMPARE(r.dayBalances[1][0], 2000.0);
+    QCOMPARE(r.excess[1][0], 2000.0 - 250);
+    QCOMPARE(r.creditSum, 250.0);
+    QVERIFY(f.html().contains(QStringLiteral("מחולק ב: 2.0000")));
+
+    // The dialog shows the stored factor; a cancel changes nothing.
+    whenConvertShown([](consolidation::frmConvert* dlg) {
+        QVERIFY(dlg->optDiv->isChecked());
+        QCOMPARE(dlg->txtDiv->text(), QStringLiteral("2.0000"));
+        dlg->txtDiv->setText(QStringLiteral("9"));
+        dlg->cmdCancel->click();
+    });
+    f.window->showConversionDialog(1);
+    QCOMPARE(f.window->reportFiles[2].factor, -2.0);
+}
+
+void tst_bankreportwindow::listCommands()
+{
+    Fixture f({fileSql(0, 100), fileSql(0, 200)});
+    QVERIFY(f.open());
+    // The same file under another name is refused.
+    f.window->addFiles({f.env.data + QStringLiteral("/../data/f0.cfx")});
+    QCOMPARE(f.window->reportFiles.size(), 2);
+    QCOMPARE(f.responder.shown().size(), 1);
+    // Removing one recomputes with the other; merge.ini changes only when saved.
+    const QString ini = f.env.prog + QStringLiteral("/merge.ini");
+    const QString iniBefore = QString::fromUtf8([&] { QFile r(ini); r.open(QIODevice::ReadOnly); return r.readAll(); }());
+    f.window->lstFiles->setCurrentRow(0);
+    QVERIFY(f.recompute([&] { press(f.window->cmdRemove); }));
+    QCOMPARE(f.window->lastRun.report.nFiles(), 1);
+    QCOMPARE(f.window->lastRun.report.files[0].path, f.paths[1]);
+    QCOMPARE(QString::fromUtf8([&] { QFile r(ini); r.open(QIODevice::ReadOnly); return r.readAll(); }()), iniBefore);
+    press(f.window->cmdSaveInIni);
+    QCOMPARE(consolidation::readMergeList(ini), QStringList{f.paths[1]});
+
+    // An end date before the start date computes nothing.
+    f.window->txtTo->setText(QStringLiteral("01/01/2020"));
+    const QString db = f.window->lastRun.mergedDbPath;
+    f.responder.clear();
+    press(f.window->cmdShow);
+    QCOMPARE(f.responder.shown().size(), 1);
+    QCOMPARE(f.window->lastRun.mergedDbPath, db);
+}
+
+void tst_bankreportwindow::emptyListShowsTheInitialPage()
+{
+    Fixture f({});
+    f.window = frmBankReportMain::load(*f.w);
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->wb->url().toString().endsWith(QStringLiteral("bankReportInitial.htm")), 10000);
+    QVERIFY(!f.window->cmdShow->enabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window->timerSetInitialPageClickHandler->isActive(), 20000);
+    testsupport::saveWindowPng(f.window, testsupport::rendersDir() + QStringLiteral("/consolidation-initial.png"));
+}
+
+void tst_bankreportwindow::graphPaneAndRender()
+{
+    Fixture f({fileSql(1000, 12500), fileSql(200, 3000), fileSql(0, 800)});
+    QVERIFY(f.open());
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window));
+    QVERIFY(!f.window->frameGraphpane->isVisible());
+    const int pageHeight = f.window->wb->height();
+    press(f.window->chkShowGraphs);
+    QVERIFY(f.window->graphpaneSliding());
+    QTRY_VERIFY(!f.window->graphpaneSliding());
+    QVERIFY(f.window->graphpaneShown);
+    QVERIFY(f.window->frameGraphpane->isVisible());
+    QCOMPARE(f.window->chkShowGraphs->getState(), qint16(tbsChecked));
+    QVERIFY(f.window->wb->height() < pageHeight);
+    QVERIFY(!f.window->picTotalGraph->pixmap().isNull());
+    QVERIFY(f.window->frameTaskPane->geometry().bottom() < f.window->frameGraphpane->y());
+    QTest::qWait(300);   // the page lays itself out at the new size
+    QVERIFY(testsupport::saveWindowPng(f.window, testsupport::rendersDir() + QStringLiteral("/consolidation-graphs.png")));
+
+    // The hide button of the pane slides it out once and turns the task-pane button back.
+    f.window->cmdHideGraphpane->click();
+    QTRY_VERIFY(!f.window->graphpaneSliding());
+    QVERIFY(!f.window->graphpaneShown);
+    QCOMPARE(f.window->chkShowGraphs->getState(), qint16(tbsNormal));
+    // The folded task pane gives the page its width.
+    const int pageWidth = f.window->wb->width();
+    f.window->cmdHideTaskPane->click();
+    QVERIFY(f.window->wb->width() > pageWidth);
+    QVERIFY(testsupport::saveWindowPng(f.window, testsupport::rendersDir() + QStringLiteral("/consolidation-folded.png")));
+    f.window->cmdShowTaskPane->click();
+    QCOMPARE(f.window->wb->width(), pageWidth);
+}
+
+QTEST_MAIN(tst_bankreportwindow)
+#include "tst_bankreportwindow.moc"

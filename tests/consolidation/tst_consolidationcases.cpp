@@ -1,0 +1,98 @@
+// The consolidation computed from small cash-flow files: each folder under cases/ holds the files
+// (0.sql, 1.sql, ... in list order), the period and the factors (period.txt: "from to", then one
+// factor per file) and what the report shows (expected.txt: the credit line's sum, the reset
+// days, then per day each file's income, expense, balance and excess and the totals). A new case
+// is a new folder. DUNMAR_WRITE_EXPECTED=1 writes what was found into expected.actual.txt.
+#include "consolidation/BankReportRun.h"
+#include "reports/ReportEngine.h"
+#include "support/Fixtures.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace consolidation;
+
+namespace {
+
+const QString kCases = QStringLiteral(DUNMAR_SOURCE_DIR "/tests/consolidation/cases");
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString number(double v)
+{
+    return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+QString reportText(const Consolidation& r)
+{
+    QStringList resets;
+    for (const FileFigures& f : r.files)
+        resets << QString::number(f.resetDay);
+    QString text = QStringLiteral("credit sum ") + number(r.creditSum) + QStringLiteral("\nreset days ")
+                   + resets.join(QLatin1Char(' ')) + QLatin1Char('\n');
+    for (int d = 0; d < r.nReportDays; ++d) {
+        QStringList cols{reports::formatTheDate(r.dayDate(d))};
+        for (int k = 0; k < r.nFiles(); ++k)
+            cols << QStringList{number(r.income[k][d]), number(r.expense[k][d]),
+                                number(r.dayBalances[k][d]), number(r.excess[k][d])}
+                        .join(QLatin1Char(' '));
+        cols << QStringList{number(r.dayTotalIncome[d]), number(r.dayTotalExpense[d]),
+                            number(r.dayTotals[d]), number(r.dayTotalExcess[d])}
+                    .join(QLatin1Char(' '));
+        text += cols.join(QStringLiteral(" | ")) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
+
+class tst_consolidationcases : public QObject {
+    Q_OBJECT
+private slots:
+    void cases_data();
+    void cases();
+};
+
+void tst_consolidationcases::cases_data()
+{
+    QTest::addColumn<QString>("folder");
+    const QStringList names = QDir(kCases).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QVERIFY(!names.isEmpty());
+    for (const QString& name : names)
+        QTest::newRow(qPrintable(name)) << kCases + QLatin1Char('/') + name;
+}
+
+void tst_consolidationcases::cases()
+{
+    QFETCH(QString, folder);
+    testsupport::TestEnv env;
+    const QStringList period = readText(folder + QStringLiteral("/period.txt")).split(QLatin1Char('\n'));
+    const QStringList dates = period.value(0).split(QLatin1Char(' '));
+    const QStringList factors = period.value(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVector<ListedFile> files;
+    for (int i = 0; QFile::exists(folder + QStringLiteral("/%1.sql").arg(i)); ++i) {
+        ListedFile f;
+        f.path = testsupport::buildCfxFromSql(env.data, readText(folder + QStringLiteral("/%1.sql").arg(i)),
+                                              QStringLiteral("file%1.cfx").arg(i));
+        f.factor = factors.value(i).toDouble();
+        files << f;
+    }
+    const RunResult run = runConsolidation(
+        files, QDate::fromString(dates.value(0), Qt::ISODate), QDate::fromString(dates.value(1), Qt::ISODate),
+        [](platform::Connection&, const QString&) { return true; }, env.tmp + QLatin1Char('/'));
+    const QString found = reportText(run.report);
+    if (qEnvironmentVariableIsSet("DUNMAR_WRITE_EXPECTED")) {
+        QFile out(folder + QStringLiteral("/expected.actual.txt"));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(found.toUtf8());
+    }
+    QCOMPARE(found, readText(folder + QStringLiteral("/expected.txt")));
+}
+
+QTEST_GUILESS_MAIN(tst_consolidationcases)
+#include "tst_consolidationcases.moc"
