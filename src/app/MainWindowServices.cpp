@@ -1,6 +1,7 @@
 #include "app/MainWindowServices.h"
 
 #include "charts/DailySummary.h"
+#include "compare/frmCompare.h"
 #include "coordination/Coordination.h"
 #include "coordination/frmNDays.h"
 #include "forecast/frmConstantTransactions.h"
@@ -107,6 +108,9 @@ void installMainWindowServices(frmMain& w)
     coord.updateIpusProc = [&resetLine] { resetLine.updateIpus(); };
     coord.cmdGoToIpusLineProc = [&resetLine] { resetLine.cmdGoToIpusLine_Click(); };
     menus.mnuNDays_ClickProc = [&w] { coordination::frmNDays(w.state, &w).run(); };
+
+    // The comparison report of the Actions menu.
+    FormResize::install(w).showCompareProc = [&w] { compare::frmCompare::run(w); };
 }
 
 void showAfterFormLoad(frmMain& w)

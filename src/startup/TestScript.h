@@ -28,6 +28,7 @@
 //                    separated by tabs
 //   text <name> <path>  write the text of the label, button or line edit with that objectName
 //   page <name> <path>  write the HTML of the current document of that web view
+//   waitpage <name> <text>  wait until the current document of that web view holds the text
 //   js <name> <script>  run a script in the current document of that web view (a click on a
 //                    link there is a user's click)
 //   click <name>     click the button, check box or option button with that objectName

@@ -164,7 +164,6 @@ void TstMenus::windowsNotYetAvailable_data()
     QTest::newRow("monthly report") << "mnuOpenMonthKindReport" << "דוח סיווגים חודשי";
     QTest::newRow("weekly report") << "mnuOpenWeekKindReport" << "דוח סיווגים שבועי";
     QTest::newRow("daily report") << "mnuOpenDayKindReport" << "דוח סיווגים יומי";
-    QTest::newRow("comparison") << "mnuCompare" << "השוואה";
     QTest::newRow("general help") << "mnuGeneralHelp" << "עזרה כללית";
     QTest::newRow("coordination help") << "mnuCoordHelp" << "עזרה בהתאמת בנק";
     QTest::newRow("forum") << "mnuForum" << "פורום";
