@@ -724,7 +724,6 @@ void frmCompare::cmdBrowse_Click(int i)
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(QStringLiteral("cfx"));
-    dlg.selectFile(m_slots[i].filePath);
     p.log(QStringLiteral("going to show the dialog"));
     QString chosen;
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())

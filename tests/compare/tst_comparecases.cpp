@@ -55,6 +55,13 @@ QString rowsText(const QVector<reports::PageRow>& rows)
     return text;
 }
 
+// The SQL of a slot's file in a case folder: slotN.sql, or the fixture that slotN.fixture names.
+QString slotSql(const QString& dir, int slot)
+{
+    const QString fixture = readText(dir + QStringLiteral("/slot%1.fixture").arg(slot)).trimmed();
+    return fixture.isEmpty() ? readText(dir + QStringLiteral("/slot%1.sql").arg(slot)) : testsupport::fixtureText(fixture);
+}
+
 } // namespace
 
 class tst_comparecases : public QObject {
@@ -74,9 +81,8 @@ private slots:
     {
         QFETCH(QString, dir);
         testsupport::TestEnv env;
-        const QString file0 = testsupport::buildCfxFromSql(env.data, readText(dir + QStringLiteral("/slot0.sql")),
-                                                           QStringLiteral("first.cfx"));
-        const QString sql1 = readText(dir + QStringLiteral("/slot1.sql"));
+        const QString file0 = testsupport::buildCfxFromSql(env.data, slotSql(dir, 0), QStringLiteral("first.cfx"));
+        const QString sql1 = slotSql(dir, 1);
         const QString file1 = sql1.isEmpty() ? file0
                                              : testsupport::buildCfxFromSql(env.data, sql1, QStringLiteral("second.cfx"));
         const QStringList periods = readText(dir + QStringLiteral("/periods.txt")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
