@@ -41,6 +41,8 @@ void tst_comparewindow::bothViewsThenOtherTypes()
     QCOMPARE(dlg.txtFileName[1]->text(), dlg.txtFileName[0]->text());
     QVERIFY(dlg.optKindsOrTypes[0]->isEnabled());
     QVERIFY(responder.shown().isEmpty());   // the first build warns of nothing
+    QVERIFY(dlg.charts()->buffer(1, true));
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.charts()->buffer(1, true)->isAnimating(), 5000);   // the bars are drawn
     QVERIFY(testsupport::saveWindowPng(&dlg, testsupport::rendersDir() + QStringLiteral("/compare-kinds.png")));
     dlg.optKindsOrTypes[0]->click();
     QVERIFY(dlg.wbReport[0]->isVisible());
