@@ -624,7 +624,11 @@ void frmCompare::Form_Resize()
                        "if(!t||!d)return;var s=d.querySelector('[id=\"sums\"]'),k=d.querySelector('[id=\"kinds_or_types\"]'),"
                        "h=d.querySelector('[id=\"hdrs\"]'),a=d.querySelector('[id=\"tblallsums\"]');if(!s||!k||!h||!a)return;"
                        "var z=1.1;var hh=%1/z-58-t.offsetTop-t.offsetHeight;s.style.height=hh+'px';k.style.height=hh+'px';"
-                       "var ww=Math.min(%2/z-k.offsetWidth,a.offsetWidth+20);s.style.width=ww+'px';h.style.width=ww+'px';"
+                       // the names column as wide as its table: the header's corner would keep it wider
+                       "var n=d.querySelector('[id=\"tblperiodkinds\"],[id=\"tblperiodtypes\"]');var nw=n?n.offsetWidth+20:k.offsetWidth;"
+                       "d.querySelectorAll('[id=\"hdrsdatetopdiv\"],[id=\"tblalldatehdrs\"]').forEach(function(x){x.style.width=nw+'px';});"
+                       "k.style.width=nw+'px';"
+                       "var ww=Math.min(%2/z-nw,a.offsetWidth+20);s.style.width=ww+'px';h.style.width=ww+'px';"
                        "if(typeof handle_load==='function')handle_load();})()")
             .arg(m_layout.report.height())
             .arg(m_layout.report.width()));
