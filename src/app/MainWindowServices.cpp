@@ -3,6 +3,7 @@
 #include "charts/DailySummary.h"
 #include "consolidation/MoveOrCopy.h"
 #include "consolidation/frmBankReportMain.h"
+#include "compare/frmCompare.h"
 #include "coordination/Coordination.h"
 #include "coordination/MatchSearch.h"
 #include "coordination/frmNDays.h"
@@ -204,6 +205,8 @@ void installMainWindowServices(frmMain& w)
     QObject::connect(w.cmdMove, &QPushButton::clicked, &w, [&w] { consolidation::cmdMove_Click(w); });
     // The bank consolidation report of the Reports menu and the strip's button.
     menus.loadBankReportProc = [&w] { consolidation::frmBankReportMain::load(w); };
+    // The comparison report of the Actions menu.
+    FormResize::install(w).showCompareProc = [&w] { compare::frmCompare::run(w); };
 }
 
 void showAfterFormLoad(frmMain& w)

@@ -8,14 +8,17 @@
 
 namespace reports {
 
-QString formatAmount(double amount, bool forceShow)
+QString formatAmount(double amount, bool forceShow, MinusPlace minus)
 {
     globals::TracedProc p(QStringLiteral("formatAmount"));
     if (!forceShow && amount == 0)
         return {};
     QLocale locale;   // the system's separators
     locale.setNumberOptions(QLocale::DefaultNumberOptions);   // keeps the digit grouping
-    QString text = locale.toString(std::round(std::fabs(amount)), 'f', 0);
+    const double whole = std::round(std::fabs(amount));
+    QString text = locale.toString(whole, 'f', 0);
+    if (minus == MinusPlace::Before)
+        return amount < 0 && whole != 0 ? QLatin1Char('-') + text : text;
     if (amount < 0)
         text += QLatin1Char('-');
     return text;

@@ -10,7 +10,10 @@ namespace reports {
 
 // Whole number, grouped by the system's separators, the minus sign behind the number:
 // -1234.4 -> "1,234-", -0.4 -> "0-". 0 gives "" unless forceShow, then "0".
-QString formatAmount(double amount, bool forceShow);
+// With MinusPlace::Before the minus sign leads and an amount that rounds to 0 has none:
+// -1234.4 -> "-1,234", -0.4 -> "0".
+enum class MinusPlace { After, Before };
+QString formatAmount(double amount, bool forceShow, MinusPlace minus = MinusPlace::After);
 
 // "nonnegbalancetd" at 0 or more, "negbalancetd" down to the credit limit, else
 // "overnegbalancetd".

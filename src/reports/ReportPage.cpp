@@ -172,8 +172,11 @@ void writeTitle(Lines& out, const PageLayout& l)
 {
     out << QStringLiteral("<table id=tblTitle style=\"width: 100%; height: 30px; margin-bottom: 30px\">")
         << QStringLiteral("<tr>")
-        << QStringLiteral("<td align=center style=\"font-family: arial; font-size: 12pt\">")
-        << l.title.toHtmlEscaped() << QStringLiteral("</td>") << QStringLiteral("</tr>")
+        << QStringLiteral("<td id=tdTitle align=center style=\"font-family: arial; font-size: 12pt\">")
+        << l.title.toHtmlEscaped();
+    for (const QString& line : l.subtitleLines)
+        out << QStringLiteral("<br>") + line.toHtmlEscaped();
+    out << QStringLiteral("</td>") << QStringLiteral("</tr>")
         << QStringLiteral("</table>");
 }
 
@@ -208,7 +211,9 @@ void writePart(Lines& out, const PageLayout& l, const QVector<PageRow>& rows, in
     for (int c = firstCol; c <= lastCol; ++c) {
         out << QStringLiteral("<td>") << QStringLiteral("<table cellspacing=0 %1 cellpadding=0 class=periodhdrstbl>").arg(S)
             << QStringLiteral("<tr height=22px>");
-        if (c == 0)
+        if (!l.columnHeaderCells.isEmpty())
+            out << l.columnHeaderCells.value(c);
+        else if (c == 0)
             out << QStringLiteral("<td class=periodnametd style=\"color: white; border-left-style: solid; "
                                   "border-right-style: solid; border-width: 1; border-color: black;\">")
                 << QStringLiteral("סך הכל");
@@ -260,27 +265,31 @@ QString rowOpenTag(bool hidden)
     return hidden ? QStringLiteral("<tr Style=\"display:none\">") : QStringLiteral("<tr>");
 }
 
-QString linkCell(int style, const QString& code, int period, bool nonZero, const QString& amountText)
+QString linkCell(int style, const QString& code, int period, bool nonZero, const QString& amountText,
+                 const QString& cellAttributes)
 {
     static const QRegularExpression safeCode(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString open = QStringLiteral("<td class=sumtd") + cellAttributes + QLatin1Char('>');
     if (!safeCode.match(code).hasMatch())
-        return QStringLiteral("<td class=sumtd>") + amountText + QStringLiteral("</td>");
-    return QStringLiteral("<td class=sumtd><a class=sumlink href=\"javascript:event_handler(this,%1,'%2',%3,%4)\">%5</a>")
-        .arg(style)
-        .arg(code)
-        .arg(period)
-        .arg(nonZero ? 1 : 0)
-        .arg(amountText);
+        return open + amountText + QStringLiteral("</td>");
+    return open
+           + QStringLiteral("<a class=sumlink href=\"javascript:event_handler(this,%1,'%2',%3,%4)\">%5</a>")
+                 .arg(style)
+                 .arg(code)
+                 .arg(period)
+                 .arg(nonZero ? 1 : 0)
+                 .arg(amountText);
 }
 
 QString reportPageHtml(const PageLayout& l, const QVector<PageRow>& rows)
 {
-    const int nColumns = l.periodHeaders.size() + 1;
+    const int nColumns = l.columnHeaderCells.isEmpty() ? int(l.periodHeaders.size()) + 1
+                                                       : int(l.columnHeaderCells.size());
     Lines out;
     out.reserve(qsizetype(rows.size()) * nColumns * 2 * 80 + 20000);
     out << QStringLiteral("<html>") << QString() << QStringLiteral("<head>")
         << QStringLiteral("<meta charset=\"utf-8\" http-equiv=Content-Type content=\"text/html; charset=utf-8\">")
-        << QStringLiteral("<style>") << styleRules(l) << QStringLiteral("</style>") << scripts(l)
+        << QStringLiteral("<style>") << styleRules(l) + l.extraStyle << QStringLiteral("</style>") << scripts(l)
         << QStringLiteral("</head>")
         << QStringLiteral("<body dir=rtl onload=loadHandler() style='overflow: hidden;'>")
         << QStringLiteral("<input type=hidden id=theID><input type=button style='display: none' id=notifier>");

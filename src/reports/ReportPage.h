@@ -25,6 +25,13 @@ struct PageLayout {
     QStringList periodHeaders;   // plain text, one per period column
     int nameWidth = 0;        // widest row name in pixels
     QString zoom = QStringLiteral("1.1");
+    // For a page whose columns are not periods: the header cell of each column, one line of
+    // HTML each (escaped by the caller), in place of the total column and the period headers.
+    QStringList columnHeaderCells;
+    // Plain text lines under the title, each after a line break; escaped by the writer.
+    QStringList subtitleLines;
+    // Style rules written after the page's own.
+    QString extraStyle;
 };
 
 // The number of print pages for nPeriods period columns and the total column.
@@ -38,8 +45,10 @@ QString rowOpenTag(bool hidden);
 
 // A link cell of a period column: a click reports "style code period flag". The code is put in
 // the link only when it is a sign followed by digits (a kind id) or digits (a type number);
-// otherwise the cell shows its amount without a link.
-QString linkCell(int style, const QString& code, int period, bool nonZero, const QString& amountText);
+// otherwise the cell shows its amount without a link. cellAttributes (with a leading blank) are
+// added to the cell's tag.
+QString linkCell(int style, const QString& code, int period, bool nonZero, const QString& amountText,
+                 const QString& cellAttributes = {});
 
 // The border style text of the total column's cells.
 extern const QString kTotalColumnStyle;

@@ -113,16 +113,14 @@ QVector<double> totalsOf(const PeriodTable& sums)
 }
 } // namespace
 
-KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, double openingBalance, QStringList* unknownKinds)
+KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, double openingBalance)
 {
     KindReport r;
-    r.range = range;
-    r.sums = kindSums(data.kinds, lines, range, data.factors, unknownKinds);
+    r.sums = sums;
     r.itemTotals = totalsOf(r.sums);
     r.shown = initialSelection(r.sums);
     QVector<bool> isIncome;
-    for (const KindItem& k : data.kinds.rows)
+    for (const KindItem& k : kinds.rows)
         isIncome.push_back(!k.expense);
     r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance);
     r.incomesShown = r.totals.incomeTotal != 0;
@@ -130,23 +128,39 @@ KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lin
     return r;
 }
 
-TypeReport buildTypeReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, double openingBalance)
+TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, double openingBalance)
 {
     TypeReport r;
-    r.range = range;
-    r.sums = typeSums(data.types, lines, range, data.factors);
+    r.sums = sums;
     r.itemTotals = totalsOf(r.sums);
     r.shown = initialSelection(r.sums);
     QVector<bool> isIncome;
-    for (const typeRecord& t : data.types.types)
+    for (const typeRecord& t : types.types)
         isIncome.push_back(t.isIncome);
-    r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance, data.types.categoryOfType,
-                          int(data.types.categories.size()));
+    r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance, types.categoryOfType,
+                          int(types.categories.size()));
     for (double total : r.totals.categoryTotals)
         r.categoryShown.push_back(total != 0);
     r.incomesShown = r.totals.incomeTotal != 0;
     r.expensesShown = r.totals.expenseTotal != 0;
+    return r;
+}
+
+KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lines,
+                           const ReportRange& range, double openingBalance, QStringList* unknownKinds)
+{
+    KindReport r = kindReportFromSums(data.kinds, kindSums(data.kinds, lines, range, data.factors, unknownKinds),
+                                      openingBalance);
+    r.range = range;
+    return r;
+}
+
+TypeReport buildTypeReport(const ReportData& data, const QVector<LineGroup>& lines,
+                           const ReportRange& range, double openingBalance)
+{
+    TypeReport r = typeReportFromSums(data.types, typeSums(data.types, lines, range, data.factors),
+                                      openingBalance);
+    r.range = range;
     return r;
 }
 

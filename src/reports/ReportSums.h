@@ -69,6 +69,11 @@ struct TypeReport {
     ReportTotals totals;
 };
 
+// A report over sums already made (items × columns): the totals of each item, the initial
+// selection and the totals of the shown items.
+KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, double openingBalance);
+TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, double openingBalance);
+
 KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lines,
                            const ReportRange& range, double openingBalance,
                            QStringList* unknownKinds = nullptr);

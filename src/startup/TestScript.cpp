@@ -253,8 +253,7 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
             return Step::Wait;
         return script::writeWhole(rest, text) ? Step::Done : Step::Refused;
     }
-    if (verb == QLatin1String("page") || verb == QLatin1String("js")
-        || verb == QLatin1String("waitjs"))
+    if (verb == QLatin1String("page") || verb == QLatin1String("js") || verb == QLatin1String("waitpage"))
         return tryWebAction(verb, arg);
     if (verb == QLatin1String("click")) {
         QWidget* target = script::findWidget(arg, true);
@@ -468,20 +467,19 @@ TestScript::Step TestScript::tryWebAction(const QString& verb, const QString& ar
         return Step::Wait;
     m_webAsked = true;
     QPointer<TestScript> self(this);
-    if (verb == QLatin1String("page")) {
+    if (verb == QLatin1String("waitpage")) {
+        view->page()->toHtml([self, text = rest](const QString& html) {
+            if (!self)
+                return;
+            if (html.contains(text))
+                self->m_webAnswered = true;
+            else
+                self->m_webAsked = false;   // asked again at a later tick
+        });
+    } else if (verb == QLatin1String("page")) {
         view->page()->toHtml([self, path = rest](const QString& html) {
             if (self && script::writeWhole(path, html))
                 self->m_webAnswered = true;
-        });
-    } else if (verb == QLatin1String("waitjs")) {
-        // Asked again on the next tick until the expression is true.
-        view->page()->runJavaScript(rest, [self](const QVariant& result) {
-            if (!self)
-                return;
-            if (result.toBool())
-                self->m_webAnswered = true;
-            else
-                self->m_webAsked = false;
         });
     } else {
         view->page()->runJavaScript(rest, [self](const QVariant&) {

@@ -29,10 +29,9 @@
 //   text <name> <path>  write the text of the label, button or line edit with that objectName
 //                    (of a list: its items, one a line)
 //   page <name> <path>  write the HTML of the current document of that web view
+//   waitpage <name> <text>  wait until the current document of that web view holds the text
 //   js <name> <script>  run a script in the current document of that web view (a click on a
 //                    link there is a user's click)
-//   waitjs <name> <expression>  wait until the expression is true in the current document of
-//                    that web view
 //   click <name>     click the button, check box, option button or task-pane button (a drawn
 //                    button that raises Click()) with that objectName
 //   menu <name>      choose the menu item with that objectName, as a click on it does

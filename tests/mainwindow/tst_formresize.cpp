@@ -251,6 +251,7 @@ void tst_formresize::bankAndReportCommands()
 void tst_formresize::compareSetsModeSeven()
 {
     // Without the comparison window the user is told so; the mode is 7 all the same.
+    layout->showCompareProc = nullptr;
     {
         testsupport::ScriptedResponder answers;
         w->mnuCompare->trigger();

@@ -118,11 +118,11 @@ private slots:
         const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
         QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
                            QStringLiteral("menu mnuAbout"), QStringLiteral("window frmAbout"),
-                           QStringLiteral("waitjs wb document.getElementById('spnVer').textContent.length > 0"),
+                           QStringLiteral("waitpage wb גרסה: 2003.14.02"),
                            QStringLiteral("page wb ") + run.path(QStringLiteral("about1.html")),
                            QStringLiteral("click cmdClose"), QStringLiteral("menu mnuAbout"),
                            QStringLiteral("window frmAbout"),
-                           QStringLiteral("waitjs wb document.getElementById('spnVer').textContent.length > 0"),
+                           QStringLiteral("waitpage wb גרסה: 2003.14.02"),
                            QStringLiteral("page wb ") + run.path(QStringLiteral("about2.html")),
                            QStringLiteral("click cmdClose"), QStringLiteral("word close")}));
         QVERIFY(run.finished());

@@ -160,7 +160,6 @@ void TstMenus::windowsNotYetAvailable_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("words");   // how the message names the command
-    QTest::newRow("comparison") << "mnuCompare" << "השוואה";
     QTest::newRow("monthly report button") << "cmdMonthReport" << "דוח חודשי";
 }
 

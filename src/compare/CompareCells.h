@@ -1,0 +1,24 @@
+#pragma once
+// The texts and classes of the comparison pages' cells. Slot 0 is the base: a difference is
+// slot 1 minus slot 0, a percent the change of slot 1 against slot 0.
+#include <QString>
+
+namespace compare {
+
+// The number of slots (and of slot columns on the pages).
+inline constexpr int kSlots = 2;
+
+// A whole amount, grouped, the minus sign in front: -50 -> "-50". 0 gives "" unless forceShow.
+QString amountText(double amount, bool forceShow);
+
+// "nodifftd" for 0, "posdifftd" (better) for a negative x, "negdifftd" (worse) for a positive x.
+QString diffClass(double x);
+// The class of a row's difference and percent cells: green when slot 1 did better (more income,
+// less expense), red when it did worse. difference = slot 1 − slot 0.
+QString movementClass(double difference, bool income);
+
+// The change of a against the base b in percent, "" when b is 0: "-25%" for 150 against 200.
+// One sign at most: the sign says whether a is below b, the size is taken against |b|.
+QString percentText(double a, double b);
+
+} // namespace compare

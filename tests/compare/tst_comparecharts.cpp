@@ -1,0 +1,92 @@
+// The comparison charts: the pairs of the ticked rows, a side without ticked rows drawn without
+// bars, and the hover text over a second-slot bar naming the second slot.
+#include "charts/clsBackBuffer.h"
+#include "compare/CompareCharts.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace compare;
+
+namespace {
+
+reports::PeriodTable table(const QVector<std::pair<double, double>>& rows)
+{
+    reports::PeriodTable t(int(rows.size()), 2);
+    for (int i = 0; i < rows.size(); ++i) {
+        t.at(i, 0) = rows[i].first;
+        t.at(i, 1) = rows[i].second;
+    }
+    return t;
+}
+
+bool hasColour(const QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
+                return true;
+    return false;
+}
+
+} // namespace
+
+class tst_comparecharts : public QObject {
+    Q_OBJECT
+private slots:
+    void seriesOfTickedRows()
+    {
+        const auto sums = table({{1, 2}, {3, 4}, {5, 6}, {7, 8}});
+        const ChartSeries s = chartSeries({"a", "b", "c", "d"}, sums, {true, false, true, true}, 1, 3);
+        QCOMPARE(s.labels, QStringList({"c"}));
+        QCOMPARE(s.a, QVector<double>({5}));
+        QCOMPARE(s.b, QVector<double>({6}));
+    }
+
+    void chartsAndHover()
+    {
+        QWidget window;
+        window.resize(500, 500);
+        std::array<QLabel*, 2> out{new QLabel(&window), new QLabel(&window)};
+        std::array<QLabel*, 2> in{new QLabel(&window), new QLabel(&window)};
+        for (int v = 0; v < 2; ++v) {
+            out[v]->setGeometry(0, 0, 400, 200);
+            in[v]->setGeometry(0, 220, 400, 200);
+        }
+        window.show();
+        CompareCharts charts(out, in, {QStringLiteral("תקופה א"), QStringLiteral("תקופה ב")});
+        charts.currentViewProc = [] { return 1; };
+        const auto sums = table({{200, 150}, {100, 150}, {40, 0}});
+        const QStringList names{"שכר", "שכירות", "מכירות"};
+        const ChartSeries expenses = chartSeries(names, sums, {true, true, true}, 0, 2);
+        const ChartSeries incomes = chartSeries(names, sums, {true, true, true}, 2, 3);
+        charts.makeBuffers(1);
+        charts.draw(1, expenses, incomes, false);
+        charts::clsBackBuffer* outBuffer = charts.buffer(1, true);
+        QVERIFY(outBuffer);
+        QCOMPARE(outBuffer->pairCount(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(hasColour(outBuffer->hDC(), qRgb(193, 193, 255)), 3000);
+
+        // Rest on the second slot's bar of the second pair: the text names the second slot.
+        const charts::BarPair pair = outBuffer->getPair(1);
+        const QPointF at((pair.XM + pair.XR) / 2.0, (pair.YB + outBuffer->zeroLineY()) / 2.0);
+        QSignalSpy shown(&charts, &CompareCharts::hoverShown);
+        QMouseEvent move(QEvent::MouseMove, at, out[1]->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(out[1], &move);
+        QVERIFY(shown.wait(3000));
+        QCOMPARE(shown.first().first().toString(), QStringLiteral("תקופה ב - שכירות: 150"));
+
+        // No ticked row on a side: that chart has no bars.
+        charts.makeBuffers(1);
+        charts.draw(1, chartSeries(names, sums, {false, false, true}, 0, 2), incomes, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!charts.buffer(1, false)->isAnimating(), 3000);
+        QVERIFY(!hasColour(charts.buffer(1, true)->hDC(), qRgb(193, 193, 255)));
+        QVERIFY(!hasColour(charts.buffer(1, true)->hDC(), qRgb(255, 255, 128)));
+        QVERIFY(hasColour(charts.buffer(1, false)->hDC(), qRgb(255, 255, 128)));
+    }
+};
+
+QTEST_MAIN(tst_comparecharts)
+#include "tst_comparecharts.moc"

@@ -1,0 +1,70 @@
+// The comparison window over a loaded main window, as the compare item opens it: both slots on
+// the open file with both views, then a second file whose types differ, which turns the type view
+// off. Pictures of both views go to build/renders.
+#include "compare/frmCompare.h"
+#include "shell/frmMain.h"
+#include "support/Fixtures.h"
+#include "support/LoadedWindow.h"
+#include "support/OpenDialogDriver.h"
+#include "support/Render.h"
+#include "support/ScriptedResponder.h"
+#include "charts/clsBackBuffer.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QWebEngineView>
+#include <QtTest>
+
+using namespace compare;
+
+class tst_comparewindow : public QObject {
+    Q_OBJECT
+private slots:
+    void bothViewsThenOtherTypes();
+};
+
+void tst_comparewindow::bothViewsThenOtherTypes()
+{
+    testsupport::ScriptedResponder responder;
+    auto main = testsupport::LoadedWindow::fromFixture(QStringLiteral("compare-a.sql"));
+    QVERIFY(main);
+    main->window()->show();
+    frmCompare dlg(*main->window());
+    QVERIFY(dlg.isLoaded());
+    dlg.resize(1200, 700);
+    QSignalSpy shown(&dlg, &frmCompare::reportsShown);
+    dlg.show();
+    QVERIFY(shown.wait(60000));
+    QCOMPARE(dlg.txtFileName[0]->text(), QFileInfo(main->path()).completeBaseName());
+    QCOMPARE(dlg.txtFileName[1]->text(), dlg.txtFileName[0]->text());
+    QVERIFY(dlg.optKindsOrTypes[0]->isEnabled());
+    QVERIFY(responder.shown().isEmpty());   // the first build warns of nothing
+    QVERIFY(dlg.charts()->buffer(1, true));
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.charts()->buffer(1, true)->isAnimating(), 5000);   // the bars are drawn
+    QVERIFY(testsupport::saveWindowPng(&dlg, testsupport::rendersDir() + QStringLiteral("/compare-kinds.png")));
+    dlg.optKindsOrTypes[0]->click();
+    QVERIFY(dlg.wbReport[0]->isVisible());
+    QVERIFY(!dlg.wbReport[1]->isVisible());
+    QVERIFY(dlg.charts()->buffer(0, true));
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.charts()->buffer(0, true)->isAnimating(), 5000);   // the bars have grown
+    QVERIFY(testsupport::saveWindowPng(&dlg, testsupport::rendersDir() + QStringLiteral("/compare-types.png")));
+
+    // A second file with other types: the warning, the kind view shown, the type view off.
+    const QString other = testsupport::buildFixture(main->env().data, QStringLiteral("compare-b.sql"));
+    {
+        testsupport::OpenDialogDriver driver(other);
+        dlg.cmdBrowse[1]->click();
+        QVERIFY(driver.seen);
+    }
+    QCOMPARE(dlg.txtFileName[1]->text(), QStringLiteral("compare-b"));
+    QVERIFY(!dlg.optKindsOrTypes[0]->isEnabled());
+    QVERIFY(dlg.optKindsOrTypes[1]->isChecked());
+    QVERIFY(responder.texts().join(QLatin1Char('\n')).contains(QStringLiteral("הסוגים בשני הקבצים אינם זהים")));
+    dlg.close();
+    QVERIFY(main->window()->isEnabled());
+}
+
+QTEST_MAIN(tst_comparewindow)
+#include "tst_comparewindow.moc"
