@@ -47,6 +47,8 @@ void tst_dailysummary_e2e::doubleClickStartsARefusedDetailCopy()
                        QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuDailySummary"),
                        QStringLiteral("dblclick msfgBank 5"), QStringLiteral("wait 500"),
                        QStringLiteral("reload"),
+                       // The dump waits for the reload to end; a word during a load is ignored.
+                       QStringLiteral("dump ") + run.path(QStringLiteral("main.txt")),
                        QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("days.txt")),
                        // The first close leaves the split screen, the second ends the program.
                        QStringLiteral("word close"), QStringLiteral("word close")},
