@@ -74,11 +74,9 @@ MenuCommands& MenuCommands::install(frmMain& window)
             [&channel] { channel.cmdCoordinate_Click(); });
     connect(window.cmdGoToAutomaticCoordination, &QPushButton::clicked, m,
             [&channel] { channel.cmdGoToAutomaticCoordination_Click(); });
-    // Buttons and menu items of commands this program does not have yet say so instead of
-    // doing nothing.
-    for (QPushButton* button : {window.cmdMonthReport}) {
-        connect(button, &QPushButton::clicked, m, [button] { globals::notYetAvailable(button->text()); });
-    }
+    // The strip's monthly report button opens the Reports menu's monthly report.
+    connect(window.cmdMonthReport, &QPushButton::clicked, m,
+            [&window] { window.mnuOpenMonthKindReport->trigger(); });
     connect(window.mnuNDays, &QAction::triggered, m, [m, &window] {
         if (m->mnuNDays_ClickProc)
             m->mnuNDays_ClickProc();

@@ -83,8 +83,6 @@ class TstMenus : public QObject {
 private slots:
     void items_data();
     void items();
-    void windowsNotYetAvailable_data();
-    void windowsNotYetAvailable();
     void resetBankDataNotYetAvailable();
     void tracingOnAndOff();
     void statusTextHasRoom_data();
@@ -154,30 +152,6 @@ void TstMenus::items()
     QCOMPARE(f.calls, expected);
     QVERIFY(f.responder.shown().isEmpty());
     QVERIFY(f.w->isEnabled());
-}
-
-void TstMenus::windowsNotYetAvailable_data()
-{
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("words");   // how the message names the command
-    QTest::newRow("monthly report button") << "cmdMonthReport" << "דוח חודשי";
-}
-
-// One message, naming the command as its caption does; no internal name reaches the user.
-void TstMenus::windowsNotYetAvailable()
-{
-    QFETCH(QString, control);
-    QFETCH(QString, words);
-    Fixture f(false);
-    app::installMainWindowServices(*f.w);
-    const int topLevels = QApplication::topLevelWidgets().size();
-    f.run(control);
-    QCOMPARE(f.responder.shown().size(), 1);
-    const QString text = f.responder.shown().first().text;
-    QCOMPARE(text, words + QStringLiteral(": הפקודה עדיין אינה זמינה בתוכנה זו."));
-    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z_]"))), qPrintable(text));
-    QVERIFY(f.w->isEnabled());
-    QCOMPARE(QApplication::topLevelWidgets().size(), topLevels);   // no stand-in window
 }
 
 // The bank-data reset is a menu-bar title without items: clicking it says so too.
