@@ -3,6 +3,7 @@
 #include "model/Formats.h"
 #include "model/Trace.h"
 #include "platform/FlexGrid.h"
+#include "platform/Processes.h"
 #include "shell/ProgramCopies.h"
 #include "shell/frmMain.h"
 
@@ -293,7 +294,7 @@ void DailySummary::msfgBank_DblClick()
     if (args.isEmpty())
         return;
     // The copy answers through txtMessage, if at all; nothing here waits for it.
-    globals::startProgramCopy(args, this, {});
+    globals::startProgramCopy(platform::processes::programPath(), args, this, {});
 }
 
 bool DailySummary::selectLinkedDay(const QString& url)

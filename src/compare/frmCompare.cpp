@@ -10,6 +10,7 @@
 #include "reports/ReportEngine.h"
 #include "reports/SelectionLists.h"
 #include "shell/PagePrinting.h"
+#include "shell/ProgramCopies.h"
 #include "shell/clsForward.h"
 #include "shell/frmMain.h"
 #include "startup/frmNoIpus.h"
@@ -100,16 +101,6 @@ frmCompare::frmCompare(frmMain& main) : QDialog(&main), w(main)
     m_mailbox = platform::Mailbox::create(this);
     if (m_mailbox)
         connect(m_mailbox, &platform::Mailbox::textReceived, txtMessage, &QLineEdit::setText, Qt::DirectConnection);
-    m_watcher = new platform::ProcessWatcher(this);
-    connect(m_watcher, &platform::ProcessWatcher::ended, this, [this](qint64 pid) {
-        if (pid != m_detailPid)
-            return;
-        m_detailPid = 0;
-        if (!isEnabled()) {   // ended without a reply word: nothing changed
-            globals::writeLog(QStringLiteral("frmCompare"), QStringLiteral("the detail copy ended without a reply"));
-            enableAgain();
-        }
-    });
     createKindList();
     createTypeList();
     timerCreateReports.setObjectName(QStringLiteral("timerCreateReports"));
@@ -789,14 +780,15 @@ void frmCompare::startDetail(const reports::ReportEvent& e, int view)
     globals::writeLog(QStringLiteral("reportEventHandler"),
                       QStringLiteral("s: -->") + args.join(QLatin1Char(' ')) + QStringLiteral("<--"));
     setEnabled(false);
-    qint64 pid = 0;
-    if (!platform::processes::startDetached(platform::processes::programPath(), args, &pid)) {
-        enableAgain();
+    // A copy that ends without a reply word changed nothing.
+    if (!globals::startProgramCopy(platform::processes::programPath(), args, this, [this] {
+            if (!isEnabled()) {
+                globals::writeLog(QStringLiteral("frmCompare"),
+                                  QStringLiteral("the detail copy ended without a reply"));
+                enableAgain();
+            }
+        }))
         warn(QStringLiteral("לא ניתן להפעיל את התוכנה להצגת השורות"), this);
-        return;
-    }
-    m_detailPid = pid;
-    m_watcher->watch(pid);
 }
 
 void frmCompare::enableAgain()

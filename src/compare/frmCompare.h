@@ -153,8 +153,6 @@ private:
     bool m_restoreScroll = false;
     QStringList m_reportedUnknownKinds;
     platform::Mailbox* m_mailbox = nullptr;
-    platform::ProcessWatcher* m_watcher = nullptr;
-    qint64 m_detailPid = 0;
     bool m_unloaded = false;
     int m_buildCount = 0;
 };

@@ -15,6 +15,7 @@
 #include "reports/ReportPages.h"
 #include "reports/ReportSelection.h"
 #include "shell/PagePrinting.h"
+#include "shell/ProgramCopies.h"
 #include "shell/clsForward.h"
 #include "shell/frmMain.h"
 
@@ -115,14 +116,6 @@ frmMonthReportMain::frmMonthReportMain(frmMain& window, PeriodKind kind)
             // Acted on after the sender (a modal dialog, a copy) has been answered.
             QTimer::singleShot(0, this, [this, text] { txtMessage_Change(text); });
         }, Qt::DirectConnection);
-    m_watcher = new platform::ProcessWatcher(this);
-    connect(m_watcher, &platform::ProcessWatcher::ended, this, [this](qint64 pid) {
-        if (pid != m_detailPid)
-            return;
-        m_detailPid = 0;
-        globals::writeLog(QStringLiteral("detail copy"), QStringLiteral("ended without a reply"));
-        txtMessage_Change(QStringLiteral("nochange"));
-    });
 
     for (int i = 0; i < 2; ++i) {
         listForwarder[i] = new clsForward(this);
@@ -500,13 +493,13 @@ void frmMonthReportMain::startDetail(const QString& style, const QString& code, 
     globals::writeLog(QStringLiteral("reportEventHandler"),
                       QStringLiteral("s: -->") + program + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QStringLiteral("<--"));
     setEnabled(false);
-    qint64 pid = 0;
-    if (!platform::processes::startDetached(program, args, &pid)) {
-        txtMessage_Change(QStringLiteral("nochange"));   // no copy: nothing will answer
-        return;
-    }
-    m_detailPid = pid;
-    m_watcher->watch(pid);
+    // A copy that ends (or cannot start) without having answered changed nothing.
+    globals::startProgramCopy(program, args, this, [this] {
+        if (!isEnabled()) {
+            globals::writeLog(QStringLiteral("detail copy"), QStringLiteral("ended without a reply"));
+            txtMessage_Change(QStringLiteral("nochange"));
+        }
+    });
 }
 
 void frmMonthReportMain::txtMessage_Change(const QString& text)

@@ -117,7 +117,6 @@ private:
     std::optional<std::array<QPoint, 2>> m_scroll;
     int m_pending = 0;          // views still loading
     QTimer m_loadTimeout;
-    qint64 m_detailPid = 0;
 
     std::array<QWebEngineView*, 2> wbReport{};
     std::array<QWebEngineView*, 2> wbList{};
@@ -137,7 +136,6 @@ private:
     QPushButton* cmdShow = nullptr;
     std::array<QRadioButton*, 2> optKindsOrTypes{};
     platform::Mailbox* m_mailbox = nullptr;
-    platform::ProcessWatcher* m_watcher = nullptr;
 };
 
 } // namespace reports

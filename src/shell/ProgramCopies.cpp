@@ -16,11 +16,11 @@ QStringList detailCommandLine(quint32 txtMessageHandle, int style, const QDate& 
             QString::number(factor, 'f', 4), filePath};
 }
 
-bool startProgramCopy(const QStringList& args, QObject* context, std::function<void()> ended)
+bool startProgramCopy(const QString& program, const QStringList& args, QObject* context,
+                      std::function<void()> ended)
 {
     qint64 pid = 0;
-    const bool started =
-        platform::processes::startDetached(platform::processes::programPath(), args, &pid);
+    const bool started = platform::processes::startDetached(program, args, &pid);
     QPointer<QObject> guard(context);
     if (!started) {
         QTimer::singleShot(0, context, [ended] {

@@ -21,9 +21,10 @@ namespace globals {
 QStringList detailCommandLine(quint32 txtMessageHandle, int style, const QDate& date,
                               double factor, const QString& filePath);
 
-// Starts a copy of this program with args. ended is called, in context's thread, once the copy
-// has ended (or at once, queued, when it could not be started); nothing is called after context
-// is gone. False when the copy could not be started.
-bool startProgramCopy(const QStringList& args, QObject* context, std::function<void()> ended);
+// Starts program (this program's own file, or a stand-in a test names) with args. ended is
+// called, in context's thread, once the copy has ended (or at once, queued, when it could not
+// be started); nothing is called after context is gone. False when it could not be started.
+bool startProgramCopy(const QString& program, const QStringList& args, QObject* context,
+                      std::function<void()> ended);
 
 } // namespace globals

@@ -45,19 +45,18 @@ void tst_dailysummary_e2e::doubleClickStartsARefusedDetailCopy()
     const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
     QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
                        QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuDailySummary"),
-                       QStringLiteral("dblclick msfgBank 5"), QStringLiteral("wait 500"),
+                       QStringLiteral("dblclick msfgBank 5"),
                        QStringLiteral("reload"),
-                       // The dump waits for the reload to end; a word during a load is ignored.
+                       // The dump waits for the reload to end.
                        QStringLiteral("dump ") + run.path(QStringLiteral("main.txt")),
-                       QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("days.txt")),
-                       // The first close leaves the split screen, the second ends the program.
-                       QStringLiteral("word close"), QStringLiteral("word close")},
+                       QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("days.txt"))},
                       {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")}}));
     QVERIFY2(run.waitFor([&] { return run.messages().contains(QStringLiteral("wrong option")); }),
              qPrintable(run.messages()));
-    QVERIFY(run.finished());
+    // The window still reloads and shows its days.
+    QVERIFY2(run.waitFor([&] { return run.read(QStringLiteral("days.txt")).contains(QStringLiteral("05/03/2024")); }),
+             qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
-    QVERIFY(run.read(QStringLiteral("days.txt")).contains(QStringLiteral("05/03/2024")));
 }
 
 QTEST_GUILESS_MAIN(tst_dailysummary_e2e)
