@@ -1,9 +1,9 @@
 #include "charts/clsBackBuffer.h"
 
-#include "model/Trace.h"
-#include "platform/Folders.h"
+#include "charts/NinePiece.h"
 
-#include <QDir>
+#include "model/Trace.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
@@ -93,17 +93,7 @@ bool clsBackBuffer::Create(int width, int height, QRgb colourA, QRgb colourB)
     m_slantFont = chartFont(8, false);
     m_labelFont = chartFont(9, false);
     // The frame picture; without it the graphs are drawn unframed.
-    QImage border(QDir(platform::folders::programDir())
-                      .filePath(QStringLiteral("images/groupBorder.bmp")));
-    if (!border.isNull()) {
-        m_border = border.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < m_border.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(m_border.scanLine(y));
-            for (int x = 0; x < m_border.width(); ++x)
-                if ((line[x] & 0xffffff) == 0)
-                    line[x] = 0;
-        }
-    }
+    m_border = charts::loadProgramBitmap(QStringLiteral("images/groupBorder.bmp"));
     return true;
 }
 
@@ -169,29 +159,7 @@ const QPen& clsBackBuffer::pen(LinePen which) const
 
 void clsBackBuffer::drawFrame(QPainter& p)
 {
-    if (m_border.isNull())
-        return;
-    const int W = m_width, H = m_height, bw = m_border.width(), bh = m_border.height();
-    const int c = kCorner;
-    struct Piece {
-        QRect dst, src;
-    };
-    const Piece pieces[] = {
-        {{0, 0, c, c}, {0, 0, c, c}},
-        {{c, 0, W - 2 * c, c}, {c, 0, bw - 2 * c, c}},
-        {{W - c, 0, c, c}, {bw - c, 0, c, c}},
-        {{0, c, c, H - 2 * c}, {0, c, c, bh - 2 * c}},
-        {{c, c, W - 2 * c, H - 2 * c}, {c, c, bw - 2 * c, bh - 2 * c}},
-        {{W - c, c, c, H - 2 * c}, {bw - c, c, c, bh - 2 * c}},
-        {{0, H - c, c, c}, {0, bh - c, c, c}},
-        {{c, H - c, W - 2 * c, c}, {c, bh - c, bw - 2 * c, c}},
-        {{W - c, H - c, c, c}, {bw - c, bh - c, c, c}},
-    };
-    // A piece of negative size draws nothing.
-    for (const Piece& piece : pieces)
-        if (piece.dst.width() > 0 && piece.dst.height() > 0 && piece.src.width() > 0
-            && piece.src.height() > 0)
-            p.drawImage(piece.dst, m_border, piece.src);
+    charts::drawNinePiece(p, m_border, QSize(m_width, m_height), kCorner);
 }
 
 void clsBackBuffer::drawTitle(QPainter& p, const QString& title, int plotRight)

@@ -1,9 +1,8 @@
 #include "charts/uctlTaskpaneButton.h"
 
-#include "platform/Folders.h"
+#include "charts/NinePiece.h"
 
 #include <QCursor>
-#include <QDir>
 #include <QFont>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -14,19 +13,7 @@ namespace {
 
 QImage loadButtonPicture(const QString& name)
 {
-    QImage picture(QDir(platform::folders::programDir())
-                       .filePath(QStringLiteral("images/taskpanes/buttons/") + name));
-    // Pure black is transparent: those pixels are not copied, so the background shows there.
-    if (!picture.isNull()) {
-        picture = picture.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < picture.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            for (int x = 0; x < picture.width(); ++x)
-                if ((line[x] & 0xFFFFFF) == 0)
-                    line[x] = 0;
-        }
-    }
-    return picture;
+    return charts::loadProgramBitmap(QStringLiteral("images/taskpanes/buttons/") + name);
 }
 
 QColor captionColour(qint16 state, const QColor& previous)
@@ -146,28 +133,7 @@ void uctlTaskpaneButton::redraw()
     img.fill(QColor::fromRgb(kBackColor));
     QPainter p(&img);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QImage& b = stateBitmaps[currentState];
-    const int c = kCornerPixels;
-    if (!b.isNull()) {
-        const int bw = b.width(), bh = b.height();
-        // Nine pieces: destination and source rectangles (left, top, width, height). A piece of
-        // negative size (a button narrower or lower than two corners) is not drawn.
-        const QRect pieces[9][2] = {
-            {{0, 0, c, c}, {0, 0, c, c}},
-            {{c, 0, w - 2 * c, c}, {c, 0, bw - 2 * c, c}},
-            {{w - c, 0, c, c}, {bw - c, 0, c, c}},
-            {{0, c, c, h - 2 * c}, {0, c, c, bh - 2 * c}},
-            {{c, c, w - 2 * c, h - 2 * c}, {c, c, bw - 2 * c, bh - 2 * c}},
-            {{w - c, c, c, h - 2 * c}, {bw - c, c, c, bh - 2 * c}},
-            {{0, h - c, c, c}, {0, bh - c, c, c}},
-            {{c, h - c, w - 2 * c, c}, {c, bh - c, bw - 2 * c, c}},
-            {{w - c, h - c, c, c}, {bw - c, bh - c, c, c}},
-        };
-        for (const auto& piece : pieces)
-            if (piece[0].width() > 0 && piece[0].height() > 0 && piece[1].width() > 0
-                && piece[1].height() > 0)
-                p.drawImage(piece[0], b, piece[1]);
-    }
+    charts::drawNinePiece(p, stateBitmaps[currentState], QSize(w, h), kCornerPixels);
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
     font.setPointSize(11);
