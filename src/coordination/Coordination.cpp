@@ -59,6 +59,7 @@ Coordination& Coordination::install(frmMain& window)
     connect(window.cmdExitCoordination, &QPushButton::clicked, c,
             [c] { c->cmdExitCoordination_Click(); });
     connect(window.mnuInvoiceKinds, &QAction::triggered, c, [c] { c->mnuInvoiceKinds_Click(); });
+    connect(window.mnuResetBankData, &QAction::triggered, c, [c] { c->mnuResetBankData_Click(); });
     return *c;
 }
 

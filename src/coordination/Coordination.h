@@ -46,6 +46,9 @@ public:
     // ---- the bank and account of the file, the intake
     void handleBankInfo();
     void setBankInfoLabelCaption();
+    // Unbinds the file from its bank and account; false when the file could not be written.
+    bool resetBankInfo();
+    void mnuResetBankData_Click();
     void processDownloadedData();
     void createTempTable();
 

@@ -45,6 +45,45 @@ void Coordination::setBankInfoLabelCaption()
     w.lblBankInfo->setText(caption);
 }
 
+bool Coordination::resetBankInfo()
+{
+    TracedProc p(QStringLiteral("resetBankInfo"));
+    w.iBank = -1;
+    w.isDemoBank = false;
+    w.state.selectedAccount = kNone;
+    w.accountNum = kNone;
+    setBankInfoLabelCaption();
+    platform::Connection& cn = *w.state.cn;
+    // A file never bound has neither field: there is nothing to undo in it.
+    const bool bound = cn.scalar(QStringLiteral(
+                           "SELECT COUNT(*) FROM pragma_table_info('Defaults') "
+                           "WHERE name IN ('iBank','AccountNum')")).toInt() == 2;
+    if (!bound)
+        return true;
+    try {
+        platform::Connection::Transaction t(cn);
+        cn.execute(QStringLiteral("UPDATE Defaults SET iBank=0"));
+        cn.execute(QStringLiteral("UPDATE Defaults SET AccountNum=?"), {kNone});
+        t.commit();
+    } catch (const platform::DbError& e) {
+        p.log(e.message());
+        handleBankInfo();   // the file keeps its binding: so does the window
+        return false;
+    }
+    return true;
+}
+
+void Coordination::mnuResetBankData_Click()
+{
+    TracedProc p(QStringLiteral("mnuResetBankData_Click"), true);
+    if (resetBankInfo()) {
+        platform::msgBox(QStringLiteral("נתוני החשבון אופסו"));
+        return;
+    }
+    platform::msgBox(QStringLiteral("לא ניתן לשמור את השינוי בקובץ. נתוני החשבון לא אופסו"),
+                     platform::MsgButtons::OK, platform::MsgIcon::Critical);
+}
+
 QString Coordination::askAccount(const QStringList& accounts, const QString& text)
 {
     return m_selectAccount->choose(text, accounts);

@@ -212,6 +212,7 @@ void frmMain::buildMenus()
     mnuNDays = item(mnuDefs, "mnuNDays", QStringLiteral("ימים להורדה"));
     mnuMoveDates = item(mnuDefs, "mnuMoveDates", QStringLiteral("הזז תאריכים"));
     mnuInvoiceKinds = item(mnuDefs, "mnuInvoiceKinds", QStringLiteral("סיווגי חשבוניות פתוחות"));
+    mnuResetBankData = item(mnuDefs, "mnuResetBankData", QStringLiteral("&אפס נתוני חשבון"));
 
     mnuActions = menu("mnuActions", QStringLiteral("&פעולות"));
     mnuSetIpusLine = item(mnuActions, "mnuSetIpusLine", QStringLiteral("קבע שורת איפוס"));
@@ -224,8 +225,6 @@ void frmMain::buildMenus()
     mnuFindMatches = item(mnuActions, "mnuFindMatches", QStringLiteral("חפש התאמות"));
     mnuFindMatches->setVisible(false);
     mnuCompare = item(mnuActions, "mnuCompare", QStringLiteral("השוואה"));
-
-    mnuResetBankData = menu("mnuResetBankData", QStringLiteral("אפס נתוני בנק"));
 
     mnuReports = menu("mnuReports", QStringLiteral("&דו\"חות"));
     mnuOpenBankReport = item(mnuReports, "mnuOpenBankReport", QStringLiteral("דוח איחוד בנקים"));

@@ -183,10 +183,10 @@ public:
     QAction* mnuAddConstantTransactions = nullptr;
     QAction* mnuPerformBankCoordination = nullptr;
     QAction* mnuFindMatches = nullptr;
+    QAction* mnuResetBankData = nullptr;
     QAction* mnuDailySummary = nullptr;
     QAction* mnuMoveDates = nullptr;
     QAction* mnuCompare = nullptr;
-    QMenu* mnuResetBankData = nullptr;
     QMenu* mnuReports = nullptr;
     QAction* mnuOpenBankReport = nullptr;
     QAction* mnuOpenMonthKindReport = nullptr;

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 
 namespace startup {
 
@@ -82,14 +81,6 @@ MenuCommands& MenuCommands::install(frmMain& window)
             m->mnuNDays_ClickProc();
         else
             globals::notYetAvailable(window.mnuNDays->text());
-    });
-    // The bank-data reset is a menu-bar title with no items: opening it is the command.
-    QMenu* reset = window.mnuResetBankData;
-    connect(reset, &QMenu::aboutToShow, m, [reset] {
-        QTimer::singleShot(0, reset, [reset] {
-            reset->close();
-            globals::notYetAvailable(reset->title());
-        });
     });
     return *m;
 }

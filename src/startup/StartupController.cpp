@@ -285,8 +285,9 @@ void StartupController::setUpWindowForMode()
 {
     w.mnuClose->setText(QStringLiteral("יציאה"));
     if (w.state.progMode == 4) {
-        for (QMenu* m : {w.mnuFile, w.mnuHelp, w.mnuActions, w.mnuResetBankData, w.mnuReports})
+        for (QMenu* m : {w.mnuFile, w.mnuHelp, w.mnuActions, w.mnuReports})
             frmMain::setMenuVisible(m, false);
+        w.mnuResetBankData->setVisible(false);
         w.cmdGoToIpusLine->hide();
         w.cmdIpus->hide();
         w.cmdReport->hide();

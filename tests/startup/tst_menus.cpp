@@ -83,7 +83,6 @@ class TstMenus : public QObject {
 private slots:
     void items_data();
     void items();
-    void resetBankDataNotYetAvailable();
     void tracingOnAndOff();
     void statusTextHasRoom_data();
     void statusTextHasRoom();
@@ -152,22 +151,6 @@ void TstMenus::items()
     QCOMPARE(f.calls, expected);
     QVERIFY(f.responder.shown().isEmpty());
     QVERIFY(f.w->isEnabled());
-}
-
-// The bank-data reset is a menu-bar title without items: clicking it says so too.
-void TstMenus::resetBankDataNotYetAvailable()
-{
-    Fixture f(false);
-    f.w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
-    QMenuBar* bar = f.w->menuBar();
-    const QRect title = bar->actionGeometry(f.w->mnuResetBankData->menuAction());
-    QVERIFY(!title.isEmpty());
-    QTest::mouseClick(bar, Qt::LeftButton, {}, title.center());
-    QTRY_COMPARE(f.responder.shown().size(), 1);
-    QCOMPARE(f.responder.shown().first().text,
-             f.w->mnuResetBankData->title() + QStringLiteral(": הפקודה עדיין אינה זמינה בתוכנה זו."));
-    QTRY_VERIFY(!f.w->mnuResetBankData->isVisible());
 }
 
 void TstMenus::tracingOnAndOff()
