@@ -206,10 +206,10 @@ void frmMain::buildMenus()
     mnuAutomaticBankCoordination = item(mnuDefs, "mnuAutomaticBankCoordination",
                                         QStringLiteral("התאמת בנק אוטומטית"), true);
     mnuNDigitsForConfirmComparison = item(mnuDefs, "mnuNDigitsForConfirmComparison",
-                                          QStringLiteral("מספר ספרות אסמכתא להשוואה"));
+                                          QStringLiteral("מספר ספרות להשוואת אסמכתאות"));
     mnuMaxDayDiffForMatch = item(mnuDefs, "mnuMaxDayDiffForMatch",
-                                 QStringLiteral("הפרש ימים מרבי להתאמה"));
-    mnuNDays = item(mnuDefs, "mnuNDays", QStringLiteral("ימים להורדה"));
+                                 QStringLiteral("הבדל ימים מירבי להתאמה"));
+    mnuNDays = item(mnuDefs, "mnuNDays", QStringLiteral("מספר הימים למשיכה"));
     mnuMoveDates = item(mnuDefs, "mnuMoveDates", QStringLiteral("הזז תאריכים"));
     mnuInvoiceKinds = item(mnuDefs, "mnuInvoiceKinds", QStringLiteral("סיווגי חשבוניות פתוחות"));
 
@@ -221,7 +221,7 @@ void frmMain::buildMenus()
     mnuPerformBankCoordination = item(mnuActions, "mnuPerformBankCoordination",
                                       QStringLiteral(" התאמת בנק"));
     mnuPerformBankCoordination->setVisible(false);
-    mnuFindMatches = item(mnuActions, "mnuFindMatches", QStringLiteral("חפש התאמות"));
+    mnuFindMatches = item(mnuActions, "mnuFindMatches", QStringLiteral("מצא התאמות"));
     mnuFindMatches->setVisible(false);
     mnuCompare = item(mnuActions, "mnuCompare", QStringLiteral("השוואה"));
 
