@@ -5,6 +5,7 @@
 #include "platform/Mailbox.h"
 #include "shell/BankSettings.h"
 #include "shell/KeyboardLayouts.h"
+#include "shell/LinkHookPage.h"
 #include "shell/WheelService.h"
 #include "model/Trace.h"
 #include "shell/frmMessages.h"
@@ -543,6 +544,13 @@ void frmMain::closeStartedWindows()
 {
     if (closeStartedWindowsProc)
         closeStartedWindowsProc();
+}
+
+QWebEnginePage* frmMain::newWbMainPage(QObject* parent)
+{
+    return new LinkHookPage(
+        [this](const QUrl& url) { return wbMain_BeforeNavigate2Proc && wbMain_BeforeNavigate2Proc(url); },
+        parent);
 }
 
 void frmMain::tryToSetFocus()
