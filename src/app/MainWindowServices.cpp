@@ -38,6 +38,7 @@
 #include "shell/frmMain.h"
 
 #include <QPushButton>
+#include <QUrl>
 
 namespace app {
 
@@ -97,6 +98,8 @@ void installMainWindowServices(frmMain& w)
     refresh.refreshDailySummaryProc = refreshDays;
     commit.refreshDailySummaryProc = refreshDays;
     newLine.refreshDailySummaryProc = refreshDays;
+    // A day link in a page of wbMain selects its day instead of being followed.
+    w.wbMain_BeforeNavigate2Proc = [&daily](const QUrl& url) { return daily.selectLinkedDay(url.toString()); };
     auto scrollChart = [&daily](int dayIndex, bool focusMain) { daily.scrollChart(dayIndex, focusMain); };
     loader.scrollChartProc = scrollChart;
     nav.scrollChartProc = scrollChart;

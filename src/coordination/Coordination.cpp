@@ -247,6 +247,7 @@ void Coordination::openBankMenuPage(const QString& page)
     if (!w.wbMain) {
         w.wbMain = new QWebEngineView(w.msfgBank->parentWidget());
         w.wbMain->setObjectName(QStringLiteral("wbMain"));
+        w.wbMain->setPage(w.newWbMainPage(w.wbMain));
     }
     QUrl url = QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath())
                                        .absoluteFilePath(QStringLiteral("pages/") + page));

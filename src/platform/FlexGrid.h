@@ -54,6 +54,7 @@ enum FlexAlign {
 
 class FlexGrid : public QAbstractScrollArea {
     Q_OBJECT
+    Q_PROPERTY(int Row READ row)
 public:
     explicit FlexGrid(QWidget* parent = nullptr);
     ~FlexGrid() override;

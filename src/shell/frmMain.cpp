@@ -5,6 +5,7 @@
 #include "platform/Mailbox.h"
 #include "shell/BankSettings.h"
 #include "shell/KeyboardLayouts.h"
+#include "shell/LinkHookPage.h"
 #include "shell/WheelService.h"
 #include "model/Trace.h"
 #include "shell/frmMessages.h"
@@ -206,10 +207,10 @@ void frmMain::buildMenus()
     mnuAutomaticBankCoordination = item(mnuDefs, "mnuAutomaticBankCoordination",
                                         QStringLiteral("התאמת בנק אוטומטית"), true);
     mnuNDigitsForConfirmComparison = item(mnuDefs, "mnuNDigitsForConfirmComparison",
-                                          QStringLiteral("מספר ספרות אסמכתא להשוואה"));
+                                          QStringLiteral("מספר ספרות להשוואת אסמכתאות"));
     mnuMaxDayDiffForMatch = item(mnuDefs, "mnuMaxDayDiffForMatch",
-                                 QStringLiteral("הפרש ימים מרבי להתאמה"));
-    mnuNDays = item(mnuDefs, "mnuNDays", QStringLiteral("ימים להורדה"));
+                                 QStringLiteral("הבדל ימים מירבי להתאמה"));
+    mnuNDays = item(mnuDefs, "mnuNDays", QStringLiteral("מספר הימים למשיכה"));
     mnuMoveDates = item(mnuDefs, "mnuMoveDates", QStringLiteral("הזז תאריכים"));
     mnuInvoiceKinds = item(mnuDefs, "mnuInvoiceKinds", QStringLiteral("סיווגי חשבוניות פתוחות"));
     mnuResetBankData = item(mnuDefs, "mnuResetBankData", QStringLiteral("&אפס נתוני חשבון"));
@@ -222,7 +223,7 @@ void frmMain::buildMenus()
     mnuPerformBankCoordination = item(mnuActions, "mnuPerformBankCoordination",
                                       QStringLiteral(" התאמת בנק"));
     mnuPerformBankCoordination->setVisible(false);
-    mnuFindMatches = item(mnuActions, "mnuFindMatches", QStringLiteral("חפש התאמות"));
+    mnuFindMatches = item(mnuActions, "mnuFindMatches", QStringLiteral("מצא התאמות"));
     mnuFindMatches->setVisible(false);
     mnuCompare = item(mnuActions, "mnuCompare", QStringLiteral("השוואה"));
 
@@ -542,6 +543,13 @@ void frmMain::closeStartedWindows()
 {
     if (closeStartedWindowsProc)
         closeStartedWindowsProc();
+}
+
+QWebEnginePage* frmMain::newWbMainPage(QObject* parent)
+{
+    return new LinkHookPage(
+        [this](const QUrl& url) { return wbMain_BeforeNavigate2Proc && wbMain_BeforeNavigate2Proc(url); },
+        parent);
 }
 
 void frmMain::tryToSetFocus()

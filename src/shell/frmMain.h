@@ -31,6 +31,8 @@ class QPushButton;
 class QScrollBar;
 class QTextEdit;
 class QTimer;
+class QUrl;
+class QWebEnginePage;
 class QWebEngineView;
 
 namespace platform {
@@ -259,6 +261,11 @@ public:
         showAddLineProc;
     // Closes the windows of programs this one started (the download agent); shut-down step.
     std::function<void()> closeStartedWindowsProc;
+    // An address a page in wbMain is about to go to (a link clicked): true when it was handled
+    // here, and the page then stays where it is (the day links of the daily summary).
+    std::function<bool(const QUrl& url)> wbMain_BeforeNavigate2Proc;
+    // The page for wbMain: it asks wbMain_BeforeNavigate2Proc before every navigation.
+    QWebEnginePage* newWbMainPage(QObject* parent);
     // Ends the process. Tests replace it to observe the end instead of exiting; the default
     // exits the process with the code given.
     std::function<void(int exitCode)> endProcess;

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -255,6 +256,21 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
     }
     if (verb == QLatin1String("page") || verb == QLatin1String("js") || verb == QLatin1String("waitpage"))
         return tryWebAction(verb, arg);
+    if (verb == QLatin1String("browse")) {
+        if (rest.isEmpty())
+            return Step::Refused;
+        auto* view = w.findChild<QWebEngineView*>(first);
+        if (!view || !ready())
+            return Step::Wait;
+        post([view = QPointer<QWebEngineView>(view), path = rest] {
+            if (!view)
+                return;
+            view->load(QUrl::fromLocalFile(path));
+            view->show();
+            view->raise();
+        });
+        return Step::Done;
+    }
     if (verb == QLatin1String("click")) {
         QWidget* target = script::findWidget(arg, true);
         auto* b = qobject_cast<QAbstractButton*>(target);

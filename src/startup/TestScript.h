@@ -32,6 +32,9 @@
 //   waitpage <name> <text>  wait until the current document of that web view holds the text
 //   js <name> <script>  run a script in the current document of that web view (a click on a
 //                    link there is a user's click)
+//   browse <name> <path>  load the page file at path into the main window's web view with that
+//                    objectName and show it: a page from outside the program, such as one with
+//                    day links (waits until the program has made the view)
 //   click <name>     click the button, check box, option button or task-pane button (a drawn
 //                    button that raises Click()) with that objectName
 //   menu <name>      choose the menu item with that objectName, as a click on it does

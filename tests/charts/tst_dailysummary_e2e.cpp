@@ -1,5 +1,7 @@
 // The daily summary in the real program, driven by its test script: the Reports command turns
-// the bank grid into the day grid, where a day without lines carries the balance before it.
+// the bank grid into the day grid, where a day without lines carries the balance before it, and a
+// day link in the page of the main window's browser selects the row of its own day.
+#include "support/CoordRun.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
@@ -12,6 +14,7 @@ class tst_dailysummary_e2e : public QObject {
 private slots:
     void dayGridThroughTheProgram();
     void doubleClickStartsARefusedDetailCopy();
+    void dayLinkSelectsItsOwnDay();
 };
 
 void tst_dailysummary_e2e::dayGridThroughTheProgram()
@@ -57,6 +60,51 @@ void tst_dailysummary_e2e::doubleClickStartsARefusedDetailCopy()
     QVERIFY2(run.waitFor([&] { return run.read(QStringLiteral("days.txt")).contains(QStringLiteral("05/03/2024")); }),
              qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+}
+
+// The browser of the main window is made by the coordination (here the visual one that a failed
+// download leads to). Back on the full screen, the daily summary shows a page with day links in
+// it: a link selects the row of its date and the page stays, also after links to no day of the
+// file or with no date.
+void tst_dailysummary_e2e::dayLinkSelectsItsOwnDay()
+{
+    testsupport::CoordRun run;
+    const QString page = run.path(QStringLiteral("links.html"));
+    QFile f(page);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(R"(<html><body><p>day-links</p>
+<a id="d15" href="blabla15/03/2024">15</a>
+<a id="late" href="blabla15/04/2024">late</a>
+<a id="nodate" href="blabla15/03/2024x">no date</a>
+<a id="d20" href="BLABLA20/03/2024">20</a>
+</body></html>)");
+    f.close();
+    run.start({QStringLiteral("click cmdBankCoordination"),
+               QStringLiteral("property cmdBankCoordination text יציאה"),
+               QStringLiteral("click cmdBankCoordination"),
+               QStringLiteral("property cmdBankCoordination text התאמת בנק"),
+               QStringLiteral("menu mnuDailySummary"),
+               QStringLiteral("browse wbMain ") + page,
+               QStringLiteral("waitpage wbMain day-links"),
+               QStringLiteral("js wbMain document.getElementById('d15').click()"),
+               QStringLiteral("property msfgBank Row 15"),
+               QStringLiteral("js wbMain document.getElementById('late').click()"),
+               QStringLiteral("js wbMain document.getElementById('nodate').click()"),
+               QStringLiteral("js wbMain document.getElementById('d20').click()"),
+               QStringLiteral("property msfgBank Row 20"),
+               QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("days.txt")),
+               QStringLiteral("page wbMain ") + run.path(QStringLiteral("after.html")),
+               // The close command leaves the daily summary first.
+               QStringLiteral("click cmdClose")},
+              QStringLiteral("closed"));
+    QVERIFY(run.finished());
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+    const auto days = run.grid(QStringLiteral("days.txt"));
+    // widths, headings, then the day rows from 1 March.
+    QVERIFY(days.size() > 22);
+    QCOMPARE(days[1 + 15].value(1), QStringLiteral("15/03/2024"));
+    QCOMPARE(days[1 + 20].value(1), QStringLiteral("20/03/2024"));
+    QVERIFY(run.read(QStringLiteral("after.html")).contains(QStringLiteral("day-links")));
 }
 
 QTEST_GUILESS_MAIN(tst_dailysummary_e2e)

@@ -51,34 +51,6 @@ QStringList link(const QStringList& lines, const QStringList& bankRows)
     return a;
 }
 
-// The dumped row that shows this detail text; empty when none does.
-QStringList rowOf(const QList<QStringList>& grid, const QString& detail)
-{
-    for (const QStringList& r : grid)
-        if (r.value(cDetail) == detail)
-            return r;
-    return {};
-}
-
-// Coordinated: "v" in light green, or in the brighter green of the current row's link.
-bool coordinated(const QList<QStringList>& grid, const QString& detail)
-{
-    const QStringList r = rowOf(grid, detail);
-    return r.value(cMark) == QLatin1String("v")
-           && (r.value(cColour) == kCoordinatedColour || r.value(cColour) == QLatin1String("#6eff6e"));
-}
-
-QString amountsAndDate(platform::Connection& c, const QString& table, const QString& detail)
-{
-    const auto r = c.queryOne(QStringLiteral("SELECT \"in\", \"out\", date FROM ") + table
-                                  + QStringLiteral(" WHERE detail=?"),
-                              {detail});
-    if (!r)
-        return QStringLiteral("<none>");
-    return QStringLiteral("%1/%2/%3").arg(r->number(QStringLiteral("in"))).arg(r->number(QStringLiteral("out")))
-        .arg(r->text(QStringLiteral("date")));
-}
-
 // Each second copy writes its dump (with its process id) to copy.txt, waits for go.txt and
 // answers OK.
 QStringList copyWaitsForGo(const CoordRun& run)

@@ -1,7 +1,9 @@
 // Match proposals through the real program: once the balances agree the floating button finds
 // three proposals, the page reports two accepts and a reject, a refresh lists the accepted pairs
-// last and green without the rejected one, and OK closes the window. A bank text that looks like
-// markup shows as text. The matching settings typed in their dialogs reach dunmar.ini at exit.
+// last and green without the rejected one, and OK links the accepted pairs, each line taking its
+// bank row's amount and date in the working copy. A bank text that looks like markup shows as
+// text. The matching settings typed in their dialogs reach dunmar.ini at exit.
+#include "platform/Connection.h"
 #include "platform/IniFile.h"
 #include "support/CoordRun.h"
 #include "support/TestSupport.h"
@@ -22,9 +24,41 @@ const QString kBankRows = QStringLiteral(
     "('12-345', '2024-03-06', 0, 8, 'A-4321', '<img src=x onerror=alert(1)>', 0, 640, 560),"
     "('12-345', '2024-03-07', 0, 9, NULL, 'העברה', 2000, 0, 2560);\n");
 
+// Bank rows that pair with the lines of match-lines.sql only in the looser passes, so that the
+// accepted lines change: by reference on the same side with another amount and a day later
+// (quality 2), by amount within the date window without a line reference (quality 3); the
+// fixture's own row of 2024-03-08 pairs by day and amount with other references (quality 4).
+const QString kLooserBankRows = QStringLiteral(
+    "\nINSERT INTO leumiOsh VALUES "
+    "('12-345', '2024-03-07', 0, 8, 'A-4321', 'חשבונית ספק', 0, 650, 550),"
+    "('12-345', '2024-03-09', 0, 9, '6001', 'העברה', 2000, 0, 2550);\n");
+
 int count(const QString& html, const QString& pattern)
 {
     return int(html.count(QRegularExpression(pattern)));
+}
+
+// From the coordination screen: the floating button's search, the page shown (first.html), the
+// first and second proposals accepted and the third rejected on the page, and a refresh
+// (refreshed.html).
+QStringList searchAndDecide(const testsupport::CoordRun& run)
+{
+    return {QStringLiteral("click cmdBankCoordination"),
+            // The button floats over the window once the balances agree.
+            QStringLiteral("click cmdGo"),
+            QStringLiteral("window frmMatches"),
+            QStringLiteral("property frmMatches decisions ooo"),
+            // The buttons come alive once the page's clicks reach the program.
+            QStringLiteral("focus cmdRefreshMatches"),
+            QStringLiteral("page wb ") + run.path(QStringLiteral("first.html")),
+            QStringLiteral("js wb acceptClicked(1)"),
+            QStringLiteral("js wb rejectClicked(3)"),
+            QStringLiteral("js wb acceptClicked(2)"),
+            QStringLiteral("property frmMatches decisions aar"),
+            QStringLiteral("click cmdRefreshMatches"),
+            QStringLiteral("property frmMatches decisions aa"),
+            QStringLiteral("focus cmdRefreshMatches"),
+            QStringLiteral("page wb ") + run.path(QStringLiteral("refreshed.html"))};
 }
 
 } // namespace
@@ -33,6 +67,7 @@ class tst_matches_e2e : public QObject {
     Q_OBJECT
 private slots:
     void proposalsAcceptedRejectedRefreshedAndApplied();
+    void acceptedPairsAreLinkedWithTheBankAmounts();
     void settingsReachTheIniFileAtExit();
 };
 
@@ -40,26 +75,11 @@ void tst_matches_e2e::proposalsAcceptedRejectedRefreshedAndApplied()
 {
     testsupport::CoordRun run(kBankRows,
                                      testsupport::fixtureText(QStringLiteral("match-lines.sql")));
-    run.start({QStringLiteral("click cmdBankCoordination"),
-               // The button floats over the window once the balances agree.
-               QStringLiteral("click cmdGo"),
-               QStringLiteral("window frmMatches"),
-               QStringLiteral("property frmMatches decisions ooo"),
-               // The buttons come alive once the page's clicks reach the program.
-               QStringLiteral("focus cmdRefreshMatches"),
-               QStringLiteral("page wb ") + run.path(QStringLiteral("first.html")),
-               QStringLiteral("js wb acceptClicked(1)"),
-               QStringLiteral("js wb rejectClicked(3)"),
-               QStringLiteral("js wb acceptClicked(2)"),
-               QStringLiteral("property frmMatches decisions aar"),
-               QStringLiteral("click cmdRefreshMatches"),
-               QStringLiteral("property frmMatches decisions aa"),
-               QStringLiteral("focus cmdRefreshMatches"),
-               QStringLiteral("page wb ") + run.path(QStringLiteral("refreshed.html")),
-               QStringLiteral("click cmdOK"),
-               QStringLiteral("focus cmdExitCoordination"),
-               QStringLiteral("text lblFileName ") + run.path(QStringLiteral("done.txt")),
-               QStringLiteral("answer no")});
+    run.start(searchAndDecide(run)
+              << QStringLiteral("click cmdOK")
+              << QStringLiteral("focus cmdExitCoordination")
+              << QStringLiteral("text lblFileName ") + run.path(QStringLiteral("done.txt"))
+              << QStringLiteral("answer no"));
     QVERIFY(run.finished());
     const QString messages = run.messages();
     QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
@@ -89,6 +109,60 @@ void tst_matches_e2e::proposalsAcceptedRejectedRefreshedAndApplied()
     QVERIFY(refreshed.contains(QStringLiteral("ספק א")));
     QVERIFY(refreshed.contains(QStringLiteral("לקוח ג")));
     QVERIFY(!refreshed.contains(QStringLiteral("עמלות")));
+}
+
+// OK coordinates each accepted pair through the coordinate command: the line takes the bank
+// row's amount and date in place, so the pair accepted after it is still found by its row.
+void tst_matches_e2e::acceptedPairsAreLinkedWithTheBankAmounts()
+{
+    using testsupport::amountsAndDate;
+    using testsupport::coordinated;
+    testsupport::CoordRun run(kLooserBankRows,
+                              testsupport::fixtureText(QStringLiteral("match-lines.sql")));
+    run.start(searchAndDecide(run)
+                  << QStringLiteral("click cmdOK")
+                  << QStringLiteral("focus cmdExitCoordination")
+                  << QStringLiteral("click chkShowCoordinatedRows")
+                  << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main.txt"))
+                  << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank.txt"))
+                  << QStringLiteral("answer no"),
+              QStringLiteral("ok"), true);
+    QVERIFY(run.waitForFile(QStringLiteral("bank.txt")));
+    {
+        platform::Connection c;
+        c.open(run.cfx);
+        QCOMPARE(amountsAndDate(c, QStringLiteral("tempDunmar"), QStringLiteral("ספק א")),
+                 QStringLiteral("0/650/2024-03-07"));
+        QCOMPARE(amountsAndDate(c, QStringLiteral("tempDunmar"), QStringLiteral("לקוח ג")),
+                 QStringLiteral("2000/0/2024-03-09"));
+        // The rejected pair is left alone, and the lines table waits for the completion.
+        QCOMPARE(amountsAndDate(c, QStringLiteral("tempDunmar"), QStringLiteral("עמלות")),
+                 QStringLiteral("0/300/2024-03-08"));
+        QCOMPARE(amountsAndDate(c, QStringLiteral("dunmar"), QStringLiteral("ספק א")),
+                 QStringLiteral("0/640/2024-03-06"));
+    }
+    run.release();
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+
+    // The page offered the three pairs in the order of their passes.
+    const QString first = run.read(QStringLiteral("first.html"));
+    QCOMPARE(count(first, QStringLiteral("id=\"trDunmar\"")), 3);
+    QVERIFY(first.indexOf(QStringLiteral("חשבונית ספק")) < first.indexOf(QStringLiteral("העברה")));
+    QVERIFY(first.indexOf(QStringLiteral("העברה")) < first.indexOf(QStringLiteral("עמלה")));
+
+    const auto main = run.grid(QStringLiteral("main.txt"));
+    const auto bank = run.grid(QStringLiteral("bank.txt"));
+    for (const QString& line : {QStringLiteral("ספק א"), QStringLiteral("לקוח ג")})
+        QVERIFY2(coordinated(main, line), qPrintable(line));
+    for (const QString& row : {QStringLiteral("חשבונית ספק"), QStringLiteral("העברה")})
+        QVERIFY2(coordinated(bank, row), qPrintable(row));
+    QVERIFY(!coordinated(main, QStringLiteral("עמלות")));
+    QVERIFY(!coordinated(bank, QStringLiteral("עמלה")));
+    const QStringList supplier = testsupport::rowOf(main, QStringLiteral("ספק א"));
+    QCOMPARE(supplier.value(testsupport::cOut), QStringLiteral("650.00"));
+    QCOMPARE(supplier.value(testsupport::cDate), QStringLiteral("07/03/2024"));
 }
 
 void tst_matches_e2e::settingsReachTheIniFileAtExit()

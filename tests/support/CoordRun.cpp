@@ -1,5 +1,6 @@
 #include "support/CoordRun.h"
 
+#include "platform/Connection.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -51,6 +52,32 @@ void CoordRun::release(const QString& name)
 {
     QFile f(path(name));
     f.open(QIODevice::WriteOnly);
+}
+
+QStringList rowOf(const QList<QStringList>& grid, const QString& detail)
+{
+    for (const QStringList& r : grid)
+        if (r.value(cDetail) == detail)
+            return r;
+    return {};
+}
+
+bool coordinated(const QList<QStringList>& grid, const QString& detail)
+{
+    const QStringList r = rowOf(grid, detail);
+    return r.value(cMark) == QLatin1String("v")
+           && (r.value(cColour) == kCoordinatedColour || r.value(cColour) == QLatin1String("#6eff6e"));
+}
+
+QString amountsAndDate(platform::Connection& c, const QString& table, const QString& detail)
+{
+    const auto r = c.queryOne(QStringLiteral("SELECT \"in\", \"out\", date FROM ") + table
+                                  + QStringLiteral(" WHERE detail=?"),
+                              {detail});
+    if (!r)
+        return QStringLiteral("<none>");
+    return QStringLiteral("%1/%2/%3").arg(r->number(QStringLiteral("in"))).arg(r->number(QStringLiteral("out")))
+        .arg(r->text(QStringLiteral("date")));
 }
 
 } // namespace testsupport

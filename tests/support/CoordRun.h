@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace platform {
+class Connection;
+}
+
 namespace testsupport {
 
 struct CoordRun : ProgramRun {
@@ -37,5 +41,12 @@ enum CoordDumpColumn {
 inline const QString kCoordinatedColour = QStringLiteral("#dcffdc");
 inline const QString kOpenColour = QStringLiteral("#f4d0e6");
 inline const QString kAfterTargetColour = QStringLiteral("#c0c0c0");
+
+// The dumped row that shows this detail text; empty when none does.
+QStringList rowOf(const QList<QStringList>& grid, const QString& detail);
+// Coordinated: "v" in light green, or in the brighter green of the current row's link.
+bool coordinated(const QList<QStringList>& grid, const QString& detail);
+// The line with this detail in that table (dunmar, tempDunmar) as "in/out/date", or "<none>".
+QString amountsAndDate(platform::Connection& c, const QString& table, const QString& detail);
 
 } // namespace testsupport
