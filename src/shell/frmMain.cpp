@@ -49,6 +49,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     resize(1024, 720);
 
     endProcess = [](int code) {
+        // The words still on their way to a calling program ("unload") go out first.
+        platform::Mailbox::flushPosts(2000);
         platform::Mailbox::closeAll();
         globals::closeLogFile();
         std::fflush(nullptr);
