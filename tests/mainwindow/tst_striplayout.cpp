@@ -1,9 +1,9 @@
 // The button strip of the split screens at common widths. The window starts as the program
 // starts it (the open dialog of the repair run, mode 2, kept open after the load) and goes on to
 // the coordination screen (mode 0: the bank button, the bank's rows taken in, the balances
-// agreeing) or the daily summary (mode 6, from its menu). No two visible controls of the strip overlap, each lies inside
+// agreeing, or differing and left as they are) or the daily summary (mode 6, from its menu). No two visible controls of the strip overlap, each lies inside
 // the strip and the strip inside the window, every button shows its caption and the bank label
-// shows all its text. Rendered to <build>/renders/strip-mode<N>-<W>x<H>.png.
+// shows all its text. Rendered to <build>/renders/strip-mode<N>[-differ]-<W>x<H>.png.
 #include "app/MainWindowServices.h"
 #include "platform/Connection.h"
 #include "platform/Mailbox.h"
@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -27,9 +29,9 @@ namespace {
 const QString kBoundFile =
     QStringLiteral("UPDATE Defaults SET iBank=11, AccountNum='12-345';");
 
-bool writeSimulatedBankFile()
+bool writeSimulatedBankFile(const QString& extraSql)
 {
-    QString sql = testsupport::fixtureText(QStringLiteral("bank-leumi.sql"));
+    QString sql = testsupport::fixtureText(QStringLiteral("bank-leumi.sql")) + extraSql;
     sql.replace(QStringLiteral("leumiOsh"), QStringLiteral("poalimOsh"));
     const QString folder = platform::Mailbox::folder();
     if (folder.isEmpty())
@@ -91,15 +93,21 @@ void tst_striplayout::initTestCase()
 void tst_striplayout::splitScreenStrip_data()
 {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("bankSql");   // after the bank's rows; mode 0 only
     QTest::addColumn<QSize>("size");
-    for (int mode : {0, 6})
-        for (const QSize size : {QSize(1200, 800), QSize(1280, 1024)})
-            QTest::addRow("mode %d, %dx%d", mode, size.width(), size.height()) << mode << size;
+    for (const QSize size : {QSize(1200, 800), QSize(1280, 1024)}) {
+        QTest::addRow("coordination, %dx%d", size.width(), size.height()) << 0 << QString() << size;
+        // The bank 25.40 higher: the balances differ and the user leaves the remedies.
+        QTest::addRow("balances differ, %dx%d", size.width(), size.height())
+            << 0 << QStringLiteral("\nUPDATE poalimOsh SET balance = balance + 25.40;\n") << size;
+        QTest::addRow("daily summary, %dx%d", size.width(), size.height()) << 6 << QString() << size;
+    }
 }
 
 void tst_striplayout::splitScreenStrip()
 {
     QFETCH(int, mode);
+    QFETCH(QString, bankSql);
     QFETCH(QSize, size);
     testsupport::TestEnv env;
     const QString file = testsupport::buildCfxFromSql(
@@ -119,12 +127,23 @@ void tst_striplayout::splitScreenStrip()
     QTRY_VERIFY_WITH_TIMEOUT(w.grid.isLoaded && w.isVisible() && !w.grid.openDBisBusy, 15000);
     QCOMPARE(w.state.progMode, 2);
     if (mode == 0) {
-        QVERIFY(writeSimulatedBankFile());
+        QVERIFY(writeSimulatedBankFile(bankSql));
         w.chkSimulate->setChecked(true);
+        // The remedies of differing balances: "do nothing", the choice offered first.
+        QTimer answerBalance;
+        connect(&answerBalance, &QTimer::timeout, &w, [&w] {
+            if (auto* balance = w.findChild<QDialog*>(QStringLiteral("frmBalance")); balance && balance->isVisible())
+                balance->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        answerBalance.start(50);
         w.cmdBankCoordination->click();
-        // The balances agreed: the coordination screen's commands are shown.
-        QTRY_VERIFY(w.cmdExitCoordination->isVisible());
-        QVERIFY(w.chkShowCoordinatedRows->isVisible());
+        if (bankSql.isEmpty()) {
+            // The balances agreed: the coordination screen's commands are shown.
+            QTRY_VERIFY(w.cmdExitCoordination->isVisible());
+            QVERIFY(w.chkShowCoordinatedRows->isVisible());
+        } else {
+            QTRY_VERIFY(w.cmdGoToAutomaticCoordination->isVisible());
+        }
         QVERIFY(w.lblBankInfo->isVisible());
     } else {
         w.mnuDailySummary->trigger();
@@ -134,7 +153,9 @@ void tst_striplayout::splitScreenStrip()
     QCOMPARE(w.size(), size);
     QVERIFY(!endCode.has_value());
     const QString png = testsupport::rendersDir()
-                        + QStringLiteral("/strip-mode%1-%2x%3.png").arg(mode).arg(size.width()).arg(size.height());
+                        + QStringLiteral("/strip-mode%1%2-%3x%4.png")
+                              .arg(mode).arg(bankSql.isEmpty() ? "" : "-differ")
+                              .arg(size.width()).arg(size.height());
     QVERIFY(testsupport::saveWindowPng(&w, png));
     const QStringList problems = stripProblems(w);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n')) + QStringLiteral("\nsee ") + png));
