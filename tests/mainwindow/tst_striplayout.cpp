@@ -1,9 +1,10 @@
 // The button strip of the split screens at common widths. The window starts as the program
 // starts it (the open dialog of the repair run, mode 2, kept open after the load) and goes on to
 // the coordination screen (mode 0: the bank button, the bank's rows taken in, the balances
-// agreeing, or differing and left as they are) or the daily summary (mode 6, from its menu). No two visible controls of the strip overlap, each lies inside
-// the strip and the strip inside the window, every button shows its caption and the bank label
-// shows all its text. Rendered to <build>/renders/strip-mode<N>[-differ]-<W>x<H>.png.
+// agreeing, or differing and left as they are) or the daily summary (mode 6, from its menu).
+// No two visible controls of the strip overlap, each lies inside the strip and the strip inside
+// the window, every button shows its caption and the bank label shows all its text. Rendered to
+// <build>/renders/strip-mode<N>[-differ]-<W>x<H>.png.
 #include "app/MainWindowServices.h"
 #include "platform/Connection.h"
 #include "platform/Mailbox.h"
