@@ -127,6 +127,7 @@ void tst_bankcoord_e2e::bankRowsAreKeptUntilTheCoordinationIsLeft()
                QStringLiteral("answer no"),
                QStringLiteral("click cmdExitCoordination"),
                QStringLiteral("property cmdBankCoordination text התאמת בנק"),
+               QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt")),   // loaded again
                QStringLiteral("text cmdBankCoordination ") + run.path(QStringLiteral("left.txt"))},
               QStringLiteral("ok"), true);
     QVERIFY(run.waitForFile(QStringLiteral("open.txt")));
@@ -230,7 +231,10 @@ void tst_bankcoord_e2e::failedDownloadLeadsToVisualCoordination()
                QStringLiteral("text cmdBankCoordination ") + run.path(QStringLiteral("button.txt")),
                // The window stays usable: the button leaves the visual coordination.
                QStringLiteral("click cmdBankCoordination"),
-               QStringLiteral("text cmdBankCoordination ") + run.path(QStringLiteral("after.txt"))},
+               QStringLiteral("text cmdBankCoordination ") + run.path(QStringLiteral("after.txt")),
+               // The full screen is loaded again before the close word (a word that comes
+               // during a load is ignored).
+               QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt"))},
               mode);
     QVERIFY(run.finished());
     const QString messages = run.messages();
