@@ -34,6 +34,20 @@ bool isValidBankIndex(int iBank)
     return (iBank >= 0 && iBank < kBankCount) || iBank == kDemoBank;
 }
 
+std::optional<int> bankFromPage(const QString& text)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 2)
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const int bank = digits.toInt();
+    if (!isValidBankIndex(bank))
+        return std::nullopt;
+    return bank;
+}
+
 QString bankCode(int iBank)
 {
     if (iBank == kDemoBank)

@@ -18,6 +18,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -28,6 +31,20 @@ namespace coordination {
 
 using globals::TracedProc;
 using namespace maingrid;
+
+namespace {
+// EndCoordination: a green tick, the picture of the button that completes a coordination.
+QIcon endCoordinationPicture()
+{
+    QPixmap picture(20, 20);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 140, 0), 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(3.5, 10.5), QPointF(8, 15.5), QPointF(16.5, 4.5)}));
+    return QIcon(picture);
+}
+} // namespace
 
 Coordination::Coordination(frmMain& window) : QObject(&window), w(window)
 {
@@ -138,11 +155,10 @@ void Coordination::doSplitScreen()
     w.grid.paintedIDs = QSet<QString>();
     if (w.isAutomatic) {
         w.mnuPerformBankCoordination->setText(QStringLiteral("השלם התאמה"));
-        w.cmdBankCoordination->setText(QString());
-        w.cmdBankCoordination->setToolTip(QStringLiteral("השלם התאמה"));
+        setBankButtonCaption(QString());
     } else {
         w.mnuPerformBankCoordination->setText(QStringLiteral("יציאה"));
-        w.cmdBankCoordination->setText(QStringLiteral("יציאה"));
+        setBankButtonCaption(QStringLiteral("יציאה"));
     }
     w.mnuOpenAnotherDunmar->setEnabled(false);
     w.msfgMain->setFocus();
@@ -191,14 +207,15 @@ void Coordination::switchReallyToFullScreen()
         }
         w.closeCnNew();
     }
+    if (timerForBankMenu)
+        timerForBankMenu->stop();
     w.state.progMode = 1;
     g.balancesMatched = false;
     w.lblBankInfo->hide();
     w.Label2->hide();
     w.mnuOpenAnotherDunmar->setEnabled(true);
     w.mnuPerformBankCoordination->setText(QStringLiteral("התאמת בנק"));
-    w.cmdBankCoordination->setText(w.mnuPerformBankCoordination->text());
-    w.cmdBankCoordination->setToolTip(QString());
+    setBankButtonCaption(w.mnuPerformBankCoordination->text());
     w.cmdGoToAutomaticCoordination->hide();
     for (QPushButton* b : {w.cmdIpus, w.cmdSubtractFromTzefi, w.cmdTzefi, w.cmdReport, w.cmdClose,
                            w.cmdBankCoordination})
@@ -235,6 +252,20 @@ void Coordination::switchReallyToFullScreen()
     goToIpusLine();
 }
 
+void Coordination::setBankButtonCaption(const QString& caption)
+{
+    if (caption.isEmpty()) {
+        // An automatic coordination is open: the button completes it and carries its picture.
+        w.cmdBankCoordination->setText(QString());
+        w.cmdBankCoordination->setIcon(endCoordinationPicture());
+        w.cmdBankCoordination->setToolTip(QStringLiteral("השלם התאמה"));
+    } else {
+        w.cmdBankCoordination->setText(caption);
+        w.cmdBankCoordination->setIcon(QIcon());
+        w.cmdBankCoordination->setToolTip(QString());
+    }
+}
+
 void Coordination::goToIpusLine()
 {
     if (cmdGoToIpusLineProc)
@@ -251,8 +282,10 @@ void Coordination::openBankMenuPage(const QString& page)
     }
     QUrl url = QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath())
                                        .absoluteFilePath(QStringLiteral("pages/") + page));
-    if (page == QLatin1String("BankMenu.html"))
+    const bool automaticPage = page == QLatin1String("BankMenu.html");
+    if (automaticPage)
         url.setQuery(QStringLiteral("auto=true"));
+    watchBankMenuPage(automaticPage);
     w.wbMain->load(url);
     w.wbMain->show();
 }
@@ -294,8 +327,7 @@ void Coordination::handleUpdateFailure(bool mustCloseDownloader)
         m_agent->closeAgent();
     w.msfgBank->hide();
     w.mnuPerformBankCoordination->setText(QStringLiteral("יציאה"));
-    w.cmdBankCoordination->setText(w.mnuPerformBankCoordination->text());
-    w.cmdBankCoordination->setToolTip(QString());
+    setBankButtonCaption(w.mnuPerformBankCoordination->text());
     platform::msgBox(QStringLiteral("עדכון הנתונים עבור '") + w.lblFileName->text().trimmed()
                          + QStringLiteral("' נכשל.\r\nהינך מועבר להתאמה ויזואלית."),
                      platform::MsgButtons::OK, platform::MsgIcon::Critical,

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+class QTimer;
+class clsForward;
 class frmMain;
 
 namespace coordination {
@@ -37,6 +39,13 @@ public:
     void doSplitScreen();
     void switchToFullScreen();
     void switchReallyToFullScreen();
+
+    // ---- the automatic bank menu page (BankMenu.cpp)
+    // The user picked a bank on the page: value is the page's theID. A value that is not a bank
+    // index (0-11, 98) is ignored.
+    void clickEventHandler(const QString& value);
+    // Hooks the page's notifier to bankMenuForwarder once the page is complete, then stops.
+    void timerForBankMenu_Timer();
 
     // ---- the download agent
     void callDataDownloader();
@@ -149,6 +158,9 @@ private:
     void reportCoordinationError(const QString& proc, const QString& message);
     void onAgentAnswered(AgentRun::Answer answer);
     void openBankMenuPage(const QString& page);
+    // Makes bankMenuForwarder reachable from wbMain's pages and starts or stops
+    // timerForBankMenu: started for the automatic page, stopped for any other.
+    void watchBankMenuPage(bool automaticPage);
     // Abandons the intake: the bank-data file is closed, okFile written, the full screen back.
     void abandonIntake();
     // The account the file is to be bound to, asked of the user; empty when none was chosen.
@@ -158,6 +170,8 @@ private:
     void readShownRows();
     void paintBankRowCoordinated(int row);
     void goToIpusLine();
+    // The caption of cmdBankCoordination; empty: the picture EndCoordination in its place.
+    void setBankButtonCaption(const QString& caption);
     // Remedies of a failed check; each reports whether it changed the file.
     void walkToPreviousDay();
     void addBalancingLine();
@@ -171,6 +185,8 @@ private:
     AgentRun* m_agent = nullptr;
     frmBalance* m_balance = nullptr;
     frmSelectAccount* m_selectAccount = nullptr;
+    clsForward* bankMenuForwarder = nullptr;
+    QTimer* timerForBankMenu = nullptr;
 };
 
 } // namespace coordination

@@ -16,7 +16,18 @@ using globals::TracedProc;
 
 namespace {
 const QString kNone = QStringLiteral("(none)");
+
+// The bank's account numbers trimmed, each once, in the order read: an account the bank wrote
+// with and without blanks around it is one account.
+QStringList distinctAccounts(const QStringList& read)
+{
+    QStringList out;
+    for (const QString& a : read)
+        if (!out.contains(a.trimmed()))
+            out << a.trimmed();
+    return out;
 }
+} // namespace
 
 void Coordination::handleBankInfo()
 {
@@ -95,7 +106,13 @@ void Coordination::storeAccount(const QString& account)
     w.state.selectedAccount = account;
     w.accountNum = account;
     try {
-        w.state.cn->execute(QStringLiteral("UPDATE Defaults SET AccountNum=?"), {account});
+        // Stored with the bank it was found in: a file whose bank was picked on the bank menu
+        // page is bound to that bank too.
+        if (w.isDemoBank || !isValidBankIndex(w.iBank))
+            w.state.cn->execute(QStringLiteral("UPDATE Defaults SET AccountNum=?"), {account});
+        else
+            w.state.cn->execute(QStringLiteral("UPDATE Defaults SET iBank=?, AccountNum=?"),
+                                {w.iBank + 1, account});
     } catch (const platform::DbError& e) {
         p.log(e.message());
     }
@@ -160,7 +177,7 @@ void Coordination::processDownloadedData()
     try {
         w.connections.openCnNew(w.iBank);
         platform::Connection& bankDb = *w.cnNew;
-        const QStringList accounts = readAccounts(bankDb, bank);
+        const QStringList accounts = distinctAccounts(readAccounts(bankDb, bank));
         if (w.state.selectedAccount.trimmed() == kNone || w.state.selectedAccount.trimmed().isEmpty()) {
             QString chosen;
             if (accounts.isEmpty()) {
@@ -186,6 +203,7 @@ void Coordination::processDownloadedData()
             bindAccount(chosen);
         } else if (const auto renamed = renamedAccount(bankDb, w.state.selectedAccount)) {
             storeAccount(*renamed);
+            setBankInfoLabelCaption();   // the label named the old number
         }
         rows = readAccountRows(bankDb, bank, w.state.selectedAccount);
         if (rows.isEmpty()) {

@@ -8,10 +8,13 @@
 #include "model/Trace.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
+#include "platform/Sound.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QPushButton>
 
 namespace coordination {
@@ -67,6 +70,9 @@ BalanceCheckResult Coordination::reallyCompareBalances()
           + QString::number(cmp.balanceDiff, 'f', 2));
 
     if (match) {
+        // The chime of agreement, in the background; silent where there is no audio output.
+        platform::playSound(QDir(QCoreApplication::applicationDirPath())
+                                .absoluteFilePath(QStringLiteral("media/ir_end.wav")));
         w.cmdGoToAutomaticCoordination->hide();
         w.mnuFindMatches->setVisible(true);
         const QList<QWidget*> commands{w.cmdCoordinate, w.chkShowCoordinatedRows,
@@ -80,8 +86,7 @@ BalanceCheckResult Coordination::reallyCompareBalances()
         frmMain::setMenuVisible(w.mnuReports, false);
         w.mnuSetIpusLine->setEnabled(false);
         w.mnuClose->setEnabled(false);
-        w.cmdBankCoordination->setText(QString());
-        w.cmdBankCoordination->setToolTip(QStringLiteral("השלם התאמה"));
+        setBankButtonCaption(QString());
         w.sendToExcel(QStringLiteral("auto"));
     } else {
         showMismatchScreen();
@@ -146,8 +151,7 @@ void Coordination::showMismatchScreen()
     w.callForm_Resize();
     w.msfgBank_LeaveCell();
     fillBankGrid(QVector<BankRow>(bankRows));   // the same rows, read once by the intake
-    w.cmdBankCoordination->setText(QStringLiteral("יציאה"));
-    w.cmdBankCoordination->setToolTip(QString());
+    setBankButtonCaption(QStringLiteral("יציאה"));
 }
 
 void Coordination::compareBalances()

@@ -1,5 +1,6 @@
 #include "mainwindow/MainLayout.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
 #include <QPalette>
@@ -323,7 +324,12 @@ LayoutResult computeMainLayout(const LayoutInput& in)
         L.rightOf("cmdMonthReport", "cmdReport", 60);
         putAwayCoordinationControls(L, r);
     } else if (mode == 0) {
-        L.rightOf("cmdExitCoordination", "cmbColors", 45);
+        // The row starts after the colour's label where it is shown (it stands right of the
+        // combo box).
+        if (L.visible("lblColor"))
+            L.rightOf("cmdExitCoordination", "lblColor", 60);
+        else
+            L.rightOf("cmdExitCoordination", "cmbColors", 45);
         L.rightOf("cmdBankCoordination", "cmdExitCoordination");
         L.rightOf("cmdSpecialFind", "cmdBankCoordination");
         L.setLeft("cmdNext", L.left("cmdSpecialFind"));
@@ -414,7 +420,8 @@ LayoutResult computeMainLayout(const LayoutInput& in)
 
     // 14. Bank grid.
     if (mode == 6) {
-        L.setWidth("cmdClose", 750);
+        // Never narrower than its caption ("יציאה" here).
+        L.setWidth("cmdClose", std::max(750, L.at("cmdClose").captionWidth));
         L.leftOf("cmdTzefi", "cmdFind");
         L.leftOf("cmdSubtractFromTzefi", "cmdTzefi");
         L.leftOf("cmdClose", "cmdSubtractFromTzefi");
@@ -422,6 +429,8 @@ LayoutResult computeMainLayout(const LayoutInput& in)
         L.setTop("cmdClose", buttonRowTop);
         L.setVisible("cmdBankCoordination", false);
         L.setVisible("cmdReport", false);
+        // The monthly report takes the place of the two hidden buttons.
+        L.setLeft("cmdMonthReport", L.left("cmdBankCoordination"));
         const int dateW = w[c.colDate()];
         const int inW = w[c.colIn()];
         const int balW = w[c.colBalance()];
@@ -477,8 +486,10 @@ Placements readPlacements(QWidget* window)
         if (!w)
             continue;
         const QRect g = w->geometry();
+        const int captionWidth =
+            qobject_cast<QAbstractButton*>(w) ? w->minimumSizeHint().width() * 15 : 0;
         p.insert(n, Placement{QRect(g.x() * 15, g.y() * 15, g.width() * 15, g.height() * 15),
-                              !w->isHidden()});
+                              !w->isHidden(), captionWidth});
     }
     return p;
 }

@@ -36,6 +36,7 @@ namespace mainwindow {
 struct Placement {
     QRect twips;          // Left, Top, Width, Height in twips, relative to the parent
     bool visible = true;
+    int captionWidth = 0; // a button's narrowest width (twips) that shows its caption; 0 unknown
 };
 using Placements = QHash<QString, Placement>;
 

@@ -2,6 +2,7 @@
 
 #include "platform/Folders.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +10,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStringDecoder>
+#include <QPointer>
+#include <QQueue>
+#include <QTimer>
 #include <QtEndian>
 
 #include <cerrno>
@@ -53,7 +57,150 @@ bool peerIsUs(qintptr fd)
     return Mailbox::peerAllowed(peerUid(fd));
 }
 
+QByteArray framed(const QByteArray& utf8)
+{
+    uchar header[4];
+    qToBigEndian<quint32>(quint32(utf8.size()), header);
+    return QByteArray(reinterpret_cast<const char*>(header), 4) + utf8;
+}
+
+// The texts posted with postText, sent one after the other on sockets driven by the event loop.
+class PostQueue : public QObject {
+public:
+    struct Post {
+        quint32 handle;
+        QString text;
+        int timeoutMs;
+    };
+
+    static PostQueue& instance()
+    {
+        static QPointer<PostQueue> queue;
+        if (!queue)
+            queue = new PostQueue;
+        return *queue;
+    }
+
+    void add(Post post)
+    {
+        m_posts.enqueue(std::move(post));
+        if (!m_socket)
+            QTimer::singleShot(0, this, [this] { next(); });
+    }
+
+    int pending() const { return int(m_posts.size()); }
+
+    void flush(int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        if (m_socket) {
+            QLocalSocket* socket = m_socket;
+            // The text in flight: its answer is awaited here instead of in the event loop.
+            socket->blockSignals(true);
+            if (socket->state() == QLocalSocket::ConnectingState)
+                socket->waitForConnected(int(deadline.remainingTime()));
+            if (socket->state() == QLocalSocket::ConnectedState && !m_written)
+                write();
+            while (socket->state() == QLocalSocket::ConnectedState && socket->bytesToWrite() > 0
+                   && !deadline.hasExpired())
+                socket->waitForBytesWritten(int(deadline.remainingTime()));
+            while (socket->state() == QLocalSocket::ConnectedState && socket->bytesAvailable() < 1
+                   && !deadline.hasExpired())
+                socket->waitForReadyRead(int(deadline.remainingTime()));
+            finish();
+        }
+        while (!m_posts.isEmpty() && !deadline.hasExpired()) {
+            const Post post = m_posts.dequeue();
+            Mailbox::sendText(post.handle, post.text, int(deadline.remainingTime()));
+        }
+        m_posts.clear();
+    }
+
+private:
+    PostQueue() : QObject(QCoreApplication::instance())
+    {
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, [this] { finish(); });
+    }
+
+    void next()
+    {
+        while (!m_socket && !m_posts.isEmpty()) {
+            const Post& post = m_posts.head();
+            const QByteArray utf8 = post.text.toUtf8();
+            if (localBoxes().contains(post.handle) || quint32(utf8.size()) > Mailbox::kMaxMessageBytes) {
+                Mailbox::sendText(post.handle, post.text, 0);   // handed over directly, or refused
+                m_posts.dequeue();
+                continue;
+            }
+            const QString path = post.handle ? Mailbox::socketPath(post.handle) : QString();
+            if (path.isEmpty() || !QFileInfo::exists(path)) {
+                m_posts.dequeue();
+                continue;
+            }
+            m_written = false;
+            m_socket = new QLocalSocket(this);
+            connect(m_socket, &QLocalSocket::connected, this, [this] { write(); });
+            connect(m_socket, &QLocalSocket::readyRead, this, [this] { finish(); });
+            connect(m_socket, &QLocalSocket::errorOccurred, this, [this] { finish(); });
+            connect(m_socket, &QLocalSocket::disconnected, this, [this] { finish(); });
+            m_deadline.start(post.timeoutMs);
+            m_socket->connectToServer(path);
+        }
+    }
+
+    void write()
+    {
+        if (!m_socket || m_written)
+            return;
+        m_written = true;
+        if (!peerIsUs(m_socket->socketDescriptor())) {
+            finish();
+            return;
+        }
+        m_socket->write(framed(m_posts.head().text.toUtf8()));
+    }
+
+    // The text in flight is done with: taken, refused or given up.
+    void finish()
+    {
+        if (!m_socket)
+            return;
+        m_deadline.stop();
+        QLocalSocket* socket = m_socket;
+        m_socket = nullptr;
+        socket->blockSignals(true);
+        socket->abort();
+        socket->deleteLater();
+        if (!m_posts.isEmpty())
+            m_posts.dequeue();
+        QTimer::singleShot(0, this, [this] { next(); });
+    }
+
+    QQueue<Post> m_posts;   // the head is the text in flight while m_socket is set
+    QLocalSocket* m_socket = nullptr;
+    bool m_written = false;
+    QTimer m_deadline;
+};
+
 } // namespace
+
+void Mailbox::postText(quint32 handle, const QString& text, int timeoutMs)
+{
+    if (handle == 0)
+        return;
+    PostQueue::instance().add({handle, text, timeoutMs});
+}
+
+int Mailbox::pendingPosts()
+{
+    return PostQueue::instance().pending();
+}
+
+void Mailbox::flushPosts(int ms)
+{
+    PostQueue::instance().flush(ms);
+}
 
 bool Mailbox::peerAllowed(long peerUid)
 {
@@ -246,10 +393,7 @@ bool Mailbox::sendText(quint32 handle, const QString& text, int timeoutMs)
         socket.abort();
         return false;
     }
-    uchar header[4];
-    qToBigEndian<quint32>(quint32(utf8.size()), header);
-    socket.write(reinterpret_cast<const char*>(header), 4);
-    socket.write(utf8);
+    socket.write(framed(utf8));
     while (socket.bytesToWrite() > 0) {
         if (deadline.hasExpired() || !socket.waitForBytesWritten(int(deadline.remainingTime())))
             return false;

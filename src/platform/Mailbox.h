@@ -58,6 +58,16 @@ public:
     static bool sendText(quint32 handle, const QString& text, int timeoutMs = 30000);
     static bool sendText(const QString& hexHandle, const QString& text, int timeoutMs = 30000);
 
+    // Delivers text to the mailbox with that handle without waiting: the call returns at once
+    // and the text goes out from the event loop, after every text posted before it, to a peer
+    // checked as sendText checks it. A peer that has not taken the text within timeoutMs loses
+    // it; so does a handle of 0 or one that no mailbox has.
+    static void postText(quint32 handle, const QString& text, int timeoutMs = 5000);
+    // Texts posted and neither taken nor given up yet.
+    static int pendingPosts();
+    // For the ways out of the process: delivers what is still posted, waiting at most ms in all.
+    static void flushPosts(int ms);
+
 signals:
     // A text arrived. Connect directly: the sender is answered when the slot returns.
     void textReceived(const QString& text);

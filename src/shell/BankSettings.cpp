@@ -66,7 +66,7 @@ void sendToExcel(frmMain& w, const QString& word)
     globals::TracedProc p(QStringLiteral("sendToExcel"));
     p.log(QStringLiteral("going to set text"));
     if (w.callerTextHwnd != 0)
-        platform::Mailbox::sendText(static_cast<quint32>(w.callerTextHwnd), word, 5000);
+        platform::Mailbox::postText(static_cast<quint32>(w.callerTextHwnd), word);
     p.log(QStringLiteral("going to set focus to other text box"));
 }
 

@@ -13,8 +13,9 @@ void handleAuto(frmMain& w);
 // Reads Defaults.iBank (stored as the index plus one) and AccountNum; iBank -1 and "(none)" when
 // the file has none. isDemoBank follows iBank 98. No error reaches the caller.
 void handleBankInfo(frmMain& w);
-// Sets the calling program's first window's text to the word. A handle of 0 reaches no window;
-// nothing fails.
+// Sets the calling program's first window's text to the word, without waiting for that program:
+// the word goes out from the event loop after the words sent before it. A handle of 0 reaches no
+// window; nothing fails.
 void sendToExcel(frmMain& w, const QString& word);
 
 } // namespace startup

@@ -34,6 +34,7 @@ const char kHookScript[] = R"JS(
   if (!window.dunmarForward) return 'nochannel';
   if (!button.dunmarHooked) {
     button.dunmarHooked = true;
+    button.setAttribute('data-forwarded', '');
     button.addEventListener('click', function() {
       var input = document.getElementById('theID') || document.getElementById('theRowIndx');
       window.dunmarForward.My_Default_Method(input ? String(input.value) : '');

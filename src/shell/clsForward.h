@@ -11,6 +11,9 @@
 // before loading it, then call hookButton from a timer until it reports true. A rebuilt page is
 // hooked again with the same forwarder.
 //
+// A hooked button carries the attribute data-forwarded, so whoever reads the page can tell that
+// its clicks are now forwarded.
+//
 // The bridge lives in a script world of its own: the page's scripts reach it only through the
 // button, never directly.
 #include <QObject>

@@ -50,6 +50,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     resize(1024, 720);
 
     endProcess = [](int code) {
+        // The words still on their way to a calling program ("unload") go out first.
+        platform::Mailbox::flushPosts(2000);
         platform::Mailbox::closeAll();
         globals::closeLogFile();
         std::fflush(nullptr);
@@ -151,6 +153,11 @@ void frmMain::buildControls()
     chkShowCoordinatedRows = named(new QCheckBox(frameButtons), "chkShowCoordinatedRows",
                                    QStringLiteral("הצג מותאמות"));
     chkShowCoordinatedRows->hide();
+    // The strip's own controls are no taller than its buttons and as wide as their text: the
+    // one-row strip of the split screens is 29 pixels high.
+    cmbColors->setGeometry(1, 4, 100, 21);
+    lblColor->setGeometry(0, 6, lblColor->sizeHint().width() + 4, 17);
+    chkShowCoordinatedRows->resize(chkShowCoordinatedRows->sizeHint().width(), 20);
     chkSimulate = named(new QCheckBox(central), "chkSimulate", QStringLiteral("סימולציה"));
     chkSimulate->setGeometry(320, 5, 100, 20);
     chkSimulate->hide();

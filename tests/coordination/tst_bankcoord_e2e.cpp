@@ -28,7 +28,9 @@ class tst_bankcoord_e2e : public QObject {
     Q_OBJECT
 private slots:
     void agreeingBalancesOpenTheCoordinationScreen();
+    void bankRowsAreKeptUntilTheCoordinationIsLeft();
     void differingBalancesAreSettledByABalancingLine();
+    void newFileRemedyWithoutBankRowsChangesNothing();
     void failedDownloadLeadsToVisualCoordination_data();
     void failedDownloadLeadsToVisualCoordination();
 };
@@ -64,6 +66,8 @@ void tst_bankcoord_e2e::agreeingBalancesOpenTheCoordinationScreen()
     const QString messages = run.messages();
     QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
 
+    // The chime of agreement was played (offscreen there is no audio output: nothing is heard).
+    QVERIFY2(messages.contains(QStringLiteral("\tsound\tir_end.wav\n")), qPrintable(messages));
     QCOMPARE(run.read(QStringLiteral("label.txt")), QStringLiteral("לאומי    12-345"));
     const QList<QStringList> bank = run.grid(QStringLiteral("bank.txt"));
     QCOMPARE(bank.size(), 1 + 1 + 6);   // widths, headings, the account's six rows
@@ -91,6 +95,52 @@ void tst_bankcoord_e2e::agreeingBalancesOpenTheCoordinationScreen()
         if (l.value(cMark) == QLatin1String("v") && l.value(cColour) == kCoordinated)
             ++coordinated;
     QCOMPARE(coordinated, 4);
+}
+
+namespace {
+// The rows of the bank-data file per account, and the accounts `main` knows.
+QString bankFileContents(const QString& path)
+{
+    platform::Connection c;
+    c.open(path);
+    QStringList parts;
+    c.forEach(QStringLiteral("SELECT trim(accountNum) AS a, count(*) AS n FROM leumiOsh "
+                             "GROUP BY trim(accountNum) ORDER BY 1"),
+              {}, [&parts](const platform::Row& r) {
+                  parts << r.text(QStringLiteral("a")) + QLatin1Char('=') + r.text(QStringLiteral("n"));
+                  return true;
+              });
+    parts << QStringLiteral("main=") + c.scalar(QStringLiteral("SELECT count(*) FROM main")).toString();
+    return parts.join(QLatin1Char(' '));
+}
+} // namespace
+
+void tst_bankcoord_e2e::bankRowsAreKeptUntilTheCoordinationIsLeft()
+{
+    CoordRun run;
+    const QString bankFile = run.path(QStringLiteral("run/dunmar/atl613o1.dll"));
+    run.start({QStringLiteral("click cmdBankCoordination"),
+               QStringLiteral("focus cmdExitCoordination"),
+               QStringLiteral("text lblBankInfo ") + run.path(QStringLiteral("open.txt")),
+               QStringLiteral("waitfile ") + run.path(QStringLiteral("leave")),
+               // Leaving without completing.
+               QStringLiteral("answer no"),
+               QStringLiteral("click cmdExitCoordination"),
+               QStringLiteral("property cmdBankCoordination text התאמת בנק"),
+               QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt")),   // loaded again
+               QStringLiteral("text cmdBankCoordination ") + run.path(QStringLiteral("left.txt"))},
+              QStringLiteral("ok"), true);
+    QVERIFY(run.waitForFile(QStringLiteral("open.txt")));
+    // While the coordination is open every row of the bank-data file is there.
+    QCOMPARE(bankFileContents(bankFile), QStringLiteral("12-345=6 99-999=1 main=2"));
+    run.release(QStringLiteral("leave"));
+    QVERIFY(run.waitForFile(QStringLiteral("left.txt")));
+    // Left: the account's rows are gone, the other account's rows and `main` stay.
+    QCOMPARE(bankFileContents(bankFile), QStringLiteral("99-999=1 main=2"));
+    run.release();
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
 }
 
 void tst_bankcoord_e2e::differingBalancesAreSettledByABalancingLine()
@@ -126,6 +176,45 @@ void tst_bankcoord_e2e::differingBalancesAreSettledByABalancingLine()
     QVERIFY(shown);
 }
 
+void tst_bankcoord_e2e::newFileRemedyWithoutBankRowsChangesNothing()
+{
+    // A new file (its opening line only) and a bank whose rows all lie after the target date
+    // (2024-03-09): the "new file" remedy has no row to end with the reset line, so it refuses.
+    CoordRun run(QStringLiteral("\nUPDATE leumiOsh SET date='2024-03-20';\n"),
+                 QStringLiteral("DELETE FROM dunmar;\n"
+                                "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, "
+                                "zee, memo, relate, IndTzefi) VALUES ('+0', '2024-03-01', ' ', "
+                                "'יתרה התחלתית', 1000, 0, 1, 'ZZZZZZZZZZ', 'ללא צבע', -1, 0);"));
+    const QString linesQuery = QStringLiteral(
+        "SELECT group_concat(id || '|' || kind || '|' || date || '|' || detail || '|' || \"in\" "
+        "|| '|' || out || '|' || zee, ';') FROM (SELECT * FROM dunmar ORDER BY id)");
+    QString before;
+    {
+        platform::Connection c;
+        c.open(run.cfx);
+        before = c.scalar(linesQuery).toString();
+    }
+    QVERIFY(before.contains(QStringLiteral("יתרה התחלתית")));
+    run.start({QStringLiteral("click cmdBankCoordination"),
+               QStringLiteral("window frmBalance"),
+               QStringLiteral("click optNewDunmar"),
+               QStringLiteral("click cmdOK"),
+               // Refused; the choice is offered again: leave it.
+               QStringLiteral("window frmBalance"),
+               QStringLiteral("click optDoNothing"),
+               QStringLiteral("click cmdOK"),
+               QStringLiteral("focus cmdGoToAutomaticCoordination"),
+               QStringLiteral("answer no")});
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+    QVERIFY2(messages.contains(QStringLiteral("לא נמצאו תנועות בבנק עד תאריך היעד")),
+             qPrintable(messages));
+    platform::Connection c;
+    c.open(run.cfx);
+    QCOMPARE(c.scalar(linesQuery).toString(), before);
+}
+
 void tst_bankcoord_e2e::failedDownloadLeadsToVisualCoordination_data()
 {
     QTest::addColumn<QString>("mode");
@@ -142,13 +231,17 @@ void tst_bankcoord_e2e::failedDownloadLeadsToVisualCoordination()
                QStringLiteral("text cmdBankCoordination ") + run.path(QStringLiteral("button.txt")),
                // The window stays usable: the button leaves the visual coordination.
                QStringLiteral("click cmdBankCoordination"),
-               QStringLiteral("text cmdBankCoordination ") + run.path(QStringLiteral("after.txt"))},
+               QStringLiteral("text cmdBankCoordination ") + run.path(QStringLiteral("after.txt")),
+               // The full screen is loaded again before the close word (a word that comes
+               // during a load is ignored).
+               QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt"))},
               mode);
     QVERIFY(run.finished());
     const QString messages = run.messages();
     QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
     QVERIFY2(messages.contains(QStringLiteral("עדכון הנתונים עבור 'coord' נכשל.")),
              qPrintable(messages));
+    QVERIFY(!messages.contains(QStringLiteral("\tsound\t")));
     QCOMPARE(run.read(QStringLiteral("button.txt")), QStringLiteral("יציאה"));
     QCOMPARE(run.read(QStringLiteral("after.txt")), QStringLiteral("התאמת בנק"));
 }

@@ -47,6 +47,8 @@ class tst_coordlogic : public QObject {
 private slots:
     void bankList_data();
     void bankList();
+    void bankFromPage_data();
+    void bankFromPage();
     void bankRowOrder_data();
     void bankRowOrder();
     void accountNumbersStayText();
@@ -260,6 +262,36 @@ void tst_coordlogic::shiftDates()
     QFETCH(int, months);
     QFETCH(QDate, to);
     QCOMPARE(maingrid::shiftDateByMonths(from, months), to);
+}
+
+void tst_coordlogic::bankFromPage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bank");   // -1: refused
+    QTest::newRow("first") << "0" << 0;
+    QTest::newRow("last of the list") << "11" << 11;
+    QTest::newRow("blanks around") << " 1 " << 1;
+    QTest::newRow("demo") << "98" << 98;
+    QTest::newRow("past the list") << "12" << -1;
+    QTest::newRow("between list and demo") << "50" << -1;
+    QTest::newRow("99") << "99" << -1;
+    QTest::newRow("negative") << "-1" << -1;
+    QTest::newRow("plus sign") << "+1" << -1;
+    QTest::newRow("leading zeros") << "001" << -1;
+    QTest::newRow("fraction") << "1.5" << -1;
+    QTest::newRow("hex") << "0x1" << -1;
+    QTest::newRow("text after") << "1;rm" << -1;
+    QTest::newRow("arabic-indic digit") << QString(QChar(0x0661)) << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("huge") << "4294967297" << -1;
+}
+
+void tst_coordlogic::bankFromPage()
+{
+    QFETCH(QString, text);
+    QFETCH(int, bank);
+    const std::optional<int> got = coordination::bankFromPage(text);
+    QCOMPARE(got.value_or(-1), bank);
 }
 
 QTEST_MAIN(tst_coordlogic)

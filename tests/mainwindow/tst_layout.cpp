@@ -266,9 +266,15 @@ void TstLayout::coordinateButtonWidth()
     const int rightGap = findLeft - (c.left() + c.width());
     QVERIFY2(std::abs(leftGap - rightGap) <= 1, qPrintable(QString("%1 %2").arg(leftGap).arg(rightGap)));
     QVERIFY(r.controls.value("cmdCoordinate").visible);
-    // The coordination row: exit, bank coordination, special find, the check box.
-    QCOMPARE(rectOf(r, "cmdExitCoordination").left(), 15 + 1500 + 45);
-    QCOMPARE(rectOf(r, "cmdBankCoordination").left(), 15 + 1500 + 45 + 800);
+    // The coordination row: exit (after the colour's label), bank coordination, special find,
+    // the check box.
+    const int rowStart = 15 + 1500 + 60 + 600 + 60;
+    QCOMPARE(rectOf(r, "cmdExitCoordination").left(), rowStart);
+    QCOMPARE(rectOf(r, "cmdBankCoordination").left(), rowStart + 800);
+    // Without the label the row starts right of the combo box.
+    LayoutInput noLabel = input(0, windowPx, 768);
+    noLabel.controls["lblColor"].visible = false;
+    QCOMPARE(rectOf(computeMainLayout(noLabel), "cmdExitCoordination").left(), 15 + 1500 + 45);
     QCOMPARE(rectOf(r, "cmdReport").left(), rectOf(r, "cmdBankCoordination").left());
     QCOMPARE(rectOf(r, "cmdSubtractFromTzefi").top(), 30);
     QCOMPARE(chk.top(), 30 + 375 / 2 - 255 / 2);

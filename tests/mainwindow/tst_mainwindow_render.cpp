@@ -37,57 +37,12 @@ const QList<QPair<QString, QString>> intendedOverlaps = {
     {QStringLiteral("frameBankLine"), QStringLiteral("msfgBank")},
 };
 
-bool overlapIsIntended(const QString& a, const QString& b)
-{
-    for (const auto& [x, y] : intendedOverlaps) {
-        if ((a == x && b == y) || (a == y && b == x))
-            return true;
-    }
-    return false;
-}
-
-// The visible widgets directly inside parent (named ones only: every control has its name).
-QList<QWidget*> visibleChildren(QWidget* parent)
-{
-    QList<QWidget*> out;
-    for (QWidget* c : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!c->isHidden() && !c->objectName().isEmpty() && !c->isWindow()
-            && !c->geometry().isEmpty())
-            out << c;
-    }
-    return out;
-}
-
 // Problems of one laid-out window, as readable lines (empty when none).
 QStringList layoutProblems(frmMain& w)
 {
     QStringList problems;
-    QWidget* central = w.centralWidget();
-    const QList<QWidget*> parents{central, w.frameButtons};
-    for (QWidget* parent : parents) {
-        if (parent->isHidden())
-            continue;
-        const QList<QWidget*> kids = visibleChildren(parent);
-        const QRect area = parent->rect();
-        for (int i = 0; i < kids.size(); ++i) {
-            const QRect g = kids[i]->geometry();
-            if (!area.contains(g))
-                problems << QStringLiteral("%1 (%2,%3 %4x%5) outside %6 (%7x%8)")
-                                .arg(kids[i]->objectName())
-                                .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
-                                .arg(parent->objectName())
-                                .arg(area.width()).arg(area.height());
-            for (int j = i + 1; j < kids.size(); ++j) {
-                const QRect h = kids[j]->geometry();
-                if (g.intersects(h) && !overlapIsIntended(kids[i]->objectName(), kids[j]->objectName()))
-                    problems << QStringLiteral("%1 (%2,%3 %4x%5) overlaps %6 (%7,%8 %9x%10)")
-                                    .arg(kids[i]->objectName())
-                                    .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
-                                    .arg(kids[j]->objectName())
-                                    .arg(h.x()).arg(h.y()).arg(h.width()).arg(h.height());
-            }
-        }
-    }
+    for (QWidget* parent : {w.centralWidget(), static_cast<QWidget*>(w.frameButtons)})
+        problems << testsupport::placementProblems(parent, intendedOverlaps);
     // Right to left: the grids and every visible label.
     QList<QWidget*> texts{w.msfgMain, w.msfgBank};
     for (QLabel* l : w.findChildren<QLabel*>())

@@ -78,6 +78,9 @@ private slots:
                            QStringLiteral("answer ok 1.5"), QStringLiteral("answer ok"),
                            QStringLiteral("answer ok 1"), QStringLiteral("answer ok"),
                            QStringLiteral("menu mnuMoveDates"),
+                           // The file is loaded again before the close word (a word that comes
+                           // during a load is ignored).
+                           QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt")),
                            QStringLiteral("word close")}));
         QVERIFY(run.finished());
         const QString messages = run.messages();

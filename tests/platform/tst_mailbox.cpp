@@ -97,6 +97,8 @@ private slots:
     void sendingToNoMailboxFails();
     void weSetAnotherProcessesText();
     void deadPeerFails();
+    void postedTextReachesAnotherProcess_data();
+    void postedTextReachesAnotherProcess();
 
     void oversizedTextIsRefused();
     void serverRefusesBadFrames_data();
@@ -318,6 +320,35 @@ void TestMailbox::deadPeerFails()
     QVERIFY(listener.waitForFinished(10000));
     QVERIFY(QFileInfo::exists(QDir(Mailbox::folder()).filePath(handle)));
     QVERIFY(!Mailbox::sendText(handle, "dunmar OK", 5000));
+}
+
+void TestMailbox::postedTextReachesAnotherProcess_data()
+{
+    QTest::addColumn<bool>("flushed");   // delivered by the way out, without the event loop
+    QTest::newRow("from the event loop") << false;
+    QTest::newRow("flushed on the way out") << true;
+}
+
+void TestMailbox::postedTextReachesAnotherProcess()
+{
+    QFETCH(bool, flushed);
+    QProcess listener;
+    listener.start(mailsend(), {"--listen"});
+    QVERIFY(listener.waitForStarted(10000));
+    QVERIFY(listener.waitForReadyRead(10000));
+    const QString handle = QString::fromUtf8(listener.readLine()).trimmed();
+    // A text to a mailbox that is gone is given up and does not hold back the next one.
+    Mailbox::postText(0x7FFFFFF1, "lost");
+    Mailbox::postText(Mailbox::textToHandle(handle), "unload", 30000);
+    QCOMPARE(Mailbox::pendingPosts(), 2);
+    if (flushed) {
+        Mailbox::flushPosts(30000);
+        QCOMPARE(Mailbox::pendingPosts(), 0);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(Mailbox::pendingPosts(), 0, 30000);
+    }
+    QVERIFY(listener.state() == QProcess::NotRunning || listener.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(listener.readAll()).trimmed(), QString("unload"));
 }
 
 void TestMailbox::oversizedTextIsRefused()

@@ -62,6 +62,18 @@ void runInPage(QWebEngineView& view, const QString& js)
     QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
 }
 
+// Whether the page's notifier carries the mark of a hooked button.
+bool markedHooked(QWebEngineView& view)
+{
+    QVariant result;
+    bool done = false;
+    view.page()->runJavaScript("document.getElementById('notifier').hasAttribute('data-forwarded')",
+                               [&](const QVariant& v) { result = v; done = true; });
+    for (int w = 0; !done && w < 3000; ++w)
+        QTest::qWait(10);
+    return result.toBool();
+}
+
 } // namespace
 
 class TestForward : public QObject {
@@ -150,8 +162,10 @@ void TestForward::clickReachesOwnerOnlyOnceHooked()
     runInPage(view, "fire('1')");
     QTest::qWait(200);
     QCOMPARE(owner.calls, QStringList{});
+    QVERIFY(!markedHooked(view));
 
     QVERIFY(hookWithRetries(f));
+    QVERIFY(markedHooked(view));
     runInPage(view, "fire('7 2')");
     QTRY_COMPARE_WITH_TIMEOUT(owner.calls, QStringList{"click:7 2"}, 30000);
     // Hooking again does not double the handler.
