@@ -78,6 +78,9 @@ private slots:
                            QStringLiteral("answer ok 1.5"), QStringLiteral("answer ok"),
                            QStringLiteral("answer ok 1"), QStringLiteral("answer ok"),
                            QStringLiteral("menu mnuMoveDates"),
+                           // The close word waits for the reload after the move: a word that
+                           // comes while a load runs is ignored.
+                           QStringLiteral("dump ") + run.path(QStringLiteral("moved.txt")),
                            QStringLiteral("word close")}));
         QVERIFY(run.finished());
         const QString messages = run.messages();
