@@ -291,12 +291,13 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         handleZeroLines();
         return OpenDBResult::Ended;
     }
-    // Entries are overwritten as the records are read; the ones a shorter file leaves behind
-    // are emptied after the pass. The count only sizes the arrays: another process may add
-    // lines before they are read, and the arrays then grow with the records.
+    // Entries are overwritten as the records are read, or made as they are read where the
+    // array ends; the ones a shorter file leaves behind are emptied after the pass. The count
+    // only sizes the arrays: another process may add lines before they are read, and the arrays
+    // then grow with the records.
     const int previousLines = std::min<int>(previousNLines + 1, g.lines.size());
     constexpr int spareLines = 10000;
-    g.lines.resize(count + spareLines);
+    g.lines.reserve(count + spareLines);
     globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim lines OK"));
     g.alternatingIndexes.fill(0, count + spareLines);
     globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim alternatingIndexes OK"));
@@ -380,7 +381,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         }
 
         if (i >= g.lines.size())
-            g.lines.resize(i + spareLines);
+            g.lines.emplace_back();
         // Every field is written: the record of an earlier load is overwritten in place.
         lineRecord& L = g.lines[i];
         L.isPainted = false;

@@ -110,6 +110,14 @@ class tst_loader : public QObject {
         loader = startup::Loader::of(*w);
         QVERIFY(loader);
     }
+    // Three lines, the second the reset line; the third (id 3, an expense of 2024-03-20) has
+    // the stored SQL literal in the field.
+    void openWithStoredValue(const QString& field, const QString& stored)
+    {
+        open(line("+1", "2024-03-01", 1, 0) + line("+1", "2024-03-02", 1, 0, Z)
+             + line("-1", "2024-03-20", 0, 1) + "UPDATE dunmar SET \"" + field + "\"=" + stored
+             + " WHERE id=3;");
+    }
     platform::Connection& cn() { return *w->state.cn; }
     QByteArray fileBytes()
     {
@@ -598,9 +606,7 @@ private slots:
         QFETCH(QVariant, read);
         testsupport::ScriptedResponder responder;
         // the value is on the one line after the reset line: a misread date would move the marker
-        open(line("+1", "2024-03-01", 1, 0) + line("+1", "2024-03-02", 1, 0, Z)
-             + line("-1", "2024-03-20", 0, 1) + "UPDATE dunmar SET \"" + field + "\"=" + stored
-             + " WHERE id=3;");
+        openWithStoredValue(field, stored);
         const bool damagedVerdict = cn().scalar(startup::Loader::badLinesCountSql("dunmar")).toInt() > 0;
         QCOMPARE(damagedVerdict, !read.isValid());
         const QVariant storedValue = cn().scalar("SELECT \"" + field + "\" FROM dunmar WHERE id=3");
@@ -659,9 +665,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QVariant, read);
         testsupport::ScriptedResponder responder;
-        open(line("+1", "2024-03-01", 1, 0) + line("+1", "2024-03-02", 1, 0, Z)
-             + line("-1", "2024-03-20", 0, 1) + "UPDATE dunmar SET \"" + field + "\"=" + stored
-             + " WHERE id=3;");
+        openWithStoredValue(field, stored);
         QCOMPARE(loader->openDB(false), OpenDBResult::Loaded);
         const lineRecord& L = w->grid.lines[loader->getLineIndexByID("3")];
         const QHash<QString, QVariant> fields{
