@@ -147,7 +147,10 @@ void BM_LoadPeakMemory(benchmark::State& st)
         const qint64 before = procStatusKb("VmRSS:");
         m.load(false);
         const qint64 peak = procStatusKb("VmHWM:");
+        const qint64 after = procStatusKb("VmRSS:");
         st.counters["peak_mb_over_window"] = double(peak - before) / 1024.0;
+        // the peak is at least what stays: a smaller peak means it was not restarted
+        st.counters["kept_mb_over_window"] = double(after - before) / 1024.0;
     }
 }
 
