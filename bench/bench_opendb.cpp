@@ -3,8 +3,10 @@
 // read as a C type. The two run in turn within one iteration, so the machine's load falls on
 // both alike; the counters give both times and their ratio (goal: the load within 3x the bare
 // read). Repetitions report min and median. The memory benchmark gives the peak resident size a
-// loaded file adds over the window before the load (goal: at most 40 MB).
-#include "model/LineOrder.h"
+// loaded file adds over the window before the load (goal: at most 40 MB); run it alone, in a
+// process of its own, for a figure that memory freed by the other benchmarks does not hide.
+// The linearity benchmark loads files of 10,000 and 100,000 lines, and of 1,000,000 with
+// "--million".
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "startup/Loader.h"
@@ -13,8 +15,6 @@
 #include "support/ScriptedResponder.h"
 
 #include <QApplication>
-#include <QDate>
-#include <QTemporaryDir>
 
 #include "GuiBenchmarkMain.h"
 
