@@ -4,7 +4,17 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
+
+// n repetitions of a benchmark, reported as their mean, median, spread and minimum only.
+inline benchmark::internal::Benchmark* repeated(benchmark::internal::Benchmark* b, int n)
+{
+    return b->Repetitions(n)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ReportAggregatesOnly(true);
+}
 
 inline int runGuiBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {})
 {

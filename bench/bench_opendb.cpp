@@ -3,24 +3,23 @@
 // read as a C type. The two run in turn within one iteration, so the machine's load falls on
 // both alike; the counters give both times and their ratio (goal: the load within 3x the bare
 // read). Repetitions report min and median. The memory benchmark gives the peak resident size a
-// loaded file adds over the window before the load (goal: at most 40 MB).
-#include "model/LineOrder.h"
+// loaded file adds over the window before the load (goal: at most 40 MB); run it alone, in a
+// process of its own, for a figure that memory freed by the other benchmarks does not hide.
+// The linearity benchmark loads files of 10,000 and 100,000 lines, and of 1,000,000 with
+// "--million".
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "startup/Loader.h"
 #include "shell/frmMain.h"
-#include "support/Fixtures.h"
+#include "LargeFile.h"
 #include "support/ScriptedResponder.h"
 
 #include <QApplication>
-#include <QDate>
-#include <QTemporaryDir>
 
 #include "GuiBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sqlite3.h>
 
 #include <QFile>
 
@@ -32,88 +31,9 @@ namespace {
 
 constexpr int kLines = 100000;
 
-struct BenchFile {
-    QTemporaryDir dir;
-    QString path;
-    BenchFile()
-    {
-        path = testsupport::buildCfxFromSql(
-            dir.path(),
-            QStringLiteral(
-                "INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, NDays) "
-                "VALUES (NULL, -5000, 1, 0, '(none)', 30);\n"
-                "INSERT INTO invoiceCategs (detail) VALUES (' ');\n"
-                "INSERT INTO category (id, category) VALUES ('+0','a'),('+1','b'),('+2','c'),"
-                "('-0','d'),('-1','e'),('-2','f');\n"
-                "INSERT INTO TypesCategories (CategoryNum, CategoryName, InOut) VALUES "
-                "(1,'in',1),(2,'out',0);\n"
-                "INSERT INTO Types (TypeNum, TypeName, CategoryNum) VALUES "
-                "(1,'t1',1),(2,'t2',2);\n"),
-            QStringLiteral("big.cfx"));
-        platform::Connection cn;
-        cn.open(path);
-        platform::Connection::Transaction tx(cn);
-        const QStringList kinds{"+1", "+2", "-1", "-2"};
-        const QStringList colours{"ללא צבע", "ירוק", "אדום", "ללא צבע"};
-        for (int i = 0; i < kLines; ++i) {
-            const bool income = i % 2 == 0;
-            cn.execute(QStringLiteral("INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, "
-                                      "TypeNum, zee, memo, relate, IndTzefi) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
-                       {kinds[i % 4], QDate(2000, 1, 1).addDays(i / 20).toString(Qt::ISODate),
-                        QString::number(1000 + i), QStringLiteral("פירוט שורה %1").arg(i),
-                        income ? 100.0 + i % 7 : 0.0, income ? 0.0 : 95.5, income ? 1 : 2,
-                        i == kLines / 2 ? QStringLiteral("ZZZZZZZZZZ") : QStringLiteral(" "),
-                        colours[i % 4]});
-        }
-        tx.commit();
-    }
-};
-
-BenchFile& file()
+QString filePath()
 {
-    static BenchFile f;
-    return f;
-}
-
-const QString& linesSql()
-{
-    static const QString sql =
-        QStringLiteral("SELECT dunmar.id, kind, date, confirm, detail, [in], out, TypeNum, zee, "
-                       "memo, [relate], IndTzefi FROM dunmar ORDER BY ")
-        + maingrid::lineOrder(QStringLiteral("dunmar"));
-    return sql;
-}
-
-// Steps the ordered lines query and reads every column as a C type; returns the lines read.
-qint64 bareRead(sqlite3* db)
-{
-    sqlite3_stmt* st = nullptr;
-    const QByteArray utf8 = linesSql().toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK)
-        return -1;
-    qint64 n = 0;
-    double sum = 0;
-    size_t bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        sum += double(sqlite3_column_int64(st, 0));
-        for (int c : {1, 2, 3, 4, 8, 9}) {
-            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-            bytes += size_t(sqlite3_column_bytes(st, c));
-        }
-        sum += sqlite3_column_double(st, 5) - sqlite3_column_double(st, 6);
-        sum += sqlite3_column_int(st, 7) + sqlite3_column_int(st, 10) + sqlite3_column_int(st, 11);
-        ++n;
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(bytes);
-    return n;
-}
-
-double msSince(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return bench::largeFilePath(kLines);
 }
 
 // A main window with the loader installed and the big file open.
@@ -121,10 +41,10 @@ struct LoadedMain {
     testsupport::ScriptedResponder responder;
     frmMain w;
     startup::Loader* loader = nullptr;
-    LoadedMain()
+    explicit LoadedMain(const QString& path = filePath())
     {
         w.state.progMode = 2;
-        w.state.cn->open(file().path);
+        w.state.cn->open(path);
         w.isCnOpen = true;
         loader = &startup::Loader::install(w);
         w.show();
@@ -144,12 +64,12 @@ void againstBareRead(benchmark::State& st, LoadedMain& m, Step step)
     double bareMs = 0, stepMs = 0;
     for (auto _ : st) {
         auto t0 = std::chrono::steady_clock::now();
-        const qint64 n = bareRead(m.w.state.cn->handle());
-        bareMs += msSince(t0);
+        const qint64 n = bench::bareRead(m.w.state.cn->handle());
+        bareMs += bench::msSince(t0);
         t0 = std::chrono::steady_clock::now();
         if (!step())
             st.SkipWithError("the file did not load");
-        stepMs += msSince(t0);
+        stepMs += bench::msSince(t0);
         st.counters["lines"] = double(n);
     }
     const double it = double(st.iterations());
@@ -161,9 +81,9 @@ void againstBareRead(benchmark::State& st, LoadedMain& m, Step step)
 void BM_BareRead(benchmark::State& st)
 {
     platform::Connection cn;
-    cn.open(file().path);
+    cn.open(filePath());
     for (auto _ : st)
-        st.counters["lines"] = double(bareRead(cn.handle()));
+        st.counters["lines"] = double(bench::bareRead(cn.handle()));
 }
 BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond);
 
@@ -172,7 +92,7 @@ void BM_CloseOpenLoad(benchmark::State& st)
     LoadedMain m;
     againstBareRead(st, m, [&] {
         m.w.state.cn->close();
-        m.w.state.cn->open(file().path);
+        m.w.state.cn->open(filePath());
         return m.load(false);
     });
 }
@@ -213,11 +133,13 @@ qint64 procStatusKb(const char* field)
     return -1;
 }
 
-// Peak resident memory of one load of the file over the resident size of the window before it.
+// Peak resident memory of one load of the file (of range(0) lines) over the resident size of
+// the window before it.
 void BM_LoadPeakMemory(benchmark::State& st)
 {
+    const QString path = bench::largeFilePath(int(st.range(0)));
     for (auto _ : st) {
-        LoadedMain m;
+        LoadedMain m(path);
         QFile reset(QStringLiteral("/proc/self/clear_refs"));
         if (reset.open(QIODevice::WriteOnly))
             reset.write("5");   // restarts the peak at the present size
@@ -225,24 +147,64 @@ void BM_LoadPeakMemory(benchmark::State& st)
         const qint64 before = procStatusKb("VmRSS:");
         m.load(false);
         const qint64 peak = procStatusKb("VmHWM:");
+        const qint64 after = procStatusKb("VmRSS:");
         st.counters["peak_mb_over_window"] = double(peak - before) / 1024.0;
+        // the peak is at least what stays: a smaller peak means it was not restarted
+        st.counters["kept_mb_over_window"] = double(after - before) / 1024.0;
     }
 }
 
-BENCHMARK(BM_CloseOpenLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Refresh)->Unit(benchmark::kMillisecond)->Repetitions(5)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_DeleteLineAndReload)->Unit(benchmark::kMillisecond)->Repetitions(5)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_LoadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The first load of a file of range(0) lines: time per 1,000 lines stays the same as the file
+// grows, and the load stays within the same multiple of the bare read.
+void BM_LoadLines(benchmark::State& st)
+{
+    const QString path = bench::largeFilePath(int(st.range(0)));
+    LoadedMain m(path);
+    againstBareRead(st, m, [&] {
+        m.w.state.cn->close();
+        m.w.state.cn->open(path);
+        return m.load(false);
+    });
+    st.counters["step_ms_per_1000_lines"] = st.counters["step_ms"] / (double(st.range(0)) / 1000.0);
+}
+
+void fiveTimes(benchmark::internal::Benchmark* b)
+{
+    repeated(b, 5);
+}
+
+BENCHMARK(BM_CloseOpenLoad)->Unit(benchmark::kMillisecond)->Apply(fiveTimes);
+BENCHMARK(BM_Refresh)->Unit(benchmark::kMillisecond)->Apply(fiveTimes);
+BENCHMARK(BM_DeleteLineAndReload)->Unit(benchmark::kMillisecond)->Apply(fiveTimes);
+BENCHMARK(BM_LoadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kLines);
 
 } // namespace
 
+// "--million" adds the files of 1,000,000 lines to the linearity and memory benchmarks (a file
+// of that size takes a while to build and to load, so a short run leaves it out).
 int main(int argc, char** argv)
 {
-    return runGuiBenchmarks(argc, argv, [] { file(); });
+    std::vector<char*> args(argv, argv + argc);
+    const auto million = std::find_if(args.begin(), args.end(),
+                                       [](const char* a) { return qstrcmp(a, "--million") == 0; });
+    const bool withMillion = million != args.end();
+    if (withMillion)
+        args.erase(million);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    return runGuiBenchmarks(n, args.data(), [withMillion] {
+        filePath();
+        auto* lines = benchmark::RegisterBenchmark("BM_LoadLines", BM_LoadLines)
+                          ->Unit(benchmark::kMillisecond)
+                          ->Arg(10000)
+                          ->Arg(kLines);
+        repeated(lines, 3);
+        if (withMillion) {
+            lines->Arg(1000000);
+            benchmark::RegisterBenchmark("BM_LoadPeakMemory", BM_LoadPeakMemory)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Arg(1000000);
+        }
+    });
 }

@@ -7,11 +7,14 @@
 namespace maingrid {
 
 // A line with a date: isdate() accepts ISO text (with or without a time part), exactly the
-// dates the loader reads.
-inline constexpr QLatin1String datedLine{"isdate([date])"};
+// dates the loader reads. A plain "YYYY-MM-DD", the form the file keeps its dates in, passes
+// isodate() and needs no slower test.
+inline constexpr QLatin1String datedLine{
+    "(CASE WHEN isodate([date]) THEN 1 ELSE isdate([date]) END)"};
 
 // A dated line on or before the bound ISO date (one parameter, "yyyy-MM-dd"). The cheap text
-// comparison comes first, so isdate() runs only on the lines it lets through.
-inline constexpr QLatin1String datedOnOrBefore{"substr([date],1,10)<=? AND isdate([date])"};
+// comparison comes first, so the date test runs only on the lines it lets through.
+inline constexpr QLatin1String datedOnOrBefore{
+    "substr([date],1,10)<=? AND (CASE WHEN isodate([date]) THEN 1 ELSE isdate([date]) END)"};
 
 } // namespace maingrid

@@ -27,7 +27,7 @@ bool RowTextCache::isCategory(const QVariant& kind) const
 {
     if (!kind.isValid() || kind.isNull())
         return false;
-    return m_kinds.contains(kind.toString());
+    return isCategory(kind.toString());
 }
 
 const QString& RowTextCache::typeName(int typeNum)

@@ -43,6 +43,7 @@ public:
     explicit RowTextCache(const ClassificationModel& model);
     const ClassificationModel& model() const { return m_model; }
     bool isCategory(const QVariant& kind) const;
+    bool isCategory(const QString& kind) const { return m_kinds.contains(kind); }
     const QString& typeName(int typeNum);
     int colorNum(const QString& colorName);
     const QString& kindShown(const QString& kind);

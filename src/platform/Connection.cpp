@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -233,7 +234,8 @@ void sqlIsNumeric(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 // isodate(x): 1 when x is a text "YYYY-MM-DD" naming a real day of the years 1 to 9999, the form
 // the file stores its dates in; 0 for anything else. A quick test that needs no date arithmetic:
 // every text it accepts comes back unchanged from date(x, '+0 days').
-bool plainIsoDate(const unsigned char* t, int n)
+// The day of such a text is left in *date when it is one.
+bool plainIsoDate(const unsigned char* t, int n, QDate* date = nullptr)
 {
     if (!t || n != 10 || t[4] != '-' || t[7] != '-')
         return false;
@@ -252,7 +254,11 @@ bool plainIsoDate(const unsigned char* t, int n)
         return false;
     static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= (month == 2 && leap ? 29 : days[month - 1]);
+    if (day > (month == 2 && leap ? 29 : days[month - 1]))
+        return false;
+    if (date)
+        *date = QDate(year, month, day);
+    return true;
 }
 
 void sqlIsIsoDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -287,6 +293,24 @@ QString quoted(const QString& identifier)
     QString q = identifier;
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QVariant columnValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                          sqlite3_column_bytes(st, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                   sqlite3_column_bytes(st, i)));
+    default:
+        return QVariant();
+    }
 }
 
 class Statement {
@@ -356,6 +380,7 @@ public:
     }
 
     int columnCount() const { return sqlite3_column_count(m_st); }
+    sqlite3_stmt* handle() const { return m_st; }
     sqlite3_value* value(int i) const { return sqlite3_column_value(m_st, i); }
 
     QSharedPointer<const QStringList> names() const
@@ -368,24 +393,7 @@ public:
         return QSharedPointer<const QStringList>::create(std::move(n));
     }
 
-    QVariant column(int i) const
-    {
-        switch (sqlite3_column_type(m_st, i)) {
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(m_st, i)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(m_st, i));
-        case SQLITE_TEXT:
-            return QVariant(QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(m_st, i)),
-                sqlite3_column_bytes(m_st, i)));
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_st, i)),
-                                       sqlite3_column_bytes(m_st, i)));
-        default:
-            return QVariant();
-        }
-    }
+    QVariant column(int i) const { return columnValue(m_st, i); }
 
     Row row(const QSharedPointer<const QStringList>& names) const
     {
@@ -502,6 +510,10 @@ void Connection::openReadOnly(const QString& path)
     openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
 }
 
+namespace {
+constexpr qint64 kMappedBytes = qint64(1) << 30;
+}
+
 void Connection::openWithFlags(const QString& path, int flags)
 {
     close();
@@ -534,6 +546,9 @@ void Connection::openWithFlags(const QString& path, int flags)
         const QString mode = scalar(QStringLiteral("PRAGMA journal_mode")).toString();
         if (!(flags & SQLITE_OPEN_READONLY) && mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
             scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        // Pages are read from a mapping of the file rather than copied in one by one: a query
+        // that runs through every line of a large file costs no system call per page.
+        scalar(QStringLiteral("PRAGMA mmap_size=%1").arg(kMappedBytes));
     } catch (const DbError& e) {
         close();
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, e.message()));
@@ -596,6 +611,109 @@ void Connection::forEach(const QString& sql, const QVariantList& params,
     Row row(names, QVector<QVariant>(names->size()));
     while (st.step()) {
         st.fill(row.m_values);
+        if (!onRow(row))
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// StatementRow
+
+StatementRow::Type StatementRow::type(int i) const
+{
+    switch (sqlite3_column_type(m_st, i)) {
+    case SQLITE_INTEGER:
+        return Type::Integer;
+    case SQLITE_FLOAT:
+        return Type::Float;
+    case SQLITE_TEXT:
+        return Type::Text;
+    case SQLITE_BLOB:
+        return Type::Blob;
+    default:
+        return Type::Null;
+    }
+}
+
+qint64 StatementRow::integer(int i) const
+{
+    return sqlite3_column_int64(m_st, i);
+}
+
+QByteArrayView StatementRow::utf8(int i) const
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
+    return t ? QByteArrayView(t, sqlite3_column_bytes(m_st, i)) : QByteArrayView();
+}
+
+QVariant StatementRow::value(int i) const
+{
+    return columnValue(m_st, i);
+}
+
+QString StatementRow::text(int i) const
+{
+    switch (type(i)) {
+    case Type::Text: {
+        const QByteArrayView bytes = utf8(i);
+        return QString::fromUtf8(bytes.data(), bytes.size());
+    }
+    case Type::Integer:
+        return QString::number(integer(i));
+    case Type::Null:
+        return QString();
+    default:
+        return value(i).toString();
+    }
+}
+
+int StatementRow::toInt(int i) const
+{
+    if (type(i) == Type::Integer) {
+        const qint64 n = integer(i);
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            return int(n);
+    } else if (type(i) == Type::Null) {
+        return 0;
+    }
+    return value(i).toInt();
+}
+
+std::optional<double> StatementRow::storedNumber(int i) const
+{
+    switch (type(i)) {
+    case Type::Integer:
+        return double(integer(i));
+    case Type::Float: {
+        const double d = sqlite3_column_double(m_st, i);
+        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    }
+    case Type::Null:
+    case Type::Blob:
+        return std::nullopt;
+    case Type::Text:
+        break;
+    }
+    return storedNumberText(text(i));
+}
+
+QDate StatementRow::storedDate(int i) const
+{
+    if (type(i) != Type::Text)
+        return {};
+    const QByteArrayView bytes = utf8(i);
+    QDate d;
+    if (plainIsoDate(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()), &d))
+        return d;
+    return storedDateText(text(i));
+}
+
+void Connection::forEachRow(const QString& sql, const QVariantList& params,
+                            const std::function<bool(const StatementRow&)>& onRow)
+{
+    Statement st(m_db, sql, params, &m_beforeFirstWrite);
+    const StatementRow row(st.handle());
+    while (st.step()) {
         if (!onRow(row))
             break;
     }

@@ -2,6 +2,7 @@
 // One SQLite database file: the cash-flow file, the parameters database or the bank-data file.
 // Every value goes in as a bound parameter; table names come only from fixed lists in the code.
 // Errors of the database are thrown as DbError and reach the caller.
+#include <QByteArrayView>
 #include <QDate>
 #include <QSharedPointer>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -54,6 +56,33 @@ private:
     QVector<QVariant> m_values;
 };
 
+// The row a statement stands on while forEachRow steps it, read column by column straight from
+// the statement, without a QVariant or a copy of a text the caller does not keep. Valid only
+// inside the callback. Each reading gives what the same field of a Row would give.
+class StatementRow {
+public:
+    enum class Type { Integer, Float, Text, Blob, Null };
+    Type type(int index) const;
+    bool isNull(int index) const { return type(index) == Type::Null; }
+    qint64 integer(int index) const;   // an integer field as it is stored
+    // The bytes of a text field (UTF-8), valid until the next row; empty for a Null field.
+    QByteArrayView utf8(int index) const;
+    // The field as Row::at gives it.
+    QVariant value(int index) const;
+    // value(index).toString()
+    QString text(int index) const;
+    // value(index).toInt()
+    int toInt(int index) const;
+    // storedNumber(value(index)) and storedDate(value(index))
+    std::optional<double> storedNumber(int index) const;
+    QDate storedDate(int index) const;
+
+private:
+    friend class Connection;
+    explicit StatementRow(sqlite3_stmt* st) : m_st(st) {}
+    sqlite3_stmt* m_st;
+};
+
 class Connection {
 public:
     Connection() = default;
@@ -82,6 +111,9 @@ public:
     // Calls back for each row without collecting them; the callback returns false to stop.
     void forEach(const QString& sql, const QVariantList& params,
                  const std::function<bool(const Row&)>& onRow);
+    // The same, each row read straight from the statement (StatementRow).
+    void forEachRow(const QString& sql, const QVariantList& params,
+                    const std::function<bool(const StatementRow&)>& onRow);
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 

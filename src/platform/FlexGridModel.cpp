@@ -4,18 +4,11 @@
 
 namespace platform {
 
-namespace {
-template <typename T>
-QVector<T> reshaped(const QVector<T>& old, int oldRows, int oldCols, int rows, int cols,
-                    const T& fill)
+const FlexGridModel::Cell& FlexGridModel::emptyCell()
 {
-    QVector<T> out(qsizetype(rows) * cols, fill);
-    const int r = std::min(rows, oldRows), c = std::min(cols, oldCols);
-    for (int i = 0; i < r; ++i)
-        std::copy_n(old.constData() + qsizetype(i) * oldCols, c, out.data() + qsizetype(i) * cols);
-    return out;
+    static const Cell empty;
+    return empty;
 }
-} // namespace
 
 void FlexGridModel::resize(int rows, int cols)
 {
@@ -27,17 +20,15 @@ void FlexGridModel::resize(int rows, int cols)
             if (!rowIsMade(r))
                 makeRow(r);
     }
-    if (cols == cols_) {
-        const qsizetype n = qsizetype(rows) * cols;
-        text_.resize(n);
-        back_.resize(n, 0);
-        fore_.resize(n, 0);
-        bold_.resize(n, 0);
-    } else {
-        text_ = reshaped(text_, rows_, cols_, rows, cols, QString());
-        back_ = reshaped(back_, rows_, cols_, rows, cols, quint32(0));
-        fore_ = reshaped(fore_, rows_, cols_, rows, cols, quint32(0));
-        bold_ = reshaped(bold_, rows_, cols_, rows, cols, quint8(0));
+    cells_.resize(size_t(rows));
+    if (cols != cols_) {
+        for (RowCells& row : cells_) {
+            if (!row)
+                continue;
+            auto reshaped = std::make_unique<Cell[]>(size_t(cols));
+            std::move(row.get(), row.get() + std::min(cols, cols_), reshaped.get());
+            row = std::move(reshaped);
+        }
     }
     rowHeight_.resize(rows, -1);
     if (!waiting_.isEmpty()) {
@@ -61,11 +52,7 @@ void FlexGridModel::resize(int rows, int cols)
 void FlexGridModel::insertRow(int row)
 {
     row = std::clamp(row, 0, rows_);
-    const qsizetype at = index(row, 0);
-    text_.insert(at, cols_, QString());
-    back_.insert(at, cols_, 0);
-    fore_.insert(at, cols_, 0);
-    bold_.insert(at, cols_, 0);
+    cells_.insert(cells_.begin() + row, RowCells());
     rowHeight_.insert(row, -1);
     if (!waiting_.isEmpty())
         waiting_.insert(row, 0);
@@ -77,11 +64,7 @@ void FlexGridModel::removeRow(int row)
 {
     if (row < 0 || row >= rows_)
         return;
-    const qsizetype at = index(row, 0);
-    text_.remove(at, cols_);
-    back_.remove(at, cols_);
-    fore_.remove(at, cols_);
-    bold_.remove(at, cols_);
+    cells_.erase(cells_.begin() + row);
     rowHeight_.remove(row);
     if (!waiting_.isEmpty()) {
         nWaiting_ -= waiting_[row];
@@ -89,15 +72,6 @@ void FlexGridModel::removeRow(int row)
     }
     rekeyFonts(row, -1);
     --rows_;
-}
-
-void FlexGridModel::clearRow(int r)
-{
-    const qsizetype at = index(r, 0);
-    std::fill_n(text_.begin() + at, cols_, QString());
-    std::fill_n(back_.begin() + at, cols_, 0);
-    std::fill_n(fore_.begin() + at, cols_, 0);
-    std::fill_n(bold_.begin() + at, cols_, 0);
 }
 
 void FlexGridModel::setRowMaker(int first, int last, FlexRowMaker maker)
@@ -108,7 +82,7 @@ void FlexGridModel::setRowMaker(int first, int last, FlexRowMaker maker)
         waiting_.resize(rows_, 0);
     const quint8 wait = maker ? 1 : 0;
     for (int r = first; r <= last; ++r) {
-        clearRow(r);
+        cells_[size_t(r)].reset();
         nWaiting_ += wait - waiting_[r];
         waiting_[r] = wait;
     }

@@ -1,7 +1,8 @@
 #pragma once
-// The cells of a FlexGrid in flat arrays: one entry per cell for text, colours and bold, and a
-// sparse table for the rare per-cell font name or size. No object per cell, so a grid of
-// 100,000 rows fills in a few hundred milliseconds at most.
+// The cells of a FlexGrid, row by row: a row whose cells were written holds one block of its
+// cells (text, colours, bold); a row never written holds nothing and reads as empty cells with
+// the default colours. A sparse table keeps the rare per-cell font name or size. A grid of
+// 100,000 rows whose rows wait for their maker costs a pointer a row.
 //
 // Colours are kept as the grid's colour numbers (red + 256 * green + 65536 * blue); 0 means
 // "the default colour" (white back / black text for data cells, BackColorFixed for fixed ones).
@@ -14,6 +15,8 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -39,14 +42,14 @@ public:
     bool contains(int r, int c) const { return r >= 0 && c >= 0 && r < rows_ && c < cols_; }
     qsizetype index(int r, int c) const { return qsizetype(r) * cols_ + c; }
 
-    const QString& text(int r, int c) const { return text_[made(r, c)]; }
-    void setText(int r, int c, const QString& t) { text_[made(r, c)] = t; }
-    int backColor(int r, int c) const { return int(back_[made(r, c)]); }
-    void setBackColor(int r, int c, int color) { back_[made(r, c)] = quint32(color); }
-    int foreColor(int r, int c) const { return int(fore_[made(r, c)]); }
-    void setForeColor(int r, int c, int color) { fore_[made(r, c)] = quint32(color); }
-    bool bold(int r, int c) const { return bold_[made(r, c)] != 0; }
-    void setBold(int r, int c, bool b) { bold_[made(r, c)] = b ? 1 : 0; }
+    const QString& text(int r, int c) const { return cell(r, c).text; }
+    void setText(int r, int c, const QString& t) { cellToWrite(r, c).text = t; }
+    int backColor(int r, int c) const { return int(cell(r, c).back); }
+    void setBackColor(int r, int c, int color) { cellToWrite(r, c).back = quint32(color); }
+    int foreColor(int r, int c) const { return int(cell(r, c).fore); }
+    void setForeColor(int r, int c, int color) { cellToWrite(r, c).fore = quint32(color); }
+    bool bold(int r, int c) const { return cell(r, c).bold; }
+    void setBold(int r, int c, bool b) { cellToWrite(r, c).bold = b; }
 
     // Empties the cells of rows first .. last and leaves them to `maker`; an empty maker only
     // empties them. There is one maker: a new one also makes the rows still waiting.
@@ -65,23 +68,38 @@ public:
     void setFontSize(int r, int c, double points);
 
 private:
+    struct Cell {
+        QString text;
+        quint32 back = 0;
+        quint32 fore = 0;
+        bool bold = false;
+    };
+    using RowCells = std::unique_ptr<Cell[]>;
+
     void rekeyFonts(int rowFrom, int rowShift);
-    void clearRow(int r);
     void makeRow(int r) const;
-    // The index of a cell whose row has been made.
-    qsizetype made(int r, int c) const
+    // A cell of a row that has been made; an empty cell for a row never written.
+    const Cell& cell(int r, int c) const
     {
         if (!rowIsMade(r))
             makeRow(r);
-        return index(r, c);
+        const RowCells& row = cells_[size_t(r)];
+        return row ? row[c] : emptyCell();
     }
+    Cell& cellToWrite(int r, int c)
+    {
+        if (!rowIsMade(r))
+            makeRow(r);
+        RowCells& row = cells_[size_t(r)];
+        if (!row)
+            row = std::make_unique<Cell[]>(size_t(cols_));
+        return row[c];
+    }
+    static const Cell& emptyCell();
 
     int rows_ = 0;
     int cols_ = 0;
-    QVector<QString> text_;
-    QVector<quint32> back_;
-    QVector<quint32> fore_;
-    QVector<quint8> bold_;
+    std::vector<RowCells> cells_;   // per row; empty while the row was never written
     QVector<qint32> rowHeight_;
     QHash<qsizetype, FlexCellFont> fonts_;
     // Per row: 1 while its cells wait for the maker (empty while no row waits).

@@ -52,6 +52,49 @@ const QString kBadLineFilter = QStringLiteral(
     " or (CASE WHEN typeof([in])='integer' THEN 0 ELSE not isnumeric([in]) END)"
     " or (CASE WHEN typeof(out)='integer' THEN 0 ELSE not isnumeric(out) END))");
 
+// Kinds, colours and other texts that repeat on many lines: each line holds a copy of one
+// shared text instead of a text of its own. At most kMaxShared different texts are kept.
+class SharedTexts {
+public:
+    // The text field of the row (any other field as its text).
+    QString of(const platform::StatementRow& r, int index)
+    {
+        if (r.type(index) != platform::StatementRow::Type::Text)
+            return r.text(index);
+        const QByteArrayView bytes = r.utf8(index);
+        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+        if (const auto it = m_texts.constFind(key); it != m_texts.cend())
+            return *it;
+        const QString t = r.text(index);
+        if (m_texts.size() < kMaxShared)
+            m_texts.insert(bytes.toByteArray(), t);
+        return t;
+    }
+    QString of(const QString& t)
+    {
+        const QByteArray key = t.toUtf8();
+        if (const auto it = m_texts.constFind(key); it != m_texts.cend())
+            return *it;
+        if (m_texts.size() < kMaxShared)
+            m_texts.insert(key, t);
+        return t;
+    }
+
+private:
+    static constexpr int kMaxShared = 4096;
+    QHash<QByteArray, QString> m_texts;
+};
+
+const QByteArray kZeeUtf8 = ZEE_STRING.toUtf8();
+
+// While the lines are read, the status text tells the share read after every kProgressLines.
+constexpr int kProgressLines = 50000;
+QString readingLinesProgress(int read, int count)
+{
+    const qint64 percent = count > 0 ? std::min<qint64>(100, qint64(read) * 100 / count) : 100;
+    return status::readingLines + QLatin1Char(' ') + QString::number(percent) + QLatin1Char('%');
+}
+
 void dbMsg(const QString& proc, const QString& message)
 {
     Connections::DBMsgBox(proc, message, 14, QStringLiteral("Black"), QStringLiteral("White"));
@@ -248,18 +291,19 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         handleZeroLines();
         return OpenDBResult::Ended;
     }
-    // Entries are overwritten as the records are read; the ones a shorter file leaves behind
-    // are emptied after the pass. The count only sizes the arrays: another process may add
-    // lines before they are read, and the arrays then grow with the records.
+    // Entries are overwritten as the records are read, or made as they are read where the
+    // array ends; the ones a shorter file leaves behind are emptied after the pass. The count
+    // only sizes the arrays: another process may add lines before they are read, and the arrays
+    // then grow with the records.
     const int previousLines = std::min<int>(previousNLines + 1, g.lines.size());
     constexpr int spareLines = 10000;
-    g.lines.resize(count + spareLines);
+    g.lines.reserve(count + spareLines);
     globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim lines OK"));
     g.alternatingIndexes.fill(0, count + spareLines);
     globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim alternatingIndexes OK"));
     prepareGrid(count + 1);
 
-    // ---- one pass over the records
+    // ---- one pass over the records, each read straight from the statement
     struct Deletion {
         QVariant id;
         QVariant kind;
@@ -276,22 +320,14 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     const ClassificationModel& model = g.classification;
     RowTextCache cache(model);
     const QString noColour = model.colorNames.isEmpty() ? QString() : model.colorNames.last();
-    // Kinds and colour names repeat on every line: each line holds a copy of one shared text.
-    QHash<QString, QString> sharedTexts;
-    auto shared = [&sharedTexts](const QString& t) -> QString {
-        if (const auto it = sharedTexts.constFind(t); it != sharedTexts.cend())
-            return *it;
-        if (sharedTexts.size() < 4096)
-            sharedTexts.insert(t, t);
-        return t;
-    };
+    SharedTexts shared;
     int i = 0;
-    QDate lastDate;
-    QString lastDateText;
+    QDate lastDate = emptyDate;
+    QByteArray lastDateText;   // the stored text of lastDate; lines come by date
 
-    s.cn->forEach(query, {}, [&](const platform::Row& r) {
-        const QVariant& idField = r.at(0);
-        const QString id = idField.toString();
+    s.cn->forEachRow(query, {}, [&](const platform::StatementRow& r) {
+        using Type = platform::StatementRow::Type;
+        const QString id = r.text(0);
         if (g.copyOfPaintedIDs) {
             if (g.copyOfPaintedIDs->contains(id)) {
                 g.theID = id;
@@ -301,73 +337,82 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         }
         if (id == g.theID)
             m_theRow = i + 1;
-        const QVariant& memoField = r.at(9);
-        const QString memo = memoField.toString();
-        const bool unsaved = !memoField.isNull() && hasUnsavedPrefix(memo);
+        const bool memoIsNull = r.isNull(9);
+        QString memo = memoIsNull ? QString() : shared.of(r, 9);
+        const bool unsaved = !memoIsNull && hasUnsavedPrefix(memo);
         if (unsaved) {
             m_theRow = i + 1;
-            unsavedMemos << idField;
+            unsavedMemos << r.value(0);
         }
-        // lines come by date: one date text is parsed once
-        const QVariant& dateField = r.at(2);
-        if (dateField.isNull()) {
+        if (r.type(2) != Type::Text) {
             lastDate = emptyDate;
-            lastDateText = QString();
-        } else if (const QString t = dateField.toString(); t != lastDateText || lastDateText.isNull()) {
-            lastDate = lineDateFromField(dateField);
-            lastDateText = t;
+            lastDateText.clear();
+        } else if (const QByteArrayView t = r.utf8(2); t != lastDateText || lastDateText.isNull()) {
+            const QDate d = r.storedDate(2);
+            lastDate = d.isValid() ? d : emptyDate;
+            lastDateText = t.toByteArray();
+            if (lastDateText.isNull())
+                lastDateText = QByteArray("");
         }
         const QDate date = lastDate;
         if (s.progMode == 4 && w.newLineDialogType == 2)
             s.targetDate = date;
-        const QString zee = r.at(8).toString();
-        if (!mainView() && zee == QLatin1String("coord0"))
-            g.balancingLineID = qint32(idField.toLongLong());
+        const bool zeeText = r.type(8) == Type::Text;
+        const bool isZee = zeeText && r.utf8(8) == QByteArrayView(kZeeUtf8);
+        if (!mainView() && zeeText && r.utf8(8) == QByteArrayView("coord0"))
+            g.balancingLineID = qint32(r.value(0).toLongLong());
         if (mainView()) {
-            if (placement.onRecord(date, zee == ZEE_STRING, id, i)) {
+            if (placement.onRecord(date, isZee, id, i)) {
                 platform::msgBox(QStringLiteral("more than one line with zee in database"),
                                  MsgButtons::OK, MsgIcon::None, QStringLiteral("דונמר"), false, &w);
                 dbMsg(QStringLiteral("openDB"), QStringLiteral("more than one line with zee in database"));
             }
-            if (zee == ZEE_STRING && s.progMode == 6)
+            if (isZee && s.progMode == 6)
                 g.iBankRowAboveRed =
                     int((i > 0 ? g.lines[0].Date : date).daysTo(placement.ipusDate())) + 1;
         }
 
-        const QVariant& kind = r.at(1);
-        if (!cache.isCategory(kind)) {
+        const QString kind = r.isNull(1) ? QString() : shared.of(r, 1);
+        if (r.isNull(1) || !cache.isCategory(kind)) {
             globals::writeLog(QStringLiteral("openDB"), QStringLiteral("invalid or no kind in database"));
             if (!new3Copy)
-                deletions.push_back({idField, kind});
+                deletions.push_back({r.value(0), r.value(1)});
             return true;
         }
 
         if (i >= g.lines.size())
-            g.lines.resize(i + spareLines);
+            g.lines.emplace_back();
+        // Every field is written: the record of an earlier load is overwritten in place.
         lineRecord& L = g.lines[i];
-        L = lineRecord();
+        L.isPainted = false;
         L.id = id;
-        L.kind = shared(kind.toString());
+        L.kind = kind;
         L.Date = date;
-        L.confirm = r.at(3).toString();
+        L.confirm = r.text(3);
         if (L.confirm.contains(QLatin1Char('\'')))
             L.confirm = fixString(L.confirm);
         if (L.confirm.isEmpty()) {
-            blankReferences << idField;
+            blankReferences << r.value(0);
             L.confirm = QStringLiteral(" ");
         }
-        L.detail = r.at(4).toString();
+        L.detail = r.text(4);
         if (L.detail.contains(QLatin1Char('\'')))
             L.detail = fixString(L.detail);
-        L.In = globals::reallyConvNum(platform::storedNumber(r.at(5)).value_or(0), s.convFactor);
-        L.out = globals::reallyConvNum(platform::storedNumber(r.at(6)).value_or(0), s.convFactor);
-        const QVariant& typeNum = r.at(7);
-        L.Type = typeNum.isNull() ? QString() : cache.typeName(typeNum.toInt());
-        L.Memo = memoField.isNull() ? noColour : shared(unsaved ? stripUnsavedPrefix(memo) : memo);
-        const QVariant& tzefi = r.at(11);
-        L.isTzefi = !tzefi.isNull() && tzefi.toLongLong() != 0;
-        L.relate = qint16(r.at(10).toInt());
+        L.In = globals::reallyConvNum(r.storedNumber(5).value_or(0), s.convFactor);
+        L.out = globals::reallyConvNum(r.storedNumber(6).value_or(0), s.convFactor);
+        L.Type = r.isNull(7) ? QString() : cache.typeName(r.toInt(7));
+        L.balance = 0;
+        L.Memo = memoIsNull ? noColour : unsaved ? shared.of(stripUnsavedPrefix(memo)) : memo;
+        L.isTzefi = r.type(11) == Type::Integer ? r.integer(11) != 0
+                                                : !r.isNull(11) && r.value(11).toLongLong() != 0;
+        L.relate = qint16(r.toInt(10));
         ++i;
+        if (i % kProgressLines == 0) {
+            // A long read lets the window repaint and shows how far it has come; meanwhile the
+            // lines read so far are the loaded ones.
+            g.nLines = i;
+            setStatus(readingLinesProgress(i, count));
+        }
         return true;
     });
     g.nLines = i;

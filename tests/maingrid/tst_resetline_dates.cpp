@@ -1,6 +1,7 @@
 // Moving the reset line picks its line by the same date conditions the loader uses: a stored
 // date with a time part counts on its day, a date text that is empty or no date never carries the
-// marker, and after every move exactly one line is marked.
+// marker (also when it begins like the latest day on or before the reset date), and after every
+// move exactly one line is marked.
 #include "maingrid/ResetLine.h"
 #include "platform/Connection.h"
 #include "startup/Loader.h"
@@ -83,6 +84,15 @@ private slots:
         QTest::newRow("blank date text")
             << QStringList{lineWithDate("  ")}
             << QStringList{"2023-01-01=2=2024-03-01", "2024-03-31=8=2024-03-31"};
+        QTest::newRow("day past the month's end")
+            << QStringList{lineWithDate("2024-03-32")}
+            << QStringList{"2024-04-01=8=2024-04-01", "2024-03-31=8=2024-03-31"};
+        QTest::newRow("date and a word, after the reset line")
+            << QStringList{lineWithDate("2024-03-09 noon")}
+            << QStringList{"2024-03-09=4=2024-03-09", "2024-03-10=5=2024-03-10"};
+        QTest::newRow("date and a word, before every line")
+            << QStringList{lineWithDate("2022-12-31x")}
+            << QStringList{"2023-01-01=2=2024-03-01"};
         QTest::newRow("null date")
             << QStringList{"INSERT INTO dunmar (kind, date, \"in\", out, TypeNum, zee, memo) "
                            "VALUES ('-1', NULL, 0, 5, 1, ' ', 'ללא צבע')"}

@@ -258,6 +258,12 @@ private slots:
         QTest::newRow("number and text") << QVariant(QStringLiteral("12abc")) << false << false;
         QTest::newRow("real value") << QVariant(12.5) << false << true;
         QTest::newRow("integer value") << QVariant(qlonglong(3)) << false << true;
+        QTest::newRow("integer past int") << QVariant(qlonglong(5000000000)) << false << true;
+        QTest::newRow("negative integer") << QVariant(qlonglong(-40)) << false << true;
+        QTest::newRow("fraction value") << QVariant(2.5) << false << true;
+        QTest::newRow("tenth value") << QVariant(0.1) << false << true;
+        QTest::newRow("hebrew text") << QVariant(QStringLiteral("ללא צבע")) << false << false;
+        QTest::newRow("blob of a date") << QVariant(QByteArray("2024-03-15")) << false << false;
     }
 
     void storedValues()
@@ -275,6 +281,32 @@ private slots:
         QVERIFY(r);
         QCOMPARE(r->integer(QStringLiteral("d")) != 0, isDate);
         QCOMPARE(r->integer(QStringLiteral("n")) != 0, isNumeric);
+
+        // Read straight from the statement, the field gives what its QVariant gives.
+        const QVariant stored = c.scalar(QStringLiteral("SELECT v FROM t"));
+        struct Read {
+            QVariant value;
+            bool isNull = false;
+            QString text;
+            int toInt = 0;
+            std::optional<double> number;
+            QDate date;
+        };
+        QList<Read> reads;
+        c.forEachRow(QStringLiteral("SELECT v FROM t"), {}, [&](const platform::StatementRow& row) {
+            reads << Read{row.value(0), row.isNull(0), row.text(0), row.toInt(0),
+                          row.storedNumber(0), row.storedDate(0)};
+            return true;
+        });
+        QCOMPARE(reads.size(), 1);
+        const Read& read = reads.first();
+        QCOMPARE(read.value, stored);
+        QCOMPARE(read.isNull, stored.isNull());
+        QCOMPARE(read.text, stored.toString());
+        QCOMPARE(read.text.isNull(), stored.toString().isNull());
+        QCOMPARE(read.toInt, stored.toInt());
+        QCOMPARE(read.number, platform::storedNumber(stored));
+        QCOMPARE(read.date, platform::storedDate(stored));
     }
 
     void transactionRollsBackOnException()

@@ -110,6 +110,14 @@ class tst_loader : public QObject {
         loader = startup::Loader::of(*w);
         QVERIFY(loader);
     }
+    // Three lines, the second the reset line; the third (id 3, an expense of 2024-03-20) has
+    // the stored SQL literal in the field.
+    void openWithStoredValue(const QString& field, const QString& stored)
+    {
+        open(line("+1", "2024-03-01", 1, 0) + line("+1", "2024-03-02", 1, 0, Z)
+             + line("-1", "2024-03-20", 0, 1) + "UPDATE dunmar SET \"" + field + "\"=" + stored
+             + " WHERE id=3;");
+    }
     platform::Connection& cn() { return *w->state.cn; }
     QByteArray fileBytes()
     {
@@ -598,9 +606,7 @@ private slots:
         QFETCH(QVariant, read);
         testsupport::ScriptedResponder responder;
         // the value is on the one line after the reset line: a misread date would move the marker
-        open(line("+1", "2024-03-01", 1, 0) + line("+1", "2024-03-02", 1, 0, Z)
-             + line("-1", "2024-03-20", 0, 1) + "UPDATE dunmar SET \"" + field + "\"=" + stored
-             + " WHERE id=3;");
+        openWithStoredValue(field, stored);
         const bool damagedVerdict = cn().scalar(startup::Loader::badLinesCountSql("dunmar")).toInt() > 0;
         QCOMPARE(damagedVerdict, !read.isValid());
         const QVariant storedValue = cn().scalar("SELECT \"" + field + "\" FROM dunmar WHERE id=3");
@@ -623,6 +629,52 @@ private slots:
             QCOMPARE(L.In, read.toDouble());
         QCOMPARE(w->grid.iRowAboveRed, 2);
         QCOMPARE(markedIds(), QStringList{"2"});
+    }
+
+    // The other fields of a line as the loader reads them, whatever the file stores there:
+    // Null, a number where a text is kept, a text where a number is kept.
+    void oddlyStoredFields_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");   // SQL literal
+        QTest::addColumn<QVariant>("read");
+        QTest::newRow("reference null") << "confirm" << "NULL" << QVariant(" ");
+        QTest::newRow("reference number") << "confirm" << "123" << QVariant("123");
+        QTest::newRow("reference fraction") << "confirm" << "12.5" << QVariant("12.5");
+        QTest::newRow("reference hebrew") << "confirm" << "'שיק 7'" << QVariant("שיק 7");
+        QTest::newRow("detail null") << "detail" << "NULL" << QVariant("");
+        QTest::newRow("detail number") << "detail" << "7" << QVariant("7");
+        QTest::newRow("type null") << "TypeNum" << "NULL" << QVariant("");
+        QTest::newRow("type as text") << "TypeNum" << "'2'" << QVariant("t2");
+        QTest::newRow("type as real") << "TypeNum" << "2.0" << QVariant("t2");
+        QTest::newRow("relate null") << "relate" << "NULL" << QVariant(0);
+        QTest::newRow("relate as text") << "relate" << "'99'" << QVariant(99);
+        QTest::newRow("relate negative") << "relate" << "-1" << QVariant(-1);
+        QTest::newRow("forecast null") << "IndTzefi" << "NULL" << QVariant(false);
+        QTest::newRow("forecast as text") << "IndTzefi" << "'1'" << QVariant(true);
+        QTest::newRow("forecast word") << "IndTzefi" << "'x'" << QVariant(false);
+        QTest::newRow("forecast three") << "IndTzefi" << "3" << QVariant(true);
+        QTest::newRow("colour null") << "memo" << "NULL" << QVariant("ללא צבע");
+        QTest::newRow("colour") << "memo" << "'אדום'" << QVariant("אדום");
+        QTest::newRow("colour of a new line") << "memo" << "'newline אדום'" << QVariant("אדום");
+        QTest::newRow("amount as integer") << "out" << "40" << QVariant(40.0);
+    }
+    void oddlyStoredFields()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(QVariant, read);
+        testsupport::ScriptedResponder responder;
+        openWithStoredValue(field, stored);
+        QCOMPARE(loader->openDB(false), OpenDBResult::Loaded);
+        const lineRecord& L = w->grid.lines[loader->getLineIndexByID("3")];
+        const QHash<QString, QVariant> fields{
+            {"confirm", L.confirm}, {"detail", L.detail},         {"TypeNum", L.Type},
+            {"relate", int(L.relate)}, {"IndTzefi", L.isTzefi}, {"memo", L.Memo},
+            {"in", L.In},           {"out", L.out}};
+        QCOMPARE(fields.value(field), read);
+        QCOMPARE(L.Date, QDate(2024, 3, 20));
+        QCOMPARE(L.kind, QStringLiteral("-1"));
     }
 
     void noTypesIsAnError()
