@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -379,8 +380,13 @@ private slots:
         QVERIFY(rw.ready(ready));
         const QString pdf = rw.lw->env().data + QStringLiteral("/report.pdf");
         globals::printNextTo(pdf);
+        // The browser has ended the print when it says so, not when the file first has bytes:
+        // the window must not go away under a print still running.
+        QSignalSpy printed(rw.view(QStringLiteral("wbReport1"))->page(), &QWebEnginePage::pdfPrintingFinished);
         rw.click("cmdPrintPreview");
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!printed.isEmpty(), 30000);
+        QVERIFY(printed.first().value(1).toBool());
+        QVERIFY(QFileInfo(pdf).size() > 0);
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.waitForFinished(10000));
