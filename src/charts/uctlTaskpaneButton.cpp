@@ -9,12 +9,25 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 QImage loadButtonPicture(const QString& name)
 {
     return charts::loadProgramBitmap(QStringLiteral("images/taskpanes/buttons/") + name);
 }
+
+// The caption's font, and its space at the button's right: the icon and the gaps around it.
+QFont captionFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPointSize(11);
+    return font;
+}
+constexpr int kCaptionRightGap = 8;
+constexpr int kPressedShift = 2;
 
 QColor captionColour(qint16 state, const QColor& previous)
 {
@@ -110,6 +123,13 @@ void uctlTaskpaneButton::readProperties(const QVariantMap& bag)
     redraw();
 }
 
+int uctlTaskpaneButton::captionsWidth() const
+{
+    const QFontMetrics fm(captionFont());
+    const int text = std::max(fm.horizontalAdvance(m_caption), fm.horizontalAdvance(m_downCaption));
+    return text + kCaptionRightGap + iconPicture.width() + kPressedShift;
+}
+
 bool uctlTaskpaneButton::leaveTimerRunning() const
 {
     return timerLeave->isActive();
@@ -134,9 +154,7 @@ void uctlTaskpaneButton::redraw()
     QPainter p(&img);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     charts::drawNinePiece(p, stateBitmaps[currentState], QSize(w, h), kCornerPixels);
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(true);
-    font.setPointSize(11);
+    const QFont font = captionFont();
     p.setFont(font);
     const QColor text = captionColour(currentState, previousText);
     setProperty("captionColour", text);
@@ -145,11 +163,11 @@ void uctlTaskpaneButton::redraw()
     const QFontMetrics fm(font);
     const int cx = fm.horizontalAdvance(caption);
     const int cy = fm.height();
-    const int off = currentState == tbsPressed ? 2 : 0;
+    const int off = currentState == tbsPressed ? kPressedShift : 0;
     const int iw = iconPicture.width(), ih = iconPicture.height();
     if (!iconPicture.isNull())
         p.drawImage(QPoint(w - iw - 4 + off, (h - ih) / 2 + off), iconPicture);
-    p.drawText(QPoint(w - 8 - cx - iw + off, h / 2 - cy / 2 + off + fm.ascent()), caption);
+    p.drawText(QPoint(w - kCaptionRightGap - cx - iw + off, h / 2 - cy / 2 + off + fm.ascent()), caption);
     p.end();
     m_drawing = img;
     setMask(CreateRgnFromSelf(kBackColor));

@@ -49,6 +49,8 @@ public:
 
     // The text now drawn: the second caption of a checked toggle, else the caption.
     QString shownCaption() const;
+    // The narrowest width that draws either caption whole beside the icon, pressed or not.
+    int captionsWidth() const;
 
     // The stored properties ("Caption", "downCaption", "buttonType", "Enabled" as 0 / -1).
     // Reading a bag without "Enabled" gives a disabled button.

@@ -20,7 +20,10 @@ namespace consolidation {
 
 namespace {
 
-constexpr int kPaneWidth = 230;
+constexpr int kPaneWidth = 230;      // at least; wider when a caption needs it
+constexpr int kGroupInset = 10;      // between the pane's edges and its groups
+constexpr int kControlInset = 6;     // between a group's edges and its controls
+constexpr int kBelowPane = 4;        // between the task pane and the folded graph pane's bar
 constexpr int kButtonHeight = 26;
 constexpr int kSlideSteps = 14;
 
@@ -92,13 +95,19 @@ void frmBankReportMain::buildTaskPane()
     frameTaskPane = new QFrame(this);
     frameTaskPane->setObjectName(QStringLiteral("frameTaskPane"));
     frameTaskPane->setStyleSheet(QStringLiteral("#frameTaskPane { background: #3a4f7a; border: 1px solid #1d2a40 }"));
-    frameTaskPane->setFixedWidth(kPaneWidth);
     frameTaskPane->move(0, 4);
     cmdHideTaskPane = new QPushButton(QStringLiteral(">>"), frameTaskPane);
     cmdHideTaskPane->setObjectName(QStringLiteral("cmdHideTaskPane"));
-    cmdHideTaskPane->setGeometry(kPaneWidth - 36, 4, 30, 20);
 
-    const int inner = kPaneWidth - 20;
+    // The controls are made first and placed once the pane's width is known: wide enough for
+    // the longest caption of its buttons.
+    struct Placed {
+        QWidget* widget;
+        int y;
+        int height;
+    };
+    QVector<Placed> placed;
+    QVector<QFrame*> boxes;
     int y = 28;
     const auto group = [&](int index, const QString& title) {
         auto* box = new QFrame(frameTaskPane);
@@ -107,17 +116,18 @@ void frmBankReportMain::buildTaskPane()
         box->setMouseTracking(true);
         box->installEventFilter(this);
         groupBoxes[index] = box;
-        label(box, QStringLiteral("<b>") + title + QStringLiteral("</b>"))->setGeometry(6, 2, inner - 12, 20);
+        placed << Placed{label(box, QStringLiteral("<b>") + title + QStringLiteral("</b>")), 2, 20};
         box->move(6, y);
+        boxes << box;
         return box;
     };
     const auto place = [&](QFrame* box, QWidget* widget, int& gy, int height) {
         widget->setParent(box);
-        widget->setGeometry(6, gy, inner - 12, height);
+        placed << Placed{widget, gy, height};
         gy += height + 3;
     };
     const auto finish = [&](QFrame* box, int gy) {
-        box->resize(inner, gy + 4);
+        box->resize(0, gy + 4);
         y += gy + 4 + 8;
     };
 
@@ -182,6 +192,19 @@ void frmBankReportMain::buildTaskPane()
     picTaskpaneLogo->setObjectName(QStringLiteral("picTaskpaneLogo"));
     picTaskpaneLogo->setAlignment(Qt::AlignCenter);
     picTaskpaneLogo->setStyleSheet(QStringLiteral("color: #ffd75e; font-size: 14pt"));
+
+    int captions = 0;
+    for (const Placed& p : placed)
+        if (auto* b = qobject_cast<uctlTaskpaneButton*>(p.widget))
+            captions = std::max(captions, b->captionsWidth());
+    const int paneWidth = std::max(kPaneWidth, captions + 2 * kGroupInset + 2 * kControlInset);
+    const int inner = paneWidth - 2 * kGroupInset;
+    frameTaskPane->setFixedWidth(paneWidth);
+    cmdHideTaskPane->setGeometry(paneWidth - 36, 4, 30, 20);
+    for (QFrame* box : boxes)
+        box->resize(inner, box->height());
+    for (const Placed& p : placed)
+        p.widget->setGeometry(kControlInset, p.y, inner - 2 * kControlInset, p.height);
     picTaskpaneLogo->setGeometry(6, 0, inner, 40);
 
     // Until a page is shown these wait.
@@ -240,12 +263,23 @@ void frmBankReportMain::buildGraphPane()
     }
 }
 
+QSize frmBankReportMain::preferredSize() const
+{
+    const QFrame* lowest = groupBoxes[2];
+    const int paneHeight = lowest->y() + lowest->height() + kGroupInset;
+    return {1100, std::max(720, frameTaskPane->y() + paneHeight + kBelowPane + frameMinimizedGraphpane->height() + 2)};
+}
+
 void frmBankReportMain::Form_Resize()
 {
     const int W = width();
     const int H = height();
     const int paneTop = frameTaskPane->y();
-    const int graphReach = graphpaneShown && !taskPaneExtended ? H - frameGraphpane->y() : 0;
+    // The pane ends above the graph pane, or above its bar while it is folded, unless it was
+    // extended over the graphs.
+    const int barTop = H - frameMinimizedGraphpane->height() - 2;
+    const int graphReach = !graphpaneShown ? H - barTop + kBelowPane
+                                           : (!taskPaneExtended ? H - frameGraphpane->y() : 0);
     frameTaskPane->move(W - frameTaskPane->width() - 10, paneTop);
     frameTaskPane->resize(frameTaskPane->width(), std::max(0, H - paneTop - graphReach - 2));
     frameMinimizedTaskpane->setGeometry(W - frameMinimizedTaskpane->width() - 10, paneTop,

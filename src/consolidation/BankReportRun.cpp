@@ -1,5 +1,6 @@
 #include "consolidation/BankReportRun.h"
 
+#include "consolidation/TransferWrite.h"
 #include "model/CfxSchema.h"
 #include "model/LineOrder.h"
 #include "model/Trace.h"
@@ -36,8 +37,9 @@ void removeDatabaseFile(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-// Copies the lines of src into the merged lines table, zee set to k and the line's id kept as
-// its source id, and makes dunmar<k> the view of them under their own ids.
+// Copies the lines of src, attached to merged as "other", into the merged lines table, zee set
+// to k and the line's id kept as its source id, and makes dunmar<k> the view of them under their
+// own ids. The rows go from file to file inside SQLite, never through the program.
 void copyLines(platform::Connection& src, platform::Connection& merged, int k)
 {
     const QStringList present = src.columns(QStringLiteral("dunmar"));
@@ -48,15 +50,10 @@ void copyLines(platform::Connection& src, platform::Connection& merged, int k)
         selected << (c == QLatin1String("zee") ? QStringLiteral("?") : QLatin1Char('"') + c + QLatin1Char('"'));
         targets << (c == QLatin1String("id") ? QStringLiteral("sourceId") : c);
     }
-    QStringList marks;
-    for (int i = 0; i < targets.size(); ++i)
-        marks << QStringLiteral("?");
     const QString zee = QString::number(k);
-    merged.insertRowsFrom(src,
-                          QStringLiteral("SELECT %1 FROM dunmar").arg(selected.join(QLatin1Char(','))),
-                          targets.contains(QStringLiteral("zee")) ? QVariantList{zee} : QVariantList{},
-                          QStringLiteral("INSERT INTO dunmar (%1) VALUES (%2)")
-                              .arg(quotedList(targets), marks.join(QLatin1Char(','))));
+    merged.execute(QStringLiteral("INSERT INTO dunmar (%1) SELECT %2 FROM other.dunmar")
+                       .arg(quotedList(targets), selected.join(QLatin1Char(','))),
+                   targets.contains(QStringLiteral("zee")) ? QVariantList{zee} : QVariantList{});
     QStringList viewColumns{QStringLiteral("sourceId AS id")};
     for (const QString& c : kLineColumns.mid(1))
         viewColumns << QLatin1Char('"') + c + QLatin1Char('"');
@@ -130,7 +127,6 @@ RunResult runConsolidation(QVector<ListedFile>& files, const QDate& fromDate, co
     merged.execute(QStringLiteral("PRAGMA synchronous=OFF"));
     merged.execute(QStringLiteral("PRAGMA cache_size=-65536"));
     merged.execute(QStringLiteral("ALTER TABLE dunmar ADD COLUMN sourceId INTEGER"));
-    merged.begin();
     QVector<FileFigures> figures;
     QStringList shortNames;
     qint64 mostKinds = 0;
@@ -148,14 +144,21 @@ RunResult runConsolidation(QVector<ListedFile>& files, const QDate& fromDate, co
                 continue;
             const int k = int(figures.size());
             FileFigures f = readFileFigures(src, fromDate, nDays);
-            copyLines(src, merged, k);
             const qint64 kinds = src.scalar(QStringLiteral("SELECT COUNT(id) FROM category")).toLongLong();
+            {
+                // What this file puts into the merged database goes in whole or not at all.
+                AttachedFile attached(merged, file.path);
+                platform::Connection::Transaction tx(merged);
+                copyLines(src, merged, k);
+                if (kinds > mostKinds) {
+                    merged.execute(QStringLiteral("DELETE FROM category"));
+                    merged.execute(QStringLiteral("INSERT INTO category (id, category) SELECT id, category FROM other.category"));
+                }
+                tx.commit();
+            }
             if (kinds > mostKinds) {
                 mostKinds = kinds;
                 result.kindsFileIndex = k;
-                merged.execute(QStringLiteral("DELETE FROM category"));
-                merged.insertRowsFrom(src, QStringLiteral("SELECT id, category FROM category"), {},
-                                      QStringLiteral("INSERT INTO category (id, category) VALUES (?,?)"));
             }
             f.path = file.path;
             f.factor = file.factor;
@@ -167,13 +170,8 @@ RunResult runConsolidation(QVector<ListedFile>& files, const QDate& fromDate, co
             file.available = false;
             file.included = false;
             result.unreadable << file.path;
-            // What this file put into the merged database goes with it.
-            const QString k = QString::number(figures.size());
-            merged.execute(QStringLiteral("DROP VIEW IF EXISTS dunmar") + k);
-            merged.execute(QStringLiteral("DELETE FROM dunmar WHERE zee = ?"), {k});
         }
     }
-    merged.commit();
     merged.close();
     result.includedFileNames = includedNamesText(shortNames);
     result.report = consolidate(fromDate, nDays, std::move(figures));

@@ -2,6 +2,7 @@
 
 #include "charts/uctlTaskpaneButton.h"
 #include "consolidation/MergeList.h"
+#include "consolidation/ScreenFit.h"
 #include "forecast/EntryFieldRules.h"
 #include "model/Trace.h"
 #include "platform/Clock.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -74,7 +76,6 @@ frmBankReportMain::frmBankReportMain(frmMain& window) : QWidget(nullptr), w(wind
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(kTitle));
     setLayoutDirection(Qt::RightToLeft);
-    resize(1100, 720);
     askPasswordProc = [this](platform::Connection& conn, const QString& shortName) {
         // The typed text stays in a state of its own: never in the main window's.
         MainPublicState prompt;
@@ -84,6 +85,9 @@ frmBankReportMain::frmBankReportMain(frmMain& window) : QWidget(nullptr), w(wind
     };
     buildControls();
     connectControls();
+    // No taller or wider than the screen's free area, so the task pane's buttons stay in reach.
+    const QScreen* s = screen();
+    resize(s ? fitOnScreen(QRect(pos(), preferredSize()), s->availableGeometry()).size() : preferredSize());
 }
 
 frmBankReportMain::~frmBankReportMain()

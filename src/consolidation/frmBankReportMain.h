@@ -139,6 +139,9 @@ public:
 
     // Layout.
     void Form_Resize();
+    // The window's size when the screen has room: tall enough for the whole task pane above the
+    // folded graph pane's bar.
+    QSize preferredSize() const;
     void cmdHideTaskPane_Click();
     void cmdShowTaskPane_Click();
     void extendTaskPane();

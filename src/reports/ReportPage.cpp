@@ -47,6 +47,8 @@ QString styleRules(const PageLayout& l)
   @media screen {.hdrinnerdiv {overflow: scroll;}}
   .allhdrstbl {}
   .periodhdrstbl {table-layout:fixed;}
+  @media screen {.periodhdrstbl, .periodsumstbl {width: max-content;}}
+  @media screen {.periodnametd {white-space: nowrap; box-sizing: border-box; padding: 0 3px;}}
   .periodnametd {width: 67px; height: 20px; font-weight: bold; font-family: arial; font-size: 8pt;}
   .colnametd {width: 67px; height: 20px; font-family: arial; font-size: 8pt;}
 
@@ -119,9 +121,31 @@ function loadHandler()
       handle_load();
 }
 
+// On screen each column's header table and sums table are as wide as the wider of the two, so
+// that a header stands over its sums and no header runs into the next.
+function fit_columns()
+{
+  var hdrs = document.getElementById('divscr').querySelectorAll('.periodhdrstbl');
+  var sums = all('tblperiodsums');
+  var n = Math.min(hdrs.length, sums.length);
+  var i;
+  for (i = 0; i < n; i++) {
+      hdrs[i].style.width = '';
+      sums[i].style.width = '';
+  }
+  var widths = [];
+  for (i = 0; i < n; i++)
+      widths.push(Math.ceil(Math.max(hdrs[i].getBoundingClientRect().width, sums[i].getBoundingClientRect().width)));
+  for (i = 0; i < n; i++) {
+      hdrs[i].style.width = widths[i] + 'px';
+      sums[i].style.width = widths[i] + 'px';
+  }
+}
+
 function handle_load()
 {
   if (alreadyLoadedOnce == 0) return;
+  fit_columns();
   // The names column is as wide as its table: the corner above it clips its wide inner block.
   var namesWidth = all('%2')[0].offsetWidth;
   all('hdrsdatetopdiv').forEach(function (x) { x.style.width = namesWidth + 'px'; });

@@ -1,9 +1,11 @@
 // The consolidation's plain rules: the palette of the files, the half-even roundings and the
 // print blocks, the conversion label, the page events checked against the report, the command
-// lines of the copies, and the choice of the merged kinds and types.
+// lines of the copies, the choice of the merged kinds and types, and the window's place on a
+// screen.
 #include "consolidation/BankReportMath.h"
 #include "consolidation/CellEvents.h"
 #include "consolidation/MergedKinds.h"
+#include "consolidation/ScreenFit.h"
 
 #include <QtTest>
 
@@ -28,6 +30,8 @@ private slots:
     void kindChoice();
     void types_data();
     void types();
+    void screenFit_data();
+    void screenFit();
 };
 
 void tst_bankreportlogic::palette_data()
@@ -198,6 +202,28 @@ void tst_bankreportlogic::types()
 {
     QFETCH(QVector<TypeSet>, sets);
     QTEST(typesIdentical(sets), "identical");
+}
+
+void tst_bankreportlogic::screenFit_data()
+{
+    QTest::addColumn<QRect>("wanted");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("fitted");
+    const QRect screen(0, 0, 1280, 984);   // a 1280x1024 screen less a 40-pixel panel
+    QTest::newRow("fits: kept") << QRect(10, 20, 1100, 756) << screen << QRect(10, 20, 1100, 756);
+    QTest::newRow("taller: shrunk") << QRect(0, 0, 1100, 1100) << screen << QRect(0, 0, 1100, 984);
+    QTest::newRow("below the edge: moved up") << QRect(100, 400, 1100, 756) << screen << QRect(100, 228, 1100, 756);
+    QTest::newRow("panel at the top") << QRect(0, 0, 1100, 756) << QRect(0, 40, 1280, 984) << QRect(0, 40, 1100, 756);
+    QTest::newRow("small screen") << QRect(0, 0, 1100, 756) << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
+    QTest::newRow("second screen") << QRect(0, 0, 1100, 756) << QRect(1280, 0, 1024, 768) << QRect(1280, 0, 1024, 756);
+    QTest::newRow("no screen") << QRect(0, 0, 1100, 756) << QRect() << QRect(0, 0, 1100, 756);
+}
+
+void tst_bankreportlogic::screenFit()
+{
+    QFETCH(QRect, wanted);
+    QFETCH(QRect, available);
+    QTEST(fitOnScreen(wanted, available), "fitted");
 }
 
 QTEST_GUILESS_MAIN(tst_bankreportlogic)

@@ -15,6 +15,7 @@
 #include "support/TestEnv.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +142,7 @@ private slots:
     void listCommands();
     void emptyListShowsTheInitialPage();
     void graphPaneAndRender();
+    void fitsTheScreenWithEveryButtonInReach();
 };
 
 void tst_bankreportwindow::repliesAndPageClicks()
@@ -324,5 +326,64 @@ void tst_bankreportwindow::graphPaneAndRender()
     QCOMPARE(f.window->wb->width(), pageWidth);
 }
 
-QTEST_MAIN(tst_bankreportwindow)
+// The window opens on a 1280x1024 screen: inside its free area, the whole task pane shown
+// (every button inside the pane and the window) and every caption drawn whole in its button.
+void tst_bankreportwindow::fitsTheScreenWithEveryButtonInReach()
+{
+    Fixture f({fileSql(1000, 12500), fileSql(200, 3000)});
+    f.window = frmBankReportMain::load(*f.w);
+    QSignalSpy ready(f.window.data(), &frmBankReportMain::pageReady);
+    QVERIFY(ready.wait(30000));
+    QVERIFY(QTest::qWaitForWindowExposed(f.window));
+    const QRect screen = f.window->screen()->availableGeometry();
+    QCOMPARE(screen.size(), QSize(1280, 1024));
+    QVERIFY2(screen.contains(f.window->frameGeometry()),
+             qPrintable(QStringLiteral("window %1,%2 %3x%4").arg(f.window->x()).arg(f.window->y())
+                            .arg(f.window->width()).arg(f.window->height())));
+    const auto within = [&](QWidget* widget, QWidget* outer) {
+        return outer->rect().contains(QRect(widget->mapTo(outer, QPoint(0, 0)), widget->size()));
+    };
+    const QList<uctlTaskpaneButton*> buttons = f.window->frameTaskPane->findChildren<uctlTaskpaneButton*>();
+    QVERIFY(buttons.contains(f.window->cmdClose) && buttons.contains(f.window->chkShowIncomeAndExpenseCols));
+    for (uctlTaskpaneButton* b : buttons) {
+        QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+        QVERIFY2(within(b, f.window->frameTaskPane) && within(b, f.window), qPrintable(b->objectName()));
+        // nothing lies over it: a click on its drawn shape reaches it
+        QRect shape = b->rect();
+        if (!b->mask().isEmpty()) {
+            shape = QRect();
+            for (const QRect& part : b->mask())
+                if (part.width() * part.height() > shape.width() * shape.height())
+                    shape = part;
+        }
+        QCOMPARE(f.window->childAt(b->mapTo(f.window, shape.center())), b);
+        QVERIFY2(b->captionsWidth() <= b->width(),
+                 qPrintable(QStringLiteral("%1: %2 wide for captions of %3")
+                                .arg(b->objectName()).arg(b->width()).arg(b->captionsWidth())));
+    }
+    QVERIFY(f.window->chkShowIncomeAndExpenseCols->getState() == tbsChecked);
+    QVERIFY(testsupport::saveWindowPng(f.window, testsupport::rendersDir() + QStringLiteral("/consolidation-screen.png")));
+}
+
+// The tests run on one offscreen screen of 1280x1024 pixels.
+int main(int argc, char** argv)
+{
+    const QString config = QDir::temp().filePath(QStringLiteral("tst_bankreportwindow-screen-%1.json")
+                                                     .arg(QCoreApplication::applicationPid()));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1280, "height": 1024,
+                                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+               < 0)
+        return 1;
+    file.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config));
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_bankreportwindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    const int failed = QTest::qExec(&test, argc, argv);
+    QFile::remove(config);
+    return failed;
+}
 #include "tst_bankreportwindow.moc"

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -86,6 +87,29 @@ bool painted(QWidget* view)
             if (image.pixel(x, y) != first)
                 return true;
     return false;
+}
+
+// What is wrong with the screen part's column headers, one line per fault (none: empty): a
+// header's text that runs out of its cell, or a header table that does not stand exactly over
+// its column's sums.
+QString headerFaults(QWebEngineView* view)
+{
+    return js(view, QStringLiteral(R"((function(){
+var d=document.getElementById('divscr');
+var hdrs=d.querySelectorAll('.periodhdrstbl'), sums=d.querySelectorAll('[id="tblperiodsums"]');
+var out=[];
+if (hdrs.length<2 || hdrs.length!=sums.length) out.push('columns '+hdrs.length+' headers, '+sums.length+' sums');
+for (var i=0;i<Math.min(hdrs.length,sums.length);i++){
+  var cell=hdrs[i].rows[0].cells[0], c=cell.getBoundingClientRect();
+  var r=document.createRange(); r.selectNodeContents(cell); var t=r.getBoundingClientRect();
+  var h=hdrs[i].getBoundingClientRect(), s=sums[i].getBoundingClientRect();
+  if (t.left<c.left-0.5 || t.right>c.right+0.5 || t.height>c.height+0.5)
+    out.push(i+' "'+cell.innerText+'" text '+t.left+'..'+t.right+' cell '+c.left+'..'+c.right);
+  if (Math.abs(h.left-s.left)>0.5 || Math.abs(h.right-s.right)>0.5)
+    out.push(i+' header '+h.left+'..'+h.right+' sums '+s.left+'..'+s.right);
+}
+return out.join('\n');})())"))
+        .toString();
 }
 
 QString readFile(const QString& path)
@@ -275,6 +299,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rw.r->isEnabled(), 20000);
     }
 
+    // With many periods every column header keeps its text inside its cell and stands over its
+    // own column of sums, in both views.
+    void headersFitTheirColumns_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("view");
+        for (const char* period : {"m", "w", "d"})
+            for (const char* view : {"wbReport1", "wbReport0"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(period), QLatin1String(view))))
+                    << period << view;
+    }
+    void headersFitTheirColumns()
+    {
+        QFETCH(QString, period);
+        QFETCH(QString, view);
+        ReportWindow rw(period);
+        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        QVERIFY(rw.ready(ready));
+        if (view == QLatin1String("wbReport0"))
+            rw.click("optKindsOrTypes0");
+        QWebEngineView* page = rw.view(view);
+        QTRY_VERIFY_WITH_TIMEOUT(!js(page, QStringLiteral("document.getElementById('divscr').querySelector('[id=\"sums\"]')"
+                                                          ".style.height"))
+                                      .toString()
+                                      .isEmpty(),
+                                 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(headerFaults(page), QString(), 10000);
+    }
+
     // Save proposes the report's name and writes the page as shown (hidden rows kept), UTF-8.
     void savesNamedPage()
     {
@@ -327,8 +380,13 @@ private slots:
         QVERIFY(rw.ready(ready));
         const QString pdf = rw.lw->env().data + QStringLiteral("/report.pdf");
         globals::printNextTo(pdf);
+        // The browser has ended the print when it says so, not when the file first has bytes:
+        // the window must not go away under a print still running.
+        QSignalSpy printed(rw.view(QStringLiteral("wbReport1"))->page(), &QWebEnginePage::pdfPrintingFinished);
         rw.click("cmdPrintPreview");
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!printed.isEmpty(), 30000);
+        QVERIFY(printed.first().value(1).toBool());
+        QVERIFY(QFileInfo(pdf).size() > 0);
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.waitForFinished(10000));
