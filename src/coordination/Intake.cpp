@@ -66,10 +66,9 @@ bool Coordination::resetBankInfo()
     setBankInfoLabelCaption();
     platform::Connection& cn = *w.state.cn;
     // A file never bound has neither field: there is nothing to undo in it.
-    const bool bound = cn.scalar(QStringLiteral(
-                           "SELECT COUNT(*) FROM pragma_table_info('Defaults') "
-                           "WHERE name IN ('iBank','AccountNum')")).toInt() == 2;
-    if (!bound)
+    const QString defaults = QStringLiteral("Defaults");
+    if (!cn.columnExists(defaults, QStringLiteral("iBank"))
+        || !cn.columnExists(defaults, QStringLiteral("AccountNum")))
         return true;
     try {
         platform::Connection::Transaction t(cn);
@@ -116,6 +115,7 @@ void Coordination::storeAccount(const QString& account)
     } catch (const platform::DbError& e) {
         p.log(e.message());
     }
+    setBankInfoLabelCaption();
 }
 
 void Coordination::bindAccount(const QString& account)
@@ -203,7 +203,6 @@ void Coordination::processDownloadedData()
             bindAccount(chosen);
         } else if (const auto renamed = renamedAccount(bankDb, w.state.selectedAccount)) {
             storeAccount(*renamed);
-            setBankInfoLabelCaption();   // the label named the old number
         }
         rows = readAccountRows(bankDb, bank, w.state.selectedAccount);
         if (rows.isEmpty()) {
@@ -223,7 +222,6 @@ void Coordination::processDownloadedData()
                 return;
             }
             storeAccount(chosen);
-            setBankInfoLabelCaption();
             rows = readAccountRows(bankDb, bank, chosen);
         }
     } catch (const platform::DbError& e) {
