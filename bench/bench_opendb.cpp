@@ -3,7 +3,7 @@
 // read as a C type. The two run in turn within one iteration, so the machine's load falls on
 // both alike; the counters give both times and their ratio (goal: the load within 3x the bare
 // read). Repetitions report min and median. The memory benchmark gives the peak resident size a
-// loaded file adds over the window before the load (goal: at most 40 MB); run it alone, in a
+// loaded file adds over the window with an empty file loaded (goal: at most 40 MB); run it alone, in a
 // process of its own, for a figure that memory freed by the other benchmarks does not hide.
 // The linearity benchmark loads files of 10,000 and 100,000 lines, and of 1,000,000 with
 // "--million".
@@ -133,24 +133,35 @@ qint64 procStatusKb(const char* field)
     return -1;
 }
 
-// Peak resident memory of one load of the file (of range(0) lines) over the resident size of
-// the window before it.
+// Peak resident memory of one load of the file (of range(0) lines) over the same window with
+// an empty file loaded and painted: a file of one line, the least the program loads.
 void BM_LoadPeakMemory(benchmark::State& st)
 {
     const QString path = bench::largeFilePath(int(st.range(0)));
+    const QString empty = bench::largeFilePath(1);
     for (auto _ : st) {
-        LoadedMain m(path);
+        LoadedMain m(empty);
+        if (!m.load(false))
+            st.SkipWithError("the empty file did not load");
+        m.w.state.cn->close();
+        m.w.state.cn->open(path);
         QFile reset(QStringLiteral("/proc/self/clear_refs"));
         if (reset.open(QIODevice::WriteOnly))
             reset.write("5");   // restarts the peak at the present size
         reset.close();
         const qint64 before = procStatusKb("VmRSS:");
-        m.load(false);
+        const qint64 anonBefore = procStatusKb("RssAnon:");
+        const qint64 fileBefore = procStatusKb("RssFile:");
+        if (!m.load(false))
+            st.SkipWithError("the file did not load");
         const qint64 peak = procStatusKb("VmHWM:");
         const qint64 after = procStatusKb("VmRSS:");
-        st.counters["peak_mb_over_window"] = double(peak - before) / 1024.0;
+        st.counters["peak_mb_over_empty"] = double(peak - before) / 1024.0;
         // the peak is at least what stays: a smaller peak means it was not restarted
-        st.counters["kept_mb_over_window"] = double(after - before) / 1024.0;
+        st.counters["kept_mb_over_empty"] = double(after - before) / 1024.0;
+        // what stays, split into the process's own memory and the pages of mapped files
+        st.counters["kept_anon_mb"] = double(procStatusKb("RssAnon:") - anonBefore) / 1024.0;
+        st.counters["kept_file_mb"] = double(procStatusKb("RssFile:") - fileBefore) / 1024.0;
     }
 }
 

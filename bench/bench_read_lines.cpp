@@ -60,7 +60,7 @@ int readWithConnection(platform::Connection& cn, const QString& sql)
     int n = 0;
     lineRecord rec;
     cn.forEach(sql, {}, [&](const platform::Row& r) {
-        rec.id = r.text("id");
+        rec.id = r.text("id").toLongLong();
         rec.kind = r.text("kind");
         rec.Date = QDate::fromString(r.text("date"), Qt::ISODate);
         rec.confirm = r.text("confirm");
@@ -91,7 +91,7 @@ int readBare(sqlite3* db, const QString& sql)
     int n = 0;
     lineRecord rec;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        rec.id = columnText(st, 0);
+        rec.id = sqlite3_column_int64(st, 0);
         rec.kind = columnText(st, 1);
         rec.Date = QDate::fromString(columnText(st, 2), Qt::ISODate);
         rec.confirm = columnText(st, 3);

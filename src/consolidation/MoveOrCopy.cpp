@@ -119,11 +119,9 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
         if (m->textMatrix(r, maingrid::colMark) == QLatin1String("v"))
             continue;   // a coordinated line stays where its bank row is
         const lineRecord& line = w.grid.lines[r - 1];
-        bool ok = false;
-        const qint64 id = line.id.trimmed().toLongLong(&ok);
-        if (!ok)
+        if (line.id == lineRecord::noId)
             continue;
-        candidates.append({id, line.kind, line.Date, line.Type, line.out});
+        candidates.append({line.id, line.kind, line.Date, line.Type, line.out});
     }
     const MoveOrCopyPlan plan = planMoveOrCopy(
         candidates, isMove, w.state.ipusDate, target,

@@ -85,7 +85,7 @@ void Coordination::checkForUnconfirmedRows()
         const lineRecord& L = g.lines[r - 1];
         if (m->textMatrix(r, colMark) == QLatin1String("v") || m->rowHeight(r) < 1 || L.Date > target)
             continue;
-        ids << L.id.trimmed().toLongLong();
+        ids << L.id;
     }
     p.log(QStringLiteral("unconfirmed lines: ") + QString::number(ids.size()));
     if (ids.isEmpty()) {
@@ -160,7 +160,7 @@ void Coordination::compareFinalBalances()
         finalBalancesDontMatch();
         return;
     case FinalVerdict::Agree:
-        plan.newResetId = g.lines[mainRow - 1].id.trimmed().toLongLong();
+        plan.newResetId = g.lines[mainRow - 1].id;
         break;
     case FinalVerdict::RoundingLine:
         plan.rounding = RoundingLine{newIpusDate, d > 0};

@@ -62,7 +62,7 @@ void Coordination::setInOutAndDate(int index, double in, double out, const QDate
     lineRecord& L = w.grid.lines[index];
     w.connections.executeSQL(p.name(),
                              QStringLiteral("UPDATE tempDunmar SET \"in\"=?, \"out\"=?, date=? WHERE id=?"),
-                             {in, out, date.toString(Qt::ISODate), L.id.trimmed().toLongLong()});
+                             {in, out, date.toString(Qt::ISODate), L.id});
     L.In = in;
     L.out = out;
     L.Date = date;
@@ -77,7 +77,7 @@ void Coordination::setTheDate(int index, const QDate& date)
     TracedProc p(QStringLiteral("setTheDate"));
     lineRecord& L = w.grid.lines[index];
     w.connections.executeSQL(p.name(), QStringLiteral("UPDATE tempDunmar SET date=? WHERE id=?"),
-                             {date.toString(Qt::ISODate), L.id.trimmed().toLongLong()});
+                             {date.toString(Qt::ISODate), L.id});
     L.Date = date;
     w.msfgMain->setTextMatrix(index + 1, colDate, shortDateText(date));
 }
@@ -104,7 +104,7 @@ void Coordination::cmdCoordinate_Click()
     auto addLink = [&] {
         RowLink link;
         for (int i : lines)
-            link.lineIds << qint32(g.lines[i].id.trimmed().toInt());
+            link.lineIds << g.lines[i].id32().value_or(0);
         link.bankRows = bankMarks;
         g.rowLinks.append(link);
         linked = true;
@@ -203,7 +203,7 @@ void Coordination::cmdCoordinate_Click()
             QString refusal;
             for (int i : lines) {
                 const lineRecord& L = g.lines[i];
-                if ((L.out == 0) != linesIncome && L.id.trimmed().toInt() != g.balancingLineID) {
+                if ((L.out == 0) != linesIncome && L.id != g.balancingLineID) {
                     refusal = kCannotJoinSides;
                     break;
                 }
@@ -233,12 +233,12 @@ void Coordination::cmdCoordinate_Click()
                             d > 0 ? QStringLiteral("+0") : QStringLiteral("-0"), d > 0 ? 1 : 2});
                 for (int i : lines)
                     cn.execute(QStringLiteral("UPDATE tempDunmar SET zee='coord9' WHERE id=?"),
-                               {g.lines[i].id.trimmed().toLongLong()});
+                               {g.lines[i].id});
                 saveCopy();
                 for (int i : lines)
                     cn.execute(QStringLiteral("UPDATE tempDunmar SET date=? WHERE id=?"),
                                {coordinationDate.toString(Qt::ISODate),
-                                g.lines[i].id.trimmed().toLongLong()});
+                                g.lines[i].id});
                 t.commit();
             }
             g.copyOfPaintedIDs = g.paintedIDs.value_or(QSet<QString>());
@@ -264,7 +264,7 @@ void Coordination::completeHandlingMultipleDunmarLines(const QList<int>& lines, 
     auto& g = w.grid;
     RowLink link;
     for (int i : lines)
-        link.lineIds << qint32(g.lines[i].id.trimmed().toInt());
+        link.lineIds << g.lines[i].id32().value_or(0);
     link.bankRows = {bankRow};
     {
         platform::Connection::Transaction t(*w.state.cn);

@@ -257,7 +257,7 @@ void Coordination::buildNewFile()
                    {opening > 0 ? opening : 0.0, opening > 0 ? 0.0 : -opening,
                     first.date.addDays(-1).toString(Qt::ISODate),
                     opening >= 0 ? QStringLiteral("+0") : QStringLiteral("-0"), opening >= 0 ? 1 : 2,
-                    w.grid.lines.first().id.trimmed().toLongLong()});
+                    w.grid.lines.first().id});
         for (int i = 0; i < last; ++i) {
             const BankRow& b = bankRows[i];
             const bool income = b.out == 0;

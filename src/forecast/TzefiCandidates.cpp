@@ -31,7 +31,7 @@ QVector<TzefiCandidate> gridCandidates(const QVector<lineRecord>& lines, qsizety
         const lineRecord& l = lines[i];
         if (isIncomeLine(l) != isIncome || !l.isTzefi || !(l.Date > ipusDate))
             continue;
-        found.append({l.id, l.kind, l.Date, l.detail, l.In, l.out, i});
+        found.append({l.idText(), l.kind, l.Date, l.detail, l.In, l.out, i});
     }
     return found;
 }

@@ -52,7 +52,7 @@ void ForecastLines::cmdTzefi_Click()
                 platform::Connection::Transaction t(cn);
                 for (TzefiStatement s : change.statements)
                     w.connections.executeSQL(p.name(), tzefiStatementSql(s, g.tableName),
-                                             {line.id.trimmed().toLongLong()});
+                                             {line.id});
                 t.commit();
             } catch (const platform::DbError& e) {
                 p.log(QStringLiteral("error: ") + e.message());

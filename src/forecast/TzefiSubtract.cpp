@@ -106,7 +106,7 @@ void ForecastLines::cmdSubtractFromTzefi_Click()
                             + (isIncome ? QStringLiteral(" set [in] = ?") : QStringLiteral(" set [out] = ?"))
                             + QStringLiteral(" WHERE id = ?");
         try {
-            w.connections.executeSQL(p.name(), sql, {d, forecast.id.trimmed().toLongLong()});
+            w.connections.executeSQL(p.name(), sql, {d, forecast.id.toLongLong()});
         } catch (const platform::DbError& e) {
             // the reload below puts the grid back as the file holds it
             p.log(QStringLiteral("error: ") + e.message());

@@ -137,7 +137,7 @@ void CellCommit::commitAmount(Ctx& c, bool isIncome)
             params << typeNum;
         }
         sql += QStringLiteral(" WHERE id = ?");
-        params << c.line.id.toLongLong();
+        params << c.line.id;
         if (!exec(sql, params)) {
             g->setText(FormatSum(storedThis));
             return;

@@ -251,7 +251,7 @@ void CellCommit::commitType(Ctx& c)
     if (c.onNewLine)
         return;
     if (!exec(QStringLiteral("UPDATE %1 set TypeNum = ? WHERE id = ?").arg(table()),
-              {n, c.line.id.toLongLong()})) {
+              {n, c.line.id})) {
         g->setText(c.line.Type);
         return;
     }
@@ -283,7 +283,7 @@ void CellCommit::commitKind(Ctx& c)
     }
     if (!c.onNewLine
         && !exec(QStringLiteral("UPDATE %1 set kind = ? WHERE id = ?").arg(table()),
-                 {newKind, c.line.id.toLongLong()})) {
+                 {newKind, c.line.id})) {
         g->setText(shownStored);
         return;
     }
@@ -330,7 +330,7 @@ void CellCommit::commitDate(Ctx& c)
     }
     if (!c.onNewLine
         && !exec(QStringLiteral("UPDATE %1 set [date] = ? WHERE id = ?").arg(table()),
-                 {d.toString(Qt::ISODate), c.line.id.toLongLong()})) {
+                 {d.toString(Qt::ISODate), c.line.id})) {
         g->setText(storedText());
         return;
     }
@@ -364,7 +364,7 @@ void CellCommit::commitText(Ctx& c, bool isConfirm)
     if (!c.onNewLine
         && !exec(QStringLiteral("UPDATE %1 set %2 = ? WHERE id = ?")
                      .arg(table(), isConfirm ? QStringLiteral("confirm") : QStringLiteral("detail")),
-                 {t.value, c.line.id.toLongLong()})) {
+                 {t.value, c.line.id})) {
         g->setText(stored);
         return;
     }

@@ -147,7 +147,7 @@ bool DeleteLines::deleteRows(int fromRow, int toRow, bool isMoving)
     auto& g = w.grid;
     FlexGrid* m = w.msfgMain;
     const int above = std::max(fromRow - 2, 0);
-    g.theID = above < g.lines.size() ? g.lines[above].id : QString();
+    g.theID = above < g.lines.size() ? g.lines[above].idText() : QString();
     g.theOffset = fromRow - m->topRow();
 
     const bool everyRow = fromRow == 1 && toRow == m->rows() - 1;
@@ -184,9 +184,9 @@ bool DeleteLines::deleteRows(int fromRow, int toRow, bool isMoving)
                 continue;
             const lineRecord& line = g.lines[r - 1];
             if (line.isPainted && bankShown)
-                unpainted << line.id;
-            p.log(sql + QStringLiteral(" [") + line.id + QLatin1Char(']'));
-            cn.execute(sql, {line.id.trimmed().toLongLong()});
+                unpainted << line.idText();
+            p.log(sql + QStringLiteral(" [") + line.idText() + QLatin1Char(']'));
+            cn.execute(sql, {line.id});
         }
         t.commit();
     } catch (const platform::DbError& e) {

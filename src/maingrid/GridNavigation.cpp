@@ -133,9 +133,7 @@ int GridNavigation::getLineIndexByID(qint32 lineID) const
         from = 0;
     int result = -1;
     for (int i = from; i < g.nLines && i < g.lines.size(); ++i) {
-        bool ok = false;
-        const qint32 id = g.lines[i].id.trimmed().toInt(&ok);
-        if (ok && id == lineID) {
+        if (g.lines[i].id32() == lineID) {
             result = i;
             break;
         }
@@ -316,10 +314,9 @@ void GridNavigation::updateDisplay()
             unhighlightRowLinks();
             const int i = row - 1;
             if (m->textMatrix(row, colMark) == QLatin1String("v") && i >= 0 && i < g.lines.size()) {
-                bool ok = false;
-                const qint32 id = g.lines[i].id.trimmed().toInt(&ok);
-                for (int k = 0; ok && k < w.grid.rowLinks.size(); ++k) {
-                    if (w.grid.rowLinks[k].lineIds.contains(id)) {
+                const std::optional<qint32> id = g.lines[i].id32();
+                for (int k = 0; id && k < w.grid.rowLinks.size(); ++k) {
+                    if (w.grid.rowLinks[k].lineIds.contains(*id)) {
                         highlightRowLink(k);
                         break;
                     }
@@ -398,9 +395,7 @@ void GridNavigation::restoreLeftCellColours()
     if (L.isPainted && col != colBalance) {
         m->setCellBackColor(m->cellBackColor(row, colMark));
     } else {
-        bool ok = false;
-        const qint32 id = L.id.trimmed().toInt(&ok);
-        const int someColor = ok && id == g.balancingLineID
+        const int someColor = L.id32() == g.balancingLineID
                                   ? fromQColor(display::balancingLineColor)
                                   : getMainRowBackColor(iLine);
         int back = someColor;

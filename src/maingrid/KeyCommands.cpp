@@ -234,7 +234,7 @@ void KeyCommands::toggleRelate()
             try {
                 w.state.cn->execute(QStringLiteral("UPDATE ") + table
                                         + QStringLiteral(" set [relate]=? WHERE id = ?"),
-                                    {int(*next), line.id.trimmed().toLongLong()});
+                                    {int(*next), line.id});
             } catch (const platform::DbError& e) {
                 p.log(QStringLiteral("error: ") + e.message());
                 line.relate = before;

@@ -92,7 +92,7 @@ void Marking::togglePaint(bool isConfirmed)
             != platform::MsgResult::Yes)
             return;
         g.alreadyAsked = true;
-        const int link = linkOfLine(g.rowLinks, qint32(line.id.trimmed().toInt())) + 1;
+        const int link = linkOfLine(g.rowLinks, line.id32().value_or(0)) + 1;
         if (link > 0 && cancelRowLinkProc) {
             cancelRowLinkProc(link);
             w.msfgBank->setRedraw(true);
@@ -124,11 +124,11 @@ void Marking::togglePaint(bool isConfirmed)
         if (!isConfirmed) {
             if (!g.paintedIDs)
                 g.paintedIDs.emplace();
-            g.paintedIDs->insert(line.id);
+            g.paintedIDs->insert(line.idText());
         }
     } else if (m->textMatrix(row, colMark).isEmpty()) {
         if (g.paintedIDs)
-            g.paintedIDs->remove(line.id);
+            g.paintedIDs->remove(line.idText());
     } else {
         m->setCellBackColor(row, colMark, fromQColor(display::markColumnColor));
     }
@@ -162,7 +162,7 @@ void Marking::refreshMainSummaryLabels()
         // Only the lines the grid shows count; an id no row carries adds nothing.
         int index = -1;
         for (int i = 0; i < g.nLines && i < g.lines.size(); ++i)
-            if (g.lines[i].id == id) {
+            if (g.lines[i].idText() == id) {
                 index = i;
                 break;
             }

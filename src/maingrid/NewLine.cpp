@@ -151,7 +151,7 @@ void NewLine::cmdAdd_Click()
         g.lines.resize(g.nLines);
     lineRecord& r = g.lines[g.nLines - 1];
     r = lineRecord{};
-    r.id = QString::number(nextId);
+    r.id = nextId;
     r.Date = newLineDate;
     r.confirm = QStringLiteral(" ");
     r.detail = QStringLiteral(" ");
@@ -347,7 +347,7 @@ bool NewLine::maybeWriteNewLineToDB()
             return false;
         }
         startup::Connections::DBMsgBox(p.name(), QStringLiteral("here e"));
-        r.id = QString::number(newId);
+        r.id = newId;
         r.kind = c.kindStored;
         r.Date = date;
         r.confirm = confirm.isEmpty() ? QStringLiteral(" ") : confirm;

@@ -100,7 +100,7 @@ void ResetLine::cmdIpus_Click()
     m->SetFocus();
     w.call_msfgMainLeaveCell();
     const int i = std::max(m->row() - 1, 0);
-    g.theID = i < g.lines.size() ? g.lines[i].id : QString();
+    g.theID = i < g.lines.size() ? g.lines[i].idText() : QString();
     g.theOffset = m->row() - m->topRow();
     const int currentRow = m->row();
 

@@ -303,7 +303,7 @@ void TypeField::cmbColors_Click()
         const QString table = w.grid.linesTable();
         try {
             w.state.cn->execute(QStringLiteral("UPDATE %1 set [memo] = ? WHERE id = ?").arg(table),
-                                {name, line.id.toLongLong()});
+                                {name, line.id});
         } catch (const platform::DbError& e) {
             p.log(QStringLiteral("error: ") + e.message());
             platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ") + e.message(),

@@ -96,7 +96,7 @@ bool MoveDates::shiftLines(int months)
                 continue;   // a line without a date stays without one
             w.state.cn->execute(sql, {maingrid::shiftDateByMonths(line.Date, months)
                                           .toString(Qt::ISODate),
-                                      line.id.toLongLong()});
+                                      line.id});
         }
         t.commit();
     } catch (const std::exception& e) {

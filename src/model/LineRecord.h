@@ -3,9 +3,12 @@
 #include <QDate>
 #include <QString>
 
+#include <limits>
+#include <optional>
+
 struct lineRecord {
-    bool isPainted = false;   // marked by the user
-    QString id;               // dunmar.id as text
+    static constexpr qint64 noId = std::numeric_limits<qint64>::min();
+    qint64 id = noId;         // dunmar.id (a whole number in every loaded file); noId when empty
     QString kind;             // kind id, sign first ("+12", "-3")
     QDate Date;               // 1600-01-01 when stored Null; 1900-01-01 on the unsaved new line
     QString confirm;          // reference
@@ -15,8 +18,20 @@ struct lineRecord {
     QString Type;             // type name
     double balance = 0;       // running balance of the row
     QString Memo;             // colour name
-    bool isTzefi = false;     // forecast flag (IndTzefi)
     qint16 relate = 0;        // 0, -1 or 99
+    bool isTzefi = false;     // forecast flag (IndTzefi)
+    bool isPainted = false;   // marked by the user
+
+    // The id as text, as the current line and the marked lines keep it; empty when no line
+    // fills the record.
+    QString idText() const { return id == noId ? QString() : QString::number(id); }
+    // The id as the bank links and the balancing line hold it; none when it does not fit.
+    std::optional<qint32> id32() const
+    {
+        if (id < std::numeric_limits<qint32>::min() || id > std::numeric_limits<qint32>::max())
+            return std::nullopt;
+        return qint32(id);
+    }
 };
 
 inline const QDate emptyDate{1600, 1, 1};

@@ -89,7 +89,7 @@ MainRowCellArray mainRowCells(const lineRecord& line, double balance, RowTextCac
     auto cell = [&cells](int col) -> GridCell& { return cells[size_t(col - colMark)]; };
 
     QColor someColor;
-    if (line.id.toLongLong() == ctx.balancingLineID)
+    if (line.id == ctx.balancingLineID)
         someColor = display::balancingLineColor;
     else if (ctx.progMode == 0)
         someColor = QColor(255, 255, 255);

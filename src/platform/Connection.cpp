@@ -510,10 +510,6 @@ void Connection::openReadOnly(const QString& path)
     openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
 }
 
-namespace {
-constexpr qint64 kMappedBytes = qint64(1) << 30;
-}
-
 void Connection::openWithFlags(const QString& path, int flags)
 {
     close();
@@ -546,9 +542,6 @@ void Connection::openWithFlags(const QString& path, int flags)
         const QString mode = scalar(QStringLiteral("PRAGMA journal_mode")).toString();
         if (!(flags & SQLITE_OPEN_READONLY) && mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
             scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        // Pages are read from a mapping of the file rather than copied in one by one: a query
-        // that runs through every line of a large file costs no system call per page.
-        scalar(QStringLiteral("PRAGMA mmap_size=%1").arg(kMappedBytes));
     } catch (const DbError& e) {
         close();
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, e.message()));
@@ -656,7 +649,12 @@ QString StatementRow::text(int i) const
     switch (type(i)) {
     case Type::Text: {
         const QByteArrayView bytes = utf8(i);
-        return QString::fromUtf8(bytes.data(), bytes.size());
+        QString t = QString::fromUtf8(bytes.data(), bytes.size());
+        // The text is made with room for a character per byte: texts kept by the thousand
+        // (a file's details) give back what a non-Latin text leaves unused.
+        if (t.capacity() > t.size())
+            t.squeeze();
+        return t;
     }
     case Type::Integer:
         return QString::number(integer(i));

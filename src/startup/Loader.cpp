@@ -29,6 +29,7 @@
 #include <QFrame>
 #include <QHash>
 #include <QLabel>
+#include <QSet>
 #include <QTimer>
 
 using namespace maingrid;
@@ -325,17 +326,29 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     QDate lastDate = emptyDate;
     QByteArray lastDateText;   // the stored text of lastDate; lines come by date
 
+    // The line to return to and the marked lines, by the number their text names (a text that
+    // is not how a line's id is written names no line).
+    const auto idNamed = [](const QString& text) {
+        bool ok = false;
+        const qint64 n = text.toLongLong(&ok);
+        return ok && QString::number(n) == text ? n : lineRecord::noId;
+    };
+    qint64 theId = idNamed(g.theID);
+    QSet<qint64> markedBefore;
+    if (g.copyOfPaintedIDs)
+        for (const QString& marked : std::as_const(*g.copyOfPaintedIDs))
+            markedBefore.insert(idNamed(marked));
+
     s.cn->forEachRow(query, {}, [&](const platform::StatementRow& r) {
         using Type = platform::StatementRow::Type;
-        const QString id = r.text(0);
-        if (g.copyOfPaintedIDs) {
-            if (g.copyOfPaintedIDs->contains(id)) {
-                g.theID = id;
-                g.theOffset = 0;
-                g.copyOfPaintedIDs.reset();
-            }
+        const qint64 id = r.integer(0);   // every id is a whole number (checkLineIds)
+        if (g.copyOfPaintedIDs && markedBefore.contains(id)) {
+            g.theID = QString::number(id);
+            theId = id;
+            g.theOffset = 0;
+            g.copyOfPaintedIDs.reset();
         }
-        if (id == g.theID)
+        if (id == theId)
             m_theRow = i + 1;
         const bool memoIsNull = r.isNull(9);
         QString memo = memoIsNull ? QString() : shared.of(r, 9);
@@ -362,7 +375,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         if (!mainView() && zeeText && r.utf8(8) == QByteArrayView("coord0"))
             g.balancingLineID = qint32(r.value(0).toLongLong());
         if (mainView()) {
-            if (placement.onRecord(date, isZee, id, i)) {
+            if (placement.onRecord(date, isZee, isZee ? QString::number(id) : QString(), i)) {
                 platform::msgBox(QStringLiteral("more than one line with zee in database"),
                                  MsgButtons::OK, MsgIcon::None, QStringLiteral("דונמר"), false, &w);
                 dbMsg(QStringLiteral("openDB"), QStringLiteral("more than one line with zee in database"));
@@ -468,7 +481,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
             globals::writeLog(QStringLiteral("openDB"),
                               QStringLiteral("setting iRowAboveRed to ") + QString::number(row));
             g.iRowAboveRed = row;
-            g.ipusID = g.lines[row - 1].id;
+            g.ipusID = g.lines[row - 1].idText();
             s.ipusDate = g.lines[row - 1].Date;
             dbMsg(QStringLiteral("openDB"), QStringLiteral("putting ZEE_STRING"));
         }
@@ -795,7 +808,7 @@ int Loader::clipRowNum(int row) const
 int Loader::getLineIndexByID(const QString& id) const
 {
     for (int i = 0; i < w.grid.nLines; ++i)
-        if (w.grid.lines[i].id == id)
+        if (w.grid.lines[i].idText() == id)
             return i;
     return -1;
 }
@@ -852,12 +865,13 @@ void Loader::fillGrid()
 
     fillDayShades(g.lines, g.nLines, g.alternatingIndexes);
     double myBalance = 0;
+    const bool anyPainted = g.paintedIDs && !g.paintedIDs->isEmpty();
     for (int i = 0; i < g.nLines; ++i) {
         lineRecord& L = g.lines[i];
         grid->setRowHeight(i + 1, rowHeightTwips);
         myBalance = myBalance + L.In - L.out;
         L.balance = myBalance;
-        L.isPainted = g.paintedIDs && g.paintedIDs->contains(L.id);
+        L.isPainted = anyPainted && g.paintedIDs->contains(L.idText());
     }
     // A row's cells are made from its line when the row is first shown or touched: the texts of
     // the rows nobody looks at are never made.

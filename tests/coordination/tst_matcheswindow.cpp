@@ -149,7 +149,7 @@ private slots:
 
         // A line marked by hand before OK.
         const int marked = mainRowOf(QStringLiteral("מכירה ללקוח ב"));
-        w->grid.paintedIDs = QSet<QString>{w->grid.lines[marked - 1].id};
+        w->grid.paintedIDs = QSet<QString>{w->grid.lines[marked - 1].idText()};
         window->cmdOK->click();
         QCOMPARE(events, (QStringList{QStringLiteral("toggle %1 1").arg(marked),
                                       QStringLiteral("coordinate 5 %1").arg(supplier),

@@ -22,7 +22,7 @@ lineRecord line(const QString& id, const QDate& date, double in, double out, boo
                 const QString& detail = QStringLiteral("d"))
 {
     lineRecord l;
-    l.id = id;
+    l.id = id.toLongLong();
     l.kind = out != 0 ? QStringLiteral("-1") : QStringLiteral("+1");
     l.Date = date;
     l.detail = detail;

@@ -137,7 +137,7 @@ private slots:
         QTEST(r->text("memo"), "memo");
         QCOMPARE(r->text("date"), QStringLiteral("2024-04-12"));
         QCOMPARE(r->text("zee"), QStringLiteral(" "));
-        QCOMPARE(r->text("id"), w->grid.lines[row - 1].id);
+        QCOMPARE(r->text("id"), w->grid.lines[row - 1].idText());
         QCOMPARE(markedIds(), QStringList{"4"});
 
         // The next load strips the prefix.
@@ -169,7 +169,7 @@ private slots:
             const QString assigned =
                 cn().scalar("SELECT id FROM dunmar WHERE out = ?", {10.0 + n}).toString();
             QVERIFY(!assigned.isEmpty());
-            QCOMPARE(w->grid.lines[row - 1].id, assigned);
+            QCOMPARE(w->grid.lines[row - 1].idText(), assigned);
         }
         QCOMPARE(markedIds().size(), 1);
     }
@@ -259,7 +259,7 @@ private slots:
         QTEST(markedIds().join(','), "marked");
         QTEST(w->state.ipusDate, "ipusDate");
         QVERIFY(w->cmdIpus->isEnabled());
-        QCOMPARE(w->grid.lines[w->grid.iRowAboveRed - 1].id, markedIds().value(0));
+        QCOMPARE(w->grid.lines[w->grid.iRowAboveRed - 1].idText(), markedIds().value(0));
     }
 
     void updateIpusCases_data()

@@ -332,7 +332,7 @@ private slots:
     void linkedRowsHighlighted()
     {
         w->cmdCoordinate->setVisible(true);
-        const auto idOf = [&](int row) { return w->grid.lines[row - 1].id.toInt(); };
+        const auto idOf = [&](int row) { return int(w->grid.lines[row - 1].id); };
         w->grid.rowLinks = {RowLink{{idOf(5), idOf(6)}, {}}, RowLink{{idOf(7)}, {}}};
         for (int r : {5, 6, 7})
             m->setTextMatrix(r, colMark, QStringLiteral("v"));

@@ -188,7 +188,7 @@ void tst_find::matchSearchOnTheWindowMarksThePair()
     // A line below the reset line marked by hand.
     const int markedRow = w->grid.nLines;
     QVERIFY(markedRow != source && markedRow > w->grid.iRowAboveRed);
-    const QString marked = w->grid.lines[markedRow - 1].id;
+    const QString marked = w->grid.lines[markedRow - 1].idText();
     w->grid.paintedIDs = QSet<QString>{marked};
 
     testsupport::ScriptedResponder responder;

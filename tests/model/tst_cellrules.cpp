@@ -22,7 +22,7 @@ ClassificationModel model()
 lineRecord line(const QString& kind, double in, double out, const QString& type)
 {
     lineRecord l;
-    l.id = "1";
+    l.id = 1;
     l.kind = kind;
     l.In = in;
     l.out = out;

@@ -19,7 +19,7 @@ ClassificationModel model()
 lineRecord baseLine()
 {
     lineRecord l;
-    l.id = "7";
+    l.id = 7;
     l.kind = "+12";
     l.Date = QDate(2024, 3, 5);
     l.In = 100;

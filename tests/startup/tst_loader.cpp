@@ -421,7 +421,7 @@ private slots:
         QVERIFY(okDisabled);
         QCOMPARE(w->state.noIpusAnswer, answer);
         QCOMPARE(markedIds(), QStringList{markedId});
-        QCOMPARE(w->grid.lines[w->grid.iRowAboveRed - 1].id, markedId);
+        QCOMPARE(w->grid.lines[w->grid.iRowAboveRed - 1].idText(), markedId);
         if (message.isEmpty()) {
             QVERIFY2(responder.texts().isEmpty(), qPrintable(responder.texts().join(" | ")));
         } else {

@@ -41,7 +41,7 @@ class tst_refresh : public QObject {
         m->setRow(row);
         w->call_msfgMainEnterCell();
     }
-    QString currentId() { return w->grid.lines[m->row() - 1].id; }
+    QString currentId() { return w->grid.lines[m->row() - 1].idText(); }
 
 private slots:
     void init() { open(); }
@@ -154,7 +154,7 @@ private slots:
         QFETCH(bool, searchAll);
         QFETCH(bool, found);
         QCOMPARE(w->grid.iRowAboveRed, 4);
-        const qint32 id = row ? w->grid.lines[row - 1].id.toInt() : 999999;
+        const qint32 id = row ? qint32(w->grid.lines[row - 1].id) : 999999;
         w->grid.searchAllLines = searchAll;
         QCOMPARE(refresh->getLineIndexByID(id), found ? row - 1 : -1);
         w->grid.searchAllLines = false;
