@@ -23,6 +23,7 @@
 
 #include <QFile>
 
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -165,18 +166,35 @@ void BM_LoadPeakMemory(benchmark::State& st)
     }
 }
 
-// The first load of a file of range(0) lines: time per 1,000 lines stays the same as the file
-// grows, and the load stays within the same multiple of the bare read.
+// The first load of a file of range(0) lines in a window of its own, as when a user opens it:
+// time per 1,000 lines stays the same as the file grows, and the load stays within the same
+// multiple of the bare read. Each iteration builds its window before the clock and destroys it
+// after, so every size is measured on the same first load, with memory the process has not
+// touched before (a reload overwrites the lines of the previous load in place and costs less).
+// Registered last: the heap setting it makes holds for the rest of the run.
 void BM_LoadLines(benchmark::State& st)
 {
     const QString path = bench::largeFilePath(int(st.range(0)));
-    LoadedMain m(path);
-    againstBareRead(st, m, [&] {
-        m.w.state.cn->close();
-        m.w.state.cn->open(path);
-        return m.load(false);
-    });
-    st.counters["step_ms_per_1000_lines"] = st.counters["step_ms"] / (double(st.range(0)) / 1000.0);
+    // The heap keeps its first thresholds: a large block freed by one window is not kept for
+    // the next, which would warm the small files' loads and not the large ones'.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    double bareMs = 0, stepMs = 0;
+    for (auto _ : st) {
+        auto m = std::make_unique<LoadedMain>(path);
+        auto t0 = std::chrono::steady_clock::now();
+        st.counters["lines"] = double(bench::bareRead(m->w.state.cn->handle()));
+        bareMs += bench::msSince(t0);
+        t0 = std::chrono::steady_clock::now();
+        if (!m->load(false))
+            st.SkipWithError("the file did not load");
+        stepMs += bench::msSince(t0);
+        m.reset();
+    }
+    const double it = double(st.iterations());
+    st.counters["bare_ms"] = bareMs / it;
+    st.counters["step_ms"] = stepMs / it;
+    st.counters["ratio"] = bareMs > 0 ? stepMs / bareMs : 0;
+    st.counters["step_ms_per_1000_lines"] = stepMs / it / (double(st.range(0)) / 1000.0);
 }
 
 void fiveTimes(benchmark::internal::Benchmark* b)
