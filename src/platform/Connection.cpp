@@ -753,6 +753,24 @@ bool Connection::columnExists(const QString& table, const QString& column)
     return columns(table).contains(column, Qt::CaseInsensitive);
 }
 
+bool Connection::isRowNumber(const QString& table, const QString& column)
+{
+    int keys = 0;
+    bool declared = false;
+    forEach(QStringLiteral("SELECT name, type FROM pragma_table_info(?) WHERE pk > 0"), {table},
+            [&](const Row& r) {
+                ++keys;
+                declared = r.value(0).toString().compare(column, Qt::CaseInsensitive) == 0
+                           && r.value(1).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+                return true;
+            });
+    // A table without row numbers, and a key declared DESC, keep the key in an index of its own.
+    return keys == 1 && declared
+           && !scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pragma_index_list(?) WHERE origin = 'pk')"),
+                      {table})
+                   .toBool();
+}
+
 namespace {
 
 // The CREATE statement of `from` with its name replaced by `to`. The column list starts at the

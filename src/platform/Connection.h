@@ -120,6 +120,10 @@ public:
     qint64 lastInsertId() const;
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);
+    // True when the column is the table's row number under another name (the table's only key,
+    // declared INTEGER PRIMARY KEY, in a table with row numbers): every value of it is then a
+    // whole number, without reading the table.
+    bool isRowNumber(const QString& table, const QString& column);
     QStringList columns(const QString& table);
 
     // A working copy that keeps the source's schema (id stays an auto-number):

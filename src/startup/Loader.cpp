@@ -611,6 +611,8 @@ Loader::Step Loader::checkLineIds()
     // Every line is found again by its id (the repairs, the reset marker, the grid): a file
     // with ids that are not whole numbers is refused before anything is written.
     auto& cn = *w.state.cn;
+    if (cn.isRowNumber(table(), QStringLiteral("id")))
+        return Step::Continue;
     const QString filter = QStringLiteral(" FROM ") + table() + QStringLiteral(" WHERE typeof(id) <> 'integer'");
     if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1") + filter + QStringLiteral(")")).toInt() == 0)
         return Step::Continue;
@@ -672,8 +674,11 @@ Loader::Step Loader::checkNoIpus()
     auto& s = w.state;
     const QString T = table();
     p.log(QStringLiteral("gonna check for ipus line"));
-    const int markers =
-        s.cn->scalar(QStringLiteral("SELECT count(*) FROM ") + T + " WHERE zee=?", {ZEE_STRING}).toInt();
+    // Only whether a marker exists matters here; further markers are cleared by the load.
+    const int markers = s.cn->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + T
+                                         + " WHERE zee=?)",
+                                     {ZEE_STRING})
+                            .toInt();
     p.log(QStringLiteral("rs.RecordCount=") + QString::number(markers));
     if (markers >= 1)
         return Step::Continue;

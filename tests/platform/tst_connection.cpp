@@ -95,6 +95,41 @@ private slots:
         QVERIFY(!c.scalar(QStringLiteral("SELECT NDays FROM Defaults WHERE NDays = ?"), {1}).isValid());
     }
 
+    // Only a column that is the table's row number under another name holds whole numbers
+    // whatever is stored in it.
+    void rowNumberColumns_data()
+    {
+        QTest::addColumn<QString>("create");
+        QTest::addColumn<bool>("rowNumber");
+        QTest::newRow("integer primary key") << "CREATE TABLE t(id INTEGER PRIMARY KEY, a TEXT)" << true;
+        QTest::newRow("with autoincrement") << "CREATE TABLE t(id INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT)" << true;
+        QTest::newRow("lower case, key after the columns") << "CREATE TABLE t(a TEXT, id integer, PRIMARY KEY(id))" << true;
+        QTest::newRow("declared int") << "CREATE TABLE t(id INT PRIMARY KEY, a TEXT)" << false;
+        QTest::newRow("declared descending") << "CREATE TABLE t(id INTEGER PRIMARY KEY DESC, a TEXT)" << false;
+        QTest::newRow("without row numbers") << "CREATE TABLE t(id INTEGER PRIMARY KEY, a TEXT) WITHOUT ROWID" << false;
+        QTest::newRow("two-column key") << "CREATE TABLE t(id INTEGER, a TEXT, PRIMARY KEY(id, a))" << false;
+        QTest::newRow("another column is the key") << "CREATE TABLE t(id INTEGER, k INTEGER PRIMARY KEY)" << false;
+        QTest::newRow("no key") << "CREATE TABLE t(id INTEGER, a TEXT)" << false;
+        QTest::newRow("no such table") << QString() << false;
+    }
+
+    void rowNumberColumns()
+    {
+        QFETCH(QString, create);
+        QFETCH(bool, rowNumber);
+        Connection c;
+        c.open(newFile(), true);
+        if (!create.isEmpty())
+            c.execute(create);
+        QCOMPARE(c.isRowNumber(QStringLiteral("t"), QStringLiteral("id")), rowNumber);
+        if (rowNumber) {
+            // what the column refuses is exactly what is not a whole number
+            QVERIFY_THROWS_EXCEPTION(DbError, c.execute(QStringLiteral("INSERT INTO t(id) VALUES ('x')")));
+            c.execute(QStringLiteral("INSERT INTO t(id) VALUES ('7')"));
+            QCOMPARE(c.scalar(QStringLiteral("SELECT typeof(id) FROM t")).toString(), QStringLiteral("integer"));
+        }
+    }
+
     void boundValuesRoundTrip_data()
     {
         QTest::addColumn<QVariant>("in");
