@@ -15,8 +15,14 @@ inline const QString readingKinds = QStringLiteral("קורא סיווגים...")
 inline const QString readingTypes = QStringLiteral("קורא סוגים...");
 inline const QString readingLines = QStringLiteral("קורא שורות...");
 inline const QString updatingDisplay = QStringLiteral("מעדכן תצוגה...");
+// While a large file is read: the share of its lines read so far ("קורא שורות... 40%").
+inline QString readingLinesDone(int percent)
+{
+    return readingLines + QLatin1Char(' ') + QString::number(percent) + QLatin1Char('%');
+}
 inline const QStringList all{ready,        openingConnection, readingKinds,
-                             readingTypes, readingLines,      updatingDisplay};
+                             readingTypes, readingLines,      readingLinesDone(100),
+                             updatingDisplay};
 } // namespace status
 
 class StatusLabel : public QLabel {

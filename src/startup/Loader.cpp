@@ -93,7 +93,7 @@ constexpr int kProgressLines = 50000;
 QString readingLinesProgress(int read, int count)
 {
     const qint64 percent = count > 0 ? std::min<qint64>(100, qint64(read) * 100 / count) : 100;
-    return status::readingLines + QLatin1Char(' ') + QString::number(percent) + QLatin1Char('%');
+    return status::readingLinesDone(int(percent));
 }
 
 void dbMsg(const QString& proc, const QString& message)

@@ -3,7 +3,8 @@
 // <build>/renders/large-<part>.png, so two builds' pictures can be laid side by side. Every
 // pictured row shows its line: the grid has a row per line, and the rows on screen carry the
 // line's detail and the running balance down to it. While the lines are read the status label
-// is painted again with the share read so far, between the texts of the steps of the load.
+// is painted again with the share read so far, between the texts of the steps of the load, and
+// each text has room in the label.
 #include "model/Formats.h"
 #include "model/GridSetup.h"
 #include "platform/FlexGrid.h"
@@ -34,18 +35,22 @@ const QString kAddedLines = QStringLiteral(
     "ELSE (SELECT TypeNum FROM dunmar WHERE kind LIKE '-%' LIMIT 1) END, ' ', "
     "(SELECT memo FROM dunmar LIMIT 1), 0, i % 3 = 0 FROM n;\n");
 
-// The texts a label shows when it is painted, each change once.
+// The texts a label shows when it is painted, each change once, and those it had no room for.
 class PaintedTexts : public QObject {
 public:
     explicit PaintedTexts(QLabel* label) : m_label(label) { label->installEventFilter(this); }
     QStringList texts;
+    QStringList cut;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (o == m_label && e->type() == QEvent::Paint
-            && (texts.isEmpty() || texts.last() != m_label->text()))
+            && (texts.isEmpty() || texts.last() != m_label->text())) {
             texts << m_label->text();
+            if (m_label->contentsRect().width() < m_label->fontMetrics().horizontalAdvance(m_label->text()))
+                cut << m_label->text();
+        }
         return false;
     }
 
@@ -107,8 +112,10 @@ void tst_loader_render::largeFilePictures()
 
     using namespace startup::status;
     auto read = [lines](int n) { return readingLines + QStringLiteral(" %1%").arg(qint64(n) * 100 / lines); };
+    QCOMPARE(read(lines), readingLinesDone(100));
     QCOMPARE(status.texts, (QStringList{readingKinds, readingTypes, readingLines, read(50000),
                                         read(100000), updatingDisplay}));
+    QCOMPARE(status.cut, QStringList());
 }
 
 QTEST_MAIN(tst_loader_render)
