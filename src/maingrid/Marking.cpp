@@ -160,9 +160,10 @@ void Marking::refreshMainSummaryLabels()
     double out = 0;
     for (const QString& id : *g.paintedIDs) {
         // Only the lines the grid shows count; an id no row carries adds nothing.
+        const qint64 lineId = lineRecord::idNamed(id);
         int index = -1;
-        for (int i = 0; i < g.nLines && i < g.lines.size(); ++i)
-            if (g.lines[i].idText() == id) {
+        for (int i = 0; lineId != lineRecord::noId && i < g.nLines && i < g.lines.size(); ++i)
+            if (g.lines[i].id == lineId) {
                 index = i;
                 break;
             }

@@ -25,6 +25,13 @@ struct lineRecord {
     // The id as text, as the current line and the marked lines keep it; empty when no line
     // fills the record.
     QString idText() const { return id == noId ? QString() : QString::number(id); }
+    // The id a text names as idText writes it; noId for any other text.
+    static qint64 idNamed(const QString& text)
+    {
+        bool ok = false;
+        const qint64 n = text.toLongLong(&ok);
+        return ok && QString::number(n) == text ? n : noId;
+    }
     // The id as the bank links and the balancing line hold it; none when it does not fit.
     std::optional<qint32> id32() const
     {

@@ -326,18 +326,12 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     QDate lastDate = emptyDate;
     QByteArray lastDateText;   // the stored text of lastDate; lines come by date
 
-    // The line to return to and the marked lines, by the number their text names (a text that
-    // is not how a line's id is written names no line).
-    const auto idNamed = [](const QString& text) {
-        bool ok = false;
-        const qint64 n = text.toLongLong(&ok);
-        return ok && QString::number(n) == text ? n : lineRecord::noId;
-    };
-    qint64 theId = idNamed(g.theID);
+    // The line to return to and the marked lines, by the ids their texts name.
+    qint64 theId = lineRecord::idNamed(g.theID);
     QSet<qint64> markedBefore;
     if (g.copyOfPaintedIDs)
         for (const QString& marked : std::as_const(*g.copyOfPaintedIDs))
-            markedBefore.insert(idNamed(marked));
+            markedBefore.insert(lineRecord::idNamed(marked));
 
     s.cn->forEachRow(query, {}, [&](const platform::StatementRow& r) {
         using Type = platform::StatementRow::Type;
@@ -812,8 +806,11 @@ int Loader::clipRowNum(int row) const
 
 int Loader::getLineIndexByID(const QString& id) const
 {
+    const qint64 n = lineRecord::idNamed(id);
+    if (n == lineRecord::noId)
+        return -1;
     for (int i = 0; i < w.grid.nLines; ++i)
-        if (w.grid.lines[i].idText() == id)
+        if (w.grid.lines[i].id == n)
             return i;
     return -1;
 }
