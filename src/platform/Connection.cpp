@@ -510,6 +510,10 @@ void Connection::openReadOnly(const QString& path)
     openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
 }
 
+namespace {
+constexpr qint64 kMappedBytes = qint64(1) << 30;
+}
+
 void Connection::openWithFlags(const QString& path, int flags)
 {
     close();
@@ -542,6 +546,10 @@ void Connection::openWithFlags(const QString& path, int flags)
         const QString mode = scalar(QStringLiteral("PRAGMA journal_mode")).toString();
         if (!(flags & SQLITE_OPEN_READONLY) && mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
             scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        // Pages are read from a mapping of the file rather than copied in one by one: a query
+        // that runs through every line of a large file costs no system call per page, and the
+        // pages are the system's cached copy of the file, not the process's own memory.
+        scalar(QStringLiteral("PRAGMA mmap_size=%1").arg(kMappedBytes));
     } catch (const DbError& e) {
         close();
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, e.message()));
