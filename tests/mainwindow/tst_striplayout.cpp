@@ -68,6 +68,17 @@ QStringList stripProblems(frmMain& w)
     if (!w.lblBankInfo->isHidden()
         && w.lblBankInfo->fontMetrics().horizontalAdvance(w.lblBankInfo->text()) > w.lblBankInfo->width())
         problems << QStringLiteral("lblBankInfo is too narrow for its text");
+    // The floating find-matches button hangs under "חפש התאמה" and the check box beside it, and
+    // covers no other control of the strip.
+    if (auto* floating = w.findChild<QWidget*>(QStringLiteral("frmButton")); floating && floating->isVisible()) {
+        const QRect banner(floating->mapTo(&w, QPoint(0, 0)), floating->size());
+        for (QWidget* c : w.frameButtons->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (c->isHidden() || c == w.cmdSpecialFind || c == w.chkShowCoordinatedRows)
+                continue;
+            if (banner.intersects(QRect(c->mapTo(&w, QPoint(0, 0)), c->size())))
+                problems << QStringLiteral("the floating button covers ") + c->objectName();
+        }
+    }
     return problems;
 }
 
