@@ -65,9 +65,21 @@ QStringList stripProblems(frmMain& w)
     if (!w.chkShowCoordinatedRows->isHidden()
         && w.chkShowCoordinatedRows->sizeHint().width() > w.chkShowCoordinatedRows->width())
         problems << QStringLiteral("chkShowCoordinatedRows is too narrow for its caption");
-    if (!w.lblBankInfo->isHidden()
-        && w.lblBankInfo->fontMetrics().horizontalAdvance(w.lblBankInfo->text()) > w.lblBankInfo->width())
-        problems << QStringLiteral("lblBankInfo is too narrow for its text");
+    if (!w.lblBankInfo->isHidden()) {
+        if (w.lblBankInfo->fontMetrics().horizontalAdvance(w.lblBankInfo->text())
+            > w.lblBankInfo->contentsRect().width() - w.lblBankInfo->indent())
+            problems << QStringLiteral("lblBankInfo is too narrow for its text");
+        // No letter touches the label's edges: its outermost columns show the background alone.
+        const QImage label = w.lblBankInfo->grab().toImage();
+        for (const int x : {0, label.width() - 1}) {
+            for (int y = 1; y < label.height(); ++y) {
+                if (label.pixel(x, y) != label.pixel(x, 0)) {
+                    problems << QStringLiteral("lblBankInfo's text is cut at its edge (column %1)").arg(x);
+                    break;
+                }
+            }
+        }
+    }
     // The floating find-matches button hangs under "חפש התאמה" and the check box beside it, and
     // covers no other control of the strip.
     if (auto* floating = w.findChild<QWidget*>(QStringLiteral("frmButton")); floating && floating->isVisible()) {
