@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -91,6 +92,8 @@ std::unique_ptr<QFile> openMatchLog(const QString& folder)
 MatchSearch::MatchSearch(frmMain& window) : QObject(&window), w(window)
 {
     setObjectName(QStringLiteral("matchSearch"));
+    w.frameButtons->installEventFilter(this);
+    w.cmdSpecialFind->installEventFilter(this);
 }
 
 MatchSearch::~MatchSearch()
@@ -142,12 +145,32 @@ void MatchSearch::showFloatingButton()
         m_button->focusMainProc = [this] { w.msfgMain->setFocus(); };
         m_button->parkedTopProc = [this] { return w.lblFileName->mapTo(&w, QPoint(0, 0)).y(); };
     }
-    const QPoint find = w.cmdSpecialFind->mapTo(&w, QPoint(0, 0));
-    const QPoint frame = w.frameButtons->mapTo(&w, QPoint(0, 0));
-    m_button->move(find.x(), frame.y() - m_button->height() + 615 / platform::twipsPerPixel);
+    placeFloatingButton();
     m_button->show();
     m_button->raise();
     w.mnuFindMatches->setVisible(true);
+}
+
+// Under cmdSpecialFind: over the lower part of a one-row strip (440 twips high), below a strip of
+// two rows, so that it covers none of the second row's buttons.
+void MatchSearch::placeFloatingButton()
+{
+    const QPoint find = w.cmdSpecialFind->mapTo(&w, QPoint(0, 0));
+    const QPoint frame = w.frameButtons->mapTo(&w, QPoint(0, 0));
+    const int stripHeight = w.frameButtons->height();
+    const int top = stripHeight > 440 / platform::twipsPerPixel
+                        ? frame.y() + stripHeight
+                        : frame.y() - m_button->height() + 615 / platform::twipsPerPixel;
+    m_button->move(find.x(), top);
+}
+
+bool MatchSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    // A parked button (its close box hidden) stays where it was parked.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_button
+        && m_button->isVisible() && m_button->cmdClose->isVisible())
+        placeFloatingButton();
+    return QObject::eventFilter(watched, event);
 }
 
 void MatchSearch::unloadFloatingButton()

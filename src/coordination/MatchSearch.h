@@ -45,7 +45,8 @@ public:
 
     // The menu item: the button's search, the button loaded (hidden) when it was not.
     void mnuFindMatches_Click();
-    // Shows the button at its first place (the balances agree) / removes it.
+    // Shows the button at its first place (the balances agree) / removes it. Until it is parked
+    // the button keeps that place under cmdSpecialFind as the layout moves the strip.
     void showFloatingButton();
     void unloadFloatingButton();
 
@@ -65,6 +66,8 @@ public:
     std::function<void(int bankRow, int mainRow)> coordinatePairProc;
 
 private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void placeFloatingButton();
     void reallyRefreshMatchesNow();
     void onPageEvent(const QString& value);
     void writeMatchPage();

@@ -119,9 +119,40 @@ int cellLeft(const LayoutInput& in, const QVector<int>& widths, int col, int gri
     return area - before - (col < widths.size() ? widths[col] : 0);
 }
 
-} // namespace
+// The right-hand chain of the strip: the controls that take the second row of a split screen's
+// strip when the row is too short for them and the left-hand group.
+const QStringList stripChainNames = {
+    "cmdTzefi", "cmdSubtractFromTzefi", "cmdIpus", "cmdGoToIpusLine", "cmdSetTargetDate", "cmdAdd",
+    "cmdDel", "cmdMove", "cmdRefresh", "cmdFind", "cmdClose",
+};
 
-LayoutResult computeMainLayout(const LayoutInput& in)
+// Whether the strip's visible controls stand in one row: no control of the chain overlaps one of
+// the left-hand group, none leaves the strip's width, and cmdCoordinate keeps room for its caption.
+bool stripFitsOneRow(const Placements& controls)
+{
+    const int stripWidth = controls.value("frameButtons").twips.width();
+    QVector<QRect> chain, group;
+    for (const QString& n : stripControlNames) {
+        const Placement p = controls.value(n);
+        if (!p.visible || p.twips.isEmpty())
+            continue;
+        if (p.twips.left() < 0 || p.twips.left() + p.twips.width() > stripWidth)
+            return false;
+        (stripChainNames.contains(n) ? chain : group).append(p.twips);
+    }
+    for (const QRect& c : chain) {
+        for (const QRect& g : group) {
+            if (c.intersects(g))
+                return false;
+        }
+    }
+    const Placement coordinate = controls.value("cmdCoordinate");
+    return !coordinate.visible || coordinate.twips.width() >= coordinate.captionWidth;
+}
+
+// The layout with the split screens' strip in one row or in two: when two, the left-hand group
+// keeps the first row and the right-hand chain takes the second, as in the file modes.
+LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
 {
     LayoutResult r;
     r.controls = in.controls;
@@ -147,7 +178,7 @@ LayoutResult computeMainLayout(const LayoutInput& in)
         W = g.width();
         H = g.height();
     } else {
-        L.setHeight("frameButtons", (mode == 1 || mode == 2) ? 900 : 440);
+        L.setHeight("frameButtons", (mode == 1 || mode == 2 || twoRowStrip) ? 900 : 440);
     }
 
     // 2. First layout of a detail copy: half the screen's height.
@@ -271,6 +302,8 @@ LayoutResult computeMainLayout(const LayoutInput& in)
         L.setLeft("cmdTzefi", stripRight - L.width("cmdTzefi") - 450);
         L.leftOf("cmdSubtractFromTzefi", "cmdTzefi");
     } else {
+        if (twoRowStrip)
+            buttonRowTop = 30 + L.height("cmdIpus") + 15;
         L.setVisible("cmdTzefi", mode == 6 || (mode == 3 && (in.detailMode == 3 || in.detailMode == 4)));
         if (L.visible("wbMain")) {
             L.setVisible("cmdIpus", true);
@@ -335,11 +368,13 @@ LayoutResult computeMainLayout(const LayoutInput& in)
         L.setLeft("cmdNext", L.left("cmdSpecialFind"));
         L.rightOf("cmdPrev", "cmdNext");
         L.rightOf("chkShowCoordinatedRows", "cmdSpecialFind");
+        // cmdCoordinate fills the row up to cmdFind, or up to the chain's right end when the
+        // chain has a row of its own.
         const int chkRight = L.right("chkShowCoordinatedRows");
-        L.setWidth("cmdCoordinate", std::min(5430, L.left("cmdFind") - chkRight - 30));
+        const int rowEnd = twoRowStrip ? L.right("cmdIpus") : L.left("cmdFind");
+        L.setWidth("cmdCoordinate", std::min(5430, rowEnd - chkRight - 30));
         L.setLeft("cmdCoordinate", chkRight);
-        L.setLeft("cmdCoordinate",
-                  L.left("cmdCoordinate") + (L.left("cmdFind") - L.right("cmdCoordinate")) / 2.0);
+        L.setLeft("cmdCoordinate", L.left("cmdCoordinate") + (rowEnd - L.right("cmdCoordinate")) / 2.0);
         L.rightOf("cmdReport", "cmdExitCoordination");
         L.rightOf("cmdSetTargetDate", "cmdGoToIpusLine");
         L.rightOf("cmdMonthReport", "cmdReport");
@@ -350,10 +385,17 @@ LayoutResult computeMainLayout(const LayoutInput& in)
     }
 
     // 11.8 Tops of the left-hand group.
-    L.setTop("cmdBankCoordination", L.top("cmdSubtractFromTzefi"));
+    L.setTop("cmdBankCoordination", twoRowStrip ? 30 : L.top("cmdSubtractFromTzefi"));
     for (const char* n : {"cmdGoToAutomaticCoordination", "cmdCoordinate", "cmdReport",
                           "cmdMonthReport", "cmdExitCoordination", "cmdSetTargetDate"})
         L.setTop(n, L.top("cmdBankCoordination"));
+    if (twoRowStrip) {
+        // The target date stands in the chain, in the place of cmdIpus; the coordination's find
+        // buttons stand in the left-hand group.
+        L.setTop("cmdSetTargetDate", buttonRowTop);
+        for (const char* n : {"cmdSpecialFind", "cmdNext", "cmdPrev"})
+            L.setTop(n, L.top("cmdBankCoordination"));
+    }
     L.setTop("chkShowCoordinatedRows", L.top("cmdBankCoordination")
                                            + L.height("cmdBankCoordination") / 2.0
                                            - L.height("chkShowCoordinatedRows") / 2.0);
@@ -425,8 +467,8 @@ LayoutResult computeMainLayout(const LayoutInput& in)
         L.leftOf("cmdTzefi", "cmdFind");
         L.leftOf("cmdSubtractFromTzefi", "cmdTzefi");
         L.leftOf("cmdClose", "cmdSubtractFromTzefi");
-        L.setTop("cmdSubtractFromTzefi", buttonRowTop);
-        L.setTop("cmdClose", buttonRowTop);
+        for (const char* n : {"cmdTzefi", "cmdSubtractFromTzefi", "cmdClose"})
+            L.setTop(n, buttonRowTop);
         L.setVisible("cmdBankCoordination", false);
         L.setVisible("cmdReport", false);
         // The monthly report takes the place of the two hidden buttons.
@@ -473,6 +515,17 @@ LayoutResult computeMainLayout(const LayoutInput& in)
     // 15. Closing steps are the window's; the second copy hides the strip.
     if (mode == 4)
         L.setVisible("frameButtons", false);
+    return r;
+}
+
+} // namespace
+
+LayoutResult computeMainLayout(const LayoutInput& in)
+{
+    LayoutResult r = layoutWithStrip(in, false);
+    // The split screens' strip takes a second row when its controls do not stand in one.
+    if (r.fullLayout && (in.progMode == 0 || in.progMode == 6) && !stripFitsOneRow(r.controls))
+        r = layoutWithStrip(in, true);
     return r;
 }
 

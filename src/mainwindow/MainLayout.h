@@ -3,8 +3,10 @@
 //
 // computeMainLayout() takes the mode, the window and screen sizes, the window's flags and the
 // current geometry and visibility of every control, and returns where every control goes.
-// It touches no widget. applyLayout() then sets the controls of a window by objectName in one
-// step (pixels = twips / 15).
+// It touches no widget. The split screens' one-row strip (modes 0 and 6) takes a second row when
+// the right-hand chain would run into the left-hand group: the group keeps the first row, the
+// chain takes the second and the grids give up the height. applyLayout() then sets the controls
+// of a window by objectName in one step (pixels = twips / 15).
 //
 // The main window creates every control listed in layoutControlNames with that objectName. The
 // controls of stripControlNames are children of the strip frameButtons (their Left/Top are

@@ -92,6 +92,7 @@ void frmMain::buildControls()
     Label1 = named(new QLabel(central), "Label1");
     Label1->hide();
     lblBankInfo = named(new QLabel(central), "lblBankInfo");
+    lblBankInfo->setIndent(4);   // the bank's name starts clear of the grid's edge
     lblBankInfo->hide();
     Label2 = named(new QLabel(central), "Label2");
     Label2->hide();

@@ -37,10 +37,12 @@ Placements design(int mode, int newLineDialogType = 0)
     put("lblColor", 0, 90, 600, 255);
     for (const char* n : {"lblTotal", "lblTotalIncome", "lblTotalExpense"})
         put(n, 0, 60, 1000, 255, false);
-    for (const char* n : {"cmdTzefi", "cmdSubtractFromTzefi", "cmdIpus", "cmdGoToIpusLine",
-                          "cmdAdd", "cmdDel", "cmdMove", "cmdRefresh", "cmdFind", "cmdClose",
-                          "cmdBankCoordination", "cmdReport", "cmdMonthReport"})
+    for (const char* n : {"cmdTzefi", "cmdIpus", "cmdGoToIpusLine", "cmdAdd", "cmdDel", "cmdMove",
+                          "cmdRefresh", "cmdFind", "cmdBankCoordination", "cmdReport", "cmdMonthReport"})
         put(n, 0, 0, 1000, 375);
+    // The coordination screen hides these two while the balances agree.
+    for (const char* n : {"cmdSubtractFromTzefi", "cmdClose"})
+        put(n, 0, 0, 1000, 375, mode != 0);
     put("cmdGoToAutomaticCoordination", 0, 0, 1000, 375, false);
     for (const char* n : {"cmdSpecialFind", "cmdNext", "cmdPrev", "cmdExitCoordination",
                           "cmdSetTargetDate", "cmdCoordinate"})
@@ -100,6 +102,8 @@ private slots:
     void smallestWindow();
     void confinedWindow();
     void dayGridAndChartBand();
+    void splitStripRows_data();
+    void splitStripRows();
     void nothingOverlapsOrLeaves_data();
     void nothingOverlapsOrLeaves();
     void applyToWidgets();
@@ -383,6 +387,74 @@ void TstLayout::dayGridAndChartBand()
     QVERIFY(!r.controls.value("cmdReport").visible);
     QVERIFY(r.controls.value("cmdTzefi").visible);
     QCOMPARE(rectOf(r, "cmdTzefi").left() + 1000, rectOf(r, "cmdFind").left());
+}
+
+void TstLayout::splitStripRows_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("differ");   // the balances differ: the remedies' strip
+    QTest::addColumn<int>("w");
+    QTest::addColumn<bool>("twoRows");
+    for (const auto& [w, twoRows] : {std::pair{1600, false}, {1024, false}, {640, true}, {500, true}}) {
+        QTest::addRow("coordination %d", w) << 0 << false << w << twoRows;
+        QTest::addRow("balances differ %d", w) << 0 << true << w << twoRows;
+        QTest::addRow("daily summary %d", w) << 6 << false << w << twoRows;
+    }
+}
+
+// The split screens' strip keeps one row while its controls stand in it; otherwise the right-hand
+// chain takes a second row, the grids give up the height, and no button of the chain stands on
+// one of the left-hand group.
+void TstLayout::splitStripRows()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, differ);
+    QFETCH(int, w);
+    QFETCH(bool, twoRows);
+    LayoutInput in = input(mode, w, 768);
+    if (differ) {
+        in.controls["cmdGoToAutomaticCoordination"].visible = true;
+        for (const char* n : {"cmdSubtractFromTzefi", "cmdClose", "cmdIpus"})
+            in.controls[n].visible = true;
+        for (const char* n : {"cmdReport", "cmdMonthReport"})
+            in.controls[n].visible = false;
+    }
+    if (mode == 6) {
+        for (const char* n : {"cmdSubtractFromTzefi", "cmdClose", "cmdIpus"})
+            in.controls[n].visible = true;
+        in.controls["wbMain"].visible = true;
+    }
+    in.controls["cmdCoordinate"].captionWidth = 600;
+    const LayoutResult r = settled(in);
+    QCOMPARE(rectOf(r, "frameButtons").height(), twoRows ? 900 : 440);
+    const int chainTop = twoRows ? 30 + 375 + 15 : 30;
+    const QStringList chain = {"cmdTzefi", "cmdSubtractFromTzefi", "cmdIpus", "cmdGoToIpusLine",
+                               "cmdSetTargetDate", "cmdAdd", "cmdDel", "cmdMove", "cmdRefresh",
+                               "cmdFind", "cmdClose"};
+    QList<QPair<QString, QRect>> chainShown, groupShown;
+    for (const QString& n : stripControlNames) {
+        const Placement p = r.controls.value(n);
+        if (!p.visible || p.twips.isEmpty())
+            continue;
+        if (chain.contains(n)) {
+            QVERIFY2(p.twips.top() == chainTop, qPrintable(n));
+            chainShown.append({n, p.twips});
+        } else {
+            QVERIFY2(p.twips.top() + p.twips.height() <= 30 + 375, qPrintable(n));
+            groupShown.append({n, p.twips});
+        }
+    }
+    QVERIFY(!chainShown.isEmpty());
+    for (const auto& [c, cr] : chainShown) {
+        for (const auto& [g, gr] : groupShown)
+            QVERIFY2(!cr.intersects(gr), qPrintable(c + " / " + g));
+    }
+    if (mode == 0 && !differ)
+        QVERIFY(rectOf(r, "cmdCoordinate").width() >= 600);
+    // The panes below follow the strip.
+    const QRect strip = rectOf(r, "frameButtons");
+    if (mode == 6 || r.controls.value("msfgBank").visible)
+        QCOMPARE(rectOf(r, "wbMain").top(), strip.top() + strip.height() + 20);
 }
 
 void TstLayout::nothingOverlapsOrLeaves_data()

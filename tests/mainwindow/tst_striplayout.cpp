@@ -65,9 +65,32 @@ QStringList stripProblems(frmMain& w)
     if (!w.chkShowCoordinatedRows->isHidden()
         && w.chkShowCoordinatedRows->sizeHint().width() > w.chkShowCoordinatedRows->width())
         problems << QStringLiteral("chkShowCoordinatedRows is too narrow for its caption");
-    if (!w.lblBankInfo->isHidden()
-        && w.lblBankInfo->fontMetrics().horizontalAdvance(w.lblBankInfo->text()) > w.lblBankInfo->width())
-        problems << QStringLiteral("lblBankInfo is too narrow for its text");
+    if (!w.lblBankInfo->isHidden()) {
+        if (w.lblBankInfo->fontMetrics().horizontalAdvance(w.lblBankInfo->text())
+            > w.lblBankInfo->contentsRect().width() - w.lblBankInfo->indent())
+            problems << QStringLiteral("lblBankInfo is too narrow for its text");
+        // No letter touches the label's edges: its outermost columns show the background alone.
+        const QImage label = w.lblBankInfo->grab().toImage();
+        for (const int x : {0, label.width() - 1}) {
+            for (int y = 1; y < label.height(); ++y) {
+                if (label.pixel(x, y) != label.pixel(x, 0)) {
+                    problems << QStringLiteral("lblBankInfo's text is cut at its edge (column %1)").arg(x);
+                    break;
+                }
+            }
+        }
+    }
+    // The floating find-matches button hangs under "חפש התאמה" and the check box beside it, and
+    // covers no other control of the strip.
+    if (auto* floating = w.findChild<QWidget*>(QStringLiteral("frmButton")); floating && floating->isVisible()) {
+        const QRect banner(floating->mapTo(&w, QPoint(0, 0)), floating->size());
+        for (QWidget* c : w.frameButtons->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (c->isHidden() || c == w.cmdSpecialFind || c == w.chkShowCoordinatedRows)
+                continue;
+            if (banner.intersects(QRect(c->mapTo(&w, QPoint(0, 0)), c->size())))
+                problems << QStringLiteral("the floating button covers ") + c->objectName();
+        }
+    }
     return problems;
 }
 
@@ -96,7 +119,10 @@ void tst_striplayout::splitScreenStrip_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("bankSql");   // after the bank's rows; mode 0 only
     QTest::addColumn<QSize>("size");
-    for (const QSize size : {QSize(1200, 800), QSize(1280, 1024)}) {
+    // The window's starting size, the client width under a window manager on a 1280x1024
+    // screen, and wider windows.
+    for (const QSize size : {QSize(1024, 720), QSize(1020, 960), QSize(1100, 800), QSize(1200, 800),
+                             QSize(1280, 1024), QSize(1600, 1000)}) {
         QTest::addRow("coordination, %dx%d", size.width(), size.height()) << 0 << QString() << size;
         // The bank 25.40 higher: the balances differ and the user leaves the remedies.
         QTest::addRow("balances differ, %dx%d", size.width(), size.height())
