@@ -1,6 +1,7 @@
 // A file of some thousands of lines loaded by the built program: every row of its grid, made
 // from its line when it is first read, shows that line's texts and the running balance down to
-// it, and the program ends by its own "close" word.
+// it, and the program ends by its own "close" word. The line made current deep in the file is
+// still the current one after the file is read again.
 #include "model/Formats.h"
 #include "platform/Connection.h"
 #include "support/ProgramRun.h"
@@ -16,37 +17,45 @@ namespace {
 
 constexpr int kAdded = 3000;
 
+// The sample file with kAdded expense lines after its own, seven a day from 2031 on.
+QString buildLargeFile(testsupport::ProgramRun& run, int* lines = nullptr, double* total = nullptr)
+{
+    const QString cfx = testsupport::buildCfxFromSql(run.env.data, testsupport::mendedSampleSql(),
+                                                     QStringLiteral("sample.cfx"));
+    platform::Connection c;
+    c.open(cfx);
+    c.execute(QStringLiteral(
+                  "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, "
+                  "memo, relate, IndTzefi) "
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                  "SELECT (SELECT kind FROM dunmar WHERE kind LIKE '-%' LIMIT 1), "
+                  "date('2031-01-01', '+' || (i / 7) || ' days'), CAST(i AS TEXT), "
+                  "'large line ' || i, 0, 1 + (i % 13) * 0.25, "
+                  "(SELECT TypeNum FROM dunmar WHERE kind LIKE '-%' LIMIT 1), ' ', "
+                  "(SELECT memo FROM dunmar LIMIT 1), 0, 0 FROM n"),
+              {kAdded});
+    if (lines)
+        *lines = c.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toInt();
+    if (total)
+        *total = c.scalar(QStringLiteral("SELECT total([in]) - total(out) FROM dunmar")).toDouble();
+    return cfx;
+}
+
 } // namespace
 
 class tst_largefile_e2e : public QObject {
     Q_OBJECT
 private slots:
     void everyRowShowsItsLine();
+    void currentLineStaysCurrentAfterRefresh();
 };
 
 void tst_largefile_e2e::everyRowShowsItsLine()
 {
     testsupport::ProgramRun run;
-    const QString cfx = testsupport::buildCfxFromSql(run.env.data, testsupport::mendedSampleSql(),
-                                                     QStringLiteral("sample.cfx"));
     int lines = 0;
     double total = 0;
-    {
-        platform::Connection c;
-        c.open(cfx);
-        c.execute(QStringLiteral(
-                      "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, "
-                      "memo, relate, IndTzefi) "
-                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                      "SELECT (SELECT kind FROM dunmar WHERE kind LIKE '-%' LIMIT 1), "
-                      "date('2031-01-01', '+' || (i / 7) || ' days'), CAST(i AS TEXT), "
-                      "'large line ' || i, 0, 1 + (i % 13) * 0.25, "
-                      "(SELECT TypeNum FROM dunmar WHERE kind LIKE '-%' LIMIT 1), ' ', "
-                      "(SELECT memo FROM dunmar LIMIT 1), 0, 0 FROM n"),
-                  {kAdded});
-        lines = c.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toInt();
-        total = c.scalar(QStringLiteral("SELECT total([in]) - total(out) FROM dunmar")).toDouble();
-    }
+    const QString cfx = buildLargeFile(run, &lines, &total);
     QVERIFY(lines > kAdded);
 
     const QString dump = run.path(QStringLiteral("grid.txt"));
@@ -77,6 +86,35 @@ void tst_largefile_e2e::everyRowShowsItsLine()
     QVERIFY2(row.contains(date.toString(QStringLiteral("dd/MM/yyyy"))), qPrintable(row.join('|')));
     QVERIFY(row.contains(QString::number(i)));
     QVERIFY2(row.contains(maingrid::FormatSum(1 + (i % 13) * 0.25)), qPrintable(row.join('|')));
+}
+
+void tst_largefile_e2e::currentLineStaysCurrentAfterRefresh()
+{
+    testsupport::ProgramRun run;
+    const QString cfx = buildLargeFile(run);
+    const QString current = QStringLiteral("large line 2345");
+    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                       QStringLiteral("window דונמר - sample"),
+                       QStringLiteral("cell detail ") + current,
+                       QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("before.txt")),
+                       QStringLiteral("click cmdRefresh"),
+                       QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt")),
+                       QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("after.txt")),
+                       QStringLiteral("word close")}));
+    QVERIFY2(run.process.waitForFinished(120000), qPrintable(run.messages()));
+    QCOMPARE(run.process.exitCode(), 0);
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+
+    // The row pointer ("o" in the fixed column) is on the same line before and after the reload.
+    using testsupport::ProgramRun;
+    for (const QString& name : {QStringLiteral("before.txt"), QStringLiteral("after.txt")}) {
+        QStringList pointed;
+        for (const QStringList& r : ProgramRun::dumpLines(run.read(name)))
+            if (r.value(0) == QLatin1String("o"))
+                pointed << r.join(QLatin1Char('|'));
+        QCOMPARE(pointed.size(), 1);
+        QVERIFY2(pointed.first().contains(current), qPrintable(name + QLatin1Char(' ') + pointed.first()));
+    }
 }
 
 QTEST_MAIN(tst_largefile_e2e)
