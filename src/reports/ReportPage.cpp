@@ -155,6 +155,10 @@ function handle_load()
       x.style.width = hdrs.clientWidth + 'px';
       x.style.height = hdrs.clientHeight + 'px';
   });
+  // The names' own scroll bar stands beside their table, outside the frame that shows them, so
+  // the frame hides it and every call sizes both the same way.
+  var bar = names.offsetWidth - names.clientWidth;
+  names.style.width = (namesWidth + bar) + 'px';
   var top = all('%1')[0];
   top.style.width = names.clientWidth + 'px';
   top.style.height = names.clientHeight + 'px';

@@ -55,7 +55,7 @@ QVariant js(QWebEngineView* view, const QString& script)
         out = v;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 10000);
+    (void)QTest::qWaitFor([&] { return done; }, 10000);
     return out;
 }
 
@@ -109,6 +109,30 @@ for (var i=0;i<Math.min(hdrs.length,sums.length);i++){
     out.push(i+' header '+h.left+'..'+h.right+' sums '+s.left+'..'+s.right);
 }
 return out.join('\n');})())"))
+        .toString();
+}
+
+// What is wrong with the screen part's names column, one line per fault (none: empty): a
+// shown name whose text runs out of the area that shows the column.
+QString nameFaults(QWebEngineView* view, const QString& namesTopDiv)
+{
+    return js(view, QStringLiteral(R"((function(){
+var d=document.getElementById('divscr');
+var frame=d.querySelector('[id="%1"]').getBoundingClientRect();
+var inner=d.querySelector('[id="kinds_or_types"]'), box=inner.getBoundingClientRect();
+// the column shows what both its frame and its own area without the scroll bar show
+var clip={left:Math.max(frame.left,box.right-inner.clientWidth),right:Math.min(frame.right,box.right)};
+var out=[];
+var cells=d.querySelectorAll('[id="kinds_or_types"] td td');
+for (var i=0;i<cells.length;i++){
+  var cell=cells[i];
+  if (cell.offsetParent===null || !cell.innerText.trim()) continue;
+  var r=document.createRange(); r.selectNodeContents(cell); var t=r.getBoundingClientRect();
+  if (t.left<clip.left-0.5 || t.right>clip.right+0.5)
+    out.push('"'+cell.innerText+'" text '+t.left+'..'+t.right+' shown '+clip.left+'..'+clip.right);
+}
+if (!cells.length) out.push('no names');
+return out.join('\n');})())").arg(namesTopDiv))
         .toString();
 }
 
@@ -326,6 +350,27 @@ private slots:
                                       .isEmpty(),
                                  20000);
         QTRY_COMPARE_WITH_TIMEOUT(headerFaults(page), QString(), 10000);
+    }
+
+    // Every shown name stands whole inside the frozen names column.
+    void namesFitTheirColumn_data() { headersFitTheirColumns_data(); }
+    void namesFitTheirColumn()
+    {
+        QFETCH(QString, period);
+        QFETCH(QString, view);
+        ReportWindow rw(period);
+        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        QVERIFY(rw.ready(ready));
+        if (view == QLatin1String("wbReport0"))
+            rw.click("optKindsOrTypes0");
+        QWebEngineView* page = rw.view(view);
+        QTRY_VERIFY_WITH_TIMEOUT(!js(page, QStringLiteral("document.getElementById('divscr').querySelector('[id=\"sums\"]')"
+                                                          ".style.height"))
+                                      .toString()
+                                      .isEmpty(),
+                                 20000);
+        const QString topDiv = view == QLatin1String("wbReport0") ? QStringLiteral("topdivtypes") : QStringLiteral("topdivkinds");
+        QTRY_COMPARE_WITH_TIMEOUT(nameFaults(page, topDiv), QString(), 10000);
     }
 
     // Save proposes the report's name and writes the page as shown (hidden rows kept), UTF-8.
