@@ -324,8 +324,9 @@ private slots:
     }
 
     // With many periods every column header keeps its text inside its cell and stands over its
-    // own column of sums, in both views.
-    void headersFitTheirColumns_data()
+    // own column of sums, and every shown name stands whole in the frozen names column (each
+    // resize sizes the page again), in both views.
+    void headersAndNamesFitTheirCells_data()
     {
         QTest::addColumn<QString>("period");
         QTest::addColumn<QString>("view");
@@ -334,7 +335,7 @@ private slots:
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(period), QLatin1String(view))))
                     << period << view;
     }
-    void headersFitTheirColumns()
+    void headersAndNamesFitTheirCells()
     {
         QFETCH(QString, period);
         QFETCH(QString, view);
@@ -350,27 +351,8 @@ private slots:
                                       .isEmpty(),
                                  20000);
         QTRY_COMPARE_WITH_TIMEOUT(headerFaults(page), QString(), 10000);
-    }
-
-    // Every shown name stands whole inside the frozen names column.
-    void namesFitTheirColumn_data() { headersFitTheirColumns_data(); }
-    void namesFitTheirColumn()
-    {
-        QFETCH(QString, period);
-        QFETCH(QString, view);
-        ReportWindow rw(period);
-        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
-        QVERIFY(rw.ready(ready));
-        if (view == QLatin1String("wbReport0"))
-            rw.click("optKindsOrTypes0");
-        QWebEngineView* page = rw.view(view);
-        QTRY_VERIFY_WITH_TIMEOUT(!js(page, QStringLiteral("document.getElementById('divscr').querySelector('[id=\"sums\"]')"
-                                                          ".style.height"))
-                                      .toString()
-                                      .isEmpty(),
-                                 20000);
-        const QString topDiv = view == QLatin1String("wbReport0") ? QStringLiteral("topdivtypes") : QStringLiteral("topdivkinds");
-        QTRY_COMPARE_WITH_TIMEOUT(nameFaults(page, topDiv), QString(), 10000);
+        const QString names = view == QLatin1String("wbReport0") ? QStringLiteral("topdivtypes") : QStringLiteral("topdivkinds");
+        QCOMPARE(nameFaults(page, names), QString());
     }
 
     // Save proposes the report's name and writes the page as shown (hidden rows kept), UTF-8.
