@@ -8,8 +8,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
+#include <future>
+#include <vector>
 
 namespace consolidation {
 
@@ -37,12 +40,12 @@ void removeDatabaseFile(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-// Copies the lines of src, attached to merged as "other", into the merged lines table, zee set
-// to k and the line's id kept as its source id, and makes dunmar<k> the view of them under their
-// own ids. The rows go from file to file inside SQLite, never through the program.
-void copyLines(platform::Connection& src, platform::Connection& merged, int k)
+// Copies the lines of the file attached to merged as "other" (its lines table has the columns
+// present) into the merged lines table, zee set to k and the line's id kept as its source id,
+// and makes dunmar<k> the view of them under their own ids. The rows go from file to file inside
+// SQLite, never through the program.
+void copyLines(platform::Connection& merged, int k, const QStringList& present)
 {
-    const QStringList present = src.columns(QStringLiteral("dunmar"));
     QStringList selected, targets;
     for (const QString& c : kLineColumns) {
         if (!present.contains(c, Qt::CaseInsensitive))
@@ -59,6 +62,51 @@ void copyLines(platform::Connection& src, platform::Connection& merged, int k)
         viewColumns << QLatin1Char('"') + c + QLatin1Char('"');
     merged.execute(QStringLiteral("CREATE VIEW dunmar%1 AS SELECT %2 FROM dunmar WHERE zee = '%1'")
                        .arg(zee, viewColumns.join(QLatin1Char(','))));
+}
+
+void markUnreadable(ListedFile& file, globals::TracedProc& p)
+{
+    p.log(QStringLiteral("cannot read a listed file"));
+    file.available = false;
+    file.included = false;
+}
+
+// A listed file that passed its password check, as the run found it before reading its lines.
+struct IncludedFile {
+    int listed = 0;   // index in the list
+    QString shortName;
+    qint64 kinds = 0;
+    QStringList columns;   // of its lines table
+    std::future<FileFigures> figures;
+};
+
+// Opens every available file and asks its password, before any file's lines are read, so that
+// no prompt waits for a read. A file that cannot be opened is marked unreadable.
+std::vector<IncludedFile> openIncludedFiles(QVector<ListedFile>& files, const PasswordCheck& askPassword,
+                                            globals::TracedProc& p)
+{
+    std::vector<IncludedFile> included;
+    for (int i = 0; i < files.size(); ++i) {
+        ListedFile& file = files[i];
+        if (!file.available)
+            continue;
+        IncludedFile in{i, globals::getShortFileName(file.path), 0, {}, {}};
+        try {
+            platform::Connection src;
+            src.openReadOnly(file.path);
+            if (askPassword)
+                file.included = askPassword(src, in.shortName);
+            if (!file.included)
+                continue;
+            in.kinds = src.scalar(QStringLiteral("SELECT COUNT(id) FROM category")).toLongLong();
+            in.columns = src.columns(QStringLiteral("dunmar"));
+        } catch (const platform::DbError&) {
+            markUnreadable(file, p);
+            continue;
+        }
+        included.push_back(std::move(in));
+    }
+    return included;
 }
 
 } // namespace
@@ -127,52 +175,62 @@ RunResult runConsolidation(QVector<ListedFile>& files, const QDate& fromDate, co
     merged.execute(QStringLiteral("PRAGMA synchronous=OFF"));
     merged.execute(QStringLiteral("PRAGMA cache_size=-65536"));
     merged.execute(QStringLiteral("ALTER TABLE dunmar ADD COLUMN sourceId INTEGER"));
+    const QVector<ListedFile> before = files;
+    std::vector<IncludedFile> included = openIncludedFiles(files, askPassword, p);
+    // Then each file's day sums are read on a connection and a thread of their own, a few files
+    // ahead, while the lines are copied into the merged database one file after the other.
+    const auto startFigures = [&](IncludedFile& in) {
+        in.figures = std::async(std::launch::async, [path = files[in.listed].path, fromDate, nDays] {
+            platform::Connection src;
+            src.openReadOnly(path);
+            return readFileFigures(src, fromDate, nDays);
+        });
+    };
+    const size_t ahead = size_t(std::max(1, QThread::idealThreadCount()));
+    for (size_t j = 0; j < std::min(ahead, included.size()); ++j)
+        startFigures(included[j]);
     QVector<FileFigures> figures;
     QStringList shortNames;
     qint64 mostKinds = 0;
-    for (int i = 0; i < files.size(); ++i) {
-        ListedFile& file = files[i];
-        if (!file.available)
-            continue;
-        platform::Connection src;
-        const QString shortName = globals::getShortFileName(file.path);
+    for (size_t j = 0; j < included.size(); ++j) {
+        if (j + ahead < included.size())
+            startFigures(included[j + ahead]);
+        IncludedFile& in = included[j];
+        ListedFile& file = files[in.listed];
         try {
-            src.openReadOnly(file.path);
-            if (askPassword)
-                file.included = askPassword(src, shortName);
-            if (!file.included)
-                continue;
             const int k = int(figures.size());
-            FileFigures f = readFileFigures(src, fromDate, nDays);
-            const qint64 kinds = src.scalar(QStringLiteral("SELECT COUNT(id) FROM category")).toLongLong();
+            FileFigures f;
             {
                 // What this file puts into the merged database goes in whole or not at all.
                 AttachedFile attached(merged, file.path);
                 platform::Connection::Transaction tx(merged);
-                copyLines(src, merged, k);
-                if (kinds > mostKinds) {
+                copyLines(merged, k, in.columns);
+                if (in.kinds > mostKinds) {
                     merged.execute(QStringLiteral("DELETE FROM category"));
                     merged.execute(QStringLiteral("INSERT INTO category (id, category) SELECT id, category FROM other.category"));
                 }
+                f = in.figures.get();
                 tx.commit();
             }
-            if (kinds > mostKinds) {
-                mostKinds = kinds;
+            if (in.kinds > mostKinds) {
+                mostKinds = in.kinds;
                 result.kindsFileIndex = k;
             }
             f.path = file.path;
             f.factor = file.factor;
             figures << f;
-            result.listedIndexOf << i;
-            shortNames << shortName;
-        } catch (const platform::DbError& e) {
-            p.log(QStringLiteral("cannot read a listed file"));
-            file.available = false;
-            file.included = false;
-            result.unreadable << file.path;
+            result.listedIndexOf << in.listed;
+            shortNames << in.shortName;
+        } catch (const platform::DbError&) {
+            if (in.figures.valid())
+                in.figures.wait();
+            markUnreadable(file, p);
         }
     }
     merged.close();
+    for (int i = 0; i < files.size(); ++i)
+        if (before[i].available && !files[i].available)
+            result.unreadable << files[i].path;   // in list order
     result.includedFileNames = includedNamesText(shortNames);
     result.report = consolidate(fromDate, nDays, std::move(figures));
     if (result.report.nFiles() == 0) {

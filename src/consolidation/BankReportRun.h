@@ -1,7 +1,8 @@
 #pragma once
-// One computation of the bank consolidation report: opens each listed file read-only (asking its
-// password when asked to), copies its lines into the merged database, sums its income and
-// expense per day of the period and walks the balances (BankReportMath).
+// One computation of the bank consolidation report: opens each listed file read-only (asking
+// every password first), copies its lines into the merged database, sums its income and expense
+// per day of the period (on a thread and a connection of its own, beside the copying) and walks
+// the balances (BankReportMath).
 //
 // The merged database lives in the program's private temp folder: the schema of a cash-flow
 // file; the lines of every included file in `dunmar` (each row its own id, the source line's id

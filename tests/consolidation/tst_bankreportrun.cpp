@@ -163,6 +163,30 @@ void tst_bankreportrun::unreadableFileIsMarked()
     QCOMPARE(run.unreadable, QStringList{garbage});
     QVERIFY(!files[1].available);
     QCOMPARE(files.size(), 2);   // still listed
+
+    // A file that fails only after its lines and its longer kind list went into the merged
+    // database (it has no Defaults table, so its figures cannot be read) leaves nothing there;
+    // the unreadable files are named in list order.
+    const QString noDefaults = makeFile(env.data, QStringLiteral("nodefaults"), 5, 4);
+    {
+        platform::Connection c;
+        c.open(noDefaults);
+        c.execute(QStringLiteral("DROP TABLE Defaults"));
+    }
+    files = listed({noDefaults, files[0].path, garbage});
+    for (ListedFile& file : files)
+        file.included = true;
+    const RunResult second = runConsolidation(files, QDate(2024, 3, 1), QDate(2024, 3, 10), {}, env.tmp + QLatin1Char('/'));
+    QCOMPARE(second.report.nFiles(), 1);
+    QCOMPARE(second.listedIndexOf, QVector<int>{1});
+    QCOMPARE(second.unreadable, (QStringList{noDefaults, garbage}));
+    QCOMPARE(second.kindsFileIndex, 0);
+    platform::Connection merged;
+    merged.openReadOnly(second.mergedDbPath);
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM dunmar")).toInt(), 2);
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM dunmar0")).toInt(), 2);
+    QVERIFY(!merged.tableExists(QStringLiteral("dunmar1")));
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM category")).toInt(), 3);
 }
 
 void tst_bankreportrun::mergedKindsAndTypes()
