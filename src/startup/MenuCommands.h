@@ -12,12 +12,11 @@
 //   mnuCreateLogFile       tracing on (opens the trace file) or off (closes it); the check mark
 //                          shows the new state
 //
-// Windows that this program does not have yet (the recurring-transactions dialog, the period and
-// bank consolidation reports) are hooks; while a hook is empty the command tells the user, in the
-// words of its caption, that it is not yet available and changes nothing. So do the menu items
-// and buttons of commands that have no window or procedure here at all (help, daily summary,
-// moving dates, the download and matching settings, the bank-data reset, the find and forecast
-// buttons, ...). cmdCoordinate and cmdGoToAutomaticCoordination run their command words.
+// Commands whose windows belong to the subsystems above start-up (the recurring-transactions
+// dialog, the period and bank consolidation reports, the number of days to download) are hooks
+// that the application sets; while a hook is empty, as in a test that builds the main window
+// alone, the command tells the user in the words of its caption that it is not available and
+// changes nothing. cmdCoordinate and cmdGoToAutomaticCoordination run their command words.
 //
 // A child object of the main window (objectName "menuCommands"); install() creates it once and
 // connects the menu items and cmdReport.
