@@ -186,20 +186,20 @@ bool isHebrewCol(qint16 col)
         || col == maingrid::colType;
 }
 
-qint16 MyMin(qint16 a, qint16 b)
+int MyMin(int a, int b)
 {
     QString procName;
     startProc(procName, QStringLiteral("MyMin"));
-    const qint16 r = a < b ? a : b;
+    const int r = a < b ? a : b;
     endProc(procName);
     return r;
 }
 
-qint16 MyMax(qint16 a, qint16 b)
+int MyMax(int a, int b)
 {
     QString procName;
     startProc(procName, QStringLiteral("MyMax"));
-    const qint16 r = a > b ? a : b;
+    const int r = a > b ? a : b;
     endProc(procName);
     return r;
 }

@@ -74,8 +74,10 @@ double convNum(double amount, qint16 iLine, double convFactor);
 void bringSelfToTop(QWidget* window);
 // The main grid's columns edited with the Hebrew keyboard layout (date, confirm, detail, type).
 bool isHebrewCol(qint16 col);
-qint16 MyMin(qint16 a, qint16 b);
-qint16 MyMax(qint16 a, qint16 b);
+// The smaller and the larger of two numbers; row numbers of a large file pass through them, so
+// they take whole ints.
+int MyMin(int a, int b);
+int MyMax(int a, int b);
 // "0" + n below 10: 7 -> "07"
 QString twoDigits(qint16 n);
 // dd/mm/yy: 5 March 1999 -> "05/03/99"

@@ -47,7 +47,7 @@ void Refresh::cmdRefresh_Click()
     w.call_msfgMainLeaveCell();
 
     Connections::DBMsgBox(p.name(), QStringLiteral("here 1"));
-    const int i = globals::MyMax(qint16(m->row() - 1), 0);
+    const int i = globals::MyMax(m->row() - 1, 0);
     // A grid without lines has no line to keep.
     g.theID = i < g.nLines && i < g.lines.size() ? g.lines[i].idText() : QString();
     p.log(QStringLiteral("theID=") + g.theID);

@@ -276,9 +276,10 @@ private slots:
 
     void minMaxAndColumns()
     {
-        QCOMPARE(MyMin(3, -2), qint16(-2));
-        QCOMPARE(MyMin(4, 4), qint16(4));
-        QCOMPARE(MyMax(3, -2), qint16(3));
+        QCOMPARE(MyMin(3, -2), -2);
+        QCOMPARE(MyMin(4, 4), 4);
+        QCOMPARE(MyMax(3, -2), 3);
+        QCOMPARE(MyMax(70009, 0), 70009);   // a row of a large file is not cut to 16 bits
         const QList<int> hebrew{maingrid::colDate, maingrid::colConfirm, maingrid::colDetail, maingrid::colType};
         for (int c = 0; c <= maingrid::colBalance + 1; ++c)
             QCOMPARE(isHebrewCol(qint16(c)), hebrew.contains(c));

@@ -18,7 +18,7 @@ namespace {
 constexpr int kAdded = 3000;
 
 // The sample file with kAdded expense lines after its own, seven a day from 2031 on.
-QString buildLargeFile(testsupport::ProgramRun& run, int* lines = nullptr, double* total = nullptr)
+QString buildLargeFile(testsupport::ProgramRun& run, int added = kAdded, int* lines = nullptr, double* total = nullptr)
 {
     const QString cfx = testsupport::buildCfxFromSql(run.env.data, testsupport::mendedSampleSql(),
                                                      QStringLiteral("sample.cfx"));
@@ -33,7 +33,7 @@ QString buildLargeFile(testsupport::ProgramRun& run, int* lines = nullptr, doubl
                   "'large line ' || i, 0, 1 + (i % 13) * 0.25, "
                   "(SELECT TypeNum FROM dunmar WHERE kind LIKE '-%' LIMIT 1), ' ', "
                   "(SELECT memo FROM dunmar LIMIT 1), 0, 0 FROM n"),
-              {kAdded});
+              {added});
     if (lines)
         *lines = c.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toInt();
     if (total)
@@ -55,7 +55,7 @@ void tst_largefile_e2e::everyRowShowsItsLine()
     testsupport::ProgramRun run;
     int lines = 0;
     double total = 0;
-    const QString cfx = buildLargeFile(run, &lines, &total);
+    const QString cfx = buildLargeFile(run, kAdded, &lines, &total);
     QVERIFY(lines > kAdded);
 
     const QString dump = run.path(QStringLiteral("grid.txt"));
@@ -91,8 +91,9 @@ void tst_largefile_e2e::everyRowShowsItsLine()
 void tst_largefile_e2e::currentLineStaysCurrentAfterRefresh()
 {
     testsupport::ProgramRun run;
-    const QString cfx = buildLargeFile(run);
-    const QString current = QStringLiteral("large line 2345");
+    // a row beyond 65,535, where a row number cut to 16 bits points elsewhere
+    const QString cfx = buildLargeFile(run, 70000);
+    const QString current = QStringLiteral("large line 69990");
     QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
                        QStringLiteral("window דונמר - sample"),
                        QStringLiteral("cell detail ") + current,
