@@ -48,6 +48,7 @@ QString styleRules(const PageLayout& l)
   .allhdrstbl {}
   .periodhdrstbl {table-layout:fixed;}
   @media screen {.periodhdrstbl, .periodsumstbl {width: max-content;}}
+  @media screen {.periodsumstbl td, .period%1stbl td {white-space: nowrap;}}
   @media screen {.periodnametd {white-space: nowrap; box-sizing: border-box; padding: 0 3px;}}
   .periodnametd {width: 67px; height: 20px; font-weight: bold; font-family: arial; font-size: 8pt;}
   .colnametd {width: 67px; height: 20px; font-family: arial; font-size: 8pt;}

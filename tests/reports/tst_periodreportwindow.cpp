@@ -136,6 +136,25 @@ return out.join('\n');})())").arg(namesTopDiv))
         .toString();
 }
 
+// Rows of the screen part that do not line up, one line per fault (none: empty): a shown row
+// of a sums table whose top or height differs from the same row of the names table.
+QString rowFaults(QWebEngineView* view, const QString& namesTable)
+{
+    return js(view, QStringLiteral(R"((function(){
+var d=document.getElementById('divscr');
+var names=d.querySelector('[id="%1"]'), sums=d.querySelectorAll('[id="tblperiodsums"]');
+var out=[];
+for (var t=0;t<sums.length;t++)
+  for (var r=0;r<names.rows.length;r++){
+    if (names.rows[r].style.display=='none') continue;
+    var a=names.rows[r].getBoundingClientRect(), b=sums[t].rows[r].getBoundingClientRect();
+    if (Math.abs(a.top-b.top)>1 || Math.abs(a.height-b.height)>1)
+      out.push('column '+t+' row '+r+' "'+names.rows[r].innerText+'" name '+a.top+'+'+a.height+' sums '+b.top+'+'+b.height);
+  }
+return out.slice(0,5).join('\n');})())").arg(namesTable))
+        .toString();
+}
+
 QString readFile(const QString& path)
 {
     QFile f(path);
@@ -324,9 +343,9 @@ private slots:
     }
 
     // With many periods every column header keeps its text inside its cell and stands over its
-    // own column of sums, and every shown name stands whole in the frozen names column (each
-    // resize sizes the page again), in both views.
-    void headersAndNamesFitTheirCells_data()
+    // own column of sums, every shown name stands whole in the frozen names column (each resize
+    // sizes the page again), and every row of sums lines up with its name, in both views.
+    void frozenPartsLineUp_data()
     {
         QTest::addColumn<QString>("period");
         QTest::addColumn<QString>("view");
@@ -335,7 +354,7 @@ private slots:
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(period), QLatin1String(view))))
                     << period << view;
     }
-    void headersAndNamesFitTheirCells()
+    void frozenPartsLineUp()
     {
         QFETCH(QString, period);
         QFETCH(QString, view);
@@ -353,6 +372,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(headerFaults(page), QString(), 10000);
         const QString names = view == QLatin1String("wbReport0") ? QStringLiteral("topdivtypes") : QStringLiteral("topdivkinds");
         QCOMPARE(nameFaults(page, names), QString());
+        const QString namesTable = view == QLatin1String("wbReport0") ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds");
+        QCOMPARE(rowFaults(page, namesTable), QString());
     }
 
     // Save proposes the report's name and writes the page as shown (hidden rows kept), UTF-8.
