@@ -217,8 +217,8 @@ void Coordination::switchReallyToFullScreen()
     w.mnuPerformBankCoordination->setText(QStringLiteral("התאמת בנק"));
     setBankButtonCaption(w.mnuPerformBankCoordination->text());
     w.cmdGoToAutomaticCoordination->hide();
-    for (QPushButton* b : {w.cmdIpus, w.cmdSubtractFromTzefi, w.cmdTzefi, w.cmdReport, w.cmdClose,
-                           w.cmdBankCoordination})
+    for (QPushButton* b : {w.cmdIpus, w.cmdSubtractFromTzefi, w.cmdTzefi, w.cmdReport, w.cmdMonthReport,
+                           w.cmdClose, w.cmdBankCoordination})
         b->show();
     frmMain::setMenuVisible(w.mnuReports, true);
     w.mnuSetIpusLine->setEnabled(true);

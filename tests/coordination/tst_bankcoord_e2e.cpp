@@ -127,6 +127,9 @@ void tst_bankcoord_e2e::bankRowsAreKeptUntilTheCoordinationIsLeft()
                QStringLiteral("answer no"),
                QStringLiteral("click cmdExitCoordination"),
                QStringLiteral("property cmdBankCoordination text התאמת בנק"),
+               // the main screen's report buttons are back (waits while one is hidden)
+               QStringLiteral("property cmdReport text דוח איחוד בנקים"),
+               QStringLiteral("property cmdMonthReport text דוח חודשי"),
                QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt")),   // loaded again
                QStringLiteral("text cmdBankCoordination ") + run.path(QStringLiteral("left.txt"))},
               QStringLiteral("ok"), true);
