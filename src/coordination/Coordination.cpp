@@ -226,8 +226,12 @@ void Coordination::switchReallyToFullScreen()
     if (w.wbMain)
         w.wbMain->hide();
     w.msfgBank->hide();
-    w.picChart->hide();
-    w.HScrollChart->hide();
+    // the daily summary's chart strip and its own caption of the close button go with it
+    for (QWidget* c : {static_cast<QWidget*>(w.picChart), static_cast<QWidget*>(w.lblChart),
+                       static_cast<QWidget*>(w.lblMin), static_cast<QWidget*>(w.HScrollChart),
+                       static_cast<QWidget*>(w.lblMax)})
+        c->hide();
+    w.cmdClose->setText(QStringLiteral("סגור"));
     if (togglePaintProc) {
         g.suspendMainRedraw = true;
         g.alreadyAsked = true;

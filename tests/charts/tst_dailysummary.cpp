@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -60,6 +61,7 @@ private slots:
     void oneDayFileDraws();
     void dayDetailCommandLine();
     void refreshRebuildsTheDays();
+    void leavingTakesTheChartStripAway();
 };
 
 void tst_dailysummary::dayGridCarriesBalances()
@@ -176,6 +178,23 @@ void tst_dailysummary::refreshRebuildsTheDays()
                                           " '2024-03-20', ' ', 'late', 1234, 0, 1, ' ', 'ללא צבע', 0, 0)"));
     s.w->cmdRefresh_Click();
     QTRY_VERIFY(s.w->msfgBank->textMatrix(s.rowOf(QStringLiteral("20/03/2024")), 2) != before);
+}
+
+// The close button leaves the daily summary for the full screen: the chart and its strip (the
+// caption, the day-count bar and its ends) go, and the button is "סגור" again.
+void tst_dailysummary::leavingTakesTheChartStripAway()
+{
+    Summary s;
+    QVERIFY(s.drawn());
+    QCOMPARE(s.w->cmdClose->text(), QStringLiteral("יציאה"));
+    s.w->cmdClose->click();
+    QTRY_VERIFY(s.w->state.progMode != 6);
+    for (QWidget* c : {static_cast<QWidget*>(s.w->picChart), static_cast<QWidget*>(s.w->lblChart),
+                       static_cast<QWidget*>(s.w->lblMin), static_cast<QWidget*>(s.w->HScrollChart),
+                       static_cast<QWidget*>(s.w->lblMax)})
+        QVERIFY2(!c->isVisible(), qPrintable(c->objectName()));
+    QVERIFY(s.w->cmdClose->isVisible());
+    QCOMPARE(s.w->cmdClose->text(), QStringLiteral("סגור"));
 }
 
 QTEST_MAIN(tst_dailysummary)
