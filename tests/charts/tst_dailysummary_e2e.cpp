@@ -94,8 +94,11 @@ void tst_dailysummary_e2e::dayLinkSelectsItsOwnDay()
                QStringLiteral("property msfgBank Row 20"),
                QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("days.txt")),
                QStringLiteral("page wbMain ") + run.path(QStringLiteral("after.html")),
-               // The close command leaves the daily summary first.
-               QStringLiteral("click cmdClose")},
+               // The close command leaves the daily summary first; the close word waits until
+               // the full screen is loaded again (a word that comes during a load is ignored).
+               QStringLiteral("click cmdClose"),
+               QStringLiteral("property cmdClose text סגור"),
+               QStringLiteral("dump ") + run.path(QStringLiteral("full.txt"))},
               QStringLiteral("closed"));
     QVERIFY(run.finished());
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
