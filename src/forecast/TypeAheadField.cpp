@@ -28,7 +28,7 @@ TypeAheadField::TypeAheadField(const Names& names, QWidget* parent) : QWidget(pa
     row->setSpacing(0);
     m_display = new QLineEdit(this);
     m_display->setObjectName(names.display);
-    m_display->setAlignment(Qt::AlignRight);
+    m_display->setAlignment(Qt::AlignAbsolute | Qt::AlignRight);
     m_button = new QToolButton(this);
     m_button->setObjectName(names.button);
     m_button->setText(QStringLiteral("▼"));
@@ -38,7 +38,7 @@ TypeAheadField::TypeAheadField(const Names& names, QWidget* parent) : QWidget(pa
 
     m_editor = new QLineEdit(this);
     m_editor->setObjectName(names.editor);
-    m_editor->setAlignment(Qt::AlignRight);
+    m_editor->setAlignment(Qt::AlignAbsolute | Qt::AlignRight);
     m_editor->hide();
 
     QWidget* top = parent ? parent->window() : this;

@@ -48,14 +48,14 @@ frmAddLine::frmAddLine(frmMain& window, const QString& filePath, quint32 hMsg, Q
     for (int i = 0; i < 7; ++i) {
         lblCol[i] = new QLabel(headings[i], this);
         lblCol[i]->setObjectName(QStringLiteral("lblCol") + QString::number(i));
-        lblCol[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lblCol[i]->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
         lblCol[i]->setAutoFillBackground(true);
         lblCol[i]->setStyleSheet(QStringLiteral("background-color: rgb(128,128,192); color: white;"));
     }
     auto addText = [this](const char* name, int maxLength) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setAlignment(Qt::AlignRight);
+        e->setAlignment(Qt::AlignAbsolute | Qt::AlignRight);
         if (maxLength)
             e->setMaxLength(maxLength);
         e->installEventFilter(this);

@@ -166,7 +166,7 @@ QLineEdit* frmConstantTransactions::addText(const char* name, int left, int top,
 {
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(name));
-    e->setAlignment(Qt::AlignRight);
+    e->setAlignment(Qt::AlignAbsolute | Qt::AlignRight);
     e->setGeometry(px(left), px(top), px(width), px(285));
     if (maxLength)
         e->setMaxLength(maxLength);

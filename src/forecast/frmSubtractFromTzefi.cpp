@@ -93,7 +93,7 @@ frmSubtractFromTzefi::frmSubtractFromTzefi(MainPublicState& state, const QString
                           px(kTxt1Top + kTxt1Height + 30));
     Label1 = new QLabel(QStringLiteral("בחר שורת צפי:"), Picture2);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
     Label1->setGeometry(px(kTxt1Left), 0, px(kTxt1Width), px(kTxt1Top));
     txt1 = new QLineEdit(Picture2);
     txt1->setObjectName(QStringLiteral("txt1"));

@@ -31,7 +31,7 @@ TypeField::TypeField(frmMain& window, CellCommit& commit)
     QWidget* parent = w.msfgMain->parentWidget();
     txtCombo = new QLineEdit(parent);
     txtCombo->setObjectName(QStringLiteral("txtCombo"));
-    txtCombo->setAlignment(Qt::AlignRight);
+    txtCombo->setAlignment(Qt::AlignAbsolute | Qt::AlignRight);
     cmbTypes = new QListWidget(parent);
     cmbTypes->setObjectName(QStringLiteral("cmbTypes"));
     for (QWidget* wd : {static_cast<QWidget*>(txtCombo), static_cast<QWidget*>(cmbTypes)}) {

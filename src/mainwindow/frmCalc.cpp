@@ -56,7 +56,7 @@ frmCalc::frmCalc(MainPublicState& state, QWidget* parent) : QDialog(parent), m_s
     m_txtNum->setObjectName(QStringLiteral("txtNum"));
     m_txtNum->setReadOnly(true);
     m_txtNum->setFocusPolicy(Qt::NoFocus);
-    m_txtNum->setAlignment(Qt::AlignRight);
+    m_txtNum->setAlignment(Qt::AlignAbsolute | Qt::AlignRight);
     borderLayout->addWidget(m_txtNum);
     displayRow->addWidget(m_txtMem);
     displayRow->addWidget(shpBorder, 1);

@@ -11,6 +11,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace forecast;
@@ -224,6 +227,29 @@ private slots:
 
     // The line and the marker's move are one write: a failure while moving the marker leaves
     // neither the line nor an unmarked file.
+    // In the right-to-left dialog every heading and every field keeps its text at its right
+    // edge, as the main grid does (a plain right alignment would be mirrored to the left).
+    void headingsAndFieldsKeepTextRight()
+    {
+        auto lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"));
+        Caller caller;
+        Dialog d(*lw->window(), lw->path(), caller.box->handle());
+        QVERIFY(d.show());
+        const auto shownRight = [](QWidget* w, Qt::Alignment a) {
+            return (QStyle::visualAlignment(w->layoutDirection(), a) & ~Qt::AlignAbsolute & Qt::AlignHorizontal_Mask) == Qt::AlignRight;
+        };
+        int checked = 0;
+        for (QLabel* l : d.dlg.findChildren<QLabel*>(QRegularExpression(QStringLiteral("^lblCol")))) {
+            QVERIFY2(shownRight(l, l->alignment()), qPrintable(l->objectName()));
+            ++checked;
+        }
+        for (QLineEdit* e : d.dlg.findChildren<QLineEdit*>()) {
+            QVERIFY2(shownRight(e, e->alignment()), qPrintable(e->objectName()));
+            ++checked;
+        }
+        QVERIFY(checked >= 7 + 7);   // the seven headings and at least a field each
+    }
+
     void failedMarkerMoveWritesNothing()
     {
         testsupport::TestEnv env;
