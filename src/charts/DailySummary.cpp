@@ -141,13 +141,9 @@ void DailySummary::createDailySummary()
     w.maybeDrawBankLine();
 
     setChartCaption(w.HScrollChart->value());
-    for (QWidget* c : {static_cast<QWidget*>(w.picChart), static_cast<QWidget*>(w.lblChart),
-                       static_cast<QWidget*>(w.HScrollChart)})
-        c->show();
     w.lblMin->setText(QString::number(w.HScrollChart->minimum()));
     w.lblMax->setText(QString::number(w.HScrollChart->maximum()));
-    w.lblMin->show();
-    w.lblMax->show();
+    w.setChartStripVisible(true);
     w.setBankAndReportCommandsEnabled(false);
 
     delete m_chart;

@@ -64,11 +64,13 @@ void copyLines(platform::Connection& merged, int k, const QStringList& present)
                        .arg(zee, viewColumns.join(QLatin1Char(','))));
 }
 
-void markUnreadable(ListedFile& file, globals::TracedProc& p)
+// Marks listed file i unreadable in this run and notes it in unreadable (list indexes).
+void markUnreadable(QVector<ListedFile>& files, int i, std::vector<int>& unreadable, globals::TracedProc& p)
 {
     p.log(QStringLiteral("cannot read a listed file"));
-    file.available = false;
-    file.included = false;
+    files[i].available = false;
+    files[i].included = false;
+    unreadable.push_back(i);
 }
 
 // A listed file that passed its password check, as the run found it before reading its lines.
@@ -83,7 +85,7 @@ struct IncludedFile {
 // Opens every available file and asks its password, before any file's lines are read, so that
 // no prompt waits for a read. A file that cannot be opened is marked unreadable.
 std::vector<IncludedFile> openIncludedFiles(QVector<ListedFile>& files, const PasswordCheck& askPassword,
-                                            globals::TracedProc& p)
+                                            std::vector<int>& unreadable, globals::TracedProc& p)
 {
     std::vector<IncludedFile> included;
     for (int i = 0; i < files.size(); ++i) {
@@ -101,7 +103,7 @@ std::vector<IncludedFile> openIncludedFiles(QVector<ListedFile>& files, const Pa
             in.kinds = src.scalar(QStringLiteral("SELECT COUNT(id) FROM category")).toLongLong();
             in.columns = src.columns(QStringLiteral("dunmar"));
         } catch (const platform::DbError&) {
-            markUnreadable(file, p);
+            markUnreadable(files, i, unreadable, p);
             continue;
         }
         included.push_back(std::move(in));
@@ -175,26 +177,23 @@ RunResult runConsolidation(QVector<ListedFile>& files, const QDate& fromDate, co
     merged.execute(QStringLiteral("PRAGMA synchronous=OFF"));
     merged.execute(QStringLiteral("PRAGMA cache_size=-65536"));
     merged.execute(QStringLiteral("ALTER TABLE dunmar ADD COLUMN sourceId INTEGER"));
-    const QVector<ListedFile> before = files;
-    std::vector<IncludedFile> included = openIncludedFiles(files, askPassword, p);
+    std::vector<int> unreadable;
+    std::vector<IncludedFile> included = openIncludedFiles(files, askPassword, unreadable, p);
     // Then each file's day sums are read on a connection and a thread of their own, a few files
     // ahead, while the lines are copied into the merged database one file after the other.
-    const auto startFigures = [&](IncludedFile& in) {
-        in.figures = std::async(std::launch::async, [path = files[in.listed].path, fromDate, nDays] {
-            platform::Connection src;
-            src.openReadOnly(path);
-            return readFileFigures(src, fromDate, nDays);
-        });
-    };
     const size_t ahead = size_t(std::max(1, QThread::idealThreadCount()));
-    for (size_t j = 0; j < std::min(ahead, included.size()); ++j)
-        startFigures(included[j]);
+    size_t started = 0;
     QVector<FileFigures> figures;
     QStringList shortNames;
     qint64 mostKinds = 0;
     for (size_t j = 0; j < included.size(); ++j) {
-        if (j + ahead < included.size())
-            startFigures(included[j + ahead]);
+        for (; started < std::min(j + ahead, included.size()); ++started)
+            included[started].figures =
+                std::async(std::launch::async, [path = files[included[started].listed].path, fromDate, nDays] {
+                    platform::Connection src;
+                    src.openReadOnly(path);
+                    return readFileFigures(src, fromDate, nDays);
+                });
         IncludedFile& in = included[j];
         ListedFile& file = files[in.listed];
         try {
@@ -222,15 +221,13 @@ RunResult runConsolidation(QVector<ListedFile>& files, const QDate& fromDate, co
             result.listedIndexOf << in.listed;
             shortNames << in.shortName;
         } catch (const platform::DbError&) {
-            if (in.figures.valid())
-                in.figures.wait();
-            markUnreadable(file, p);
+            markUnreadable(files, in.listed, unreadable, p);
         }
     }
     merged.close();
-    for (int i = 0; i < files.size(); ++i)
-        if (before[i].available && !files[i].available)
-            result.unreadable << files[i].path;   // in list order
+    std::sort(unreadable.begin(), unreadable.end());   // named in list order
+    for (int i : unreadable)
+        result.unreadable << files[i].path;
     result.includedFileNames = includedNamesText(shortNames);
     result.report = consolidate(fromDate, nDays, std::move(figures));
     if (result.report.nFiles() == 0) {

@@ -227,10 +227,7 @@ void Coordination::switchReallyToFullScreen()
         w.wbMain->hide();
     w.msfgBank->hide();
     // the daily summary's chart strip and its own caption of the close button go with it
-    for (QWidget* c : {static_cast<QWidget*>(w.picChart), static_cast<QWidget*>(w.lblChart),
-                       static_cast<QWidget*>(w.lblMin), static_cast<QWidget*>(w.HScrollChart),
-                       static_cast<QWidget*>(w.lblMax)})
-        c->hide();
+    w.setChartStripVisible(false);
     w.cmdClose->setText(QStringLiteral("סגור"));
     if (togglePaintProc) {
         g.suspendMainRedraw = true;

@@ -593,6 +593,14 @@ void frmMain::setMenuVisible(QMenu* menu, bool visible)
         menu->menuAction()->setVisible(visible);
 }
 
+void frmMain::setChartStripVisible(bool visible)
+{
+    for (QWidget* c : {static_cast<QWidget*>(picChart), static_cast<QWidget*>(lblChart),
+                       static_cast<QWidget*>(lblMin), static_cast<QWidget*>(HScrollChart),
+                       static_cast<QWidget*>(lblMax)})
+        c->setVisible(visible);
+}
+
 QString frmMain::messagesCaption() const
 {
     return messages ? messages->caption() : QString();

@@ -308,6 +308,9 @@ public:
 
     // Shows or hides a whole menu of the menu bar.
     static void setMenuVisible(QMenu* menu, bool visible);
+    // Shows or hides the daily summary's chart strip: the chart, its caption and the day-count
+    // bar with its two ends.
+    void setChartStripVisible(bool visible);
 
     // The hidden mailbox window's current caption (what a second copy set).
     QString messagesCaption() const;
