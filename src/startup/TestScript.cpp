@@ -35,7 +35,17 @@ namespace startup {
 
 namespace {
 
-constexpr int kActionLimitMs = 10000;
+// How long one action may wait for its window, field or page: 10 s, or DUNMAR_SCRIPT_LIMIT_MS
+// on a machine too busy for that.
+int actionLimitMs()
+{
+    static const int limit = [] {
+        bool ok = false;
+        const int ms = qEnvironmentVariableIntValue("DUNMAR_SCRIPT_LIMIT_MS", &ok);
+        return ok && ms > 0 ? ms : 10000;
+    }();
+    return limit;
+}
 
 struct Cell {
     int col = -1, row = -1;
@@ -168,7 +178,7 @@ void TestScript::tick()
         const QString arg = action.section(QLatin1Char(' '), 1);
         const Step step = tryAction(verb, arg);
         if (step == Step::Wait && (verb == QLatin1String("wait")
-                                   || m_since.elapsed() < kActionLimitMs))
+                                   || m_since.elapsed() < actionLimitMs()))
             break;
         if (step != Step::Done) {
             stop(action);

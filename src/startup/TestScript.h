@@ -68,7 +68,7 @@
 //                    instead of showing the print preview
 // While a modal dialog is shown, click, menu, focus, type and key act only in it; a widget must be
 // visible (and enabled to be clicked or focused), a menu item visible and enabled in menus that
-// are, or the action waits. An action that cannot be done within 10 s (at once for an unknown
+// are, or the action waits. An action that cannot be done within 10 s, or DUNMAR_SCRIPT_LIMIT_MS (at once for an unknown
 // action or a malformed one) writes "script: cannot <action>" to standard error and to the
 // message log, and the script stops.
 #include <QElapsedTimer>
