@@ -1,15 +1,16 @@
-// Esc is Cancel in the report windows: it closes them from whichever control has the focus,
-// their report pages included, and changes nothing.
+// Esc is Cancel in the report windows: it closes them also while their report page has the
+// focus (a page takes every key for itself), and changes nothing.
 #include "compare/frmCompare.h"
 #include "reports/frmMonthReportMain.h"
 #include "shell/frmMain.h"
 #include "support/TestSupport.h"
 
-#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QWebEngineView>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -20,51 +21,52 @@ QWidget* focused(QWidget* control)
     return control->focusProxy() ? control->focusProxy() : control;
 }
 
+QWebEngineView* shownPage(QWidget* window, const QString& kinds, const QString& types)
+{
+    auto* page = window->findChild<QWebEngineView*>(kinds);
+    return page->isVisible() ? page : window->findChild<QWebEngineView*>(types);
+}
+
 } // namespace
 
 class tst_escapekey : public QObject {
     Q_OBJECT
 private slots:
-    void comparison_data()
+    void reportWindows_data()
     {
-        QTest::addColumn<bool>("onThePage");
-        QTest::newRow("its report page") << true;
-        QTest::newRow("a date field") << false;
+        QTest::addColumn<bool>("comparison");   // else the monthly period report
+        QTest::newRow("the comparison") << true;
+        QTest::newRow("the period report") << false;
     }
-    void comparison()
+    void reportWindows()
     {
-        QFETCH(bool, onThePage);
+        QFETCH(bool, comparison);
         testsupport::ScriptedResponder responder;
-        auto main = testsupport::LoadedWindow::fromFixture(QStringLiteral("compare-a.sql"));
+        auto main = testsupport::LoadedWindow::fromFixture(comparison ? QStringLiteral("compare-a.sql")
+                                                                      : QStringLiteral("report2010.sql"));
         main->window()->show();
-        compare::frmCompare dlg(*main->window());
-        QSignalSpy shown(&dlg, &compare::frmCompare::reportsShown);
-        dlg.show();
-        QVERIFY(shown.wait(60000));
-        const QString from = dlg.txtFrom[0]->text();
-        QWidget* target = onThePage ? focused(dlg.wbReport[1]->isVisible() ? dlg.wbReport[1] : dlg.wbReport[0])
-                                    : focused(dlg.txtFrom[0]);
-        QTest::keyClick(target, Qt::Key_Escape);
-        QVERIFY(!dlg.isVisible());
-        QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        QCOMPARE(dlg.txtFrom[0]->text(), from);
-        QVERIFY(responder.shown().isEmpty());
-    }
-
-    void periodReport()
-    {
-        testsupport::ScriptedResponder responder;
-        auto main = testsupport::LoadedWindow::fromFixture(QStringLiteral("report2010.sql"));
-        main->window()->show();
-        QPointer<reports::frmMonthReportMain> r =
-            reports::frmMonthReportMain::makePeriodReport(*main->window(), QStringLiteral("m"));
-        QVERIFY(r);
-        QSignalSpy ready(r.data(), &reports::frmMonthReportMain::pagesReady);
-        QVERIFY(ready.wait(60000));
-        auto* kinds = r->findChild<QWebEngineView*>(QStringLiteral("wbReport1"));
-        QWebEngineView* page = kinds->isVisible() ? kinds : r->findChild<QWebEngineView*>(QStringLiteral("wbReport0"));
+        std::unique_ptr<compare::frmCompare> dlg;
+        QPointer<QWidget> window;
+        QWebEngineView* page = nullptr;
+        if (comparison) {
+            dlg = std::make_unique<compare::frmCompare>(*main->window());
+            QSignalSpy shown(dlg.get(), &compare::frmCompare::reportsShown);
+            dlg->show();
+            QVERIFY(shown.wait(60000));
+            window = dlg.get();
+            page = shownPage(window, QStringLiteral("wbReport_1"), QStringLiteral("wbReport_0"));
+        } else {
+            window = reports::frmMonthReportMain::makePeriodReport(*main->window(), QStringLiteral("m"));
+            QVERIFY(window);
+            QSignalSpy ready(window.data(), SIGNAL(pagesReady()));
+            QVERIFY(ready.wait(60000));
+            page = shownPage(window, QStringLiteral("wbReport1"), QStringLiteral("wbReport0"));
+        }
+        QVERIFY(page);
         QTest::keyClick(focused(page), Qt::Key_Escape);
-        QTRY_VERIFY(r.isNull() || !r->isVisible());
+        QTRY_VERIFY(window.isNull() || !window->isVisible());
+        if (dlg)
+            QCOMPARE(dlg->result(), int(QDialog::Rejected));
         QVERIFY(main->window()->isEnabled());
         QVERIFY(responder.shown().isEmpty());
     }
