@@ -97,7 +97,10 @@ private slots:
             QStringLiteral("type ") + toDate, QStringLiteral("key Return"),
             QStringLiteral("focus txtDetails"), QStringLiteral("type ") + detail,
             QStringLiteral("key Return"), QStringLiteral("type 1000"), QStringLiteral("key Return")};
-        actions << answer << QStringLiteral("click cmdOK") << after << QStringLiteral("word close");
+        // The dump waits for the reload after the write: a command word sent during a load is
+        // ignored.
+        actions << answer << QStringLiteral("click cmdOK") << after
+                << QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt")) << QStringLiteral("word close");
         QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2026-01-10")}}));
         QVERIFY2(run.finished(), qPrintable(run.messages()));
         const QString messages = run.messages();

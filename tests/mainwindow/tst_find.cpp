@@ -8,6 +8,7 @@
 #include "shell/frmMain.h"
 #include "support/TestSupport.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -228,7 +229,7 @@ void tst_find::enterInTheTextSearchesDown()
     QVERIFY(dlg && dlg->isVisible());
     dlg->txtWhat->setFocus();
     // basic.sql: "מכירה ללקוח א" on row 1, "מכירה ללקוח ב" and "תחזית מכירות" further down.
-    QTest::keyClicks(dlg->txtWhat, QStringLiteral("מכיר"));
+    dlg->txtWhat->setText(QStringLiteral("מכיר"));
     QTest::keyClick(dlg->txtWhat, Qt::Key_Return);
     const int first = w->msfgMain->row();
     QVERIFY(w->msfgMain->textMatrix(first, colDetail).contains(QStringLiteral("מכיר")));
