@@ -3,6 +3,7 @@
 #include "compare/CompareDrill.h"
 #include "compare/CompareSums.h"
 #include "model/Trace.h"
+#include "platform/EscapeKey.h"
 #include "platform/Folders.h"
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
@@ -197,6 +198,7 @@ void frmCompare::buildControls()
     connect(cmdPrintPreview, &QPushButton::clicked, this, &frmCompare::cmdPrintPreview_Click);
     connect(chkPrintBGColors, &QCheckBox::toggled, this, &frmCompare::chkPrintBGColors_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    platform::cancelOnEscape(this, [this] { cmdClose->click(); });
 
     cmdHideTaskPane = named(new QPushButton(QStringLiteral(">"), this), QStringLiteral("cmdHideTaskPane"));
     cmdHideTaskPane->setToolTip(QStringLiteral("הסתר >>"));

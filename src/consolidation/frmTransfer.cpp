@@ -11,6 +11,7 @@
 #include "model/Trace.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
+#include "platform/EscapeKey.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "shell/frmMain.h"
@@ -158,6 +159,10 @@ frmTransfer::frmTransfer(frmMain& window, QWidget* owner) : QDialog(owner), w(wi
     typeField->trimItem = [](const QString& item) { return maingrid::TrimType(item); };
     typeField->isAllowed = [](const QString&) { return true; };   // judged when the cell is left
     typeField->editor()->installEventFilter(this);
+    // Esc is Cancel; in an open cell editor it first closes the editor.
+    platform::cancelOnEscape(this, [this] { cmdCancel->click(); }, [this](QObject* target) {
+        return target == txtCell || target == typeField->editor() || target == typeField->list();
+    });
     connect(typeField, &forecast::TypeAheadField::committed, this, [this] {
         takeEditorText(false);
     });

@@ -1,5 +1,6 @@
 #include "coordination/frmMatches.h"
 
+#include "platform/EscapeKey.h"
 #include "platform/FlexGrid.h"
 #include "shell/clsForward.h"
 
@@ -60,6 +61,11 @@ frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
     row->addStretch();
     row->addWidget(chkShowAll);
     Frame1->setEnabled(false);
+    // Esc is Cancel, also while the page has the focus; it waits as the buttons do.
+    platform::cancelOnEscape(this, [this] {
+        if (Frame1->isEnabled())
+            cmdCancel->click();
+    });
     connect(wb, &QWebEngineView::loadFinished, this, [this](bool) { hookPage(0); });
 }
 
@@ -105,15 +111,6 @@ void frmMatches::closeEvent(QCloseEvent* event)
     event->ignore();
     if (onClose)
         onClose();
-}
-
-void frmMatches::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && Frame1->isEnabled()) {
-        cmdCancel->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 } // namespace coordination

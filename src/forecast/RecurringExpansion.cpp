@@ -2,6 +2,8 @@
 
 #include "platform/Connection.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace forecast {
@@ -23,6 +25,14 @@ bool jumpStep(const QString& jump, int* months, int* days)
     else
         return false;
     return true;
+}
+
+QString manyRecurringLinesQuestion(qsizetype lines)
+{
+    QLocale grouped = QLocale::c();
+    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+    return QStringLiteral("ההגדרה תוסיף לקובץ ") + grouped.toString(qint64(lines))
+           + QStringLiteral(" שורות.") + QLatin1Char('\n') + QStringLiteral("האם להוסיף את כולן?");
 }
 
 double roundToCents(double amount)

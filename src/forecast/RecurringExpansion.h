@@ -50,6 +50,13 @@ bool jumpStep(const QString& jump, int* months, int* days);
 // after every step, compounding, and are rounded to cents (half to even).
 std::optional<QVector<RecurringLine>> recurringLines(const RecurringDefinition& def);
 
+// A series longer than this is written only after the user agreed to its length (a mistyped end
+// year would otherwise write hundreds of thousands of lines).
+constexpr int recurringLinesWithoutAsking = 500;
+
+// The question put before a series of more than recurringLinesWithoutAsking lines.
+QString manyRecurringLinesQuestion(qsizetype lines);
+
 // Cents, halves to the even cent.
 double roundToCents(double amount);
 

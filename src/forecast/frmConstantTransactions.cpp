@@ -368,6 +368,13 @@ void frmConstantTransactions::addLines()
     def.endOfMonth = isEndOfMonth;
     def.saveInDB = mustSaveInDB;
     def.changeInPercents = theChangeInPercents;
+    if (const auto lines = recurringLines(def); lines && lines->size() > recurringLinesWithoutAsking) {
+        // No writes nothing and leaves the dialog open to correct the dates or the step.
+        if (platform::msgBox(manyRecurringLinesQuestion(lines->size()), platform::MsgButtons::YesNoDefaultNo,
+                             platform::MsgIcon::Question, QStringLiteral("אזהרה"), true, this)
+            != platform::MsgResult::Yes)
+            return;
+    }
     try {
         if (!writeRecurringLines(*w.state.cn, w.grid.tableName, def)) {
             platform::msgBox(QStringLiteral("wrong jump"), platform::MsgButtons::OK,

@@ -189,7 +189,10 @@ bool frmCalc::Form_KeyPress(QKeyEvent* e)
     case Qt::Key_F9: press(K::PlusMinus); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: press(K::Equals); return true;
-    case Qt::Key_Escape: press(K::Clear); return true;
+    case Qt::Key_Escape:
+        // Cancel, as in every dialog: the field keeps its amount.
+        cmdCancel_Click();
+        return true;
     default: break;
     }
     const QString t = e->text();
@@ -206,6 +209,7 @@ bool frmCalc::Form_KeyPress(QKeyEvent* e)
     case '-': press(K::Subtract); break;
     case '*': press(K::Multiply); break;
     case '/': press(K::Divide); break;
+    case '=': press(K::Equals); break;
     default: break;
     }
     return true;

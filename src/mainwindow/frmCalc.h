@@ -1,8 +1,8 @@
 #pragma once
 // The calculator window "מחשבון": opened modally by amount fields. It starts with calcValue,
 // and OK hands the result back in calcValue (after a refused division OK acts as Cancel);
-// Cancel sets calcCanceled; the close box changes neither. Keys: digits (main keyboard and keypad), ".", "+", "-", "*", "/", F9 sign, Enter
-// equals, Esc clear.
+// Cancel sets calcCanceled; the close box changes neither. Keys: digits (main keyboard and
+// keypad), ".", "+", "-", "*", "/", F9 sign, Enter and "=" equals, Esc Cancel.
 //
 // Controls by objectName: frameCenter, txtNum (display), txtMem ("M"), Picture1, Text1 (holds
 // the focus), shpBorder, cmdDigit_0 .. cmdDigit_9, cmdPoint, cmdPlusMinus, cmdAdd, cmdSubt,

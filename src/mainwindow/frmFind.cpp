@@ -82,6 +82,11 @@ frmFind::frmFind(Find& find, QWidget* owner) : QWidget(owner, Qt::Tool), m_find(
         }
     });
     connect(cmdNext, &QPushButton::clicked, this, [this] { m_find.doFind(true, true); });
+    // Enter in the text searches downward, as the down arrow does.
+    connect(txtWhat, &QLineEdit::returnPressed, this, [this] {
+        if (cmdNext->isEnabled())
+            cmdNext->click();
+    });
     connect(cmdPrev, &QPushButton::clicked, this, [this] { m_find.doFind(false, true); });
 }
 

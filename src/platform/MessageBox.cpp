@@ -24,7 +24,8 @@ QMessageBox::StandardButtons toButtons(MsgButtons b)
     switch (b) {
     case MsgButtons::OK: return QMessageBox::Ok;
     case MsgButtons::OKCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
     case MsgButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
@@ -57,7 +58,8 @@ MsgResult fromButton(int b, MsgButtons shown)
     default:
         // The close box: Cancel where there is one, else the only button.
         return shown == MsgButtons::OK ? MsgResult::OK
-             : shown == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
+             : shown == MsgButtons::YesNo || shown == MsgButtons::YesNoDefaultNo ? MsgResult::No
+                                                                                 : MsgResult::Cancel;
     }
 }
 // DUNMAR_MESSAGE_LOG names a file: instead of showing a dialog, the program appends
@@ -91,6 +93,7 @@ MsgResult logMessage(const QString& path, const QString& title, const QString& t
     switch (buttons) {
     case MsgButtons::YesNo:
     case MsgButtons::YesNoCancel: return MsgResult::Yes;
+    case MsgButtons::YesNoDefaultNo: return MsgResult::No;
     case MsgButtons::RetryCancel: return MsgResult::Retry;
     case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
     default: return MsgResult::OK;
@@ -134,6 +137,8 @@ MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
     box.setLayoutDirection(Qt::RightToLeft);
     // Texts carry file data (kinds, paths, database errors): never read them as markup.
     box.setTextFormat(Qt::PlainText);
+    if (buttons == MsgButtons::YesNoDefaultNo)
+        box.setDefaultButton(QMessageBox::No);
     return fromButton(box.exec(), buttons);
 }
 

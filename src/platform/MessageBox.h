@@ -10,7 +10,8 @@ class QWidget;
 
 namespace platform {
 
-enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+// YesNoDefaultNo: Yes and No, with No where Enter, the close box and an unanswered test run go.
+enum class MsgButtons { OK, OKCancel, YesNo, YesNoDefaultNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Exclamation, Question, Critical, Information };
 enum class MsgResult { OK, Cancel, Yes, No, Retry, Abort, Ignore };
 

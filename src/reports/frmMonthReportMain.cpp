@@ -3,6 +3,7 @@
 #include "model/CellRules.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
+#include "platform/EscapeKey.h"
 #include "platform/FlexGrid.h"
 #include "platform/Folders.h"
 #include "platform/Mailbox.h"
@@ -220,6 +221,7 @@ void frmMonthReportMain::buildControls()
         TracedProc p(QStringLiteral("cmdClose_Click"), true);
         close();
     });
+    platform::cancelOnEscape(this, [this] { cmdClose->click(); });
     connect(cmdShow, &QPushButton::clicked, this, &frmMonthReportMain::cmdShow_Click);
     connect(cmdToggleTaskpane, &QPushButton::clicked, this, &frmMonthReportMain::cmdToggleTaskpane_Click);
     connect(chkPrintBGColors, &QCheckBox::toggled, this, &frmMonthReportMain::chkPrintBGColors_Click);

@@ -7,6 +7,10 @@ namespace startup {
 StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
+    // The menu bar that holds it is disabled while a file loads; the progress stays readable.
+    QPalette p = palette();
+    p.setColor(QPalette::Disabled, QPalette::WindowText, p.color(QPalette::Active, QPalette::WindowText));
+    setPalette(p);
 }
 
 QSize StatusLabel::sizeHint() const

@@ -30,6 +30,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QSet>
+#include <QMenuBar>
 #include <QTimer>
 
 using namespace maingrid;
@@ -172,8 +173,11 @@ void Loader::startState()
 {
     auto& g = w.grid;
     g.openDBisBusy = true;
+    // No command runs on a file half loaded: the buttons and the menus wait for the end of the
+    // load, as the command words do (a load yields to the event loop while it reads).
     if (w.frameButtons)
         w.frameButtons->setEnabled(false);
+    w.menuBar()->setEnabled(false);
     g.alreadyAsked = true;
     g.isLoaded = false;
     g.mustGoBack = false;
@@ -191,6 +195,7 @@ void Loader::endState()
     g.openDBisBusy = false;
     if (w.frameButtons)
         w.frameButtons->setEnabled(true);
+    w.menuBar()->setEnabled(true);
     g.alreadyAsked = false;
     if (auto* t = w.findChild<QTimer*>(QStringLiteral("timerColWidth")))
         t->start();

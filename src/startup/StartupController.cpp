@@ -401,6 +401,12 @@ bool StartupController::openFileOrEnd()
 void StartupController::Timer3_Timer()
 {
     w.Timer3->stop();
+    // A command the user started as soon as the window showed may be loading the file again:
+    // the start-up ends (and may end the run) only once that load has finished.
+    if (w.grid.openDBisBusy) {
+        w.Timer3->start();
+        return;
+    }
     w.activateWindow();
     w.msfgMain->setFocus();
     if (w.state.progMode == 4)

@@ -108,6 +108,7 @@ private slots:
     void unknownTypeRefused();
     void cursorStaysOnLineRows_data();
     void cursorStaysOnLineRows();
+    void escClosesTheEditorThenTheDialog();
 };
 
 void tst_transfer::transferWritesBothFiles()
@@ -365,6 +366,28 @@ void tst_transfer::cursorStaysOnLineRows()
     QCOMPARE(f.dlg.msfg->row(), 2);
     key(Qt::Key_Up);
     QCOMPARE(f.dlg.msfg->row(), 2);
+}
+
+// Esc first drops an open cell editor and keeps the dialog; from the grid it is Cancel.
+void tst_transfer::escClosesTheEditorThenTheDialog()
+{
+    Fixture f;
+    f.browse(0, f.a);
+    f.browse(1, f.b);
+    const QByteArray a = testsupport::fileBytes(f.a);
+    f.at(2, frmTransfer::colOut);
+    const QString amount = f.cell(2, frmTransfer::colOut);
+    keys(QStringLiteral("25"));
+    QVERIFY(f.dlg.txtCell->isVisible());
+    key(Qt::Key_Escape);
+    QVERIFY(!f.dlg.txtCell->isVisible());
+    QVERIFY(f.dlg.isVisible());
+    QCOMPARE(f.cell(2, frmTransfer::colOut), amount);
+    key(Qt::Key_Escape);
+    QVERIFY(!f.dlg.isVisible());
+    QCOMPARE(f.dlg.result(), int(QDialog::Rejected));
+    QCOMPARE(testsupport::fileBytes(f.a), a);
+    QVERIFY(f.responder.shown().isEmpty());
 }
 
 QTEST_MAIN(tst_transfer)

@@ -159,6 +159,22 @@ private slots:
         QVERIFY(search->proposals().isEmpty());
     }
 
+    // Esc is Cancel, also while the page has the focus: nothing is coordinated and the main
+    // window comes back.
+    void escIsCancel()
+    {
+        search->findMatchesNow();
+        frmMatches* window = search->matchesWindow();
+        QTRY_VERIFY(window->Frame1->isEnabled());
+        runOnPage(QStringLiteral("acceptClicked(1);"));
+        QTRY_COMPARE(window->property("decisions").toString(), QStringLiteral("aoo"));
+        window->wb->setFocus();
+        QTest::keyClick(window->wb->focusProxy() ? window->wb->focusProxy() : window->wb, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QVERIFY(w->isEnabled());
+        QCOMPARE(events, QStringList{});
+    }
+
     void showAllBringsBackTheDecidedRows()
     {
         search->findMatchesNow();

@@ -63,6 +63,55 @@ private slots:
         const QString grid = run.read(QStringLiteral("grid.txt"));
         QVERIFY2(grid.count(maingrid::fixString(detail)) == 3, qPrintable(grid));
     }
+
+    // A series of more than 500 lines (a mistyped end year) is written only when the user says
+    // Yes to its length; the question's default is No, which writes nothing and keeps the dialog.
+    void aLongSeriesIsAskedFirst_data()
+    {
+        QTest::addColumn<QString>("toDate");   // monthly from 2026-01-01
+        QTest::addColumn<QStringList>("answer");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("500 lines: not asked") << "2067-08-31" << QStringList{} << QStringList{} << 500 << false;
+        QTest::newRow("501 lines, Yes") << "2067-09-30" << QStringList{"answer yes"} << QStringList{}
+                                        << 501 << true;
+        QTest::newRow("501 lines, the default No")
+            << "2067-09-30" << QStringList{} << QStringList{"click cmdCancel"} << 0 << true;
+    }
+    void aLongSeriesIsAskedFirst()
+    {
+        QFETCH(QString, toDate);
+        QFETCH(QStringList, answer);
+        QFETCH(QStringList, after);
+        QFETCH(int, written);
+        QFETCH(bool, asked);
+        testsupport::ProgramRun run;
+        const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+        QStringList actions{
+            QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+            QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuAddConstantTransactions"),
+            QStringLiteral("window frmConstantTransactions"),
+            QStringLiteral("focus txtKind"), QStringLiteral("type 1"), QStringLiteral("key Return"),
+            QStringLiteral("type 2026-01-01"), QStringLiteral("key Return"),
+            QStringLiteral("type ") + toDate, QStringLiteral("key Return"),
+            QStringLiteral("focus txtDetails"), QStringLiteral("type ") + detail,
+            QStringLiteral("key Return"), QStringLiteral("type 1000"), QStringLiteral("key Return")};
+        // The dump waits for the reload after the write: a command word sent during a load is
+        // ignored.
+        actions << answer << QStringLiteral("click cmdOK") << after
+                << QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt")) << QStringLiteral("word close");
+        QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2026-01-10")}}));
+        QVERIFY2(run.finished(), qPrintable(run.messages()));
+        const QString messages = run.messages();
+        QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+        QCOMPARE(messages.contains(QStringLiteral("ההגדרה תוסיף לקובץ 501 שורות.")), asked);
+
+        platform::Connection cn;
+        cn.open(cfx);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM dunmar WHERE detail = ?"), {detail}).toInt(), written);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM ConstantLines")).toInt(), written ? 1 : 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_recurringdialog_e2e)

@@ -25,7 +25,7 @@ private slots:
     void okHandsBackResult();
     void okAfterDivisionByZeroKeepsTheValue();
     void cancelAndCloseBox();
-    void keyboardEscClearsEnterComputes();
+    void keyboardEnterComputesEscCancels();
     void keyboardDigitsAndOperators();
 };
 
@@ -219,10 +219,11 @@ void TstCalc::cancelAndCloseBox()
     }
 }
 
-void TstCalc::keyboardEscClearsEnterComputes()
+void TstCalc::keyboardEnterComputesEscCancels()
 {
     MainPublicState st;
-    st.calcValue = 0;
+    st.calcValue = 7;
+    st.calcCanceled = false;
     frmCalc dlg(st);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -231,11 +232,16 @@ void TstCalc::keyboardEscClearsEnterComputes()
     QTest::keyClick(focus, Qt::Key_Return);
     QCOMPARE(dlg.findChild<QLineEdit*>("txtNum")->text(), QStringLiteral("5"));
     QVERIFY(dlg.isVisible());   // Enter computes, it does not confirm
-    QTest::keyClick(focus, Qt::Key_Escape);
-    QCOMPARE(dlg.findChild<QLineEdit*>("txtNum")->text(), QStringLiteral("0"));
-    QVERIFY(dlg.isVisible());   // Esc clears, it does not cancel
-    QVERIFY(!st.calcCanceled);
+    QTest::keyClicks(focus, "+2=");   // so does a typed "="
+    QCOMPARE(dlg.findChild<QLineEdit*>("txtNum")->text(), QStringLiteral("7"));
+    QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.findChild<QLineEdit*>("Text1")->text(), QString());
+    QTest::keyClick(focus, Qt::Key_Escape);
+    // Esc is Cancel: the window closes and hands back nothing.
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(st.calcCanceled);
+    QCOMPARE(st.calcValue, 7.0);
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
 }
 
 void TstCalc::keyboardDigitsAndOperators()

@@ -8,6 +8,7 @@
 #include "shell/frmMain.h"
 #include "support/TestSupport.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -42,6 +43,7 @@ private slots:
     void matchSearchSkipsCoordinatedAndComparesTails_data();
     void matchSearchSkipsCoordinatedAndComparesTails();
     void matchSearchOnTheWindowMarksThePair();
+    void enterInTheTextSearchesDown();
 };
 
 void tst_find::cellText_data()
@@ -209,6 +211,34 @@ void tst_find::matchSearchOnTheWindowMarksThePair()
     QCOMPARE(responder.shown().size(), 1);
     QCOMPARE(responder.shown().first().title, QStringLiteral("חיפוש התאמה"));
     QVERIFY(responder.shown().first().text.startsWith(QStringLiteral("לא נמצאה התאמה ל- \"1003\" בטור ה")));
+}
+
+// Enter in "חפש את" steps the plain find downward, as the down arrow does; the dialog stays.
+void tst_find::enterInTheTextSearchesDown()
+{
+    testsupport::ScriptedResponder responder;
+    auto lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"));
+    frmMain* w = lw->window();
+    w->show();
+    w->msfgMain->setRow(1);
+    w->msfgMain->setCol(colDetail);
+    Find* find = Find::of(*w);
+    QVERIFY(find);
+    find->showFindDialog();
+    frmFind* dlg = find->dialog();
+    QVERIFY(dlg && dlg->isVisible());
+    dlg->txtWhat->setFocus();
+    // basic.sql: "מכירה ללקוח א" on row 1, "מכירה ללקוח ב" and "תחזית מכירות" further down.
+    dlg->txtWhat->setText(QStringLiteral("מכיר"));
+    QTest::keyClick(dlg->txtWhat, Qt::Key_Return);
+    const int first = w->msfgMain->row();
+    QVERIFY(w->msfgMain->textMatrix(first, colDetail).contains(QStringLiteral("מכיר")));
+    dlg->txtWhat->setFocus();
+    QTest::keyClick(dlg->txtWhat, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(w->msfgMain->row() > first);
+    QVERIFY(w->msfgMain->textMatrix(w->msfgMain->row(), colDetail).contains(QStringLiteral("מכיר")));
+    QCOMPARE(responder.shown().size(), 0);   // no wrap question: both were found going down
+    QVERIFY(dlg->isVisible());
 }
 
 QTEST_MAIN(tst_find)

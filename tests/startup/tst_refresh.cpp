@@ -6,9 +6,11 @@
 #include "platform/FlexGrid.h"
 #include "startup/Loader.h"
 #include "startup/Refresh.h"
+#include "startup/StartupController.h"
 #include "shell/frmMain.h"
 #include "support/TestSupport.h"
 
+#include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -158,6 +160,49 @@ private slots:
         w->grid.searchAllLines = searchAll;
         QCOMPARE(refresh->getLineIndexByID(id), found ? row - 1 : -1);
         w->grid.searchAllLines = false;
+    }
+
+    // A refresh yields to the event loop while it reads: nothing the user reaches then may act
+    // on the file. The buttons and the menus are disabled until it ends (also when it fails),
+    // and the end of the start-up, which ends the repair run and closes the file, waits for it.
+    void commandsWaitForTheLoad_data()
+    {
+        QTest::addColumn<bool>("startUpEnds");   // the start-up's timer comes during the read
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("the start-up ends during a refresh") << true << false;
+        QTest::newRow("a refresh that fails") << false << true;
+    }
+    void commandsWaitForTheLoad()
+    {
+        QFETCH(bool, startUpEnds);
+        QFETCH(bool, fails);
+        testsupport::ScriptedResponder responder;
+        lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"));   // its end is noted
+        w = lw->window();
+        bool reachable = true;
+        startup::Loader::of(*w)->afterLinesCountedProc = [&] {
+            reachable = w->menuBar()->isEnabled() || w->cmdFind->isEnabled() || w->cmdAdd->isEnabled();
+            if (startUpEnds)
+                startup::StartupController::of(*w)->Timer3_Timer();
+            if (fails)
+                throw platform::DbError(QStringLiteral("disk I/O error"));
+        };
+        w->cmdRefresh_Click();
+        QVERIFY(!reachable);
+        QVERIFY(!w->grid.openDBisBusy);
+        QVERIFY(w->menuBar()->isEnabled());
+        QVERIFY(w->cmdFind->isEnabled());
+        QVERIFY(w->cmdRefresh->isEnabled());
+        if (fails) {
+            QCOMPARE(responder.texts().size(), 1);   // what failed
+            return;
+        }
+        QCOMPARE(w->grid.lastOpenDBResult, OpenDBResult::Loaded);
+        QCOMPARE(responder.texts(), QStringList{});   // not "The database is not open"
+        QVERIFY(!lw->endCode());
+        // Then the start-up ends as it does after the first load.
+        QTRY_VERIFY(lw->endCode().has_value());
+        QCOMPARE(responder.texts(), QStringList{QStringLiteral("תיקון הקובץ הסתיים בהצלחה")});
     }
 };
 

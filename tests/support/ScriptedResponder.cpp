@@ -18,6 +18,7 @@ ScriptedResponder::ScriptedResponder()
         switch (req.buttons) {
         case MsgButtons::YesNo:
         case MsgButtons::YesNoCancel: return MsgAnswer{MsgResult::Yes, {}};
+        case MsgButtons::YesNoDefaultNo: return MsgAnswer{MsgResult::No, {}};
         case MsgButtons::RetryCancel: return MsgAnswer{MsgResult::Cancel, {}};
         default: return MsgAnswer{MsgResult::OK, {}};
         }

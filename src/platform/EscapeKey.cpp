@@ -1,0 +1,55 @@
+#include "platform/EscapeKey.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+// Watches every key press of the application (a web view's page gets its keys before any
+// filter on the view could see them) and takes the Esc meant for its window.
+class EscapeFilter : public QObject {
+public:
+    EscapeFilter(QWidget* window, std::function<void()> cancel,
+                 std::function<bool(QObject*)> keepsEscape)
+        : QObject(window), m_window(window), m_cancel(std::move(cancel)),
+          m_keepsEscape(std::move(keepsEscape))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !m_window || !m_window->isVisible())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        if (m_keepsEscape && m_keepsEscape(watched))
+            return false;
+        m_cancel();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    std::function<void()> m_cancel;
+    std::function<bool(QObject*)> m_keepsEscape;
+};
+
+} // namespace
+
+void cancelOnEscape(QWidget* window, std::function<void()> cancel,
+                    std::function<bool(QObject*)> keepsEscape)
+{
+    new EscapeFilter(window, std::move(cancel), std::move(keepsEscape));
+}
+
+} // namespace platform
