@@ -14,6 +14,7 @@
 //                      statement that failed before the lines were read.
 #include "model/MainGridState.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -91,6 +92,9 @@ private:
     void fillGrid();
     void restorePosition(bool reasonIsRefresh);
     void openNewDialog(const QString& type);
+    // Before the first change to the file in this window's run: the check and the copy
+    // (prepareFirstRepair of RepairCopy.h); once per run.
+    void prepareFirstRepair();
     void error(const QString& text);
     Step checkLineIds();
     Step checkKindTable();
@@ -102,6 +106,12 @@ private:
     bool m_zeeFound = false;
     int m_theRow = -1;
     QString m_repairCopyPath;
+    // In the second copy, the stored texts of amounts that are no number, by line id (a null
+    // text where the amount is a number or Null).
+    struct StoredAmountTexts {
+        QString in, out;
+    };
+    QHash<qint64, StoredAmountTexts> m_storedAmountTexts;
 };
 
 } // namespace startup
