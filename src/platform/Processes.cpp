@@ -117,7 +117,7 @@ void callOnTerminationSignal(QObject* context, std::function<void()> onSignal)
         while (::read(signalPipe[1], bytes, sizeof bytes) > 0) {
         }
         if (callback && callbackContext)
-            QMetaObject::invokeMethod(callbackContext, [] {
+            QMetaObject::invokeMethod(callbackContext.data(), [] {
                 if (callback)
                     callback();
             }, Qt::QueuedConnection);

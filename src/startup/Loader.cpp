@@ -201,12 +201,18 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
     // file as it was is written beside it; a read-only file is refused before that.
     const std::shared_ptr<platform::Connection> cn = w.state.cn;
     const QString filePath = w.state.currentFilePath;
-    if (cn && m_repairCopyPath.isEmpty() && !filePath.isEmpty())
+    // A second copy that a first copy started for its request works on a file whose copy that
+    // first copy has written before starting it: one run, one copy.
+    const bool copiedByFirstCopy = w.state.progMode == 4 && !w.parentAnswerToken.isEmpty();
+    if (cn && m_repairCopyPath.isEmpty() && !filePath.isEmpty() && !copiedByFirstCopy)
         cn->setBeforeFirstWrite([this] { prepareFirstRepair(); });
     OpenDBResult result;
+    m_loading = true;
     try {
         result = run(reasonIsRefresh);
+        m_loading = false;
     } catch (const platform::DbError& e) {
+        m_loading = false;
         // A failed statement: say what failed, leave no window disabled, and let the caller end
         // the run.
         p.log(QStringLiteral("failed: ") + e.message());
@@ -391,9 +397,18 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         const std::optional<double> in = r.storedNumber(5), out = r.storedNumber(6);
         L.In = globals::reallyConvNum(in.value_or(0), s.convFactor);
         L.out = globals::reallyConvNum(out.value_or(0), s.convFactor);
-        if (new3Copy && ((!in && !r.isNull(5)) || (!out && !r.isNull(6))))
-            m_storedAmountTexts.insert(id, {in || r.isNull(5) ? QString() : r.text(5),
-                                            out || r.isNull(6) ? QString() : r.text(6)});
+        if (new3Copy && ((!in && !r.isNull(5)) || (!out && !r.isNull(6)))) {
+            // What is stored there; bytes as the SQL literal that spells them.
+            auto stored = [&r](int f, bool isNumber) -> QString {
+                if (isNumber || r.isNull(f))
+                    return QString();
+                if (r.type(f) == Type::Blob)
+                    return QStringLiteral("X'") + QString::fromLatin1(r.value(f).toByteArray().toHex().toUpper())
+                           + QLatin1Char('\'');
+                return r.text(f);
+            };
+            m_storedAmountTexts.insert(id, {stored(5, in.has_value()), stored(6, out.has_value())});
+        }
         L.Type = r.isNull(7) ? QString() : cache.typeName(r.toInt(7));
         L.balance = 0;
         L.Memo = memoIsNull ? noColour : unsaved ? shared.of(stripUnsavedPrefix(memo)) : memo;

@@ -72,6 +72,9 @@ public:
     // The copy of the file written before this window's first repair; empty until then.
     QString repairCopyPath() const { return m_repairCopyPath; }
     QFrame* frameLine() const { return m_frameLine; }
+    // True while openDB is reading or repairing the file (not while a second copy it started
+    // works).
+    bool isLoading() const { return m_loading; }
 
 private:
     enum class Step { Continue, Stop };
@@ -103,6 +106,7 @@ private:
     frmMain& w;
     QFrame* m_frameLine = nullptr;
     bool m_errorShown = false;
+    bool m_loading = false;
     bool m_zeeFound = false;
     int m_theRow = -1;
     QString m_repairCopyPath;

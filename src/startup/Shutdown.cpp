@@ -5,6 +5,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Processes.h"
+#include "startup/Loader.h"
 #include "startup/StartupController.h"
 #include "model/Trace.h"
 #include "shell/frmMain.h"
@@ -210,8 +211,8 @@ void Shutdown::terminationSignal()
 {
     globals::TracedProc p(QStringLiteral("terminationSignal"));
     // A load in progress has statements open on the file: it finishes first.
-    if (w.grid.openDBisBusy) {
-        p.log(QStringLiteral("openDBisBusy is true"));
+    if (const Loader* loader = Loader::of(w); loader && loader->isLoading()) {
+        p.log(QStringLiteral("a load is in progress"));
         QTimer::singleShot(50, this, [this] { terminationSignal(); });
         return;
     }
