@@ -34,8 +34,8 @@ const QString kNoDate =
 const QString kSuccess = QStringLiteral("תיקון הקובץ הסתיים בהצלחה");
 const QString kNoAnswer = QStringLiteral("העותק הנוסף של התוכנה הסתיים ללא תשובה");
 
-// One reset line, one ordinary line, one line whose income is Null and one whose date is Null.
-const char* kFixture = R"SQL(
+// The settings, kinds and types of every file here.
+const char* kSettingsAndKinds = R"SQL(
 INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, NDays)
 VALUES (NULL, 0, 1, 0, '(none)', 30);
 INSERT INTO invoiceCategs (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi)
@@ -43,6 +43,10 @@ VALUES ('+1', '2024-03-01', ' ', ' ', 0, 0, 1, ' ', 'ללא צבע', 0, 0);
 INSERT INTO category (id, category) VALUES ('+0', 'הכנסה'), ('+1', 'מכירות'), ('-0', 'הוצאה'), ('-1', 'שכר');
 INSERT INTO TypesCategories (CategoryNum, CategoryName, InOut) VALUES (1, 'הכנסות', 1), (2, 'הוצאות', 0);
 INSERT INTO Types (TypeNum, TypeName, CategoryNum) VALUES (1, 'העברה', 1), (2, 'צ''ק', 2);
+)SQL";
+
+// One reset line, one ordinary line, one line whose income is Null and one whose date is Null.
+const char* kFixture = R"SQL(
 INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi) VALUES
     ('+1', '2024-03-01', '1', 'פתיחה', 1000, 0, 1, 'ZZZZZZZZZZ', 'ללא צבע', 0, 0),
     ('-1', '2024-03-02', '2', 'שכר', 0, 200, 2, ' ', 'ללא צבע', 0, 0),
@@ -67,7 +71,9 @@ struct Run {
 
     Run()
     {
-        cfx = testsupport::buildCfxFromSql(env.data, QString::fromUtf8(kFixture),
+        cfx = testsupport::buildCfxFromSql(env.data,
+                                           QString::fromUtf8(kSettingsAndKinds)
+                                               + QString::fromUtf8(kFixture),
                                            QStringLiteral("shop.cfx"));
         script = env.root.path() + QStringLiteral("/script.txt");
         messageLog = env.root.path() + QStringLiteral("/messages.txt");
@@ -180,13 +186,6 @@ QString dumped(const QString& dump, const QString& name)
 
 // Amounts that are no number, and one with its minus at the end, which is one.
 const char* kAmountsFixture = R"SQL(
-INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, NDays)
-VALUES (NULL, 0, 1, 0, '(none)', 30);
-INSERT INTO invoiceCategs (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi)
-VALUES ('+1', '2024-03-01', ' ', ' ', 0, 0, 1, ' ', 'ללא צבע', 0, 0);
-INSERT INTO category (id, category) VALUES ('+0', 'הכנסה'), ('+1', 'מכירות'), ('-0', 'הוצאה'), ('-1', 'שכר');
-INSERT INTO TypesCategories (CategoryNum, CategoryName, InOut) VALUES (1, 'הכנסות', 1), (2, 'הוצאות', 0);
-INSERT INTO Types (TypeNum, TypeName, CategoryNum) VALUES (1, 'העברה', 1), (2, 'צ''ק', 2);
 INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi) VALUES
     ('+1', '2024-03-01', '1', 'פתיחה', 1000, 0, 1, 'ZZZZZZZZZZ', 'ללא צבע', 0, 0),
     ('+1', '2024-03-02', '2', 'מילים', 'abc', 0, 1, ' ', 'ללא צבע', 0, 0),
@@ -445,7 +444,9 @@ private slots:
     void amountsThatAreNoNumber()
     {
         Run run;
-        run.cfx = testsupport::buildCfxFromSql(run.env.data, QString::fromUtf8(kAmountsFixture),
+        run.cfx = testsupport::buildCfxFromSql(run.env.data,
+                                               QString::fromUtf8(kSettingsAndKinds)
+                                                   + QString::fromUtf8(kAmountsFixture),
                                                QStringLiteral("amounts.cfx"));
         run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")),
                    QStringLiteral("click cmdOK")});
