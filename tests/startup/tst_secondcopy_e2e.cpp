@@ -34,15 +34,10 @@ const QString kNoDate =
 const QString kSuccess = QStringLiteral("תיקון הקובץ הסתיים בהצלחה");
 const QString kNoAnswer = QStringLiteral("העותק הנוסף של התוכנה הסתיים ללא תשובה");
 
-// The settings, kinds and types of every file here.
-const char* kSettingsAndKinds = R"SQL(
+// The settings of every file here; its kinds and types come from kinds-and-types.sql.
+const char* kSettings = R"SQL(
 INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, NDays)
 VALUES (NULL, 0, 1, 0, '(none)', 30);
-INSERT INTO invoiceCategs (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi)
-VALUES ('+1', '2024-03-01', ' ', ' ', 0, 0, 1, ' ', 'ללא צבע', 0, 0);
-INSERT INTO category (id, category) VALUES ('+0', 'הכנסה'), ('+1', 'מכירות'), ('-0', 'הוצאה'), ('-1', 'שכר');
-INSERT INTO TypesCategories (CategoryNum, CategoryName, InOut) VALUES (1, 'הכנסות', 1), (2, 'הוצאות', 0);
-INSERT INTO Types (TypeNum, TypeName, CategoryNum) VALUES (1, 'העברה', 1), (2, 'צ''ק', 2);
 )SQL";
 
 // One reset line, one ordinary line, one line whose income is Null and one whose date is Null.
@@ -72,7 +67,8 @@ struct Run {
     Run()
     {
         cfx = testsupport::buildCfxFromSql(env.data,
-                                           QString::fromUtf8(kSettingsAndKinds)
+                                           QString::fromUtf8(kSettings)
+                                               + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
                                                + QString::fromUtf8(kFixture),
                                            QStringLiteral("shop.cfx"));
         script = env.root.path() + QStringLiteral("/script.txt");
@@ -445,7 +441,8 @@ private slots:
     {
         Run run;
         run.cfx = testsupport::buildCfxFromSql(run.env.data,
-                                               QString::fromUtf8(kSettingsAndKinds)
+                                               QString::fromUtf8(kSettings)
+                                               + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
                                                    + QString::fromUtf8(kAmountsFixture),
                                                QStringLiteral("amounts.cfx"));
         run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")),

@@ -13,13 +13,10 @@ namespace {
 
 const QString kSuccess = QStringLiteral("תיקון הקובץ הסתיים בהצלחה");
 
-const char* kClassification = R"SQL(
-INSERT INTO invoiceCategs (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi)
-VALUES ('+1', '2024-03-01', ' ', ' ', 0, 0, 1, ' ', 'ללא צבע', 0, 0);
-INSERT INTO category (id, category) VALUES ('+0', 'הכנסה'), ('+1', 'מכירות'), ('-0', 'הוצאה'), ('-1', 'שכר');
-INSERT INTO TypesCategories (CategoryNum, CategoryName, InOut) VALUES (1, 'הכנסות', 1), (2, 'הוצאות', 0);
-INSERT INTO Types (TypeNum, TypeName, CategoryNum) VALUES (1, 'העברה', 1), (2, 'צ''ק', 2);
-)SQL";
+QString kinds()
+{
+    return testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"));
+}
 
 const char* kSettings = R"SQL(
 INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, NDays)
@@ -95,7 +92,7 @@ private slots:
         // taken.
         const QString toRepair = QString(lines(QStringLiteral(" "))).replace("'2', 'שכר'", "'', 'שכר'");
         QTest::newRow("ids that are not whole numbers")
-            << QString::fromUtf8(kSettings) + kClassification + toRepair
+            << QString::fromUtf8(kSettings) + kinds() + toRepair
                    + "ALTER TABLE dunmar RENAME TO keyed;\n"
                      "CREATE TABLE dunmar (id, kind, date, confirm, detail, \"in\", out, TypeNum, "
                      "zee, memo, relate, IndTzefi);\n"
@@ -107,9 +104,9 @@ private slots:
         QTest::newRow("empty settings")
             << QStringLiteral("INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, "
                               "NDays) VALUES (NULL, NULL, NULL, NULL, NULL, NULL);\n")
-                   + kClassification + lines(kMarked)
+                   + kinds() + lines(kMarked)
             << QString() << kSuccess;
-        QString damaged = QString::fromUtf8(kSettings) + kClassification
+        QString damaged = QString::fromUtf8(kSettings) + kinds()
                           + QString(lines(kMarked)).replace("'2', 'שכר'", "'', 'שכר'")
                           + "CREATE TABLE notes (k INTEGER PRIMARY KEY, t);\n";
         for (int k = 0; k < 300; ++k)
@@ -154,7 +151,7 @@ private slots:
         QFETCH(QString, marked);
         testsupport::ProgramRun run;
         const QString cfx = testsupport::buildCfxFromSql(
-            run.env.data, QString::fromUtf8(kSettings) + kClassification + lines(QStringLiteral(" ")),
+            run.env.data, QString::fromUtf8(kSettings) + kinds() + lines(QStringLiteral(" ")),
             QStringLiteral("shop.cfx"));
         const QByteArray before = sha256(cfx);
         QVERIFY(run.start({answer, QStringLiteral("open ") + cfx}));
