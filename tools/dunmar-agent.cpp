@@ -1,14 +1,14 @@
 // Stand-in of the bank download agent, built beside the program. It speaks the agent's protocol:
 //
 //   dunmar-agent f<bank>                          prepares (nothing to do here) and ends
-//   dunmar-agent c +<bank> <mailbox> <days>       writes the bank-data file and answers
+//   dunmar-agent c +<bank> <mailbox> <days> [<token>]  writes the bank-data file and answers
 //
 // The bank-data file is the path in DUNMAR_BANK_DATA (the program sets it); it is made anew from
 // the SQL statements in the file named by DUNMAR_BANK_FIXTURE (they create and fill the bank
 // tables and `main`). The answer goes to the mailbox whose handle (hexadecimal) the second line
-// carries. DUNMAR_AGENT_MODE: "ok" (default) answers "dunmar OK"; "closed" answers
-// "dunmar CLOSED"; "silent" writes nothing, answers nothing and stays running for ten minutes;
-// "exit" ends at once without a word.
+// carries, followed by the token when the line has one ("dunmar OK <token>"). DUNMAR_AGENT_MODE:
+// "ok" (default) answers "dunmar OK"; "closed" answers "dunmar CLOSED"; "silent" writes nothing,
+// answers nothing and stays running for ten minutes; "exit" ends at once without a word.
 #include "platform/Connection.h"
 #include "platform/Mailbox.h"
 
@@ -38,9 +38,9 @@ int main(int argc, char** argv)
     static const QRegularExpression hex(QStringLiteral("^[0-9A-F]{1,8}$"));
     if (args.size() == 1 && first.match(args[0]).hasMatch())
         return 0;
-    if (args.size() != 4 || args[0] != QLatin1String("c") || !bank.match(args[1]).hasMatch()
+    if ((args.size() != 4 && args.size() != 5) || args[0] != QLatin1String("c") || !bank.match(args[1]).hasMatch()
         || !hex.match(args[2]).hasMatch())
-        return fail("usage: f<bank> | c +<bank> <mailbox> <days>");
+        return fail("usage: f<bank> | c +<bank> <mailbox> <days> [<token>]");
     bool daysOk = false;
     args[3].toInt(&daysOk);
     if (!daysOk)
@@ -50,6 +50,12 @@ int main(int argc, char** argv)
     if (!handleOk)
         return fail("bad mailbox handle");
 
+    const QString token = args.value(4);
+    auto answer = [&](const char* word) {
+        const QString text = QString::fromLatin1(word);
+        return platform::Mailbox::sendText(mailbox, token.isEmpty() ? text : text + QLatin1Char(' ') + token);
+    };
+
     const QString mode = qEnvironmentVariable("DUNMAR_AGENT_MODE", QStringLiteral("ok"));
     if (mode == QLatin1String("exit"))
         return 0;
@@ -58,7 +64,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (mode == QLatin1String("closed"))
-        return platform::Mailbox::sendText(mailbox, QStringLiteral("dunmar CLOSED")) ? 0 : 3;
+        return answer("dunmar CLOSED") ? 0 : 3;
 
     const QString target = qEnvironmentVariable("DUNMAR_BANK_DATA");
     QFile fixture(qEnvironmentVariable("DUNMAR_BANK_FIXTURE"));
@@ -72,8 +78,8 @@ int main(int argc, char** argv)
         c.close();
     } catch (const platform::DbError& e) {
         std::fprintf(stderr, "dunmar-agent: %s\n", qPrintable(e.message()));
-        platform::Mailbox::sendText(mailbox, QStringLiteral("dunmar CLOSED"));
+        answer("dunmar CLOSED");
         return 4;
     }
-    return platform::Mailbox::sendText(mailbox, QStringLiteral("dunmar OK")) ? 0 : 3;
+    return answer("dunmar OK") ? 0 : 3;
 }

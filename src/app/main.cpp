@@ -1,5 +1,6 @@
 #include "app/MainWindowServices.h"
 #include "platform/HebrewDialogs.h"
+#include "startup/Shutdown.h"
 #include "startup/TestScript.h"
 #include "shell/frmMain.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     platform::installQtHebrewTranslations(application);
     frmMain window;
     app::installMainWindowServices(window);
+    startup::Shutdown::endOnTerminationSignals(window);
     const QStringList arguments = application.arguments().mid(1);
     startup::TestScript::startFromEnvironment(window, arguments);
     window.Form_Load(arguments);

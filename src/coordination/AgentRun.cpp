@@ -43,7 +43,7 @@ QString AgentRun::agentPath()
 }
 
 void AgentRun::start(int iBank, const QString& mailboxHandle, int nDays,
-                     const QString& bankDataPath)
+                     const QString& bankDataPath, const QString& token)
 {
     globals::TracedProc p(QStringLiteral("callReallyDataDownloader"));
     if (isWaiting())
@@ -66,8 +66,10 @@ void AgentRun::start(int iBank, const QString& mailboxHandle, int nDays,
     const QString handle = mailboxHandle.isEmpty()
         ? QStringLiteral("0")
         : QString::number(mailboxHandle.toUInt(nullptr, 16), 16).toUpper();
-    const QStringList second{QStringLiteral("c"), QStringLiteral("+") + bank, handle,
-                             QString::number(nDays)};
+    QStringList second{QStringLiteral("c"), QStringLiteral("+") + bank, handle,
+                       QString::number(nDays)};
+    if (!token.isEmpty())
+        second << token;
     QTimer::singleShot(200, this, [this, program, second] {
         if (!isWaiting())
             return;

@@ -1,6 +1,6 @@
 #pragma once
 // One run of the download agent: started twice by absolute path with argument lists
-// ("f<bank>", then 200 ms later "c +<bank> <mailbox> <days>"), its answer read once a second
+// ("f<bank>", then 200 ms later "c +<bank> <mailbox> <days> <token>"), its answer read once a second
 // from the mailbox window's caption. An agent that cannot be started, or whose second process
 // ends without a word, counts as "dunmar CLOSED" at once; no answer within 1701 seconds of the
 // program's clock is a time-out.
@@ -28,8 +28,10 @@ public:
     static QString agentPath();
 
     // Starts a run for the bank; the agent writes to bankDataPath and answers the mailbox with
-    // that handle. A run that is already waiting is not started again.
-    void start(int iBank, const QString& mailboxHandle, int nDays, const QString& bankDataPath);
+    // that handle, its answer word followed by the request's token (a last argument of the
+    // agent's second process when not empty). A run that is already waiting is not started again.
+    void start(int iBank, const QString& mailboxHandle, int nDays, const QString& bankDataPath,
+               const QString& token = {});
     bool isWaiting() const { return m_timer.isActive(); }
     // The id of the agent's running second process; 0 when none is watched.
     qint64 agentPid() const { return m_agentPid; }

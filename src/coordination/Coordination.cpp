@@ -303,7 +303,8 @@ void Coordination::callDataDownloader()
     w.closeCnNew();
     w.cmdBankCoordination->setEnabled(false);
     const QString handle = w.messages ? w.messages->hwndText() : QString();
-    m_agent->start(w.iBank, handle, w.state.nDays, w.connections.bankDataPath(w.iBank));
+    const QString token = w.messages ? w.messages->newRequest() : QString();
+    m_agent->start(w.iBank, handle, w.state.nDays, w.connections.bankDataPath(w.iBank), token);
 }
 
 void Coordination::onAgentAnswered(AgentRun::Answer answer)

@@ -132,9 +132,19 @@ QDate storedDateText(const QString& s)
 
 // Optional sign, digits with optional groups of three after commas, optional fraction, optional
 // exponent; at least one digit before the exponent. The commas are dropped when it is read.
+// A negative amount may also carry its minus at the end, as the program shows it ("1,234.50-"):
+// then there is no sign in front and no exponent.
 std::optional<double> storedNumberText(const QString& raw)
 {
-    const QString s = raw.trimmed();
+    QString s = raw.trimmed();
+    bool trailingMinus = false;
+    if (s.size() > 1 && s.endsWith(QLatin1Char('-'))) {
+        s.chop(1);
+        if (s.startsWith(QLatin1Char('+')) || s.startsWith(QLatin1Char('-'))
+            || s.contains(QLatin1Char('e'), Qt::CaseInsensitive) || s != s.trimmed())
+            return std::nullopt;
+        trailingMinus = true;
+    }
     static const QRegularExpression num(QStringLiteral(
         "^[+-]?(?:\\d{1,3}(?:,\\d{3})+|\\d+)?(?:\\.\\d*)?(?:[eE][+-]?\\d+)?$"));
     if (s.isEmpty() || !num.match(s).hasMatch())
@@ -146,7 +156,7 @@ std::optional<double> storedNumberText(const QString& raw)
     const double v = QString(s).remove(QLatin1Char(',')).toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
-    return v;
+    return trailingMinus ? -v : v;
 }
 
 } // namespace

@@ -15,8 +15,13 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -279,10 +284,47 @@ Mailbox* Mailbox::create(QObject* parent)
     return box;
 }
 
+void Mailbox::removeStaleSockets()
+{
+    const QString dir = folder();
+    if (dir.isEmpty())
+        return;
+    static const QRegularExpression handleName(QStringLiteral("^[0-9A-F]{8}$"));
+    const QStringList names = QDir(dir).entryList(QDir::System | QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        if (!handleName.match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        sockaddr_un addr {};
+        if (size_t(path.size()) >= sizeof addr.sun_path)
+            continue;
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return;
+        // Only a refused connection means that nobody listens there; a full queue is a live,
+        // busy process.
+        const bool stale = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
+                           && errno == ECONNREFUSED;
+        ::close(fd);
+        if (stale)
+            ::unlink(path.constData());
+    }
+}
+
 bool Mailbox::open()
 {
     if (folder().isEmpty())
         return false;
+    static bool staleRemoved = false;
+    if (!staleRemoved) {
+        staleRemoved = true;
+        removeStaleSockets();
+    }
     const quint32 base = (quint32(::getpid()) & 0x3FFFFF) << 10;
     for (int attempt = 0; attempt < 1024; ++attempt) {
         const quint32 handle = base | nextCounter();
@@ -366,6 +408,8 @@ bool Mailbox::deliver(const QByteArray& utf8)
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(utf8);
     if (decoder.hasError())
+        return false;
+    if (m_accept && !m_accept(text))
         return false;
     emit textReceived(text);
     return true;

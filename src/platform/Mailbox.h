@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -68,6 +70,16 @@ public:
     // For the ways out of the process: delivers what is still posted, waiting at most ms in all.
     static void flushPosts(int ms);
 
+    // Decides, before textReceived, whether a text is taken: a text it refuses is not delivered
+    // and its sender is answered kRefused. Without one every text is taken.
+    void setAcceptor(std::function<bool(const QString& text)> accept) { m_accept = std::move(accept); }
+
+    // Removes the sockets of the private folder that no process listens on any more (left by
+    // processes that ended without closing their mailboxes); a socket that takes a connection is
+    // kept, and so is everything that is not a mailbox's socket. Done once by the first mailbox a
+    // process opens.
+    static void removeStaleSockets();
+
 signals:
     // A text arrived. Connect directly: the sender is answered when the slot returns.
     void textReceived(const QString& text);
@@ -81,6 +93,7 @@ private:
 
     quint32 m_handle = 0;
     QLocalServer* m_server = nullptr;
+    std::function<bool(const QString&)> m_accept;
 };
 
 } // namespace platform

@@ -123,6 +123,15 @@ std::optional<MsgAnswer> takeQueuedAnswer(const QString& title, const QString& t
 }
 } // namespace
 
+std::optional<MsgAnswer> scriptedAnswer(const MsgRequest& request)
+{
+    if (auto queued = takeQueuedAnswer(request.title, request.text))
+        return queued;
+    if (const QString log = messageLogPath(); !log.isEmpty())
+        return MsgAnswer{logMessage(log, request.title, request.text, request.buttons), QString()};
+    return std::nullopt;
+}
+
 MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                  bool rightToLeft, QWidget* parent)
 {

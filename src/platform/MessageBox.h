@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -52,5 +53,10 @@ void queueAnswer(const MsgAnswer& answer);
 // For tests only: appends "<pid>\t<title>\t<text>" to the file named by DUNMAR_MESSAGE_LOG;
 // nothing without the variable.
 void appendToMessageLog(const QString& title, const QString& text);
+
+// For tests only, for a prompt that is a window of its own: the queued answer (see queueAnswer),
+// or with DUNMAR_MESSAGE_LOG the default one (OK, with a null text), either noted in the message
+// log as a prompt is; nothing when the window must be shown.
+std::optional<MsgAnswer> scriptedAnswer(const MsgRequest& request);
 
 } // namespace platform

@@ -2,11 +2,15 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -82,6 +86,48 @@ bool isRunning(const ProcessIdentity& process)
     if (info.state == 'Z' || info.state == 'X')
         return false;
     return process.startTime == 0 || info.startTime == process.startTime;
+}
+
+namespace {
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignalReceived(int signal)
+{
+    const int saved = errno;
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[0], &byte, 1);
+    errno = saved;
+}
+} // namespace
+
+void callOnTerminationSignal(QObject* context, std::function<void()> onSignal)
+{
+    static QPointer<QSocketNotifier> notifier;
+    static std::function<void()> callback;
+    static QPointer<QObject> callbackContext;
+    callback = std::move(onSignal);
+    callbackContext = context;
+    if (notifier)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
+        return;
+    notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char bytes[16];
+        while (::read(signalPipe[1], bytes, sizeof bytes) > 0) {
+        }
+        if (callback && callbackContext)
+            QMetaObject::invokeMethod(callbackContext.data(), [] {
+                if (callback)
+                    callback();
+            }, Qt::QueuedConnection);
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignalReceived;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
 }
 
 } // namespace processes

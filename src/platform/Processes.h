@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 namespace platform {
 
 namespace processes {
@@ -33,6 +35,11 @@ ProcessIdentity identify(qint64 pid);
 // True while the process is alive: it exists, is not a zombie, and (when the identity carries a
 // start time) it is the same process and not a later one that got the same id.
 bool isRunning(const ProcessIdentity& process);
+
+// From now on SIGTERM and SIGHUP no longer end the process at once: each calls onSignal from
+// the event loop of context's thread, so that the program can end in order. A later call
+// replaces the callback.
+void callOnTerminationSignal(QObject* context, std::function<void()> onSignal);
 
 } // namespace processes
 

@@ -37,6 +37,7 @@ void handleAuto(frmMain& w)
             p.log(QStringLiteral("storing isAuto failed: ") + e.message());
         }
     }
+    w.isAutoInFile = w.isAutomatic;
     w.mnuAutomaticBankCoordination->setChecked(w.isAutomatic);
 }
 

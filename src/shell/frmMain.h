@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -69,6 +70,9 @@ public:
     QString chosenFilePath;        // file chosen in the open dialog (mode 2)
     qint32 newLineDialogType = 0;
     qint32 parentMessagesHwnd = 0;
+    // The token of the request this second copy answers (its "--answer=" argument); its answer
+    // words carry it. Empty when the copy was started without one.
+    QString parentAnswerToken;
     qint32 callerTextHwnd = 0;
     qint32 callerFocusHwnd = 0;
     bool isFromVendrake = false;
@@ -98,6 +102,9 @@ public:
 
     // Bank settings of the open file (handleAuto / handleBankInfo).
     bool isAutomatic = false;
+    // The automatic-coordination setting as this run read it from (or first stored in) the open
+    // file; empty until then. The shut-down writes the check mark back only when it differs.
+    std::optional<bool> isAutoInFile;
     qint32 iBank = -1;
     QString accountNum;
 

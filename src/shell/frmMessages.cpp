@@ -1,18 +1,32 @@
 #include "shell/frmMessages.h"
 
+#include "model/Trace.h"
 #include "platform/Mailbox.h"
+
+#include <QRandomGenerator>
+
+namespace {
+const QString kIdle = QStringLiteral("dunmar messages");
+const QStringList kAnswerWords{QStringLiteral("dunmar OK"), QStringLiteral("dunmar CLOSED")};
+} // namespace
 
 frmMessages::frmMessages(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmMessages"));
-    setWindowTitle(QStringLiteral("dunmar messages"));
+    setWindowTitle(kIdle);
     setAttribute(Qt::WA_DontShowOnScreen);
     m_mailbox = platform::Mailbox::create(this);
     if (m_mailbox) {
+        m_mailbox->setAcceptor([this](const QString& text) { return accept(text); });
         connect(m_mailbox, &platform::Mailbox::textReceived, this,
                 [this](const QString& text) {
-                    setWindowTitle(text);
-                    emit captionReceived(text);
+                    // An answer taken (accept) sets its bare word, as every reader expects it.
+                    QString caption = text;
+                    for (const QString& word : kAnswerWords)
+                        if (text.startsWith(word + QLatin1Char(' ')))
+                            caption = word;
+                    setWindowTitle(caption);
+                    emit captionReceived(caption);
                 },
                 Qt::DirectConnection);
     }
@@ -30,3 +44,33 @@ QString frmMessages::hwndText() const
     return platform::Mailbox::handleToText(hwnd());
 }
 
+QString frmMessages::newRequest()
+{
+    m_token = QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16,
+                                       QLatin1Char('0')).toUpper();
+    setWindowTitle(kIdle);
+    globals::writeLog(QStringLiteral("frmMessages"), QStringLiteral("request ") + m_token);
+    return m_token;
+}
+
+QString frmMessages::answerText(const QString& word, const QString& token)
+{
+    return token.isEmpty() ? word : word + QLatin1Char(' ') + token;
+}
+
+bool frmMessages::accept(const QString& text)
+{
+    for (const QString& word : kAnswerWords) {
+        if (text != word && !text.startsWith(word + QLatin1Char(' ')))
+            continue;
+        if (!m_token.isEmpty() && text == answerText(word, m_token)) {
+            m_token.clear();
+            return true;
+        }
+        globals::writeLog(QStringLiteral("frmMessages"),
+                          QStringLiteral("an answer that belongs to no waiting request was ignored: -->")
+                              + text + QStringLiteral("<--"));
+        return false;
+    }
+    return true;
+}

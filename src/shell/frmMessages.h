@@ -22,10 +22,24 @@ public:
     QString caption() const { return windowTitle(); }
     void setCaption(const QString& text) { setWindowTitle(text); }
 
+    // Starts a request to an agent or a second copy: the caption goes back to "dunmar messages"
+    // and the request gets a fresh token (sixteen hexadecimal digits), which the answer must
+    // carry after its word: "dunmar OK <token>" or "dunmar CLOSED <token>". Only that answer, and
+    // only once, sets the caption (to the bare word); any other answer word that arrives (no
+    // token, another request's token, a repeated answer) is traced and refused. A new request
+    // ends the previous one. Other texts set the caption as they are.
+    QString newRequest();
+    // The word with the token of its request, as an answer is sent ("dunmar OK 0123…").
+    static QString answerText(const QString& word, const QString& token);
+
 signals:
     // The caption was set by another process.
     void captionReceived(const QString& text);
 
 private:
+    // Whether a text that arrived is taken (see newRequest).
+    bool accept(const QString& text);
+
     platform::Mailbox* m_mailbox = nullptr;
+    QString m_token;   // of the request waiting for its answer; empty when none waits
 };

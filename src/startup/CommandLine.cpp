@@ -7,6 +7,13 @@ QString joinArguments(const QStringList& arguments)
     return arguments.join(QLatin1Char(' '));
 }
 
+QString takeAnswerToken(QStringList& arguments)
+{
+    if (arguments.size() < 2 || !arguments.last().startsWith(kAnswerTokenArgument))
+        return {};
+    return arguments.takeLast().mid(kAnswerTokenArgument.size());
+}
+
 qint32 readHandleField(const QString& field, bool* ok)
 {
     bool good = field.size() == 8;

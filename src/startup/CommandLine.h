@@ -34,6 +34,12 @@ inline constexpr int kShortestSecondCopyLine = 33;
 // The program's arguments (without the program itself) joined by one blank.
 QString joinArguments(const QStringList& arguments);
 
+// A second copy is started with the token of its request as a last argument of its own,
+// "--answer=<token>", after the command line. Removes that argument from the list and returns
+// the token; empty when there is none.
+QString takeAnswerToken(QStringList& arguments);
+inline const QString kAnswerTokenArgument = QStringLiteral("--answer=");
+
 // Reads a command line by its fixed positions.
 CommandLine parseCommandLine(const QString& theCommand);
 

@@ -106,19 +106,6 @@ void yieldOnce()
 {
     QCoreApplication::processEvents();
 }
-
-// What kept the file from being written: the file or its folder refuses it, or what the
-// database said.
-QString writeFailureReason(const QString& filePath, const QString& message)
-{
-    const QFileInfo file(filePath);
-    if (file.exists() && !file.isWritable())
-        return QStringLiteral("הקובץ מוגן מפני כתיבה: ") + QDir::toNativeSeparators(filePath);
-    const QString folder = file.absolutePath();
-    if (!QFileInfo(folder).isWritable())
-        return QStringLiteral("אין הרשאה לכתוב בתיקייה: ") + QDir::toNativeSeparators(folder);
-    return message;
-}
 } // namespace
 
 Loader::Loader(frmMain& window) : QObject(&window), w(window)
@@ -219,23 +206,24 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
     // file as it was is written beside it; a read-only file is refused before that.
     const std::shared_ptr<platform::Connection> cn = w.state.cn;
     const QString filePath = w.state.currentFilePath;
-    if (cn && m_repairCopyPath.isEmpty() && !filePath.isEmpty()) {
-        cn->setBeforeFirstWrite([this, filePath] {
-            if (!QFileInfo(filePath).isWritable())
-                throw platform::DbError(writeFailureReason(filePath, QString()), true);
-            m_repairCopyPath = writeRepairCopy(filePath);
-            globals::writeLog(QStringLiteral("openDB"),
-                              QStringLiteral("copy before repairs: ") + m_repairCopyPath);
-        });
-    }
+    // A second copy that a first copy started for its request works on a file whose copy that
+    // first copy has written before starting it: one run, one copy.
+    const bool copiedByFirstCopy = w.state.progMode == 4 && !w.parentAnswerToken.isEmpty();
+    if (cn && m_repairCopyPath.isEmpty() && !filePath.isEmpty() && !copiedByFirstCopy)
+        cn->setBeforeFirstWrite([this] { prepareFirstRepair(); });
     OpenDBResult result;
+    m_loading = true;
     try {
         result = run(reasonIsRefresh);
+        m_loading = false;
     } catch (const platform::DbError& e) {
+        m_loading = false;
         // A failed statement: say what failed, leave no window disabled, and let the caller end
         // the run.
         p.log(QStringLiteral("failed: ") + e.message());
-        if (dynamic_cast<const RepairCopyError*>(&e))
+        if (dynamic_cast<const DamagedFileError*>(&e))
+            error(e.message());
+        else if (dynamic_cast<const RepairCopyError*>(&e))
             error(QStringLiteral("לא ניתן לשמור עותק של הקובץ לפני תיקונו, ולכן הקובץ לא שונה:")
                   + QLatin1Char('\n') + writeFailureReason(filePath, e.message()));
         else if (e.whileWriting())
@@ -323,6 +311,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     if (!mainView())
         g.balancingLineID = -1;
     const bool new3Copy = s.progMode == 4 && w.newLineDialogType == 3;
+    m_storedAmountTexts.clear();
     const ClassificationModel& model = g.classification;
     RowTextCache cache(model);
     const QString noColour = model.colorNames.isEmpty() ? QString() : model.colorNames.last();
@@ -410,8 +399,21 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         L.detail = r.text(4);
         if (L.detail.contains(QLatin1Char('\'')))
             L.detail = fixString(L.detail);
-        L.In = globals::reallyConvNum(r.storedNumber(5).value_or(0), s.convFactor);
-        L.out = globals::reallyConvNum(r.storedNumber(6).value_or(0), s.convFactor);
+        const std::optional<double> in = r.storedNumber(5), out = r.storedNumber(6);
+        L.In = globals::reallyConvNum(in.value_or(0), s.convFactor);
+        L.out = globals::reallyConvNum(out.value_or(0), s.convFactor);
+        if (new3Copy && ((!in && !r.isNull(5)) || (!out && !r.isNull(6)))) {
+            // What is stored there; bytes as the SQL literal that spells them.
+            auto stored = [&r](int f, bool isNumber) -> QString {
+                if (isNumber || r.isNull(f))
+                    return QString();
+                if (r.type(f) == Type::Blob)
+                    return QStringLiteral("X'") + QString::fromLatin1(r.value(f).toByteArray().toHex().toUpper())
+                           + QLatin1Char('\'');
+                return r.text(f);
+            };
+            m_storedAmountTexts.insert(id, {stored(5, in.has_value()), stored(6, out.has_value())});
+        }
         L.Type = r.isNull(7) ? QString() : cache.typeName(r.toInt(7));
         L.balance = 0;
         L.Memo = memoIsNull ? noColour : unsaved ? shared.of(stripUnsavedPrefix(memo)) : memo;
@@ -774,6 +776,9 @@ Loader::Step Loader::checkLinesWithoutDateOrAmount()
         return Step::Continue;
     const int bad = cn.scalar(badLinesCountSql(table())).toInt();
     p.log(QStringLiteral("lines without a valid date or amount: ") + QString::number(bad));
+    // The second copy changes the file: the run's copy is written (and the file checked) before
+    // it starts, so neither process writes before there is one.
+    prepareFirstRepair();
     if (w.messages)
         w.messages->setCaption(QStringLiteral("dunmar messages"));
     if (w.timerCoordinationMessageChecker)
@@ -784,6 +789,13 @@ Loader::Step Loader::checkLinesWithoutDateOrAmount()
         w.msfgMain->hide();
     openNewDialog(QStringLiteral("3"));
     return Step::Stop;
+}
+
+void Loader::prepareFirstRepair()
+{
+    if (!m_repairCopyPath.isEmpty() || w.state.currentFilePath.isEmpty() || !w.state.cn)
+        return;
+    m_repairCopyPath = startup::prepareFirstRepair(*w.state.cn, w.state.currentFilePath);
 }
 
 void Loader::openNewDialog(const QString& type)
@@ -889,7 +901,10 @@ void Loader::fillGrid()
     const int fixedBack = grid->backColorFixed();
     auto cache = std::make_shared<RowTextCache>(g.classification);
     frmMain* window = &w;
-    auto makeRow = [window, cache, ctx, fixedBack](platform::FlexGridModel& m, int r) mutable {
+    // The second copy shows an amount that is no number as it is stored: OK replaces it with 0.
+    auto storedTexts = std::make_shared<const QHash<qint64, StoredAmountTexts>>(m_storedAmountTexts);
+    auto makeRow = [window, cache, ctx, fixedBack, storedTexts](platform::FlexGridModel& m,
+                                                                int r) mutable {
         const auto& g = window->grid;
         const int i = r - 1;
         if (i >= g.nLines || i >= g.lines.size())
@@ -908,6 +923,12 @@ void Loader::fillGrid()
             m.setBackColor(r, c, cell.back.isValid() ? platform::fromQColor(cell.back) : 0);
             m.setForeColor(r, c, cell.fore.isValid() ? platform::fromQColor(cell.fore) : 0);
             m.setBold(r, c, cell.bold);
+        }
+        if (const auto it = storedTexts->constFind(L.id); it != storedTexts->cend()) {
+            if (!it->in.isNull())
+                m.setText(r, colIn, it->in);
+            if (!it->out.isNull())
+                m.setText(r, colOut, it->out);
         }
     };
     grid->setRowMaker(1, g.nLines, std::move(makeRow));

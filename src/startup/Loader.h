@@ -14,6 +14,7 @@
 //                      statement that failed before the lines were read.
 #include "model/MainGridState.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -71,6 +72,9 @@ public:
     // The copy of the file written before this window's first repair; empty until then.
     QString repairCopyPath() const { return m_repairCopyPath; }
     QFrame* frameLine() const { return m_frameLine; }
+    // True while openDB is reading or repairing the file (not while a second copy it started
+    // works).
+    bool isLoading() const { return m_loading; }
 
 private:
     enum class Step { Continue, Stop };
@@ -91,6 +95,9 @@ private:
     void fillGrid();
     void restorePosition(bool reasonIsRefresh);
     void openNewDialog(const QString& type);
+    // Before the first change to the file in this window's run: the check and the copy
+    // (prepareFirstRepair of RepairCopy.h); once per run.
+    void prepareFirstRepair();
     void error(const QString& text);
     Step checkLineIds();
     Step checkKindTable();
@@ -99,9 +106,16 @@ private:
     frmMain& w;
     QFrame* m_frameLine = nullptr;
     bool m_errorShown = false;
+    bool m_loading = false;
     bool m_zeeFound = false;
     int m_theRow = -1;
     QString m_repairCopyPath;
+    // In the second copy, the stored texts of amounts that are no number, by line id (a null
+    // text where the amount is a number or Null).
+    struct StoredAmountTexts {
+        QString in, out;
+    };
+    QHash<qint64, StoredAmountTexts> m_storedAmountTexts;
 };
 
 } // namespace startup

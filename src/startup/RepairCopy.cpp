@@ -1,5 +1,6 @@
 #include "startup/RepairCopy.h"
 
+#include "model/Trace.h"
 #include "platform/Clock.h"
 
 #include <QDir>
@@ -27,6 +28,40 @@ QString writeRepairCopy(const QString& filePath)
     } catch (const platform::DbError& e) {
         throw RepairCopyError(e.message(), true);
     }
+    return path;
+}
+
+QString writeFailureReason(const QString& filePath, const QString& message)
+{
+    const QFileInfo file(filePath);
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("הקובץ מוגן מפני כתיבה: ") + QDir::toNativeSeparators(filePath);
+    const QString folder = file.absolutePath();
+    if (!QFileInfo(folder).isWritable())
+        return QStringLiteral("אין הרשאה לכתוב בתיקייה: ") + QDir::toNativeSeparators(folder);
+    return message;
+}
+
+QString prepareFirstRepair(platform::Connection& cn, const QString& filePath)
+{
+    const QString damaged =
+        QStringLiteral("הקובץ פגום ולא ניתן לתקן אותו. הקובץ לא שונה.");
+    QStringList found;
+    try {
+        for (const platform::Row& r : cn.query(QStringLiteral("PRAGMA quick_check")))
+            found << r.value(0).toString();
+    } catch (const platform::DbError& e) {
+        found << e.message();
+    }
+    if (found != QStringList{QStringLiteral("ok")}) {
+        globals::writeLog(QStringLiteral("openDB"),
+                          QStringLiteral("the file failed its check: ") + found.join(QLatin1String("; ")));
+        throw DamagedFileError(damaged);
+    }
+    if (!QFileInfo(filePath).isWritable())
+        throw platform::DbError(writeFailureReason(filePath, QString()), true);
+    const QString path = writeRepairCopy(filePath);
+    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("copy before repairs: ") + path);
     return path;
 }
 

@@ -14,11 +14,27 @@ public:
     using platform::DbError::DbError;
 };
 
+// The database fails its own check (a damaged page): it must not be repaired; the message says so
+// in the user's terms, what the check found goes to the trace.
+class DamagedFileError : public platform::DbError {
+public:
+    using platform::DbError::DbError;
+};
+
 // "<name>.before-repair-<yyyyMMdd-HHmmss>.<extension>" in the file's folder; a further
 // "-2", "-3" … before the extension when that name is taken.
 QString repairCopyPath(const QString& filePath, const QDateTime& when);
 
 // Writes the copy of the file as it is now and returns its path; throws RepairCopyError.
 QString writeRepairCopy(const QString& filePath);
+
+// What kept the file from being written: the file or its folder refuses it, or what the
+// database said.
+QString writeFailureReason(const QString& filePath, const QString& message);
+
+// What a run does before its first change to the file open on cn: checks the database
+// (PRAGMA quick_check; DamagedFileError when it fails), refuses a file that cannot be written
+// (DbError) and writes the copy (RepairCopyError). Returns the copy's path.
+QString prepareFirstRepair(platform::Connection& cn, const QString& filePath);
 
 } // namespace startup

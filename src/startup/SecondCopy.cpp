@@ -7,6 +7,7 @@
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
 #include "platform/Processes.h"
+#include "startup/CommandLine.h"
 #include "startup/CopyAnswers.h"
 #include "startup/Loader.h"
 #include "model/Trace.h"
@@ -93,8 +94,12 @@ void SecondCopy::openNewDialog(const QString& type)
     p.log(QStringLiteral("going to shell: -->") + program + QLatin1Char(' ') + m_lastCommandLine
           + QStringLiteral("<--"));
     qint64 pid = 0;
+    // The copy's answer is taken only with the token of this request.
+    const QString token = w.messages ? w.messages->newRequest() : QString();
     const bool started =
-        box != 0 && platform::processes::startDetached(program, {m_lastCommandLine}, &pid);
+        box != 0
+        && platform::processes::startDetached(program, {m_lastCommandLine, kAnswerTokenArgument + token},
+                                              &pid);
     p.log(QStringLiteral("returned from shell"));
     CopyAnswers& answers = CopyAnswers::install(w);
     if (started)
@@ -198,7 +203,8 @@ bool SecondCopy::sendAnswer(const QString& word)
     const quint32 target = quint32(w.parentMessagesHwnd);
     p.log(QStringLiteral("going to send the string -->") + word + QStringLiteral("<-- to 0x")
           + QString::number(target, 16).toUpper());
-    const bool taken = platform::Mailbox::sendText(target, word, 10000);
+    const bool taken =
+        platform::Mailbox::sendText(target, frmMessages::answerText(word, w.parentAnswerToken), 10000);
     if (!taken)
         p.log(QStringLiteral("the first copy did not take the answer"));
     return taken;

@@ -4,6 +4,8 @@
 #include "platform/FlexGrid.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/Processes.h"
+#include "startup/Loader.h"
 #include "startup/StartupController.h"
 #include "model/Trace.h"
 #include "shell/frmMain.h"
@@ -92,14 +94,17 @@ void Shutdown::exitProg()
                             w.state.nDigitsForConfirmComparison);
     platform::ini::writeInt(ini, QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"),
                             w.state.maxDayDiffForMatch);
-    // 9. The automatic-coordination setting goes back into the file.
-    if (w.isVisible() && !w.state.currentFilePath.isEmpty()) {
+    // 9. The automatic-coordination setting goes back into the file when the user changed what
+    // this run read from it; a file refused before that, or left as it was, is not written.
+    const bool isAuto = w.mnuAutomaticBankCoordination->isChecked();
+    if (w.isVisible() && !w.state.currentFilePath.isEmpty() && w.isAutoInFile
+        && *w.isAutoInFile != isAuto) {
         p.log(QStringLiteral("going to write isAuto to DB"));
         try {
             w.reopenCon();
             p.log(QStringLiteral("going to execute it"));
             w.state.cn->execute(QStringLiteral("UPDATE Defaults SET isAuto=?"),
-                                {w.mnuAutomaticBankCoordination->isChecked() ? 1 : 0});
+                                {isAuto ? 1 : 0});
         } catch (const platform::DbError& e) {
             p.log(QStringLiteral("writing isAuto failed: ") + e.message());
         }
@@ -200,6 +205,24 @@ void Shutdown::mnuClose_Click()
 {
     globals::TracedProc p(QStringLiteral("mnuClose_Click"), true);
     cmdClose_Click();
+}
+
+void Shutdown::terminationSignal()
+{
+    globals::TracedProc p(QStringLiteral("terminationSignal"));
+    // A load in progress has statements open on the file: it finishes first.
+    if (const Loader* loader = Loader::of(w); loader && loader->isLoading()) {
+        p.log(QStringLiteral("a load is in progress"));
+        QTimer::singleShot(50, this, [this] { terminationSignal(); });
+        return;
+    }
+    w.exitProg();
+}
+
+void Shutdown::endOnTerminationSignals(frmMain& window)
+{
+    Shutdown& d = install(window);
+    platform::processes::callOnTerminationSignal(&d, [&d] { d.terminationSignal(); });
 }
 
 void Shutdown::timerKillDataDownloader_Timer()

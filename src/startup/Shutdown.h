@@ -25,6 +25,11 @@ public:
     void cmdClose_Click();
     void mnuClose_Click();
     void timerKillDataDownloader_Timer();
+    // SIGTERM or SIGHUP (a log-out, a shut-down, the first copy ending its second copy): the
+    // orderly shut-down, as Close ends the program, once no load is in progress.
+    void terminationSignal();
+    // Makes SIGTERM and SIGHUP of this process call terminationSignal (the program's own start).
+    static void endOnTerminationSignals(frmMain& window);
 
 private:
     // The steps every way of closing takes: a load under way refuses; the cell being edited is

@@ -171,7 +171,9 @@ void StartupController::Form_Load(const QStringList& arguments)
     p.log(QStringLiteral("going to do GetKeyboardLayoutName initialLocId"));
     w.initialLocId = w.keyboard->GetKeyboardLayoutName();
     // 20.
-    w.theCommand = joinArguments(arguments);
+    QStringList commandLine = arguments;
+    w.parentAnswerToken = takeAnswerToken(commandLine);
+    w.theCommand = joinArguments(commandLine);
     initializeForm();
 }
 

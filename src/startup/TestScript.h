@@ -55,7 +55,9 @@
 //                    Up, F2 ...), in the widget that has the focus
 //   answer <yes|no|ok|cancel|retry|abort|ignore> [text]
 //                    the answer of the next message box or input prompt (with its text for a
-//                    prompt; without one the prompt keeps the text it offered)
+//                    prompt; without one the prompt keeps the text it offered); for the
+//                    reset-line prompt "answer ok <date>" gives that date, "answer ok" the first
+//                    line and "answer cancel" closes it (with only the message log: the first line)
 //   word <text>      write a command word into the main window's txtMessage, as another
 //                    program does
 //   window <name or title>  wait until such a window is visible

@@ -1,5 +1,7 @@
 #include "startup/frmNoIpus.h"
 
+#include "platform/MessageBox.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -55,6 +57,19 @@ frmNoIpus::frmNoIpus(QWidget* owner) : QDialog(owner)
 QString frmNoIpus::ask(QWidget* owner)
 {
     frmNoIpus dlg(owner);
+    platform::MsgRequest request;
+    request.title = dlg.windowTitle();
+    request.text = dlg.Label1->text();
+    request.buttons = platform::MsgButtons::OKCancel;
+    request.rightToLeft = true;
+    request.isInput = true;
+    if (const std::optional<platform::MsgAnswer> a = platform::scriptedAnswer(request)) {
+        if (a->result != platform::MsgResult::OK)
+            return {};
+        if (a->text.isNull())
+            return QStringLiteral("*");
+        return parseDate(a->text).isValid() ? a->text.trimmed() : QString();
+    }
     dlg.exec();
     return dlg.answer();
 }

@@ -17,7 +17,10 @@ public:
     // The answer: "*" for the first line, the typed date text, or "" when closed without OK.
     QString answer() const { return m_answer; }
 
-    // Shows the prompt modally and returns its answer.
+    // Shows the prompt modally and returns its answer. A test run's queued answer, or the
+    // default of its message log, answers it without showing it: OK with a date text gives that
+    // date (a text that is no date closes the prompt), OK without one the first line, Cancel
+    // closes it.
     static QString ask(QWidget* owner);
 
     // A typed date in the user's conventions (day first: 4/3/2024, 4.3.2024, 4/3/24) or ISO;

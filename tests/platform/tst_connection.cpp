@@ -344,6 +344,53 @@ private slots:
         QCOMPARE(read.date, platform::storedDate(stored));
     }
 
+    // Amounts as the file may hold them (each written as SQL, as another program writes it):
+    // isnumeric() passes exactly those the loader reads as a number, and the loader reads the
+    // number they spell; a minus at the end is the program's own way of showing a negative amount.
+    void amountTexts_data()
+    {
+        QTest::addColumn<QString>("literal");
+        QTest::addColumn<bool>("isNumber");
+        QTest::addColumn<double>("number");
+        QTest::newRow("word") << QStringLiteral("'abc'") << false << 0.0;
+        QTest::newRow("trailing minus") << QStringLiteral("'12-'") << true << -12.0;
+        QTest::newRow("trailing minus, grouped") << QStringLiteral("'1,234.50-'") << true << -1234.5;
+        QTest::newRow("trailing minus, padded") << QStringLiteral("' 7.25- '") << true << -7.25;
+        QTest::newRow("minus at both ends") << QStringLiteral("'-12-'") << false << 0.0;
+        QTest::newRow("plus and trailing minus") << QStringLiteral("'+12-'") << false << 0.0;
+        QTest::newRow("blank before trailing minus") << QStringLiteral("'12 -'") << false << 0.0;
+        QTest::newRow("exponent and trailing minus") << QStringLiteral("'1e3-'") << false << 0.0;
+        QTest::newRow("two trailing minus") << QStringLiteral("'12--'") << false << 0.0;
+        QTest::newRow("padded") << QStringLiteral("'  5 '") << true << 5.0;
+        QTest::newRow("inf") << QStringLiteral("9e999") << false << 0.0;
+        QTest::newRow("-inf") << QStringLiteral("-9e999") << false << 0.0;
+        QTest::newRow("inf text") << QStringLiteral("'inf'") << false << 0.0;
+        QTest::newRow("blob") << QStringLiteral("x'3132'") << false << 0.0;
+        QTest::newRow("null") << QStringLiteral("NULL") << false << 0.0;
+        QTest::newRow("real") << QStringLiteral("12.5") << true << 12.5;
+    }
+
+    void amountTexts()
+    {
+        QFETCH(QString, literal);
+        QFETCH(bool, isNumber);
+        QFETCH(double, number);
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("CREATE TABLE t(v)"));
+        c.execute(QStringLiteral("INSERT INTO t(v) VALUES (") + literal + QStringLiteral(")"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT isnumeric(v) FROM t")).toInt() != 0, isNumber);
+        std::optional<double> read;
+        c.forEachRow(QStringLiteral("SELECT v FROM t"), {}, [&](const platform::StatementRow& row) {
+            read = row.storedNumber(0);
+            return false;
+        });
+        QCOMPARE(read.has_value(), isNumber);
+        QCOMPARE(platform::storedNumber(c.scalar(QStringLiteral("SELECT v FROM t"))), read);
+        if (isNumber)
+            QCOMPARE(*read, number);
+    }
+
     void transactionRollsBackOnException()
     {
         Connection c;

@@ -17,7 +17,12 @@
 #include <QThread>
 #include <QtTest>
 
+#include <QDir>
+
 #include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -29,15 +34,14 @@ const QString kNoDate =
 const QString kSuccess = QStringLiteral("תיקון הקובץ הסתיים בהצלחה");
 const QString kNoAnswer = QStringLiteral("העותק הנוסף של התוכנה הסתיים ללא תשובה");
 
-// One reset line, one ordinary line, one line whose income is Null and one whose date is Null.
-const char* kFixture = R"SQL(
+// The settings of every file here; its kinds and types come from kinds-and-types.sql.
+const char* kSettings = R"SQL(
 INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, NDays)
 VALUES (NULL, 0, 1, 0, '(none)', 30);
-INSERT INTO invoiceCategs (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi)
-VALUES ('+1', '2024-03-01', ' ', ' ', 0, 0, 1, ' ', 'ללא צבע', 0, 0);
-INSERT INTO category (id, category) VALUES ('+0', 'הכנסה'), ('+1', 'מכירות'), ('-0', 'הוצאה'), ('-1', 'שכר');
-INSERT INTO TypesCategories (CategoryNum, CategoryName, InOut) VALUES (1, 'הכנסות', 1), (2, 'הוצאות', 0);
-INSERT INTO Types (TypeNum, TypeName, CategoryNum) VALUES (1, 'העברה', 1), (2, 'צ''ק', 2);
+)SQL";
+
+// One reset line, one ordinary line, one line whose income is Null and one whose date is Null.
+const char* kFixture = R"SQL(
 INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi) VALUES
     ('+1', '2024-03-01', '1', 'פתיחה', 1000, 0, 1, 'ZZZZZZZZZZ', 'ללא צבע', 0, 0),
     ('-1', '2024-03-02', '2', 'שכר', 0, 200, 2, ' ', 'ללא צבע', 0, 0),
@@ -62,7 +66,10 @@ struct Run {
 
     Run()
     {
-        cfx = testsupport::buildCfxFromSql(env.data, QString::fromUtf8(kFixture),
+        cfx = testsupport::buildCfxFromSql(env.data,
+                                           QString::fromUtf8(kSettings)
+                                               + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
+                                               + QString::fromUtf8(kFixture),
                                            QStringLiteral("shop.cfx"));
         script = env.root.path() + QStringLiteral("/script.txt");
         messageLog = env.root.path() + QStringLiteral("/messages.txt");
@@ -171,6 +178,73 @@ QString dumped(const QString& dump, const QString& name)
         if (l.startsWith(name + QLatin1Char('\t')))
             return l.mid(name.size() + 1);
     return {};
+}
+
+// Amounts that are no number, and one with its minus at the end, which is one.
+const char* kAmountsFixture = R"SQL(
+INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi) VALUES
+    ('+1', '2024-03-01', '1', 'פתיחה', 1000, 0, 1, 'ZZZZZZZZZZ', 'ללא צבע', 0, 0),
+    ('+1', '2024-03-02', '2', 'מילים', 'abc', 0, 1, ' ', 'ללא צבע', 0, 0),
+    ('-1', '2024-03-03', '3', 'מינוס בסוף', 0, '12-', 2, ' ', 'ללא צבע', 0, 0),
+    ('+1', '2024-03-04', '4', 'אינסוף', 9e999, 0, 1, ' ', 'ללא צבע', 0, 0),
+    ('-1', '2024-03-05', '5', 'מינוס אינסוף', 0, -9e999, 2, ' ', 'ללא צבע', 0, 0),
+    ('+1', '2024-03-06', '6', 'בינארי', x'3132', 0, 1, ' ', 'ללא צבע', 0, 0);
+)SQL";
+
+// The cells of the dumped row that shows this detail.
+QStringList dumpedRow(const QString& dump, const QString& detail)
+{
+    for (const QString& l : dump.split(QLatin1Char('\n')))
+        if (l.startsWith(QLatin1String("row\t")) && l.split(QLatin1Char('\t')).contains(detail))
+            return l.split(QLatin1Char('\t'));
+    return {};
+}
+
+// The arguments a running process was started with.
+QStringList commandLineOf(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    for (const QByteArray& a : f.readAll().split('\0'))
+        out << QString::fromLocal8Bit(a);
+    if (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+// The mailbox sockets in the private folder of a run (TMPDIR/dunmar-<uid>).
+QStringList mailboxSockets(const testsupport::TestEnv& env)
+{
+    const QDir dir(env.tmp + QStringLiteral("/dunmar-") + QString::number(::getuid()));
+    return dir.entryList(QDir::System | QDir::Files | QDir::Hidden);
+}
+
+// A socket file that nobody listens on, as a process killed outright leaves behind.
+bool plantStaleSocket(const QString& path)
+{
+    sockaddr_un addr {};
+    const QByteArray p = QFile::encodeName(path);
+    if (size_t(p.size()) >= sizeof addr.sun_path)
+        return false;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
+                       && ::listen(fd, 1) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound && QFileInfo::exists(path);
+}
+
+int mailsend(const QStringList& args)
+{
+    QProcess p;
+    p.start(testsupport::binPath(QStringLiteral("mailsend")), args);
+    if (!p.waitForFinished(30000))
+        return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 bool processGone(qint64 pid)
@@ -357,6 +431,128 @@ private slots:
         // The detail column takes what the grid has left (less the scroll bar's room).
         const int grid = dumped(dump, QStringLiteral("grid")).toInt();
         QVERIFY2(sum == grid - 80 || sum == grid - 80 - 270, qPrintable(dump));
+    }
+
+    // Amounts that are no number reach the second copy, which shows them as they are stored;
+    // OK without typing stores 0 for them. The run's one copy of the file, written before the
+    // second copy could change anything, keeps them. A minus at the end is a number: that line
+    // stays in the file as it is.
+    void amountsThatAreNoNumber()
+    {
+        Run run;
+        run.cfx = testsupport::buildCfxFromSql(run.env.data,
+                                               QString::fromUtf8(kSettings)
+                                               + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
+                                                   + QString::fromUtf8(kAmountsFixture),
+                                               QStringLiteral("amounts.cfx"));
+        run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")),
+                   QStringLiteral("click cmdOK")});
+        QVERIFY(run.waitForFile(QStringLiteral("shown.txt")));
+        const QString shown = run.read(QStringLiteral("shown.txt"));
+        QCOMPARE(shown.count(QStringLiteral("row\t")), 4);
+        QVERIFY2(!shown.contains(QStringLiteral("מינוס בסוף")), qPrintable(shown));
+        QVERIFY2(dumpedRow(shown, QStringLiteral("מילים")).contains(QStringLiteral("abc")), qPrintable(shown));
+        QVERIFY2(dumpedRow(shown, QStringLiteral("אינסוף")).contains(QStringLiteral("inf")), qPrintable(shown));
+        QVERIFY2(dumpedRow(shown, QStringLiteral("מינוס אינסוף")).contains(QStringLiteral("-inf")),
+                 qPrintable(shown));
+        QVERIFY2(dumpedRow(shown, QStringLiteral("בינארי")).contains(QStringLiteral("X'3132'")),
+                 qPrintable(shown));
+
+        QVERIFY(run.finishes());
+        QCOMPARE(run.first.exitCode(), 0);
+        QCOMPARE(run.textsOf(run.firstPid), QStringList{kSuccess});
+        QCOMPARE(run.badLines(), 0);
+
+        const QStringList copies =
+            QDir(run.env.data).entryList({QStringLiteral("amounts.before-repair-*")}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        platform::Connection copy;
+        copy.open(QDir(run.env.data).filePath(copies.first()));
+        QCOMPARE(copy.scalar(QStringLiteral("SELECT [in] FROM dunmar WHERE detail=?"),
+                             {QStringLiteral("מילים")}).toString(),
+                 QStringLiteral("abc"));
+        QCOMPARE(copy.scalar(QString::fromLatin1(kBadLines)).toInt(), 4);
+        platform::Connection file;
+        file.open(run.cfx);
+        QCOMPARE(file.scalar(QStringLiteral("SELECT [in] FROM dunmar WHERE detail=?"),
+                             {QStringLiteral("מילים")}).toDouble(), 0.0);
+        QCOMPARE(file.scalar(QStringLiteral("SELECT out FROM dunmar WHERE detail=?"),
+                             {QStringLiteral("מינוס בסוף")}).toString(),
+                 QStringLiteral("12-"));
+    }
+
+    // While the second copy works, answers that are not its own ("dunmar OK" without a token,
+    // with another token, a "dunmar CLOSED") reach the first copy's mailbox: each is refused and
+    // changes nothing. The copy's own answer, after its last edit, ends the run with the edit.
+    void strayAnswersAreRefused()
+    {
+        Run run;
+        const QString dateless = QStringLiteral("חסר תאריך");
+        run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")),
+                   QStringLiteral("waitfile ") + run.path(QStringLiteral("go")),
+                   QStringLiteral("cell date ") + dateless, QStringLiteral("type 4/3/2024"),
+                   QStringLiteral("key Return"), QStringLiteral("cell in חסרה הכנסה"),
+                   QStringLiteral("type 75"), QStringLiteral("key Return"),
+                   QStringLiteral("click cmdOK")});
+        QVERIFY(run.waitForFile(QStringLiteral("shown.txt")));
+        const qint64 second = run.secondPid();
+        QVERIFY(second > 0);
+        const QStringList args = commandLineOf(second);
+        QCOMPARE(args.size(), 3);
+        QVERIFY2(args[1].startsWith(QLatin1String("new3 ")), qPrintable(args.join(' ')));
+        QVERIFY2(args[2].startsWith(QLatin1String("--answer=")), qPrintable(args.join(' ')));
+        const QString box = args[1].mid(5, 8);
+        const QString token = args[2].mid(9);
+        QCOMPARE(token.size(), 16);
+        for (const QString& stray :
+             {QStringLiteral("dunmar OK"), QStringLiteral("dunmar OK 0000000000000000"),
+              QStringLiteral("dunmar CLOSED"), QString(QStringLiteral("dunmar OK ") + token + QLatin1Char('0'))})
+            QCOMPARE(mailsend({box, stray}), 1);
+        QCOMPARE(run.first.state(), QProcess::Running);
+        QCOMPARE(run.badLines(), 2);
+
+        QFile go(run.path(QStringLiteral("go")));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        QVERIFY(run.finishes());
+        QCOMPARE(run.first.exitCode(), 0);
+        QVERIFY(processGone(second));
+        QCOMPARE(run.textsOf(run.firstPid), QStringList{kSuccess});
+        QCOMPARE(run.badLines(), 0);
+        platform::Connection c;
+        c.open(run.cfx);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT [in] FROM dunmar WHERE detail=?"),
+                          {QStringLiteral("חסרה הכנסה")}).toDouble(), 75.0);
+    }
+
+    // SIGTERM to the first copy while its second copy is open (a log-out): both end in order,
+    // the first with its usual exit code, and no mailbox socket is left behind. A socket that a
+    // killed process left in the folder earlier is removed when the program starts.
+    void terminationSignalEndsBothCopies()
+    {
+        Run run;
+        const QString folder =
+            run.env.tmp + QStringLiteral("/dunmar-") + QString::number(::getuid());
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ExeOwner));
+        const QString stale = folder + QStringLiteral("/00ABCDEF");
+        QVERIFY(plantStaleSocket(stale));
+        run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt"))});
+        QVERIFY(run.waitForFile(QStringLiteral("shown.txt")));
+        const qint64 second = run.secondPid();
+        QVERIFY(second > 0);
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(mailboxSockets(run.env).size() >= 2);   // the mailboxes of both copies
+
+        QCOMPARE(::kill(pid_t(run.firstPid), SIGTERM), 0);
+        QVERIFY(run.finishes());
+        QCOMPARE(run.first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.first.exitCode(), 0);
+        QVERIFY(processGone(second));
+        QCOMPARE(mailboxSockets(run.env), QStringList{});
+        QCOMPARE(run.badLines(), 2);
+        QCOMPARE(run.textsOf(run.firstPid), QStringList{});
     }
 
     // The other ways a second copy ends: what the first copy says, and what the file keeps.

@@ -196,7 +196,9 @@ void tst_shutdown::secondCopyStartsAndKeepsItsTables()
     platform::Connection c;
     c.open(file);
     QVERIFY(c.tableExists(QStringLiteral("savedDunmar")));   // the second copy drops nothing
-    QCOMPARE(c.scalar(QStringLiteral("SELECT isAuto FROM Defaults")).toInt(), 0);
+    // No load read the setting from this file here: the check mark is not the file's, and the
+    // file keeps what it had.
+    QCOMPARE(c.scalar(QStringLiteral("SELECT isAuto FROM Defaults")).toInt(), 1);
 }
 
 void tst_shutdown::closeChecks_data()

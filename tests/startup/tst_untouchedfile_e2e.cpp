@@ -1,0 +1,179 @@
+// The repair run of the real program on files it must leave exactly as they were (compared by
+// their SHA-256 before and after the run), and the reset-line prompt answered by the test script.
+#include "platform/Connection.h"
+#include "support/Fixtures.h"
+#include "support/ProgramRun.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+const QString kSuccess = QStringLiteral("תיקון הקובץ הסתיים בהצלחה");
+
+QString kinds()
+{
+    return testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"));
+}
+
+const char* kSettings = R"SQL(
+INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, NDays)
+VALUES (NULL, 0, 1, 0, '(none)', 30);
+)SQL";
+
+// Three lines on three days; `marker` is the zee of the first.
+QString lines(const QString& marker)
+{
+    return QStringLiteral(
+               "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, "
+               "relate, IndTzefi) VALUES\n"
+               "('+1', '2024-03-01', '1', 'פתיחה', 1000, 0, 1, '%1', 'ללא צבע', 0, 0),\n"
+               "('-1', '2024-03-02', '2', 'שכר', 0, 200, 2, ' ', 'ללא צבע', 0, 0),\n"
+               "('+1', '2024-03-03', '3', 'מכירה', 50, 0, 1, ' ', 'ללא צבע', 0, 0);\n")
+        .arg(marker);
+}
+
+const QString kMarked = QStringLiteral("ZZZZZZZZZZ");
+
+QByteArray sha256(const QString& path)
+{
+    return QCryptographicHash::hash(testsupport::fileBytes(path), QCryptographicHash::Sha256);
+}
+
+QStringList repairCopies(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.before-repair-*")}, QDir::Files);
+}
+
+// The messages of the run, one text each.
+QStringList texts(const QString& log)
+{
+    QStringList out;
+    for (const QString& l : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out << l.section(QLatin1Char('\t'), 2);
+    return out;
+}
+
+// Overwrites the header of the root page of `table` in the file: the page is no b-tree page
+// any more, which the database's own check finds, while nothing the load reads goes there.
+void damageRootPage(const QString& path, const QString& table)
+{
+    qint64 root = 0, pageSize = 0;
+    {
+        platform::Connection c;
+        c.open(path);
+        root = c.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name=?"), {table})
+                   .toLongLong();
+        pageSize = c.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    QVERIFY(root > 1 && pageSize > 0);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek((root - 1) * pageSize));
+    f.write(QByteArray(16, '\x7F'));
+}
+
+} // namespace
+
+class TestUntouchedFileE2E : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Files the run refuses, and a sound one with empty settings: each ends as it began, byte
+    // for byte, without a copy beside it.
+    void fileStaysAsItWas_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("damagedTable");
+        QTest::addColumn<QString>("message");
+        // The missing marker and the empty reference would both be repaired, had the file been
+        // taken.
+        const QString toRepair = QString(lines(QStringLiteral(" "))).replace("'2', 'שכר'", "'', 'שכר'");
+        QTest::newRow("ids that are not whole numbers")
+            << QString::fromUtf8(kSettings) + kinds() + toRepair
+                   + "ALTER TABLE dunmar RENAME TO keyed;\n"
+                     "CREATE TABLE dunmar (id, kind, date, confirm, detail, \"in\", out, TypeNum, "
+                     "zee, memo, relate, IndTzefi);\n"
+                     "INSERT INTO dunmar SELECT 'x' || id, kind, date, confirm, detail, \"in\", out, "
+                     "TypeNum, zee, memo, relate, IndTzefi FROM keyed;\nDROP TABLE keyed;\n"
+            << QString()
+            << QStringLiteral("בקובץ יש שורות שהמזהה שלהן אינו מספר שלם. לא ניתן לתקן את הקובץ, "
+                              "והוא לא שונה.");
+        QTest::newRow("empty settings")
+            << QStringLiteral("INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, "
+                              "NDays) VALUES (NULL, NULL, NULL, NULL, NULL, NULL);\n")
+                   + kinds() + lines(kMarked)
+            << QString() << kSuccess;
+        QString damaged = QString::fromUtf8(kSettings) + kinds()
+                          + QString(lines(kMarked)).replace("'2', 'שכר'", "'', 'שכר'")
+                          + "CREATE TABLE notes (k INTEGER PRIMARY KEY, t);\n";
+        for (int k = 0; k < 300; ++k)
+            damaged += QStringLiteral("INSERT INTO notes (t) VALUES ('%1');\n").arg(QString(60, QLatin1Char('n')));
+        QTest::newRow("damaged page") << damaged << QStringLiteral("notes")
+                                      << QStringLiteral("הקובץ פגום ולא ניתן לתקן אותו. הקובץ לא שונה.");
+    }
+    void fileStaysAsItWas()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, damagedTable);
+        QFETCH(QString, message);
+        testsupport::ProgramRun run;
+        const QString cfx = testsupport::buildCfxFromSql(run.env.data, sql, QStringLiteral("shop.cfx"));
+        if (!damagedTable.isEmpty())
+            damageRootPage(cfx, damagedTable);
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray before = sha256(cfx);
+        QVERIFY(run.start({QStringLiteral("open ") + cfx}));
+        QVERIFY(run.finished());
+        QCOMPARE(run.process.exitCode(), 0);
+        QCOMPARE(texts(run.messages()), QStringList{message});
+        QCOMPARE(sha256(cfx), before);
+        QCOMPARE(repairCopies(run.env.data), QStringList{});
+    }
+
+    // A file without a reset marker: the test script answers the reset-line prompt. A date marks
+    // the last line on or before it, OK without one the first line; closing the prompt ends the
+    // run with the file as it was.
+    void resetLinePrompt_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("marked");
+        QTest::newRow("a date") << QStringLiteral("answer ok 02/03/2024") << QStringLiteral("שכר");
+        QTest::newRow("the first line") << QStringLiteral("answer ok") << QStringLiteral("פתיחה");
+        QTest::newRow("closed") << QStringLiteral("answer cancel") << QString();
+    }
+    void resetLinePrompt()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, marked);
+        testsupport::ProgramRun run;
+        const QString cfx = testsupport::buildCfxFromSql(
+            run.env.data, QString::fromUtf8(kSettings) + kinds() + lines(QStringLiteral(" ")),
+            QStringLiteral("shop.cfx"));
+        const QByteArray before = sha256(cfx);
+        QVERIFY(run.start({answer, QStringLiteral("open ") + cfx}));
+        QVERIFY(run.finished());
+        QCOMPARE(run.process.exitCode(), 0);
+        const QStringList said = texts(run.messages());
+        QVERIFY2(!said.isEmpty() && said.first().startsWith(QStringLiteral("מערכת הדונמר לא מצאה שורת איפוס")),
+                 qPrintable(run.messages()));
+        if (marked.isEmpty()) {
+            QCOMPARE(said.size(), 1);
+            QCOMPARE(sha256(cfx), before);
+            return;
+        }
+        QCOMPARE(said.last(), kSuccess);
+        platform::Connection c;
+        c.open(cfx);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT group_concat(detail) FROM dunmar WHERE zee=?"), {kMarked})
+                     .toString(),
+                 marked);
+        QCOMPARE(repairCopies(run.env.data).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestUntouchedFileE2E)
+#include "tst_untouchedfile_e2e.moc"
