@@ -24,6 +24,13 @@ CashFlowFileLists readCashFlowFileLists(platform::Connection& cn)
     return lists;
 }
 
+CashFlowFileLists readCashFlowFileLists(const QString& path)
+{
+    platform::Connection cn;
+    cn.open(path);
+    return readCashFlowFileLists(cn);
+}
+
 std::optional<QString> chooseCashFlowFile(QWidget* parent, const QString& title,
                                           const QString& current)
 {

@@ -27,6 +27,8 @@ struct CashFlowFileLists {
 
 // Reads the reset line, the kinds (kind order) and the types of the file open on cn.
 CashFlowFileLists readCashFlowFileLists(platform::Connection& cn);
+// The same through a connection of its own to the file at path. Throws platform::DbError.
+CashFlowFileLists readCashFlowFileLists(const QString& path);
 
 // The open-file dialog for a cash-flow file (title, starting at current or else at the
 // parameter "directory"); the chosen path trimmed, or nothing when it was cancelled.
