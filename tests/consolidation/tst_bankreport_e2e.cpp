@@ -173,6 +173,10 @@ void tst_bankreport_e2e::protectedFileInTheReportAndTheTransfer()
         platform::Connection c;
         c.open(alpha);
         c.execute(QStringLiteral("UPDATE Defaults SET Password = 'Sod7'"));
+        // What the transfer needs of a file: a reset line and the types 1 and 2.
+        c.execute(QStringLiteral("UPDATE dunmar SET zee = 'ZZZZZZZZZZ' WHERE id = 1"));
+        c.executeScript(QStringLiteral("INSERT INTO TypesCategories VALUES (1, 'הכנסות', 1), (2, 'הוצאות', 0);"
+                                       "INSERT INTO Types VALUES (1, 'העברה', 1), (2, 'צ''ק', 2);"));
     }
     const QByteArray alphaBefore = testsupport::fileBytes(alpha);
     const QString chosen = run.path(QStringLiteral("chosen.txt"));
@@ -180,7 +184,7 @@ void tst_bankreport_e2e::protectedFileInTheReportAndTheTransfer()
     QVERIFY(run.start(openReport(run) + password
                           + QStringList{QStringLiteral("type sod7"), QStringLiteral("click cmdOK")} + password
                           + QStringList{QStringLiteral("type Sod7"), QStringLiteral("click cmdOK"),
-                                        QStringLiteral("waitfile ") + page,
+                                        QStringLiteral("waitfile ") + page, QStringLiteral("waitpage wb 12,500"),
                                         QStringLiteral("page wb ") + run.path(QStringLiteral("page.html")),
                                         QStringLiteral("click cmdTransfer"), QStringLiteral("window frmTransfer"),
                                         QStringLiteral("click cmdBrowse_1"), QStringLiteral("open ") + alpha,
