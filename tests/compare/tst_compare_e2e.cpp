@@ -1,6 +1,7 @@
 // The comparison window in the real program, driven by its test script: opened from the Actions
 // menu on one file, then with a second file of more kinds and other types in the second slot; the
-// pages' rows, the worked cells, ticking kinds off, a refused period, saving and printing.
+// pages' rows, the worked cells, ticking kinds off, a refused period, saving and printing; a
+// second file with a password.
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 

@@ -1,8 +1,9 @@
 // The bank consolidation in the real program, driven by its test script: the Reports menu opens
 // the window over the files of merge.ini; a listed file that is missing is named once and shown
 // as unavailable without leaving the list; a list with a gap ends at the gap and is written back
-// closed; the page shows the files' balances; the print goes to a landscape PDF and the export
-// writes the page with its graph images beside it.
+// whole and closed; the page shows the files' balances; the print goes to a landscape PDF and the export
+// writes the page with its graph images beside it; a listed file with a password is asked for
+// in the report and again in the transfer opened from it.
 #include "platform/Connection.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"

@@ -1,6 +1,7 @@
 // Moving lines in the real program, driven by its test script: three selected lines go to
 // another file, a line on that file's reset date stays and is reported, the one kind the target
-// lacks is asked once, and both files hold, together, the money they held before.
+// lacks is asked once, and both files hold, together, the money they held before; a target with
+// a password is neither read nor written before it is given.
 #include "platform/Connection.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
