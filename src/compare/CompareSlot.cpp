@@ -16,7 +16,8 @@ bool isMergedFile(platform::Connection& cn)
 
 } // namespace
 
-std::optional<CompareSlot> openSlot(const QString& filePath, QString* error)
+std::optional<CompareSlot> openSlot(const QString& filePath, QString* error,
+                                    const std::function<bool(platform::Connection&)>& mayRead)
 {
     globals::TracedProc p(QStringLiteral("initFile"));
     CompareSlot slot;
@@ -24,9 +25,13 @@ std::optional<CompareSlot> openSlot(const QString& filePath, QString* error)
     try {
         slot.cn = std::make_shared<platform::Connection>();
         p.log(QStringLiteral("gonna open cn"));
-        slot.cn->open(filePath);
-        slot.cn->execute(QStringLiteral("PRAGMA query_only=1"));
+        slot.cn->openReadOnly(filePath);
         p.log(QStringLiteral("opened cn"));
+        if (mayRead && !mayRead(*slot.cn)) {
+            if (error)
+                error->clear();
+            return std::nullopt;
+        }
         const auto span = reports::lineDateSpan(*slot.cn);
         if (!span) {
             if (error)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,10 +28,12 @@ struct CompareSlot {
     double opening = 0;                           // the balance before `from`
 };
 
-// Opens the file read-only and reads its dates and classification; the period becomes the day
-// after the first date to the last date (a file whose lines share one date: that date alone).
-// Nothing, with the reason in *error, when the file cannot be read or has no dated line.
-std::optional<CompareSlot> openSlot(const QString& filePath, QString* error);
+// Opens the file read-only and, when mayRead lets it (the file's password), reads its dates and
+// classification; the period becomes the day after the first date to the last date (a file
+// whose lines share one date: that date alone). Nothing, with the reason in *error, when the
+// file cannot be read or has no dated line; nothing with an empty *error when mayRead refused.
+std::optional<CompareSlot> openSlot(const QString& filePath, QString* error,
+                                    const std::function<bool(platform::Connection&)>& mayRead = {});
 
 // The slot's name in messages: "ראשון" or "שני".
 QString slotName(int slot);

@@ -78,7 +78,7 @@ const QString kTypeReportFile = QStringLiteral("typeReport.htm");
 
 } // namespace
 
-frmCompare::frmCompare(frmMain& main) : QDialog(&main), w(main)
+frmCompare::frmCompare(frmMain& main) : QDialog(&main), w(main), m_passwords(main.state)
 {
     globals::TracedProc p(QStringLiteral("Form_Load"));
     setObjectName(QStringLiteral("frmCompare"));
@@ -241,9 +241,12 @@ void frmCompare::buildControls()
 bool frmCompare::initFile(int i, const QString& path)
 {
     QString error;
-    auto slot = openSlot(path, &error);
+    auto slot = openSlot(path, &error, [this, &path](platform::Connection& cn) {
+        return m_passwords.allows(cn, path, this);
+    });
     if (!slot) {
-        warn(error + QStringLiteral(": ") + QFileInfo(path).fileName(), this);
+        if (!error.isEmpty())   // else its password prompt was cancelled
+            warn(error + QStringLiteral(": ") + QFileInfo(path).fileName(), this);
         return false;
     }
     m_slots[i] = std::move(*slot);

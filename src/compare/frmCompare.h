@@ -16,6 +16,7 @@
 #include "compare/ComparePages.h"
 #include "compare/CompareSelection.h"
 #include "compare/CompareSlot.h"
+#include "startup/frmPassword.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -122,6 +123,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     frmMain& w;
+    startup::FilePasswords m_passwords;   // each file's password asked once in this window
     bool m_loaded = false;
     std::array<CompareSlot, 2> m_slots;
     // The lists as the list pages show them, and the reports as the report pages show them.

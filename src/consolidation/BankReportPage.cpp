@@ -5,6 +5,7 @@
 #include "reports/ReportPeriod.h"
 
 #include <QStringList>
+#include <QUrl>
 
 namespace consolidation {
 
@@ -171,12 +172,15 @@ QString block(const Consolidation& r, int first, int last, bool shown)
     return out;
 }
 
+// folder is a relative path: its every character but "/" goes into the address percent-encoded,
+// so that a file name with "#", "%" or "?" still names the folder.
 QString graphTable(bool hiddenOnScreen, const QString& folder)
 {
+    const QString address = QString::fromLatin1(QUrl::toPercentEncoding(folder, "/"));
     return QStringLiteral("<table id=tblGraphImages style=\"page-break-before: always%1\"><tr>"
                           "<td><img id=imgSep src=\"%2/separateGraphs.bmp\"></td>"
                           "<td><img id=imgTot src=\"%2/totalGraph.bmp\"></td></tr></table>\n")
-        .arg(hiddenOnScreen ? QStringLiteral("; display: none") : QString(), esc(folder));
+        .arg(hiddenOnScreen ? QStringLiteral("; display: none") : QString(), esc(address));
 }
 
 } // namespace

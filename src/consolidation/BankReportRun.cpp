@@ -200,8 +200,10 @@ RunResult runConsolidation(QVector<ListedFile>& files, const QDate& fromDate, co
             const int k = int(figures.size());
             FileFigures f;
             {
-                // What this file puts into the merged database goes in whole or not at all.
-                AttachedFile attached(merged, file.path);
+                // What this file puts into the merged database goes in whole or not at all. The
+                // file itself is only read: attached read-only, it takes no write lock and keeps
+                // its bytes, and another program may go on writing it meanwhile.
+                AttachedFile attached(merged, file.path, true);
                 platform::Connection::Transaction tx(merged);
                 copyLines(merged, k, in.columns);
                 if (in.kinds > mostKinds) {

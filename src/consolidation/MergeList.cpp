@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace consolidation {
 
@@ -32,10 +33,16 @@ QStringList readMergeList(const QString& iniPath)
 
 bool writeMergeList(const QString& iniPath, const QStringList& paths)
 {
-    bool ok = true;
+    // The whole list at once: every "file<n>" key of the section goes, so a shorter list leaves
+    // none of a longer one behind.
+    QList<std::pair<QString, QString>> entries;
     for (int i = 0; i < paths.size(); ++i)
-        ok = platform::ini::writeString(iniPath, kSection, key(i + 1), paths[i]) && ok;
-    return platform::ini::writeString(iniPath, kSection, key(int(paths.size()) + 1), QString()) && ok;
+        entries.append({key(i + 1), paths[i]});
+    entries.append({key(int(paths.size()) + 1), QString()});
+    static const QRegularExpression listKey(QStringLiteral("^file[0-9]+$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return platform::ini::writeKeys(iniPath, kSection, entries,
+                                    [](const QString& k) { return listKey.match(k).hasMatch(); });
 }
 
 QString canonicalFilePath(const QString& path)

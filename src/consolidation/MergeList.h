@@ -1,7 +1,8 @@
 #pragma once
 // The list of consolidated files in `merge.ini` (program folder): section "files", keys file1,
 // file2, ... each the full path of a cash-flow file; the list ends at the first empty or missing
-// value, at most 999 keys. Written with the key behind the last file set empty.
+// value, at most 999 keys. Written whole, with the key behind the last file set empty; the
+// file's other sections and lines stay as they are.
 #include <QString>
 #include <QStringList>
 

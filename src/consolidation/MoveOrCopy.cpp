@@ -13,6 +13,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "shell/frmMain.h"
+#include "startup/frmPassword.h"
 
 namespace consolidation {
 
@@ -76,7 +77,12 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
 
     CashFlowFileLists target;
     try {
-        target = readCashFlowFileLists(targetFile);
+        // Nothing is written into the target before its password.
+        platform::Connection cn;
+        cn.openReadOnly(targetFile);
+        if (!startup::askFilePassword(cn, globals::getShortFileName(targetFile), &w))
+            return;
+        target = readCashFlowFileLists(cn);
     } catch (const platform::DbError& e) {
         p.log(QStringLiteral("error: ") + e.message());
         error(w, QStringLiteral("לא ניתן לקרוא את קובץ היעד: ") + e.message());
@@ -116,12 +122,11 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
         const bool isNewLine = w.grid.isThereNewLine && r == m->rows() - 1;
         if (isNewLine || r - 1 >= w.grid.lines.size())
             continue;   // the unsaved new line is not in the file
-        if (m->textMatrix(r, maingrid::colMark) == QLatin1String("v"))
-            continue;   // a coordinated line stays where its bank row is
         const lineRecord& line = w.grid.lines[r - 1];
         if (line.id == lineRecord::noId)
             continue;
-        candidates.append({line.id, line.kind, line.Date, line.Type, line.out});
+        candidates.append({line.id, line.kind, line.Date, line.Type, line.out,
+                           m->textMatrix(r, maingrid::colMark) == QLatin1String("v")});
     }
     const MoveOrCopyPlan plan = planMoveOrCopy(
         candidates, isMove, w.state.ipusDate, target,
@@ -145,8 +150,7 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
             }
         }
     }
-    platform::msgBox(moveOrCopyReport(int(plan.lines.size()), isMove, plan.typeReplaced,
-                                      plan.skippedByReset),
+    platform::msgBox(moveOrCopyReport(plan, isMove),
                      MsgButtons::OK, MsgIcon::Information, QStringLiteral("דונמר"), true, &w);
     w.call_msfgMainLeaveCell();
     m->setRow(std::clamp(savedRow, 1, std::max(1, m->rows() - 1)));

@@ -1,7 +1,8 @@
 #include "consolidation/MoveOrCopyPlan.h"
 
+#include "model/Formats.h"
+
 #include <QMap>
-#include <QSet>
 
 namespace consolidation {
 
@@ -11,8 +12,11 @@ MoveOrCopyPlan planMoveOrCopy(const QVector<MoveCandidate>& candidates, bool isM
 {
     MoveOrCopyPlan plan;
     QMap<QString, QString> replacements;
-    QSet<QString> skippedKinds;
     for (const MoveCandidate& c : candidates) {
+        if (c.coordinated) {
+            ++plan.skippedCoordinated;
+            continue;
+        }
         if ((isMove && sourceIpusDate.isValid() && c.date <= sourceIpusDate)
             || (target.ipusDate.isValid() && c.date <= target.ipusDate)) {
             ++plan.skippedByReset;
@@ -23,12 +27,14 @@ MoveOrCopyPlan planMoveOrCopy(const QVector<MoveCandidate>& candidates, bool isM
             kind = c.kind;
         } else if (replacements.contains(c.kind)) {
             kind = replacements.value(c.kind);
-        } else if (skippedKinds.contains(c.kind)) {
+        } else if (plan.skippedKinds.contains(c.kind)) {
+            ++plan.skippedByKind;
             continue;
         } else {
             const std::optional<QString> chosen = chooseKind(c.kind);
             if (!chosen) {
-                skippedKinds.insert(c.kind);
+                plan.skippedKinds << c.kind;
+                ++plan.skippedByKind;
                 continue;
             }
             kind = *chosen;
@@ -44,27 +50,42 @@ MoveOrCopyPlan planMoveOrCopy(const QVector<MoveCandidate>& candidates, bool isM
     return plan;
 }
 
-QString moveOrCopyReport(int count, bool isMove, bool typeReplaced, int skippedByReset)
+QString moveOrCopyReport(const MoveOrCopyPlan& plan, bool isMove)
 {
     const QString verb = isMove ? QStringLiteral("הועבר") : QStringLiteral("הועתק");
+    const int count = int(plan.lines.size());
     QString text;
     if (count == 0) {
         text = QStringLiteral("אף שורה לא ") + verb + QStringLiteral("ה");
     } else if (count == 1) {
         text = QStringLiteral("שורה אחת ") + verb + QStringLiteral("ה");
-        if (typeReplaced)
+        if (plan.typeReplaced)
             text += QStringLiteral("\r\nהסוג הוחלף מכיוון שהוא לא קיים בקובץ היעד");
     } else {
         text = QString::number(count) + QStringLiteral(" שורות ") + verb + QStringLiteral("ו");
-        if (typeReplaced)
+        if (plan.typeReplaced)
             text += QStringLiteral("\r\nסוג אחד או יותר הוחלפו מכיוון שהם לא קיימים בקובץ היעד");
     }
-    if (skippedByReset == 1)
-        text += QStringLiteral("\r\nשורה אחת לא ") + verb
-                + QStringLiteral("ה מכיוון שתאריכה אינו מאוחר מתאריך האיפוס");
-    else if (skippedByReset > 1)
-        text += QStringLiteral("\r\n") + QString::number(skippedByReset) + QStringLiteral(" שורות לא ")
-                + verb + QStringLiteral("ו מכיוון שתאריכן אינו מאוחר מתאריך האיפוס");
+    // "שורה אחת לא הועברה" or "3 שורות לא הועברו", then the reason in the matching number.
+    const auto keptBack = [&](int n, const QString& one, const QString& many) {
+        if (n == 1)
+            text += QStringLiteral("\r\nשורה אחת לא ") + verb + QStringLiteral("ה ") + one;
+        else if (n > 1)
+            text += QStringLiteral("\r\n") + QString::number(n) + QStringLiteral(" שורות לא ") + verb
+                    + QStringLiteral("ו ") + many;
+    };
+    keptBack(plan.skippedByReset, QStringLiteral("מכיוון שתאריכה אינו מאוחר מתאריך האיפוס"),
+             QStringLiteral("מכיוון שתאריכן אינו מאוחר מתאריך האיפוס"));
+    keptBack(plan.skippedCoordinated, QStringLiteral("מכיוון שהיא מותאמת"),
+             QStringLiteral("מכיוון שהן מותאמות"));
+    QStringList kinds;
+    for (const QString& k : plan.skippedKinds)
+        kinds << maingrid::FormatKind(k);
+    keptBack(plan.skippedByKind,
+             QStringLiteral("מכיוון שהסיווג שלה אינו קיים בקובץ היעד: ") + kinds.join(QStringLiteral(", ")),
+             (kinds.size() == 1 ? QStringLiteral("מכיוון שהסיווג שלהן אינו קיים בקובץ היעד: ")
+                                : QStringLiteral("מכיוון שהסיווגים שלהן אינם קיימים בקובץ היעד: "))
+                 + kinds.join(QStringLiteral(", ")));
     return text;
 }
 

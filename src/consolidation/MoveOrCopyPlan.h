@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -20,28 +21,32 @@ struct MoveCandidate {
     QDate date;
     QString typeName;
     double out = 0;
+    bool coordinated = false;   // its mark cell shows "v"
 };
 
 struct MoveOrCopyPlan {
     QVector<PlannedMove> lines;
     bool typeReplaced = false;   // a line got the target's default type
     int skippedByReset = 0;      // lines on or before a reset date
+    int skippedCoordinated = 0;  // coordinated lines: each stays where its bank row is
+    int skippedByKind = 0;       // lines whose kind the target lacks and the user chose none for
+    QStringList skippedKinds;    // those kinds, stored form, in the order they were asked
 };
 
 // The kind the target file gets for a source kind it lacks (stored form, same sign), or nothing
 // when the user cancelled.
 using ChooseKind = std::function<std::optional<QString>(const QString& sourceKind)>;
 
-// Moving leaves out lines on or before either reset date, copying those on or before the
-// target's. A kind the target lacks is asked once (chooseKind) and the answer, or its
-// cancellation (the lines of that kind stay behind), holds for every later line of that kind. A
-// type the target lacks becomes type 2 for an expense, else type 1.
+// Coordinated lines stay out. Moving leaves out lines on or before either reset date, copying
+// those on or before the target's. A kind the target lacks is asked once (chooseKind) and the
+// answer, or its cancellation (the lines of that kind stay behind), holds for every later line of
+// that kind. A type the target lacks becomes type 2 for an expense, else type 1.
 MoveOrCopyPlan planMoveOrCopy(const QVector<MoveCandidate>& candidates, bool isMove,
                               const QDate& sourceIpusDate, const CashFlowFileLists& target,
                               const ChooseKind& chooseKind);
 
-// The closing message: "3 שורות הועברו", with the notes on replaced types and on the lines the
-// reset dates kept back.
-QString moveOrCopyReport(int count, bool isMove, bool typeReplaced, int skippedByReset);
+// The closing message: "3 שורות הועברו", with the note on replaced types and one for each reason
+// that kept lines back (the reset dates, coordination, a kind the target lacks, named).
+QString moveOrCopyReport(const MoveOrCopyPlan& plan, bool isMove);
 
 } // namespace consolidation

@@ -2,17 +2,35 @@
 
 #include "platform/Connection.h"
 
+#include <QUrl>
+
 namespace consolidation {
 
 using platform::Connection;
 using platform::DbError;
 
-AttachedFile::AttachedFile(Connection& cn, const QString& path) : m_cn(cn)
+namespace {
+
+// What ATTACH takes for the file at this plain path (the connection reads URIs): read-only, a
+// "file:" URI with mode=ro; else the path, with "./" before one that would read as a URI.
+QString attachName(const QString& path, bool readOnly)
 {
-    cn.execute(QStringLiteral("ATTACH DATABASE ? AS other"), {path});
+    if (readOnly)
+        return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))
+               + QStringLiteral("?mode=ro");
+    return path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QStringLiteral("./") + path : path;
+}
+
+} // namespace
+
+AttachedFile::AttachedFile(Connection& cn, const QString& path, bool readOnly) : m_cn(cn)
+{
+    cn.execute(QStringLiteral("ATTACH DATABASE ? AS other"), {attachName(path, readOnly)});
     try {
         // Reading the schema tells a database from any other file now, not halfway.
         cn.scalar(QStringLiteral("SELECT count(*) FROM other.sqlite_master"));
+        if (readOnly)
+            return;
         const QString mode = cn.scalar(QStringLiteral("PRAGMA other.journal_mode")).toString();
         if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
             cn.scalar(QStringLiteral("PRAGMA other.journal_mode=DELETE"));

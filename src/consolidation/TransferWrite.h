@@ -15,11 +15,13 @@ class Connection;
 namespace consolidation {
 
 // The second file, attached to a connection as the schema "other" for the life of this object.
-// A file left in WAL mode is put back into the rollback journal (a transaction over WAL files is
-// not atomic across them). Throws platform::DbError when the file cannot be attached.
+// Written to, a file left in WAL mode is put back into the rollback journal (a transaction over
+// WAL files is not atomic across them). Only read (readOnly), the file is attached read-only and
+// stays as it is: a transaction on cn then writes the main file alone and only reads this one.
+// Throws platform::DbError when the file cannot be attached.
 class AttachedFile {
 public:
-    AttachedFile(platform::Connection& cn, const QString& path);
+    AttachedFile(platform::Connection& cn, const QString& path, bool readOnly = false);
     ~AttachedFile();
     AttachedFile(const AttachedFile&) = delete;
     AttachedFile& operator=(const AttachedFile&) = delete;

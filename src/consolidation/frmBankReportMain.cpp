@@ -77,11 +77,7 @@ frmBankReportMain::frmBankReportMain(frmMain& window) : QWidget(nullptr), w(wind
     setWindowTitle(QString::fromUtf8(kTitle));
     setLayoutDirection(Qt::RightToLeft);
     askPasswordProc = [this](platform::Connection& conn, const QString& shortName) {
-        // The typed text stays in a state of its own: never in the main window's.
-        MainPublicState prompt;
-        const bool ok = startup::getPassword(prompt, conn, shortName, this);
-        prompt.userpassw.fill(QLatin1Char(' '));
-        return ok;
+        return startup::askFilePassword(conn, shortName, this);
     };
     buildControls();
     connectControls();

@@ -83,7 +83,8 @@ bool isTransferCategory(const CashFlowFileLists& lists, const QString& kind)
 
 } // namespace
 
-frmTransfer::frmTransfer(frmMain& window, QWidget* owner) : QDialog(owner), w(window)
+frmTransfer::frmTransfer(frmMain& window, QWidget* owner)
+    : QDialog(owner), w(window), m_passwords(window.state)
 {
     TracedProc p(QStringLiteral("Form_Load of frmTransfer"));
     setObjectName(QStringLiteral("frmTransfer"));
@@ -274,7 +275,12 @@ void frmTransfer::chooseFile(int i, const QString& path)
         return;
     CashFlowFileLists read;
     try {
-        read = readCashFlowFileLists(path);
+        // The line goes into the file only after its password; until then it is only read.
+        platform::Connection cn;
+        cn.openReadOnly(path);
+        if (!m_passwords.allows(cn, path, this))
+            return;
+        read = readCashFlowFileLists(cn);
     } catch (const platform::DbError& e) {
         warn(this, QStringLiteral("לא ניתן לקרוא את הקובץ: ") + e.message());
         return;

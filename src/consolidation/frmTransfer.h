@@ -5,6 +5,7 @@
 // two files (TransferWrite), so a failure leaves both files as they were.
 #include "consolidation/TransferFiles.h"
 #include "model/LineRecord.h"
+#include "startup/frmPassword.h"
 
 #include <QDialog>
 
@@ -89,6 +90,7 @@ private:
     bool isEditableAmount(int row, int col) const;
 
     frmMain& w;
+    startup::FilePasswords m_passwords;   // each file's password asked once in this window
     bool suspendEnterAndLeaveCell = false;
     bool returnToSavedCell = false;
     bool typeFieldOpen = false;   // the type field is laid over the type cell

@@ -530,8 +530,11 @@ void Connection::openWithFlags(const QString& path, int flags)
     if (path.isEmpty())
         throw DbError(QStringLiteral("No file name given"));
     sqlite3* db = nullptr;
-    const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+    // URIs are on so that another file can be attached read-only ("file:…?mode=ro"); this plain
+    // path is still never read as one.
+    const QByteArray file = (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+                                 ? QStringLiteral("./") + path : path).toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &db, flags | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db))
                                : QString::fromUtf8(sqlite3_errstr(rc));

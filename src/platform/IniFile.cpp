@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <functional>
+
 namespace platform::ini {
 
 namespace {
@@ -138,35 +140,55 @@ int readInt(const QString& file, const QString& section, const QString& key, int
     return ok ? n : defaultValue;
 }
 
-bool writeString(const QString& file, const QString& section, const QString& key,
-                 const QString& value)
+bool writeKeys(const QString& file, const QString& section,
+               const QList<std::pair<QString, QString>>& entries,
+               const std::function<bool(const QString& key)>& replaces)
 {
-    if (section.trimmed().isEmpty() || key.trimmed().isEmpty())
+    if (section.trimmed().isEmpty())
         return false;
-    QString v = value;
-    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString entry = key.trimmed() + QLatin1Char('=') + v;
+    QStringList written;
+    for (const auto& [key, value] : entries) {
+        if (key.trimmed().isEmpty())
+            return false;
+        QString v = value;
+        v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        written << key.trimmed() + QLatin1Char('=') + v;
+    }
 
     Lines l = load(file);
     const int s = findSection(l, section);
     if (s < 0) {
+        if (written.isEmpty())
+            return true;
         if (!l.lines.isEmpty() && !l.blank(l.lines.size() - 1))
             l.lines << l.newLine(QString());
-        l.lines << l.newLine(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'))
-                << l.newLine(entry);
+        l.lines << l.newLine(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
+        for (const QString& entry : written)
+            l.lines << l.newLine(entry);
     } else {
-        const int end = sectionEnd(l, s);
-        const int k = findKey(l, s, end, key);
-        if (k >= 0) {
-            l.lines[k] = l.newLine(entry);
-        } else {
-            // after the section's last non-blank line, before the blank lines that separate it
-            int at = end;
+        // The entries go where the first replaced key was, else after the section's last
+        // non-blank line, before the blank lines that separate it.
+        int end = sectionEnd(l, s);
+        int at = -1;
+        for (int i = s + 1; i < end;) {
+            const QString k = keyOf(l.text(i));
+            if (!k.isNull() && replaces(k)) {
+                if (at < 0)
+                    at = i;
+                l.lines.removeAt(i);
+                --end;
+            } else {
+                ++i;
+            }
+        }
+        if (at < 0) {
+            at = end;
             while (at - 1 > s && l.blank(at - 1))
                 --at;
-            l.lines.insert(at, l.newLine(entry));
         }
+        for (const QString& entry : written)
+            l.lines.insert(at++, l.newLine(entry));
     }
 
     QByteArray data = l.bom + l.lines.join('\n');
@@ -179,6 +201,21 @@ bool writeString(const QString& file, const QString& section, const QString& key
     if (out.write(data) != data.size())
         return false;
     return out.commit();
+}
+
+bool writeString(const QString& file, const QString& section, const QString& key,
+                 const QString& value)
+{
+    if (key.trimmed().isEmpty())
+        return false;
+    // Only the first line of the key is replaced: a repeated one stays as it is.
+    return writeKeys(file, section, {{key, value}},
+                     [&key, found = false](const QString& k) mutable {
+                         if (found || !sameName(k, key))
+                             return false;
+                         found = true;
+                         return true;
+                     });
 }
 
 bool writeInt(const QString& file, const QString& section, const QString& key, int value)

@@ -6,6 +6,7 @@
 #include "model/Trace.h"
 #include "shell/frmMain.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,37 @@ bool getPassword(MainPublicState& state, platform::Connection& conn, const QStri
 bool getPassword(frmMain& window, platform::Connection& conn, const QString& fileName)
 {
     return getPassword(window.state, conn, fileName, &window);
+}
+
+bool askFilePassword(platform::Connection& conn, const QString& shortName, QWidget* parent)
+{
+    MainPublicState prompt;
+    const bool ok = getPassword(prompt, conn, shortName, parent);
+    prompt.userpassw.fill(QLatin1Char(' '));
+    return ok;
+}
+
+namespace {
+
+QString fileKey(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+} // namespace
+
+bool FilePasswords::allows(platform::Connection& conn, const QString& path, QWidget* parent)
+{
+    const QString key = fileKey(path);
+    if (m_passed.contains(key)
+        || (!m_main.currentFilePath.isEmpty() && fileKey(m_main.currentFilePath) == key))
+        return true;
+    if (!askFilePassword(conn, globals::getShortFileName(path), parent))
+        return false;
+    m_passed.insert(key);
+    return true;
 }
 
 } // namespace startup

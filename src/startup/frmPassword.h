@@ -6,6 +6,7 @@
 // the text "(canceled)"), while Cancel, Escape and the window's close box all cancel. The stored
 // password and the typed text are never traced or shown.
 #include <QDialog>
+#include <QSet>
 #include <QString>
 
 class QLabel;
@@ -54,5 +55,25 @@ bool getPassword(MainPublicState& state, platform::Connection& conn, const QStri
                  QWidget* parent = nullptr);
 // The main window's getPassword.
 bool getPassword(frmMain& window, platform::Connection& conn, const QString& fileName);
+
+// getPassword for a file that a window other than the main one opens (shortName in the prompt):
+// the typed text is kept in a state of its own, never in the main window's, and cleared after.
+bool askFilePassword(platform::Connection& conn, const QString& shortName, QWidget* parent);
+
+// The files that one window has let through their passwords, so that each is asked once for the
+// life of the window. The file open in the main window passed its password when it was opened
+// and is not asked again.
+class FilePasswords {
+public:
+    explicit FilePasswords(const MainPublicState& mainState) : m_main(mainState) {}
+    // True when the file at path, open on conn, may be read and written: it has no password, it
+    // is the main window's file, it passed before in this window, or the user types it now
+    // (askFilePassword). False when the user cancelled.
+    bool allows(platform::Connection& conn, const QString& path, QWidget* parent);
+
+private:
+    const MainPublicState& m_main;
+    QSet<QString> m_passed;   // canonical paths
+};
 
 } // namespace startup

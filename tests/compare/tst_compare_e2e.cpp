@@ -1,6 +1,7 @@
 // The comparison window in the real program, driven by its test script: opened from the Actions
 // menu on one file, then with a second file of more kinds and other types in the second slot; the
-// pages' rows, the worked cells, ticking kinds off, a refused period, saving and printing.
+// pages' rows, the worked cells, ticking kinds off, a refused period, saving and printing; a
+// second file with a password.
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 
@@ -57,6 +58,7 @@ class tst_compare_e2e : public QObject {
     Q_OBJECT
 private slots:
     void twoFilesThroughTheWindow();
+    void protectedFileAsksItsPassword();
 };
 
 void tst_compare_e2e::twoFilesThroughTheWindow()
@@ -169,6 +171,50 @@ void tst_compare_e2e::twoFilesThroughTheWindow()
     QFile printed(pdf);
     QVERIFY(printed.open(QIODevice::ReadOnly));
     QVERIFY(printed.read(5) == "%PDF-");
+}
+
+// A second file with a password: the prompt comes, a wrong password is refused and asked again, a
+// cancel leaves the slot as it was; the right one compares the file, and the window does not ask
+// again for it.
+void tst_compare_e2e::protectedFileAsksItsPassword()
+{
+    testsupport::ProgramRun run;
+    const QString a = testsupport::buildFixture(run.env.data, QStringLiteral("compare-a.sql"));
+    const QString locked = testsupport::buildCfxFromSql(
+        run.env.data,
+        testsupport::fixtureText(QStringLiteral("compare-b.sql")) + QStringLiteral("UPDATE Defaults SET Password = 'Sod7';"),
+        QStringLiteral("locked.cfx"));
+    const QByteArray lockedBefore = testsupport::fileBytes(locked);
+    const QString again = run.path(QStringLiteral("again.txt"));
+    const QStringList browse{QStringLiteral("click cmdBrowse_1"), QStringLiteral("open ") + locked};
+    QVERIFY(run.start(QStringList{QStringLiteral("stay"), QStringLiteral("open ") + a,
+                                  QStringLiteral("window דונמר - compare-a"), QStringLiteral("menu mnuCompare"),
+                                  QStringLiteral("waitpage wbReport_1 data-shown=\"1\"")}
+                          + browse
+                          + QStringList{QStringLiteral("window frmPassword"), QStringLiteral("focus txtPassw"),
+                                        QStringLiteral("type sod7"), QStringLiteral("click cmdOK"),
+                                        QStringLiteral("window frmPassword"), QStringLiteral("click cmdCancel"),
+                                        QStringLiteral("text txtFileName_1 ") + run.path(QStringLiteral("cancelled.txt"))}
+                          + browse
+                          + QStringList{QStringLiteral("window frmPassword"), QStringLiteral("focus txtPassw"),
+                                        QStringLiteral("type Sod7"), QStringLiteral("click cmdOK"),
+                                        QStringLiteral("click cmdShow"),
+                                        QStringLiteral("waitpage wbReport_1 data-shown=\"2\""),
+                                        QStringLiteral("page wbReport_1 ") + run.path(QStringLiteral("two.html")),
+                                        QStringLiteral("click cmdBrowse_1"), QStringLiteral("open ") + a}
+                          + browse
+                          + QStringList{QStringLiteral("text txtFileName_1 ") + again},
+                      {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-04-01")}}));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(again) || run.process.state() != QProcess::Running
+               || run.messages().contains(QStringLiteral("script: cannot"));
+    }, 120000) && QFile::exists(again), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
+    const QString log = run.messages();
+    QCOMPARE(log.count(QStringLiteral("\tהסיסמה שגויה")), 1);
+    QCOMPARE(run.read(QStringLiteral("cancelled.txt")), QStringLiteral("compare-a"));   // the slot kept its file
+    QVERIFY(run.read(QStringLiteral("two.html")).contains(QStringLiteral("הוצאה 15")));   // the locked file's kind
+    QCOMPARE(run.read(QStringLiteral("again.txt")), QStringLiteral("locked"));   // asked once in the window
+    QCOMPARE(testsupport::fileBytes(locked), lockedBefore);   // only read
 }
 
 QTEST_GUILESS_MAIN(tst_compare_e2e)

@@ -18,6 +18,8 @@
 
 using namespace compare;
 
+Q_DECLARE_METATYPE(testsupport::SourceState)
+
 namespace {
 
 const QString kCases = QStringLiteral(DUNMAR_SOURCE_DIR "/tests/compare/cases");
@@ -165,6 +167,46 @@ private slots:
         QVERIFY(slot);
         QCOMPARE(slot->from, QDate(2022, 3, 3));
         QCOMPARE(slot->to, QDate(2022, 3, 3));
+    }
+
+    // A slot's file in WAL mode, or one that another program holds a write transaction on, is
+    // read with its committed lines and keeps its bytes; a file whose password was not given
+    // is not read at all.
+    void slotSourceOthersWrite_data()
+    {
+        QTest::addColumn<testsupport::SourceState>("state");
+        QTest::newRow("in WAL mode") << testsupport::SourceState::Wal;
+        QTest::newRow("another program writing") << testsupport::SourceState::HeldWriting;
+        QTest::newRow("in WAL mode, another program writing") << testsupport::SourceState::WalHeldWriting;
+    }
+    void slotSourceOthersWrite()
+    {
+        QFETCH(testsupport::SourceState, state);
+        testsupport::TestEnv env;
+        const QString path = testsupport::buildCfxFromSql(
+            env.data,
+            QStringLiteral("INSERT INTO Defaults (Password, Credit, isAuto) VALUES ('pw', 0, 1);"
+                           "INSERT INTO category (id, category) VALUES ('+1', 'a');"
+                           "INSERT INTO dunmar (kind, date, \"in\", out, zee) VALUES "
+                           "('+1', '2024-03-01', 5, 0, ' '), ('+1', '2024-03-03', 7, 0, ' ');"),
+            QStringLiteral("busy.cfx"));
+        const auto writer = testsupport::putInState(path, state);
+        const QByteArray before = testsupport::fileBytes(path);
+        QString error;
+        QStringList asked;
+        QVERIFY(!openSlot(path, &error, [&](platform::Connection& cn) {
+            asked << cn.scalar(QStringLiteral("SELECT Password FROM Defaults")).toString();
+            return false;
+        }));
+        QCOMPARE(asked, QStringList{QStringLiteral("pw")});
+        QVERIFY(error.isEmpty());
+        auto slot = openSlot(path, &error, [](platform::Connection&) { return true; });
+        QVERIFY2(slot, qPrintable(error));
+        QCOMPARE(slot->maxDate, QDate(2024, 3, 3));   // the held line of 5 March is not seen
+        slot->from = QDate(2024, 3, 2);
+        readOpening(*slot);
+        QCOMPARE(slot->opening, 5.0);
+        QCOMPARE(testsupport::fileBytes(path), before);
     }
 
     // A period outside the file's dates is moved into them, with a warning naming the slot.

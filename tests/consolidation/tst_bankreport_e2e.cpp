@@ -1,8 +1,10 @@
 // The bank consolidation in the real program, driven by its test script: the Reports menu opens
 // the window over the files of merge.ini; a listed file that is missing is named once and shown
 // as unavailable without leaving the list; a list with a gap ends at the gap and is written back
-// closed; the page shows the files' balances; the print goes to a landscape PDF and the export
-// writes the page with its graph images beside it.
+// whole and closed; the page shows the files' balances; the print goes to a landscape PDF and the export
+// writes the page with its graph images beside it; a listed file with a password is asked for
+// in the report and again in the transfer opened from it.
+#include "platform/Connection.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 
@@ -77,6 +79,7 @@ class tst_bankreport_e2e : public QObject {
 private slots:
     void missingFileStaysListed();
     void listEndsAtTheGap();
+    void protectedFileInTheReportAndTheTransfer();
 };
 
 void tst_bankreport_e2e::missingFileStaysListed()
@@ -86,7 +89,7 @@ void tst_bankreport_e2e::missingFileStaysListed()
     const QString ini = run.env.prog + QStringLiteral("/merge.ini");
     const QString page = prepare(run, QStringLiteral("file1=%1\nfile2=") + missing + QStringLiteral("\nfile3=%2\n"));
     const QString pdf = run.path(QStringLiteral("report.pdf"));
-    const QString exported = run.env.data + QStringLiteral("/export.htm");
+    const QString exported = run.env.data + QStringLiteral("/export #1%41.htm");
     QVERIFY(run.start(openReport(run) + QStringList{
                        QStringLiteral("waitfile ") + page, QStringLiteral("wait 2500"),
                        QStringLiteral("text lstFiles ") + run.path(QStringLiteral("list.txt")),
@@ -125,12 +128,14 @@ void tst_bankreport_e2e::missingFileStaysListed()
     const QString text = tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY2(text.contains(QStringLiteral("alpha")) && text.contains(QStringLiteral("12,500")), qPrintable(text.left(800)));
 
-    // The export: the page and its graphs beside it.
+    // The export: the page and its graphs beside it, the folder's name ("#", "%" and a blank in
+    // it) encoded in the page's addresses.
     const QString exportedHtml = readAll(exported);
     QVERIFY(exportedHtml.contains(QStringLiteral("charset=utf-8")));
-    QVERIFY(exportedHtml.contains(QStringLiteral("src=\"export_files/separateGraphs.bmp\"")));
+    QVERIFY2(exportedHtml.contains(QStringLiteral("src=\"export%20%231%2541_files/separateGraphs.bmp\"")),
+             qPrintable(exportedHtml.right(600)));
     for (const char* image : {"separateGraphs.bmp", "totalGraph.bmp"}) {
-        const QImage picture(run.env.data + QStringLiteral("/export_files/") + QLatin1String(image));
+        const QImage picture(run.env.data + QStringLiteral("/export #1%41_files/") + QLatin1String(image));
         QVERIFY2(!picture.isNull() && picture.width() > 100, image);
     }
 }
@@ -140,7 +145,7 @@ void tst_bankreport_e2e::listEndsAtTheGap()
     testsupport::ProgramRun run;
     QString alpha;
     const QString ini = run.env.prog + QStringLiteral("/merge.ini");
-    const QString page = prepare(run, QStringLiteral("file1=%1\nfile3=%2\n"), &alpha);
+    const QString page = prepare(run, QStringLiteral("file1=%1\nfile3=%2\n\n[other]\nfile3=kept\n"), &alpha);
     QVERIFY(run.start(openReport(run) + QStringList{
                        QStringLiteral("waitfile ") + page,
                        QStringLiteral("text lstFiles ") + run.path(QStringLiteral("list.txt"))},
@@ -152,7 +157,56 @@ void tst_bankreport_e2e::listEndsAtTheGap()
     const QString text = readAll(ini);
     QVERIFY2(text.contains(QStringLiteral("file1=") + alpha), qPrintable(text));
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("file2=\\s*(\n|$)"))), qPrintable(text));
+    // The list is written whole: the key behind the gap goes, the other section stays.
+    QCOMPARE(text, QStringLiteral("[files]\nfile1=") + alpha + QStringLiteral("\nfile2=\n\n[other]\nfile3=kept\n"));
     QVERIFY(run.messages().isEmpty() || !run.messages().contains(QStringLiteral("אזהרה")));
+}
+
+// A listed file with a password: the report asks it, refuses a wrong one and asks again, and
+// includes the file with the right one. The transfer opened from the report is a window of its
+// own: it asks again before it takes the file, and a cancel leaves its side empty.
+void tst_bankreport_e2e::protectedFileInTheReportAndTheTransfer()
+{
+    testsupport::ProgramRun run;
+    QString alpha;
+    const QString page = prepare(run, QStringLiteral("file1=%1\nfile2=%2\n"), &alpha);
+    {
+        platform::Connection c;
+        c.open(alpha);
+        c.execute(QStringLiteral("UPDATE Defaults SET Password = 'Sod7'"));
+        // What the transfer needs of a file: a reset line and the types 1 and 2.
+        c.execute(QStringLiteral("UPDATE dunmar SET zee = 'ZZZZZZZZZZ' WHERE id = 1"));
+        c.executeScript(QStringLiteral("INSERT INTO TypesCategories VALUES (1, 'הכנסות', 1), (2, 'הוצאות', 0);"
+                                       "INSERT INTO Types VALUES (1, 'העברה', 1), (2, 'צ''ק', 2);"));
+    }
+    const QByteArray alphaBefore = testsupport::fileBytes(alpha);
+    const QString chosen = run.path(QStringLiteral("chosen.txt"));
+    const QStringList password{QStringLiteral("window frmPassword"), QStringLiteral("focus txtPassw")};
+    QVERIFY(run.start(openReport(run) + password
+                          + QStringList{QStringLiteral("type sod7"), QStringLiteral("click cmdOK")} + password
+                          + QStringList{QStringLiteral("type Sod7"), QStringLiteral("click cmdOK"),
+                                        QStringLiteral("waitfile ") + page, QStringLiteral("waitpage wb 12,500"),
+                                        QStringLiteral("page wb ") + run.path(QStringLiteral("page.html")),
+                                        QStringLiteral("click cmdTransfer"), QStringLiteral("window frmTransfer"),
+                                        QStringLiteral("click cmdBrowse_1"), QStringLiteral("open ") + alpha,
+                                        QStringLiteral("window frmPassword"), QStringLiteral("click cmdCancel"),
+                                        QStringLiteral("text txtFileName_1 ") + run.path(QStringLiteral("cancelled.txt")),
+                                        QStringLiteral("click cmdBrowse_1"), QStringLiteral("open ") + alpha}
+                          + password
+                          + QStringList{QStringLiteral("type Sod7"), QStringLiteral("click cmdOK"),
+                                        QStringLiteral("text txtFileName_1 ") + chosen,
+                                        QStringLiteral("click cmdCancel")},
+                      {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")}}));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(chosen) || run.process.state() != QProcess::Running
+               || run.messages().contains(QStringLiteral("script: cannot"));
+    }, 90000) && QFile::exists(chosen), qPrintable(run.messages()));
+    QCOMPARE(run.messages().count(QStringLiteral("\tהסיסמה שגויה")), 1);
+    const QString html = run.read(QStringLiteral("page.html"));
+    QVERIFY2(html.contains(QStringLiteral("alpha")) && html.contains(QStringLiteral("12,500")), qPrintable(html.left(2000)));
+    QCOMPARE(run.read(QStringLiteral("cancelled.txt")), QString());
+    QCOMPARE(run.read(QStringLiteral("chosen.txt")), QStringLiteral("alpha"));
+    QCOMPARE(testsupport::fileBytes(alpha), alphaBefore);
 }
 
 QTEST_GUILESS_MAIN(tst_bankreport_e2e)

@@ -13,8 +13,11 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QtTest>
+#include <QUrl>
 
 using namespace consolidation;
+
+Q_DECLARE_METATYPE(testsupport::SourceState)
 
 namespace {
 
@@ -71,8 +74,11 @@ private slots:
     void mergedDatabase();
     void cancelledPasswordLeavesTheFileOut();
     void unreadableFileIsMarked();
+    void sourceOthersWriteIsReadAsItIs_data();
+    void sourceOthersWriteIsReadAsItIs();
     void mergedKindsAndTypes();
     void page();
+    void graphFolderNamesWithSigns();
     void mergeList();
 };
 
@@ -189,6 +195,42 @@ void tst_bankreportrun::unreadableFileIsMarked()
     QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM category")).toInt(), 3);
 }
 
+void tst_bankreportrun::sourceOthersWriteIsReadAsItIs_data()
+{
+    QTest::addColumn<testsupport::SourceState>("state");
+    QTest::newRow("in WAL mode") << testsupport::SourceState::Wal;
+    QTest::newRow("another program writing") << testsupport::SourceState::HeldWriting;
+    QTest::newRow("in WAL mode, another program writing") << testsupport::SourceState::WalHeldWriting;
+}
+
+// A source in WAL mode, or one that another program holds a write transaction on, is included
+// with its committed lines and keeps its bytes.
+void tst_bankreportrun::sourceOthersWriteIsReadAsItIs()
+{
+    QFETCH(testsupport::SourceState, state);
+    testsupport::TestEnv env;
+    const QStringList paths{makeFile(env.data, QStringLiteral("quiet"), 3, 2),
+                            makeFile(env.data, QStringLiteral("busy"), 3, 4)};
+    const auto writer = testsupport::putInState(paths[1], state);
+    const QByteArray before = digest(paths[1]);
+    QVector<ListedFile> files = listed(paths);
+    const RunResult run = runConsolidation(files, QDate(2024, 3, 1), QDate(2024, 3, 31), answerAll(true),
+                                           env.tmp + QLatin1Char('/'));
+    QVERIFY(run.unreadable.isEmpty());
+    QCOMPARE(run.report.nFiles(), 2);
+    QCOMPARE(run.report.files[1].income.value(3), 40.0);   // the line of 4 March; not the held one
+    QCOMPARE(run.report.files[1].income.value(4), 0.0);
+    platform::Connection merged;
+    merged.openReadOnly(run.mergedDbPath);
+    QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM dunmar1")).toInt(), 4);
+    QCOMPARE(digest(paths[1]), before);
+    if (writer) {
+        // The other program may go on and commit.
+        writer->execute(QStringLiteral("UPDATE dunmar SET out = 1 WHERE id = 1"));
+        writer->commit();
+    }
+}
+
 void tst_bankreportrun::mergedKindsAndTypes()
 {
     testsupport::TestEnv env;
@@ -262,6 +304,27 @@ void tst_bankreportrun::page()
     QVERIFY(!narrow.contains(QStringLiteral("colspan=4")));
 }
 
+// A graph folder named after an exported page with "#", "%" or a blank is written into the
+// page's addresses percent-encoded: read back as an address beside the page, it is that folder.
+void tst_bankreportrun::graphFolderNamesWithSigns()
+{
+    FileFigures file;
+    file.path = QStringLiteral("/data/a.cfx");
+    file.income = {0, 0};
+    file.expense = {0, 0};
+    const Consolidation r = consolidate(QDate(2024, 3, 1), 2, {file});
+    PageOptions options;
+    options.graphFolder = QStringLiteral("b#2%41 &<x>_files");
+    options.exported = true;
+    const QString html = bankReportPageHtml(r, options);
+    const QRegularExpression src(QStringLiteral("<img id=imgSep src=\"([^\"]*)\""));
+    const QRegularExpressionMatch m = src.match(html);
+    QVERIFY2(m.hasMatch(), qPrintable(html.right(600)));
+    const QUrl page = QUrl::fromLocalFile(QStringLiteral("/data/b#2%41 &<x>.htm"));
+    QCOMPARE(page.resolved(QUrl(m.captured(1))).toLocalFile(),
+             QStringLiteral("/data/b#2%41 &<x>_files/separateGraphs.bmp"));
+}
+
 void tst_bankreportrun::mergeList()
 {
     testsupport::TestEnv env;
@@ -277,6 +340,17 @@ void tst_bankreportrun::mergeList()
     QFile r(ini);
     r.open(QIODevice::ReadOnly);
     QVERIFY(QString::fromUtf8(r.readAll()).contains(QRegularExpression(QStringLiteral("file2=\\s*\n"))));
+
+    // A shorter list written over a longer one leaves none of its keys; the file's other lines
+    // and sections stay as they were.
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("; kept\n[files]\n; the list\nfile1=/data/A.cfx\nfile2=/data/B.cfx\nfile3=/data/C.cfx\n"
+            "file4=/data/D.cfx\nfile5=\nnote=mine\n\n[other]\nfile1=x\n");
+    f.close();
+    QVERIFY(writeMergeList(ini, {QStringLiteral("/data/B.cfx")}));
+    QCOMPARE(QString::fromUtf8(testsupport::fileBytes(ini)),
+             QStringLiteral("; kept\n[files]\n; the list\nfile1=/data/B.cfx\nfile2=\nnote=mine\n\n[other]\nfile1=x\n"));
+    QCOMPARE(readMergeList(ini), QStringList{QStringLiteral("/data/B.cfx")});
 
     // The same file under two names is one file.
     const QString a = makeFile(env.data, QStringLiteral("A"), 1, 0);

@@ -38,7 +38,8 @@ void tst_moveorcopy::coordinatedLineStays()
 
     consolidation::moveOrCopyRows(w, b, true);
 
-    QCOMPARE(responder.texts(), QStringList{QStringLiteral("3 שורות הועברו")});
+    // The coordinated line that stayed is named in the report.
+    QCOMPARE(responder.texts(), QStringList{QStringLiteral("3 שורות הועברו\r\nשורה אחת לא הועברה מכיוון שהיא מותאמת")});
     QCOMPARE(testsupport::scalarIn(lw->path(), "SELECT count(*) FROM dunmar"), 5.0);
     QCOMPARE(testsupport::scalarIn(lw->path(), "SELECT count(*) FROM dunmar WHERE detail = 'מכירה ללקוח ב'"), 1.0);
     QCOMPARE(testsupport::scalarIn(b, "SELECT count(*) FROM dunmar"), 11.0);

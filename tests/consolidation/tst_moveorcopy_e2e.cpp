@@ -1,6 +1,7 @@
 // Moving lines in the real program, driven by its test script: three selected lines go to
 // another file, a line on that file's reset date stays and is reported, the one kind the target
-// lacks is asked once, and both files hold, together, the money they held before.
+// lacks is asked once, and both files hold, together, the money they held before; a target with
+// a password is neither read nor written before it is given.
 #include "platform/Connection.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
@@ -18,6 +19,7 @@ class tst_moveorcopy_e2e : public QObject {
     Q_OBJECT
 private slots:
     void moveThroughTheProgram();
+    void protectedTargetAsksItsPassword();
 };
 
 void tst_moveorcopy_e2e::moveThroughTheProgram()
@@ -75,6 +77,59 @@ void tst_moveorcopy_e2e::moveThroughTheProgram()
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().contains(QStringLiteral("\tדונמר\t3 שורות הועברו")), qPrintable(shown.first()));
     QVERIFY2(shown.first().contains(QStringLiteral("שורה אחת לא הועברה")), qPrintable(shown.first()));
+}
+
+// A target with a password: the prompt comes before anything is read or written, a wrong
+// password is refused and asked again, a cancel leaves both files as they were; with the right
+// one the lines go.
+void tst_moveorcopy_e2e::protectedTargetAsksItsPassword()
+{
+    testsupport::ProgramRun run;
+    const QString a = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"), QStringLiteral("a.cfx"));
+    const QString b = testsupport::buildCfxFromSql(
+        run.env.data,
+        testsupport::fixtureText(QStringLiteral("basic.sql")) + QStringLiteral("UPDATE Defaults SET Password = 'Sod7';"),
+        QStringLiteral("b.cfx"));
+    const QByteArray aBefore = testsupport::fileBytes(a);
+    const QByteArray bBefore = testsupport::fileBytes(b);
+    const QString cancelled = run.path(QStringLiteral("cancelled.txt"));
+    const QString after = run.path(QStringLiteral("after.txt"));
+    const QString go = run.path(QStringLiteral("go"));
+    const QStringList toB{QStringLiteral("select 5 8"), QStringLiteral("click cmdMove"),
+                          QStringLiteral("window frmMoveOrCopy"), QStringLiteral("click cmdBrowse"),
+                          QStringLiteral("open ") + b, QStringLiteral("click cmdOK"),
+                          QStringLiteral("window frmPassword"), QStringLiteral("focus txtPassw")};
+    QVERIFY(run.start(QStringList{QStringLiteral("stay"), QStringLiteral("open ") + a,
+                                  QStringLiteral("window דונמר - a")}
+                          + toB
+                          + QStringList{QStringLiteral("type sod7"), QStringLiteral("click cmdOK"),
+                                        QStringLiteral("window frmPassword"), QStringLiteral("click cmdCancel"),
+                                        QStringLiteral("grid msfgMain ") + cancelled,
+                                        QStringLiteral("waitfile ") + go}
+                          + toB
+                          + QStringList{QStringLiteral("type Sod7"), QStringLiteral("click cmdOK"),
+                                        QStringLiteral("grid msfgMain ") + after},
+                      {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")}}));
+    const auto waitFor = [&](const QString& file) {
+        return run.waitFor([&] {
+            return QFile::exists(file) || run.process.state() != QProcess::Running
+                   || run.messages().contains(QStringLiteral("script: cannot"));
+        }, 90000) && QFile::exists(file);
+    };
+    QVERIFY2(waitFor(cancelled), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
+    // Refused and cancelled: neither file has changed.
+    QCOMPARE(testsupport::fileBytes(a), aBefore);
+    QCOMPARE(testsupport::fileBytes(b), bBefore);
+    QFile(go).open(QIODevice::WriteOnly);
+    QVERIFY2(waitFor(after), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
+    const QStringList shown = run.messages().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(shown.size(), 2);
+    // The wrong password (the right one in another case) is refused, and the cancel that follows
+    // says nothing: the only other message is the report of the move with the right one.
+    QVERIFY2(shown[0].endsWith(QStringLiteral("\tהסיסמה שגויה")), qPrintable(shown[0]));
+    QVERIFY2(shown[1].contains(QStringLiteral("\tדונמר\t4 שורות הועברו")), qPrintable(shown[1]));
+    QCOMPARE(testsupport::scalarIn(a, QStringLiteral("SELECT count(*) FROM dunmar")), 4.0);
+    QCOMPARE(testsupport::scalarIn(b, QStringLiteral("SELECT count(*) FROM dunmar")), 12.0);
 }
 
 QTEST_GUILESS_MAIN(tst_moveorcopy_e2e)

@@ -22,10 +22,11 @@ CashFlowFileLists target()
     return t;
 }
 
-MoveCandidate line(qint64 id, const char* kind, const char* date, const char* type, double out)
+MoveCandidate line(qint64 id, const char* kind, const char* date, const char* type, double out,
+                   bool coordinated = false)
 {
     return {id, QString::fromUtf8(kind), QDate::fromString(QString::fromLatin1(date), Qt::ISODate),
-            QString::fromUtf8(type), out};
+            QString::fromUtf8(type), out, coordinated};
 }
 
 } // namespace
@@ -46,14 +47,20 @@ void tst_moveorcopyplan::plan_data()
     QTest::addColumn<QString>("expected");       // id:kind:type of each planned line
     QTest::addColumn<int>("asked");
     QTest::addColumn<int>("skippedByReset");
+    QTest::addColumn<int>("skippedByKind");
+    QTest::addColumn<QString>("skippedKinds");
     QTest::addColumn<bool>("typeReplaced");
     // Lines: 1 on the target's reset date, 2 before the source's, 3 and 5 of kind -7 that the
-    // target lacks, 4 of a type the target lacks, 6 of kind +9 that the target lacks.
-    QTest::newRow("move") << true << "-1 +1" << "3:-1:2 4:+1:1 5:-1:2 6:+1:7" << 2 << 2 << true;
+    // target lacks, 4 of a type the target lacks, 6 of kind +9 that the target lacks, 7
+    // coordinated.
+    QTest::newRow("move") << true << "-1 +1" << "3:-1:2 4:+1:1 5:-1:2 6:+1:7" << 2 << 2 << 0 << ""
+                          << true;
     QTest::newRow("copy ignores the source's reset date")
-        << false << "-0 +0" << "2:+1:1 3:-0:2 4:+1:1 5:-0:2 6:+0:7" << 2 << 1 << true;
+        << false << "-0 +0" << "2:+1:1 3:-0:2 4:+1:1 5:-0:2 6:+0:7" << 2 << 1 << 0 << "" << true;
     QTest::newRow("a cancelled kind leaves all its lines out")
-        << true << "x +1" << "4:+1:1 6:+1:7" << 2 << 2 << true;
+        << true << "x +1" << "4:+1:1 6:+1:7" << 2 << 2 << 2 << "-7" << true;
+    QTest::newRow("every missing kind cancelled")
+        << true << "x x" << "4:+1:1" << 2 << 2 << 3 << "-7 +9" << true;
 }
 
 void tst_moveorcopyplan::plan()
@@ -63,11 +70,14 @@ void tst_moveorcopyplan::plan()
     QFETCH(QString, expected);
     QFETCH(int, asked);
     QFETCH(int, skippedByReset);
+    QFETCH(int, skippedByKind);
+    QFETCH(QString, skippedKinds);
     QFETCH(bool, typeReplaced);
     const QVector<MoveCandidate> lines = {
         line(1, "+1", "2024-03-10", "העברה", 0), line(2, "+1", "2024-03-12", "העברה", 0),
         line(3, "-7", "2024-03-20", "צ`ק", 40), line(4, "+1", "2024-03-21", "אשראי", 0),
-        line(5, "-7", "2024-03-22", "צ`ק", 40), line(6, "+9", "2024-03-23", "מזומן", 0)};
+        line(5, "-7", "2024-03-22", "צ`ק", 40), line(6, "+9", "2024-03-23", "מזומן", 0),
+        line(7, "+1", "2024-03-24", "העברה", 0, true)};
     QStringList queue = answers.split(QLatin1Char(' '));
     QStringList askedFor;
     const MoveOrCopyPlan p = planMoveOrCopy(
@@ -84,7 +94,13 @@ void tst_moveorcopyplan::plan()
     QCOMPARE(askedFor.size(), asked);   // once for each missing kind
     QCOMPARE(askedFor.removeDuplicates(), 0);
     QCOMPARE(p.skippedByReset, skippedByReset);
+    QCOMPARE(p.skippedCoordinated, 1);
+    QCOMPARE(p.skippedByKind, skippedByKind);
+    QCOMPARE(p.skippedKinds.join(QLatin1Char(' ')), skippedKinds);
     QCOMPARE(p.typeReplaced, typeReplaced);
+    // Every selected line is written or counted as left behind.
+    QCOMPARE(int(p.lines.size()) + p.skippedByReset + p.skippedCoordinated + p.skippedByKind,
+             int(lines.size()));
 }
 
 void tst_moveorcopyplan::report_data()
@@ -92,18 +108,31 @@ void tst_moveorcopyplan::report_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("isMove");
     QTest::addColumn<bool>("typeReplaced");
-    QTest::addColumn<int>("skipped");
+    QTest::addColumn<int>("byReset");
+    QTest::addColumn<int>("coordinated");
+    QTest::addColumn<int>("byKind");
+    QTest::addColumn<QString>("kinds");   // stored form, blank-separated
     QTest::addColumn<QString>("text");
-    QTest::newRow("none copied") << 0 << false << false << 0 << "אף שורה לא הועתקה";
+    QTest::newRow("none copied") << 0 << false << false << 0 << 0 << 0 << "" << "אף שורה לא הועתקה";
     QTest::newRow("one moved, type replaced")
-        << 1 << true << true << 0 << "שורה אחת הועברה\r\nהסוג הוחלף מכיוון שהוא לא קיים בקובץ היעד";
+        << 1 << true << true << 0 << 0 << 0 << ""
+        << "שורה אחת הועברה\r\nהסוג הוחלף מכיוון שהוא לא קיים בקובץ היעד";
     QTest::newRow("three moved, one kept back")
-        << 3 << true << false << 1
+        << 3 << true << false << 1 << 0 << 0 << ""
         << "3 שורות הועברו\r\nשורה אחת לא הועברה מכיוון שתאריכה אינו מאוחר מתאריך האיפוס";
     QTest::newRow("two copied, types replaced, two kept back")
-        << 2 << false << true << 2
+        << 2 << false << true << 2 << 0 << 0 << ""
         << "2 שורות הועתקו\r\nסוג אחד או יותר הוחלפו מכיוון שהם לא קיימים בקובץ היעד"
            "\r\n2 שורות לא הועתקו מכיוון שתאריכן אינו מאוחר מתאריך האיפוס";
+    QTest::newRow("none moved: one coordinated, one of a kind not chosen")
+        << 0 << true << false << 0 << 1 << 1 << "-7"
+        << "אף שורה לא הועברה\r\nשורה אחת לא הועברה מכיוון שהיא מותאמת"
+           "\r\nשורה אחת לא הועברה מכיוון שהסיווג שלה אינו קיים בקובץ היעד: 7-";
+    QTest::newRow("copied, kept back for every reason")
+        << 4 << false << false << 1 << 2 << 3 << "-7 +9"
+        << "4 שורות הועתקו\r\nשורה אחת לא הועתקה מכיוון שתאריכה אינו מאוחר מתאריך האיפוס"
+           "\r\n2 שורות לא הועתקו מכיוון שהן מותאמות"
+           "\r\n3 שורות לא הועתקו מכיוון שהסיווגים שלהן אינם קיימים בקובץ היעד: 7-, 9+";
 }
 
 void tst_moveorcopyplan::report()
@@ -111,9 +140,19 @@ void tst_moveorcopyplan::report()
     QFETCH(int, count);
     QFETCH(bool, isMove);
     QFETCH(bool, typeReplaced);
-    QFETCH(int, skipped);
+    QFETCH(int, byReset);
+    QFETCH(int, coordinated);
+    QFETCH(int, byKind);
+    QFETCH(QString, kinds);
     QFETCH(QString, text);
-    QCOMPARE(moveOrCopyReport(count, isMove, typeReplaced, skipped), text);
+    MoveOrCopyPlan plan;
+    plan.lines.resize(count);
+    plan.typeReplaced = typeReplaced;
+    plan.skippedByReset = byReset;
+    plan.skippedCoordinated = coordinated;
+    plan.skippedByKind = byKind;
+    plan.skippedKinds = kinds.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QCOMPARE(moveOrCopyReport(plan, isMove), text);
 }
 
 QTEST_GUILESS_MAIN(tst_moveorcopyplan)

@@ -69,4 +69,17 @@ double scalarIn(const QString& path, const QString& sql, const QVariantList& par
     return c.scalar(sql, params).toDouble();
 }
 
+std::unique_ptr<platform::Connection> putInState(const QString& path, SourceState state)
+{
+    auto c = std::make_unique<platform::Connection>();
+    c->open(path);
+    if (state != SourceState::HeldWriting)
+        c->scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (state == SourceState::Wal)
+        return nullptr;   // closing leaves the file in WAL mode, its log folded in
+    c->begin();
+    c->execute(QStringLiteral("INSERT INTO dunmar (kind, date, \"in\", out, zee) VALUES ('+1', '2024-03-05', 99999, 0, ' ')"));
+    return c;
+}
+
 } // namespace testsupport

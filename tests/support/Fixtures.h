@@ -9,6 +9,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
+namespace platform {
+class Connection;
+}
+
 namespace testsupport {
 
 // Path of tests/fixtures/<name> in the source tree ("basic.sql").
@@ -37,5 +43,15 @@ QByteArray fileBytes(const QString& path);
 // The first column of the first row of sql run on the file at path, through a connection of
 // its own.
 double scalarIn(const QString& path, const QString& sql, const QVariantList& params = {});
+
+// A file as another program may leave it or hold it while it is read.
+enum class SourceState {
+    Wal,                // switched to WAL mode, nobody on it
+    HeldWriting,        // another connection holds a write transaction with a new line in it
+    WalHeldWriting      // both
+};
+// Puts the file at path into that state; the returned connection holds the transaction until it
+// goes (rolled back then); nothing to hold for Wal.
+std::unique_ptr<platform::Connection> putInState(const QString& path, SourceState state);
 
 } // namespace testsupport
