@@ -3,6 +3,7 @@
 #include "compare/CompareDrill.h"
 #include "compare/CompareSums.h"
 #include "model/Trace.h"
+#include "model/MainRowCells.h"
 #include "platform/Folders.h"
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
@@ -26,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
@@ -56,17 +56,10 @@ T* named(T* widget, const QString& name)
     return widget;
 }
 
-// A date typed in a period field: the system's short form, or day/month/year, or ISO.
-QDate fieldDate(const QString& text)
-{
-    const QString s = text.trimmed();
-    QDate d = QLocale().toDate(s, QLocale::ShortFormat);
-    if (d.isValid() && d.year() < 1950)
-        d = d.addYears(100);
-    return d.isValid() ? d : frmNoIpus::parseDate(s);
-}
+// A date typed in a period field: day/month/year, or ISO.
+QDate fieldDate(const QString& text) { return frmNoIpus::parseDate(text); }
 
-QString fieldText(const QDate& d) { return reports::systemShortDate(d); }
+QString fieldText(const QDate& d) { return maingrid::shortDateText(d); }
 
 QString pagePath(const QString& name) { return platform::folders::privateTempDir() + name; }
 
