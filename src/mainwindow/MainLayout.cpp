@@ -428,6 +428,8 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
     ci.vertScrollBarIsVisible = r.vertScrollBarIsVisible;
     ci.idx = c;
     ci.currentWidths = in.mainColWidths;
+    ci.boldDateWidth = in.boldDateWidth;
+    ci.boldAmountWidth = in.boldAmountWidth;
     const QVector<int> w = mainColumnWidths(ci);
     r.mainColWidths = w;
     {
