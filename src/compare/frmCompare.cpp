@@ -143,8 +143,11 @@ void frmCompare::buildControls()
         box->addWidget(new QLabel(QStringLiteral(" עד תאריך:"), frameFile[i]), 2, 0);
         box->addWidget(txtTo[i], 2, 1);
         pane->addWidget(frameFile[i]);
-        for (QLineEdit* e : {txtFrom[i], txtTo[i]})
+        for (QLineEdit* e : {txtFrom[i], txtTo[i]}) {
             e->installEventFilter(this);
+            // room for a whole date with the field's frame and margins
+            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+        }
         connect(cmdBrowse[i], &QPushButton::clicked, this, [this, i] { cmdBrowse_Click(i); });
         connect(cmdLikeOther[i], &QPushButton::clicked, this, [this, i] { cmdLikeOther_Click(i); });
     }

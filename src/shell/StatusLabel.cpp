@@ -7,6 +7,8 @@ namespace startup {
 StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
+    // The first letter keeps clear of the window's edge.
+    setContentsMargins(6, 0, 6, 0);
 }
 
 QSize StatusLabel::sizeHint() const

@@ -69,7 +69,7 @@ void tst_windowplaces_e2e::windowsOverTheMainWindow()
     const auto place = [&](const QString& name) { return QStringLiteral("place %1 %2").arg(name, run.path(name + ".txt")); };
     QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
                        QStringLiteral("window דונמר - report2010"),
-                       QStringLiteral("menu mnuAbout"), place(QStringLiteral("frmAbout")),
+                       QStringLiteral("menu mnuAbout"), QStringLiteral("window אודות"), place(QStringLiteral("frmAbout")),
                        QStringLiteral("click cmdClose"),
                        QStringLiteral("click cmdFind"), place(QStringLiteral("frmFind")),
                        QStringLiteral("menu mnuOpenMonthKindReport"), place(QStringLiteral("frmMonthReportMain")),
