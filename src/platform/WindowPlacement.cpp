@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -57,7 +58,9 @@ protected:
         if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType())
             return false;
         auto* window = static_cast<QWidget*>(watched);
-        if (!window->isWindow() || window == mainWindow || window->property(kPlaced).toBool())
+        // Main windows (a second copy's too) are placed by their own layout.
+        if (!window->isWindow() || window == mainWindow || qobject_cast<QMainWindow*>(window)
+            || window->property(kPlaced).toBool())
             return false;
         switch (window->windowType()) {
         case Qt::Window:
