@@ -8,6 +8,7 @@
 #include "model/GridSetup.h"
 #include "model/MainRowCells.h"
 #include "model/Trace.h"
+#include "platform/BusyCursor.h"
 #include "platform/FlexGrid.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -288,7 +289,11 @@ void MatchSearch::reallyRefreshMatchesNow()
     }
     w.setEnabled(false);
     setSearchEnabled(false);
-    m_proposals = proposeMatches(s, settings, exclusions, sink);
+    {
+        // The search may take seconds: the disabled window shows it is at work.
+        const platform::BusyCursor busy(true);
+        m_proposals = proposeMatches(s, settings, exclusions, sink);
+    }
     setSearchEnabled(true);
     log.reset();
     logFile.reset();

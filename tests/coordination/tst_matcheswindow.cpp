@@ -13,6 +13,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QFrame>
 #include <QPushButton>
 #include <QWebEnginePage>
@@ -195,6 +198,27 @@ private slots:
         search->findMatchesNow();
         QCOMPARE(search->proposals().size(), 3);
         QCOMPARE(search->proposals().first().quality, 0);
+    }
+
+    // The search shows the busy cursor, and the window gets to repaint, while it runs; the
+    // cursor is back when it ends.
+    void searchShowsItIsBusy()
+    {
+        bool sawBusy = false;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (const QCursor* c = QGuiApplication::overrideCursor())
+                sawBusy = sawBusy || c->shape() == Qt::WaitCursor;
+        });
+        watch.start();
+        search->findMatchesNow();
+        watch.stop();
+        QVERIFY(sawBusy);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(search->matchesWindow() && search->matchesWindow()->isVisible());
+        search->matchesWindow()->cmdCancel->click();
+        QVERIFY(w->isEnabled());
     }
 
     void floatingButtonParksAndStarts()
