@@ -28,6 +28,7 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <tuple>
@@ -144,7 +145,9 @@ void MatchSearch::showFloatingButton()
         m_button = new frmButton(&w);
         m_button->findMatchesNowProc = [this] { findMatchesNow(); };
         m_button->focusMainProc = [this] { w.msfgMain->setFocus(); };
-        m_button->parkedTopProc = [this] { return w.lblFileName->mapTo(&w, QPoint(0, 0)).y(); };
+        m_button->parkedTopProc = [this] {
+            return std::max(0, w.msfgMain->mapTo(&w, QPoint(0, 0)).y() - m_button->height());
+        };
     }
     placeFloatingButton();
     m_button->show();

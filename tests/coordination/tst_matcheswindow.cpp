@@ -232,6 +232,10 @@ private slots:
         QVERIFY(button->isVisible());
         QVERIFY(!button->cmdClose->isVisible());
         QCOMPARE(button->x(), 2100 / 15);
+        // parked above the lines grid, over none of its cells (clicks on it start the search)
+        const QRect grid(w->msfgMain->mapTo(w, QPoint(0, 0)), w->msfgMain->size());
+        QVERIFY2(!grid.intersects(button->geometry()),
+                 qPrintable(QStringLiteral("button at %1,%2, grid from %3").arg(button->x()).arg(button->y()).arg(grid.top())));
         QVERIFY(!search->matchesWindow());
         // A click on the overlay itself, away from the banner, starts the search.
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(2, 2));
