@@ -74,8 +74,7 @@ protected:
         }
         window->setProperty(kPlaced, true);
         QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : mainWindow.data();
-        if (owner && owner->isVisible())
-            placeOverOwner(window, owner);
+        placeOverOwner(window, owner && owner->isVisible() ? owner : nullptr);
         return false;
     }
 };
@@ -95,16 +94,17 @@ WindowPlacer& placer()
 
 void placeOverOwner(QWidget* window, const QWidget* owner)
 {
-    if (!window || !owner)
+    if (!window)
         return;
-    const QScreen* screen = owner->screen();
+    const QScreen* screen = owner ? owner->screen() : window->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     const QMargins m = frameMargins(window, owner);
     const QSize frame = window->size().grownBy(m);
-    // A window its code moved keeps that place as far as the screen allows; QDialog's own
-    // centring is not such a move.
-    const QRect wanted = window->testAttribute(Qt::WA_Moved) ? QRect(window->pos(), frame)
-                                                             : centredOver(frame, owner->frameGeometry(), available);
+    // A window its code moved keeps that place as far as the screen allows (QDialog's own
+    // centring is not such a move); so does a window without a shown owner.
+    const QRect wanted = window->testAttribute(Qt::WA_Moved) || !owner
+                             ? QRect(window->pos(), frame)
+                             : centredOver(frame, owner->frameGeometry(), available);
     const QRect fitted = fitOnScreen(wanted, available);
     if (fitted.size() != frame)
         window->resize(fitted.size().shrunkBy(m).expandedTo(window->minimumSize()));

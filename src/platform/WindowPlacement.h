@@ -16,7 +16,8 @@ QRect fitOnScreen(const QRect& wanted, const QRect& available);
 QRect centredOver(const QSize& frameSize, const QRect& owner, const QRect& available);
 
 // Places one window now: centred over the owner (or kept where its code moved it) and fitted on
-// the owner's screen. The frame the window manager adds is taken to be the owner's.
+// the owner's screen; without an owner only fitted on its own screen. Until the window manager
+// has framed the window, its frame is taken to be the owner's.
 void placeOverOwner(QWidget* window, const QWidget* owner);
 
 // From now on every top-level window of the application is placed at its first show, over its
