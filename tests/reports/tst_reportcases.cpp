@@ -39,7 +39,6 @@ QString cellText(const QString& html)
     QString t = html;
     t.remove(tag);
     t.replace(QStringLiteral("&nbsp;"), QString());
-    t.remove(QChar(0x2066)).remove(QChar(0x2069));   // the isolate marks around dates show nothing
     return t.trimmed();
 }
 
@@ -106,6 +105,8 @@ private slots:
             actual += QStringLiteral("types\n") + periodHeaders(report->range, true).join(QStringLiteral(" | "))
                       + QLatin1Char('\n')
                       + rowsText(typePageRows(report->data, *report->types, mainTypeListPositions(report->data.types)));
+        // The isolate marks around dates show nothing: the texts are compared without them.
+        actual.remove(QChar(0x2066)).remove(QChar(0x2069));
         if (qEnvironmentVariableIntValue("DUNMAR_WRITE_EXPECTED")) {
             QFile out(dir + QStringLiteral("/expected.actual.txt"));
             QVERIFY(out.open(QIODevice::WriteOnly));
