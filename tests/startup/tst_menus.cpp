@@ -211,9 +211,9 @@ void TstMenus::statusTextHasRoom()
     QVERIFY2(l->contentsRect().width() >= needed,
              qPrintable(QStringLiteral("%1 of %2 pixels").arg(l->contentsRect().width()).arg(needed)));
     // and its letters keep clear of the window's edges
-    const QRect text(l->mapTo(f.w.get(), l->contentsRect().topLeft()), l->contentsRect().size());
-    QVERIFY2(text.left() >= 4 && text.right() <= f.w->width() - 5,
-             qPrintable(QStringLiteral("text from %1 to %2 in %3").arg(text.left()).arg(text.right()).arg(f.w->width())));
+    const QRect inside(l->mapTo(f.w.get(), l->contentsRect().topLeft()), l->contentsRect().size());
+    QVERIFY2(inside.left() >= 4 && inside.right() <= f.w->width() - 5,
+             qPrintable(QStringLiteral("text from %1 to %2 in %3").arg(inside.left()).arg(inside.right()).arg(f.w->width())));
 }
 
 QTEST_MAIN(TstMenus)
