@@ -217,6 +217,7 @@ private slots:
         QVERIFY(sawBusy);
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(search->matchesWindow() && search->matchesWindow()->isVisible());
+        QTRY_VERIFY(search->matchesWindow()->Frame1->isEnabled());   // the page is ready
         search->matchesWindow()->cmdCancel->click();
         QVERIFY(w->isEnabled());
     }
