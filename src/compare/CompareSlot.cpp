@@ -1,6 +1,7 @@
 #include "compare/CompareSlot.h"
 
 #include "model/Trace.h"
+#include "model/MainRowCells.h"
 #include "platform/Connection.h"
 
 namespace compare {
@@ -65,7 +66,7 @@ QStringList fitSlotPeriod(CompareSlot& slot, int index)
             slot.to = slot.from;
         warnings << QStringLiteral("תאריך ההתחלה ה") + slotName(index)
                         + QStringLiteral(" יוזז קדימה אל היום הראשון בו יש תנועות: ")
-                        + reports::systemShortDate(slot.from);
+                        + maingrid::shortDateText(slot.from);
     }
     if (slot.to > slot.maxDate) {
         slot.to = slot.maxDate;
@@ -73,7 +74,7 @@ QStringList fitSlotPeriod(CompareSlot& slot, int index)
             slot.from = slot.to;
         warnings << QStringLiteral("תאריך הסיום ה") + slotName(index)
                         + QStringLiteral(" יוזז אחורה אל היום האחרון בו יש תנועות: ")
-                        + reports::systemShortDate(slot.to);
+                        + maingrid::shortDateText(slot.to);
     }
     return warnings;
 }

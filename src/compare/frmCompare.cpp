@@ -3,6 +3,7 @@
 #include "compare/CompareDrill.h"
 #include "compare/CompareSums.h"
 #include "model/Trace.h"
+#include "model/MainRowCells.h"
 #include "platform/EscapeKey.h"
 #include "platform/Folders.h"
 #include "platform/Mailbox.h"
@@ -27,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
@@ -57,17 +57,10 @@ T* named(T* widget, const QString& name)
     return widget;
 }
 
-// A date typed in a period field: the system's short form, or day/month/year, or ISO.
-QDate fieldDate(const QString& text)
-{
-    const QString s = text.trimmed();
-    QDate d = QLocale().toDate(s, QLocale::ShortFormat);
-    if (d.isValid() && d.year() < 1950)
-        d = d.addYears(100);
-    return d.isValid() ? d : frmNoIpus::parseDate(s);
-}
+// A date typed in a period field: day/month/year, or ISO.
+QDate fieldDate(const QString& text) { return frmNoIpus::parseDate(text); }
 
-QString fieldText(const QDate& d) { return reports::systemShortDate(d); }
+QString fieldText(const QDate& d) { return maingrid::shortDateText(d); }
 
 QString pagePath(const QString& name) { return platform::folders::privateTempDir() + name; }
 
@@ -151,8 +144,11 @@ void frmCompare::buildControls()
         box->addWidget(new QLabel(QStringLiteral(" עד תאריך:"), frameFile[i]), 2, 0);
         box->addWidget(txtTo[i], 2, 1);
         pane->addWidget(frameFile[i]);
-        for (QLineEdit* e : {txtFrom[i], txtTo[i]})
+        for (QLineEdit* e : {txtFrom[i], txtTo[i]}) {
             e->installEventFilter(this);
+            // room for a whole date with the field's frame and margins
+            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+        }
         connect(cmdBrowse[i], &QPushButton::clicked, this, [this, i] { cmdBrowse_Click(i); });
         connect(cmdLikeOther[i], &QPushButton::clicked, this, [this, i] { cmdLikeOther_Click(i); });
     }

@@ -1,6 +1,7 @@
 #include "consolidation/BankReportPage.h"
 
 #include "model/Trace.h"
+#include "model/MainRowCells.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportPeriod.h"
 
@@ -161,7 +162,7 @@ QString block(const Consolidation& r, int first, int last, bool shown)
                           "<table id=tblbankdates class=bankdatestbl cellspacing=0>");
     for (int d = 0; d < r.nReportDays; ++d)
         out += QStringLiteral("<tr bgcolor=%1><td class=datetd>%2</td></tr>")
-                   .arg(dayRowColor(d), esc(reports::systemShortDate(r.dayDate(d))));
+                   .arg(dayRowColor(d), esc(maingrid::shortDateText(r.dayDate(d))));
     out += QStringLiteral("</table></td></tr></table></div></div></td>");
     out += QStringLiteral("<td bgcolor=purple valign=top><div class=sumstopdiv>"
                           "<div id=sums class=sumsinnerdiv onscroll=\"handle_sums_scroll()\">"

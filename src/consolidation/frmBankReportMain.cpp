@@ -2,7 +2,6 @@
 
 #include "charts/uctlTaskpaneButton.h"
 #include "consolidation/MergeList.h"
-#include "consolidation/ScreenFit.h"
 #include "forecast/EntryFieldRules.h"
 #include "model/Trace.h"
 #include "platform/Clock.h"
@@ -25,7 +24,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -81,9 +79,8 @@ frmBankReportMain::frmBankReportMain(frmMain& window) : QWidget(nullptr), w(wind
     };
     buildControls();
     connectControls();
-    // No taller or wider than the screen's free area, so the task pane's buttons stay in reach.
-    const QScreen* s = screen();
-    resize(s ? fitOnScreen(QRect(pos(), preferredSize()), s->availableGeometry()).size() : preferredSize());
+    // The first show shrinks it to the screen's free area, so the task pane's buttons stay in reach.
+    resize(preferredSize());
 }
 
 frmBankReportMain::~frmBankReportMain()

@@ -8,6 +8,7 @@
 #include "model/GridSetup.h"
 #include "model/MainRowCells.h"
 #include "model/Trace.h"
+#include "platform/BusyCursor.h"
 #include "platform/FlexGrid.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -27,6 +28,7 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <tuple>
@@ -143,7 +145,9 @@ void MatchSearch::showFloatingButton()
         m_button = new frmButton(&w);
         m_button->findMatchesNowProc = [this] { findMatchesNow(); };
         m_button->focusMainProc = [this] { w.msfgMain->setFocus(); };
-        m_button->parkedTopProc = [this] { return w.lblFileName->mapTo(&w, QPoint(0, 0)).y(); };
+        m_button->parkedTopProc = [this] {
+            return std::max(0, w.msfgMain->mapTo(&w, QPoint(0, 0)).y() - m_button->height());
+        };
     }
     placeFloatingButton();
     m_button->show();
@@ -288,7 +292,11 @@ void MatchSearch::reallyRefreshMatchesNow()
     }
     w.setEnabled(false);
     setSearchEnabled(false);
-    m_proposals = proposeMatches(s, settings, exclusions, sink);
+    {
+        // The search may take seconds: the disabled window shows it is at work.
+        const platform::BusyCursor busy(true);
+        m_proposals = proposeMatches(s, settings, exclusions, sink);
+    }
     setSearchEnabled(true);
     log.reset();
     logFile.reset();

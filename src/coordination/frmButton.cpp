@@ -38,7 +38,7 @@ frmButton::frmButton(QWidget* mainWindow) : QWidget(mainWindow)
 void frmButton::resetFloatingButton()
 {
     cmdClose->hide();
-    move(px(2100), (parkedTopProc ? parkedTopProc() : 0) + px(480));
+    move(px(2100), parkedTopProc ? parkedTopProc() : 0);
 }
 
 void frmButton::cmdGo_Click()

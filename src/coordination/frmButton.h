@@ -24,7 +24,8 @@ public:
     // Starts the search (findMatchesNow); focusMain gives msfgMain the focus.
     std::function<void()> findMatchesNowProc;
     std::function<void()> focusMainProc;
-    // The main window's position of the parked button's row: the file-name label's top.
+    // Where the parked button's top goes in the main window: it ends where the lines grid
+    // starts, so it covers none of the grid's cells.
     std::function<int()> parkedTopProc;
 
     QPushButton* cmdGo = nullptr;

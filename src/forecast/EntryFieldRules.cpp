@@ -90,37 +90,26 @@ QString pickedKindConflict(const QString& kind, const lineRecord& line)
 
 } // namespace forecast
 
-#include <QLocale>
+#include "model/MainRowCells.h"
 
 namespace forecast {
 
-namespace {
-QString shortDateFormat()
-{
-    QString f = QLocale::system().dateFormat(QLocale::ShortFormat);
-    if (!f.contains(QStringLiteral("yyyy")))
-        f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return f;
-}
-} // namespace
-
+// Day/month/year whatever the system's locale: a date read in the system's short form would
+// take 02/01/2024 for the first of February on a month-first system.
 QDateTime parseEntryDate(const QString& text)
 {
     const QString t = text.simplified();
     if (t.isEmpty())
         return {};
-    const QLocale loc = QLocale::system();
-    const QStringList dateForms{shortDateFormat(), loc.dateFormat(QLocale::ShortFormat),
-                                QStringLiteral("d/M/yyyy"), QStringLiteral("d.M.yyyy"),
+    const QStringList dateForms{QStringLiteral("d/M/yyyy"), QStringLiteral("d.M.yyyy"),
                                 QStringLiteral("yyyy-MM-dd")};
-    const QStringList timeForms{loc.timeFormat(QLocale::LongFormat), loc.timeFormat(QLocale::ShortFormat),
-                                QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")};
+    const QStringList timeForms{QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")};
     for (const QString& df : dateForms) {
-        const QDate d = loc.toDate(t, df);
+        const QDate d = QDate::fromString(t, df);
         if (d.isValid())
             return QDateTime(d, QTime(0, 0));
         for (const QString& tf : timeForms) {
-            const QDateTime dt = loc.toDateTime(t, df + QLatin1Char(' ') + tf);
+            const QDateTime dt = QDateTime::fromString(t, df + QLatin1Char(' ') + tf);
             if (dt.isValid())
                 return dt;
         }
@@ -130,10 +119,9 @@ QDateTime parseEntryDate(const QString& text)
 
 QString formatEntryDate(const QDateTime& value)
 {
-    const QLocale loc = QLocale::system();
-    QString s = loc.toString(value.date(), shortDateFormat());
+    QString s = maingrid::shortDateText(value.date());
     if (value.time() != QTime(0, 0))
-        s += QLatin1Char(' ') + loc.toString(value.time(), QLocale::LongFormat);
+        s += QLatin1Char(' ') + value.time().toString(QStringLiteral("HH:mm:ss"));
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include "model/ClassificationModel.h"
 #include "model/Formats.h"
 #include "model/Trace.h"
+#include "platform/BusyCursor.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "shell/frmMain.h"
@@ -376,7 +377,12 @@ void frmConstantTransactions::addLines()
             return;
     }
     try {
-        if (!writeRecurringLines(*w.state.cn, w.grid.tableName, def)) {
+        std::optional<qint64> written;
+        {
+            const platform::BusyCursor busy(true);   // a long series takes a while to write
+            written = writeRecurringLines(*w.state.cn, w.grid.tableName, def);
+        }
+        if (!written) {
             platform::msgBox(QStringLiteral("wrong jump"), platform::MsgButtons::OK,
                              platform::MsgIcon::None, QStringLiteral("דונמר"), false, this);
             return;

@@ -19,12 +19,12 @@ QVector<int> mainColumnWidths(const MainColumnsInput& in)
 
     w[c.colMark()] = in.progMode == 0 ? 165 : 15;
     w[c.colKind()] = 500;
-    w[c.colDate()] = 1120;
+    w[c.colDate()] = std::max(1120, in.boldDateWidth);
     w[c.colConfirm()] = narrowScreen ? 1050 : 1350;
-    w[c.colIn()] = 1350;
-    w[c.colOut()] = 1350;
+    w[c.colIn()] = std::max(1350, in.boldAmountWidth);
+    w[c.colOut()] = std::max(1350, in.boldAmountWidth);
     w[c.colType()] = in.isMergedFile ? 15 : (narrowScreen ? 1500 : 1900);
-    w[c.colBalance()] = in.progMode == 3 ? 15 : 1350;
+    w[c.colBalance()] = in.progMode == 3 ? 15 : std::max(1350, in.boldAmountWidth);
 
     // The detail column takes the rest (a 16-bit whole number in the original arithmetic).
     int rest = in.gridWidth - 80 - (in.vertScrollBarIsVisible ? 270 : 0);

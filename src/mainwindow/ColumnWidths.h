@@ -46,6 +46,10 @@ struct MainColumnsInput {
     bool vertScrollBarIsVisible = false;
     ColumnIndexes idx;
     QVector<int> currentWidths;   // the grid's widths now (the fixed columns keep theirs)
+    // The widths, twips, that a bold date and a bold large amount take in the grid's font with
+    // the cell's margins: the date column and the amount columns are never narrower.
+    int boldDateWidth = 0;
+    int boldAmountWidth = 0;
 };
 
 // Every column's width after the layout (size = max(current size, idx.colCount())).

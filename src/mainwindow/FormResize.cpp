@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -146,6 +147,15 @@ void FormResize::Form_Resize(frmMain& w)
         in.mainRowHeight1 = w.msfgMain->rowHeight(1);
     for (int c = 0; c < w.msfgMain->cols(); ++c)
         in.mainColWidths.append(w.msfgMain->colWidth(c));
+    {
+        // Bold cells (the reset line, a painted line) must show their last digit too.
+        QFont bold = w.msfgMain->font();
+        bold.setBold(true);
+        const QFontMetrics m(bold);
+        const int margins = 4 + 2;   // the cell's text margins and its grid line
+        in.boldDateWidth = pixelsToTwips(m.horizontalAdvance(QStringLiteral("00/00/0000")) + margins);
+        in.boldAmountWidth = pixelsToTwips(m.horizontalAdvance(QStringLiteral("0,000,000.00-")) + margins);
+    }
     if (w.msfgBank->rows() > 0)
         in.bankRowHeight0 = w.msfgBank->rowHeight(0);
 

@@ -428,6 +428,8 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
     ci.vertScrollBarIsVisible = r.vertScrollBarIsVisible;
     ci.idx = c;
     ci.currentWidths = in.mainColWidths;
+    ci.boldDateWidth = in.boldDateWidth;
+    ci.boldAmountWidth = in.boldAmountWidth;
     const QVector<int> w = mainColumnWidths(ci);
     r.mainColWidths = w;
     {
@@ -479,7 +481,9 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
         r.bankFixedCols = 0;
         r.bankCols = 7;
         r.bankColWidths = {15, dateW, inW, inW, inW, balW, balW + 150};
-        int sum = 0;
+        // The columns, and room for the grid's frame and its vertical scroll bar (as the lines
+        // grid keeps): a day grid exactly as wide as its columns scrolls sideways.
+        int sum = 80 + 270;
         for (int x : r.bankColWidths)
             sum += x;
         if (sum <= 32767) {   // a wider day grid fails like the original and keeps its width

@@ -74,6 +74,8 @@ struct LayoutInput {
     int mainRows = 1;                 // msfgMain.Rows
     int mainRowHeight1 = 240;         // msfgMain.RowHeight(1)
     QVector<int> mainColWidths;       // msfgMain's widths now
+    int boldDateWidth = 0;            // see MainColumnsInput
+    int boldAmountWidth = 0;
     int bankRowHeight0 = 240;         // msfgBank.RowHeight(0), for the day grid's chart band
     bool gridRightToLeft = true;      // columns run from the grid's right edge
 };

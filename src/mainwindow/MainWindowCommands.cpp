@@ -50,9 +50,14 @@ void lblChart_DblClick(QWidget* window)
 
 void mnuCompare_Click(MainPublicState& state, const std::function<void()>& showCompare)
 {
+    // The comparison reads mode 7 while it is open; the main window's own mode comes back when
+    // it closes, else every later layout lays out a comparison (one button row, no close).
+    const qint32 before = state.progMode;
     state.progMode = 7;
     if (showCompare)
         showCompare();
+    if (state.progMode == 7)
+        state.progMode = before;
 }
 
 void setBankAndReportCommandsEnabled(QWidget* window, bool enabled)

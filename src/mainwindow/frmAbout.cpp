@@ -22,7 +22,7 @@ frmAbout::frmAbout(QWidget* owner)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("אודות"));
     setLayoutDirection(Qt::RightToLeft);
     resize(480, 360);
     auto* layout = new QVBoxLayout(this);

@@ -139,6 +139,11 @@ double sumFromText(const QString& text, bool* ok)
     return negative ? -v : v;
 }
 
+QString ltrText(const QString& text)
+{
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
 QString fixString(const QString& text)
 {
     globals::TracedProc p(QStringLiteral("fixString"));

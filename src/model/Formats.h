@@ -18,6 +18,11 @@ QString FormatSum(double amount);
 // a trailing or leading minus makes it negative. ok is false when the text is not a number.
 double sumFromText(const QString& text, bool* ok = nullptr);
 
+// A text that reads left to right (a date, an amount, a range of dates) set inside right-to-left
+// text: wrapped in the left-to-right isolate marks (U+2066 ... U+2069), so that its parts keep
+// their order in a page, a caption or a field.
+QString ltrText(const QString& text);
+
 // Every apostrophe becomes a backtick, character by character.
 QString fixString(const QString& text);
 

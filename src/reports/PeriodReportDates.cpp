@@ -3,6 +3,7 @@
 #include "reports/PeriodReportBuild.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportPages.h"
+#include "model/MainRowCells.h"
 #include "platform/Mailbox.h"
 
 namespace reports {
@@ -61,7 +62,7 @@ std::pair<QDate, QDate> cellDates(const ReportRange& range, int period)
 QString savedReportName(const QString& shortFileName, PeriodKind kind, bool typeView, const QDate& from,
                         const QDate& to)
 {
-    const auto dotted = [](const QDate& d) { return systemShortDate(d).replace(QLatin1Char('/'), QLatin1Char('.')); };
+    const auto dotted = [](const QDate& d) { return maingrid::shortDateText(d).replace(QLatin1Char('/'), QLatin1Char('.')); };
     return shortFileName + QStringLiteral(" - סיכום ") + periodWord(kind) + QStringLiteral(" לפי ")
            + (typeView ? QStringLiteral("סוגים") : QStringLiteral("סיווגים")) + QStringLiteral(" מ- ")
            + dotted(from) + QStringLiteral(" עד ") + dotted(to);

@@ -1,6 +1,8 @@
 #include "reports/ReportPages.h"
 
 #include "reports/ReportEngine.h"
+#include "model/MainRowCells.h"
+#include "model/Formats.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -35,7 +37,8 @@ PageRow openingRow(const PageContext& c)
                        .arg(c.nameTd, kOpeningName);
     row.cells << QStringLiteral("<td class=sumtd style=\"border-color: black; border-bottom-style: solid; "
                                 "border-left-style: solid; border-right-style: solid; border-width: 1;\">")
-                     + systemShortDate(c.range.from.addDays(-1)) + QStringLiteral("</td>");
+                     + QStringLiteral("<nobr>") + maingrid::ltrText(maingrid::shortDateText(c.range.from.addDays(-1)))
+                     + QStringLiteral("</nobr></td>");
     for (int p = 0; p < c.range.nPeriods; ++p)
         row.cells << QStringLiteral("<td style=\"border-color: black; border-bottom-style: solid; border-width: 1;\" "
                                     "class=%1>%2</td>")
@@ -108,7 +111,9 @@ QString periodWord(PeriodKind kind)
 
 QStringList periodHeaders(const ReportRange& range, bool typePage)
 {
-    const auto day = [typePage](const QDate& d) { return typePage ? systemShortDate(d) : shortFormatDate(d); };
+    const auto day = [typePage](const QDate& d) {
+        return maingrid::ltrText(typePage ? maingrid::shortDateText(d) : shortFormatDate(d));
+    };
     QStringList headers;
     const QDate firstMonth(range.from.year(), range.from.month(), 1);
     for (int p = 0; p < range.nPeriods; ++p) {
@@ -205,8 +210,9 @@ QVector<PageRow> typePageRows(const ReportData& data, const TypeReport& report,
 namespace {
 QString titleText(const ReportTitle& title, const ReportRange& range, const QString& by)
 {
-    return title.fileName + QStringLiteral(" - סיכום ") + title.periodWord + by + systemShortDate(range.from)
-           + QStringLiteral("-") + systemShortDate(range.to);
+    return title.fileName + QStringLiteral(" - סיכום ") + title.periodWord + by
+           + maingrid::ltrText(maingrid::shortDateText(range.from) + QStringLiteral("-")
+                               + maingrid::shortDateText(range.to));
 }
 } // namespace
 

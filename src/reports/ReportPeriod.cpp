@@ -1,8 +1,8 @@
 #include "reports/ReportPeriod.h"
 
 #include "reports/ReportEngine.h"
+#include "model/MainRowCells.h"
 
-#include <QLocale>
 
 namespace reports {
 
@@ -33,8 +33,6 @@ bool periodKindFromCode(const QString& code, PeriodKind* kind)
 }
 
 int weekdayFromSunday(const QDate& date) { return date.dayOfWeek() % 7 + 1; }
-
-QString systemShortDate(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
 
 ReportRange fitRange(PeriodKind kind, QDate from, QDate to, const QDate& firstLine,
                      const QDate& lastLine)
@@ -73,7 +71,7 @@ ReportRange fitRange(PeriodKind kind, QDate from, QDate to, const QDate& firstLi
         from = newFrom;
         if (to < from)
             to = from;
-        r.warnings << startText + systemShortDate(from);
+        r.warnings << startText + maingrid::shortDateText(from);
     }
     // the end side is judged after the start side's move
     switch (kind) {
@@ -92,7 +90,7 @@ ReportRange fitRange(PeriodKind kind, QDate from, QDate to, const QDate& firstLi
         to = newTo;
         if (from > to)
             from = to;
-        r.warnings << endText + systemShortDate(to);
+        r.warnings << endText + maingrid::shortDateText(to);
     }
     r.from = from;
     r.to = to;

@@ -32,7 +32,5 @@ int periodCount(PeriodKind kind, const QDate& from, const QDate& to);
 int periodIndex(const ReportRange& range, const QDate& date);
 // Weekday Sunday 1 … Saturday 7.
 int weekdayFromSunday(const QDate& date);
-// The date as the system writes a short date.
-QString systemShortDate(const QDate& date);
 
 } // namespace reports

@@ -11,6 +11,8 @@ StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent)
     QPalette p = palette();
     p.setColor(QPalette::Disabled, QPalette::WindowText, p.color(QPalette::Active, QPalette::WindowText));
     setPalette(p);
+    // The first letter keeps clear of the window's edge.
+    setContentsMargins(6, 0, 6, 0);
 }
 
 QSize StatusLabel::sizeHint() const

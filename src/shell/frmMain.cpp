@@ -3,6 +3,7 @@
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/Mailbox.h"
+#include "platform/WindowPlacement.h"
 #include "shell/BankSettings.h"
 #include "shell/KeyboardLayouts.h"
 #include "shell/LinkHookPage.h"
@@ -48,6 +49,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("דונמר"));
     setLayoutDirection(Qt::RightToLeft);
     resize(1024, 720);
+    platform::placeWindowsOver(this);
 
     endProcess = [](int code) {
         // The words still on their way to a calling program ("unload") go out first.

@@ -242,6 +242,9 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
         endState();
     if (cn)
         cn->setBeforeFirstWrite({});
+    // The work is over: the status corner says so instead of keeping the last step's text.
+    if (w.lblStatus)
+        w.lblStatus->setText(status::ready);
     w.grid.lastOpenDBResult = result;
     return result;
 }

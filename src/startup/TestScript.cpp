@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -446,6 +447,23 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
     }
     if (verb == QLatin1String("window"))
         return script::findWindow(arg) ? Step::Done : Step::Wait;
+    if (verb == QLatin1String("place")) {
+        const int cut = arg.lastIndexOf(QLatin1Char(' '));
+        if (cut <= 0)
+            return Step::Refused;
+        QWidget* window = script::findWindow(arg.left(cut));
+        if (!window || !window->screen())
+            return Step::Wait;
+        const auto line = [](const char* what, const QRect& r) {
+            return QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(QLatin1String(what)).arg(r.x()).arg(r.y())
+                .arg(r.width()).arg(r.height());
+        };
+        return script::writeWhole(arg.mid(cut + 1), line("window", window->frameGeometry())
+                                                          + line("main", w.frameGeometry())
+                                                          + line("screen", window->screen()->availableGeometry()))
+                   ? Step::Done
+                   : Step::Refused;
+    }
     if (verb == QLatin1String("waitfile"))
         return QFile::exists(arg) ? Step::Done : Step::Wait;
     if (verb == QLatin1String("property")) {

@@ -61,6 +61,10 @@
 //   word <text>      write a command word into the main window's txtMessage, as another
 //                    program does
 //   window <name or title>  wait until such a window is visible
+//   place <name or title> <path>  wait until such a window is visible and write where it stands:
+//                    the lines "window", "main" (the main window) and "screen" (the screen's free
+//                    area), each followed by x, y, width and height in pixels (the frames'),
+//                    separated by tabs
 //   waitfile <path>  wait until that file exists
 //   property <name> <property> <value>  wait until the visible widget with that objectName has
 //                    that property, and its text is the value (the rest of the line)

@@ -90,6 +90,12 @@ void tst_dailysummary::dayGridCarriesBalances()
     QCOMPARE(s.daily->chartCenterDay(), 4);
     QCOMPARE(s.daily->chartBuffer()->pointCount(), 31);
     QCOMPARE(s.w->lblChart->text(), QStringLiteral("   גרף יתרה 60 יום"));
+    // The day grid fits its place: every column in view, no sideways scroll bar.
+    int columns = 0;
+    for (int c = 0; c < b->cols(); ++c)
+        columns += b->colWidth(c);
+    QVERIFY2(columns / 15 <= b->viewport()->width() && !b->horizontalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("%1 pixels of columns in %2").arg(columns / 15).arg(b->viewport()->width())));
     const QString dir = testsupport::rendersDir();
     QVERIFY(testsupport::saveWindowPng(s.w, dir + QStringLiteral("/dailysummary-window.png")));
     QVERIFY(s.daily->chartBuffer()->hDC().save(dir + QStringLiteral("/dailysummary-chart.png")));

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -41,6 +43,15 @@ void tst_comparewindow::bothViewsThenOtherTypes()
     QCOMPARE(dlg.txtFileName[1]->text(), dlg.txtFileName[0]->text());
     QVERIFY(dlg.optKindsOrTypes[0]->isEnabled());
     QVERIFY(responder.shown().isEmpty());   // the first build warns of nothing
+    // The date fields show their dates whole.
+    for (int i = 0; i < 2; ++i)
+        for (QLineEdit* e : {dlg.txtFrom[i], dlg.txtTo[i]}) {
+            QStyleOptionFrame o;
+            o.initFrom(e);
+            const QRect inside = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e);
+            QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) + 4 <= inside.width(),
+                     qPrintable(QStringLiteral("%1: \"%2\" in %3 pixels").arg(e->objectName(), e->text()).arg(inside.width())));
+        }
     QVERIFY(dlg.charts()->buffer(1, true));
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.charts()->buffer(1, true)->isAnimating(), 5000);   // the bars are drawn
     QVERIFY(testsupport::saveWindowPng(&dlg, testsupport::rendersDir() + QStringLiteral("/compare-kinds.png")));

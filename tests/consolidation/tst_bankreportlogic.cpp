@@ -5,7 +5,7 @@
 #include "consolidation/BankReportMath.h"
 #include "consolidation/CellEvents.h"
 #include "consolidation/MergedKinds.h"
-#include "consolidation/ScreenFit.h"
+#include "platform/WindowPlacement.h"
 
 #include <QtTest>
 
@@ -223,7 +223,7 @@ void tst_bankreportlogic::screenFit()
 {
     QFETCH(QRect, wanted);
     QFETCH(QRect, available);
-    QTEST(fitOnScreen(wanted, available), "fitted");
+    QTEST(platform::fitOnScreen(wanted, available), "fitted");
 }
 
 QTEST_GUILESS_MAIN(tst_bankreportlogic)

@@ -13,6 +13,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QFrame>
 #include <QPushButton>
 #include <QWebEnginePage>
@@ -213,6 +216,28 @@ private slots:
         QCOMPARE(search->proposals().first().quality, 0);
     }
 
+    // The search shows the busy cursor, and the window gets to repaint, while it runs; the
+    // cursor is back when it ends.
+    void searchShowsItIsBusy()
+    {
+        bool sawBusy = false;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (const QCursor* c = QGuiApplication::overrideCursor())
+                sawBusy = sawBusy || c->shape() == Qt::WaitCursor;
+        });
+        watch.start();
+        search->findMatchesNow();
+        watch.stop();
+        QVERIFY(sawBusy);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(search->matchesWindow() && search->matchesWindow()->isVisible());
+        QTRY_VERIFY(search->matchesWindow()->Frame1->isEnabled());   // the page is ready
+        search->matchesWindow()->cmdCancel->click();
+        QVERIFY(w->isEnabled());
+    }
+
     void floatingButtonParksAndStarts()
     {
         w->mnuFindMatches->setVisible(true);
@@ -224,6 +249,10 @@ private slots:
         QVERIFY(button->isVisible());
         QVERIFY(!button->cmdClose->isVisible());
         QCOMPARE(button->x(), 2100 / 15);
+        // parked above the lines grid, over none of its cells (clicks on it start the search)
+        const QRect grid(w->msfgMain->mapTo(w, QPoint(0, 0)), w->msfgMain->size());
+        QVERIFY2(!grid.intersects(button->geometry()),
+                 qPrintable(QStringLiteral("button at %1,%2, grid from %3").arg(button->x()).arg(button->y()).arg(grid.top())));
         QVERIFY(!search->matchesWindow());
         // A click on the overlay itself, away from the banner, starts the search.
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(2, 2));

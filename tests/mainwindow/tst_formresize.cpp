@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -89,7 +90,7 @@ private slots:
     void labelClicks();
     void bankAndReportCommands_data();
     void bankAndReportCommands();
-    void compareSetsModeSeven();
+    void compareShowsModeSevenWhileOpen();
 };
 
 // The widths after a load and a few ticks of the timer, with no layout asked for by the test:
@@ -108,8 +109,17 @@ void tst_formresize::timerRunsAfterLoad()
     const bool narrowScreen = w->screen()->size().width() == 800;
     const QVector<int> fixed{15, 500, 1120, narrowScreen ? 1050 : 1350, -1, 1350, 1350,
                              narrowScreen ? 1500 : 1900, 1350};
+    // The date and amount columns are wider where a bold date or amount needs it.
+    QFont bold = m->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const auto needs = [&](const char* text) { return (metrics.horizontalAdvance(QLatin1String(text)) + 4) * 15; };
     for (int c = colMark; c <= colBalance; ++c) {
-        if (c != colDetail)
+        if (c == colDate)
+            QVERIFY(m->colWidth(c) >= fixed[c - colMark] && m->colWidth(c) >= needs("00/00/0000"));
+        else if (c == colIn || c == colOut || c == colBalance)
+            QVERIFY(m->colWidth(c) >= fixed[c - colMark] && m->colWidth(c) >= needs("0,000,000.00-"));
+        else if (c != colDetail)
             QCOMPARE(m->colWidth(c), fixed[c - colMark]);
     }
     QVERIFY(m->colWidth(colDetail) >= 2700);
@@ -248,25 +258,26 @@ void tst_formresize::bankAndReportCommands()
     QCOMPARE(w->cmdReport->isEnabled(), enabled);
 }
 
-void tst_formresize::compareSetsModeSeven()
+void tst_formresize::compareShowsModeSevenWhileOpen()
 {
-    // Without the comparison window the user is told so; the mode is 7 all the same.
+    // Without the comparison window the user is told so; the window's mode comes back.
     layout->showCompareProc = nullptr;
+    w->state.progMode = 2;
     {
         testsupport::ScriptedResponder answers;
         w->mnuCompare->trigger();
-        QCOMPARE(w->state.progMode, 7);
+        QCOMPARE(w->state.progMode, 2);
         QCOMPARE(answers.shown().size(), 1);
         QVERIFY(answers.shown().first().text.startsWith(w->mnuCompare->text()));
     }
-    // With it: shown in mode 7, and the mode stays 7 after it closes.
+    // With it: shown in mode 7, and the window's mode is back after it closes.
     w->state.progMode = 2;
     int modeWhileShown = -1;
     layout->showCompareProc = [&] { modeWhileShown = w->state.progMode; };
     testsupport::ScriptedResponder answers;
     w->mnuCompare->trigger();
     QCOMPARE(modeWhileShown, 7);
-    QCOMPARE(w->state.progMode, 7);
+    QCOMPARE(w->state.progMode, 2);
     QVERIFY(answers.shown().isEmpty());
 }
 

@@ -369,7 +369,7 @@ void TstLayout::dayGridAndChartBand()
     QCOMPARE(r.bankFixedCols, 0);
     QCOMPARE(r.bankColWidths, (QVector<int>{15, w[c.colDate()], w[c.colIn()], w[c.colIn()],
                                             w[c.colIn()], w[c.colBalance()], w[c.colBalance()] + 150}));
-    int sum = 0;
+    int sum = 80 + 270;   // the frame and the vertical scroll bar
     for (int x : r.bankColWidths)
         sum += x;
     const QRect bank = rectOf(r, "msfgBank");

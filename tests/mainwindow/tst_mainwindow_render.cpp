@@ -100,6 +100,22 @@ QStringList columnProblems(frmMain& w)
             problems << QStringLiteral("column %1 ends at %2 twips, past the grid's %3")
                             .arg(c).arg(edge).arg(visible);
     }
+    // Dates and amounts are shown whole, in bold too (the reset line, painted lines).
+    for (int c : {maingrid::colDate, maingrid::colIn, maingrid::colOut, maingrid::colBalance}) {
+        if (c >= m->cols() || m->colWidth(c) <= 15)
+            continue;
+        for (int r = 1; r < m->rows(); ++r) {
+            const QString t = m->textMatrix(r, c);
+            QFont f = m->font();
+            f.setBold(m->cellFontBold(r, c));
+            const int needed = QFontMetrics(f).horizontalAdvance(t) + 4;
+            if (needed > m->colWidth(c) / 15) {
+                problems << QStringLiteral("\"%1\" in row %2 needs %3 pixels, column %4 has %5")
+                                .arg(t).arg(r).arg(needed).arg(c).arg(m->colWidth(c) / 15);
+                break;
+            }
+        }
+    }
     return problems;
 }
 

@@ -2,6 +2,8 @@
 // (file.sql), the requested period (period.txt: "d|w|m from to", and "merged" on a second line
 // for a merged file) and the numbers the pages show (expected.txt). A new case is a new folder.
 // DUNMAR_WRITE_EXPECTED=1 writes the numbers found into expected.actual.txt beside each case.
+#include "model/Formats.h"
+#include "model/MainRowCells.h"
 #include "platform/Connection.h"
 #include "platform/MessageBox.h"
 #include "reports/PeriodReportBuild.h"
@@ -64,14 +66,20 @@ private slots:
     void cases_data()
     {
         QTest::addColumn<QString>("dir");
+        QTest::addColumn<QString>("locale");
         const auto names = QDir(kCases).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         QVERIFY(!names.isEmpty());
-        for (const QString& name : names)
-            QTest::newRow(qPrintable(name)) << kCases + QLatin1Char('/') + name;
+        // The pages write their dates day/month/year whatever the system's locale.
+        for (const QString& locale : {QStringLiteral("he_IL"), QStringLiteral("en_US")})
+            for (const QString& name : names)
+                QTest::newRow(qPrintable(name + QLatin1Char(' ') + locale)) << kCases + QLatin1Char('/') + name << locale;
     }
     void cases()
     {
         QFETCH(QString, dir);
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Hebrew, QLocale::Israel)); });
         testsupport::TestEnv env;
         testsupport::ScriptedResponder responder;
         const QString file = testsupport::buildCfxFromSql(env.data, readText(dir + QStringLiteral("/file.sql")));
@@ -97,12 +105,28 @@ private slots:
             actual += QStringLiteral("types\n") + periodHeaders(report->range, true).join(QStringLiteral(" | "))
                       + QLatin1Char('\n')
                       + rowsText(typePageRows(report->data, *report->types, mainTypeListPositions(report->data.types)));
+        // The isolate marks around dates show nothing: the texts are compared without them.
+        actual.remove(QChar(0x2066)).remove(QChar(0x2069));
         if (qEnvironmentVariableIntValue("DUNMAR_WRITE_EXPECTED")) {
             QFile out(dir + QStringLiteral("/expected.actual.txt"));
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(actual.toUtf8());
         }
         QCOMPARE(actual, readText(dir + QStringLiteral("/expected.txt")));
+
+        // Dates inside the right-to-left page keep their order: the title's range, the opening
+        // balance's date and the period headers are each one left-to-right isolate.
+        const QString range = maingrid::ltrText(maingrid::shortDateText(report->range.from) + QLatin1Char('-')
+                                                + maingrid::shortDateText(report->range.to));
+        QVERIFY2(kindReportHtml(report->data, report->kinds, {QStringLiteral("f"), QStringLiteral("x")}, 137)
+                     .contains(QStringLiteral(" לפי סיווגים ל: ") + range),
+                 qPrintable(range));
+        QVERIFY(kindPageRows(report->data, report->kinds)
+                    .first()
+                    .cells.first()
+                    .contains(maingrid::ltrText(maingrid::shortDateText(report->range.from.addDays(-1)))));
+        for (const QString& header : periodHeaders(report->range, true))
+            QVERIFY2(header.count(QChar(0x2066)) == (report->range.kind == PeriodKind::Month ? 0 : 1), qPrintable(header));
 
         // A fresh build of a plain file ends on the balance of every line up to its last day,
         // whatever rows start hidden.

@@ -211,7 +211,7 @@ private slots:
         QVERIFY(w->grid.isLoaded);
         QVERIFY(!w->grid.openDBisBusy);
         QVERIFY(w->frameButtons->isEnabled());
-        QCOMPARE(w->lblStatus->text(), QStringLiteral("מעדכן תצוגה..."));
+        QCOMPARE(w->lblStatus->text(), QStringLiteral("מוכן"));   // the last step's text is gone
     }
 
     // A line whose kind is not in the kind table: a message with the kind, and the line is gone.

@@ -210,6 +210,10 @@ void TstMenus::statusTextHasRoom()
     const int needed = l->fontMetrics().horizontalAdvance(text);
     QVERIFY2(l->contentsRect().width() >= needed,
              qPrintable(QStringLiteral("%1 of %2 pixels").arg(l->contentsRect().width()).arg(needed)));
+    // and its letters keep clear of the window's edges
+    const QRect inside(l->mapTo(f.w.get(), l->contentsRect().topLeft()), l->contentsRect().size());
+    QVERIFY2(inside.left() >= 4 && inside.right() <= f.w->width() - 5,
+             qPrintable(QStringLiteral("text from %1 to %2 in %3").arg(inside.left()).arg(inside.right()).arg(f.w->width())));
 }
 
 QTEST_MAIN(TstMenus)
