@@ -1,6 +1,7 @@
 #include "coordination/BankRows.h"
 
 #include "coordination/BankList.h"
+#include "coordination/BankText.h"
 #include "model/Money.h"
 #include "platform/Connection.h"
 
@@ -56,8 +57,8 @@ std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank)
                      bad = BadBankRow{a,
                                       row,
                                       storedText(r.value(QStringLiteral("date"))),
-                                      storedText(r.value(QStringLiteral("confirm"))),
-                                      storedText(r.value(QStringLiteral("description"))),
+                                      formatText(iBank, storedText(r.value(QStringLiteral("confirm")))),
+                                      formatText(iBank, storedText(r.value(QStringLiteral("description")))),
                                       problem};
                      return false;
                  });

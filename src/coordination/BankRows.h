@@ -28,8 +28,8 @@ struct BankRow {
 struct BadBankRow {
     QString accountNum;   // trimmed
     int row = 0;          // its place among the account's rows, in the bank's order, from 1
-    QString date;         // the stored texts, for the message
-    QString confirm;
+    QString date;         // as stored
+    QString confirm;      // as the bank grid would show them
     QString description;
     QString problem;      // what is wrong with it, in Hebrew
 };
