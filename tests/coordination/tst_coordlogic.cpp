@@ -188,31 +188,34 @@ void tst_coordlogic::badRowsAreFound_data()
 {
     QTest::addColumn<QString>("row");      // the values after the account
     QTest::addColumn<QString>("problem");  // empty: the file is sound
-    QTest::newRow("sound") << "'2024-01-03', 1, 20, '5', 'r', 1, 0, 5" << QString();
-    QTest::newRow("a date with a time") << "'2024-01-03 00:00:00', 1, 20, '5', 'r', 1, 0, 5" << QString();
+    QTest::addColumn<int>("place");        // among account 55's rows in leumi's order (by date)
+    QTest::newRow("sound") << "'2024-01-03', 1, 20, '5', 'r', 1, 0, 5" << QString() << 0;
+    QTest::newRow("a date with a time") << "'2024-01-03 00:00:00', 1, 20, '5', 'r', 1, 0, 5" << QString()
+                                        << 0;
     QTest::newRow("amount as text holding a number") << "'2024-01-03', 1, 20, '5', 'r', '1.5', 0, 5"
-                                                     << QString();
-    QTest::newRow("no date") << "NULL, 1, 20, '5', 'r', 1, 0, 5" << QStringLiteral("התאריך שלה אינו תאריך");
+                                                     << QString() << 0;
+    QTest::newRow("no date") << "NULL, 1, 20, '5', 'r', 1, 0, 5" << QStringLiteral("התאריך שלה אינו תאריך")
+                             << 1;
     QTest::newRow("a date that is no day") << "'2024-02-30', 1, 20, '5', 'r', 1, 0, 5"
-                                           << QStringLiteral("התאריך שלה אינו תאריך");
+                                           << QStringLiteral("התאריך שלה אינו תאריך") << 4;
     QTest::newRow("a date as shown, not as stored") << "'03/01/2024', 1, 20, '5', 'r', 1, 0, 5"
-                                                    << QStringLiteral("התאריך שלה אינו תאריך");
+                                                    << QStringLiteral("התאריך שלה אינו תאריך") << 1;
     QTest::newRow("income NULL") << "'2024-01-03', 1, 20, '5', 'r', NULL, 0, 5"
-                                 << QStringLiteral("ההכנסה שלה חסרה או אינה מספר");
+                                 << QStringLiteral("ההכנסה שלה חסרה או אינה מספר") << 4;
     QTest::newRow("expense as text") << "'2024-01-03', 1, 20, '5', 'r', 0, 'abc', 5"
-                                     << QStringLiteral("ההוצאה שלה חסרה או אינה מספר");
+                                     << QStringLiteral("ההוצאה שלה חסרה או אינה מספר") << 4;
     QTest::newRow("balance NULL") << "'2024-01-03', 1, 20, '5', 'r', 1, 0, NULL"
-                                  << QStringLiteral("היתרה שלה חסרה או אינה מספר");
+                                  << QStringLiteral("היתרה שלה חסרה או אינה מספר") << 4;
 }
 
 void tst_coordlogic::badRowsAreFound()
 {
     QFETCH(QString, row);
     QFETCH(QString, problem);
+    QFETCH(int, place);
     QTemporaryDir dir;
     platform::Connection c;
     c.open(bankFile(dir, QStringLiteral("leumiOsh")));
-    // Account 55 has three sound rows; the new one is its last in leumi's order (the latest date).
     c.execute(QStringLiteral("INSERT INTO leumiOsh VALUES (' 55', %1)").arg(row));
     // A bad row of another account, after 55 in the order of the accounts, is not the first.
     c.execute(QStringLiteral("INSERT INTO leumiOsh VALUES ('99', NULL, 1, 30, NULL, 'z', 1, 0, 1)"));
@@ -223,10 +226,11 @@ void tst_coordlogic::badRowsAreFound()
         return;
     }
     QCOMPARE(bad->accountNum, QStringLiteral("55"));
-    QCOMPARE(bad->row, 4);
+    QCOMPARE(bad->row, place);
     QCOMPARE(bad->problem, problem);
     const QString message = badBankRowMessage(*bad);
-    QVERIFY2(message.contains(QStringLiteral("שורה 4 של חשבון 55")), qPrintable(message));
+    const QString where = QStringLiteral("שורה ") + QString::number(place) + QStringLiteral(" של חשבון 55");
+    QVERIFY2(message.contains(where), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("אסמכתא \"5\"")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("לא נעשה שינוי בקובץ")), qPrintable(message));
 }
