@@ -60,6 +60,20 @@ QStringList copyWaitsForGo(const CoordRun& run)
             QStringLiteral("click cmdOK")};
 }
 
+// Both grids as shown, to main<n>.txt and bank<n>.txt.
+QStringList dumpGrids(const CoordRun& run, int n)
+{
+    return {QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main%1.txt").arg(n)),
+            QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank%1.txt").arg(n))};
+}
+
+// A new target date through its dialog, the warning about cancelled links answered OK.
+QStringList moveTargetDate(const QString& shown)
+{
+    return {QStringLiteral("click cmdSetTargetDate"), QStringLiteral("key Ctrl+A"),
+            QStringLiteral("type ") + shown, QStringLiteral("answer ok"), QStringLiteral("click cmdOK")};
+}
+
 void checkNoScriptFailure(const CoordRun& run)
 {
     const QString messages = run.messages();
@@ -88,16 +102,13 @@ void tst_coordwork_e2e::linksAreMadeAndCancelled()
       << link({QStringLiteral("ציוד משולב")},
               {QStringLiteral("ציוד א"), QStringLiteral("ציוד ב"), QStringLiteral("ציוד ג")})
       << link({QStringLiteral("עמלת בנק")}, {QStringLiteral("עמלה")})
-      << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main1.txt"))
-      << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank1.txt"))
+      << dumpGrids(run, 1)
       // The second of three links, cancelled from its line.
       << QStringLiteral("answer yes") << QStringLiteral("mark msfgMain ציוד משולב")
-      << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main2.txt"))
-      << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank2.txt"))
+      << dumpGrids(run, 2)
       // The former third link, now the second, cancelled from its bank row.
       << QStringLiteral("answer yes") << QStringLiteral("mark msfgBank עמלה")
-      << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main3.txt"))
-      << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank3.txt"))
+      << dumpGrids(run, 3)
       << QStringLiteral("answer no");
     run.start(a, QStringLiteral("ok"), true);
     QVERIFY(run.waitForFile(QStringLiteral("bank3.txt")));
@@ -247,11 +258,7 @@ void tst_coordwork_e2e::targetDateRefusesAndCancelsLaterLinks()
       << QStringLiteral("click cmdOK")
       << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank1.txt"))
       // Again, with OK: one warning for both links after the new date.
-      << QStringLiteral("click cmdSetTargetDate")
-      << QStringLiteral("key Ctrl+A") << QStringLiteral("type 06/03/2024") << QStringLiteral("answer ok")
-      << QStringLiteral("click cmdOK")
-      << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main2.txt"))
-      << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank2.txt"))
+      << moveTargetDate(QStringLiteral("06/03/2024")) << dumpGrids(run, 2)
       << QStringLiteral("answer no");
     run.start(a);
     QVERIFY(run.finished());
@@ -283,14 +290,9 @@ void tst_coordwork_e2e::rowsOfCancelledLinksAreShownAtOnce()
     QStringList a{QStringLiteral("click cmdBankCoordination"), QStringLiteral("focus cmdExitCoordination")};
     a << link({QStringLiteral("תקבול")}, {QStringLiteral("העברה")})
       << link({QStringLiteral("ציוד משולב")}, {QStringLiteral("ציוד א")})
-      << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main1.txt"))
-      << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank1.txt"))
+      << dumpGrids(run, 1)
       // The new target date cancels the link of 07/03.
-      << QStringLiteral("click cmdSetTargetDate")
-      << QStringLiteral("key Ctrl+A") << QStringLiteral("type 06/03/2024") << QStringLiteral("answer ok")
-      << QStringLiteral("click cmdOK")
-      << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main2.txt"))
-      << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank2.txt"))
+      << moveTargetDate(QStringLiteral("06/03/2024")) << dumpGrids(run, 2)
       << QStringLiteral("answer no");
     run.start(a);
     QVERIFY(run.finished());
