@@ -293,15 +293,15 @@ void tst_coordlogic::compareAtReset_data()
     QTest::newRow("25.40 higher at the bank") << rows << 94.6 << int(bcrBalancesDiffer) << 3 << 25.4;
     // Compared in whole agorot: 119.9899999 is 119.99, one agora below the bank.
     QTest::newRow("0.0100001 apart is one agora") << rows << 119.9899999 << int(bcrMatchNewRows) << 3
-                                                  << 0.0;
+                                                  << 0.01;
     QTest::newRow("two agorot apart differs") << rows << 119.98 << int(bcrBalancesDiffer) << 3 << 0.02;
     // One agora agrees and two differ whatever the size of the balance.
     const QVector<DatedBalance> large{{d("2024-03-05"), 8700.01}, {d("2024-03-07"), 50}};
-    QTest::newRow("8,700.01 against 8,700.00") << large << 8700.00 << int(bcrMatchNewRows) << 1 << 0.0;
+    QTest::newRow("8,700.01 against 8,700.00") << large << 8700.00 << int(bcrMatchNewRows) << 1 << 0.01;
     QTest::newRow("8,700.01 against 8,699.99") << large << 8699.99 << int(bcrBalancesDiffer) << 1
                                                << 0.02;
     const QVector<DatedBalance> small{{d("2024-03-05"), 1000.01}, {d("2024-03-07"), 50}};
-    QTest::newRow("1,000.01 against 1,000.00") << small << 1000.00 << int(bcrMatchNewRows) << 1 << 0.0;
+    QTest::newRow("1,000.01 against 1,000.00") << small << 1000.00 << int(bcrMatchNewRows) << 1 << 0.01;
     QTest::newRow("agree, nothing later") << rows.mid(0, 3) << 120.0 << int(bcrMatchNoNewRows) << 3
                                           << 0.0;
     QTest::newRow("all rows later") << rows.mid(3) << 120.0 << int(bcrNoBankRowAtReset) << -1 << 0.0;
