@@ -1,12 +1,14 @@
 #include "coordination/BalanceCheck.h"
 
-#include <cmath>
+#include "model/Money.h"
+
+#include <cstdlib>
 
 namespace coordination {
 
 bool balancesAgree(double a, double b)
 {
-    return std::fabs(a - b) <= 0.01;
+    return std::llabs(maingrid::toAgorot(a) - maingrid::toAgorot(b)) <= 1;
 }
 
 ResetComparison compareAtReset(const QVector<DatedBalance>& bankRows, const QDate& ipusDate,
@@ -29,8 +31,9 @@ ResetComparison compareAtReset(const QVector<DatedBalance>& bankRows, const QDat
         c.result = bcrDatesDontMatch;
         return c;
     }
-    c.balanceDiff = compared.balance - mainBalance;
-    if (std::fabs(c.balanceDiff) > 0.01)
+    c.balanceDiff = maingrid::fromAgorot(maingrid::toAgorot(compared.balance)
+                                         - maingrid::toAgorot(mainBalance));
+    if (!balancesAgree(compared.balance, mainBalance))
         c.result = bcrBalancesDiffer;
     else
         c.result = lastRow == bankRows.size() ? bcrMatchNoNewRows : bcrMatchNewRows;

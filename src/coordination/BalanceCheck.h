@@ -24,10 +24,10 @@ struct DatedBalance {
 struct ResetComparison {
     BalanceCheckResult result = bcrNotSet;
     int comparedBankRow = -1;   // grid row (from 1) of the compared bank row; -1 when none
-    double balanceDiff = 0;     // bank balance minus cash-flow balance
+    double balanceDiff = 0;     // bank balance minus cash-flow balance, in whole agorot
 };
 
-// Balances agree when they differ by at most 0.01.
+// Balances agree when their amounts in whole agorot differ by at most one agora.
 bool balancesAgree(double a, double b);
 
 // Compares the bank rows (in grid order) with the cash-flow balance at the reset date.

@@ -1,5 +1,7 @@
 // The bank grid: the account's rows beside the cash-flow lines, white up to the target date and
 // grey after it, every balance cell yellow.
+#include "coordination/BankList.h"
+#include "coordination/BankText.h"
 #include "coordination/Coordination.h"
 #include "model/Formats.h"
 #include "model/GridSetup.h"
@@ -24,9 +26,16 @@ constexpr int kHeadingColor = rgb(128, 128, 192);
 constexpr int kCoordinatedColor = rgb(220, 255, 220);
 } // namespace
 
-void Coordination::fillBankGrid(const QVector<BankRow>& rows)
+void Coordination::fillBankGrid(const QVector<BankRow>& readRows)
 {
     globals::TracedProc p(QStringLiteral("fillBankGrid"));
+    // The texts as shown: the rows are matched and lines are made from them as the user sees them.
+    QVector<BankRow> rows = readRows;
+    const int bank = w.isDemoBank ? kDemoBank : w.iBank;
+    for (BankRow& row : rows) {
+        row.confirm = formatText(bank, row.confirm);
+        row.description = formatText(bank, row.description);
+    }
     platform::FlexGrid* b = w.msfgBank;
     b->setRedraw(false);
     b->setRows(1);

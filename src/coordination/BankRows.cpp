@@ -1,6 +1,8 @@
 #include "coordination/BankRows.h"
 
 #include "coordination/BankList.h"
+#include "coordination/BankText.h"
+#include "model/Money.h"
 #include "platform/Connection.h"
 
 namespace coordination {
@@ -15,7 +17,66 @@ QString checkedTable(int iBank)
     return table;
 }
 
+QString storedText(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// What keeps the intake from taking the row; empty when nothing does. Fields: date, in, out,
+// balance.
+QString rowProblem(const platform::Row& r)
+{
+    if (!platform::storedDate(r.value(QStringLiteral("date"))).isValid())
+        return QStringLiteral("התאריך שלה אינו תאריך");
+    const std::pair<const char*, const char16_t*> amounts[] = {
+        {"in", u"ההכנסה"}, {"out", u"ההוצאה"}, {"balance", u"היתרה"}};
+    for (const auto& [field, name] : amounts)
+        if (!platform::storedNumber(r.value(QString::fromLatin1(field))))
+            return QString::fromUtf16(name) + QStringLiteral(" שלה חסרה או אינה מספר");
+    return {};
+}
+
 } // namespace
+
+std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank)
+{
+    std::optional<BadBankRow> bad;
+    QString account;
+    int row = 0;
+    bank.forEach(QStringLiteral("SELECT trim(accountNum) AS account, date, confirm, description, "
+                                "\"in\", \"out\", balance FROM ")
+                     + checkedTable(iBank) + QStringLiteral(" ORDER BY trim(accountNum), ")
+                     + bankRowOrder(iBank),
+                 {}, [&](const platform::Row& r) {
+                     const QString a = storedText(r.value(QStringLiteral("account")));
+                     row = a == account ? row + 1 : 1;
+                     account = a;
+                     const QString problem = rowProblem(r);
+                     if (problem.isEmpty())
+                         return true;
+                     bad = BadBankRow{a,
+                                      row,
+                                      storedText(r.value(QStringLiteral("date"))),
+                                      formatText(iBank, storedText(r.value(QStringLiteral("confirm")))),
+                                      formatText(iBank, storedText(r.value(QStringLiteral("description")))),
+                                      problem};
+                     return false;
+                 });
+    return bad;
+}
+
+QString badBankRowMessage(const BadBankRow& bad)
+{
+    QString where = QStringLiteral("שורה ") + QString::number(bad.row) + QStringLiteral(" של חשבון ")
+                    + bad.accountNum + QStringLiteral(" (תאריך \"") + bad.date + QLatin1Char('"');
+    if (!bad.confirm.trimmed().isEmpty())
+        where += QStringLiteral(", אסמכתא \"") + bad.confirm.trimmed() + QLatin1Char('"');
+    if (!bad.description.trimmed().isEmpty())
+        where += QStringLiteral(", \"") + bad.description.trimmed() + QLatin1Char('"');
+    where += QLatin1Char(')');
+    return QStringLiteral("נתוני הבנק שהתקבלו פגומים ולכן לא נקלטו: ") + where + QStringLiteral(" - ")
+           + bad.problem + QStringLiteral(".\nלא נעשה שינוי בקובץ.");
+}
 
 QStringList readAccounts(platform::Connection& bank, int iBank)
 {
@@ -41,9 +102,13 @@ QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QS
         b.date = platform::storedDate(r.at(1));
         b.confirm = r.at(2).isNull() ? QString() : r.at(2).toString();
         b.description = r.at(3).isNull() ? QString() : r.at(3).toString();
-        b.in = platform::storedNumber(r.at(4)).value_or(0);
-        b.out = platform::storedNumber(r.at(5)).value_or(0);
-        b.balance = platform::storedNumber(r.at(6)).value_or(0);
+        const auto amount = [&r](int field) {
+            return maingrid::fromAgorot(
+                maingrid::toAgorot(platform::storedNumber(r.at(field)).value_or(0)));
+        };
+        b.in = amount(4);
+        b.out = amount(5);
+        b.balance = amount(6);
         rows << b;
         return true;
     });

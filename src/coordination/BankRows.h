@@ -24,9 +24,25 @@ struct BankRow {
     double balance = 0;
 };
 
+// A row the intake cannot take: its date is not a date, or an amount is missing or not a number.
+struct BadBankRow {
+    QString accountNum;   // trimmed
+    int row = 0;          // its place among the account's rows, in the bank's order, from 1
+    QString date;         // as stored
+    QString confirm;      // as the bank grid would show them
+    QString description;
+    QString problem;      // what is wrong with it, in Hebrew
+};
+// The first row of the bank's table that the intake cannot take (accounts in the order of their
+// trimmed numbers, each account's rows in the bank's order); none when every row is sound.
+std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank);
+// The user's message for a bank-data file refused because of that row.
+QString badBankRowMessage(const BadBankRow& bad);
+
 // The distinct account numbers of the bank's table, in the order read.
 QStringList readAccounts(platform::Connection& bank, int iBank);
-// The rows of the account (compared trimmed) in the bank's row order.
+// The rows of the account (compared trimmed) in the bank's row order, amounts rounded to the
+// agora (halves to the even neighbour).
 QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QString& account);
 // The number under which the bank now lists an account whose old number is `account` (the first
 // row of `main` whose trimmed description equals it), trimmed; none when there is no such row or

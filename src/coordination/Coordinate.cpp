@@ -183,7 +183,7 @@ void Coordination::cmdCoordinate_Click()
                 refuse(refusal);
                 break;
             }
-            setInOutAndDate(i, double(toAgorot(in)) / 100.0, double(toAgorot(out)) / 100.0,
+            setInOutAndDate(i, fromAgorot(toAgorot(in)), fromAgorot(toAgorot(out)),
                             coordinationDate);
             addLink();
             paintLinked();
@@ -225,7 +225,7 @@ void Coordination::cmdCoordinate_Click()
             platform::Connection& cn = *w.state.cn;
             {
                 platform::Connection::Transaction t(cn);
-                const double amount = double(d > 0 ? d : -d) / 100.0;
+                const double amount = fromAgorot(d > 0 ? d : -d);
                 cn.execute(QStringLiteral("INSERT INTO tempDunmar (detail, \"in\", \"out\", date, kind, "
                                           "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, 'coord0')"),
                            {kBalancingDetail, d > 0 ? amount : 0.0, d > 0 ? 0.0 : amount,

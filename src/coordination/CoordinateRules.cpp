@@ -33,11 +33,6 @@ QString coordinateRefusal(CoordinateCase c, int b)
     }
 }
 
-qint64 toAgorot(double amount)
-{
-    return std::llround(amount * 100.0);
-}
-
 qint64 manyToOneDifference(double bankIn, double bankOut, qint64 linesIn, qint64 linesOut)
 {
     return (toAgorot(bankIn) - linesIn) - (toAgorot(bankOut) - linesOut);

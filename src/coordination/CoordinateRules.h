@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/Money.h"
+
 namespace coordination {
 
 // ---- the coordinate command: m marked lines against b marked bank rows
@@ -16,7 +18,7 @@ QString coordinateRefusal(CoordinateCase c, int markedBankRows);
 
 // Amounts in whole agorot, as the grids show them: the sums of shown amounts carry no
 // floating-point error.
-qint64 toAgorot(double amount);
+using maingrid::toAgorot;
 // The many-to-one difference d = (bank income - income sum) - (bank expense - expense sum), in
 // agorot.
 qint64 manyToOneDifference(double bankIn, double bankOut, qint64 linesInAgorot,

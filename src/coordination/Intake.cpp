@@ -177,6 +177,16 @@ void Coordination::processDownloadedData()
     try {
         w.connections.openCnNew(w.iBank);
         platform::Connection& bankDb = *w.cnNew;
+        // Rows without a date or with amounts that are no numbers would be shown and linked as
+        // empty dates and zeros: the whole file is refused before anything is bound or written.
+        if (const auto bad = firstBadRow(bankDb, bank)) {
+            p.log(QStringLiteral("bank row refused: account ") + bad->accountNum + QStringLiteral(", row ")
+                  + QString::number(bad->row));
+            platform::msgBox(badBankRowMessage(*bad), platform::MsgButtons::OK,
+                             platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), false, &w);
+            abandonIntake();
+            return;
+        }
         const QStringList accounts = distinctAccounts(readAccounts(bankDb, bank));
         if (w.state.selectedAccount.trimmed() == kNone || w.state.selectedAccount.trimmed().isEmpty()) {
             QString chosen;

@@ -185,6 +185,8 @@ void Coordination::cancelRowLink(int linkIndex)
                                                       {id}).has_value();
             if (inDunmar) {
                 revertRow(id);
+                // No longer coordinated: shown again even while the coordinated rows are hidden.
+                w.msfgMain->setRowHeight(i + 1, rowHeightTwips);
             } else {
                 // A line this coordination made (a balancing line): it goes.
                 w.msfgMain->setRowHeight(i + 1, 0);
@@ -198,8 +200,11 @@ void Coordination::cancelRowLink(int linkIndex)
     }
     {
         FlagScope bank(g.suspendBankRedraw);
-        for (int r : link.bankRows)
+        for (int r : link.bankRows) {
             toggleBankRow(r, true);
+            if (r >= 1 && r < w.msfgBank->rows())
+                w.msfgBank->setRowHeight(r, rowHeightTwips);
+        }
     }
     if (refreshMainSummaryLabelsProc)
         refreshMainSummaryLabelsProc();

@@ -7,6 +7,7 @@
 #include "model/Formats.h"
 #include "model/GridSetup.h"
 #include "model/MainRowCells.h"
+#include "model/Money.h"
 #include "model/Trace.h"
 #include "platform/BusyCursor.h"
 #include "platform/FlexGrid.h"
@@ -51,7 +52,7 @@ constexpr int kLastShownCol = colOut;
 
 qint64 centsOf(const QString& amountText)
 {
-    return std::llround(sumFromText(amountText) * 100.0);
+    return toAgorot(sumFromText(amountText));
 }
 
 MatchRow rowOf(const platform::FlexGrid& g, int r, const QDate& date)

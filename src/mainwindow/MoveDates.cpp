@@ -108,6 +108,18 @@ bool MoveDates::shiftLines(int months)
 
 void MoveDates::shiftDemoBank(int months)
 {
+    // The demonstration bank is opened for this shift only: afterwards the file's own binding
+    // decides again which bank data a coordination reads and whether it is deleted at exit.
+    struct RestoreBankData {
+        frmMain& w;
+        bool isDemoBank;
+        QString cnNewPath;
+        ~RestoreBankData()
+        {
+            w.isDemoBank = isDemoBank;
+            w.cnNewPath = cnNewPath;
+        }
+    } restore{w, w.isDemoBank, w.cnNewPath};
     w.isDemoBank = true;
     if (!QFile::exists(w.connections.bankDataPath(98)))
         return;   // no demonstration bank here: the lines have moved, nothing more to do

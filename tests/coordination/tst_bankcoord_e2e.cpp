@@ -33,6 +33,9 @@ private slots:
     void newFileRemedyWithoutBankRowsChangesNothing();
     void failedDownloadLeadsToVisualCoordination_data();
     void failedDownloadLeadsToVisualCoordination();
+    void badBankRowsAreRefusedAtIntake_data();
+    void badBankRowsAreRefusedAtIntake();
+    void bankAmountsAreTakenInWholeAgorot();
 };
 
 void tst_bankcoord_e2e::agreeingBalancesOpenTheCoordinationScreen()
@@ -247,6 +250,107 @@ void tst_bankcoord_e2e::failedDownloadLeadsToVisualCoordination()
     QVERIFY(!messages.contains(QStringLiteral("\tsound\t")));
     QCOMPARE(run.read(QStringLiteral("button.txt")), QStringLiteral("יציאה"));
     QCOMPARE(run.read(QStringLiteral("after.txt")), QStringLiteral("התאמת בנק"));
+}
+
+namespace {
+// Everything of the cash-flow file a coordination could change: its lines, its settings and
+// whether a working copy was made.
+QString fileContents(const QString& cfx)
+{
+    platform::Connection c;
+    c.open(cfx);
+    return c.scalar(QStringLiteral("SELECT group_concat(id || '|' || kind || '|' || date || '|' || "
+                                   "detail || '|' || quote(\"in\") || '|' || quote(out) || '|' || zee, ';') "
+                                   "FROM (SELECT * FROM dunmar ORDER BY id)")).toString()
+           + QLatin1Char('#')
+           + c.scalar(QStringLiteral("SELECT quote(iBank) || '|' || quote(AccountNum) FROM Defaults")).toString()
+           + QLatin1Char('#') + QString::number(c.tableExists(QStringLiteral("tempDunmar")));
+}
+} // namespace
+
+void tst_bankcoord_e2e::badBankRowsAreRefusedAtIntake_data()
+{
+    QTest::addColumn<QString>("bankSql");
+    QTest::addColumn<QString>("message");
+    // leumi's order: by date as stored, later transactions of a day first.
+    QTest::newRow("a date that is not a date")
+        << QStringLiteral("UPDATE leumiOsh SET date='03/03/2024' WHERE transactionID=3;")
+        << QStringLiteral("שורה 1 של חשבון 12-345 (תאריך \"03/03/2024\", \"משכורות\") - התאריך שלה אינו תאריך.");
+    QTest::newRow("no expense")
+        << QStringLiteral("UPDATE leumiOsh SET \"out\"=NULL WHERE transactionID=5;")
+        << QStringLiteral("שורה 5 של חשבון 12-345 (תאריך \"2024-03-08\", אסמכתא \"7700\", \"עמלה\") - "
+                          "ההוצאה שלה חסרה או אינה מספר.");
+    QTest::newRow("a balance that is text")
+        << QStringLiteral("UPDATE leumiOsh SET balance='1,2OO' WHERE transactionID=4;")
+        << QStringLiteral("שורה 4 של חשבון 12-345 (תאריך \"2024-03-05\", אסמכתא \"1002\", \"ייעוץ\") - "
+                          "היתרה שלה חסרה או אינה מספר.");
+    QTest::newRow("a bad row of another account")
+        << QStringLiteral("UPDATE leumiOsh SET \"in\"='abc' WHERE transactionID=7;")
+        << QStringLiteral("שורה 1 של חשבון 99-999 (תאריך \"2024-03-02\", אסמכתא \"1\", \"חשבון אחר\") - "
+                          "ההכנסה שלה חסרה או אינה מספר.");
+}
+
+void tst_bankcoord_e2e::badBankRowsAreRefusedAtIntake()
+{
+    QFETCH(QString, bankSql);
+    QFETCH(QString, message);
+    CoordRun run(QLatin1Char('\n') + bankSql + QLatin1Char('\n'));
+    const QString before = fileContents(run.cfx);
+    run.start({QStringLiteral("click cmdBankCoordination"),
+               // Back on the full screen, whose report buttons the split screen hides.
+               QStringLiteral("property cmdMonthReport text דוח חודשי"),
+               QStringLiteral("text cmdBankCoordination ") + run.path(QStringLiteral("button.txt")),
+               QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt"))});
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+    QVERIFY2(messages.contains(QStringLiteral("נתוני הבנק שהתקבלו פגומים ולכן לא נקלטו: ") + message),
+             qPrintable(messages));
+    QVERIFY2(messages.contains(QStringLiteral("לא נעשה שינוי בקובץ")), qPrintable(messages));
+    // No balance check, no coordination screen.
+    QVERIFY(!messages.contains(QStringLiteral("\tsound\t")));
+    QCOMPARE(run.read(QStringLiteral("button.txt")), QStringLiteral("התאמת בנק"));
+    QCOMPARE(fileContents(run.cfx), before);
+}
+
+void tst_bankcoord_e2e::bankAmountsAreTakenInWholeAgorot()
+{
+    // The bank's amounts carry parts of an agora; the balances agree at the reset line once
+    // rounded, and a line linked 1:1 with a bank row takes the row's amount in whole agorot.
+    CoordRun run(QStringLiteral(R"(
+UPDATE leumiOsh SET balance=1200.004 WHERE transactionID=4;
+INSERT INTO leumiOsh VALUES ('12-345', '2024-03-06', 0, 10, '8801', 'ציוד', 0, 700.004, 499.996);
+)"),
+                 QStringLiteral(R"(
+INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi) VALUES
+    ('-3', '2024-03-06', ' ', 'ספק ציוד מרץ', 0, 690, 2, ' ', 'ללא צבע', 0, 0);
+)"));
+    run.start({QStringLiteral("click cmdBankCoordination"),
+               QStringLiteral("focus cmdExitCoordination"),
+               QStringLiteral("click chkShowCoordinatedRows"),
+               QStringLiteral("mark msfgMain ספק ציוד מרץ"),
+               QStringLiteral("mark msfgBank ציוד"),
+               QStringLiteral("click cmdCoordinate"),
+               QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank.txt")),
+               QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main.txt")),
+               QStringLiteral("answer no")},
+              QStringLiteral("ok"), true);
+    QVERIFY(run.waitForFile(QStringLiteral("main.txt")));
+    {
+        platform::Connection c;
+        c.open(run.cfx);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT quote(out) || '/' || date FROM tempDunmar WHERE detail=?"),
+                          {QStringLiteral("ספק ציוד מרץ")}).toString(),
+                 QStringLiteral("700.0/2024-03-06"));
+    }
+    run.release();
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+    const QList<QStringList> bank = run.grid(QStringLiteral("bank.txt"));
+    QCOMPARE(rowOf(bank, QStringLiteral("ציוד")).value(cOut), QStringLiteral("700.00"));
+    QCOMPARE(rowOf(bank, QStringLiteral("ציוד")).value(cBalance), QStringLiteral("500.00"));
+    QVERIFY(coordinated(run.grid(QStringLiteral("main.txt")), QStringLiteral("ספק ציוד מרץ")));
 }
 
 QTEST_MAIN(tst_bankcoord_e2e)

@@ -4,6 +4,8 @@
 #include "coordination/BalanceCheck.h"
 #include "coordination/BankList.h"
 #include "coordination/BankRows.h"
+#include "coordination/BankText.h"
+#include "model/Money.h"
 #include "model/DateShift.h"
 #include "coordination/DownloadDays.h"
 #include "platform/Connection.h"
@@ -53,6 +55,14 @@ private slots:
     void bankRowOrder();
     void accountNumbersStayText();
     void renamedAccountFollowsMain();
+    void amountsAreReadInWholeAgorot_data();
+    void amountsAreReadInWholeAgorot();
+    void badRowsAreFound_data();
+    void badRowsAreFound();
+    void splitStr_data();
+    void splitStr();
+    void formatTextPerBank_data();
+    void formatTextPerBank();
     void compareAtReset_data();
     void compareAtReset();
     void walkToPreviousDay_data();
@@ -142,6 +152,132 @@ void tst_coordlogic::renamedAccountFollowsMain()
     QCOMPARE(renamedAccount(c, QStringLiteral("66")), std::nullopt);
 }
 
+void tst_coordlogic::amountsAreReadInWholeAgorot_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<double>("read");
+    QTest::addColumn<qint64>("agorot");
+    QTest::newRow("below half an agora") << "700.004" << 700.0 << qint64(70000);
+    QTest::newRow("above half an agora") << "700.006" << 700.01 << qint64(70001);
+    QTest::newRow("a half, to the even agora below") << "0.125" << 0.12 << qint64(12);
+    QTest::newRow("a half, to the even agora above") << "0.375" << 0.38 << qint64(38);
+    QTest::newRow("negative") << "-2300.004" << -2300.0 << qint64(-230000);
+    QTest::newRow("stored as text") << "'12.345'" << 12.34 << qint64(1234);
+}
+
+void tst_coordlogic::amountsAreReadInWholeAgorot()
+{
+    QFETCH(QString, stored);
+    QFETCH(double, read);
+    QFETCH(qint64, agorot);
+    QTemporaryDir dir;
+    platform::Connection c;
+    c.open(bankFile(dir, QStringLiteral("poalimOsh")));
+    c.execute(QStringLiteral("INSERT INTO poalimOsh VALUES ('88', '2024-01-03', 1, 20, NULL, 'r', %1, %1, %1)")
+                  .arg(stored));
+    const QVector<BankRow> rows = readAccountRows(c, 0, QStringLiteral("88"));
+    QCOMPARE(rows.size(), 1);
+    for (double v : {rows[0].in, rows[0].out, rows[0].balance}) {
+        QCOMPARE(v, read);
+        QCOMPARE(maingrid::toAgorot(v), agorot);
+    }
+    QCOMPARE(maingrid::fromAgorot(agorot), read);
+}
+
+void tst_coordlogic::badRowsAreFound_data()
+{
+    QTest::addColumn<QString>("row");      // the values after the account
+    QTest::addColumn<QString>("problem");  // empty: the file is sound
+    QTest::addColumn<int>("place");        // among account 55's rows in leumi's order (by date)
+    QTest::newRow("sound") << "'2024-01-03', 1, 20, '5', 'r', 1, 0, 5" << QString() << 0;
+    QTest::newRow("a date with a time") << "'2024-01-03 00:00:00', 1, 20, '5', 'r', 1, 0, 5" << QString()
+                                        << 0;
+    QTest::newRow("amount as text holding a number") << "'2024-01-03', 1, 20, '5', 'r', '1.5', 0, 5"
+                                                     << QString() << 0;
+    QTest::newRow("no date") << "NULL, 1, 20, '5', 'r', 1, 0, 5" << QStringLiteral("התאריך שלה אינו תאריך")
+                             << 1;
+    QTest::newRow("a date that is no day") << "'2024-02-30', 1, 20, '5', 'r', 1, 0, 5"
+                                           << QStringLiteral("התאריך שלה אינו תאריך") << 4;
+    QTest::newRow("a date as shown, not as stored") << "'03/01/2024', 1, 20, '5', 'r', 1, 0, 5"
+                                                    << QStringLiteral("התאריך שלה אינו תאריך") << 1;
+    QTest::newRow("income NULL") << "'2024-01-03', 1, 20, '5', 'r', NULL, 0, 5"
+                                 << QStringLiteral("ההכנסה שלה חסרה או אינה מספר") << 4;
+    QTest::newRow("expense as text") << "'2024-01-03', 1, 20, '5', 'r', 0, 'abc', 5"
+                                     << QStringLiteral("ההוצאה שלה חסרה או אינה מספר") << 4;
+    QTest::newRow("balance NULL") << "'2024-01-03', 1, 20, '5', 'r', 1, 0, NULL"
+                                  << QStringLiteral("היתרה שלה חסרה או אינה מספר") << 4;
+}
+
+void tst_coordlogic::badRowsAreFound()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, problem);
+    QFETCH(int, place);
+    QTemporaryDir dir;
+    platform::Connection c;
+    c.open(bankFile(dir, QStringLiteral("leumiOsh")));
+    c.execute(QStringLiteral("INSERT INTO leumiOsh VALUES (' 55', %1)").arg(row));
+    // A bad row of another account, after 55 in the order of the accounts, is not the first.
+    c.execute(QStringLiteral("INSERT INTO leumiOsh VALUES ('99', NULL, 1, 30, NULL, 'z', 1, 0, 1)"));
+    const auto bad = firstBadRow(c, 1);
+    QVERIFY(bad);
+    if (problem.isEmpty()) {
+        QCOMPARE(bad->accountNum, QStringLiteral("99"));
+        return;
+    }
+    QCOMPARE(bad->accountNum, QStringLiteral("55"));
+    QCOMPARE(bad->row, place);
+    QCOMPARE(bad->problem, problem);
+    const QString message = badBankRowMessage(*bad);
+    const QString where = QStringLiteral("שורה ") + QString::number(place) + QStringLiteral(" של חשבון 55");
+    QVERIFY2(message.contains(where), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("אסמכתא \"5\"")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("לא נעשה שינוי בקובץ")), qPrintable(message));
+}
+
+void tst_coordlogic::splitStr_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("letters, a blank, digits") << "abc 123" << "123 abc";
+    QTest::newRow("a Hebrew word, a blank, digits") << "שכר 12" << "12 שכר";
+    QTest::newRow("two Hebrew words") << "מאוחרת הפקדה" << "הפקדה מאוחרת";
+    QTest::newRow("one number run in parentheses") << "(1)" << ")1(";
+    QTest::newRow("a reference with trailing blanks") << "12    " << "    12";
+    QTest::newRow("direction marks only") << QStringLiteral("\u200F\u200E") << QString();
+    QTest::newRow("direction marks dropped") << QStringLiteral("12\u200Fאב") << "אב12";
+}
+
+void tst_coordlogic::splitStr()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(coordination::splitStr(text), shown);
+}
+
+void tst_coordlogic::formatTextPerBank_data()
+{
+    QTest::addColumn<int>("iBank");
+    QTest::addColumn<bool>("rearranged");
+    for (int bank = 0; bank < kBankCount; ++bank) {
+        const QString code = bankCode(bank);
+        QTest::newRow(qPrintable(code)) << bank
+                                        << (code == QLatin1String("leumi") || code == QLatin1String("igud")
+                                            || code == QLatin1String("arab"));
+    }
+    QTest::newRow("demo") << int(kDemoBank) << false;
+}
+
+void tst_coordlogic::formatTextPerBank()
+{
+    QFETCH(int, iBank);
+    QFETCH(bool, rearranged);
+    const QString stored = QStringLiteral("12    ");
+    QCOMPARE(formatText(iBank, stored), rearranged ? QStringLiteral("    12") : stored);
+    QCOMPARE(formatText(iBank, QString()), QString());
+}
+
 void tst_coordlogic::compareAtReset_data()
 {
     QTest::addColumn<QVector<DatedBalance>>("bank");
@@ -153,10 +289,19 @@ void tst_coordlogic::compareAtReset_data()
                                      {d("2024-03-05"), 120}, {d("2024-03-07"), 50}};
     // The reset date is 2024-03-05 throughout; the last row of that day (row 3) is compared.
     QTest::newRow("agree, later rows") << rows << 120.0 << int(bcrMatchNewRows) << 3 << 0.0;
-    QTest::newRow("0.005 apart agrees") << rows << 120.005 << int(bcrMatchNewRows) << 3 << -0.005;
+    QTest::newRow("0.005 apart agrees") << rows << 120.005 << int(bcrMatchNewRows) << 3 << 0.0;
     QTest::newRow("25.40 higher at the bank") << rows << 94.6 << int(bcrBalancesDiffer) << 3 << 25.4;
-    QTest::newRow("0.0100001 apart differs") << rows << 119.9899999 << int(bcrBalancesDiffer) << 3
-                                              << 0.0100001;
+    // Compared in whole agorot: 119.9899999 is 119.99, one agora below the bank.
+    QTest::newRow("0.0100001 apart is one agora") << rows << 119.9899999 << int(bcrMatchNewRows) << 3
+                                                  << 0.01;
+    QTest::newRow("two agorot apart differs") << rows << 119.98 << int(bcrBalancesDiffer) << 3 << 0.02;
+    // One agora agrees and two differ whatever the size of the balance.
+    const QVector<DatedBalance> large{{d("2024-03-05"), 8700.01}, {d("2024-03-07"), 50}};
+    QTest::newRow("8,700.01 against 8,700.00") << large << 8700.00 << int(bcrMatchNewRows) << 1 << 0.01;
+    QTest::newRow("8,700.01 against 8,699.99") << large << 8699.99 << int(bcrBalancesDiffer) << 1
+                                               << 0.02;
+    const QVector<DatedBalance> small{{d("2024-03-05"), 1000.01}, {d("2024-03-07"), 50}};
+    QTest::newRow("1,000.01 against 1,000.00") << small << 1000.00 << int(bcrMatchNewRows) << 1 << 0.01;
     QTest::newRow("agree, nothing later") << rows.mid(0, 3) << 120.0 << int(bcrMatchNoNewRows) << 3
                                           << 0.0;
     QTest::newRow("all rows later") << rows.mid(3) << 120.0 << int(bcrNoBankRowAtReset) << -1 << 0.0;

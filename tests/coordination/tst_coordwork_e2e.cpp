@@ -15,13 +15,13 @@ using namespace testsupport;
 namespace {
 
 // Bank rows after the reset date (05/03) and up to the target date (09/03), and lines to link
-// with them.
+// with them. leumi stores its texts with the runs in reverse order ('א ציוד' shows 'א ציוד').
 const QString kLinkBankRows = QStringLiteral(R"(
 INSERT INTO leumiOsh VALUES
-    ('12-345', '2024-03-06', 0, 10, '8801', 'ציוד א', 0, 10, 1190),
-    ('12-345', '2024-03-06', 0, 11, '8802', 'ציוד ב', 0, 20, 1170),
-    ('12-345', '2024-03-06', 0, 12, '8803', 'ציוד ג', 0, 30, 1140),
-    ('12-345', '2024-03-07', 0, 13, '8804', 'ספק גדול', 0, 100, 1040),
+    ('12-345', '2024-03-06', 0, 10, '8801', 'א ציוד', 0, 10, 1190),
+    ('12-345', '2024-03-06', 0, 11, '8802', 'ב ציוד', 0, 20, 1170),
+    ('12-345', '2024-03-06', 0, 12, '8803', 'ג ציוד', 0, 30, 1140),
+    ('12-345', '2024-03-07', 0, 13, '8804', 'גדול ספק', 0, 100, 1040),
     ('12-345', '2024-03-07', 0, 14, '8805', 'העברה', 250, 0, 1290);
 )");
 const QString kLinkLines = QStringLiteral(R"(
@@ -60,6 +60,20 @@ QStringList copyWaitsForGo(const CoordRun& run)
             QStringLiteral("click cmdOK")};
 }
 
+// Both grids as shown, to main<n>.txt and bank<n>.txt.
+QStringList dumpGrids(const CoordRun& run, int n)
+{
+    return {QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main%1.txt").arg(n)),
+            QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank%1.txt").arg(n))};
+}
+
+// A new target date through its dialog, the warning about cancelled links answered OK.
+QStringList moveTargetDate(const QString& shown)
+{
+    return {QStringLiteral("click cmdSetTargetDate"), QStringLiteral("key Ctrl+A"),
+            QStringLiteral("type ") + shown, QStringLiteral("answer ok"), QStringLiteral("click cmdOK")};
+}
+
 void checkNoScriptFailure(const CoordRun& run)
 {
     const QString messages = run.messages();
@@ -75,6 +89,7 @@ private slots:
     void manyLinesAgainstOneBankRowAreSettledInASecondCopy_data();
     void manyLinesAgainstOneBankRowAreSettledInASecondCopy();
     void targetDateRefusesAndCancelsLaterLinks();
+    void rowsOfCancelledLinksAreShownAtOnce();
     void completionCommitsTheWorkingCopy_data();
     void completionCommitsTheWorkingCopy();
 };
@@ -87,16 +102,13 @@ void tst_coordwork_e2e::linksAreMadeAndCancelled()
       << link({QStringLiteral("ציוד משולב")},
               {QStringLiteral("ציוד א"), QStringLiteral("ציוד ב"), QStringLiteral("ציוד ג")})
       << link({QStringLiteral("עמלת בנק")}, {QStringLiteral("עמלה")})
-      << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main1.txt"))
-      << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank1.txt"))
+      << dumpGrids(run, 1)
       // The second of three links, cancelled from its line.
       << QStringLiteral("answer yes") << QStringLiteral("mark msfgMain ציוד משולב")
-      << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main2.txt"))
-      << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank2.txt"))
+      << dumpGrids(run, 2)
       // The former third link, now the second, cancelled from its bank row.
       << QStringLiteral("answer yes") << QStringLiteral("mark msfgBank עמלה")
-      << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main3.txt"))
-      << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank3.txt"))
+      << dumpGrids(run, 3)
       << QStringLiteral("answer no");
     run.start(a, QStringLiteral("ok"), true);
     QVERIFY(run.waitForFile(QStringLiteral("bank3.txt")));
@@ -246,11 +258,7 @@ void tst_coordwork_e2e::targetDateRefusesAndCancelsLaterLinks()
       << QStringLiteral("click cmdOK")
       << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank1.txt"))
       // Again, with OK: one warning for both links after the new date.
-      << QStringLiteral("click cmdSetTargetDate")
-      << QStringLiteral("key Ctrl+A") << QStringLiteral("type 06/03/2024") << QStringLiteral("answer ok")
-      << QStringLiteral("click cmdOK")
-      << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main2.txt"))
-      << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank2.txt"))
+      << moveTargetDate(QStringLiteral("06/03/2024")) << dumpGrids(run, 2)
       << QStringLiteral("answer no");
     run.start(a);
     QVERIFY(run.finished());
@@ -275,20 +283,57 @@ void tst_coordwork_e2e::targetDateRefusesAndCancelsLaterLinks()
         QCOMPARE(rowOf(bank2, d).value(cColour), kAfterTargetColour);
 }
 
+void tst_coordwork_e2e::rowsOfCancelledLinksAreShownAtOnce()
+{
+    CoordRun run(kLinkBankRows, kLinkLines);
+    // "הצג מותאמות" is left unticked: each link's rows leave the grids when it is made.
+    QStringList a{QStringLiteral("click cmdBankCoordination"), QStringLiteral("focus cmdExitCoordination")};
+    a << link({QStringLiteral("תקבול")}, {QStringLiteral("העברה")})
+      << link({QStringLiteral("ציוד משולב")}, {QStringLiteral("ציוד א")})
+      << dumpGrids(run, 1)
+      // The new target date cancels the link of 07/03.
+      << moveTargetDate(QStringLiteral("06/03/2024")) << dumpGrids(run, 2)
+      << QStringLiteral("answer no");
+    run.start(a);
+    QVERIFY(run.finished());
+    checkNoScriptFailure(run);
+
+    const auto main1 = run.grid(QStringLiteral("main1.txt"));
+    const auto bank1 = run.grid(QStringLiteral("bank1.txt"));
+    for (const QString& d : {QStringLiteral("תקבול"), QStringLiteral("ציוד משולב")})
+        QVERIFY2(rowOf(main1, d).isEmpty(), qPrintable(d));
+    for (const QString& d : {QStringLiteral("העברה"), QStringLiteral("ציוד א")})
+        QVERIFY2(rowOf(bank1, d).isEmpty(), qPrintable(d));
+
+    // Both rows of the cancelled link are back, open; the other link stays out of sight.
+    const auto main2 = run.grid(QStringLiteral("main2.txt"));
+    const auto bank2 = run.grid(QStringLiteral("bank2.txt"));
+    QVERIFY(!rowOf(main2, QStringLiteral("תקבול")).isEmpty());
+    QVERIFY(!coordinated(main2, QStringLiteral("תקבול")));
+    QCOMPARE(rowOf(main2, QStringLiteral("תקבול")).value(cIn), QStringLiteral("245.00"));
+    QVERIFY(!rowOf(bank2, QStringLiteral("העברה")).isEmpty());
+    QCOMPARE(rowOf(bank2, QStringLiteral("העברה")).value(cMark), QString());
+    QCOMPARE(rowOf(bank2, QStringLiteral("העברה")).value(cColour), kAfterTargetColour);
+    QVERIFY(rowOf(main2, QStringLiteral("ציוד משולב")).isEmpty());
+    QVERIFY(rowOf(bank2, QStringLiteral("ציוד א")).isEmpty());
+}
+
 void tst_coordwork_e2e::completionCommitsTheWorkingCopy_data()
 {
     QTest::addColumn<QString>("bankBalance");   // of the last bank row up to the target date
     QTest::addColumn<bool>("commits");
     QTest::newRow("one agora: the rounding line") << QStringLiteral("900.01") << true;
-    QTest::newRow("0.0100002: no commit") << QStringLiteral("900.0100002") << false;
+    // The bank's balances are taken in whole agorot (900.0100002 is 900.01): two agorot differ.
+    QTest::newRow("two agorot: no commit") << QStringLiteral("900.02") << false;
 }
 
 void tst_coordwork_e2e::completionCommitsTheWorkingCopy()
 {
     QFETCH(QString, bankBalance);
     QFETCH(bool, commits);
-    // The bank's text carries apostrophes: the line keeps them as they are.
-    CoordRun run(QStringLiteral("\nUPDATE leumiOsh SET balance=%1, description='עמלה ''חודשית''' "
+    // The bank's text carries apostrophes: the line keeps them as they are. Its expense carries
+    // part of an agora: the line takes it in whole agorot.
+    CoordRun run(QStringLiteral("\nUPDATE leumiOsh SET balance=%1, \"out\"=300.004, description='''חודשית ''עמלה' "
                                 "WHERE transactionID=5;\n").arg(bankBalance),
                  QStringLiteral(R"(
 UPDATE invoiceCategs SET detail='+1,';

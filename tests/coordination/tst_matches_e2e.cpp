@@ -18,10 +18,11 @@ const QString kMarkup = QStringLiteral("<img src=x onerror=alert(1)>");
 // Two bank rows after the reset line up to the target date (2024-03-09); with the fixture's own
 // row of 2024-03-08 they pair with the three lines of match-lines.sql: by reference and amount
 // (quality 0), same day and amount without a reference (quality 1), same day and amount with
-// other references (quality 4).
+// other references (quality 4). leumi stores its texts with the runs in reverse order: the
+// reference '4321-A' is shown (and compared) as 'A-4321', the description as kMarkup.
 const QString kBankRows = QStringLiteral(
     "\nINSERT INTO leumiOsh VALUES "
-    "('12-345', '2024-03-06', 0, 8, 'A-4321', '<img src=x onerror=alert(1)>', 0, 640, 560),"
+    "('12-345', '2024-03-06', 0, 8, '4321-A', '>)1(alert=onerror x=src img<', 0, 640, 560),"
     "('12-345', '2024-03-07', 0, 9, NULL, 'העברה', 2000, 0, 2560);\n");
 
 // Bank rows that pair with the lines of match-lines.sql only in the looser passes, so that the
@@ -30,7 +31,7 @@ const QString kBankRows = QStringLiteral(
 // fixture's own row of 2024-03-08 pairs by day and amount with other references (quality 4).
 const QString kLooserBankRows = QStringLiteral(
     "\nINSERT INTO leumiOsh VALUES "
-    "('12-345', '2024-03-07', 0, 8, 'A-4321', 'חשבונית ספק', 0, 650, 550),"
+    "('12-345', '2024-03-07', 0, 8, '4321-A', 'ספק חשבונית', 0, 650, 550),"
     "('12-345', '2024-03-09', 0, 9, '6001', 'העברה', 2000, 0, 2550);\n");
 
 int count(const QString& html, const QString& pattern)

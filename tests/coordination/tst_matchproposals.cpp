@@ -1,5 +1,7 @@
 // The match proposals: the pass table case by case (one folder per case under matches/), and the
 // fast matcher against the plain row-by-row scan on generated grids.
+#include "coordination/BankList.h"
+#include "coordination/BankText.h"
 #include "coordination/MatchProposals.h"
 #include "coordination/MatchScan.h"
 
@@ -58,6 +60,7 @@ MatchRow rowOf(const QStringList& f)
 MatchCase readCase(const QString& path)
 {
     MatchCase c;
+    int bank = 0;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         qFatal("cannot read %s", qPrintable(path));
@@ -75,6 +78,13 @@ MatchCase readCase(const QString& path)
             c.snapshot.main << rowOf(f);
         } else if (key == QLatin1String("bank")) {
             c.snapshot.bank << rowOf(f);
+        } else if (key == QLatin1String("bankcode")) {
+            bank = -1;
+            for (int i = 0; i < kBankCount; ++i)
+                if (bankCode(i) == f[1].trimmed())
+                    bank = i;
+            if (bank < 0)
+                qFatal("unknown bank in %s: %s", qPrintable(path), qPrintable(line));
         } else {
             const auto p = MatchProposal::fromText(f[1].trimmed());
             if (!p)
@@ -89,6 +99,9 @@ MatchCase readCase(const QString& path)
                 qFatal("unknown line in %s: %s", qPrintable(path), qPrintable(line));
         }
     }
+    // The bank grid shows (and the search reads) the references as that bank's rows are shown.
+    for (MatchRow& r : c.snapshot.bank)
+        r.confirm = formatText(bank, r.confirm);
     return c;
 }
 

@@ -1,8 +1,12 @@
 // "הזז תאריכים": the answer to the months question, and the dates of the file moved in the real
 // program (month ends stay month ends), read back from the file.
 #include "mainwindow/MoveDates.h"
+#include "platform/Connection.h"
+#include "shell/frmMain.h"
 #include "support/Fixtures.h"
+#include "support/LoadedWindow.h"
 #include "support/ProgramRun.h"
+#include "support/ScriptedResponder.h"
 
 #include <QtTest>
 
@@ -67,6 +71,45 @@ private slots:
 
     // Through the real program: a fraction is refused and asked again, then one month moves every
     // line; 31 March becomes 30 April, 1 March becomes 1 April.
+    // The demonstration bank's rows move with the lines, and the bank the file is bound to stays
+    // the one coordinations read (and whose data file is deleted at exit): the demonstration
+    // bank is not left in use, nor its file as the last bank-data file opened.
+    void demonstrationBankIsGivenBack_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::newRow("bound to the demonstration bank") << true;
+        QTest::newRow("its binding reset before") << false;
+    }
+
+    void demonstrationBankIsGivenBack()
+    {
+        QFETCH(bool, demo);
+        testsupport::ScriptedResponder answers;
+        auto lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"), {},
+                                                         QStringLiteral("UPDATE Defaults SET iBank = 99;"));
+        frmMain& w = *lw->window();
+        {
+            platform::Connection bank;
+            bank.open(lw->env().prog + QStringLiteral("/demo.mdb"), true);
+            bank.executeScript(QStringLiteral("CREATE TABLE demoOsh (date TEXT, transactionID INTEGER);"
+                                              "INSERT INTO demoOsh VALUES ('2024-03-31', 1);"));
+        }
+        w.isDemoBank = demo;
+        const QString bankData = QStringLiteral("/elsewhere/atl613o1.dll");
+        w.cnNewPath = bankData;
+        answers.answer(platform::MsgResult::OK, QStringLiteral("1"));
+        auto* move = w.findChild<mainwindow::MoveDates*>(QStringLiteral("moveDates"));
+        QVERIFY(move);
+        move->mnuMoveDates_Click();
+        QVERIFY2(answers.sawText(QStringLiteral("התאריכים הוזזו בהצלחה")), qPrintable(answers.texts().join('|')));
+        QCOMPARE(w.isDemoBank, demo);
+        QCOMPARE(w.cnNewPath, bankData);
+        platform::Connection bank;
+        bank.open(lw->env().prog + QStringLiteral("/demo.mdb"));
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT date FROM demoOsh")).toString().left(10),
+                 QStringLiteral("2024-04-30"));
+    }
+
     void movesTheFile()
     {
         testsupport::ProgramRun run;
@@ -99,5 +142,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_MoveDates)
+QTEST_MAIN(tst_MoveDates)
 #include "tst_movedates.moc"
