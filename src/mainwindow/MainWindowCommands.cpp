@@ -50,9 +50,12 @@ void lblChart_DblClick(QWidget* window)
 
 void mnuCompare_Click(MainPublicState& state, const std::function<void()>& showCompare)
 {
+    // The comparison is modal: when it closes, the main window is back in the mode it had.
+    const auto before = state.progMode;
     state.progMode = 7;
     if (showCompare)
         showCompare();
+    state.progMode = before;
 }
 
 void setBankAndReportCommandsEnabled(QWidget* window, bool enabled)

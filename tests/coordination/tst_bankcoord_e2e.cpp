@@ -31,6 +31,7 @@ private slots:
     void bankRowsAreKeptUntilTheCoordinationIsLeft();
     void differingBalancesAreSettledByABalancingLine();
     void newFileRemedyWithoutBankRowsChangesNothing();
+    void newFileRemedyKeepsTheBankTexts();
     void failedDownloadLeadsToVisualCoordination_data();
     void failedDownloadLeadsToVisualCoordination();
 };
@@ -247,6 +248,32 @@ void tst_bankcoord_e2e::failedDownloadLeadsToVisualCoordination()
     QVERIFY(!messages.contains(QStringLiteral("\tsound\t")));
     QCOMPARE(run.read(QStringLiteral("button.txt")), QStringLiteral("יציאה"));
     QCOMPARE(run.read(QStringLiteral("after.txt")), QStringLiteral("התאמת בנק"));
+}
+
+// The "new file" remedy writes the bank's references and descriptions as the bank gave them:
+// an apostrophe stays an apostrophe.
+void tst_bankcoord_e2e::newFileRemedyKeepsTheBankTexts()
+{
+    CoordRun run(QStringLiteral("\nUPDATE leumiOsh SET confirm='12''3', description='צ''ק חוזר' WHERE transactionID=5;\n"),
+                 QStringLiteral("DELETE FROM dunmar;\n"
+                                "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, "
+                                "zee, memo, relate, IndTzefi) VALUES ('+0', '2024-03-01', ' ', "
+                                "'יתרה התחלתית', 1000, 0, 1, 'ZZZZZZZZZZ', 'ללא צבע', -1, 0);"));
+    run.start({QStringLiteral("click cmdBankCoordination"),
+               QStringLiteral("window frmBalance"),
+               QStringLiteral("click optNewDunmar"),
+               QStringLiteral("click cmdOK"),
+               QStringLiteral("focus cmdGoToAutomaticCoordination"),
+               QStringLiteral("answer no")});
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+    platform::Connection c;
+    c.open(run.cfx);
+    const auto line = c.queryOne(QStringLiteral("SELECT confirm, detail FROM dunmar WHERE out=300"));
+    QVERIFY(line);
+    QCOMPARE(line->text(QStringLiteral("confirm")), QStringLiteral("12'3"));
+    QCOMPARE(line->text(QStringLiteral("detail")), QStringLiteral("צ'ק חוזר"));
 }
 
 QTEST_MAIN(tst_bankcoord_e2e)

@@ -250,23 +250,24 @@ void tst_formresize::bankAndReportCommands()
 
 void tst_formresize::compareSetsModeSeven()
 {
-    // Without the comparison window the user is told so; the mode is 7 all the same.
+    // Without the comparison window the user is told so (in mode 7); the mode comes back after.
     layout->showCompareProc = nullptr;
     {
         testsupport::ScriptedResponder answers;
+        const auto before = w->state.progMode;
         w->mnuCompare->trigger();
-        QCOMPARE(w->state.progMode, 7);
+        QCOMPARE(w->state.progMode, before);
         QCOMPARE(answers.shown().size(), 1);
         QVERIFY(answers.shown().first().text.startsWith(w->mnuCompare->text()));
     }
-    // With it: shown in mode 7, and the mode stays 7 after it closes.
+    // With it: shown in mode 7, and the main window's mode is back after it closes.
     w->state.progMode = 2;
     int modeWhileShown = -1;
     layout->showCompareProc = [&] { modeWhileShown = w->state.progMode; };
     testsupport::ScriptedResponder answers;
     w->mnuCompare->trigger();
     QCOMPARE(modeWhileShown, 7);
-    QCOMPARE(w->state.progMode, 7);
+    QCOMPARE(w->state.progMode, 2);
     QVERIFY(answers.shown().isEmpty());
 }
 

@@ -54,7 +54,7 @@ private slots:
     void labelClicksFocusGrid();
     void bankAndReportCommandsTogether_data();
     void bankAndReportCommandsTogether();
-    void compareLeavesMode7();
+    void compareRestoresTheMode();
 };
 
 void TstWindowCommands::labelClicksFocusGrid_data()
@@ -113,14 +113,14 @@ void TstWindowCommands::bankAndReportCommandsTogether()
     QVERIFY(win.mnuActions->isEnabled());   // only the four
 }
 
-void TstWindowCommands::compareLeavesMode7()
+void TstWindowCommands::compareRestoresTheMode()
 {
     MainPublicState st;
     st.progMode = 2;
     int seenMode = -1;
     mnuCompare_Click(st, [&] { seenMode = st.progMode; });
     QCOMPARE(seenMode, 7);        // the report reads mode 7 when it loads
-    QCOMPARE(st.progMode, 7);     // and it stays 7 after the report closes
+    QCOMPARE(st.progMode, 2);     // and the main window is back in its mode when it closes
 }
 
 QTEST_MAIN(TstWindowCommands)

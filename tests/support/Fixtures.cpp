@@ -69,4 +69,15 @@ double scalarIn(const QString& path, const QString& sql, const QVariantList& par
     return c.scalar(sql, params).toDouble();
 }
 
+double linesSumUpTo(const QString& path, const QDate& day, bool merged)
+{
+    const QString plain = QStringLiteral("SELECT total(\"in\" - out) FROM dunmar WHERE date(date) <= ?");
+    const QString converted = QStringLiteral(
+        "SELECT total(CASE WHEN m.conv > 0 THEN (d.\"in\" - d.out) * m.conv "
+        "WHEN m.conv < 0 THEN (d.\"in\" - d.out) / -m.conv ELSE d.\"in\" - d.out END) "
+        "FROM dunmar d LEFT JOIN mergedBanks m ON trim(d.zee) GLOB '[0-9]*' "
+        "AND m.\"index\" = CAST(trim(d.zee) AS INTEGER) WHERE date(d.date) <= ?");
+    return scalarIn(path, merged ? converted : plain, {day.toString(Qt::ISODate)});
+}
+
 } // namespace testsupport

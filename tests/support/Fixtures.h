@@ -4,6 +4,7 @@
 // (so it holds no BEGIN/COMMIT of its own). Failures throw platform::DbError.
 #include "model/CfxSchema.h"
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -37,5 +38,8 @@ QByteArray fileBytes(const QString& path);
 // The first column of the first row of sql run on the file at path, through a connection of
 // its own.
 double scalarIn(const QString& path, const QString& sql, const QVariantList& params = {});
+// The sum of the file's lines (income less expense) up to and including a day, dates compared as
+// dates, worked out by our own SQL; in a merged file each line converted by its file's factor.
+double linesSumUpTo(const QString& path, const QDate& day, bool merged);
 
 } // namespace testsupport
