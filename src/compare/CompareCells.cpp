@@ -14,7 +14,7 @@ QString amountText(double amount, bool forceShow)
 
 QString diffClass(double x)
 {
-    if (toAgorot(x) == 0)
+    if (maingrid::toAgorot(x) == 0)
         return QStringLiteral("nodifftd");
     return x < 0 ? QStringLiteral("posdifftd") : QStringLiteral("negdifftd");
 }
@@ -26,7 +26,7 @@ QString movementClass(double difference, bool income)
 
 QString percentText(double a, double b)
 {
-    if (toAgorot(b) == 0)
+    if (maingrid::toAgorot(b) == 0)
         return {};
     const QString size = amountText(std::fabs(a - b) * 100 / std::fabs(b), true);
     return (a < b && size != QLatin1String("0") ? QStringLiteral("-") : QString()) + size + QLatin1Char('%');

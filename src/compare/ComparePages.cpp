@@ -96,7 +96,7 @@ reports::PageRow itemRow(const Page& pg, const QString& name, bool hidden, bool 
     const double s1 = sums.at(item, 1);
     for (int s = 0; s < kSlots; ++s) {
         const double v = sums.at(item, s);
-        row.cells << reports::linkCell(style, code, s, toAgorot(v) != 0, amountText(v, true),
+        row.cells << reports::linkCell(style, code, s, maingrid::toAgorot(v) != 0, amountText(v, true),
                                        QStringLiteral(" bgcolor=%1 style=\"%2\"").arg(slotColour(s), kLtr));
     }
     const QString cls = movementClass(s1 - s0, income);

@@ -55,7 +55,7 @@ QVector<bool> movedRows(const reports::PeriodTable& sums)
 {
     QVector<bool> shown(sums.nItems);
     for (int i = 0; i < sums.nItems; ++i)
-        shown[i] = toAgorot(sums.at(i, 0)) != 0 || toAgorot(sums.at(i, 1)) != 0;
+        shown[i] = maingrid::toAgorot(sums.at(i, 0)) != 0 || maingrid::toAgorot(sums.at(i, 1)) != 0;
     return shown;
 }
 

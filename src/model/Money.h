@@ -1,19 +1,22 @@
 #pragma once
-// Money in whole agorot. Amounts are kept as doubles in the files and on screen; every test of
-// an amount (is it zero, are two the same) is made on whole agorot so that sums which cancel
-// only up to the float error (0.1 + 0.2 − 0.3) count as the zero they are.
+// Money in whole agorot: amounts are compared and summed as integers so that 8,700.01 against
+// 8,700.00 is the same one agora as 1,000.01 against 1,000.00.
 #include <QtGlobal>
 
 #include <cmath>
 
-// The amount in whole agorot, rounded to the nearest; a half agora goes to the even neighbour.
+namespace maingrid {
+
+// The amount in agorot, halves to the even neighbour (700.005 gives 70000, 700.015 gives 70002
+// as far as the double holds them; 700.004 gives 70000).
 inline qint64 toAgorot(double amount)
 {
-    const double scaled = amount * 100.0;
-    qint64 agorot = std::llround(scaled);   // halves away from zero
-    if (std::fabs(scaled - std::trunc(scaled)) == 0.5 && agorot % 2 != 0)
-        agorot -= scaled > 0 ? 1 : -1;
-    return agorot;
+    return static_cast<qint64>(std::nearbyint(amount * 100.0));
 }
 
-inline double fromAgorot(qint64 agorot) { return double(agorot) / 100.0; }
+inline double fromAgorot(qint64 agorot)
+{
+    return double(agorot) / 100.0;
+}
+
+} // namespace maingrid

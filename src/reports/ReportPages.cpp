@@ -87,7 +87,7 @@ PageRow itemRow(const PageContext& c, const QString& name, bool hidden, double t
     row.cells << QStringLiteral("<td class=sumtd") + kTotalColumnStyle + amount(total) + QStringLiteral("</td>");
     for (int p = 0; p < c.range.nPeriods; ++p) {
         const double v = sums.at(item, p);
-        row.cells << linkCell(style, code, p, toAgorot(v) != 0, amount(v));
+        row.cells << linkCell(style, code, p, maingrid::toAgorot(v) != 0, amount(v));
     }
     return row;
 }

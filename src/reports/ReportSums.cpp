@@ -102,7 +102,7 @@ QVector<bool> initialSelection(const PeriodTable& sums)
 {
     QVector<bool> shown(sums.nItems);
     for (int i = 0; i < sums.nItems; ++i)
-        shown[i] = toAgorot(sums.rowTotal(i)) != 0;
+        shown[i] = maingrid::toAgorot(sums.rowTotal(i)) != 0;
     return shown;
 }
 
@@ -126,8 +126,8 @@ KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums,
     for (const KindItem& k : kinds.rows)
         isIncome.push_back(!k.expense);
     r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance);
-    r.incomesShown = toAgorot(r.totals.incomeTotal) != 0;
-    r.expensesShown = toAgorot(r.totals.expenseTotal) != 0;
+    r.incomesShown = maingrid::toAgorot(r.totals.incomeTotal) != 0;
+    r.expensesShown = maingrid::toAgorot(r.totals.expenseTotal) != 0;
     return r;
 }
 
@@ -143,9 +143,9 @@ TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums,
     r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance, types.categoryOfType,
                           int(types.categories.size()));
     for (double total : r.totals.categoryTotals)
-        r.categoryShown.push_back(toAgorot(total) != 0);
-    r.incomesShown = toAgorot(r.totals.incomeTotal) != 0;
-    r.expensesShown = toAgorot(r.totals.expenseTotal) != 0;
+        r.categoryShown.push_back(maingrid::toAgorot(total) != 0);
+    r.incomesShown = maingrid::toAgorot(r.totals.incomeTotal) != 0;
+    r.expensesShown = maingrid::toAgorot(r.totals.expenseTotal) != 0;
     return r;
 }
 

@@ -141,6 +141,7 @@ private slots:
             "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) VALUES "
             "('-3', '2024-03-05', ' ', 'on the reset date', 0, 500, 2, ' ', 'ללא צבע', 0, 1),"
             "('-3', '2024-03-30', ' ', 'reduced to 0', 0, 0, 2, ' ', 'ללא צבע', 0, 1),"
+            "('-3', '2024-03-05 00:00:00', ' ', 'on the reset date, with a time', 0, 500, 2, ' ', 'ללא צבע', 0, 1),"
             "('-3', '2024-03-20', ' ', 'o''neil later', 0, 900, 2, ' ', 'ללא צבע', 0, 1),"
             "('-3', '2024-03-06', ' ', 'next day', 0, 1000, 2, ' ', 'ללא צבע', 0, 1),"
             "('-3', 'no date', ' ', 'damaged date', 0, 1000, 2, ' ', 'ללא צבע', 0, 1),"
