@@ -260,9 +260,12 @@ void tst_bankcoord_e2e::newFileRemedyKeepsTheBankTexts()
 {
     CoordRun run(QStringLiteral("\nUPDATE leumiOsh SET confirm='12''3', description='צ''ק חוזר' WHERE transactionID=5;\n"),
                  kNewFileSql);
-    run.start(kNewFileRemedy + QStringList{QStringLiteral("focus cmdGoToAutomaticCoordination"),
+    // The check is offered again after the new lines: leave it there.
+    run.start(kNewFileRemedy + QStringList{QStringLiteral("window frmBalance"), QStringLiteral("click optDoNothing"),
+                                           QStringLiteral("click cmdOK"),
+                                           QStringLiteral("focus cmdGoToAutomaticCoordination"),
                                            QStringLiteral("answer no")});
-    QVERIFY(run.finished());
+    QVERIFY2(run.finished(), qPrintable(run.messages()));
     const QString messages = run.messages();
     QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
     platform::Connection c;
