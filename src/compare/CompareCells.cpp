@@ -1,5 +1,6 @@
 #include "compare/CompareCells.h"
 
+#include "model/Money.h"
 #include "reports/ReportEngine.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@ QString amountText(double amount, bool forceShow)
 
 QString diffClass(double x)
 {
-    if (x == 0)
+    if (maingrid::toAgorot(x) == 0)
         return QStringLiteral("nodifftd");
     return x < 0 ? QStringLiteral("posdifftd") : QStringLiteral("negdifftd");
 }
@@ -25,7 +26,7 @@ QString movementClass(double difference, bool income)
 
 QString percentText(double a, double b)
 {
-    if (b == 0)
+    if (maingrid::toAgorot(b) == 0)
         return {};
     const QString size = amountText(std::fabs(a - b) * 100 / std::fabs(b), true);
     return (a < b && size != QLatin1String("0") ? QStringLiteral("-") : QString()) + size + QLatin1Char('%');

@@ -1,5 +1,6 @@
 #include "compare/ComparePages.h"
 
+#include "model/Money.h"
 #include "model/Trace.h"
 #include "model/Formats.h"
 #include "reports/ReportEngine.h"
@@ -75,7 +76,7 @@ void appendClosingRows(QVector<reports::PageRow>& rows, const Page& pg, const re
     balance.nameCell = cell(pg.nameTd, {}, QStringLiteral("יתרה מצטברת"));
     for (int s = 0; s < kSlots; ++s) {
         net.cells << cell(reports::deficitClass(totals.netSums[s]), kLtr, amountText(totals.netSums[s], true));
-        const double b = pg.pageSlots.openings[s] + totals.netSums[s];
+        const double b = pg.pageSlots.openings[s] + totals.movements[s];
         balance.cells << cell(reports::balanceClass(b, pg.pageSlots.credits[s]), kLtr, amountText(b, true));
     }
     const double d = totals.netSums[1] - totals.netSums[0];
@@ -96,7 +97,7 @@ reports::PageRow itemRow(const Page& pg, const QString& name, bool hidden, bool 
     const double s1 = sums.at(item, 1);
     for (int s = 0; s < kSlots; ++s) {
         const double v = sums.at(item, s);
-        row.cells << reports::linkCell(style, code, s, v != 0, amountText(v, true),
+        row.cells << reports::linkCell(style, code, s, maingrid::toAgorot(v) != 0, amountText(v, true),
                                        QStringLiteral(" bgcolor=%1 style=\"%2\"").arg(slotColour(s), kLtr));
     }
     const QString cls = movementClass(s1 - s0, income);
@@ -152,7 +153,7 @@ void addSideAndBalanceUpdates(QVector<CellUpdate>& out, const reports::ReportTot
     addUpdate(out, surplusRow, {amountText(t.netSums[0], true), amountText(t.netSums[1], true), amountText(d, true), {}},
               {reports::deficitClass(t.netSums[0]), reports::deficitClass(t.netSums[1]), diffClass(-d), {}});
     for (int s = 0; s < kSlots; ++s) {
-        const double b = pageSlots.openings[s] + t.netSums[s];
+        const double b = pageSlots.openings[s] + t.movements[s];
         out.push_back({s, 0, amountText(pageSlots.openings[s], true),
                        reports::balanceClass(pageSlots.openings[s], pageSlots.credits[s])});
         out.push_back({s, balanceRow, amountText(b, true), reports::balanceClass(b, pageSlots.credits[s])});

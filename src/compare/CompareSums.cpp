@@ -1,5 +1,7 @@
 #include "compare/CompareSums.h"
 
+#include "model/Formats.h"
+#include "model/Money.h"
 #include "model/Trace.h"
 
 #include <functional>
@@ -53,7 +55,7 @@ QVector<bool> movedRows(const reports::PeriodTable& sums)
 {
     QVector<bool> shown(sums.nItems);
     for (int i = 0; i < sums.nItems; ++i)
-        shown[i] = sums.at(i, 0) != 0 || sums.at(i, 1) != 0;
+        shown[i] = maingrid::toAgorot(sums.at(i, 0)) != 0 || maingrid::toAgorot(sums.at(i, 1)) != 0;
     return shown;
 }
 
@@ -64,6 +66,28 @@ bool anyShown(const QVector<bool>& shown, const QVector<bool>& isIncome, bool in
             return true;
     }
     return false;
+}
+
+// The lines of a kind that the list lacks count in the unclassified row of their side ("-0" for an
+// expense kind, "+0" otherwise), so that the page adds up to the file; their kinds are listed
+// once in unknownKinds. Without that row in the list they stay as they are and count nowhere.
+QVector<reports::LineGroup> foldUnknownKinds(const reports::ReportKinds& kinds, QVector<reports::LineGroup> lines,
+                                             QStringList* unknownKinds)
+{
+    for (reports::LineGroup& g : lines) {
+        if (kinds.rowOfId.contains(g.kind))
+            continue;
+        const QString unclassified = g.kind.startsWith(QLatin1Char('-')) ? QStringLiteral("-0") : QStringLiteral("+0");
+        if (unknownKinds && !unknownKinds->contains(g.kind)) {
+            unknownKinds->append(g.kind);
+            globals::writeLog(QStringLiteral("createKindReport"),
+                              QStringLiteral("kind not in the list, counted as ") + unclassified + QStringLiteral(": ")
+                                  + g.kind);
+        }
+        if (kinds.rowOfId.contains(unclassified))
+            g.kind = unclassified;
+    }
+    return lines;
 }
 
 } // namespace
@@ -94,7 +118,7 @@ std::optional<reports::ReportTypes> chooseTypes(const reports::ReportTypes& slot
     for (int t = 0; t < slot0.types.size(); ++t) {
         const typeRecord& a = slot0.types[t];
         const typeRecord& b = slot1.types[t];
-        if (a.TypeNum != b.TypeNum || a.TypeName != b.TypeName || a.CategoryName != b.CategoryName
+        if (a.TypeNum != b.TypeNum || !maingrid::sameName(a.TypeName, b.TypeName) || a.CategoryName != b.CategoryName
             || a.isIncome != b.isIncome)
             return std::nullopt;
     }
@@ -106,7 +130,7 @@ reports::KindReport compareKinds(const reports::ReportKinds& kinds, const std::a
 {
     globals::TracedProc p(QStringLiteral("createKindReport"));
     const auto table = slotColumns(slotLines, int(kinds.rows.size()), [&](const SlotLines& s) {
-        return reports::kindSums(kinds, s.lines, s.range, s.factors, unknownKinds);
+        return reports::kindSums(kinds, foldUnknownKinds(kinds, s.lines, unknownKinds), s.range, s.factors);
     });
     reports::KindReport r = reports::kindReportFromSums(kinds, table, 0);
     r.shown = movedRows(r.sums);

@@ -38,7 +38,8 @@ struct SlotLines {
 };
 
 // Per kind, its sum in each slot (expense kinds as positive amounts). Lines of a kind that the
-// list lacks count nowhere; their kinds are listed once in unknownKinds.
+// list lacks count in the unclassified row of their side; their kinds are listed once in
+// unknownKinds.
 reports::KindReport compareKinds(const reports::ReportKinds& kinds, const std::array<SlotLines, kSlots>& slotLines,
                                  QStringList* unknownKinds = nullptr);
 // Per type, its sum in each slot (expense types as positive amounts).

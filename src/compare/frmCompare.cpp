@@ -425,7 +425,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
     }
     if (!newUnknown.isEmpty()) {
         m_reportedUnknownKinds << newUnknown;
-        warn(QStringLiteral("שורות עם סיווג שאינו ברשימת הסיווגים לא נכללו בהשוואה: ") + newUnknown.join(QStringLiteral(", ")),
+        warn(QStringLiteral("שורות עם סיווג שאינו ברשימת הסיווגים נספרו כלא מסווגות: ") + newUnknown.join(QStringLiteral(", ")),
              this);
     }
     m_builtSlots = pageSlots();

@@ -2,6 +2,7 @@
 
 #include "consolidation/TransferWrite.h"
 #include "model/CfxSchema.h"
+#include "model/DatePredicates.h"
 #include "model/LineOrder.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
@@ -130,8 +131,9 @@ FileFigures readFileFigures(platform::Connection& src, const QDate& fromDate, in
     f.credit = defaults ? defaults->number(QStringLiteral("Credit")) : 0;   // an empty credit is 0
     // The day sums of the lines up to the period's end; a line without a readable date is left
     // out.
-    src.forEach(QStringLiteral("SELECT substr(date,1,10) AS d, TOTAL(\"in\") AS i, TOTAL(out) AS o "
-                               "FROM dunmar WHERE substr(date,1,10) <= ? GROUP BY substr(date,1,10)"),
+    src.forEach(QStringLiteral("SELECT %1 AS d, TOTAL(\"in\") AS i, TOTAL(out) AS o "
+                               "FROM dunmar WHERE %1 <= ? GROUP BY %1")
+                    .arg(maingrid::lineDay),
                 {last}, [&](const platform::Row& r) {
                     const QDate day = QDate::fromString(r.text(QStringLiteral("d")), Qt::ISODate);
                     if (!day.isValid())
@@ -149,8 +151,8 @@ FileFigures readFileFigures(platform::Connection& src, const QDate& fromDate, in
                 });
     // The reset line: the last one in the line order up to the period's end.
     const QVariant reset = src.scalar(
-        QStringLiteral("SELECT date FROM dunmar WHERE zee = 'ZZZZZZZZZZ' AND substr(date,1,10) <= ? "
-                       "ORDER BY ") + maingrid::lineOrderReversed() + QStringLiteral(" LIMIT 1"),
+        QStringLiteral("SELECT date FROM dunmar WHERE zee = 'ZZZZZZZZZZ' AND %1 <= ? ORDER BY ")
+                .arg(maingrid::lineDay) + maingrid::lineOrderReversed() + QStringLiteral(" LIMIT 1"),
         {last});
     const QDate resetDate = platform::storedDate(reset);
     if (resetDate.isValid()) {

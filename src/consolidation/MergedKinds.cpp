@@ -91,7 +91,7 @@ QStringList updateMergedBanksData(const QString& mergedDbPath, const QStringList
         merged.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     for (int k = 0; k < includedPaths.size(); ++k)
         merged.execute(QStringLiteral("INSERT INTO mergedBanks(\"index\", fileName, conv) VALUES (?,?,?)"),
-                       {k, maingrid::fixString(globals::getShortFileName(includedPaths[k])),
+                       {k, globals::getShortFileName(includedPaths[k]),
                         factors.value(k)});
     if (!includedPaths.isEmpty()) {
         platform::Connection src;

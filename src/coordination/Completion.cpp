@@ -6,6 +6,7 @@
 #include "coordination/CoordinateRules.h"
 #include "coordination/CoordinationCommit.h"
 
+#include "model/DatePredicates.h"
 #include "model/Formats.h"
 #include "model/GridSetup.h"
 #include "model/MainRowCells.h"
@@ -103,7 +104,8 @@ void Coordination::checkForUnconfirmedRows()
         if (theNewIpusDate.isValid()) {
             // Lines of open invoices keep their relate value.
             const QStringList kinds = invoiceKinds(w.state.theInvoiceCategs);
-            QString sql = QStringLiteral("UPDATE tempDunmar SET relate=0 WHERE zee='coord2' AND date<=?");
+            QString sql = QStringLiteral("UPDATE tempDunmar SET relate=0 WHERE zee='coord2' AND ") + maingrid::lineDay
+                          + QStringLiteral("<=?");
             QVariantList params{theNewIpusDate.toString(Qt::ISODate)};
             if (!kinds.isEmpty()) {
                 sql += QStringLiteral(" AND kind NOT IN (") + QStringList(kinds.size(), QStringLiteral("?")).join(',')

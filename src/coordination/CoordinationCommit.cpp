@@ -1,5 +1,6 @@
 #include "coordination/CoordinationCommit.h"
 
+#include "model/DatePredicates.h"
 #include "model/LineOrder.h"
 #include "platform/Connection.h"
 
@@ -28,7 +29,7 @@ void commitWorkingCopy(platform::Connection& cn, const CommitPlan& plan,
                     r.date.toString(Qt::ISODate), kRoundingDetail, r.income ? 0.01 : 0.0,
                     r.income ? 0.0 : 0.01, r.income ? 1 : 2, QStringLiteral("ללא צבע")});
         step();
-        resetId = cn.scalar(QStringLiteral("SELECT id FROM tempDunmar WHERE date <= ? ORDER BY ")
+        resetId = cn.scalar(QStringLiteral("SELECT id FROM tempDunmar WHERE ") + maingrid::lineDay + QStringLiteral("<=? ORDER BY ")
                                 + maingrid::lineOrderReversed() + QStringLiteral(" LIMIT 1"),
                             {r.date.toString(Qt::ISODate)})
                       .toLongLong();

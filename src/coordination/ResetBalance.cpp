@@ -262,7 +262,7 @@ void Coordination::buildNewFile()
             const BankRow& b = bankRows[i];
             const bool income = b.out == 0;
             const auto blankIfEmpty = [](const QString& s) {
-                return s.isEmpty() ? QStringLiteral(" ") : fixString(s);
+                return s.isEmpty() ? QStringLiteral(" ") : s;
             };
             cn.execute(QStringLiteral("INSERT INTO ") + table
                            + QStringLiteral(" (kind, date, confirm, detail, \"in\", \"out\", "

@@ -1,4 +1,5 @@
 #include "forecast/TzefiCandidates.h"
+#include "model/DatePredicates.h"
 
 #include "forecast/RecurringExpansion.h"
 #include "model/Formats.h"
@@ -17,6 +18,11 @@ bool isIncomeLine(const lineRecord& line)
     return line.out == 0;
 }
 
+bool isIncomeForecast(const QString& kind)
+{
+    return !kind.startsWith(QLatin1Char('-'));
+}
+
 double amountToSubtract(const lineRecord& line)
 {
     return isIncomeLine(line) ? line.In : line.out;
@@ -29,7 +35,7 @@ QVector<TzefiCandidate> gridCandidates(const QVector<lineRecord>& lines, qsizety
     const qsizetype n = std::min(nLines, lines.size());
     for (qsizetype i = 0; i < n; ++i) {
         const lineRecord& l = lines[i];
-        if (isIncomeLine(l) != isIncome || !l.isTzefi || !(l.Date > ipusDate))
+        if (isIncomeForecast(l.kind) != isIncome || !l.isTzefi || !(l.Date > ipusDate))
             continue;
         found.append({l.idText(), l.kind, l.Date, l.detail, l.In, l.out, i});
     }
@@ -41,9 +47,9 @@ QVector<TzefiCandidate> queryCandidates(platform::Connection& cn, const QString&
 {
     const QString sql = QStringLiteral("SELECT id, kind, date, detail, [in], out, IndTzefi FROM ")
                         + MainGridState::checkedLinesTable(table)
-                        + QStringLiteral(" WHERE IndTzefi<>0 AND out")
-                        + (isIncome ? QStringLiteral("=0") : QStringLiteral("<>0"))
-                        + QStringLiteral(" AND [date]>? ORDER BY ") + maingrid::lineOrder();
+                        + QStringLiteral(" WHERE IndTzefi<>0 AND substr(kind,1,1)")
+                        + (isIncome ? QStringLiteral("<>'-'") : QStringLiteral("='-'"))
+                        + QStringLiteral(" AND ") + maingrid::lineDay + QStringLiteral(">? ORDER BY ") + maingrid::lineOrder();
     globals::writeLog(QStringLiteral("queryCandidates"),
                       QStringLiteral("gonna execute: -->") + sql + QStringLiteral("<--"));
     QVector<TzefiCandidate> found;

@@ -2,8 +2,9 @@
 // Subtracting an actual line from a forecast line: the forecast lines that may be chosen, the
 // pick list's page text and the forecast's new amount. Plain logic.
 //
-// A candidate is a forecast line of the actual line's side (an income line has expense 0, an
-// expense line has an expense) dated strictly after the reset date. The list grows with the
+// A candidate is a forecast line of the actual line's side dated strictly after the reset date.
+// A forecast's side is its kind's ("-N" an expense, every other kind an income): a forecast
+// reduced to 0 stays on its side. The list grows with the
 // file: nothing caps the number of candidates.
 #include "model/LineRecord.h"
 
@@ -28,6 +29,8 @@ struct TzefiCandidate {
 
 // The side of an actual line: income when its expense is 0 (both amounts 0 count as income).
 bool isIncomeLine(const lineRecord& line);
+// The side of a forecast line by its kind: income unless the kind is an expense kind ("-N").
+bool isIncomeForecast(const QString& kind);
 // What is subtracted: the income of an income line, else the expense.
 double amountToSubtract(const lineRecord& line);
 

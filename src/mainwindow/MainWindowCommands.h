@@ -18,8 +18,7 @@ void lblBankInfo_Click(QWidget* window);
 void lblChart_DblClick(QWidget* window);
 
 // Sets progMode 7 and shows the comparison report through showCompare (which shows it modally,
-// owned by the main window, and returns when it is closed). progMode is not changed afterwards.
-// Sets mode 7 for the modal comparison and gives the mode back when showCompare returns.
+// owned by the main window, and returns when it is closed), then gives progMode back its value.
 void mnuCompare_Click(MainPublicState& state, const std::function<void()>& showCompare);
 
 // Enables or disables, in this order, cmdBankCoordination, mnuPerformBankCoordination, the menu

@@ -80,7 +80,7 @@ int getTypeIndex(const ClassificationModel& m, const QString& typeName)
     int nOut = 0;
     for (const typeRecord& t : m.types) {
         const int candidate = t.isIncome ? ++nIn : -(++nOut);
-        if (t.TypeName == typeName)
+        if (sameName(t.TypeName, typeName))
             return candidate;
     }
     return notFoundIndex;
@@ -90,7 +90,7 @@ int GetTypeBigIndex(const ClassificationModel& m, const QString& typeName)
 {
     globals::TracedProc p(QStringLiteral("GetTypeBigIndex"));
     for (const typeRecord& t : m.types) {
-        if (t.TypeName == typeName)
+        if (sameName(t.TypeName, typeName))
             return t.TypeNum;
     }
     return notFoundIndex;
@@ -164,7 +164,7 @@ void readTypes(platform::Connection& cn, ClassificationModel& m, QString* defaul
                {}, [&](const platform::Row& r) {
                    typeRecord t;
                    t.TypeNum = qint16(r.integer(QStringLiteral("TypeNum")));
-                   t.TypeName = fixString(r.text(QStringLiteral("TypeName")));
+                   t.TypeName = r.text(QStringLiteral("TypeName"));
                    t.CategoryName = r.text(QStringLiteral("CategoryName"));
                    t.isIncome = !r.isNull(QStringLiteral("InOut"))
                                 && r.integer(QStringLiteral("InOut")) == 1;

@@ -50,7 +50,8 @@ int getKindIndex(const ClassificationModel& m, const QString& kind);
 // Types.
 QString getTypeName(const ClassificationModel& m, int typeNum);
 int getIndexOfTypeNum(const ClassificationModel& m, int typeNum);
-// +k for the k-th income type of `types`, -k for the k-th expense type (counting from 1).
+// +k for the k-th income type of `types`, -k for the k-th expense type (counting from 1). Names
+// match as sameName does (a backtick stored by older versions matches an apostrophe).
 int getTypeIndex(const ClassificationModel& m, const QString& typeName);
 int GetTypeBigIndex(const ClassificationModel& m, const QString& typeName);  // its TypeNum
 
@@ -66,7 +67,7 @@ int getJumpNum(const ClassificationModel& m, const QString& jumpName);
 // Kinds from `category` in kind order; replaces categories and categoryDescs.
 void readKinds(platform::Connection& cn, ClassificationModel& m);
 // Types joined with their categories, by category name and type name; replaces `types`.
-// Type names pass fixString. defaultInType/defaultOutType receive the names of types 1 and 2
+// Type names are kept as stored. defaultInType/defaultOutType receive the names of types 1 and 2
 // when those exist.
 void readTypes(platform::Connection& cn, ClassificationModel& m, QString* defaultInType = nullptr,
                QString* defaultOutType = nullptr);

@@ -17,4 +17,9 @@ inline constexpr QLatin1String datedLine{
 inline constexpr QLatin1String datedOnOrBefore{
     "substr([date],1,10)<=? AND (CASE WHEN isodate([date]) THEN 1 ELSE isdate([date]) END)"};
 
+// The day a stored date names, for every range condition on lines: the column's first ten
+// characters, so that "2024-03-02 00:00:00" lies on 2 March like "2024-03-02" and a range that
+// ends on that day keeps it. Compare it with ISO days ("yyyy-MM-dd").
+inline constexpr QLatin1String lineDay{"substr([date],1,10)"};
+
 } // namespace maingrid

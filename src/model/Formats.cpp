@@ -155,6 +155,19 @@ QString fixString(const QString& text)
     return result;
 }
 
+bool sameName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QChar x = a[i] == QLatin1Char('`') ? QLatin1Char('\'') : a[i];
+        const QChar y = b[i] == QLatin1Char('`') ? QLatin1Char('\'') : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 QString TrimType(const QString& entry)
 {
     globals::TracedProc p(QStringLiteral("TrimType"));

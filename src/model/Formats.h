@@ -26,6 +26,11 @@ QString ltrText(const QString& text);
 // Every apostrophe becomes a backtick, character by character.
 QString fixString(const QString& text);
 
+// Whether two names are the same as the user reads them: names are kept as typed, but older
+// versions stored a backtick for each apostrophe ("צ`ק" for "צ'ק"), so the two count as one
+// character here.
+bool sameName(const QString& a, const QString& b);
+
 // The type name of a type-list entry ("name      (category)"): the text before the first "(",
 // without leading and trailing blanks. An entry without "(" gives the whole entry trimmed.
 QString TrimType(const QString& entry);

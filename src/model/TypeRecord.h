@@ -4,7 +4,7 @@
 
 struct typeRecord {
     qint16 TypeNum = 0;
-    QString TypeName;       // passed through fixString when read
+    QString TypeName;       // as stored
     QString CategoryName;
     bool isIncome = false;  // TypesCategories.InOut = 1
 };

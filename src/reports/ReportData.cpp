@@ -1,5 +1,6 @@
 #include "reports/ReportData.h"
 
+#include "model/DatePredicates.h"
 #include "model/Formats.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
@@ -123,11 +124,11 @@ std::optional<std::pair<QDate, QDate>> lineDateSpan(platform::Connection& cn)
 QVector<LineGroup> readLineGroups(platform::Connection& cn, const ReportRange& range)
 {
     const bool monthly = range.kind == PeriodKind::Month;
-    const QString day = monthly ? QStringLiteral("substr(date,1,7)") : QStringLiteral("date");
+    const QString day = monthly ? QStringLiteral("substr(date,1,7)") : QString(maingrid::lineDay);
     const QString sql = QStringLiteral("SELECT %1 AS d, kind, TypeNum, zee, sum(\"in\"), sum(out) "
-                                       "FROM dunmar WHERE date>=? AND date<=? "
+                                       "FROM dunmar WHERE %2>=? AND %2<=? "
                                        "GROUP BY d, kind, TypeNum, zee")
-                            .arg(day);
+                            .arg(day, maingrid::lineDay);
     QVector<LineGroup> groups;
     cn.forEach(sql, {isoDate(range.from), isoDate(range.to)}, [&](const platform::Row& r) {
         LineGroup g;
@@ -154,7 +155,7 @@ QVector<LineGroup> readLineGroups(platform::Connection& cn, const ReportRange& r
 double openingBalance(platform::Connection& cn, const QDate& from, const MergedFactors& factors)
 {
     double balance = 0;
-    cn.forEach(QStringLiteral("SELECT zee, sum(\"in\"), sum(out) FROM dunmar WHERE date<? GROUP BY zee"),
+    cn.forEach(QStringLiteral("SELECT zee, sum(\"in\"), sum(out) FROM dunmar WHERE %1<? GROUP BY zee").arg(maingrid::lineDay),
                {isoDate(from)}, [&](const platform::Row& r) {
                    const double factor = factorOfZee(factors, r.at(0).toString());
                    balance += globals::reallyConvNum(r.at(1).toDouble() - r.at(2).toDouble(), factor);
@@ -182,7 +183,7 @@ ReportData readReportData(platform::Connection& cn, bool merged)
              "WHERE Types.CategoryNum=TypesCategories.CategoryNum"))) {
         typeRecord t;
         t.TypeNum = qint16(r.integer(QStringLiteral("TypeNum")));
-        t.TypeName = maingrid::fixString(r.text(QStringLiteral("TypeName")));
+        t.TypeName = r.text(QStringLiteral("TypeName"));
         t.CategoryName = r.text(QStringLiteral("CategoryName"));
         types.push_back(t);
     }

@@ -1,5 +1,6 @@
 #include "reports/ReportPages.h"
 
+#include "model/Money.h"
 #include "reports/ReportEngine.h"
 #include "model/MainRowCells.h"
 #include "model/Formats.h"
@@ -89,7 +90,7 @@ PageRow itemRow(const PageContext& c, const QString& name, bool hidden, double t
     row.cells << QStringLiteral("<td class=sumtd") + kTotalColumnStyle + amount(total) + QStringLiteral("</td>");
     for (int p = 0; p < c.range.nPeriods; ++p) {
         const double v = sums.at(item, p);
-        row.cells << linkCell(style, code, p, v != 0, amount(v));
+        row.cells << linkCell(style, code, p, maingrid::toAgorot(v) != 0, amount(v));
     }
     return row;
 }

@@ -1,5 +1,6 @@
 #include "reports/ReportSums.h"
 
+#include "model/Money.h"
 #include "model/Trace.h"
 
 namespace reports {
@@ -21,6 +22,7 @@ ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
     t.incomeSums.fill(0, n);
     t.expenseSums.fill(0, n);
     t.netSums.fill(0, n);
+    t.movements.fill(0, n);
     t.balances.fill(0, n + 1);
     t.balances[0] = openingBalance;
     const bool byCategory = !categoryOfItem.isEmpty();
@@ -30,9 +32,10 @@ ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
     }
     for (int p = 0; p < n; ++p) {
         for (int i = 0; i < sums.nItems; ++i) {
+            const double v = sums.at(i, p);
+            t.movements[p] += isIncome[i] ? v : -v;
             if (!shown.value(i))
                 continue;
-            const double v = sums.at(i, p);
             if (byCategory) {
                 t.categorySums.at(categoryOfItem[i], p) += v;
                 t.categoryTotals[categoryOfItem[i]] += v;
@@ -42,7 +45,7 @@ ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
         t.incomeTotal += t.incomeSums[p];
         t.expenseTotal += t.expenseSums[p];
         t.netSums[p] = t.incomeSums[p] - t.expenseSums[p];
-        t.balances[p + 1] = t.balances[p] + t.netSums[p];
+        t.balances[p + 1] = t.balances[p] + t.movements[p];
     }
     t.netTotal = t.incomeTotal - t.expenseTotal;
     return t;
@@ -99,7 +102,7 @@ QVector<bool> initialSelection(const PeriodTable& sums)
 {
     QVector<bool> shown(sums.nItems);
     for (int i = 0; i < sums.nItems; ++i)
-        shown[i] = sums.rowTotal(i) != 0;
+        shown[i] = maingrid::toAgorot(sums.rowTotal(i)) != 0;
     return shown;
 }
 
@@ -123,8 +126,8 @@ KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums,
     for (const KindItem& k : kinds.rows)
         isIncome.push_back(!k.expense);
     r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance);
-    r.incomesShown = r.totals.incomeTotal != 0;
-    r.expensesShown = r.totals.expenseTotal != 0;
+    r.incomesShown = maingrid::toAgorot(r.totals.incomeTotal) != 0;
+    r.expensesShown = maingrid::toAgorot(r.totals.expenseTotal) != 0;
     return r;
 }
 
@@ -140,9 +143,9 @@ TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums,
     r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance, types.categoryOfType,
                           int(types.categories.size()));
     for (double total : r.totals.categoryTotals)
-        r.categoryShown.push_back(total != 0);
-    r.incomesShown = r.totals.incomeTotal != 0;
-    r.expensesShown = r.totals.expenseTotal != 0;
+        r.categoryShown.push_back(maingrid::toAgorot(total) != 0);
+    r.incomesShown = maingrid::toAgorot(r.totals.incomeTotal) != 0;
+    r.expensesShown = maingrid::toAgorot(r.totals.expenseTotal) != 0;
     return r;
 }
 

@@ -24,7 +24,8 @@ struct PeriodTable {
 
 // What the shown items add up to.
 struct ReportTotals {
-    QVector<double> incomeSums, expenseSums, netSums;   // per period
+    QVector<double> incomeSums, expenseSums, netSums;   // per period, of the shown items
+    QVector<double> movements;                          // per period, income − expense of every item
     QVector<double> balances;                           // 0 … nPeriods: before each period, then the end
     double incomeTotal = 0, expenseTotal = 0, netTotal = 0;
     PeriodTable categorySums;                           // type report only
@@ -32,7 +33,8 @@ struct ReportTotals {
 };
 
 // Sums the shown items per period; item i counts on the income side when isIncome[i]. With
-// categoryOfItem (one entry per item) the category sums are filled as well.
+// categoryOfItem (one entry per item) the category sums are filled as well. The balances move by
+// every item, shown or hidden: hiding a row changes what is shown, not what the account holds.
 ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
                         const QVector<bool>& isIncome, double openingBalance,
                         const QVector<int>& categoryOfItem = {}, int nCategories = 0);
@@ -47,7 +49,7 @@ PeriodTable kindSums(const ReportKinds& kinds, const QVector<LineGroup>& lines, 
 PeriodTable typeSums(const ReportTypes& types, const QVector<LineGroup>& lines, const ReportRange& range,
                      const MergedFactors& factors);
 
-// The initial selection: an item is shown when its total is not exactly 0.
+// The initial selection: an item is shown when its total is not 0 in whole agorot.
 QVector<bool> initialSelection(const PeriodTable& sums);
 
 struct KindReport {

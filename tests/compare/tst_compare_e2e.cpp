@@ -1,7 +1,8 @@
 // The comparison window in the real program, driven by its test script: opened from the Actions
 // menu on one file, then with a second file of more kinds and other types in the second slot; the
 // pages' rows, the worked cells, ticking kinds off, a refused period, saving and printing; a
-// second file with a password.
+// second file with a password; the main window's mode after the comparison.
+#include "support/CoordRun.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 
@@ -59,7 +60,25 @@ class tst_compare_e2e : public QObject {
 private slots:
     void twoFilesThroughTheWindow();
     void protectedFileAsksItsPassword();
+    void bankCoordinationAfterTheComparison();
 };
+
+// Closing the comparison gives the main window back its mode: the first press of "התאמת בנק"
+// after it starts the coordination.
+void tst_compare_e2e::bankCoordinationAfterTheComparison()
+{
+    testsupport::CoordRun run;
+    run.start({QStringLiteral("menu mnuCompare"), QStringLiteral("waitpage wbReport_1 data-shown=\"1\""),
+               QStringLiteral("click cmdClose"), QStringLiteral("window דונמר - coord"),
+               QStringLiteral("click cmdBankCoordination"),
+               // shown only once the coordination is open
+               QStringLiteral("focus cmdExitCoordination"),
+               QStringLiteral("text cmdBankCoordination ") + run.path(QStringLiteral("button.txt")),
+               QStringLiteral("answer no")});
+    QVERIFY2(run.finished(), qPrintable(run.messages()));
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+    QVERIFY(QFile::exists(run.path(QStringLiteral("button.txt"))));
+}
 
 void tst_compare_e2e::twoFilesThroughTheWindow()
 {

@@ -124,10 +124,10 @@ private slots:
         if (!unknown.isEmpty())
             warnings << QStringLiteral("unknown kinds: ") + unknown.join(QStringLiteral(", "));
 
+        const QVector<reports::PageRow> kindRows = kindCompareRows(kinds.kinds, kindReport, page);
         QString actual = QStringLiteral("periods: %1 %2, %3 %4\n")
                              .arg(page.fromTexts[0], page.toTexts[0], page.fromTexts[1], page.toTexts[1])
-                         + warnings.join(QLatin1Char('\n')) + QStringLiteral("\nkinds\n")
-                         + rowsText(kindCompareRows(kinds.kinds, kindReport, page));
+                         + warnings.join(QLatin1Char('\n')) + QStringLiteral("\nkinds\n") + rowsText(kindRows);
         if (types) {
             const reports::TypeReport typeReport = compareTypes(*types, lines);
             QVector<int> codes;
@@ -141,6 +141,14 @@ private slots:
             out.write(actual.toUtf8());
         }
         QCOMPARE(actual, readText(dir + QStringLiteral("/expected.txt")));
+
+        // Each slot's accumulated balance is the sum of its file's lines up to the slot's last day.
+        for (int i = 0; i < kSlots; ++i) {
+            const double all = testsupport::linesSumUpTo(i == 0 ? file0 : file1, compared[i].to,
+                                                         compared[i].data.factors.merged);
+            QCOMPARE(qRound64((page.openings[i] + kindReport.totals.movements[i]) * 100), qRound64(all * 100));
+            QCOMPARE(cellText(kindRows.last().cells[i], false), amountText(all, true));
+        }
 
         // The slot files stay as they were: the compared read them only.
         QVERIFY_THROWS_EXCEPTION(std::exception,

@@ -32,7 +32,9 @@ private slots:
         QTest::newRow("negative base, lower") << -100.0 << -150.0 << true << "-50" << "negdifftd" << "-50%";
         QTest::newRow("negative base, higher") << -100.0 << -50.0 << false << "50" << "negdifftd" << "50%";
         QTest::newRow("grouping") << 1000.0 << 13345.6 << true << "12,346" << "posdifftd" << "1,235%";
-        QTest::newRow("a change that rounds away") << 1000.0 << 999.996 << true << "0" << "negdifftd" << "0%";
+        QTest::newRow("a change that rounds away") << 1000.0 << 999.6 << true << "0" << "negdifftd" << "0%";
+        // Money is compared in whole agorot: less than an agora is no change.
+        QTest::newRow("less than an agora") << 1000.0 << 999.996 << true << "0" << "nodifftd" << "0%";
     }
     void rowCells()
     {

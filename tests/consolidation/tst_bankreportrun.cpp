@@ -243,7 +243,7 @@ void tst_bankreportrun::mergedKindsAndTypes()
     merged.openReadOnly(run.mergedDbPath);
     const QVector<platform::Row> banks = merged.query(QStringLiteral("SELECT * FROM mergedBanks ORDER BY \"index\""));
     QCOMPARE(banks.size(), 2);
-    QCOMPARE(banks[0].text(QStringLiteral("fileName")), QStringLiteral("it`s"));
+    QCOMPARE(banks[0].text(QStringLiteral("fileName")), QStringLiteral("it's"));
     QCOMPARE(banks[0].number(QStringLiteral("conv")), -4.0);
     QCOMPARE(banks[1].integer(QStringLiteral("index")), 1);
     QCOMPARE(banks[1].number(QStringLiteral("conv")), 2.5);

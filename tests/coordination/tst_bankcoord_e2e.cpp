@@ -22,6 +22,17 @@ const QString kBalancingDetail = QStringLiteral("שורת איזון יתרה");
 const QString& kCoordinated = kCoordinatedColour;
 const QString& kOpen = kOpenColour;
 const QString& kAfterTarget = kAfterTargetColour;
+
+// A new file: its opening line only.
+const QString kNewFileSql = QStringLiteral(
+    "DELETE FROM dunmar;\n"
+    "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, "
+    "zee, memo, relate, IndTzefi) VALUES ('+0', '2024-03-01', ' ', "
+    "'יתרה התחלתית', 1000, 0, 1, 'ZZZZZZZZZZ', 'ללא צבע', -1, 0);");
+
+// The coordination started and the "new file" remedy chosen on the balance check.
+const QStringList kNewFileRemedy{QStringLiteral("click cmdBankCoordination"), QStringLiteral("window frmBalance"),
+                                 QStringLiteral("click optNewDunmar"), QStringLiteral("click cmdOK")};
 } // namespace
 
 class tst_bankcoord_e2e : public QObject {
@@ -31,6 +42,7 @@ private slots:
     void bankRowsAreKeptUntilTheCoordinationIsLeft();
     void differingBalancesAreSettledByABalancingLine();
     void newFileRemedyWithoutBankRowsChangesNothing();
+    void newFileRemedyKeepsTheBankTexts();
     void failedDownloadLeadsToVisualCoordination_data();
     void failedDownloadLeadsToVisualCoordination();
     void badBankRowsAreRefusedAtIntake_data();
@@ -186,11 +198,7 @@ void tst_bankcoord_e2e::newFileRemedyWithoutBankRowsChangesNothing()
 {
     // A new file (its opening line only) and a bank whose rows all lie after the target date
     // (2024-03-09): the "new file" remedy has no row to end with the reset line, so it refuses.
-    CoordRun run(QStringLiteral("\nUPDATE leumiOsh SET date='2024-03-20';\n"),
-                 QStringLiteral("DELETE FROM dunmar;\n"
-                                "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, "
-                                "zee, memo, relate, IndTzefi) VALUES ('+0', '2024-03-01', ' ', "
-                                "'יתרה התחלתית', 1000, 0, 1, 'ZZZZZZZZZZ', 'ללא צבע', -1, 0);"));
+    CoordRun run(QStringLiteral("\nUPDATE leumiOsh SET date='2024-03-20';\n"), kNewFileSql);
     const QString linesQuery = QStringLiteral(
         "SELECT group_concat(id || '|' || kind || '|' || date || '|' || detail || '|' || \"in\" "
         "|| '|' || out || '|' || zee, ';') FROM (SELECT * FROM dunmar ORDER BY id)");
@@ -201,10 +209,7 @@ void tst_bankcoord_e2e::newFileRemedyWithoutBankRowsChangesNothing()
         before = c.scalar(linesQuery).toString();
     }
     QVERIFY(before.contains(QStringLiteral("יתרה התחלתית")));
-    run.start({QStringLiteral("click cmdBankCoordination"),
-               QStringLiteral("window frmBalance"),
-               QStringLiteral("click optNewDunmar"),
-               QStringLiteral("click cmdOK"),
+    run.start(kNewFileRemedy + QStringList{
                // Refused; the choice is offered again: leave it.
                QStringLiteral("window frmBalance"),
                QStringLiteral("click optDoNothing"),
@@ -351,6 +356,28 @@ INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, 
     QCOMPARE(rowOf(bank, QStringLiteral("ציוד")).value(cOut), QStringLiteral("700.00"));
     QCOMPARE(rowOf(bank, QStringLiteral("ציוד")).value(cBalance), QStringLiteral("500.00"));
     QVERIFY(coordinated(run.grid(QStringLiteral("main.txt")), QStringLiteral("ספק ציוד מרץ")));
+}
+
+// The "new file" remedy writes the bank's references and descriptions as the bank gave them:
+// an apostrophe stays an apostrophe.
+void tst_bankcoord_e2e::newFileRemedyKeepsTheBankTexts()
+{
+    CoordRun run(QStringLiteral("\nUPDATE leumiOsh SET confirm='12''3', description='צ''ק חוזר' WHERE transactionID=5;\n"),
+                 kNewFileSql);
+    // The check is offered again after the new lines: leave it there.
+    run.start(kNewFileRemedy + QStringList{QStringLiteral("window frmBalance"), QStringLiteral("click optDoNothing"),
+                                           QStringLiteral("click cmdOK"),
+                                           QStringLiteral("focus cmdGoToAutomaticCoordination"),
+                                           QStringLiteral("answer no")});
+    QVERIFY2(run.finished(), qPrintable(run.messages()));
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+    platform::Connection c;
+    c.open(run.cfx);
+    const auto line = c.queryOne(QStringLiteral("SELECT confirm, detail FROM dunmar WHERE out=300"));
+    QVERIFY(line);
+    QCOMPARE(line->text(QStringLiteral("confirm")), QStringLiteral("12'3"));
+    QCOMPARE(line->text(QStringLiteral("detail")), QStringLiteral("צ'ק חוזר"));
 }
 
 QTEST_MAIN(tst_bankcoord_e2e)

@@ -36,8 +36,10 @@ QString rowsOf(platform::Connection& c, const QString& table)
 }
 
 // A file whose working copy differs from its lines table: one line moved, one amount changed,
-// two new lines. extraLines more lines make the commit long enough to be killed inside it.
-QString makeFile(const QString& folder, const QString& name, int extraLines = 0)
+// two new lines (the fee dated feeDate). extraLines more lines make the commit long enough to be
+// killed inside it.
+QString makeFile(const QString& folder, const QString& name, int extraLines = 0,
+                 const QString& feeDate = QStringLiteral("2024-03-08"))
 {
     const QString path = testsupport::buildFixture(folder, QStringLiteral("basic.sql"), name);
     platform::Connection c;
@@ -55,8 +57,9 @@ QString makeFile(const QString& folder, const QString& name, int extraLines = 0)
     c.execute(QStringLiteral("UPDATE tempDunmar SET date='2024-03-10' WHERE detail='מע\"מ'"));
     c.execute(QStringLiteral("INSERT INTO tempDunmar (kind, date, confirm, detail, \"in\", out, "
                              "TypeNum, zee, memo, relate, IndTzefi) VALUES "
-                             "('-0', '2024-03-08', '7700', 'עמלה', 0, 300, 2, ' ', 'ללא צבע', 0, 0), "
-                             "('+0', '2024-03-08', ' ', 'הפקדה', 40, 0, 1, ' ', 'ללא צבע', 0, 0)"));
+                             "('-0', ?, '7700', 'עמלה', 0, 300, 2, ' ', 'ללא צבע', 0, 0), "
+                             "('+0', '2024-03-08', ' ', 'הפקדה', 40, 0, 1, ' ', 'ללא צבע', 0, 0)"),
+              {feeDate});
     t.commit();
     return path;
 }
@@ -139,6 +142,9 @@ void tst_coordcommit::commitReplacesTheLinesAndMovesTheMarker_data()
     // line order: the expense after the income.
     QTest::newRow("one agora, bank higher") << 1 << QStringLiteral("עמלה") << QStringLiteral("2024-03-08");
     QTest::newRow("one agora, bank lower") << -1 << QStringLiteral("עמלה") << QStringLiteral("2024-03-08");
+    // A date stored with a time part lies on its day: that line is still on the reset date.
+    QTest::newRow("the day's last line has a time") << 1 << QStringLiteral("עמלה")
+                                                    << QStringLiteral("2024-03-08 00:00:00");
 }
 
 void tst_coordcommit::commitReplacesTheLinesAndMovesTheMarker()
@@ -146,7 +152,8 @@ void tst_coordcommit::commitReplacesTheLinesAndMovesTheMarker()
     QFETCH(int, rounding);
     QFETCH(QString, resetDetail);
     QFETCH(QString, resetDate);
-    const QString path = makeFile(env.data, QStringLiteral("commit%1.cfx").arg(rounding + 1));
+    const QString path = makeFile(env.data, QStringLiteral("commit%1%2.cfx").arg(rounding + 1).arg(resetDate.size()), 0,
+                                  resetDate);
     platform::Connection c;
     c.open(path);
     const QString oldRows = rowsOf(c, QStringLiteral("dunmar"));

@@ -91,14 +91,17 @@ private slots:
 
     void gridCandidatesOfTheSameSideAfterTheReset()
     {
+        lineRecord reducedExpense = line("7", ipus.addDays(6), 0, 0, true);   // an expense forecast brought to 0
+        reducedExpense.kind = QStringLiteral("-1");
         const QVector<lineRecord> lines{
             line("1", ipus, 0, 500, true),                  // on the reset date: not offered
             line("2", ipus.addDays(1), 0, 1000, true),      // a day later: offered
             line("3", ipus.addDays(2), 800, 0, true),       // income forecast
             line("4", ipus.addDays(3), 0, 300, false),      // not a forecast
-            line("5", ipus.addDays(4), 0, 0, true),         // both 0: an income line
-            line("6", ipus.addDays(5), 0, 70, true)};
-        QCOMPARE(ids(gridCandidates(lines, lines.size(), false, ipus)), (QStringList{"2", "6"}));
+            line("5", ipus.addDays(4), 0, 0, true),         // both 0 on an income kind: income
+            line("6", ipus.addDays(5), 0, 70, true),
+            reducedExpense};
+        QCOMPARE(ids(gridCandidates(lines, lines.size(), false, ipus)), (QStringList{"2", "6", "7"}));
         QCOMPARE(ids(gridCandidates(lines, lines.size(), true, ipus)), (QStringList{"3", "5"}));
         QCOMPARE(gridCandidates(lines, lines.size(), false, ipus).at(1).lineIndex, 5);
         // only the lines the grid holds
@@ -137,6 +140,8 @@ private slots:
         cn.execute(QStringLiteral(
             "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) VALUES "
             "('-3', '2024-03-05', ' ', 'on the reset date', 0, 500, 2, ' ', 'ללא צבע', 0, 1),"
+            "('-3', '2024-03-30', ' ', 'reduced to 0', 0, 0, 2, ' ', 'ללא צבע', 0, 1),"
+            "('-3', '2024-03-05 00:00:00', ' ', 'on the reset date, with a time', 0, 500, 2, ' ', 'ללא צבע', 0, 1),"
             "('-3', '2024-03-20', ' ', 'o''neil later', 0, 900, 2, ' ', 'ללא צבע', 0, 1),"
             "('-3', '2024-03-06', ' ', 'next day', 0, 1000, 2, ' ', 'ללא צבע', 0, 1),"
             "('-3', 'no date', ' ', 'damaged date', 0, 1000, 2, ' ', 'ללא צבע', 0, 1),"
@@ -144,12 +149,13 @@ private slots:
         if (table == QLatin1String("tempDunmar"))
             cn.copyTable(QStringLiteral("dunmar"), QStringLiteral("tempDunmar"));
         const auto expenses = queryCandidates(cn, table, false, ipus, 0);
-        QCOMPARE(expenses.size(), 2);
+        QCOMPARE(expenses.size(), 3);
         QCOMPARE(expenses[0].detail, QStringLiteral("next day"));
         QCOMPARE(expenses[0].date, QDate(2024, 3, 6));
         QCOMPARE(expenses[0].out, 1000.0);
         QCOMPARE(expenses[1].detail, QStringLiteral("o`neil later"));
         QCOMPARE(expenses[1].lineIndex, -1);
+        QCOMPARE(expenses[2].detail, QStringLiteral("reduced to 0"));
         const auto incomes = queryCandidates(cn, table, true, ipus, 0);
         QCOMPARE(incomes.size(), 1);   // the fixture's sales forecast on 31 March
         QCOMPARE(incomes[0].In, 5000.0);

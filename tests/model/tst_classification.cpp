@@ -30,7 +30,8 @@ ClassificationModel sampleModel()
     m.categories = {"+0", "+1", "+2", "-0", "-1", "-2"};
     m.categoryDescs = {"לא מסווג", "מכירות", "שירותים", "לא מסווג", "שכר", "שכירות"};
     m.types = {type(7, "A", "הכנסות", true), type(3, "B", "הוצאות", false),
-               type(5, "C", "הכנסות", true), type(9, "A", "הוצאות", false)};
+               type(5, "C", "הכנסות", true), type(9, "A", "הוצאות", false),
+               type(11, "צ`ק", "הוצאות", false)};   // as older versions stored "צ'ק"
     return m;
 }
 
@@ -109,6 +110,8 @@ private slots:
         QTest::newRow("second income") << "C" << 2 << 5;
         QTest::newRow("case differs") << "a" << 999 << 999;
         QTest::newRow("unknown") << "D" << 999 << 999;
+        QTest::newRow("apostrophe finds the stored backtick") << "צ'ק" << -3 << 11;
+        QTest::newRow("the stored form itself") << "צ`ק" << -3 << 11;
     }
     void typeLookups()
     {
@@ -210,16 +213,16 @@ private slots:
         QString in, out;
         readTypes(cn, m, &in, &out);
         // By category name, then type name; a type without a category is left out; type names
-        // are cleaned for SQL, kind descriptions are kept as stored.
+        // and kind descriptions are kept as stored.
         QCOMPARE(m.nTypes(), 3);
-        QCOMPARE(m.types[0].TypeName, QString("צ`ק"));
+        QCOMPARE(m.types[0].TypeName, QString("צ'ק"));
         QCOMPARE(m.types[0].CategoryName, QString("אבא"));
         QVERIFY(!m.types[0].isIncome);
         QCOMPARE(m.types[1].TypeName, QString("אאא"));
         QCOMPARE(m.types[2].TypeName, QString("זזז"));
         QVERIFY(m.types[2].isIncome);
         QCOMPARE(in, QString("זזז"));
-        QCOMPARE(out, QString("צ`ק"));
+        QCOMPARE(out, QString("צ'ק"));
     }
 };
 

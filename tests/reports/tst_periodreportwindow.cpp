@@ -239,6 +239,7 @@ private slots:
         const int nKinds = int(kinds.rows.size());
         const int incomeTotalRow = nKinds + 2;
         const int expenseTotalRow = kinds.nExpense + 1;
+        const QVector<double> balancesBefore = report.kinds.totals.balances;
         // The income kinds with lines in the range: +1 and +2.
         for (const QString& id : {QStringLiteral("+1"), QStringLiteral("+2")}) {
             const int r = kinds.rowOfId.value(id);
@@ -262,6 +263,8 @@ private slots:
         recalcKindTotals(report.data, fresh, report.openingBalance);
         QCOMPARE(k.totals.netSums, fresh.totals.netSums);
         QCOMPARE(k.totals.balances, fresh.totals.balances);
+        // Hiding rows changes what is shown, not the balances.
+        QCOMPARE(k.totals.balances, balancesBefore);
         QCOMPARE(k.totals.expenseTotal, 0.0);
         QCOMPARE(k.totals.incomeTotal, 0.0);
         // The page's surplus cell of the total column shows the recomputed total.

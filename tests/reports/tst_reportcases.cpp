@@ -128,14 +128,10 @@ private slots:
         for (const QString& header : periodHeaders(report->range, true))
             QVERIFY2(header.count(QChar(0x2066)) == (report->range.kind == PeriodKind::Month ? 0 : 1), qPrintable(header));
 
-        // A fresh build of a plain file ends on the balance of every line up to its last day,
-        // whatever rows start hidden.
-        if (!request.merged) {
-            const double all = cn.scalar(QStringLiteral("SELECT total(\"in\")-total(out) FROM dunmar WHERE date<=?"),
-                                         {report->range.to.toString(Qt::ISODate)})
-                                   .toDouble();
-            QCOMPARE(report->kinds.totals.balances.last(), all);
-        }
+        // The last column's balance is the sum of every line of the file up to the range's last
+        // day, whatever rows start hidden (in a merged file each converted by its file's factor).
+        const double all = testsupport::linesSumUpTo(file, report->range.to, request.merged);
+        QCOMPARE(qRound64(report->kinds.totals.balances.last() * 100), qRound64(all * 100));
     }
 
     // A file without lines: a message and no pages. A moved range: one warning per moved side,

@@ -82,4 +82,15 @@ std::unique_ptr<platform::Connection> putInState(const QString& path, SourceStat
     return c;
 }
 
+double linesSumUpTo(const QString& path, const QDate& day, bool merged)
+{
+    const QString plain = QStringLiteral("SELECT total(\"in\" - out) FROM dunmar WHERE date(date) <= ?");
+    const QString converted = QStringLiteral(
+        "SELECT total(CASE WHEN m.conv > 0 THEN (d.\"in\" - d.out) * m.conv "
+        "WHEN m.conv < 0 THEN (d.\"in\" - d.out) / -m.conv ELSE d.\"in\" - d.out END) "
+        "FROM dunmar d LEFT JOIN mergedBanks m ON trim(d.zee) GLOB '[0-9]*' "
+        "AND m.\"index\" = CAST(trim(d.zee) AS INTEGER) WHERE date(d.date) <= ?");
+    return scalarIn(path, merged ? converted : plain, {day.toString(Qt::ISODate)});
+}
+
 } // namespace testsupport

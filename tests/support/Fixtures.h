@@ -4,6 +4,7 @@
 // (so it holds no BEGIN/COMMIT of its own). Failures throw platform::DbError.
 #include "model/CfxSchema.h"
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -43,6 +44,9 @@ QByteArray fileBytes(const QString& path);
 // The first column of the first row of sql run on the file at path, through a connection of
 // its own.
 double scalarIn(const QString& path, const QString& sql, const QVariantList& params = {});
+// The sum of the file's lines (income less expense) up to and including a day, dates compared as
+// dates, worked out by our own SQL; in a merged file each line converted by its file's factor.
+double linesSumUpTo(const QString& path, const QDate& day, bool merged);
 
 // A file as another program may leave it or hold it while it is read.
 enum class SourceState {

@@ -1,5 +1,5 @@
 -- One file, two periods: +100 in the first and -100 in the second still shows the kind;
--- a line of a kind the file lacks counts nowhere.
+-- a line of a kind the file lacks counts in the unclassified row of its side.
 INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, NDays) VALUES (NULL, 0, 1, 0, ' ', 30);
 INSERT INTO category (id, category) VALUES ('+0', 'הכנסה'), ('+1', '<b>מכירות</b>'), ('-0', 'הוצאה'), ('-1', 'שכר');
 INSERT INTO TypesCategories (CategoryNum, CategoryName, InOut) VALUES (1, 'הכנסות', 1), (2, 'הוצאות', 2);
