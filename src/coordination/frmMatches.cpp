@@ -1,6 +1,7 @@
 #include "coordination/frmMatches.h"
 
 #include "platform/FlexGrid.h"
+#include "shell/LinkHookPage.h"
 #include "shell/clsForward.h"
 
 #include <QCheckBox>
@@ -35,6 +36,7 @@ frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("התאמות"));
     setLayoutDirection(Qt::RightToLeft);
     wb = new QWebEngineView(this);
+    LinkHookPage::guard(wb, true);   // the arrows are pictures in the program's folder
     wb->setObjectName(QStringLiteral("wb"));
     m_forward = new clsForward(this);
     m_forward->attach(wb->page());

@@ -75,13 +75,14 @@ private slots:
 void tst_shutdown::refusedCommandLines_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");   // "" : the copy ends with nothing shown
     QTest::addColumn<bool>("orderly");   // the shut-down steps ran (settings written)
     QTest::newRow("upper-case word") << QStringList{"NEW3", "0000ABCD", "00000000", "00000000", "/x.cfx"}
                                      << "wrong option" << true;
     QTest::newRow("too short for a word") << QStringList{"ne"} << "wrong option" << true;
+    // Only the program writes second copies' command lines: a forged type is not answered.
     QTest::newRow("type 4") << QStringList{"new4 0000ABCD 00000000 00000000 /x.cfx"}
-                            << "wrong newLineDialogType" << false;
+                            << "" << false;
     QTest::newRow("new3 too short") << QStringList{"new3 0000ABCD"} << "*" << true;
     QTest::newRow("new3 non-hex handle") << QStringList{"new3 0000ABCG 00000000 00000000 /x.cfx"}
                                          << "*" << true;
@@ -102,10 +103,10 @@ void tst_shutdown::refusedCommandLines()
     Ended end(w);
     w.Form_Load(args);
     QVERIFY(end.code.has_value());
-    QCOMPARE(rec.shown().size(), 1);
+    QCOMPARE(rec.shown().size(), message.isEmpty() ? 0 : 1);
     if (message == "*")
         QVERIFY(!rec.texts().first().isEmpty());
-    else
+    else if (!message.isEmpty())
         QVERIFY2(rec.texts().first().contains(message), qPrintable(rec.texts().first()));
     QCOMPARE(QFile::exists(env.ini()), orderly);
     QCOMPARE(QFile::exists(env.temp("new_c")), !orderly);
