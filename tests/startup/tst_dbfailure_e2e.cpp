@@ -56,7 +56,7 @@ void tst_dbfailure_e2e::fileThatCannotBeOpened_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("said");
     QTest::newRow("a text file") << "text" << "הקובץ אינו קובץ נתונים";
-    QTest::newRow("another program's database") << "foreign" << "אין בו טבלת תנועות";
+    QTest::newRow("another program's database") << "foreign" << "הקובץ הוא קובץ נתונים של תוכנה אחרת";
     QTest::newRow("a damaged file") << "damaged" << "הקובץ פגום";
 }
 
@@ -103,10 +103,11 @@ void tst_dbfailure_e2e::cellEditOnAFileInUse()
                        QStringLiteral("dump ") + run.path(QStringLiteral("after.txt"))},
                       {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")}}));
     QVERIFY(run.waitFor([&] { return QFile::exists(run.path(QStringLiteral("loaded.txt"))); }));
+    // Read before the lock is taken: closing any handle of the file would drop this process's lock.
+    const QByteArray before = bytes(cfx);
     platform::Connection other;
     other.open(cfx);
     other.begin();   // the write lock, held until the program has answered
-    const QByteArray before = bytes(cfx);
     QVERIFY(writeBytes(go, "go"));
     QVERIFY(run.waitFor([&] { return run.messages().contains(QStringLiteral("השינוי לא נשמר בקובץ")); }));
     other.rollback();
@@ -146,8 +147,7 @@ void tst_dbfailure_e2e::moveIntoAReadOnlyFile()
              qPrintable(shown));
     saysNothingOfSqlite(shown);
     QCOMPARE(bytes(b), bBefore);
-    QCOMPARE(testsupport::scalarIn(a, QStringLiteral("SELECT count(*) FROM dunmar")), 8.0);
-    Q_UNUSED(aBefore);
+    QCOMPARE(bytes(a), aBefore);
 }
 
 QTEST_GUILESS_MAIN(tst_dbfailure_e2e)
