@@ -119,8 +119,9 @@ void tst_shutdown::refusedCommandLines()
 void tst_shutdown::mailboxesRemovedOnTheWayOut_data()
 {
     QTest::addColumn<QString>("commandLine");
-    QTest::newRow("orderly shut-down") << "ne";
-    QTest::newRow("immediate end") << "new4 0000ABCD 00000000 00000000 /x.cfx";
+    QTest::addColumn<bool>("shows");   // a message before the end
+    QTest::newRow("orderly shut-down") << "ne" << true;
+    QTest::newRow("immediate end") << "new4 0000ABCD 00000000 00000000 /x.cfx" << false;
 }
 
 void tst_shutdown::mailboxesRemovedOnTheWayOut()
@@ -140,7 +141,8 @@ void tst_shutdown::mailboxesRemovedOnTheWayOut()
     QVERIFY(program.waitForStarted(10000));
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY(QFile::exists(env.temp("messages.log")));   // it ran as far as its message
+    QFETCH(bool, shows);
+    QCOMPARE(QFile::exists(env.temp("messages.log")), shows);   // it ran as far as its message
     const QDir boxes(runtime.filePath(QStringLiteral("dunmar")));
     QVERIFY(boxes.exists());   // it made its mailboxes there
     QCOMPARE(boxes.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
