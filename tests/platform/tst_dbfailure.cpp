@@ -2,6 +2,7 @@
 // mapping turns it into a kind of failure, and each kind into a Hebrew sentence that holds none
 // of SQLite's own text. The failures are made for real where a test can make them.
 #include "platform/Connection.h"
+#include "support/Fixtures.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -17,16 +18,6 @@ using platform::DbFailure;
 Q_DECLARE_METATYPE(DbFailure)
 
 namespace {
-
-bool writeBytes(const QString& path, const QByteArray& bytes, qint64 at = -1)
-{
-    QFile f(path);
-    if (!f.open(at < 0 ? QIODevice::WriteOnly : QIODevice::ReadWrite))
-        return false;
-    if (at >= 0)
-        f.seek(at);
-    return f.write(bytes) == bytes.size();
-}
 
 QString makeFile(const QTemporaryDir& dir)
 {
@@ -114,11 +105,11 @@ void tst_dbfailure::realFailures()
             sqlite3_busy_timeout(c.handle(), 0);
             c.execute(QStringLiteral("UPDATE dunmar SET detail = 'y'"));
         } else if (kind == QLatin1String("text")) {
-            QVERIFY(writeBytes(path, "date,detail,in\n2024-01-01,rent,100\n"));
+            QVERIFY(testsupport::writeFileBytes(path, "date,detail,in\n2024-01-01,rent,100\n"));
             c.open(path);
             c.tableExists(QStringLiteral("dunmar"));
         } else if (kind == QLatin1String("damaged")) {
-            QVERIFY(writeBytes(path, QByteArray(4, '\xff'), 100));   // the first page's own header
+            QVERIFY(testsupport::writeFileBytes(path, QByteArray(4, '\xff'), 100));   // the first page's own header
             c.open(path);
             c.tableExists(QStringLiteral("dunmar"));
         } else if (kind == QLatin1String("column")) {

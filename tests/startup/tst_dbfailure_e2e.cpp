@@ -3,6 +3,7 @@
 // files are as they were. A file that cannot be opened is named for what it is; a cell edit on a
 // file another program is writing and a move into a read-only file are refused.
 #include "platform/Connection.h"
+#include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
@@ -15,21 +16,8 @@
 
 namespace {
 
-QByteArray bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& data, qint64 at = -1)
-{
-    QFile f(path);
-    if (!f.open(at < 0 ? QIODevice::WriteOnly : QIODevice::ReadWrite))
-        return false;
-    if (at >= 0)
-        f.seek(at);
-    return f.write(data) == data.size();
-}
+using testsupport::fileBytes;
+using testsupport::writeFileBytes;
 
 // Nothing of SQLite's own words or of a statement.
 void saysNothingOfSqlite(const QString& shown)
@@ -67,7 +55,7 @@ void tst_dbfailure_e2e::fileThatCannotBeOpened()
     testsupport::ProgramRun run;
     const QString path = run.env.data + QStringLiteral("/shop.cfx");
     if (kind == QLatin1String("text")) {
-        QVERIFY(writeBytes(path, "date,detail,in\n2024-01-01,rent,100\n"));
+        QVERIFY(writeFileBytes(path, "date,detail,in\n2024-01-01,rent,100\n"));
     } else if (kind == QLatin1String("foreign")) {
         platform::Connection c;
         c.open(path, true);
@@ -75,16 +63,16 @@ void tst_dbfailure_e2e::fileThatCannotBeOpened()
                                        "INSERT INTO contacts (name) VALUES ('x');"));
     } else {
         QVERIFY(QFile::copy(testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql")), path));
-        QVERIFY(writeBytes(path, QByteArray(4, '\xff'), 100));   // the first page's own header
+        QVERIFY(writeFileBytes(path, QByteArray(4, '\xff'), 100));   // the first page's own header
     }
-    const QByteArray before = bytes(path);
+    const QByteArray before = fileBytes(path);
     QVERIFY(run.start({QStringLiteral("open ") + path}));
     QVERIFY(run.finished());
     const QString shown = run.messages();
     QVERIFY2(shown.contains(QStringLiteral("לא ניתן לפתוח את הקובץ ") + path + QStringLiteral("\\n") + said),
              qPrintable(shown));
     saysNothingOfSqlite(shown);
-    QCOMPARE(bytes(path), before);
+    QCOMPARE(fileBytes(path), before);
 }
 
 // Another program holds a write transaction on the file: the edited cell waits the usual busy
@@ -104,18 +92,18 @@ void tst_dbfailure_e2e::cellEditOnAFileInUse()
                       {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")}}));
     QVERIFY(run.waitFor([&] { return QFile::exists(run.path(QStringLiteral("loaded.txt"))); }));
     // Read before the lock is taken: closing any handle of the file would drop this process's lock.
-    const QByteArray before = bytes(cfx);
+    const QByteArray before = fileBytes(cfx);
     platform::Connection other;
     other.open(cfx);
     other.begin();   // the write lock, held until the program has answered
-    QVERIFY(writeBytes(go, "go"));
+    QVERIFY(writeFileBytes(go, "go"));
     QVERIFY(run.waitFor([&] { return run.messages().contains(QStringLiteral("השינוי לא נשמר בקובץ")); }));
     other.rollback();
     other.close();
     const QString shown = run.messages();
     QVERIFY2(shown.contains(QStringLiteral("השינוי לא נשמר בקובץ: תוכנה אחרת משתמשת כעת בקובץ")), qPrintable(shown));
     saysNothingOfSqlite(shown);
-    QCOMPARE(bytes(cfx), before);
+    QCOMPARE(fileBytes(cfx), before);
     QCOMPARE(testsupport::scalarIn(cfx, QStringLiteral("SELECT count(*) FROM dunmar WHERE detail = 'ספק ציוד'")), 1.0);
 }
 
@@ -129,7 +117,7 @@ void tst_dbfailure_e2e::moveIntoAReadOnlyFile()
                                                    QStringLiteral("a.cfx"));
     const QString b = testsupport::buildCfxFromSql(run.env.data, testsupport::fixtureText(QStringLiteral("basic.sql")),
                                                    QStringLiteral("b.cfx"));
-    const QByteArray aBefore = bytes(a), bBefore = bytes(b);
+    const QByteArray aBefore = fileBytes(a), bBefore = fileBytes(b);
     QVERIFY(::chmod(QFile::encodeName(b).constData(), 0444) == 0);
     const QString after = run.path(QStringLiteral("after.txt"));
     QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + a,
@@ -146,8 +134,8 @@ void tst_dbfailure_e2e::moveIntoAReadOnlyFile()
     QVERIFY2(shown.contains(QStringLiteral("השורות לא הועברו, ואף קובץ לא שונה: הקובץ מוגן מפני כתיבה")),
              qPrintable(shown));
     saysNothingOfSqlite(shown);
-    QCOMPARE(bytes(b), bBefore);
-    QCOMPARE(bytes(a), aBefore);
+    QCOMPARE(fileBytes(b), bBefore);
+    QCOMPARE(fileBytes(a), aBefore);
 }
 
 QTEST_GUILESS_MAIN(tst_dbfailure_e2e)
