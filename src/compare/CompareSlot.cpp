@@ -44,7 +44,7 @@ std::optional<CompareSlot> openSlot(const QString& filePath, QString* error,
         slot.data = reports::readReportData(*slot.cn, isMergedFile(*slot.cn));
     } catch (const std::exception& e) {
         if (error)
-            *error = QStringLiteral("לא ניתן לקרוא את הקובץ: ") + QString::fromUtf8(e.what());
+            *error = QStringLiteral("לא ניתן לקרוא את הקובץ: ") + globals::dbFailureForUser(p.name(), e);
         return std::nullopt;
     }
     slot.from = slot.minDate < slot.maxDate ? slot.minDate.addDays(1) : slot.minDate;

@@ -11,6 +11,7 @@
 #include "platform/Processes.h"
 #include "reports/ReportEngine.h"
 #include "reports/SelectionLists.h"
+#include "shell/LinkHookPage.h"
 #include "shell/PagePrinting.h"
 #include "shell/ProgramCopies.h"
 #include "shell/clsForward.h"
@@ -174,6 +175,7 @@ void frmCompare::buildControls()
     lists->setContentsMargins(0, 0, 0, 0);
     for (int v = 0; v < 2; ++v) {
         wbList[v] = named(new QWebEngineView(frameLists), QStringLiteral("wbList_%1").arg(v));
+        LinkHookPage::guard(wbList[v]);
         lists->addWidget(wbList[v]);
     }
     wbList[0]->hide();
@@ -219,6 +221,7 @@ void frmCompare::buildControls()
 
     for (int v = 0; v < 2; ++v) {
         wbReport[v] = named(new QWebEngineView(this), QStringLiteral("wbReport_%1").arg(v));
+        LinkHookPage::guard(wbReport[v]);
         wbReport[v]->setZoomFactor(1.0);
         picChartOut[v] = named(new QLabel(this), QStringLiteral("picChartOut_%1").arg(v));
         picChartIn[v] = named(new QLabel(this), QStringLiteral("picChartIn_%1").arg(v));
@@ -411,7 +414,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
             readOpening(slot);
             lines[i] = {slotRange(slot), readSlotLines(slot), slot.data.factors};
         } catch (const std::exception& e) {
-            warn(QStringLiteral("לא ניתן לקרוא את הקובץ: ") + QString::fromUtf8(e.what()), this);
+            warn(QStringLiteral("לא ניתן לקרוא את הקובץ: ") + globals::dbFailureForUser(p.name(), e), this);
             return;
         }
     }

@@ -98,7 +98,7 @@ void frmBankReportMain::doReport(bool checkPasswords)
                                    checkPasswords ? askPasswordProc : PasswordCheck(), folder);
     } catch (const platform::DbError& e) {
         unsetCursor();
-        return showRunFailure(e.message());
+        return showRunFailure(globals::dbFailureForUser(p.name(), e));
     }
     if (!previousDb.isEmpty() && previousDb != lastRun.mergedDbPath)
         QFile::remove(previousDb);
@@ -141,7 +141,7 @@ bool frmBankReportMain::refreshMergedData(bool showWarnings)
             platform::msgBox(warning, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                              QStringLiteral("אזהרה"), false, this);
     } catch (const platform::DbError& err) {
-        showRunFailure(err.message());
+        showRunFailure(globals::dbFailureForUser(QStringLiteral("refreshMergedData"), err));
         return false;
     }
     return true;
@@ -158,8 +158,8 @@ void frmBankReportMain::cellEventHandler(const QString& value)
         showConversionDialog(e.file);
         return;
     case CellEvent::Kind::SplitError:
-        platform::msgBox(QStringLiteral("error in split"), platform::MsgButtons::OK,
-                         platform::MsgIcon::None, QString(), false, this);
+        // The page writes two or four fields; anything else did not come from it.
+        p.log(QStringLiteral("error in split: ") + value);
         return;
     case CellEvent::Kind::Ignored:
         p.log(QStringLiteral("an event out of range"));

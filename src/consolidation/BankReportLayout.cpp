@@ -4,6 +4,7 @@
 #include "charts/uctlTaskpaneButton.h"
 #include "consolidation/frmBankReportMain.h"
 #include "platform/Mailbox.h"
+#include "shell/LinkHookPage.h"
 #include "shell/clsForward.h"
 
 #include <QFrame>
@@ -68,6 +69,7 @@ void frmBankReportMain::buildControls()
     pal.setColor(QPalette::Window, QColor(43, 58, 85));
     setPalette(pal);
     wb = new QWebEngineView(this);
+    LinkHookPage::guard(wb, true);   // the graphs are pictures beside the page
     wb->setObjectName(QStringLiteral("wb"));
     txtMessage = new QLineEdit(this);
     txtMessage->setObjectName(QStringLiteral("txtMessage"));

@@ -84,8 +84,7 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
             return;
         target = readCashFlowFileLists(cn);
     } catch (const platform::DbError& e) {
-        p.log(QStringLiteral("error: ") + e.message());
-        error(w, QStringLiteral("לא ניתן לקרוא את קובץ היעד: ") + e.message());
+        error(w, QStringLiteral("לא ניתן לקרוא את קובץ היעד, ולכן אף קובץ לא שונה: ") + globals::dbFailureForUser(p.name(), e));
         return;
     }
     p.log(QStringLiteral("destIpusDate=") + target.ipusDate.toString(Qt::ISODate));
@@ -136,9 +135,9 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
         try {
             writeMoveOrCopy(*w.state.cn, w.grid.linesTable(), targetFile, plan.lines, isMove);
         } catch (const platform::DbError& e) {
-            p.log(QStringLiteral("error: ") + e.message());
-            error(w, (isMove ? QStringLiteral("השורות לא הועברו: ") : QStringLiteral("השורות לא הועתקו: "))
-                         + e.message());
+            error(w, (isMove ? QStringLiteral("השורות לא הועברו, ואף קובץ לא שונה: ")
+                             : QStringLiteral("השורות לא הועתקו, ואף קובץ לא שונה: "))
+                         + globals::dbFailureForUser(p.name(), e));
             return;
         }
         if (isMove) {

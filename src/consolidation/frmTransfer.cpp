@@ -282,7 +282,8 @@ void frmTransfer::chooseFile(int i, const QString& path)
             return;
         read = readCashFlowFileLists(cn);
     } catch (const platform::DbError& e) {
-        warn(this, QStringLiteral("לא ניתן לקרוא את הקובץ: ") + e.message());
+        warn(this, QStringLiteral("לא ניתן לקרוא את הקובץ: ")
+                       + globals::dbFailureForUser(QStringLiteral("chooseFile of frmTransfer"), e));
         return;
     }
     if (read.ipusCount != 1) {
@@ -389,8 +390,7 @@ void frmTransfer::cmdOK_Click()
     try {
         writeTransfer(fileNames[0], lines[0], fileNames[1], lines[1]);
     } catch (const platform::DbError& e) {
-        p.log(QStringLiteral("error: ") + e.message());
-        warn(this, QStringLiteral("ההעברה לא בוצעה, אף קובץ לא שונה: ") + e.message());
+        warn(this, QStringLiteral("ההעברה לא בוצעה, אף קובץ לא שונה: ") + globals::dbFailureForUser(p.name(), e));
         msfg->setFocus();
         return;
     }

@@ -65,7 +65,7 @@ void Coordination::checkForUnconfirmedBankRows()
         }
         t.commit();
     } catch (const platform::DbError& e) {
-        reportCoordinationError(p.name(), e.message());
+        reportCoordinationError(p.name(), QStringLiteral("שורות הבנק לא נוספו, והקובץ לא שונה."), e);
         return;
     }
     p.log(QStringLiteral("new lines from the bank: ") + QString::number(made));
@@ -119,7 +119,7 @@ void Coordination::checkForUnconfirmedRows()
                    {target.addDays(1).toString(Qt::ISODate)});
         t.commit();
     } catch (const platform::DbError& e) {
-        reportCoordinationError(p.name(), e.message());
+        reportCoordinationError(p.name(), QStringLiteral("השורות לא הועברו אל אחרי תאריך היעד, והקובץ לא שונה."), e);
         return;
     }
     startLineDialog(2);
@@ -172,8 +172,7 @@ void Coordination::compareFinalBalances()
         commitWorkingCopy(*w.state.cn, plan);
     } catch (const platform::DbError& e) {
         // The lines table is as it was; the coordination screen stays open.
-        reportCoordinationError(p.name(), QStringLiteral("שמירת ההתאמה בקובץ נכשלה. הקובץ לא שונה.\r\n")
-                                              + e.message());
+        reportCoordinationError(p.name(), QStringLiteral("שמירת ההתאמה בקובץ נכשלה. הקובץ לא שונה."), e);
         return;
     }
     w.closeCn();

@@ -49,9 +49,10 @@ QList<int> Coordination::markedLineIndexes() const
     return out;
 }
 
-void Coordination::reportCoordinationError(const QString& proc, const QString& message)
+void Coordination::reportCoordinationError(const QString& proc, const QString& whatFailed,
+                                           const platform::DbError& e)
 {
-    globals::writeLog(proc, message);
+    const QString message = whatFailed + QStringLiteral("\r\n") + globals::dbFailureForUser(proc, e);
     platform::msgBox(message, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                      QStringLiteral("דונמר"), true, &w);
 }
@@ -247,7 +248,7 @@ void Coordination::cmdCoordinate_Click()
         }
         }
     } catch (const platform::DbError& e) {
-        reportCoordinationError(p.name(), e.message());
+        reportCoordinationError(p.name(), QStringLiteral("הקישור לא נשמר בקובץ."), e);
     }
 
     if (!(linked && !w.chkShowCoordinatedRows->isChecked())) {

@@ -21,6 +21,10 @@ class QTimer;
 class clsForward;
 class frmMain;
 
+namespace platform {
+class DbError;
+}
+
 namespace coordination {
 
 class frmBalance;
@@ -155,7 +159,8 @@ private:
     // The screen of balances that do not agree: the bank rows again, the commands of the full
     // screen, and the way back to the automatic check.
     void showMismatchScreen();
-    void reportCoordinationError(const QString& proc, const QString& message);
+    // Says what was not done and why in the user's terms; SQLite's text goes to the trace.
+    void reportCoordinationError(const QString& proc, const QString& whatFailed, const platform::DbError& e);
     void onAgentAnswered(AgentRun::Answer answer);
     void openBankMenuPage(const QString& page);
     // Makes bankMenuForwarder reachable from wbMain's pages and starts or stops

@@ -40,7 +40,7 @@ bool Coordination::storeInvoiceCategs(const QString& previous)
     } catch (const platform::DbError& e) {
         // The file keeps its list; so does the window.
         w.state.theInvoiceCategs = previous;
-        reportCoordinationError(p.name(), e.message());
+        reportCoordinationError(p.name(), QStringLiteral("רשימת הסיווגים לא נשמרה בקובץ, והקובץ שומר את הרשימה הקודמת."), e);
         return false;
     }
     return true;

@@ -28,8 +28,8 @@ const QString kOpeningLine = QStringLiteral("יתרה התחלתית");
 // A remedy whose statements failed changed nothing; the user is told why.
 void reportWriteFailure(const TracedProc& p, const platform::DbError& e, QWidget& owner)
 {
-    p.log(e.message());
-    platform::msgBox(e.message(), platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+    platform::msgBox(QStringLiteral("התיקון לא נשמר בקובץ, והקובץ לא שונה:\r\n") + globals::dbFailureForUser(p.name(), e),
+                     platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                      QStringLiteral("שגיאה"), true, &owner);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "coordination/frmInvoiceKinds.h"
 
 #include "model/Trace.h"
+#include "shell/LinkHookPage.h"
 
 #include <QEventLoop>
 #include <memory>
@@ -29,6 +30,7 @@ frmInvoiceKinds::frmInvoiceKinds(const QVector<KindEntry>& incomeKinds,
     auto* pages = new QHBoxLayout;
     for (int page : {0, 1}) {
         wbKinds[page] = new QWebEngineView(this);
+        LinkHookPage::guard(wbKinds[page]);
         wbKinds[page]->setObjectName(QStringLiteral("wbKinds") + QString::number(page));
         wbKinds[page]->setMinimumSize(240, 285);   // 3600 by 4275 twips
         wbKinds[page]->setHtml(invoiceKindPage(page, m_kinds[page], invoiceCategs));

@@ -2,6 +2,7 @@
 
 #include "platform/EscapeKey.h"
 #include "platform/FlexGrid.h"
+#include "shell/LinkHookPage.h"
 #include "shell/clsForward.h"
 
 #include <QCheckBox>
@@ -36,6 +37,7 @@ frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("התאמות"));
     setLayoutDirection(Qt::RightToLeft);
     wb = new QWebEngineView(this);
+    LinkHookPage::guard(wb, true);   // the arrows are pictures in the program's folder
     wb->setObjectName(QStringLiteral("wb"));
     m_forward = new clsForward(this);
     m_forward->attach(wb->page());

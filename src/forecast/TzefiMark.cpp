@@ -55,8 +55,7 @@ void ForecastLines::cmdTzefi_Click()
                                              {line.id});
                 t.commit();
             } catch (const platform::DbError& e) {
-                p.log(QStringLiteral("error: ") + e.message());
-                platform::msgBox(msgNotSaved + e.message(), platform::MsgButtons::OK,
+                platform::msgBox(msgNotSaved + globals::dbFailureForUser(p.name(), e), platform::MsgButtons::OK,
                                  platform::MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
                 written = false;
             }

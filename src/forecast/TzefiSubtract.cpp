@@ -61,8 +61,8 @@ void ForecastLines::cmdSubtractFromTzefi_Click()
             candidates = gridCandidates(g.lines, g.nLines, isIncome, w.state.ipusDate);
         }
     } catch (const platform::DbError& e) {
-        p.log(QStringLiteral("error: ") + e.message());
-        refuse(w, e.message());
+        refuse(w, QStringLiteral("לא ניתן לקרוא את שורות הצפי מהקובץ, ושום דבר לא שונה: ")
+                      + globals::dbFailureForUser(p.name(), e));
         return;
     }
     p.log(QStringLiteral("after loop, j=") + QString::number(candidates.size()));
@@ -109,8 +109,7 @@ void ForecastLines::cmdSubtractFromTzefi_Click()
             w.connections.executeSQL(p.name(), sql, {d, forecast.id.toLongLong()});
         } catch (const platform::DbError& e) {
             // the reload below puts the grid back as the file holds it
-            p.log(QStringLiteral("error: ") + e.message());
-            platform::msgBox(msgNotSaved + e.message(), platform::MsgButtons::OK,
+            platform::msgBox(msgNotSaved + globals::dbFailureForUser(p.name(), e), platform::MsgButtons::OK,
                              platform::MsgIcon::Exclamation, errorTitle, true, &w);
         }
     }

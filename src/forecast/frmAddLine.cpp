@@ -144,7 +144,9 @@ bool frmAddLine::load()
         }
         m_target = readKindsAndTypes(*cn, tableName);
     } catch (const platform::DbError& e) {
-        platform::msgBox(e.message(), platform::MsgButtons::OK, platform::MsgIcon::Critical, QString(), false, this);
+        platform::msgBox(QStringLiteral("לא ניתן לקרוא את הקובץ ") + m_filePath + QStringLiteral(", ולכן לא תתווסף אליו שורה: ")
+                             + globals::dbFailureForUser(p.name(), e),
+                         platform::MsgButtons::OK, platform::MsgIcon::Critical, QString(), false, this);
         return false;
     }
     if (m_target.resetLineCount > 1)
@@ -298,7 +300,7 @@ void frmAddLine::cmdOK_Click()
             w.state.ipusDate = moved.ipusDate;
         }
     } catch (const platform::DbError& e) {
-        refuseEntry(this, QStringLiteral("השורה לא נוספה לקובץ: ") + e.message(), nullptr);
+        refuseEntry(this, QStringLiteral("השורה לא נוספה לקובץ: ") + globals::dbFailureForUser(p.name(), e), nullptr);
         return;
     }
     m_ownCn.reset();

@@ -388,7 +388,8 @@ void frmConstantTransactions::addLines()
             return;
         }
     } catch (const platform::DbError& e) {
-        refuse(e.message(), nullptr);
+        refuse(QStringLiteral("התנועות הקבועות לא נוספו, והקובץ לא שונה: ") + globals::dbFailureForUser(p.name(), e),
+               nullptr);
         return;
     }
     accept();

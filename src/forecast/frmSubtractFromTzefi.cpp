@@ -2,6 +2,7 @@
 
 #include "model/MainPublicState.h"
 #include "model/Trace.h"
+#include "shell/LinkHookPage.h"
 #include "shell/clsForward.h"
 
 #include <QJsonArray>
@@ -105,6 +106,7 @@ frmSubtractFromTzefi::frmSubtractFromTzefi(MainPublicState& state, const QString
     imgArrow->setGeometry(px(kTxt1Left - 285), px(kTxt1Top + 15), px(285), px(270));
 
     wb = new QWebEngineView(this);
+    LinkHookPage::guard(wb);
     wb->setObjectName(QStringLiteral("wb"));
     // Wide enough for the table's own width to be measured (the list is placed when it loaded).
     wb->setGeometry(0, px(kPicture2Top + kTxt1Top + kTxt1Height + 15), px(kMeasuringWidth),

@@ -71,8 +71,8 @@ bool CellCommit::exec(const QString& sql, const QVariantList& params)
         w.connections.executeSQL(QStringLiteral("msfgMain_LeaveCell"), sql, params);
         return true;
     } catch (const platform::DbError& e) {
-        globals::writeLog(QStringLiteral("msfgMain_LeaveCell"), QStringLiteral("error: ") + e.message());
-        platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ") + e.message(),
+        platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ")
+                             + globals::dbFailureForUser(QStringLiteral("msfgMain_LeaveCell"), e),
                          platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                          QStringLiteral("שגיאה"), false, &w);
         return false;

@@ -190,9 +190,8 @@ bool DeleteLines::deleteRows(int fromRow, int toRow, bool isMoving)
         }
         t.commit();
     } catch (const platform::DbError& e) {
-        p.log(QStringLiteral("error: ") + e.message());
         m->setRedraw(true);
-        platform::msgBox(QStringLiteral("השורות לא נמחקו: ") + e.message(), MsgButtons::OK,
+        platform::msgBox(QStringLiteral("השורות לא נמחקו: ") + globals::dbFailureForUser(p.name(), e), MsgButtons::OK,
                          MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
         if (!isMoving)
             w.openDB(true);

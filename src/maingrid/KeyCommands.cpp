@@ -236,10 +236,9 @@ void KeyCommands::toggleRelate()
                                         + QStringLiteral(" set [relate]=? WHERE id = ?"),
                                     {int(*next), line.id});
             } catch (const platform::DbError& e) {
-                p.log(QStringLiteral("error: ") + e.message());
                 line.relate = before;
                 m->setCellBackColor(row, colKind, backBefore);
-                platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ") + e.message(),
+                platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ") + globals::dbFailureForUser(p.name(), e),
                                  platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                                  QStringLiteral("שגיאה"), true, &w);
                 written = false;

@@ -333,10 +333,9 @@ bool NewLine::maybeWriteNewLineToDB()
             newId = cn.lastInsertId();
             t.commit();
         } catch (const platform::DbError& e) {
-            p.log(QStringLiteral("error: ") + e.message());
             g.suspendEnterAndLeaveCell = savedSuspend;
             m->setRedraw(true);
-            platform::msgBox(QStringLiteral("השורה החדשה לא נשמרה בקובץ: ") + e.message(),
+            platform::msgBox(QStringLiteral("השורה החדשה לא נשמרה בקובץ: ") + globals::dbFailureForUser(p.name(), e),
                              MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true,
                              &w);
             m->setRow(row);

@@ -81,8 +81,7 @@ void ResetLine::updateIpus()
         g.ipusID = moved.ipusID;
         p.log(moved.ipusID.isEmpty() ? QStringLiteral("no dated line") : QStringLiteral("ipusID=") + moved.ipusID);
     } catch (const platform::DbError& e) {
-        p.log(QStringLiteral("error: ") + e.message());
-        platform::msgBox(QStringLiteral("שורת האיפוס לא עודכנה בקובץ: ") + e.message(),
+        platform::msgBox(QStringLiteral("שורת האיפוס לא עודכנה בקובץ: ") + globals::dbFailureForUser(p.name(), e),
                          platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                          QStringLiteral("שגיאה"), true, &w);
         // Show the marker where the file has it.

@@ -305,8 +305,7 @@ void TypeField::cmbColors_Click()
             w.state.cn->execute(QStringLiteral("UPDATE %1 set [memo] = ? WHERE id = ?").arg(table),
                                 {name, line.id});
         } catch (const platform::DbError& e) {
-            p.log(QStringLiteral("error: ") + e.message());
-            platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ") + e.message(),
+            platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ") + globals::dbFailureForUser(p.name(), e),
                              platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                              QStringLiteral("שגיאה"), false, &w);
             g->SetFocus();

@@ -42,8 +42,8 @@ QUrl helpAddress(HelpPage page, const HelpSettings& settings)
         query.addQueryItem(QStringLiteral("pageid"), QStringLiteral("15"));
         break;
     case HelpPage::RemoteSupport:
-        url.setPath(QStringLiteral("/docs/ShowMyPC.exe"));
-        break;
+        // No page and no download: the program never offers a program to run.
+        return {};
     case HelpPage::SupportRequest:
         url.setPath(QStringLiteral("/dunmar/support.asp"));
         break;
@@ -106,6 +106,13 @@ HelpMenu& HelpMenu::install(frmMain& w)
 
 void HelpMenu::openHelpPage(HelpPage page)
 {
+    if (page == HelpPage::RemoteSupport) {
+        platform::msgBox(QStringLiteral("תמיכה מרחוק ניתנת דרך אתר התמיכה: פנו אלינו בטופס בקשת התמיכה "
+                                        "(בתפריט עזרה), ונציג יתאם איתכם את ההתחברות."),
+                         platform::MsgButtons::OK, platform::MsgIcon::Information,
+                         QStringLiteral("עזרה"), true, &w);
+        return;
+    }
     const QUrl address = helpAddress(page, readHelpSettings(platform::folders::dunmarIni()));
     if (address.isEmpty()) {
         platform::msgBox(QStringLiteral("כתובת אתר התמיכה לא הוגדרה (dunmar.ini, [help] host)."),

@@ -24,6 +24,7 @@ struct HelpSettings {
 HelpSettings readHelpSettings(const QString& iniPath);
 
 // The page's address, or an empty URL when the host is not set or is not a plain host name.
+// Remote support has no address: it is arranged through the support site.
 QUrl helpAddress(HelpPage page, const HelpSettings& settings);
 
 // The version text of the about window.

@@ -2,6 +2,7 @@
 
 #include "mainwindow/HelpPages.h"
 #include "platform/Folders.h"
+#include "shell/LinkHookPage.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -27,6 +28,7 @@ frmAbout::frmAbout(QWidget* owner)
     resize(480, 360);
     auto* layout = new QVBoxLayout(this);
     wb = new QWebEngineView(this);
+    LinkHookPage::guard(wb);
     wb->setObjectName(QStringLiteral("wb"));
     layout->addWidget(wb, 1);
     cmdClose = new QPushButton(QStringLiteral("סגור"), this);

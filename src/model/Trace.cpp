@@ -1,6 +1,7 @@
 #include "model/Trace.h"
 
 #include "model/GridSetup.h"
+#include "platform/Connection.h"
 #include "platform/Folders.h"
 
 #include <QColor>
@@ -35,6 +36,15 @@ void writeLog(const QString& procName, const QString& message)
                                 .toUtf8();
     if (g_file->write(line) == line.size())
         g_file->flush();
+}
+
+QString dbFailureForUser(const QString& procName, const std::exception& e)
+{
+    const auto* db = dynamic_cast<const platform::DbError*>(&e);
+    writeLog(procName, QStringLiteral("database failure (%1): %2")
+                           .arg(db ? db->code() : 0)
+                           .arg(QString::fromUtf8(e.what())));
+    return platform::dbFailureText(db ? platform::dbFailureOf(db->code()) : platform::DbFailure::Other);
 }
 
 void startProc(QString& procName, const QString& name)

@@ -59,6 +59,11 @@ private:
     int m_exceptions;
 };
 
+// What the user is told of a failure of the database (platform::dbFailureText): SQLite's own
+// text and the statement are traced under procName, and only the Hebrew sentence comes back.
+// Another exception reads as a failure of no known kind.
+QString dbFailureForUser(const QString& procName, const std::exception& e);
+
 // ---- shared procedures -----------------------------------------------------------------
 
 // The file name after the last separator ('/' or '\'), without its last four characters

@@ -14,9 +14,68 @@
 
 namespace platform {
 
-DbError::DbError(const QString& message, bool whileWriting)
-    : std::runtime_error(message.toStdString()), m_whileWriting(whileWriting)
+DbError::DbError(const QString& message, bool whileWriting, int code)
+    : std::runtime_error(message.toStdString()), m_whileWriting(whileWriting), m_code(code & 0xff)
 {
+}
+
+DbFailure dbFailureOf(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return DbFailure::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbFailure::InUse;
+    case SQLITE_NOTADB:
+        return DbFailure::NotADatabase;
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+        return DbFailure::Damaged;
+    case SQLITE_ERROR:
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+    case SQLITE_CONSTRAINT:
+        return DbFailure::DoesNotFit;
+    case SQLITE_FULL:
+        return DbFailure::DiskFull;
+    case SQLITE_IOERR:
+    case SQLITE_NOLFS:
+        return DbFailure::DiskError;
+    case SQLITE_CANTOPEN:
+        return DbFailure::Unreachable;
+    default:
+        return DbFailure::Other;
+    }
+}
+
+QString dbFailureText(DbFailure failure)
+{
+    switch (failure) {
+    case DbFailure::ReadOnly:
+        return QStringLiteral("הקובץ מוגן מפני כתיבה (קובץ לקריאה בלבד, או שאין הרשאה לכתוב בתיקייה שלו)");
+    case DbFailure::InUse:
+        return QStringLiteral("תוכנה אחרת משתמשת כעת בקובץ; נסו שוב כשתסיים");
+    case DbFailure::NotADatabase:
+        return QStringLiteral("הקובץ אינו קובץ נתונים (למשל קובץ טקסט ששמו מסתיים ב-cfx)");
+    case DbFailure::ForeignDatabase:
+        return QStringLiteral("הקובץ הוא קובץ נתונים של תוכנה אחרת: אין בו טבלת תנועות");
+    case DbFailure::Damaged:
+        return QStringLiteral("הקובץ פגום");
+    case DbFailure::DoesNotFit:
+        return QStringLiteral("מבנה הקובץ אינו כמצופה: הקובץ פגום או שנוצר בתוכנה אחרת");
+    case DbFailure::DiskFull:
+        return QStringLiteral("הדיסק מלא");
+    case DbFailure::DiskError:
+        return QStringLiteral("הקריאה מהדיסק או הכתיבה אליו נכשלה");
+    case DbFailure::Unreachable:
+        return QStringLiteral("לא ניתן לגשת לקובץ: ייתכן שהוא נמחק או הועבר, או שאין הרשאה לקרוא אותו");
+    case DbFailure::Other:
+        break;
+    }
+    return QStringLiteral("אירעה תקלה בגישה לקובץ");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -55,7 +114,7 @@ QVariant Row::value(const QString& field) const
 {
     const int i = indexOf(field);
     if (i < 0)
-        throw DbError(QStringLiteral("Unknown field: %1").arg(field));
+        throw DbError(QStringLiteral("Unknown field: %1").arg(field), false, SQLITE_ERROR);
     return m_values.value(i);
 }
 
@@ -429,7 +488,7 @@ private:
         if (msg.isEmpty())
             msg = QString::fromUtf8(sqlite3_errstr(rc));
         const bool writing = rc == SQLITE_READONLY || (m_st && !sqlite3_stmt_readonly(m_st));
-        throw DbError(QStringLiteral("%1 [%2]").arg(msg, m_sql), writing);
+        throw DbError(QStringLiteral("%1 [%2]").arg(msg, m_sql), writing, rc);
     }
 
     void bind(int i, const QVariant& v)
@@ -539,7 +598,7 @@ void Connection::openWithFlags(const QString& path, int flags)
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db))
                                : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, msg));
+        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, msg), false, rc);
     }
     sqlite3_extended_result_codes(db, 0);
     sqlite3_busy_timeout(db, 5000);
@@ -565,7 +624,7 @@ void Connection::openWithFlags(const QString& path, int flags)
         scalar(QStringLiteral("PRAGMA mmap_size=%1").arg(kMappedBytes));
     } catch (const DbError& e) {
         close();
-        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, e.message()));
+        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, e.message()), e.whileWriting(), e.code());
     }
 }
 
@@ -592,10 +651,10 @@ void Connection::executeScript(const QString& sql)
         throw DbError(QStringLiteral("The database is not open"));
     char* err = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &err); rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        throw DbError(msg);
+        throw DbError(msg, false, rc);
     }
 }
 
@@ -886,7 +945,7 @@ void Connection::copyDatabase(const QString& from, const QString& to)
         sqlite3_close_v2(dst);
         if (writing)
             QFile::remove(to);
-        throw DbError(QStringLiteral("Cannot copy %1 to %2: %3").arg(from, to, msg), writing);
+        throw DbError(QStringLiteral("Cannot copy %1 to %2: %3").arg(from, to, msg), writing, rc);
     };
     int rc = sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK)
@@ -918,12 +977,13 @@ int Connection::insertRowsFrom(Connection& source, const QString& selectSql,
     if (!m_db)
         throw DbError(QStringLiteral("The database is not open"));
     const QByteArray utf8 = insertSql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &insert, nullptr) != SQLITE_OK)
-        throw DbError(QStringLiteral("%1 [%2]").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), insertSql), true);
+    if (const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &insert, nullptr); rc != SQLITE_OK)
+        throw DbError(QStringLiteral("%1 [%2]").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), insertSql), true, rc);
     const auto fail = [&](sqlite3* db) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        const int rc = sqlite3_errcode(db);
         sqlite3_finalize(insert);
-        throw DbError(QStringLiteral("%1 [%2]").arg(msg, insertSql), true);
+        throw DbError(QStringLiteral("%1 [%2]").arg(msg, insertSql), true, rc);
     };
     if (sqlite3_bind_parameter_count(insert) != columns) {
         sqlite3_finalize(insert);

@@ -15,6 +15,7 @@
 #include "reports/ReportEvents.h"
 #include "reports/ReportPages.h"
 #include "reports/ReportSelection.h"
+#include "shell/LinkHookPage.h"
 #include "shell/PagePrinting.h"
 #include "shell/ProgramCopies.h"
 #include "shell/clsForward.h"
@@ -168,6 +169,7 @@ void frmMonthReportMain::buildControls()
 
     for (int i = 0; i < 2; ++i) {
         wbReport[i] = new QWebEngineView(this);
+        LinkHookPage::guard(wbReport[i]);
         wbReport[i]->setObjectName(QStringLiteral("wbReport") + QString::number(i));
         wbReport[i]->setContextMenuPolicy(Qt::NoContextMenu);
     }
@@ -209,6 +211,7 @@ void frmMonthReportMain::buildControls()
         optKindsOrTypes[i]->setObjectName(QStringLiteral("optKindsOrTypes") + QString::number(i));
         connect(optKindsOrTypes[i], &QRadioButton::clicked, this, [this, i] { optKindsOrTypes_Click(i); });
         wbList[i] = new QWebEngineView(frameLists);
+        LinkHookPage::guard(wbList[i]);
         wbList[i]->setObjectName(QStringLiteral("wbList") + QString::number(i));
         wbList[i]->setContextMenuPolicy(Qt::NoContextMenu);
     }
@@ -258,7 +261,7 @@ void frmMonthReportMain::createReports(bool silent, bool resetScroll)
     try {
         built = reports::createReports(*w.state.cn, request);
     } catch (const platform::DbError& e) {
-        refuse(this, e.message(), nullptr);
+        refuse(this, QStringLiteral("לא ניתן להכין את הדוח: ") + globals::dbFailureForUser(p.name(), e), nullptr);
     }
     if (!built) {
         suspendCheckHandler = false;
@@ -459,11 +462,9 @@ void frmMonthReportMain::reportEventHandler(const QString& text)
     TracedProc p(QStringLiteral("reportEventHandler"));
     if (text.isEmpty() || !m_report || isBusy())
         return;
-    if (text.split(QLatin1Char(' ')).size() != 4) {
-        platform::msgBox(QStringLiteral("error in split"), platform::MsgButtons::OK, platform::MsgIcon::None,
-                         QStringLiteral("דונמר"), false, this);
-        return;
-    }
+    // The page writes four fields; anything else did not come from it.
+    if (text.split(QLatin1Char(' ')).size() != 4)
+        return p.log(QStringLiteral("error in split: ") + text);
     const int view = currentViewIndex();
     QSet<QString> codes;
     if (view == 1) {

@@ -322,8 +322,8 @@ void CopyAnswers::answerClosedCoordination()
         }
         t.commit();
     } catch (const platform::DbError& e) {
-        p.log(QStringLiteral("failed: ") + e.message());
-        platform::msgBox(QStringLiteral("שחזור השורות נכשל:") + QLatin1Char('\n') + e.message(),
+        platform::msgBox(QStringLiteral("שחזור השורות נכשל, והקובץ לא שונה:") + QLatin1Char('\n')
+                             + globals::dbFailureForUser(p.name(), e),
                          MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
     }
     callStandIn("restoreMarks", restoreMarksProc);

@@ -220,17 +220,17 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
         m_loading = false;
         // A failed statement: say what failed, leave no window disabled, and let the caller end
         // the run.
-        p.log(QStringLiteral("failed: ") + e.message());
+        const QString reason = globals::dbFailureForUser(p.name(), e);
         if (dynamic_cast<const DamagedFileError*>(&e))
             error(e.message());
         else if (dynamic_cast<const RepairCopyError*>(&e))
             error(QStringLiteral("לא ניתן לשמור עותק של הקובץ לפני תיקונו, ולכן הקובץ לא שונה:")
-                  + QLatin1Char('\n') + writeFailureReason(filePath, e.message()));
+                  + QLatin1Char('\n') + writeFailureReason(filePath, reason));
         else if (e.whileWriting())
             error(QStringLiteral("שגיאה בכתיבה לקובץ:") + QLatin1Char('\n')
-                  + writeFailureReason(filePath, e.message()));
+                  + writeFailureReason(filePath, reason));
         else
-            error(QStringLiteral("שגיאה בקריאת הקובץ:") + QLatin1Char('\n') + e.message());
+            error(QStringLiteral("שגיאה בקריאת הקובץ:") + QLatin1Char('\n') + reason);
         if (w.msfgMain)
             w.msfgMain->setRedraw(true);
         endState();

@@ -26,7 +26,7 @@ QString writeRepairCopy(const QString& filePath)
     try {
         platform::Connection::copyDatabase(filePath, path);
     } catch (const platform::DbError& e) {
-        throw RepairCopyError(e.message(), true);
+        throw RepairCopyError(e.message(), true, e.code());
     }
     return path;
 }

@@ -159,9 +159,8 @@ bool SecondCopy::fillNonNumericAmounts()
     } catch (const platform::DbError& e) {
         // Nothing is answered while the file still holds the missing amounts: the user can try
         // again or cancel.
-        p.log(QStringLiteral("failed: ") + e.message());
-        platform::msgBox(QStringLiteral("שמירת הסכומים בקובץ נכשלה:") + QLatin1Char('\n')
-                             + e.message(),
+        platform::msgBox(QStringLiteral("שמירת הסכומים בקובץ נכשלה, והקובץ לא שונה:") + QLatin1Char('\n')
+                             + globals::dbFailureForUser(p.name(), e),
                          MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
         return false;
     }

@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <optional>
+
 namespace startup {
 
 namespace {
@@ -240,9 +242,10 @@ void StartupController::readCommandLine()
         w.exitProg();
         return;
     case CommandLineKind::WrongNewLineDialogType:
+        // Only the program starts second copies, always of a known type: a command line it did
+        // not write is traced and the copy ends, with nothing shown.
         w.state.progMode = 4;
-        platform::msgBox(c.message, platform::MsgButtons::OK, platform::MsgIcon::None,
-                         QString());
+        globals::writeLog(QStringLiteral("Form_Load"), c.message);
         w.processEnding = true;
         w.endProcess(0);
         return;
@@ -373,20 +376,23 @@ void StartupController::showOpenFileDialog()
 
 bool StartupController::openFileOrEnd()
 {
-    QString error;
+    std::optional<platform::DbFailure> failure;
     try {
         w.OpenCon();
         // SQLite opens any file lazily: a file that is not a database fails here, and an empty
         // one opens as an empty database that has no lines table.
-        if (!w.state.cn->tableExists(QStringLiteral("dunmar")))
-            error = QStringLiteral("no lines table");
+        if (!w.state.cn->tableExists(QStringLiteral("dunmar"))) {
+            globals::writeLog(QStringLiteral("OpenCon"), QStringLiteral("cannot open: no lines table"));
+            failure = QFileInfo(w.state.currentFilePath).size() == 0 ? platform::DbFailure::NotADatabase
+                                                                     : platform::DbFailure::ForeignDatabase;
+        }
     } catch (const platform::DbError& e) {
-        error = e.message();
+        globals::dbFailureForUser(QStringLiteral("OpenCon"), e);
+        failure = platform::dbFailureOf(e.code());
     }
-    if (error.isEmpty())
+    if (!failure)
         return true;
     const QString path = w.state.currentFilePath;
-    globals::writeLog(QStringLiteral("OpenCon"), QStringLiteral("cannot open: ") + error);
     try {
         w.closeCn();
     } catch (const platform::DbError&) {
@@ -394,7 +400,9 @@ bool StartupController::openFileOrEnd()
     w.isCnOpen = false;
     // Nothing more is written to a file that could not be opened.
     w.state.currentFilePath.clear();
-    platform::msgBox(QStringLiteral("לא ניתן לפתוח את הקובץ ") + path, platform::MsgButtons::OK,
+    platform::msgBox(QStringLiteral("לא ניתן לפתוח את הקובץ ") + path + QLatin1Char('\n')
+                         + platform::dbFailureText(*failure) + QLatin1Char('.'),
+                     platform::MsgButtons::OK,
                      platform::MsgIcon::Exclamation, QStringLiteral("שגיאה"), true);
     w.exitProg();
     return false;

@@ -175,11 +175,13 @@ void tst_bankreportwindow::repliesAndPageClicks()
     };
     f.runJs(QStringLiteral("event_handler(null,1,3,1,0)"));
     QTRY_COMPARE(added, (QStringList{f.paths[1], QStringLiteral("1")}));
-    // Out of range or malformed: nothing happens, or "error in split".
+    // Out of range or malformed: the page never writes these; nothing happens and nothing is
+    // shown.
     f.runJs(QStringLiteral("event_handler(null,1,999,1,0)"));
     f.runJs(QStringLiteral("event_handler(null,1,3,7,0)"));
     f.window->cellEventHandler(QStringLiteral("0 5 1 1 "));
-    QCOMPARE(f.responder.texts(), QStringList{QStringLiteral("error in split")});
+    f.window->cellEventHandler(QStringLiteral("cnv"));
+    QCOMPARE(f.responder.texts(), QStringList{});
     QCOMPARE(added.size(), 2);
 
     // Closing deletes the merged database and the page; with the main window hidden the

@@ -169,7 +169,7 @@ void tst_transfer::refusedTransferWritesNothing_data()
     QTest::newRow("target's insert fails")
         << false << "02/04/2024"
         << "CREATE TRIGGER refuse BEFORE INSERT ON dunmar BEGIN SELECT RAISE(ABORT, 'full'); END"
-        << "ההעברה לא בוצעה, אף קובץ לא שונה: full";
+        << "ההעברה לא בוצעה, אף קובץ לא שונה: מבנה הקובץ אינו כמצופה";   // never SQLite's own text
 }
 
 void tst_transfer::refusedTransferWritesNothing()

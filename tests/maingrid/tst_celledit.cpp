@@ -196,7 +196,7 @@ private slots:
             << colDetail << "it's" << "detail" << "it`s" << "it`s" << QStringList{};
         QTest::newRow("the database refuses")
             << colDetail << "boom" << "detail" << "sale" << "sale"
-            << QStringList{"השינוי לא נשמר בקובץ: refused by the file"};   // a prefix
+            << QStringList{"השינוי לא נשמר בקובץ: מבנה הקובץ אינו כמצופה"};   // a prefix; not SQLite's text
     }
     void textColumns()
     {

@@ -227,7 +227,7 @@ private slots:
         bool go = true;
         w->maybeWriteNewLineToDB(go);
         QVERIFY(!go);
-        QVERIFY(answers->sawText(QStringLiteral("read only")));
+        QVERIFY(answers->sawText(QStringLiteral("השורה החדשה לא נשמרה בקובץ: מבנה הקובץ אינו כמצופה")));
         QVERIFY(w->grid.isThereNewLine);
         QCOMPARE(grid()->row(), row);
         QCOMPARE(lineCount(), 8);
@@ -352,7 +352,7 @@ private slots:
         selectRows(5, 7);
         answers->answer(MsgResult::Yes);
         w->cmdDel->click();
-        QVERIFY(answers->sawText(QStringLiteral("locked line")));
+        QVERIFY(answers->sawText(QStringLiteral("השורות לא נמחקו: מבנה הקובץ אינו כמצופה")));
         QCOMPARE(lineCount(), 8);
     }
 

@@ -25,8 +25,8 @@ private slots:
                                  << "https://help.example.co.il/dunmar/manual.asp";
         QTest::newRow("coordination") << int(HelpPage::Coordination) << h
                                       << "https://help.example.co.il/dunmar/manual.asp?pageid=15";
-        QTest::newRow("remote support") << int(HelpPage::RemoteSupport) << h
-                                        << "https://help.example.co.il/docs/ShowMyPC.exe";
+        // Nothing is downloaded: remote support is arranged through the support site.
+        QTest::newRow("remote support") << int(HelpPage::RemoteSupport) << h << "";
         QTest::newRow("support form") << int(HelpPage::SupportRequest) << h
                                       << "https://help.example.co.il/dunmar/support.asp";
         QTest::newRow("forum") << int(HelpPage::Forum) << h
@@ -69,7 +69,8 @@ private slots:
     }
 
     // Through the real program: without a host an item says so and opens nothing; with one the
-    // items and F1 in either grid open their https pages, and the password is in no trace file.
+    // items and F1 in either grid open their https pages (remote support none), and the password
+    // is in no trace file.
     void itemsInTheProgram()
     {
         {
@@ -89,7 +90,8 @@ private slots:
         ini.close();
         const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
         QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
-                           QStringLiteral("menu mnuCustomerPage"), QStringLiteral("menu mnuCoordHelp"),
+                           QStringLiteral("menu mnuCustomerPage"), QStringLiteral("menu mnuRemoteSupport"),
+                           QStringLiteral("menu mnuCoordHelp"),
                            QStringLiteral("cell detail 1"), QStringLiteral("key F1"),
                            QStringLiteral("wait 300"), QStringLiteral("word close")}));
         QVERIFY(run.finished());
@@ -101,6 +103,9 @@ private slots:
                              "https://help.example.co.il/dunmar/clientszone.asp?user=qwn&pass=s3cr3t-8265&x=21&y=8",
                              "https://help.example.co.il/dunmar/manual.asp?pageid=15",
                              "https://help.example.co.il/dunmar/manual.asp"}));
+        // The remote-support item says where remote support is found and opens nothing.
+        QVERIFY2(run.messages().contains(QStringLiteral("\tעזרה\tתמיכה מרחוק ניתנת דרך אתר התמיכה")),
+                 qPrintable(run.messages()));
         for (const QFileInfo& f : QDir(run.env.log).entryInfoList(QDir::Files)) {
             QFile log(f.filePath());
             QVERIFY(log.open(QIODevice::ReadOnly));

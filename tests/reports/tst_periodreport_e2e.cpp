@@ -17,6 +17,7 @@ class tst_periodreport_e2e : public QObject {
     Q_OBJECT
 private slots:
     void reportThroughTheProgram();
+    void viewsStayOnTheirPages();
 };
 
 void tst_periodreport_e2e::reportThroughTheProgram()
@@ -72,6 +73,54 @@ void tst_periodreport_e2e::reportThroughTheProgram()
     QDirIterator pages(run.env.root.path(), {QStringLiteral("*Report.htm"), QStringLiteral("*List.htm")}, QDir::Files,
                        QDirIterator::Subdirectories);
     QVERIFY2(!pages.hasNext(), qPrintable(pages.hasNext() ? pages.next() : QString()));
+}
+
+// The report's views show only their own pages: told by a page to go to a system file they stay
+// where they are, and an event the page never writes (three fields) is traced and ignored,
+// with no message.
+void tst_periodreport_e2e::viewsStayOnTheirPages()
+{
+    testsupport::ProgramRun run;
+    {
+        QFile ini(run.env.ini());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[misc]\ndebug=1\n");
+    }
+    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("report2010.sql"));
+    const QString go = run.path(QStringLiteral("go"));
+    const QString toPasswd = QStringLiteral("location.href='file:///etc/passwd'");
+    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                       QStringLiteral("window דונמר - report2010"), QStringLiteral("menu mnuOpenMonthKindReport"),
+                       QStringLiteral("click optKindsOrTypes1"),   // enabled once the pages are ready
+                       QStringLiteral("js wbReport1 ") + toPasswd,
+                       QStringLiteral("js wbList1 ") + toPasswd,
+                       QStringLiteral("js wbReport1 document.getElementById('theID').value='3 +1 0';"
+                                      "document.getElementById('notifier').click()"),
+                       QStringLiteral("waitfile ") + go,
+                       QStringLiteral("page wbReport1 ") + run.path(QStringLiteral("report.html")),
+                       QStringLiteral("page wbList1 ") + run.path(QStringLiteral("list.html")),
+                       QStringLiteral("click cmdClose"),
+                       QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"))}));
+    // Both refusals and the ignored event are in the trace before the pages are written.
+    const auto traced = [&run] {
+        QFile f(run.env.log + QStringLiteral("/dunmar-trace.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QVERIFY2(run.waitFor([&] {
+        const QString t = traced();
+        return t.count(QStringLiteral("refused an address the page asked for: file:///etc/passwd")) >= 2
+               && t.contains(QStringLiteral("error in split: 3 +1 0"));
+    }, 120000), qPrintable(run.messages()));
+    QVERIFY(QFile(go).open(QIODevice::WriteOnly));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
+    }, 120000) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    const QString report = run.read(QStringLiteral("report.html")), list = run.read(QStringLiteral("list.html"));
+    QVERIFY2(report.contains(QStringLiteral("sumlink")), qPrintable(report.left(300)));
+    QVERIFY2(list.contains(QStringLiteral("notifier")), qPrintable(list.left(300)));
+    for (const QString& html : {report, list})
+        QVERIFY(!html.contains(QStringLiteral("root:")));
+    QCOMPARE(run.messages(), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_periodreport_e2e)

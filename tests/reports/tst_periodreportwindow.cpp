@@ -303,16 +303,17 @@ private slots:
     }
 
     // Page events: a zero cell opens the add-line dialog on the open file; a text that is not
-    // four fields, or that names a code or period the page does not have, opens nothing.
+    // four fields, or that names a code or period the page does not have, opens nothing and
+    // shows nothing: the page never writes such an event.
     void reportEvents_data()
     {
         QTest::addColumn<QString>("event");
         QTest::addColumn<bool>("opensAddLine");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("zero cell") << "3 +3 0 0" << true << "";
-        QTest::newRow("forged code and period") << "3 +99 999 1" << false << "";
-        QTest::newRow("period out of range") << "3 +1 99 0" << false << "";
-        QTest::newRow("three fields") << "3 +1 0" << false << "error in split";
+        QTest::newRow("zero cell") << "3 +3 0 0" << true;
+        QTest::newRow("forged code and period") << "3 +99 999 1" << false;
+        QTest::newRow("period out of range") << "3 +1 99 0" << false;
+        QTest::newRow("three fields") << "3 +1 0" << false;
+        QTest::newRow("five fields") << "3 +1 0 0 0" << false;
     }
     void reportEvents()
     {
@@ -328,7 +329,7 @@ private slots:
         rw.r->reportEventHandler(event);
         QFETCH(bool, opensAddLine);
         QCOMPARE(opened, opensAddLine ? QStringList{QStringLiteral("1 %1 1").arg(rw.lw->path())} : QStringList{});
-        QTEST(responder.texts().value(0), "message");
+        QCOMPARE(responder.texts(), QStringList{});
         QVERIFY(rw.r->isEnabled());
     }
 

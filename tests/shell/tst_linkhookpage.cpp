@@ -1,5 +1,6 @@
-// The browser page whose navigations a hook may take over: an address the hook handles is not
-// followed (the page stays), any other address loads as usual.
+// The page of the program's web views: an address the hook handles is not followed, and no other
+// address a page asks for is either (a local file, another page, a web address); the view stays
+// on the page the program loaded, and the program itself may still load any page.
 #include "shell/LinkHookPage.h"
 
 #include <QFile>
@@ -27,33 +28,64 @@ void runInPage(QWebEnginePage& page, const QString& js)
 class TestLinkHookPage : public QObject {
     Q_OBJECT
 private slots:
-    void handledAddressesAreNotFollowed_data();
-    void handledAddressesAreNotFollowed();
+    void followsOnlyItsOwnPage_data();
+    void followsOnlyItsOwnPage();
+    void pagesStayWhereTheProgramPutThem_data();
+    void pagesStayWhereTheProgramPutThem();
 };
 
-void TestLinkHookPage::handledAddressesAreNotFollowed_data()
+void TestLinkHookPage::followsOnlyItsOwnPage_data()
 {
-    QTest::addColumn<QString>("link");   // the element clicked first
-    QTest::addColumn<bool>("handled");
-    QTest::newRow("a link the hook handles") << QStringLiteral("day") << true;
-    QTest::newRow("a location the hook handles") << QStringLiteral("script") << true;
-    QTest::newRow("a link the hook leaves") << QStringLiteral("other") << false;
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<bool>("follows");
+    const QString page = QStringLiteral("file:///tmp/x/report.htm");
+    QTest::newRow("the page again") << page << page << true;
+    QTest::newRow("a mark in the page") << page + "#row5" << page << true;
+    QTest::newRow("the page from a mark") << page << page + "#top" << true;
+    QTest::newRow("a system file") << "file:///etc/passwd" << page << false;
+    QTest::newRow("a file beside the page") << "file:///tmp/x/other.htm" << page << false;
+    QTest::newRow("the page with a query") << page + "?a=1" << page << false;
+    QTest::newRow("a web address") << "http://example.com/report.htm" << page << false;
+    QTest::newRow("a secure web address") << "https://example.com/" << page << false;
+    QTest::newRow("nothing loaded yet") << "file:///etc/passwd" << "" << false;
+    QTest::newRow("a page from memory") << "file:///etc/passwd" << "data:text/html,<p>x</p>" << false;
+    QTest::newRow("blank") << "about:blank" << page << false;
 }
 
-void TestLinkHookPage::handledAddressesAreNotFollowed()
+void TestLinkHookPage::followsOnlyItsOwnPage()
 {
-    QFETCH(QString, link);
-    QFETCH(bool, handled);
+    QFETCH(QString, url);
+    QFETCH(QString, loaded);
+    QFETCH(bool, follows);
+    QCOMPARE(mayFollowFromPage(QUrl(url), QUrl(loaded)), follows);
+}
+
+void TestLinkHookPage::pagesStayWhereTheProgramPutThem_data()
+{
+    QTest::addColumn<QString>("script");   // what the page does
+    QTest::newRow("a link the hook handles") << "document.getElementById('day').click()";
+    QTest::newRow("a location the hook handles") << "document.getElementById('script').click()";
+    QTest::newRow("a link to another page") << "document.getElementById('other').click()";
+    QTest::newRow("a location on a system file") << "location.href='file:///etc/passwd'";
+    QTest::newRow("a web address") << "location.href='http://127.0.0.1:9/x.html'";
+    QTest::newRow("a form") << "document.getElementById('form').submit()";
+}
+
+void TestLinkHookPage::pagesStayWhereTheProgramPutThem()
+{
+    QFETCH(QString, script);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    // The handled addresses exist, so following one would load a page.
+    // The addresses exist, so following one would load a page.
     QVERIFY(write(dir.filePath("start.html"),
                   "<html><body><p>start</p>"
                   "<a id=day href='blabla15.html'>day</a>"
                   "<a id=script href='#' onclick=\"location.href='blabla16.html'; return false\">s</a>"
                   "<a id=other href='other.html'>other</a>"
-                  "<a id=next href='next.html'>next</a></body></html>"));
-    for (const char* name : {"blabla15.html", "blabla16.html", "other.html", "next.html"})
+                  "<form id=form action='other.html'></form>"
+                  "<a id=last href='blabla99.html'>last</a></body></html>"));
+    for (const char* name : {"blabla15.html", "blabla16.html", "other.html", "blabla99.html", "next.html"})
         QVERIFY(write(dir.filePath(name), QByteArray("<html><body>") + name + "</body></html>"));
 
     QWebEngineView view;
@@ -74,16 +106,20 @@ void TestLinkHookPage::handledAddressesAreNotFollowed()
     view.load(QUrl::fromLocalFile(dir.filePath("start.html")));
     QTRY_COMPARE_WITH_TIMEOUT(shown, QStringList{"start.html"}, 60000);
 
-    runInPage(*page, QStringLiteral("document.getElementById('%1').click()").arg(link));
-    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 30000);   // the start page, then the click
-    if (!handled) {
-        QTRY_COMPARE_WITH_TIMEOUT(shown, (QStringList{"start.html", "other.html"}), 30000);
-        return;
-    }
-    // Still on the start page: its next link works and is the only page loaded since.
-    runInPage(*page, QStringLiteral("document.getElementById('next').click()"));
+    runInPage(*page, script);
+    // A handled link after it: once the hook is asked for it, the page's request before it has
+    // been decided.
+    runInPage(*page, QStringLiteral("document.getElementById('last').click()"));
+    QTRY_VERIFY_WITH_TIMEOUT(asked.contains(QStringLiteral("blabla99.html")), 30000);
+    QCOMPARE(shown, QStringList{"start.html"});
+    QCOMPARE(page->url().fileName(), QStringLiteral("start.html"));
+    bool stillThere = false;
+    page->toPlainText([&stillThere](const QString& text) { stillThere = text.startsWith(QLatin1String("start")); });
+    QTRY_VERIFY_WITH_TIMEOUT(stillThere, 30000);
+
+    // The program sends the view to another page: it goes.
+    view.load(QUrl::fromLocalFile(dir.filePath("next.html")));
     QTRY_COMPARE_WITH_TIMEOUT(shown, (QStringList{"start.html", "next.html"}), 30000);
-    QCOMPARE(asked.size(), 3);
 }
 
 QTEST_MAIN(TestLinkHookPage)

@@ -3,6 +3,7 @@
 // capabilities that let root write anyway.
 #include "platform/Connection.h"
 #include "support/Fixtures.h"
+#include "support/ProgramRun.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -10,23 +11,9 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <linux/capability.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-bool canDropCapabilities()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& l : status.readAll().split('\n'))
-        if (l.startsWith("CapEff:"))
-            return (l.mid(7).trimmed().toULongLong(nullptr, 16) >> CAP_SETPCAP) & 1;
-    return false;
-}
 
 QByteArray bytes(const QString& path)
 {
@@ -52,7 +39,8 @@ private slots:
     {
         QFETCH(bool, folderReadOnly);
         QFETCH(QStringList, said);
-        if (::geteuid() == 0 && !canDropCapabilities())
+        QProcess p;
+        if (!testsupport::withoutRootWrites(p))
             QSKIP("root that cannot give up its right to write everywhere");
         testsupport::TestEnv env;
         const QString file = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"));
@@ -74,18 +62,12 @@ private slots:
         const QString locked = folderReadOnly ? env.data : file;
         QVERIFY(::chmod(QFile::encodeName(locked).constData(), folderReadOnly ? 0555 : 0444) == 0);
 
-        QProcess p;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         e.insert(QStringLiteral("DUNMAR_TEST_SCRIPT"), script);
         e.insert(QStringLiteral("DUNMAR_MESSAGE_LOG"), messages);
         p.setProcessEnvironment(e);
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.setChildProcessModifier([] {
-            if (::geteuid() == 0)
-                for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-                    ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
-        });
         p.start(testsupport::binPath(QStringLiteral("dunmar")), {});
         const bool ended = p.waitForFinished(30000);
         ::chmod(QFile::encodeName(locked).constData(), folderReadOnly ? 0755 : 0644);

@@ -75,13 +75,14 @@ private slots:
 void tst_shutdown::refusedCommandLines_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");   // "" : the copy ends with nothing shown
     QTest::addColumn<bool>("orderly");   // the shut-down steps ran (settings written)
     QTest::newRow("upper-case word") << QStringList{"NEW3", "0000ABCD", "00000000", "00000000", "/x.cfx"}
                                      << "wrong option" << true;
     QTest::newRow("too short for a word") << QStringList{"ne"} << "wrong option" << true;
+    // Only the program writes second copies' command lines: a forged type is not answered.
     QTest::newRow("type 4") << QStringList{"new4 0000ABCD 00000000 00000000 /x.cfx"}
-                            << "wrong newLineDialogType" << false;
+                            << "" << false;
     QTest::newRow("new3 too short") << QStringList{"new3 0000ABCD"} << "*" << true;
     QTest::newRow("new3 non-hex handle") << QStringList{"new3 0000ABCG 00000000 00000000 /x.cfx"}
                                          << "*" << true;
@@ -102,10 +103,10 @@ void tst_shutdown::refusedCommandLines()
     Ended end(w);
     w.Form_Load(args);
     QVERIFY(end.code.has_value());
-    QCOMPARE(rec.shown().size(), 1);
+    QCOMPARE(rec.shown().size(), message.isEmpty() ? 0 : 1);
     if (message == "*")
         QVERIFY(!rec.texts().first().isEmpty());
-    else
+    else if (!message.isEmpty())
         QVERIFY2(rec.texts().first().contains(message), qPrintable(rec.texts().first()));
     QCOMPARE(QFile::exists(env.ini()), orderly);
     QCOMPARE(QFile::exists(env.temp("new_c")), !orderly);
@@ -118,8 +119,9 @@ void tst_shutdown::refusedCommandLines()
 void tst_shutdown::mailboxesRemovedOnTheWayOut_data()
 {
     QTest::addColumn<QString>("commandLine");
-    QTest::newRow("orderly shut-down") << "ne";
-    QTest::newRow("immediate end") << "new4 0000ABCD 00000000 00000000 /x.cfx";
+    QTest::addColumn<bool>("shows");   // a message before the end
+    QTest::newRow("orderly shut-down") << "ne" << true;
+    QTest::newRow("immediate end") << "new4 0000ABCD 00000000 00000000 /x.cfx" << false;
 }
 
 void tst_shutdown::mailboxesRemovedOnTheWayOut()
@@ -139,7 +141,8 @@ void tst_shutdown::mailboxesRemovedOnTheWayOut()
     QVERIFY(program.waitForStarted(10000));
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY(QFile::exists(env.temp("messages.log")));   // it ran as far as its message
+    QFETCH(bool, shows);
+    QCOMPARE(QFile::exists(env.temp("messages.log")), shows);   // it ran as far as its message
     const QDir boxes(runtime.filePath(QStringLiteral("dunmar")));
     QVERIFY(boxes.exists());   // it made its mailboxes there
     QCOMPARE(boxes.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),

@@ -62,6 +62,14 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+bool writeFileBytes(const QString& path, const QByteArray& data, qint64 at)
+{
+    QFile f(path);
+    if (!f.open(at < 0 ? QIODevice::WriteOnly : QIODevice::ReadWrite))
+        return false;
+    return (at < 0 || f.seek(at)) && f.write(data) == data.size();
+}
+
 double scalarIn(const QString& path, const QString& sql, const QVariantList& params)
 {
     platform::Connection c;

@@ -41,6 +41,9 @@ QString makeParamsDb(const QString& folder, const QList<QPair<QString, QString>>
 
 // The bytes of a file ("" when it cannot be read): to show that a failed write changed nothing.
 QByteArray fileBytes(const QString& path);
+// Writes data as the whole file, or over its bytes from offset at on (a damaged file); false
+// when it could not.
+bool writeFileBytes(const QString& path, const QByteArray& data, qint64 at = -1);
 // The first column of the first row of sql run on the file at path, through a connection of
 // its own.
 double scalarIn(const QString& path, const QString& sql, const QVariantList& params = {});

@@ -8,6 +8,10 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 ProgramRun::~ProgramRun()
@@ -90,6 +94,25 @@ QList<QStringList> ProgramRun::dumpLines(const QString& dump)
     for (const QString& l : dump.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         out << l.split(QLatin1Char('\t'));
     return out;
+}
+
+bool withoutRootWrites(QProcess& process)
+{
+    if (::geteuid() != 0)
+        return true;
+    QFile status(QStringLiteral("/proc/self/status"));
+    bool canDrop = false;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& l : status.readAll().split('\n'))
+            if (l.startsWith("CapEff:"))
+                canDrop = (l.mid(7).trimmed().toULongLong(nullptr, 16) >> CAP_SETPCAP) & 1;
+    if (!canDrop)
+        return false;
+    process.setChildProcessModifier([] {
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+    });
+    return true;
 }
 
 } // namespace testsupport

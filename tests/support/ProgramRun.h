@@ -42,4 +42,9 @@ struct ProgramRun {
     static QList<QStringList> dumpLines(const QString& dump);
 };
 
+// Makes the program started by process unable to write a file or folder that its permissions
+// forbid, also when the tests run as root (root gives up the capabilities that let it write
+// anyway). False when root cannot give them up: the caller skips.
+bool withoutRootWrites(QProcess& process);
+
 } // namespace testsupport
