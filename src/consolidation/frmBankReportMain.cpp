@@ -87,6 +87,13 @@ frmBankReportMain::~frmBankReportMain()
 {
     if (theInstance() == this)
         theInstance() = nullptr;
+    // A page hook still waiting for its answer is answered (as not hooked) when the page goes:
+    // the page goes here, while this window is whole and its hooks see that it is closing.
+    closing = true;
+    for (QTimer* t : findChildren<QTimer*>())
+        t->stop();
+    delete wb;
+    wb = nullptr;
 }
 
 quint32 frmBankReportMain::txtMessageHandle() const

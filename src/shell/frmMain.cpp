@@ -19,8 +19,10 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -67,7 +69,19 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     keyboard = new KeyboardLayouts(this);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The services installed beside the window (its children that are no widgets: the grid
+    // navigation, the loader, the daily summary, timers...) follow its widgets' focus, events and
+    // timers and read its members. They go first, while the window is whole: taking the widgets
+    // apart moves the focus and hides them, and no handler of theirs may run then.
+    QList<QPointer<QObject>> services;
+    for (QObject* child : children())
+        if (!child->isWidgetType() && !qobject_cast<QLayout*>(child))
+            services << child;
+    for (const QPointer<QObject>& service : services)
+        delete service.data();
+}
 
 void frmMain::buildControls()
 {

@@ -143,6 +143,8 @@ private slots:
     void emptyListShowsTheInitialPage();
     void graphPaneAndRender();
     void fitsTheScreenWithEveryButtonInReach();
+    void closedWhileItsPageHookIsAsked_data();
+    void closedWhileItsPageHookIsAsked();
 };
 
 void tst_bankreportwindow::repliesAndPageClicks()
@@ -292,6 +294,44 @@ void tst_bankreportwindow::emptyListShowsTheInitialPage()
     QVERIFY(!f.window->cmdShow->enabled());
     QTRY_VERIFY_WITH_TIMEOUT(!f.window->timerSetInitialPageClickHandler->isActive(), 20000);
     testsupport::saveWindowPng(f.window, testsupport::rendersDir() + QStringLiteral("/consolidation-initial.png"));
+}
+
+void tst_bankreportwindow::closedWhileItsPageHookIsAsked_data()
+{
+    QTest::addColumn<bool>("withFiles");
+    QTest::addColumn<QString>("hookTimer");
+    QTest::newRow("report page") << true << QStringLiteral("Timer6");
+    QTest::newRow("initial page") << false << QStringLiteral("timerSetInitialPageClickHandler");
+}
+
+// The window closes the moment it asks its page to hook the clicks, before the page answers.
+// The page answers a pending hook (as not hooked) when it goes: it goes while the window is
+// still whole, and nothing of the window runs or restarts afterwards.
+void tst_bankreportwindow::closedWhileItsPageHookIsAsked()
+{
+    QFETCH(bool, withFiles);
+    QFETCH(QString, hookTimer);
+    Fixture f(withFiles ? QStringList{fileSql(1000, 12500)} : QStringList{});
+    f.window = frmBankReportMain::load(*f.w);
+    QObject* const window = f.window.data();
+    auto* timer = window->findChild<QTimer*>(hookTimer);
+    QVERIFY(timer);
+    bool asked = false;
+    // Connected after the window's own handler: runs once the hook has been asked.
+    QObject::connect(timer, &QTimer::timeout, window, [&] {
+        asked = true;
+        f.window->close();
+    });
+    bool wholeWhenPageWent = false;
+    QObject::connect(f.window->wb, &QObject::destroyed, [&, window] {
+        wholeWhenPageWent = qobject_cast<frmBankReportMain*>(window) != nullptr;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 30000);
+    QTRY_VERIFY(!f.window);
+    QVERIFY(wholeWhenPageWent);
+    // Whatever was still on its way finds no window.
+    QTest::qWait(700);
+    QVERIFY(!frmBankReportMain::instance());
 }
 
 void tst_bankreportwindow::graphPaneAndRender()

@@ -365,6 +365,25 @@ private slots:
         QTest::keyClick(m, Qt::Key_Escape);
         QCOMPARE(m->rows(), 9);
     }
+
+    // Taking the window apart moves the focus out of the grid: nothing of the navigation runs on
+    // a window being destroyed (an unsaved new line is not written from it).
+    void destroyedWindowRunsNoFocusHandler()
+    {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        goTo(3, colDetail);
+        m->setFocus();
+        QTRY_VERIFY(m->hasFocus());
+        w->grid.isThereNewLine = true;
+        bool askedToWrite = false;
+        w->maybeWriteNewLineToDBProc = [&](bool& ok) {
+            askedToWrite = true;
+            ok = true;
+        };
+        lw.reset();
+        QVERIFY(!askedToWrite);
+    }
 };
 
 QTEST_MAIN(tst_navigation)
