@@ -119,7 +119,7 @@ void tst_transfer::transferWritesBothFiles()
     QCOMPARE(f.dlg.txtFileName[1]->text(), QStringLiteral("b"));
     QCOMPARE(f.cell(2, frmTransfer::colDetail), QStringLiteral("העברה ל: b"));
     QCOMPARE(f.cell(6, frmTransfer::colDetail), QStringLiteral("העברה מ: a"));
-    QCOMPARE(f.cell(2, frmTransfer::colType), QStringLiteral("צ`ק"));
+    QCOMPARE(f.cell(2, frmTransfer::colType), QStringLiteral("צ'ק"));
     QCOMPARE(f.cell(6, frmTransfer::colType), QStringLiteral("העברה"));
     QVERIFY(!f.dlg.cmdOK->isEnabled());
     f.typeDateAndAmount(QStringLiteral("02/04/2024"), QStringLiteral("250"));
@@ -298,7 +298,7 @@ void tst_transfer::typeFieldOffersTheSidesTypes_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<int>("nextRow");   // where Enter leaves the cursor
-    // Both files have the expense types "צ`ק", "הוראת קבע" and the income types "העברה",
+    // Both files have the expense types "צ'ק", "הוראת קבע" and the income types "העברה",
     // "מזומן": the same first letter completes to the side's own kind of type.
     QTest::newRow("source: expense types") << 2 << "הוראת קבע" << 6;
     QTest::newRow("target: income types") << 6 << "העברה" << 6;

@@ -502,7 +502,7 @@ private slots:
         QTest::newRow("F6 sets the reset line") << 6 << colDetail << 117 << false << "marked" << "6";
         QTest::newRow("F2 in the detail column") << 5 << colDetail << 113 << false << "cell" << "שכר דירה";
         QTest::newRow("F2 in the income of a matched line") << 5 << colIn << 113 << true << "cell" << "0.00";
-        QTest::newRow("F2 in the type of an expense, none yet") << 5 << colType << 113 << false << "cell" << "צ`ק";
+        QTest::newRow("F2 in the type of an expense, none yet") << 5 << colType << 113 << false << "cell" << "צ'ק";
         QTest::newRow("a key while a file is loading") << 0 << colDetail << 115 << false << "relate:1" << "-1";
     }
     void functionKeys()

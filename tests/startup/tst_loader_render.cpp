@@ -114,7 +114,7 @@ void tst_loader_render::largeFilePictures()
     auto read = [lines](int n) { return readingLines + QStringLiteral(" %1%").arg(qint64(n) * 100 / lines); };
     QCOMPARE(read(lines), readingLinesDone(100));
     QCOMPARE(status.texts, (QStringList{readingKinds, readingTypes, readingLines, read(50000),
-                                        read(100000), updatingDisplay}));
+                                        read(100000), updatingDisplay, ready}));
     QCOMPARE(status.cut, QStringList());
 }
 

@@ -423,8 +423,14 @@ private slots:
         // mark, kind, date, reference, detail (the rest), income, expense, type, balance
         const QVector<int> fixed{15, 500, 1120, narrowScreen ? 1050 : 1350, -1, 1350, 1350,
                                  narrowScreen ? 1500 : 1900, 1350};
+        // The date and amount columns (the third, sixth, seventh and ninth of the list) may be wider where a bold
+        // date or amount of the grid's font needs it.
         for (int c = 1; c < widths.size(); ++c) {
-            if (fixed[c - 1] >= 0)
+            if (fixed[c - 1] < 0)
+                continue;
+            if (c - 1 == 2 || c - 1 == 5 || c - 1 == 6 || c - 1 == 8)
+                QVERIFY2(widths[c] >= fixed[c - 1], qPrintable(dump));
+            else
                 QCOMPARE(widths[c], fixed[c - 1]);
         }
         QVERIFY2(widths[5] >= 2700, qPrintable(dump));
