@@ -14,7 +14,7 @@
 # non-zero exit), never on a time.
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-bin="$here/build/bin"
+bin="$here/${DUNMAR_BENCH_BUILD:-build}/bin"   # scripts/bench may name another build
 lines=100000
 reps=5
 if [[ -n ${DUNMAR_BENCH_QUICK:-} ]]; then
@@ -93,5 +93,7 @@ awk -v lines="$lines" -v reps="$reps" -v ps="$(m "${ps[@]}")" -v pl="$(m "${pl[@
   printf "whole_run: %d lines against 1, %d repetition(s), medians in ms\n", lines, reps
   printf "whole_run: program 1 line %.1f  %d lines %.1f  added %.1f\n", ps / 1000, lines, pl / 1000, pa
   printf "whole_run: bare    1 line %.1f  %d lines %.1f  added %.1f\n", bs / 1000, lines, bl / 1000, ba
-  printf "whole_run: program_added_ms=%.1f bare_added_ms=%.1f ratio=%.2f\n", pa, ba, (ba > 0 ? pa / ba : 0)
+  # a side whose large file did not cost more than its small one gives no ratio (noise, "-")
+  printf "whole_run: lines=%d program_added_ms=%.1f bare_added_ms=%.1f ratio=%s\n", lines, pa, ba,
+         (ba > 0 && pa > 0 ? sprintf("%.2f", pa / ba) : "-")
 }'
