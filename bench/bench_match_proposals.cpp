@@ -69,6 +69,25 @@ void BM_MatchProposals_Busy(benchmark::State& state)
     state.counters["proposals"] = double(found);
 }
 
+// The row-by-row scan and the fast matcher on one snapshot, in turn, each timed.
+struct ScanAndFast {
+    QVector<MatchProposal> plain, fast;
+    double scanMs = 0, fastMs = 0;
+};
+
+ScanAndFast scanAndFast(const MatchSnapshot& s)
+{
+    ScanAndFast r;
+    const auto t0 = std::chrono::steady_clock::now();
+    r.plain = scanMatchProposals(s, kSettings, {}, {});
+    const auto t1 = std::chrono::steady_clock::now();
+    r.fast = proposeMatches(s, kSettings);
+    const auto t2 = std::chrono::steady_clock::now();
+    r.scanMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    r.fastMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    return r;
+}
+
 // The scan and the matcher on a tenth of the data, in turn, within one iteration.
 void BM_MatchProposals_ScanVersusFast_Tenth(benchmark::State& state)
 {
@@ -76,17 +95,13 @@ void BM_MatchProposals_ScanVersusFast_Tenth(benchmark::State& state)
     double scanMs = 0;
     double fastMs = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const QVector<MatchProposal> plain = scanMatchProposals(s, kSettings, {}, {});
-        const auto t1 = std::chrono::steady_clock::now();
-        const QVector<MatchProposal> fast = proposeMatches(s, kSettings);
-        const auto t2 = std::chrono::steady_clock::now();
-        if (plain != fast) {
+        const ScanAndFast r = scanAndFast(s);
+        if (r.plain != r.fast) {
             state.SkipWithError("the matcher and the scan disagree");
             return;
         }
-        scanMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        fastMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        scanMs += r.scanMs;
+        fastMs += r.fastMs;
     }
     const double n = double(state.iterations());
     state.counters["scan_ms"] = scanMs / n;
@@ -101,21 +116,17 @@ void BM_MatchProposals_SameAsScan(benchmark::State& state)
 {
     const MatchSnapshot s = busyAccount(100000, 10000, quint32(state.range(0)));
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const QVector<MatchProposal> plain = scanMatchProposals(s, kSettings, {}, {});
-        const auto t1 = std::chrono::steady_clock::now();
-        const QVector<MatchProposal> fast = proposeMatches(s, kSettings);
-        const auto t2 = std::chrono::steady_clock::now();
-        state.counters["proposals"] = double(fast.size());
-        state.counters["scan_ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
-        state.counters["fast_ms"] = std::chrono::duration<double, std::milli>(t2 - t1).count();
-        if (plain.isEmpty() || plain != fast) {
-            int first = 0;
-            while (first < plain.size() && first < fast.size() && plain[first] == fast[first])
+        const ScanAndFast r = scanAndFast(s);
+        state.counters["proposals"] = double(r.fast.size());
+        state.counters["scan_ms"] = r.scanMs;
+        state.counters["fast_ms"] = r.fastMs;
+        if (r.plain.isEmpty() || r.plain != r.fast) {
+            qsizetype first = 0;
+            while (first < r.plain.size() && first < r.fast.size() && r.plain[first] == r.fast[first])
                 ++first;
             const std::string why = "the matcher and the scan disagree at the goal's size (seed "
-                                    + std::to_string(state.range(0)) + ", " + std::to_string(plain.size())
-                                    + " against " + std::to_string(fast.size())
+                                    + std::to_string(state.range(0)) + ", " + std::to_string(r.plain.size())
+                                    + " against " + std::to_string(r.fast.size())
                                     + " proposals, first difference at " + std::to_string(first) + ")";
             state.SkipWithError(why.c_str());
             return;
