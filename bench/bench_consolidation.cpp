@@ -1,6 +1,9 @@
 // The bank consolidation of ten files of 50,000 lines each over a year (the merged database, the
 // day sums and balances, the page written) against a bare SQLite day aggregate of the same lines
-// (each file's GROUP BY date) in the same run: the ratio's aim is at most 3.
+// (each file's GROUP BY date) in the same run: the ratio's aim is at most 3. The consolidation
+// reads the files on up to one thread per core, so beside the bare read on one thread ("ratio")
+// the bare read runs on as many threads ("ratio_same_threads"), and both are compared in CPU
+// time too ("ratio_cpu": the whole process's CPU time, every thread counted).
 #include "consolidation/BankReportPage.h"
 #include "consolidation/BankReportRun.h"
 #include "platform/Connection.h"
@@ -12,7 +15,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QThread>
+
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <future>
+#include <vector>
 
 namespace {
 
@@ -53,24 +62,62 @@ Files& files()
     return f;
 }
 
-int bareDaySums(const QStringList& paths)
+// One file's day sums through the sqlite3 C API; returns the days.
+int bareDaySumsOf(const QString& path)
 {
     int n = 0;
     double total = 0;
-    for (const QString& path : paths) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT date, sum(\"in\"), sum(out) FROM dunmar GROUP BY date", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            total += sqlite3_column_double(st, 1) - sqlite3_column_double(st, 2);
-            ++n;
-        }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT date, sum(\"in\"), sum(out) FROM dunmar GROUP BY date", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        total += sqlite3_column_double(st, 1) - sqlite3_column_double(st, 2);
+        ++n;
     }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
     benchmark::DoNotOptimize(total);
     return n;
+}
+
+// Every file's day sums on one thread.
+int bareDaySums(const QStringList& paths)
+{
+    int n = 0;
+    for (const QString& path : paths)
+        n += bareDaySumsOf(path);
+    return n;
+}
+
+// The same with the files shared out among as many threads as the consolidation reads them on.
+int bareDaySumsOnThreads(const QStringList& paths, int threads)
+{
+    std::vector<std::future<int>> parts;
+    for (int t = 0; t < threads; ++t)
+        parts.push_back(std::async(std::launch::async, [&paths, t, threads] {
+            int n = 0;
+            for (qsizetype i = t; i < paths.size(); i += threads)
+                n += bareDaySumsOf(paths[i]);
+            return n;
+        }));
+    int n = 0;
+    for (auto& part : parts)
+        n += part.get();
+    return n;
+}
+
+// The CPU time of the whole process (every thread), in ms.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double msBetween(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
 void BM_Consolidation_Ratio(benchmark::State& state)
@@ -81,9 +128,13 @@ void BM_Consolidation_Ratio(benchmark::State& state)
     QVector<consolidation::ListedFile> listed;
     for (const QString& p : files().paths)
         listed << consolidation::ListedFile{p, 0, true, true};
-    double report = 0, bare = 0, pageMs = 0;
+    // the consolidation reads up to this many files at once, each on a thread of its own
+    const int threads = int(std::min<qsizetype>(std::max(1, QThread::idealThreadCount()), files().paths.size()));
+    double report = 0, bare = 0, bareThreads = 0, pageMs = 0;
+    double reportCpu = 0, bareCpu = 0;
     qint64 pageBytes = 0;
     for (auto _ : state) {
+        const double c0 = cpuMs();
         const auto t0 = clock::now();
         const consolidation::RunResult run =
             consolidation::runConsolidation(listed, QDate(2024, 1, 1), QDate(2024, 12, 31), {}, folder);
@@ -91,23 +142,38 @@ void BM_Consolidation_Ratio(benchmark::State& state)
         const QString page = consolidation::bankReportPageHtml(run.report, {});
         globals::writeUtf8File(folder + QStringLiteral("bankReport.htm"), page);
         const auto t1 = clock::now();
-        pageMs += std::chrono::duration<double, std::milli>(t1 - tRun).count();
+        const double c1 = cpuMs();
         const int groups = bareDaySums(files().paths);
         const auto t2 = clock::now();
-        if (run.report.nFiles() != 10 || groups <= 0) {
+        const double c2 = cpuMs();
+        const int groupsThreads = bareDaySumsOnThreads(files().paths, threads);
+        const auto t3 = clock::now();
+        if (run.report.nFiles() != 10 || groups <= 0 || groupsThreads != groups) {
             state.SkipWithError("no report");
             return;
         }
+        pageMs += msBetween(tRun, t1);
         pageBytes = page.toUtf8().size();
-        report += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        bare += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        report += msBetween(t0, t1);
+        bare += msBetween(t1, t2);
+        bareThreads += msBetween(t2, t3);
+        reportCpu += c1 - c0;
+        bareCpu += c2 - c1;
     }
     const double n = double(state.iterations());
+    state.counters["threads"] = threads;
     state.counters["report_ms"] = report / n;
     state.counters["bare_ms"] = bare / n;
+    state.counters["bare_threads_ms"] = bareThreads / n;
     state.counters["page_ms"] = pageMs / n;
+    state.counters["report_cpu_ms"] = reportCpu / n;
+    state.counters["bare_cpu_ms"] = bareCpu / n;
+    // against the bare read on one thread (the consolidation reads on several)
     state.counters["ratio"] = bare > 0 ? report / bare : 0;
-    state.counters["within_3x"] = bare > 0 && report / bare <= 3.0 ? 1 : 0;
+    // against the bare read on as many threads as the consolidation uses
+    state.counters["ratio_same_threads"] = bareThreads > 0 ? report / bareThreads : 0;
+    // in CPU time: the work done, whatever the threads
+    state.counters["ratio_cpu"] = bareCpu > 0 ? reportCpu / bareCpu : 0;
     state.counters["page_bytes"] = double(pageBytes);
 }
 

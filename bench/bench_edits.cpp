@@ -2,8 +2,9 @@
 // changing a line's date (goal: under 30 ms), leaving a new line, which writes it (under 30 ms),
 // changing an amount in the middle of the file (under 10 ms), and deleting one line with the
 // delete command, which reloads the file (within 3x the bare read of the ordered lines, run
-// just before it in the same iteration). Every box is answered as a user would answer it
-// (Yes to the questions). Repetitions report min and median.
+// just before it in the same iteration). Each time includes the events the edit posts (the
+// repaint among them), processed as the event loop does. Every box is answered as a user would
+// answer it (Yes to the questions). Repetitions report min and median.
 #include "maingrid/CellCommit.h"
 #include "model/GridSetup.h"
 #include "platform/Connection.h"
@@ -15,6 +16,7 @@
 #include "GuiBenchmarkMain.h"
 #include "LargeFile.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 #include <benchmark/benchmark.h>
@@ -39,16 +41,27 @@ struct BigWindow {
     bool loaded() const { return lw->window()->grid.lastOpenDBResult == OpenDBResult::Loaded; }
 };
 
-// Times one step per iteration with `prepare` run untimed before it; the step returns false
-// when it did not do what it should.
+// What an edit posts (the repaint of the grid and the labels, timers due at once) processed, as
+// the event loop does before the user sees the edit.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Times one step per iteration, with the events it posts, with `prepare` run untimed before it
+// (its own events processed too); the step returns false when it did not do what it should.
 template <typename Prepare, typename Step>
 void timed(benchmark::State& st, Prepare prepare, Step step)
 {
     for (auto _ : st) {
         st.PauseTiming();
         prepare();
+        settle();
         st.ResumeTiming();
-        if (!step())
+        const bool done = step();
+        settle();
+        if (!done)
             st.SkipWithError("the edit did not happen");
     }
 }
@@ -127,8 +140,10 @@ void BM_DeleteLineCommand(benchmark::State& st)
         g.setRowSel(row);
         g.setColSel(g.cols() - 1);
         const int before = cn.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toInt();
+        settle();
         t0 = std::chrono::steady_clock::now();
         b.w().cmdDel->click();
+        settle();
         stepMs += bench::msSince(t0);
         if (b.w().grid.nLines != before - 1)
             st.SkipWithError("the line was not deleted");

@@ -1,6 +1,7 @@
 // The match proposals of a busy account: 10,000 bank rows against 100,000 lines over three
 // years (goal: under 0.1 s), and side by side in the same run the row-by-row scan and the fast
-// matcher on a tenth of the data (1,000 bank rows, 10,000 lines), with their ratio.
+// matcher on a tenth of the data (1,000 bank rows, 10,000 lines), with their ratio; and at the
+// goal's size, with several seeds, the check that the matcher proposes what the scan does.
 #include "coordination/MatchProposals.h"
 #include "coordination/MatchScan.h"
 
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 using namespace coordination;
 
@@ -67,6 +69,25 @@ void BM_MatchProposals_Busy(benchmark::State& state)
     state.counters["proposals"] = double(found);
 }
 
+// The row-by-row scan and the fast matcher on one snapshot, in turn, each timed.
+struct ScanAndFast {
+    QVector<MatchProposal> plain, fast;
+    double scanMs = 0, fastMs = 0;
+};
+
+ScanAndFast scanAndFast(const MatchSnapshot& s)
+{
+    ScanAndFast r;
+    const auto t0 = std::chrono::steady_clock::now();
+    r.plain = scanMatchProposals(s, kSettings, {}, {});
+    const auto t1 = std::chrono::steady_clock::now();
+    r.fast = proposeMatches(s, kSettings);
+    const auto t2 = std::chrono::steady_clock::now();
+    r.scanMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    r.fastMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    return r;
+}
+
 // The scan and the matcher on a tenth of the data, in turn, within one iteration.
 void BM_MatchProposals_ScanVersusFast_Tenth(benchmark::State& state)
 {
@@ -74,17 +95,13 @@ void BM_MatchProposals_ScanVersusFast_Tenth(benchmark::State& state)
     double scanMs = 0;
     double fastMs = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const QVector<MatchProposal> plain = scanMatchProposals(s, kSettings, {}, {});
-        const auto t1 = std::chrono::steady_clock::now();
-        const QVector<MatchProposal> fast = proposeMatches(s, kSettings);
-        const auto t2 = std::chrono::steady_clock::now();
-        if (plain != fast) {
+        const ScanAndFast r = scanAndFast(s);
+        if (r.plain != r.fast) {
             state.SkipWithError("the matcher and the scan disagree");
             return;
         }
-        scanMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        fastMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        scanMs += r.scanMs;
+        fastMs += r.fastMs;
     }
     const double n = double(state.iterations());
     state.counters["scan_ms"] = scanMs / n;
@@ -92,9 +109,48 @@ void BM_MatchProposals_ScanVersusFast_Tenth(benchmark::State& state)
     state.counters["scan_over_fast"] = fastMs > 0 ? scanMs / fastMs : 0;
 }
 
+// At the goal's size (10,000 bank rows, 100,000 lines), for the seed range(0): the matcher's
+// proposals are those of the row-by-row scan, every one of them in the same order. The scan's
+// time is reported beside the matcher's.
+void BM_MatchProposals_SameAsScan(benchmark::State& state)
+{
+    const MatchSnapshot s = busyAccount(100000, 10000, quint32(state.range(0)));
+    for (auto _ : state) {
+        const ScanAndFast r = scanAndFast(s);
+        state.counters["proposals"] = double(r.fast.size());
+        state.counters["scan_ms"] = r.scanMs;
+        state.counters["fast_ms"] = r.fastMs;
+        if (r.plain.isEmpty() || r.plain != r.fast) {
+            qsizetype first = 0;
+            while (first < r.plain.size() && first < r.fast.size() && r.plain[first] == r.fast[first])
+                ++first;
+            const std::string why = "the matcher and the scan disagree at the goal's size (seed "
+                                    + std::to_string(state.range(0)) + ", " + std::to_string(r.plain.size())
+                                    + " against " + std::to_string(r.fast.size())
+                                    + " proposals, first difference at " + std::to_string(first) + ")";
+            state.SkipWithError(why.c_str());
+            return;
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_MatchProposals_Busy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchProposals_ScanVersusFast_Tenth)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The check at the goal's size scans for minutes a seed: a quick run (DUNMAR_BENCH_QUICK=1)
+// checks one seed, a full run three.
+int main(int argc, char** argv)
+{
+    auto* same = benchmark::RegisterBenchmark("BM_MatchProposals_SameAsScan", BM_MatchProposals_SameAsScan)
+                     ->Unit(benchmark::kMillisecond)
+                     ->Iterations(1)
+                     ->Arg(1);
+    if (qEnvironmentVariableIntValue("DUNMAR_BENCH_QUICK") == 0)
+        same->Arg(7)->Arg(1234);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,9 +2,9 @@
 // against the bare read of the same ordered lines query through the sqlite3 C API, each column
 // read as a C type. The two run in turn within one iteration, so the machine's load falls on
 // both alike; the counters give both times and their ratio (goal: the load within 3x the bare
-// read). Repetitions report min and median. The memory benchmark gives the peak resident size a
-// loaded file adds over the window with an empty file loaded (goal: at most 40 MB); run it alone, in a
-// process of its own, for a figure that memory freed by the other benchmarks does not hide.
+// read). Repetitions report min and median. The memory benchmark gives the resident size a loaded
+// file adds over the window with an empty file loaded, before and after every row of the grid is
+// made (goal: at most 40 MB after), measured in a process of its own.
 // The linearity benchmark loads files of 10,000 and 100,000 lines, and of 1,000,000 with
 // "--million".
 #include "platform/Connection.h"
@@ -22,6 +22,9 @@
 
 
 #include <QFile>
+#include <QProcess>
+
+#include <cstdio>
 
 #include <malloc.h>
 #include <algorithm>
@@ -134,35 +137,71 @@ qint64 procStatusKb(const char* field)
     return -1;
 }
 
-// Peak resident memory of one load of the file (of range(0) lines) over the same window with
-// an empty file loaded and painted: a file of one line, the least the program loads.
-void BM_LoadPeakMemory(benchmark::State& st)
+// The memory a loaded file costs, measured in a process of its own (this program run again
+// with "--memory-child LINES"), so that memory freed by other benchmarks does not hide it: the
+// window with an empty file (one line) loaded and painted, then the file of LINES lines loaded
+// in it (peak and kept), then every row of the grid made, as a dump of the grid or a scroll
+// through it makes them. Prints "name=value" lines in MB over the empty window.
+int memoryChild(int lines)
 {
-    const QString path = bench::largeFilePath(int(st.range(0)));
+    const QString path = bench::largeFilePath(lines);
     const QString empty = bench::largeFilePath(1);
+    LoadedMain m(empty);
+    if (!m.load(false))
+        return 1;
+    m.w.state.cn->close();
+    m.w.state.cn->open(path);
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");   // restarts the peak at the present size
+    reset.close();
+    const qint64 before = procStatusKb("VmRSS:");
+    const qint64 anonBefore = procStatusKb("RssAnon:");
+    if (!m.load(false))
+        return 1;
+    const qint64 loaded = procStatusKb("VmRSS:");
+    const qint64 anonLoaded = procStatusKb("RssAnon:");
+    const qint64 peakLoad = procStatusKb("VmHWM:");
+    // every row made: each cell of each row read, as the grid's dump reads them
+    platform::FlexGrid& g = *m.w.msfgMain;
+    qint64 chars = 0;
+    for (int r = 0; r < g.rows(); ++r)
+        for (int c = 0; c < g.cols(); ++c)
+            chars += g.textMatrix(r, c).size();
+    m.w.msfgMain->viewport()->repaint();
+    const qint64 made = procStatusKb("VmRSS:");
+    const qint64 anonMade = procStatusKb("RssAnon:");
+    const qint64 peakAll = procStatusKb("VmHWM:");
+    auto mb = [](qint64 kb) { return double(kb) / 1024.0; };
+    std::printf("lines=%d\nrows=%d\nchars=%lld\n", m.w.grid.nLines, g.rows(), static_cast<long long>(chars));
+    std::printf("loaded_mb=%.1f\nloaded_anon_mb=%.1f\nload_peak_mb=%.1f\n", mb(loaded - before),
+                mb(anonLoaded - anonBefore), mb(peakLoad - before));
+    std::printf("all_rows_mb=%.1f\nall_rows_anon_mb=%.1f\nall_rows_peak_mb=%.1f\n", mb(made - before),
+                mb(anonMade - anonBefore), mb(peakAll - before));
+    std::fflush(stdout);
+    return 0;
+}
+
+// Runs the memory child for range(0) lines and reports what it printed (MB over the window
+// with an empty file loaded; goal: all_rows_mb at most 40 for 100,000 lines).
+void BM_LoadMemory(benchmark::State& st)
+{
     for (auto _ : st) {
-        LoadedMain m(empty);
-        if (!m.load(false))
-            st.SkipWithError("the empty file did not load");
-        m.w.state.cn->close();
-        m.w.state.cn->open(path);
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        if (reset.open(QIODevice::WriteOnly))
-            reset.write("5");   // restarts the peak at the present size
-        reset.close();
-        const qint64 before = procStatusKb("VmRSS:");
-        const qint64 anonBefore = procStatusKb("RssAnon:");
-        const qint64 fileBefore = procStatusKb("RssFile:");
-        if (!m.load(false))
-            st.SkipWithError("the file did not load");
-        const qint64 peak = procStatusKb("VmHWM:");
-        const qint64 after = procStatusKb("VmRSS:");
-        st.counters["peak_mb_over_empty"] = double(peak - before) / 1024.0;
-        // the peak is at least what stays: a smaller peak means it was not restarted
-        st.counters["kept_mb_over_empty"] = double(after - before) / 1024.0;
-        // what stays, split into the process's own memory and the pages of mapped files
-        st.counters["kept_anon_mb"] = double(procStatusKb("RssAnon:") - anonBefore) / 1024.0;
-        st.counters["kept_file_mb"] = double(procStatusKb("RssFile:") - fileBefore) / 1024.0;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory-child"), QString::number(st.range(0))});
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            st.SkipWithError("the memory child failed");
+            return;
+        }
+        const QList<QByteArray> out = child.readAllStandardOutput().split('\n');
+        for (const QByteArray& line : out) {
+            const int eq = line.indexOf('=');
+            if (eq > 0)
+                st.counters[line.left(eq).toStdString()] = line.mid(eq + 1).toDouble();
+        }
+        if (st.counters["lines"] != double(st.range(0)))
+            st.SkipWithError("the memory child did not load every line");
     }
 }
 
@@ -205,7 +244,7 @@ void fiveTimes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_CloseOpenLoad)->Unit(benchmark::kMillisecond)->Apply(fiveTimes);
 BENCHMARK(BM_Refresh)->Unit(benchmark::kMillisecond)->Apply(fiveTimes);
 BENCHMARK(BM_DeleteLineAndReload)->Unit(benchmark::kMillisecond)->Apply(fiveTimes);
-BENCHMARK(BM_LoadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kLines);
+BENCHMARK(BM_LoadMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kLines);
 
 } // namespace
 
@@ -213,6 +252,12 @@ BENCHMARK(BM_LoadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(
 // of that size takes a while to build and to load, so a short run leaves it out).
 int main(int argc, char** argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--memory-child") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return memoryChild(QByteArray(argv[2]).toInt());
+    }
     std::vector<char*> args(argv, argv + argc);
     const auto million = std::find_if(args.begin(), args.end(),
                                        [](const char* a) { return qstrcmp(a, "--million") == 0; });
@@ -230,7 +275,7 @@ int main(int argc, char** argv)
         repeated(lines, 3);
         if (withMillion) {
             lines->Arg(1000000);
-            benchmark::RegisterBenchmark("BM_LoadPeakMemory", BM_LoadPeakMemory)
+            benchmark::RegisterBenchmark("BM_LoadMemory", BM_LoadMemory)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1)
                 ->Arg(1000000);
