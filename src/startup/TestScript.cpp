@@ -464,6 +464,29 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
                    ? Step::Done
                    : Step::Refused;
     }
+    if (verb == QLatin1String("geometry")) {
+        if (rest.isEmpty())
+            return Step::Refused;
+        QWidget* widget = script::findWidget(first, false);
+        if (!widget)
+            return Step::Wait;
+        QWidget* window = widget->window();
+        const auto line = [](const QString& what, const QRect& r) {
+            return QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(what).arg(r.x()).arg(r.y())
+                .arg(r.width()).arg(r.height());
+        };
+        QString text = line(QStringLiteral("window"), window->rect())
+                       + line(QStringLiteral("widget"), QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+        if (auto* g = qobject_cast<platform::FlexGrid*>(widget)) {
+            const QPoint origin = g->viewport()->mapTo(window, QPoint(0, 0));
+            for (int r = 0; r < g->rows(); ++r)
+                text += line(QStringLiteral("row%1").arg(r),
+                             QRect(origin.x(), origin.y() + g->rowPos(r) / platform::twipsPerPixel,
+                                   g->viewport()->width(),
+                                   (g->rowHeight(r) + platform::twipsPerPixel / 2) / platform::twipsPerPixel));
+        }
+        return script::writeWhole(rest, text) ? Step::Done : Step::Refused;
+    }
     if (verb == QLatin1String("waitfile"))
         return QFile::exists(arg) ? Step::Done : Step::Wait;
     if (verb == QLatin1String("property")) {
