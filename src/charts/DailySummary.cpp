@@ -117,6 +117,10 @@ void DailySummary::createDailySummary()
     g.suspendRowMatching = true;
     w.state.progMode = 6;
     w.lblBankInfo->show();
+    // The strip's texts first: the layout makes room for them.
+    setChartCaption(w.HScrollChart->value());
+    w.lblMin->setText(QString::number(w.HScrollChart->minimum()));
+    w.lblMax->setText(QString::number(w.HScrollChart->maximum()));
     w.callForm_Resize();
     w.cmdClose->setText(QStringLiteral("יציאה"));
     w.lblBankInfo->setText(QStringLiteral("   סיכום יומי"));
@@ -140,9 +144,6 @@ void DailySummary::createDailySummary()
     }
     w.maybeDrawBankLine();
 
-    setChartCaption(w.HScrollChart->value());
-    w.lblMin->setText(QString::number(w.HScrollChart->minimum()));
-    w.lblMax->setText(QString::number(w.HScrollChart->maximum()));
     w.setChartStripVisible(true);
     w.setBankAndReportCommandsEnabled(false);
 

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -477,6 +479,15 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         };
         QString text = line(QStringLiteral("window"), window->rect())
                        + line(QStringLiteral("widget"), QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            const QFontMetrics m(label->font());
+            const QRect inside = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                                -label->margin(), -label->margin());
+            const QRect drawn = QStyle::alignedRect(label->layoutDirection(),
+                                                    QStyle::visualAlignment(label->layoutDirection(), label->alignment()),
+                                                    QSize(m.horizontalAdvance(label->text()), m.height()), inside);
+            text += line(QStringLiteral("text"), drawn.translated(label->mapTo(window, QPoint(0, 0))));
+        }
         if (auto* g = qobject_cast<platform::FlexGrid*>(widget)) {
             const QPoint origin = g->viewport()->mapTo(window, QPoint(0, 0));
             for (int r = 0; r < g->rows(); ++r)

@@ -56,16 +56,6 @@ void tst_transferplace_e2e::sidesWhollyVisible()
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[files]\nfile1=%1\n").arg(cfx).toUtf8());
     }
-    const QString config = run.path(QStringLiteral("screen.json"));
-    {
-        QFile f(config);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
-                                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                    .arg(screen.width())
-                    .arg(screen.height())
-                    .toUtf8());
-    }
     const QString bankPage = QDir(run.env.tmp).filePath(QStringLiteral("dunmar-%1/bankReport.htm").arg(::getuid()));
     const auto geometry = [&](const QString& name, const QString& when) {
         return QStringLiteral("geometry %1 %2").arg(name, run.path(name + when + QStringLiteral(".txt")));
@@ -83,7 +73,7 @@ void tst_transferplace_e2e::sidesWhollyVisible()
     }
     script << QStringLiteral("click cmdCancel");
     const QString last = run.path(QStringLiteral("msfgtarget.txt"));
-    QVERIFY(run.start(script, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config}}));
+    QVERIFY(run.start(script, {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(last) || run.process.state() != QProcess::Running
                || run.messages().contains(QStringLiteral("script: cannot"));

@@ -52,16 +52,6 @@ void tst_windowplaces_e2e::windowsOverTheMainWindow()
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[files]\nfile1=%1\n").arg(cfx).toUtf8());
     }
-    const QString config = run.path(QStringLiteral("screen.json"));
-    {
-        QFile f(config);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
-                                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                    .arg(screen.width())
-                    .arg(screen.height())
-                    .toUtf8());
-    }
     const QString bankPage = QDir(run.env.tmp).filePath(QStringLiteral("dunmar-%1/bankReport.htm").arg(::getuid()));
     const QStringList windows{QStringLiteral("frmAbout"), QStringLiteral("frmFind"),
                               QStringLiteral("frmMonthReportMain"), QStringLiteral("frmBankReportMain"),
@@ -83,7 +73,7 @@ void tst_windowplaces_e2e::windowsOverTheMainWindow()
                        QStringLiteral("text txtFrom_0 ") + run.path(QStringLiteral("compareFrom.txt")),
                        QStringLiteral("text txtTo_0 ") + run.path(QStringLiteral("compareTo.txt")),
                        QStringLiteral("click cmdClose")},
-                      {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config},
+                      {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)},
                        {QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8")},
                        {QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8")}}));
     QVERIFY2(run.waitFor([&] {

@@ -33,6 +33,19 @@ QString ProgramRun::read(const QString& name) const
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+QString ProgramRun::offscreenOf(const QSize& screen) const
+{
+    const QString config = path(QStringLiteral("screen.json"));
+    QFile f(config);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
+                                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                    .arg(screen.width())
+                    .arg(screen.height())
+                    .toUtf8());
+    return QStringLiteral("offscreen:configfile=") + config;
+}
+
 QString ProgramRun::messages() const
 {
     return read(QStringLiteral("messages.txt"));

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,9 @@ struct ProgramRun {
     QString path(const QString& name) const;
     QString read(const QString& name) const;
     QString messages() const;
+    // The QT_QPA_PLATFORM value of an offscreen screen of that size (its description written
+    // into the run's folder).
+    QString offscreenOf(const QSize& screen) const;
 
     // Writes the script (the actions of the first role, then those of every second copy the
     // run starts) and starts the program with DUNMAR_TEST_SCRIPT, DUNMAR_MESSAGE_LOG and the
