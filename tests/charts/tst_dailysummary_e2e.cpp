@@ -145,12 +145,8 @@ void tst_dailysummary_e2e::chartStripTextsClear()
 
     QMap<QString, QMap<QString, QRect>> at;
     for (const QString& name : labels)
-        for (const QStringList& f : testsupport::ProgramRun::dumpLines(run.read(name + QStringLiteral(".txt"))))
-            if (f.size() == 5)
-                at[name].insert(f[0], QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()));
-    const auto show = [](const QRect& r) {
-        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-    };
+        at[name] = testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt")));
+    const auto show = &testsupport::ProgramRun::rectText;
     const QRect window = at[labels[0]].value(QStringLiteral("window"));
     const QRect caption = at[labels[0]].value(QStringLiteral("text"));
     QVERIFY2(window.contains(at[labels[0]].value(QStringLiteral("widget"))),

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QProcess>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,10 @@ struct ProgramRun {
 
     // A dump's lines, each split at its tabs.
     static QList<QStringList> dumpLines(const QString& dump);
+    // The rectangles of a "place" or "geometry" file by their line's first word, and one
+    // rectangle as a message shows it.
+    static QMap<QString, QRect> rectLines(const QString& text);
+    static QString rectText(const QRect& r);
 };
 
 // Makes the program started by process unable to write a file or folder that its permissions
