@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -117,6 +118,10 @@ void DailySummary::createDailySummary()
     g.suspendRowMatching = true;
     w.state.progMode = 6;
     w.lblBankInfo->show();
+    // The strip's texts first: the layout makes room for them.
+    setChartCaption(w.HScrollChart->value());
+    w.lblMin->setText(QString::number(w.HScrollChart->minimum()));
+    w.lblMax->setText(QString::number(w.HScrollChart->maximum()));
     w.callForm_Resize();
     w.cmdClose->setText(QStringLiteral("יציאה"));
     w.lblBankInfo->setText(QStringLiteral("   סיכום יומי"));
@@ -140,9 +145,6 @@ void DailySummary::createDailySummary()
     }
     w.maybeDrawBankLine();
 
-    setChartCaption(w.HScrollChart->value());
-    w.lblMin->setText(QString::number(w.HScrollChart->minimum()));
-    w.lblMax->setText(QString::number(w.HScrollChart->maximum()));
     w.setChartStripVisible(true);
     w.setBankAndReportCommandsEnabled(false);
 
@@ -308,15 +310,18 @@ bool DailySummary::eventFilter(QObject* watched, QEvent* event)
     if (watched == w.picChart) {
         if (event->type() == QEvent::MouseMove) {
             auto* e = static_cast<QMouseEvent*>(event);
-            if (m_hoverShown) {
-                m_hoverShown = false;
-                m_mustRedraw = true;
-                scrollChart(m_centerDay, true);
-            }
+            // The pointer put on the clicked day's point is no move of the user's.
+            if (e->position().toPoint() == m_placedPointer)
+                return QObject::eventFilter(watched, event);
+            m_placedPointer = QPoint(-1, -1);
+            hideHover();
             m_hover.stop();
             m_mouseX = e->position().x();
             m_mouseY = e->position().y();
             m_hover.start();
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            m_hover.stop();
+            hideHover();
         } else if (event->type() == QEvent::MouseButtonRelease) {
             picChart_MouseUp();
         }
@@ -334,14 +339,42 @@ void DailySummary::timerChartHover_Timer()
     m_hover.stop();
     m_lblHoverDate->setText(m_chart->getX(i));
     m_lblHoverSum->setText(QLocale().toString(m_chart->getY(i), 'f', 0));
-    const QPoint at = w.picChart->pos() + QPoint(m_chart->getPntX(i), m_chart->getPntY(i));
-    m_frameHover->move(at.x(), at.y() - m_frameHover->height() - 1);
+    // The readout as wide and tall as its two texts.
+    const QFontMetrics fm(m_lblHoverDate->font());
+    const int dateWidth = fm.horizontalAdvance(m_lblHoverDate->text()) + 4;
+    const int sumWidth = fm.horizontalAdvance(m_lblHoverSum->text()) + 4;
+    const int height = std::max(195 / platform::twipsPerPixel, fm.height());
+    m_lblHoverDate->setGeometry(0, 0, dateWidth, height);
+    m_lblHoverSum->setGeometry(dateWidth + 2, 0, sumWidth, height);
+    m_frameHover->resize(dateWidth + 2 + sumWidth, height);
+    // Above the point, or below it near the plot's top; inside the plot, clear of the title and
+    // the axes' texts.
+    const QPoint point(m_chart->getPntX(i), m_chart->getPntY(i));
+    const QRect plot = m_chart->plotArea();
+    QRect readout(QPoint(), m_frameHover->size());
+    readout.moveCenter(point);
+    readout.moveBottom(point.y() - 3);
+    if (readout.top() < plot.top())
+        readout.moveTop(point.y() + 4);
+    readout.moveLeft(std::clamp(readout.left(), plot.left(), std::max(plot.left(), plot.right() - readout.width() + 1)));
+    readout.moveTop(std::clamp(readout.top(), plot.top(), std::max(plot.top(), plot.bottom() - readout.height() + 1)));
+    m_frameHover->move(w.picChart->pos() + readout.topLeft());
     m_hoverShown = true;
     m_chart->showBalanceHover(QString(), m_lblHoverDate->text(), m_lblHoverSum->text(),
-                              m_chart->getPntX(i), m_chart->getPntY(i) - m_frameHover->height() - 3);
+                              readout.center().x(), readout.top());
     m_chart->Draw(w.picChart);
     m_frameHover->show();
     m_frameHover->raise();
+}
+
+void DailySummary::hideHover()
+{
+    m_frameHover->hide();
+    if (m_hoverShown) {
+        m_hoverShown = false;
+        m_mustRedraw = true;
+        scrollChart(m_centerDay, true);
+    }
 }
 
 void DailySummary::picChart_MouseUp()
@@ -374,8 +407,10 @@ void DailySummary::stepToward()
     scrollChart(m_stepTarget, true);
     const int j = m_stepTarget - m_firstDay;
     selectDayRow(m_centerDay + 1);
-    if (m_chart && w.picChart->isVisible())
-        QCursor::setPos(w.picChart->mapToGlobal(QPoint(m_chart->getPntX(j), m_chart->getPntY(j))));
+    if (m_chart && w.picChart->isVisible()) {
+        m_placedPointer = QPoint(m_chart->getPntX(j), m_chart->getPntY(j));
+        QCursor::setPos(w.picChart->mapToGlobal(m_placedPointer));
+    }
 }
 
 } // namespace charts

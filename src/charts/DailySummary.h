@@ -56,6 +56,7 @@ private:
     void selectDayRow(int row);
     void timerChartHover_Timer();
     void picChart_MouseUp();
+    void hideHover();
     void stepToward();
 
     frmMain& w;
@@ -68,6 +69,7 @@ private:
     bool m_mustRedraw = true;
     double m_mouseX = -1000, m_mouseY = -1000;
     bool m_hoverShown = false;
+    QPoint m_placedPointer{-1, -1};   // where a click's end put the pointer
     QTimer m_initialScroll;   // timerInitialScrollChart
     QTimer m_hover;           // timerChartHover
     QTimer m_step;            // the steps of a click, 100 ms apart

@@ -209,6 +209,8 @@ void clsBackBuffer::updateBalanceGraph(const QStringList& labels, const QVector<
     const int plotRight = m_width - 28;
     const int bottomY = m_height - 45;
     constexpr int topY = 22;
+    m_plotArea = QRect(QPoint(kPlotLeft + 1, std::max(topY, 5 + QFontMetrics(m_titleFont).height()) + 1),
+                       QPoint(plotRight - 1, bottomY - 1));
     QPainter p(&m_image);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(m_image.rect(), QColor(m_background));

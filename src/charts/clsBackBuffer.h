@@ -59,6 +59,8 @@ public:
     int pointCount() const { return int(m_points.size()); }
     int pairCount() const { return int(m_pairs.size()); }
     int zeroLineY() const { return m_zeroLineY; }
+    // The balance graph's plot, below its title and clear of the axes' texts (pixels).
+    QRect plotArea() const { return m_plotArea; }
 
     // A framed line graph; labels and values of equal length, seriesCount series one after the
     // other. Fewer than two points per series or flat values draw without failing.
@@ -118,6 +120,7 @@ private:
     QVector<QPoint> m_points;
     QVector<BarPair> m_pairs;
     int m_zeroLineY = 0;
+    QRect m_plotArea;
     double m_progress = 0;
     QTimer m_timer;
 };

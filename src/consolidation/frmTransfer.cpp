@@ -199,6 +199,9 @@ void frmTransfer::initGrid()
     msfg->setCols(7);
     msfg->setFixedRows(0);
     msfg->setFixedCols(0);
+    // The title frames stand at their rows' places in the unscrolled grid: a grid starts scrolled
+    // below its first row, which would lift them onto the rows above and hide the first one.
+    msfg->setTopRow(0);
     const QScreen* screen = QApplication::primaryScreen();
     const bool narrow = screen && screen->geometry().width() == 800;
     const int widths[2][7] = {{500, 1120, 1350, 5000, 1350, 1350, 1900},

@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -158,6 +159,17 @@ void FormResize::Form_Resize(frmMain& w)
     }
     if (w.msfgBank->rows() > 0)
         in.bankRowHeight0 = w.msfgBank->rowHeight(0);
+    {
+        // The chart strip: its caption names the scroll bar's value, so room for the longest one.
+        const QFontMetrics m(w.lblChart->font());
+        const QScrollBar* bar = w.HScrollChart;
+        QString caption = w.lblChart->text();
+        caption.replace(QString::number(bar->value()), QString::number(bar->maximum()));
+        in.chartTextHeight = pixelsToTwips(m.height());
+        in.chartMinWidth = pixelsToTwips(QFontMetrics(w.lblMin->font()).horizontalAdvance(w.lblMin->text()));
+        in.chartMaxWidth = pixelsToTwips(QFontMetrics(w.lblMax->font()).horizontalAdvance(w.lblMax->text()));
+        in.chartCaptionWidth = caption.isEmpty() ? 0 : pixelsToTwips(m.horizontalAdvance(caption));
+    }
 
     const LayoutResult r = computeMainLayout(in);
     const GridColumnAccess mainGrid = columnAccess(w.msfgMain);

@@ -492,21 +492,37 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
         }
         const int bankLeft = L.left("msfgBank");
         const int rh0 = in.bankRowHeight0;
+        // The strip is as tall as its texts; the chart below gives up what it takes beyond that.
+        const int stripTop = L.top("msfgBank") + 45;
+        const int stripHeight = std::max(rh0 - 30, in.chartTextHeight + 30);
+        const int stripRight = bankLeft - 30;
         L.setLeft("lblChart", stripLeft);
-        L.setTop("lblChart", L.top("msfgBank") + 45);
-        L.setHeight("lblChart", rh0 - 30);
-        L.setWidth("lblChart", bankLeft - L.left("lblChart") - 30);
-        L.setTop("lblMin", L.top("lblChart"));
-        L.setLeft("lblMin", L.left("lblChart") + 30);
+        L.setTop("lblChart", stripTop);
+        L.setHeight("lblChart", stripHeight);
+        L.setWidth("lblChart", stripRight - stripLeft);
+        // The caption reads from the strip's right end; the scale's numbers and the scroll bar
+        // stay to its left.
+        const int captionLeft = stripRight - in.chartCaptionWidth - 60;
+        L.setTop("lblMin", stripTop);
+        L.setLeft("lblMin", stripLeft + 30);
+        L.setHeight("lblMin", stripHeight);
+        if (in.chartMinWidth > 0)
+            L.setWidth("lblMin", in.chartMinWidth + 60);
         L.rightOf("HScrollChart", "lblMin", 60);
-        L.setTop("HScrollChart", L.top("msfgBank") + 45);
-        L.setHeight("HScrollChart", rh0 - 30);
-        L.setWidth("HScrollChart", (bankLeft - L.left("HScrollChart") - 30) * 0.7);
-        L.setTop("lblMax", L.top("lblChart"));
+        L.setTop("HScrollChart", stripTop);
+        L.setHeight("HScrollChart", stripHeight);
+        const int maxWidth = in.chartMaxWidth > 0 ? in.chartMaxWidth + 60 : L.width("lblMax");
+        double barWidth = (stripRight - L.left("HScrollChart")) * 0.7;
+        if (in.chartCaptionWidth > 0)
+            barWidth = std::min(barWidth, double(captionLeft - 30 - maxWidth - L.left("HScrollChart")));
+        L.setWidth("HScrollChart", std::max(barWidth, 0.0));
+        L.setTop("lblMax", stripTop);
         L.rightOf("lblMax", "HScrollChart", 30);
+        L.setHeight("lblMax", stripHeight);
+        L.setWidth("lblMax", maxWidth);
         L.setLeft("picChart", stripLeft);
-        L.setTop("picChart", L.top("lblChart") + L.height("lblChart"));
-        L.setHeight("picChart", L.height("msfgBank") - rh0);
+        L.setTop("picChart", stripTop + stripHeight);
+        L.setHeight("picChart", L.height("msfgBank") - rh0 - (stripHeight - (rh0 - 30)));
         L.setWidth("picChart", bankLeft - L.left("picChart") - 30);
     } else {
         L.setWidth("msfgBank", L.width("msfgMain"));

@@ -77,6 +77,10 @@ struct LayoutInput {
     int boldDateWidth = 0;            // see MainColumnsInput
     int boldAmountWidth = 0;
     int bankRowHeight0 = 240;         // msfgBank.RowHeight(0), for the day grid's chart band
+    // The chart strip's texts, twips (0: unknown, the strip keeps its widths): their height, the
+    // scale's two numbers and the caption at its widest.
+    int chartTextHeight = 0;
+    int chartMinWidth = 0, chartMaxWidth = 0, chartCaptionWidth = 0;
     bool gridRightToLeft = true;      // columns run from the grid's right edge
 };
 

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -463,6 +465,38 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
                                                           + line("screen", window->screen()->availableGeometry()))
                    ? Step::Done
                    : Step::Refused;
+    }
+    if (verb == QLatin1String("geometry")) {
+        if (rest.isEmpty())
+            return Step::Refused;
+        QWidget* widget = script::findWidget(first, false);
+        if (!widget)
+            return Step::Wait;
+        QWidget* window = widget->window();
+        const auto line = [](const QString& what, const QRect& r) {
+            return QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(what).arg(r.x()).arg(r.y())
+                .arg(r.width()).arg(r.height());
+        };
+        QString text = line(QStringLiteral("window"), window->rect())
+                       + line(QStringLiteral("widget"), QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            const QFontMetrics m(label->font());
+            const QRect inside = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                                -label->margin(), -label->margin());
+            const QRect drawn = QStyle::alignedRect(label->layoutDirection(),
+                                                    QStyle::visualAlignment(label->layoutDirection(), label->alignment()),
+                                                    QSize(m.horizontalAdvance(label->text()), m.height()), inside);
+            text += line(QStringLiteral("text"), drawn.translated(label->mapTo(window, QPoint(0, 0))));
+        }
+        if (auto* g = qobject_cast<platform::FlexGrid*>(widget)) {
+            const QPoint origin = g->viewport()->mapTo(window, QPoint(0, 0));
+            for (int r = 0; r < g->rows(); ++r)
+                text += line(QStringLiteral("row%1").arg(r),
+                             QRect(origin.x(), origin.y() + g->rowPos(r) / platform::twipsPerPixel,
+                                   g->viewport()->width(),
+                                   (g->rowHeight(r) + platform::twipsPerPixel / 2) / platform::twipsPerPixel));
+        }
+        return script::writeWhole(rest, text) ? Step::Done : Step::Refused;
     }
     if (verb == QLatin1String("waitfile"))
         return QFile::exists(arg) ? Step::Done : Step::Wait;

@@ -65,6 +65,11 @@
 //                    the lines "window", "main" (the main window) and "screen" (the screen's free
 //                    area), each followed by x, y, width and height in pixels (the frames'),
 //                    separated by tabs
+//   geometry <name> <path>  write where the visible widget with that objectName stands in its
+//                    window: the lines "window" (the window's inside, from 0,0) and "widget", for
+//                    a label a line "text" (where its one-line text is drawn, whole, in its own
+//                    font) and for a grid a line "row<N>" for each of its rows as drawn, each
+//                    followed by x, y, width and height in pixels, separated by tabs
 //   waitfile <path>  wait until that file exists
 //   property <name> <property> <value>  wait until the visible widget with that objectName has
 //                    that property, and its text is the value (the rest of the line)

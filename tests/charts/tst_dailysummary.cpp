@@ -7,6 +7,8 @@
 #include "support/Render.h"
 
 #include <QAction>
+#include <QFrame>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -21,11 +23,11 @@ struct Summary {
     frmMain* w = nullptr;
     DailySummary* daily = nullptr;
 
-    explicit Summary(const QString& extraSql = {})
+    explicit Summary(const QString& extraSql = {}, const QSize& size = QSize(1200, 800))
     {
         testsupport::LoadedWindow::Setup setup;
         setup.progMode = 0;
-        setup.size = QSize(1200, 800);
+        setup.size = size;
         lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"), setup, extraSql);
         w = lw->window();
         daily = DailySummary::of(*w);
@@ -62,6 +64,8 @@ private slots:
     void dayDetailCommandLine();
     void refreshRebuildsTheDays();
     void leavingTakesTheChartStripAway();
+    void hoverReadoutClearAndGoneAfterClick_data();
+    void hoverReadoutClearAndGoneAfterClick();
 };
 
 void tst_dailysummary::dayGridCarriesBalances()
@@ -201,6 +205,68 @@ void tst_dailysummary::leavingTakesTheChartStripAway()
         QVERIFY2(!c->isVisible(), qPrintable(c->objectName()));
     QVERIFY(s.w->cmdClose->isVisible());
     QCOMPARE(s.w->cmdClose->text(), QStringLiteral("סגור"));
+}
+
+namespace {
+
+void mouseAt(QWidget* widget, QEvent::Type type, const QPoint& at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &e);
+}
+
+} // namespace
+
+// The hover over each point of the chart shows its readout, its date and sum whole, inside the
+// plot, clear of the title above it and the axes' texts beside and below it (also for the points
+// at the plot's top and ends); a click on a point takes the readout away and it does not come
+// back by itself.
+void tst_dailysummary::hoverReadoutClearAndGoneAfterClick_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+}
+
+void tst_dailysummary::hoverReadoutClearAndGoneAfterClick()
+{
+    QFETCH(QSize, window);
+    Summary s({}, window);
+    QVERIFY(s.drawn());
+    QLabel* pic = s.w->picChart;
+    auto* readout = s.w->findChild<QFrame*>(QStringLiteral("frameHover"));
+    QVERIFY(readout);
+    const auto* c = s.daily->chartBuffer();
+    QVERIFY(c->pointCount() > 2);
+    for (int i = 0; i < c->pointCount(); ++i) {
+        const QPoint point(c->getPntX(i), c->getPntY(i));
+        mouseAt(pic, QEvent::MouseMove, point + QPoint(10, 10));   // away, then onto the point
+        mouseAt(pic, QEvent::MouseMove, point);
+        QTRY_VERIFY(readout->isVisible());
+        for (const QLabel* text : readout->findChildren<QLabel*>())
+            QVERIFY2(readout->rect().contains(text->geometry())
+                         && text->fontMetrics().horizontalAdvance(text->text()) <= text->contentsRect().width()
+                         && text->fontMetrics().height() <= text->contentsRect().height(),
+                     qPrintable(text->text() + QStringLiteral(" cut")));
+        const QRect at(readout->pos() - pic->pos(), readout->size());
+        const QRect plot = c->plotArea();
+        QVERIFY2(plot.contains(at), qPrintable(QStringLiteral("point %1 at %2,%3: readout %4,%5 %6x%7, plot %8,%9 %10x%11")
+                                                   .arg(i).arg(point.x()).arg(point.y())
+                                                   .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                                                   .arg(plot.x()).arg(plot.y()).arg(plot.width()).arg(plot.height())));
+    }
+    // A click on the first point: the chart steps to that day and the readout is gone, for good.
+    const QPoint first(c->getPntX(0), c->getPntY(0));
+    const int day = s.daily->chartFirstDay();
+    mouseAt(pic, QEvent::MouseMove, first);
+    QTRY_VERIFY(readout->isVisible());
+    mouseAt(pic, QEvent::MouseButtonPress, first);
+    mouseAt(pic, QEvent::MouseButtonRelease, first);
+    QTRY_COMPARE(s.daily->chartCenterDay(), day);
+    QTest::qWait(600);   // longer than the hover's delay
+    QVERIFY(!readout->isVisible());
 }
 
 QTEST_MAIN(tst_dailysummary)

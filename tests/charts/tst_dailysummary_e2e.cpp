@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QtTest>
 
 class tst_dailysummary_e2e : public QObject {
@@ -15,6 +16,8 @@ private slots:
     void dayGridThroughTheProgram();
     void doubleClickStartsARefusedDetailCopy();
     void dayLinkSelectsItsOwnDay();
+    void chartStripTextsClear_data();
+    void chartStripTextsClear();
 };
 
 void tst_dailysummary_e2e::dayGridThroughTheProgram()
@@ -108,6 +111,58 @@ void tst_dailysummary_e2e::dayLinkSelectsItsOwnDay()
     QCOMPARE(days[1 + 15].value(1), QStringLiteral("15/03/2024"));
     QCOMPARE(days[1 + 20].value(1), QStringLiteral("20/03/2024"));
     QVERIFY(run.read(QStringLiteral("after.html")).contains(QStringLiteral("day-links")));
+}
+
+// The chart strip on a 1024x768 and a 1280x1024 screen: the scale's numbers "15" and "365" are
+// drawn whole in their labels, clear of the caption "גרף יתרה 60 יום" and of the chart below,
+// and the strip is wholly inside the window.
+void tst_dailysummary_e2e::chartStripTextsClear_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+}
+
+void tst_dailysummary_e2e::chartStripTextsClear()
+{
+    QFETCH(QSize, screen);
+    testsupport::ProgramRun run;
+    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+    const QStringList labels{QStringLiteral("lblChart"), QStringLiteral("lblMin"), QStringLiteral("lblMax"),
+                             QStringLiteral("picChart")};
+    QStringList script{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                       QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuDailySummary"),
+                       QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("days.txt"))};
+    for (const QString& name : labels)
+        script << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
+    QVERIFY(run.start(script, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")},
+                               {QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
+    const QString last = run.path(labels.last() + QStringLiteral(".txt"));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(last) || run.process.state() != QProcess::Running
+               || run.messages().contains(QStringLiteral("script: cannot"));
+    }) && QFile::exists(last), qPrintable(run.messages()));
+
+    QMap<QString, QMap<QString, QRect>> at;
+    for (const QString& name : labels)
+        at[name] = testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt")));
+    const auto show = &testsupport::ProgramRun::rectText;
+    const QRect window = at[labels[0]].value(QStringLiteral("window"));
+    const QRect caption = at[labels[0]].value(QStringLiteral("text"));
+    QVERIFY2(window.contains(at[labels[0]].value(QStringLiteral("widget"))),
+             qPrintable(show(at[labels[0]].value(QStringLiteral("widget")))));
+    for (const QString& name : {labels[1], labels[2]}) {
+        const QRect label = at[name].value(QStringLiteral("widget"));
+        const QRect text = at[name].value(QStringLiteral("text"));
+        const QString what = QStringLiteral("%1 at %2, its text at %3, the caption at %4")
+                                 .arg(name, show(label), show(text), show(caption));
+        QVERIFY2(!text.isEmpty() && label.contains(text), qPrintable(what));
+        QVERIFY2(!text.intersects(caption), qPrintable(what));
+        // not cut by the chart below the strip
+        const QRect chart = at[labels[3]].value(QStringLiteral("widget"));
+        QVERIFY2(!text.intersects(chart), qPrintable(what + QStringLiteral(", the chart at ") + show(chart)));
+        QVERIFY2(window.contains(label), qPrintable(what));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_dailysummary_e2e)

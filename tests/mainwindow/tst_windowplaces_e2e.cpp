@@ -1,7 +1,7 @@
 // Where the real program's windows open and how they write dates, on a 1024x768 and a 1280x1024
 // screen and under a month-first locale: the about window, find, the monthly report, the bank
 // consolidation and the comparison each open over the main window and wholly inside the screen's
-// free area; their dates read day/month/year.
+// free area; their dates read day/month/year. The transfer dialog shows both its sides whole.
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 
@@ -17,25 +17,30 @@
 class tst_windowplaces_e2e : public QObject {
     Q_OBJECT
 private slots:
-    void windowsOverTheMainWindow_data();
+    void windowsOverTheMainWindow_data() { screens(); }
     void windowsOverTheMainWindow();
+    void transferSidesWhollyVisible_data() { screens(); }
+    void transferSidesWhollyVisible();
+
+private:
+    static void screens();
 };
 
 namespace {
 
-// The rectangles of a "place" file by their line's first word.
-QMap<QString, QRect> places(const QString& text)
+// A file listed for the consolidation; the path of the page the consolidation writes.
+QString listedForConsolidation(testsupport::ProgramRun& run, QString* cfx)
 {
-    QMap<QString, QRect> out;
-    for (const QStringList& f : testsupport::ProgramRun::dumpLines(text))
-        if (f.size() == 5)
-            out.insert(f[0], QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()));
-    return out;
+    *cfx = testsupport::buildFixture(run.env.data, QStringLiteral("report2010.sql"));
+    QFile ini(run.env.prog + QStringLiteral("/merge.ini"));
+    if (ini.open(QIODevice::WriteOnly))
+        ini.write(QStringLiteral("[files]\nfile1=%1\n").arg(*cfx).toUtf8());
+    return QDir(run.env.tmp).filePath(QStringLiteral("dunmar-%1/bankReport.htm").arg(::getuid()));
 }
 
 } // namespace
 
-void tst_windowplaces_e2e::windowsOverTheMainWindow_data()
+void tst_windowplaces_e2e::screens()
 {
     QTest::addColumn<QSize>("screen");
     QTest::newRow("1024x768") << QSize(1024, 768);
@@ -46,23 +51,8 @@ void tst_windowplaces_e2e::windowsOverTheMainWindow()
 {
     QFETCH(QSize, screen);
     testsupport::ProgramRun run;
-    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("report2010.sql"));
-    {
-        QFile ini(run.env.prog + QStringLiteral("/merge.ini"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[files]\nfile1=%1\n").arg(cfx).toUtf8());
-    }
-    const QString config = run.path(QStringLiteral("screen.json"));
-    {
-        QFile f(config);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
-                                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                    .arg(screen.width())
-                    .arg(screen.height())
-                    .toUtf8());
-    }
-    const QString bankPage = QDir(run.env.tmp).filePath(QStringLiteral("dunmar-%1/bankReport.htm").arg(::getuid()));
+    QString cfx;
+    const QString bankPage = listedForConsolidation(run, &cfx);
     const QStringList windows{QStringLiteral("frmAbout"), QStringLiteral("frmFind"),
                               QStringLiteral("frmMonthReportMain"), QStringLiteral("frmBankReportMain"),
                               QStringLiteral("frmCompare")};
@@ -83,7 +73,7 @@ void tst_windowplaces_e2e::windowsOverTheMainWindow()
                        QStringLiteral("text txtFrom_0 ") + run.path(QStringLiteral("compareFrom.txt")),
                        QStringLiteral("text txtTo_0 ") + run.path(QStringLiteral("compareTo.txt")),
                        QStringLiteral("click cmdClose")},
-                      {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config},
+                      {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)},
                        {QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8")},
                        {QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8")}}));
     QVERIFY2(run.waitFor([&] {
@@ -93,7 +83,7 @@ void tst_windowplaces_e2e::windowsOverTheMainWindow()
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 
     for (const QString& name : windows) {
-        const auto p = places(run.read(name + QStringLiteral(".txt")));
+        const auto p = testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt")));
         const QRect window = p.value(QStringLiteral("window"));
         const QRect main = p.value(QStringLiteral("main"));
         const QRect free = p.value(QStringLiteral("screen"));
@@ -123,6 +113,65 @@ void tst_windowplaces_e2e::windowsOverTheMainWindow()
     const QString bank = QString::fromUtf8(page.readAll());
     QVERIFY2(bank.contains(QRegularExpression(QStringLiteral("<td class=datetd>\\d\\d/\\d\\d/\\d{4}</td>"))),
              "the consolidation's date column is not day/month/year");
+}
+
+// The transfer dialog as the consolidation opens it: the source side's row "העברה מחשבון:" and
+// the target side's row "העברה לחשבון:" each stand on their own title row of the grid, wholly
+// inside the dialog, and neither covers the other nor a line the user types into; also after the
+// cursor has moved to the target line.
+void tst_windowplaces_e2e::transferSidesWhollyVisible()
+{
+    QFETCH(QSize, screen);
+    testsupport::ProgramRun run;
+    QString cfx;
+    const QString bankPage = listedForConsolidation(run, &cfx);
+    const auto geometry = [&](const QString& name, const QString& when) {
+        return QStringLiteral("geometry %1 %2").arg(name, run.path(name + when + QStringLiteral(".txt")));
+    };
+    QStringList script{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                       QStringLiteral("window דונמר - report2010"),
+                       QStringLiteral("menu mnuOpenBankReport"), QStringLiteral("waitfile ") + bankPage,
+                       QStringLiteral("click cmdTransfer"), QStringLiteral("window frmTransfer")};
+    const QStringList moments{QStringLiteral("opened"), QStringLiteral("target")};
+    for (const QString& when : moments) {
+        if (when == QLatin1String("target"))
+            script << QStringLiteral("focus msfg") << QStringLiteral("key Down");
+        script << geometry(QStringLiteral("frameTitle_0"), when) << geometry(QStringLiteral("frameTitle_1"), when)
+               << geometry(QStringLiteral("msfg"), when);
+    }
+    script << QStringLiteral("click cmdCancel");
+    const QString last = run.path(QStringLiteral("msfgtarget.txt"));
+    QVERIFY(run.start(script, {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(last) || run.process.state() != QProcess::Running
+               || run.messages().contains(QStringLiteral("script: cannot"));
+    }, 180000) && QFile::exists(last),
+             qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
+
+    for (const QString& when : moments) {
+        const auto grid = testsupport::ProgramRun::rectLines(run.read(QStringLiteral("msfg") + when + QStringLiteral(".txt")));
+        const QRect dialog = grid.value(QStringLiteral("window"));
+        QVERIFY(!dialog.isEmpty());
+        QRect side[2];
+        for (int i = 0; i < 2; ++i) {
+            side[i] = testsupport::ProgramRun::rectLines(run.read(QStringLiteral("frameTitle_%1%2.txt").arg(i).arg(when))).value(QStringLiteral("widget"));
+            const QString what = QStringLiteral("%1: side %2 at %3 in a dialog of %4")
+                                     .arg(when).arg(i).arg(testsupport::ProgramRun::rectText(side[i]), testsupport::ProgramRun::rectText(dialog));
+            QVERIFY2(!side[i].isEmpty() && dialog.contains(side[i]), qPrintable(what));
+            // on its title row, clear of the headings, the lines and the separator
+            const QRect title = grid.value(QStringLiteral("row%1").arg(4 * i));
+            QVERIFY2(side[i].top() >= title.top() && side[i].bottom() <= title.bottom(),
+                     qPrintable(what + QStringLiteral(", title row ") + testsupport::ProgramRun::rectText(title)));
+            const QRect line = grid.value(QStringLiteral("row%1").arg(4 * i + 2));
+            QVERIFY2(dialog.contains(line), qPrintable(what + QStringLiteral(", line ") + testsupport::ProgramRun::rectText(line)));
+        }
+        QVERIFY2(!side[0].intersects(side[1]),
+                 qPrintable(when + QStringLiteral(": ") + testsupport::ProgramRun::rectText(side[0]) + QStringLiteral(" and ") + testsupport::ProgramRun::rectText(side[1])));
+        for (int r : {1, 2, 3, 5, 6})
+            for (const QRect& s : side)
+                QVERIFY2(!s.intersects(grid.value(QStringLiteral("row%1").arg(r))),
+                         qPrintable(when + QStringLiteral(": side at ") + testsupport::ProgramRun::rectText(s) + QStringLiteral(" covers row %1").arg(r)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_windowplaces_e2e)

@@ -33,6 +33,33 @@ QString ProgramRun::read(const QString& name) const
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+QMap<QString, QRect> ProgramRun::rectLines(const QString& text)
+{
+    QMap<QString, QRect> out;
+    for (const QStringList& f : dumpLines(text))
+        if (f.size() == 5)
+            out.insert(f[0], QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()));
+    return out;
+}
+
+QString ProgramRun::rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QString ProgramRun::offscreenOf(const QSize& screen) const
+{
+    const QString config = path(QStringLiteral("screen.json"));
+    QFile f(config);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
+                                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                    .arg(screen.width())
+                    .arg(screen.height())
+                    .toUtf8());
+    return QStringLiteral("offscreen:configfile=") + config;
+}
+
 QString ProgramRun::messages() const
 {
     return read(QStringLiteral("messages.txt"));

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QMap>
 #include <QProcess>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,9 @@ struct ProgramRun {
     QString path(const QString& name) const;
     QString read(const QString& name) const;
     QString messages() const;
+    // The QT_QPA_PLATFORM value of an offscreen screen of that size (its description written
+    // into the run's folder).
+    QString offscreenOf(const QSize& screen) const;
 
     // Writes the script (the actions of the first role, then those of every second copy the
     // run starts) and starts the program with DUNMAR_TEST_SCRIPT, DUNMAR_MESSAGE_LOG and the
@@ -40,6 +45,10 @@ struct ProgramRun {
 
     // A dump's lines, each split at its tabs.
     static QList<QStringList> dumpLines(const QString& dump);
+    // The rectangles of a "place" or "geometry" file by their line's first word, and one
+    // rectangle as a message shows it.
+    static QMap<QString, QRect> rectLines(const QString& text);
+    static QString rectText(const QRect& r);
 };
 
 // Makes the program started by process unable to write a file or folder that its permissions
