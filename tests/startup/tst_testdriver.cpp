@@ -141,6 +141,7 @@ void tst_testdriver::actionThatCannotBeDoneStopsTheScript()
 {
     QFETCH(QString, action);
     ScriptedRun run;
+    run.testReadsErrors = true;
     run.process.setReadChannel(QProcess::StandardError);
     run.start({QStringLiteral("stay"), QStringLiteral("open ") + run.cfx,
                QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("loaded.txt")), action,

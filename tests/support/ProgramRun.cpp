@@ -86,7 +86,8 @@ bool ProgramRun::start(const QStringList& firstActions, const QMap<QString, QStr
         e.insert(it.key(), it.value());
     process.setProcessEnvironment(e);
     // The program's error output (its warnings, a sanitizer's report) joins the test's own.
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!testReadsErrors)
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(binPath(QStringLiteral("dunmar")), {});
     return process.waitForStarted(10000);
 }

@@ -18,6 +18,9 @@ namespace testsupport {
 struct ProgramRun {
     TestEnv env;
     QProcess process;
+    // The program's error output joins the test's own (where a sanitizer's report is read), unless
+    // the test reads it itself.
+    bool testReadsErrors = false;
 
     ProgramRun() = default;
     ProgramRun(const ProgramRun&) = delete;
