@@ -147,7 +147,12 @@ void tst_testdriver::actionThatCannotBeDoneStopsTheScript()
                QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("loaded.txt")), action,
                QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("later.txt"))});
     const QString expected = QStringLiteral("script: cannot ") + action;
-    QVERIFY(run.waitFor([&] { return run.messages().contains(expected); }));
+    // The program gives up on an action after its limit (10 s, or DUNMAR_SCRIPT_LIMIT_MS): wait
+    // longer than that.
+    bool limitSet = false;
+    const int limit = qEnvironmentVariableIntValue("DUNMAR_SCRIPT_LIMIT_MS", &limitSet);
+    const int waitMs = (limitSet && limit > 0 ? limit : 10000) + 60000;
+    QVERIFY(run.waitFor([&] { return run.messages().contains(expected); }, waitMs));
     QVERIFY(QFile::exists(run.path(QStringLiteral("loaded.txt"))));
     // The script stopped there, and the window stays open.
     QVERIFY(!QFile::exists(run.path(QStringLiteral("later.txt"))));
