@@ -34,8 +34,8 @@ private:
 struct TransferLine {
     QString kind;     // stored form, sign first
     QDate date;
-    QString confirm;  // already through fixString
-    QString detail;   // already through fixString
+    QString confirm;  // as typed
+    QString detail;   // as typed
     double in = 0;
     double out = 0;
     int typeNum = 0;

@@ -165,7 +165,7 @@ frmTransfer::frmTransfer(frmMain& window, QWidget* owner)
         return target == txtCell || target == typeField->editor() || target == typeField->list();
     });
     connect(typeField, &forecast::TypeAheadField::committed, this, [this] {
-        takeEditorText(false);
+        takeEditorText();
     });
     connect(typeField, &forecast::TypeAheadField::enterPressed, this, [this] {
         call_msfgLeaveCell();
@@ -386,8 +386,8 @@ void frmTransfer::cmdOK_Click()
         auto nonEmpty = [](const QString& t) { return t.isEmpty() ? QStringLiteral(" ") : t; };
         l.kind = nonEmpty(storedKind(msfg->textMatrix(r, colKind)));
         l.date = d;
-        l.confirm = nonEmpty(maingrid::fixString(msfg->textMatrix(r, colConfirm)));
-        l.detail = nonEmpty(maingrid::fixString(msfg->textMatrix(r, colDetail)));
+        l.confirm = nonEmpty(msfg->textMatrix(r, colConfirm));
+        l.detail = nonEmpty(msfg->textMatrix(r, colDetail));
         (s == 0 ? l.out : l.in) = *amount;
     }
     try {
@@ -465,11 +465,11 @@ void frmTransfer::updateDisplay()
     highlightCol = msfg->col();
 }
 
-void frmTransfer::takeEditorText(bool judged)
+void frmTransfer::takeEditorText()
 {
     if (txtCell->isVisible()) {
         const QString t = txtCell->text();
-        msfg->setText(msfg->col() == colKind ? shownKind(t) : (judged ? t : maingrid::fixString(t)));
+        msfg->setText(msfg->col() == colKind ? shownKind(t) : t);
         txtCell->hide();
         set_cmdOKenabled();
     }
@@ -491,7 +491,7 @@ void frmTransfer::msfg_LeaveCell()
     if (r == rowNums[0] || r == rowNums[1]) {
         msfg->setCellForeColor(0);
         msfg->setCellBackColor(kWhite);
-        takeEditorText(true);
+        takeEditorText();
         lineRecord& rec = transferLines[side()];
         lineRecord& other = transferLines[1 - side()];
         switch (msfg->col()) {
@@ -759,7 +759,7 @@ void frmTransfer::msfg_GotFocus()
     // committed signal brings the text.
     if (typeFieldOpen && !typeField->isOpen())
         return;
-    takeEditorText(false);
+    takeEditorText();
 }
 
 void frmTransfer::doTransferKindDlg(const QString& kindText)
@@ -844,7 +844,7 @@ bool frmTransfer::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == typeField->editor() && (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right)) {
-        takeEditorText(false);
+        takeEditorText();
         msfg->setFocus();
         if (k->key() == Qt::Key_Right)
             moveTo(msfg->row(), colOut);

@@ -77,7 +77,7 @@ private:
     void msfg_GotFocus();
     bool txtCell_KeyDown(int key, Qt::KeyboardModifiers mods);
     void nextCell(bool forward);
-    void takeEditorText(bool judged);
+    void takeEditorText();   // the open editor's text into its cell
     void leaveKind(lineRecord& rec);
     void leaveDate(lineRecord& rec, lineRecord& other);
     void leaveText(lineRecord& rec);

@@ -65,8 +65,8 @@ void Coordination::fillBankGrid(const QVector<BankRow>& readRows)
         b->setCellForeColor(r, colMark, rgb(1, 0, 0));
         b->setCellBackColor(r, colMark, afterTarget ? kGrey : kMarkColor);
         b->setTextMatrix(r, colDate, shortDateText(row.date));
-        b->setTextMatrix(r, colConfirm, fixString(row.confirm));
-        b->setTextMatrix(r, colDetail, fixString(row.description));
+        b->setTextMatrix(r, colConfirm, row.confirm);
+        b->setTextMatrix(r, colDetail, row.description);
         b->setTextMatrix(r, colIn, FormatSum(row.in));
         b->setTextMatrix(r, colOut, FormatSum(row.out));
         b->setTextMatrix(r, colBalance, FormatSum(row.balance));

@@ -1,6 +1,7 @@
 #include "coordination/MatchProposals.h"
 
 #include "coordination/MatchPasses.h"
+#include "model/Formats.h"
 #include "model/MainRowCells.h"
 
 #include <QDate>
@@ -32,7 +33,7 @@ std::optional<MatchProposal> MatchProposal::fromText(const QString& text)
 
 QString referenceTail(const QString& reference, int n)
 {
-    return reference.right(std::max(0, n));
+    return maingrid::apostropheKey(reference.right(std::max(0, n)));
 }
 
 bool isBlankReference(const QString& reference)

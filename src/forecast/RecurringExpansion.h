@@ -17,7 +17,7 @@ namespace forecast {
 // One definition as the recurring-transactions dialog hands it over.
 struct RecurringDefinition {
     QString kind;            // stored form, sign first
-    QString confirm;         // reference, already through fixString
+    QString confirm;         // reference, as typed
     QString detail;
     double in = 0;
     double out = 0;

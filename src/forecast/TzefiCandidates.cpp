@@ -62,7 +62,7 @@ QVector<TzefiCandidate> queryCandidates(platform::Connection& cn, const QString&
         c.id = r.text(QStringLiteral("id"));
         c.kind = r.text(QStringLiteral("kind"));
         c.date = d;
-        c.detail = maingrid::fixString(r.text(QStringLiteral("detail")));
+        c.detail = r.text(QStringLiteral("detail"));
         c.In = globals::convNum(r.number(QStringLiteral("in")), -1, convFactor);
         c.out = globals::convNum(r.number(QStringLiteral("out")), -1, convFactor);
         found.append(c);

@@ -346,16 +346,14 @@ void CellCommit::commitText(Ctx& c, bool isConfirm)
     FlexGrid* g = w.msfgMain;
     const TextColumn col = isConfirm ? TextColumn::Confirm : TextColumn::Detail;
     QString& stored = isConfirm ? c.line.confirm : c.line.detail;
-    const QString fixed = fixString(g->text());
-    if (fixed != g->text())
-        g->setText(fixed);
-    if (fixed == stored)
+    const QString typed = g->text();
+    if (typed == stored)
         return;
     if (canceledBecauseAboveRed(false)) {
         g->setText(stored);
         return;
     }
-    const TextCommit t = prepareText(col, fixed);
+    const TextCommit t = prepareText(col, typed);
     if (t.cut) {
         platform::msgBox(tooLongMessage(col), platform::MsgButtons::OK,
                          platform::MsgIcon::Exclamation, QStringLiteral("שגיאה"), false, &w);

@@ -304,8 +304,8 @@ bool NewLine::maybeWriteNewLineToDB()
 
         if (r.Memo.isEmpty())
             r.Memo = kNoColour;
-        const QString confirm = fixString(m->textMatrix(row, colConfirm));
-        const QString detail = fixString(m->textMatrix(row, colDetail));
+        const QString confirm = m->textMatrix(row, colConfirm);
+        const QString detail = m->textMatrix(row, colDetail);
         const double income = sumFromText(m->textMatrix(row, colIn));
         const double expense = sumFromText(m->textMatrix(row, colOut));
         const int typeNum = GetTypeBigIndex(g.classification, c.typeCell);

@@ -13,7 +13,8 @@ QString moveTrailingSign(const QString& text)
 
 bool cellTextMatches(const QString& cellText, const QString& searchText)
 {
-    if (cellText.contains(searchText, Qt::CaseSensitive))
+    // An apostrophe finds the backtick that older versions stored in its place, and back.
+    if (maingrid::apostropheKey(cellText).contains(maingrid::apostropheKey(searchText), Qt::CaseSensitive))
         return true;
     // A trailing sign counts as numeric: the sign is read in front.
     QString signFirst = moveTrailingSign(cellText.trimmed());

@@ -70,7 +70,7 @@ QString tooLongMessage(TextColumn c)
 TextCommit prepareText(TextColumn c, const QString& typed)
 {
     TextCommit t;
-    t.cellText = fixString(typed);
+    t.cellText = typed;
     if (t.cellText.size() > textLimit(c)) {
         t.cut = true;
         t.cellText = t.cellText.left(textLimit(c));

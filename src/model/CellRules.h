@@ -38,7 +38,7 @@ enum class TextColumn { Confirm, Detail };
 int textLimit(TextColumn c);
 QString tooLongMessage(TextColumn c);
 struct TextCommit {
-    QString cellText;   // after fixString and the cut
+    QString cellText;   // as typed, after the cut
     QString value;      // what is stored: one blank for an empty text
     bool cut = false;   // longer than the limit: the message is shown before storing
 };

@@ -147,11 +147,17 @@ QString ltrText(const QString& text)
 QString fixString(const QString& text)
 {
     globals::TracedProc p(QStringLiteral("fixString"));
-    QString result = text;
-    result.replace(QLatin1Char('\''), QLatin1Char('`'));
+    const QString result = apostropheKey(text);
     // The text is a reference or a detail: only how many characters changed is traced.
     p.log(QStringLiteral("changed: ") + QString::number(text.count(QLatin1Char('\'')))
           + QStringLiteral(" apostrophes"));
+    return result;
+}
+
+QString apostropheKey(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('\''), QLatin1Char('`'));
     return result;
 }
 

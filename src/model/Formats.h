@@ -23,8 +23,12 @@ double sumFromText(const QString& text, bool* ok = nullptr);
 // their order in a page, a caption or a field.
 QString ltrText(const QString& text);
 
-// Every apostrophe becomes a backtick, character by character.
+// Every apostrophe becomes a backtick, character by character. Texts are stored and shown as
+// typed; this is the key under which two texts are compared when older versions may have stored
+// either form (a reference typed "12'3" and one stored as "12`3" are the same reference).
+// fixString traces each call; apostropheKey is the same without the trace, for loops over rows.
 QString fixString(const QString& text);
+QString apostropheKey(const QString& text);
 
 // Whether two names are the same as the user reads them: names are kept as typed, but older
 // versions stored a backtick for each apostrophe ("צ`ק" for "צ'ק"), so the two count as one

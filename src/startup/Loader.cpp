@@ -393,15 +393,11 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         L.kind = kind;
         L.Date = date;
         L.confirm = r.text(3);
-        if (L.confirm.contains(QLatin1Char('\'')))
-            L.confirm = fixString(L.confirm);
         if (L.confirm.isEmpty()) {
             blankReferences << r.value(0);
             L.confirm = QStringLiteral(" ");
         }
         L.detail = r.text(4);
-        if (L.detail.contains(QLatin1Char('\'')))
-            L.detail = fixString(L.detail);
         const std::optional<double> in = r.storedNumber(5), out = r.storedNumber(6);
         L.In = globals::reallyConvNum(in.value_or(0), s.convFactor);
         L.out = globals::reallyConvNum(out.value_or(0), s.convFactor);

@@ -1,6 +1,5 @@
 // The recurring-transactions dialog driven in the running program: chosen from the Actions menu,
 // filled in, confirmed; its lines are written to the file and the grid shows them.
-#include "model/Formats.h"
 #include "platform/Connection.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
@@ -59,9 +58,9 @@ private slots:
             QCOMPARE(rows[i].text(QStringLiteral("memo")), QStringLiteral("ללא צבע"));
             QCOMPARE(rows[i].integer(QStringLiteral("ConstantLineNum")), number);
         }
-        // the reloaded grid shows the new lines (the grid shows an apostrophe as a backtick)
+        // the reloaded grid shows the new lines, their texts as typed
         const QString grid = run.read(QStringLiteral("grid.txt"));
-        QVERIFY2(grid.count(maingrid::fixString(detail)) == 3, qPrintable(grid));
+        QVERIFY2(grid.count(detail) == 3, qPrintable(grid));
     }
 
     // A series of more than 500 lines (a mistyped end year) is written only when the user says

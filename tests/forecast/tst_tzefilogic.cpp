@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(expenses[0].detail, QStringLiteral("next day"));
         QCOMPARE(expenses[0].date, QDate(2024, 3, 6));
         QCOMPARE(expenses[0].out, 1000.0);
-        QCOMPARE(expenses[1].detail, QStringLiteral("o`neil later"));
+        QCOMPARE(expenses[1].detail, QStringLiteral("o'neil later"));
         QCOMPARE(expenses[1].lineIndex, -1);
         QCOMPARE(expenses[2].detail, QStringLiteral("reduced to 0"));
         const auto incomes = queryCandidates(cn, table, true, ipus, 0);

@@ -193,7 +193,7 @@ private slots:
             << colConfirm << QString(60, '7') << "confirm" << QString(50, '7') << QString(50, '7')
             << QStringList{tooLongMessage(TextColumn::Confirm)};
         QTest::newRow("apostrophe in a detail")
-            << colDetail << "it's" << "detail" << "it`s" << "it`s" << QStringList{};
+            << colDetail << "it's" << "detail" << "it's" << "it's" << QStringList{};
         QTest::newRow("the database refuses")
             << colDetail << "boom" << "detail" << "sale" << "sale"
             << QStringList{"השינוי לא נשמר בקובץ: מבנה הקובץ אינו כמצופה"};   // a prefix; not SQLite's text

@@ -60,6 +60,8 @@ void tst_find::cellText_data()
     QTest::newRow("+12 finds the kind 12+") << "12+" << "+12" << true;
     QTest::newRow("-1234.5 not in a positive amount") << "1,234.50" << "-1234.5" << false;
     QTest::newRow("a date is text only") << "06/03/2024" << "6.3" << false;
+    QTest::newRow("an apostrophe finds the older backtick") << "צ`ק דחוי" << "צ'ק" << true;
+    QTest::newRow("a backtick finds the apostrophe") << "O'Neil" << "O`N" << true;
 }
 
 void tst_find::cellText()

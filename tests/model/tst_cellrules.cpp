@@ -162,7 +162,7 @@ private slots:
         QTest::newRow("50-character reference") << true << QString(50, 'x') << QString(50, 'x') << QString(50, 'x') << false;
         QTest::newRow("101-character detail") << false << QString(101, 'y') << QString(100, 'y') << QString(100, 'y') << true;
         QTest::newRow("cleared reference") << true << "" << "" << " " << false;
-        QTest::newRow("apostrophe") << false << "it's" << "it`s" << "it`s" << false;
+        QTest::newRow("apostrophe kept as typed") << false << "it's" << "it's" << "it's" << false;
     }
     void text()
     {
