@@ -4,6 +4,7 @@
 #include "compare/CompareSums.h"
 #include "model/Trace.h"
 #include "model/MainRowCells.h"
+#include "platform/BusyCursor.h"
 #include "platform/EscapeKey.h"
 #include "platform/Folders.h"
 #include "platform/Mailbox.h"
@@ -398,6 +399,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
                 });
         }
     }
+    const platform::BusyCursor busy(true);   // two long periods take a while to read and sum
     std::array<SlotLines, kSlots> lines;
     for (int i = 0; i < 2; ++i) {
         CompareSlot& slot = m_slots[i];

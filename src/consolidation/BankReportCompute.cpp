@@ -8,6 +8,7 @@
 #include "consolidation/frmBankReportMain.h"
 #include "consolidation/frmConvert.h"
 #include "model/Trace.h"
+#include "platform/BusyCursor.h"
 #include "platform/Connection.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -94,6 +95,7 @@ void frmBankReportMain::doReport(bool checkPasswords)
             f.available = QFileInfo(f.path).isFile();
     const QString previousDb = lastRun.mergedDbPath;
     try {
+        const platform::BusyCursor busy(true);   // the shown window repaints before the run
         lastRun = runConsolidation(reportFiles, fromDate, toDate,
                                    checkPasswords ? askPasswordProc : PasswordCheck(), folder);
     } catch (const platform::DbError& e) {

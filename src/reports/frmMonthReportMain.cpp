@@ -2,6 +2,7 @@
 
 #include "model/CellRules.h"
 #include "model/Trace.h"
+#include "platform/BusyCursor.h"
 #include "platform/Connection.h"
 #include "platform/EscapeKey.h"
 #include "platform/FlexGrid.h"
@@ -258,12 +259,15 @@ void frmMonthReportMain::createReports(bool silent, bool resetScroll)
     request.filePath = w.state.currentFilePath;
     request.testMode = m_testMode;
     std::optional<PeriodReport> built;
+    setCommandsEnabled(false);
     try {
+        const platform::BusyCursor busy(true);   // a long period takes a while to sum and write
         built = reports::createReports(*w.state.cn, request);
     } catch (const platform::DbError& e) {
         refuse(this, QStringLiteral("לא ניתן להכין את הדוח: ") + globals::dbFailureForUser(p.name(), e), nullptr);
     }
     if (!built) {
+        setCommandsEnabled(true);
         suspendCheckHandler = false;
         return;
     }
@@ -275,7 +279,6 @@ void frmMonthReportMain::createReports(bool silent, bool resetScroll)
     txtFrom->setText(dateText(m_from));
     txtTo->setText(dateText(m_to));
     setCursor(Qt::WaitCursor);
-    setCommandsEnabled(false);
     loadPages();
 }
 
