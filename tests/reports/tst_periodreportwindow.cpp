@@ -227,22 +227,26 @@ private slots:
         QCOMPARE(rw.r->toDate(), before);
     }
 
-    // A build shows the busy cursor with the window's commands off while the windows repaint,
-    // and takes it away again, also when the file cannot be read; the commands then work again.
+    // From the window's start, and from each build, until the pages are shown the busy cursor
+    // shows with the window's commands off while the windows repaint; it goes, and the commands
+    // work again, also when the file cannot be read.
     void buildShowsItIsBusy()
     {
         ReportWindow rw;
         QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        const QCursor* starting = QGuiApplication::overrideCursor();
+        QVERIFY(starting && starting->shape() == Qt::WaitCursor);
         QVERIFY(rw.ready(ready));
+        QVERIFY(!QGuiApplication::overrideCursor());
         auto* show = rw.find<QPushButton>(QStringLiteral("cmdShow"));
         {
             testsupport::BusyWatch watch([show] { return !show->isEnabled(); });
             rw.r->cmdShow_Click();
             QVERIFY(watch.busyPoints > 0);
-            QCOMPARE(watch.failedPoints, 0);
-            QVERIFY(!QGuiApplication::overrideCursor());
             QVERIFY(rw.ready(ready));
+            QCOMPARE(watch.failedPoints, 0);
         }
+        QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(show->isEnabled());
 
         rw.lw->other().execute(QStringLiteral("DROP TABLE category"));
