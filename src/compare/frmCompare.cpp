@@ -420,7 +420,8 @@ void frmCompare::createReports(bool silent, bool resetScroll)
             return;
         }
     }
-    setCursor(Qt::WaitCursor);
+    if (!m_busy)
+        m_busy.emplace();
     QStringList unknownKinds;
     m_builtKinds = BuiltKinds{m_kinds, compareKinds(m_kinds, lines, &unknownKinds)};
     QStringList newUnknown;
@@ -446,7 +447,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
     }
     if (!globals::writeUtf8File(pagePath(kKindReportFile),
                                 kindCompareHtml(m_kinds, m_builtKinds->report, m_builtSlots))) {
-        unsetCursor();
+        m_busy.reset();
         warn(QStringLiteral("לא ניתן לכתוב את דפי הדוח בתיקייה הזמנית"), this);
         return;
     }
@@ -471,7 +472,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
         }
         applyListTicks(0);
         applyListTicks(1);
-        unsetCursor();
+        m_busy.reset();
         // The build's number on each page: what a test waits for after a rebuild.
         ++m_buildCount;
         for (QWebEngineView* view : wbReport)
