@@ -4,6 +4,7 @@
 #include "compare/CompareSums.h"
 #include "model/Trace.h"
 #include "model/MainRowCells.h"
+#include "platform/BusyCursor.h"
 #include "platform/EscapeKey.h"
 #include "platform/Folders.h"
 #include "platform/Mailbox.h"
@@ -398,6 +399,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
                 });
         }
     }
+    const platform::BusyCursor busy(true);   // two long periods take a while to read and sum
     std::array<SlotLines, kSlots> lines;
     for (int i = 0; i < 2; ++i) {
         CompareSlot& slot = m_slots[i];
@@ -418,7 +420,8 @@ void frmCompare::createReports(bool silent, bool resetScroll)
             return;
         }
     }
-    setCursor(Qt::WaitCursor);
+    if (!m_busy)
+        m_busy.emplace();
     QStringList unknownKinds;
     m_builtKinds = BuiltKinds{m_kinds, compareKinds(m_kinds, lines, &unknownKinds)};
     QStringList newUnknown;
@@ -444,7 +447,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
     }
     if (!globals::writeUtf8File(pagePath(kKindReportFile),
                                 kindCompareHtml(m_kinds, m_builtKinds->report, m_builtSlots))) {
-        unsetCursor();
+        m_busy.reset();
         warn(QStringLiteral("לא ניתן לכתוב את דפי הדוח בתיקייה הזמנית"), this);
         return;
     }
@@ -469,7 +472,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
         }
         applyListTicks(0);
         applyListTicks(1);
-        unsetCursor();
+        m_busy.reset();
         // The build's number on each page: what a test waits for after a rebuild.
         ++m_buildCount;
         for (QWebEngineView* view : wbReport)

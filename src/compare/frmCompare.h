@@ -16,6 +16,7 @@
 #include "compare/ComparePages.h"
 #include "compare/CompareSelection.h"
 #include "compare/CompareSlot.h"
+#include "platform/BusyCursor.h"
 #include "startup/frmPassword.h"
 
 #include <QDialog>
@@ -157,6 +158,7 @@ private:
     platform::Mailbox* m_mailbox = nullptr;
     bool m_unloaded = false;
     int m_buildCount = 0;
+    std::optional<platform::BusyCursor> m_busy;   // from a build until its pages are shown
 };
 
 } // namespace compare

@@ -8,6 +8,7 @@
 #include "consolidation/frmBankReportMain.h"
 #include "consolidation/frmConvert.h"
 #include "model/Trace.h"
+#include "platform/BusyCursor.h"
 #include "platform/Connection.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -83,10 +84,11 @@ void frmBankReportMain::doReport(bool checkPasswords)
             });
     }
     show();
-    setCursor(Qt::WaitCursor);
+    if (!busy)
+        busy.emplace();
     const QString folder = platform::folders::privateTempDir();
     if (folder.isEmpty()) {
-        unsetCursor();
+        busy.reset();
         return showRunFailure(QStringLiteral("התיקייה הזמנית אינה זמינה"));
     }
     if (checkPasswords)   // a file that is back takes part again
@@ -94,10 +96,11 @@ void frmBankReportMain::doReport(bool checkPasswords)
             f.available = QFileInfo(f.path).isFile();
     const QString previousDb = lastRun.mergedDbPath;
     try {
+        platform::BusyCursor::repaint();   // the shown window repaints before the run
         lastRun = runConsolidation(reportFiles, fromDate, toDate,
                                    checkPasswords ? askPasswordProc : PasswordCheck(), folder);
     } catch (const platform::DbError& e) {
-        unsetCursor();
+        busy.reset();
         return showRunFailure(globals::dbFailureForUser(p.name(), e));
     }
     if (!previousDb.isEmpty() && previousDb != lastRun.mergedDbPath)
@@ -109,7 +112,7 @@ void frmBankReportMain::doReport(bool checkPasswords)
     if (!lastRun.unreadable.isEmpty())
         refreshList();
     if (lastRun.report.nFiles() == 0) {
-        unsetCursor();
+        busy.reset();
         platform::msgBox(QStringLiteral("הדוח לא יוצג מכיוון שלא כללת בו אף בנק"), platform::MsgButtons::OK,
                          platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), false, this);
         close();
@@ -118,7 +121,7 @@ void frmBankReportMain::doReport(bool checkPasswords)
     reportPagePath = folder + QStringLiteral("bankReport.htm");
     saveGraphs(folder + QStringLiteral("bankReport_files"));
     if (!globals::writeUtf8File(reportPagePath, pageHtml(QStringLiteral("bankReport_files"), false))) {
-        unsetCursor();
+        busy.reset();
         return showRunFailure(reportPagePath);
     }
     redrawGraphs();

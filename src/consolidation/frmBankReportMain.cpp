@@ -319,7 +319,7 @@ void frmBankReportMain::Timer6_Timer()
             return;
         }
         Form_Resize();
-        unsetCursor();
+        busy.reset();
         activateWindow();
         if (savedScrollLeft != -9999) {
             wb->page()->runJavaScript(

@@ -18,12 +18,14 @@
 // The conversion factors live while the window is open, one per listed file.
 #include "consolidation/BankReportGraphs.h"
 #include "consolidation/BankReportRun.h"
+#include "platform/BusyCursor.h"
 
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -192,6 +194,7 @@ private:
     bool totalGraphDirty = false, separateGraphsDirty = false;
     QPointF lastTotalMouse, lastSeparateMouse;
     bool closing = false;
+    std::optional<platform::BusyCursor> busy;   // from a run's start until its page is complete
 };
 
 } // namespace consolidation

@@ -14,6 +14,7 @@
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "shell/MarkedLines.h"
+#include "shell/StatusLabel.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -228,6 +229,8 @@ MatchSnapshot MatchSearch::snapshot() const
 void MatchSearch::findMatchesNow()
 {
     TracedProc p(QStringLiteral("findMatchesNow"));
+    // Until the matches window is ready (it then shows the busy cursor until its page is).
+    const platform::BusyCursor busy;
     w.cmdRefresh_Click();
     if (w.chkShowCoordinatedRows->isChecked())
         w.chkShowCoordinatedRows->setChecked(false);
@@ -295,9 +298,11 @@ void MatchSearch::reallyRefreshMatchesNow()
     setSearchEnabled(false);
     {
         // The search may take seconds: the disabled window shows it is at work.
+        w.lblStatus->setText(startup::status::searchingMatches);
         const platform::BusyCursor busy(true);
         m_proposals = proposeMatches(s, settings, exclusions, sink);
     }
+    w.lblStatus->setText(startup::status::ready);
     setSearchEnabled(true);
     log.reset();
     logFile.reset();

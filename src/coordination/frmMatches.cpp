@@ -74,6 +74,8 @@ frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
 void frmMatches::showPage(const QString& pageFile, int browserWidthTwips, int browserHeightTwips)
 {
     Frame1->setEnabled(false);
+    if (!m_busy)
+        m_busy.emplace();
     ++m_pageGeneration;
     const int w = px(browserWidthTwips);
     const int h = px(browserHeightTwips);
@@ -92,15 +94,21 @@ void frmMatches::hookPage(int attempt)
         if (generation != m_pageGeneration)
             return;
         if (hooked) {
-            Frame1->setEnabled(true);
+            pageReady();
         } else if (attempt < kHookAttempts) {
             QTimer::singleShot(kHookRetryMs, this, [this, attempt] { hookPage(attempt + 1); });
         } else {
             // The page cannot report decisions; the window can still be left.
-            Frame1->setEnabled(true);
+            pageReady();
             cmdOK->setEnabled(false);
         }
     });
+}
+
+void frmMatches::pageReady()
+{
+    Frame1->setEnabled(true);
+    m_busy.reset();
 }
 
 void frmMatches::runScript(const QString& script)
@@ -113,6 +121,12 @@ void frmMatches::closeEvent(QCloseEvent* event)
     event->ignore();
     if (onClose)
         onClose();
+}
+
+void frmMatches::hideEvent(QHideEvent* event)
+{
+    m_busy.reset();   // a window closed before its page was ready leaves no busy cursor behind
+    QWidget::hideEvent(event);
 }
 
 } // namespace coordination

@@ -1,10 +1,14 @@
 #pragma once
 // The matches window: the match page in a browser with OK, Cancel, refresh and "show all rows".
 // It only shows; MatchSearch holds the proposals and the decisions and answers the buttons.
-// The buttons stay disabled until the page's clicks reach the program.
+// The buttons stay disabled, and the busy cursor shows, until the page's clicks reach the
+// program.
+#include "platform/BusyCursor.h"
+
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -37,12 +41,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void hookPage(int attempt);
+    void pageReady();
 
     clsForward* m_forward = nullptr;
     int m_pageGeneration = 0;
+    std::optional<platform::BusyCursor> m_busy;   // from showPage until the page is ready
 };
 
 } // namespace coordination

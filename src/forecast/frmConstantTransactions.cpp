@@ -376,12 +376,10 @@ void frmConstantTransactions::addLines()
             != platform::MsgResult::Yes)
             return;
     }
+    // A long series takes a while to write and to read back into the grid.
+    const platform::BusyCursor busy(true);
     try {
-        std::optional<qint64> written;
-        {
-            const platform::BusyCursor busy(true);   // a long series takes a while to write
-            written = writeRecurringLines(*w.state.cn, w.grid.tableName, def);
-        }
+        const std::optional<qint64> written = writeRecurringLines(*w.state.cn, w.grid.tableName, def);
         if (!written) {
             platform::msgBox(QStringLiteral("wrong jump"), platform::MsgButtons::OK,
                              platform::MsgIcon::None, QStringLiteral("דונמר"), false, this);

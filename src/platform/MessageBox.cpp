@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/BusyCursor.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QInputDialog>
@@ -136,6 +138,7 @@ MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
                  bool rightToLeft, QWidget* parent)
 {
     MsgRequest req{title, text, buttons, icon, rightToLeft, false, {}};
+    const PromptCursor pointer;   // also while busy work asks
     if (auto& r = responderSlot())
         return r(req).result;
     if (const auto queued = takeQueuedAnswer(title, text))
@@ -155,6 +158,7 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
                  bool* cancelled, QWidget* parent)
 {
     MsgRequest req{title, prompt, MsgButtons::OKCancel, MsgIcon::None, true, true, defaultText};
+    const PromptCursor pointer;
     if (auto& r = responderSlot()) {
         MsgAnswer a = r(req);
         if (cancelled) *cancelled = a.result == MsgResult::Cancel;

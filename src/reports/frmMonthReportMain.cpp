@@ -2,6 +2,7 @@
 
 #include "model/CellRules.h"
 #include "model/Trace.h"
+#include "platform/BusyCursor.h"
 #include "platform/Connection.h"
 #include "platform/EscapeKey.h"
 #include "platform/FlexGrid.h"
@@ -73,6 +74,7 @@ frmMonthReportMain* frmMonthReportMain::makePeriodReport(frmMain& window, const 
     PeriodKind kind = PeriodKind::Day;
     periodKindFromCode(periodType, &kind);
     window.setEnabled(false);
+    const platform::BusyCursor busy(true);   // the report's browsers take a while to start
     auto* report = new frmMonthReportMain(window, kind);
     report->show();
     return report;
@@ -84,6 +86,7 @@ frmMonthReportMain::frmMonthReportMain(frmMain& window, PeriodKind kind)
     // Not a child of the main window, which is disabled while this window is open.
     connect(&window, &QObject::destroyed, this, [this] { delete this; });
     TracedProc p(QStringLiteral("Form_Load"), true);
+    m_busy.emplace();
     setObjectName(QStringLiteral("frmMonthReportMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setLayoutDirection(Qt::RightToLeft);
@@ -133,7 +136,7 @@ frmMonthReportMain::frmMonthReportMain(frmMain& window, PeriodKind kind)
     m_loadTimeout.setInterval(kLoadTimeoutMs);
     connect(&m_loadTimeout, &QTimer::timeout, this, [this] {
         m_pending = 0;
-        unsetCursor();
+        m_busy.reset();
         setCommandsEnabled(true);
         suspendCheckHandler = false;
         platform::msgBox(QStringLiteral("דפי הדוח לא נטענו"), platform::MsgButtons::OK,
@@ -258,12 +261,16 @@ void frmMonthReportMain::createReports(bool silent, bool resetScroll)
     request.filePath = w.state.currentFilePath;
     request.testMode = m_testMode;
     std::optional<PeriodReport> built;
+    setCommandsEnabled(false);
     try {
+        const platform::BusyCursor busy(true);   // a long period takes a while to sum and write
         built = reports::createReports(*w.state.cn, request);
     } catch (const platform::DbError& e) {
         refuse(this, QStringLiteral("לא ניתן להכין את הדוח: ") + globals::dbFailureForUser(p.name(), e), nullptr);
     }
     if (!built) {
+        m_busy.reset();
+        setCommandsEnabled(true);
         suspendCheckHandler = false;
         return;
     }
@@ -274,8 +281,8 @@ void frmMonthReportMain::createReports(bool silent, bool resetScroll)
     m_to = m_report->range.to;
     txtFrom->setText(dateText(m_from));
     txtTo->setText(dateText(m_to));
-    setCursor(Qt::WaitCursor);
-    setCommandsEnabled(false);
+    if (!m_busy)
+        m_busy.emplace();
     loadPages();
 }
 
@@ -323,7 +330,7 @@ void frmMonthReportMain::pagesLoaded()
             if (m_typeReportIncluded && m_report->types)
                 wbList[0]->page()->runJavaScript(typeListBoxesScript(*m_report->types));
         }
-        unsetCursor();
+        m_busy.reset();
         setCommandsEnabled(true);
         if (isEnabled())
             activateWindow();

@@ -22,6 +22,7 @@
 // cmdToggleTaskpane, cmdShow, optKindsOrTypes0, optKindsOrTypes1, frameLists, wbList0, wbList1.
 #include "reports/PeriodReportBuild.h"
 #include "reports/ReportPage.h"
+#include "platform/BusyCursor.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -136,6 +137,8 @@ private:
     QPushButton* cmdShow = nullptr;
     std::array<QRadioButton*, 2> optKindsOrTypes{};
     platform::Mailbox* m_mailbox = nullptr;
+    // From the window's start, and from each build, until its pages are shown.
+    std::optional<platform::BusyCursor> m_busy;
 };
 
 } // namespace reports

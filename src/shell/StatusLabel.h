@@ -15,6 +15,7 @@ inline const QString readingKinds = QStringLiteral("קורא סיווגים...")
 inline const QString readingTypes = QStringLiteral("קורא סוגים...");
 inline const QString readingLines = QStringLiteral("קורא שורות...");
 inline const QString updatingDisplay = QStringLiteral("מעדכן תצוגה...");
+inline const QString searchingMatches = QStringLiteral("מחפש התאמות");
 // While a large file is read: the share of its lines read so far ("קורא שורות... 40%").
 inline QString readingLinesDone(int percent)
 {
@@ -22,7 +23,7 @@ inline QString readingLinesDone(int percent)
 }
 inline const QStringList all{ready,        openingConnection, readingKinds,
                              readingTypes, readingLines,      readingLinesDone(100),
-                             updatingDisplay};
+                             updatingDisplay, searchingMatches};
 } // namespace status
 
 class StatusLabel : public QLabel {

@@ -9,7 +9,9 @@
 #include "model/LineOrder.h"
 #include "model/LineRepairs.h"
 #include "model/MainRowCells.h"
+#include "model/Progress.h"
 #include "model/ResetLinePlacement.h"
+#include "platform/BusyCursor.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
@@ -89,13 +91,9 @@ private:
 
 const QByteArray kZeeUtf8 = ZEE_STRING.toUtf8();
 
-// While the lines are read, the status text tells the share read after every kProgressLines.
+// While the lines of a large file are read, the status text tells the share read, at most every
+// kProgressLines lines.
 constexpr int kProgressLines = 50000;
-QString readingLinesProgress(int read, int count)
-{
-    const qint64 percent = count > 0 ? std::min<qint64>(100, qint64(read) * 100 / count) : 100;
-    return status::readingLinesDone(int(percent));
-}
 
 void dbMsg(const QString& proc, const QString& message)
 {
@@ -276,6 +274,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         return OpenDBResult::Ended;
     if (mainView() && checkLinesWithoutDateOrAmount() == Step::Stop)
         return OpenDBResult::SecondCopyStarted;
+    const platform::BusyCursor busy;   // the lines and the grid of a large file take a while
 
     // ---- the query
     const int count = s.cn->scalar(countQuery).toInt();
@@ -320,6 +319,14 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     const QString noColour = model.colorNames.isEmpty() ? QString() : model.colorNames.last();
     SharedTexts shared;
     int i = 0;
+    // A long read lets the window repaint and shows how far it has come; meanwhile the lines read
+    // so far are the loaded ones.
+    globals::Progress progress;
+    if (count >= kProgressLines)
+        progress = globals::Progress(count, [this, &g, &i](int percent) {
+            g.nLines = i;
+            setStatus(status::readingLinesDone(percent));
+        }, kProgressLines);
     QDate lastDate = emptyDate;
     QByteArray lastDateText;   // the stored text of lastDate; lines come by date
 
@@ -420,14 +427,10 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
                                                 : !r.isNull(11) && r.value(11).toLongLong() != 0;
         L.relate = qint16(r.toInt(10));
         ++i;
-        if (i % kProgressLines == 0) {
-            // A long read lets the window repaint and shows how far it has come; meanwhile the
-            // lines read so far are the loaded ones.
-            g.nLines = i;
-            setStatus(readingLinesProgress(i, count));
-        }
+        progress.step(i);
         return true;
     });
+    progress.finish();
     g.nLines = i;
     for (int j = i; j < previousLines; ++j)
         g.lines[j] = lineRecord();

@@ -1,6 +1,7 @@
 #include "startup/frmPassword.h"
 
 #include "model/MainPublicState.h"
+#include "platform/BusyCursor.h"
 #include "platform/Connection.h"
 #include "platform/MessageBox.h"
 #include "model/Trace.h"
@@ -92,6 +93,7 @@ bool getPassword(MainPublicState& state, platform::Connection& conn, const QStri
         p.log(QStringLiteral("going to show frmPassword"));
         frmPassword dlg(state.userpassw, parent);
         dlg.Label2->setText(fileName);
+        const platform::PromptCursor pointer;   // asked in the middle of a busy run
         dlg.exec();
         if (dlg.canceled())
             return false;

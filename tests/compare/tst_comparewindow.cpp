@@ -1,8 +1,9 @@
 // The comparison window over a loaded main window, as the compare item opens it: both slots on
 // the open file with both views, then a second file whose types differ, which turns the type view
-// off. Pictures of both views go to build/renders.
+// off; the busy cursor while a build runs. Pictures of both views go to build/renders.
 #include "compare/frmCompare.h"
 #include "shell/frmMain.h"
+#include "support/BusyWatch.h"
 #include "support/Fixtures.h"
 #include "support/LoadedWindow.h"
 #include "support/OpenDialogDriver.h"
@@ -10,6 +11,7 @@
 #include "support/ScriptedResponder.h"
 #include "charts/clsBackBuffer.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,8 +39,14 @@ void tst_comparewindow::bothViewsThenOtherTypes()
     QVERIFY(dlg.isLoaded());
     dlg.resize(1200, 700);
     QSignalSpy shown(&dlg, &frmCompare::reportsShown);
-    dlg.show();
-    QVERIFY(shown.wait(60000));
+    {
+        // The build shows the busy cursor until its pages are shown, the windows repainting.
+        testsupport::BusyWatch watch;
+        dlg.show();
+        QVERIFY(shown.wait(60000));
+        QVERIFY(watch.busyPoints > 0);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
     QCOMPARE(dlg.txtFileName[0]->text(), QFileInfo(main->path()).completeBaseName());
     QCOMPARE(dlg.txtFileName[1]->text(), dlg.txtFileName[0]->text());
     QVERIFY(dlg.optKindsOrTypes[0]->isEnabled());

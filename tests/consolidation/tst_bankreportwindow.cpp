@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "shell/frmMain.h"
+#include "support/BusyWatch.h"
 #include "support/Fixtures.h"
 #include "support/Render.h"
 #include "support/ScriptedResponder.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,6 +142,7 @@ private slots:
     void periodButtonsWarnAndNeverLeaveThePaneDisabled();
     void factorBelongsToItsListedFile();
     void listCommands();
+    void runShowsItIsBusy();
     void emptyListShowsTheInitialPage();
     void graphPaneAndRender();
     void fitsTheScreenWithEveryButtonInReach();
@@ -283,6 +286,29 @@ void tst_bankreportwindow::listCommands()
     press(f.window->cmdShow);
     QCOMPARE(f.responder.shown().size(), 1);
     QCOMPARE(f.window->lastRun.mergedDbPath, db);
+}
+
+// A run shows the busy cursor while its window repaints, and leaves none behind, also when no
+// listed file can be read any more (said with the ordinary pointer).
+void tst_bankreportwindow::runShowsItIsBusy()
+{
+    Fixture f({fileSql(0, 100), fileSql(0, 200)});
+    QVERIFY(f.open());
+    {
+        testsupport::BusyWatch watch;
+        QVERIFY(f.recompute([&] { press(f.window->cmdShow); }));
+        QVERIFY(watch.busyPoints > 0);
+    }
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(f.window->lastRun.report.nFiles(), 2);
+
+    for (const QString& path : f.paths)
+        QVERIFY(QFile::remove(path));
+    f.responder.clear();
+    press(f.window->cmdShow);
+    QVERIFY(f.responder.sawText(QStringLiteral("הדוח לא יוצג")));
+    QCOMPARE(f.responder.pointers(), QList<Qt::CursorShape>(f.responder.shown().size(), Qt::ArrowCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void tst_bankreportwindow::emptyListShowsTheInitialPage()

@@ -8,14 +8,15 @@
 #include "model/GridSetup.h"
 #include "model/Trace.h"
 #include "platform/FlexGrid.h"
+#include "shell/StatusLabel.h"
 #include "shell/frmMain.h"
+#include "support/PaintedTexts.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QTimer>
 #include <QFrame>
 #include <QPushButton>
 #include <QWebEnginePage>
@@ -216,25 +217,44 @@ private slots:
         QCOMPARE(search->proposals().first().quality, 0);
     }
 
-    // The search shows the busy cursor, and the window gets to repaint, while it runs; the
-    // cursor is back when it ends.
+    // From the search's start until the matches window's buttons work the busy cursor shows;
+    // meanwhile the window repaints and its status corner says that matches are sought. A
+    // refresh from the matches window does the same.
     void searchShowsItIsBusy()
     {
-        bool sawBusy = false;
-        QTimer watch;
-        watch.setInterval(0);
-        connect(&watch, &QTimer::timeout, this, [&] {
-            if (const QCursor* c = QGuiApplication::overrideCursor())
-                sawBusy = sawBusy || c->shape() == Qt::WaitCursor;
-        });
-        watch.start();
+        using namespace startup::status;
+        testsupport::PaintedTexts status(w->lblStatus);
         search->findMatchesNow();
-        watch.stop();
-        QVERIFY(sawBusy);
+        frmMatches* window = search->matchesWindow();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(status.busyTexts().contains(searchingMatches));
+        QCOMPARE(w->lblStatus->text(), ready);
+        QTRY_VERIFY(window->Frame1->isEnabled());   // the page is ready
+        // The cursor was busy until then (it is checked once the buttons work, not by a clock).
         QVERIFY(!QGuiApplication::overrideCursor());
-        QVERIFY(search->matchesWindow() && search->matchesWindow()->isVisible());
-        QTRY_VERIFY(search->matchesWindow()->Frame1->isEnabled());   // the page is ready
-        search->matchesWindow()->cmdCancel->click();
+
+        status.texts.clear();
+        status.pointers.clear();
+        window->cmdRefreshMatches->click();
+        QVERIFY(!window->Frame1->isEnabled());
+        const QCursor* busy = QGuiApplication::overrideCursor();
+        QVERIFY(busy && busy->shape() == Qt::WaitCursor);
+        QTRY_VERIFY(window->Frame1->isEnabled());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(status.busyTexts().contains(searchingMatches));
+        window->cmdCancel->click();
+        QVERIFY(w->isEnabled());
+    }
+
+    // A window closed before its page is ready leaves no busy cursor behind.
+    void cancelBeforeThePageIsReady()
+    {
+        search->findMatchesNow();
+        frmMatches* window = search->matchesWindow();
+        QVERIFY(window && !window->Frame1->isEnabled());
+        window->close();
+        QVERIFY(!window->isVisible());
+        QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(w->isEnabled());
     }
 
@@ -308,6 +328,9 @@ private slots:
         QCOMPARE(responder.shown().size(), 1);
         QCOMPARE(responder.shown().first().text, QStringLiteral("לא נמצאו התאמות"));
         QCOMPARE(responder.shown().first().title, QStringLiteral("התאמות"));
+        // Shown with the ordinary pointer; the busy one is gone once the search has given up.
+        QCOMPARE(responder.pointers(), QList<Qt::CursorShape>{Qt::ArrowCursor});
+        QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(w->isEnabled());
     }
 };

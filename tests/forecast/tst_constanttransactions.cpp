@@ -7,9 +7,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <optional>
 
 using namespace forecast;
 
@@ -84,6 +88,46 @@ private slots:
         QCOMPARE(responder.texts().size(), 1);
         QVERIFY(d.dlg.isVisible());
         QCOMPARE(d.lw->other().scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toLongLong(), before);
+    }
+
+    // The lines are written and the grid read again under the busy cursor; a write that fails
+    // says so with the ordinary pointer, keeps the dialog and leaves no busy cursor behind.
+    void writeAndReloadShowItIsBusy_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("written") << false;
+        QTest::newRow("the write fails") << true;
+    }
+    void writeAndReloadShowItIsBusy()
+    {
+        QFETCH(bool, fails);
+        testsupport::ScriptedResponder responder;
+        Dialog d;
+        QVERIFY(QTest::qWaitForWindowActive(&d.dlg));
+        std::optional<Qt::CursorShape> whileReloading;
+        d.dlg.cmdRefreshProc = [&] {
+            const QCursor* c = QGuiApplication::overrideCursor();
+            whileReloading = c ? c->shape() : Qt::ArrowCursor;
+        };
+        d.fill("txtFromDate", QStringLiteral("2026-01-01"));
+        d.fill("txtToDate", QStringLiteral("2026-03-31"));
+        d.fill("txtIn", QStringLiteral("1000"));
+        d.fill("txtKind", QStringLiteral("1"));
+        if (fails)
+            d.lw->other().execute(QStringLiteral("DROP TABLE ConstantLines"));
+        responder.clear();
+        d.dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        QVERIFY(!QGuiApplication::overrideCursor());
+        if (fails) {
+            QVERIFY(!whileReloading);
+            QVERIFY(responder.sawText(QStringLiteral("התנועות הקבועות לא נוספו")));
+            QCOMPARE(responder.pointers(), QList<Qt::CursorShape>(responder.shown().size(), Qt::ArrowCursor));
+            QVERIFY(d.dlg.isVisible() && d.dlg.isEnabled());
+        } else {
+            QVERIFY(whileReloading == Qt::WaitCursor);
+            QCOMPARE(responder.texts(), QStringList());
+            QVERIFY(!d.dlg.isVisible());
+        }
     }
 };
 

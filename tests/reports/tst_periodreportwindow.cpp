@@ -10,12 +10,15 @@
 #include "reports/frmMonthReportMain.h"
 #include "shell/PagePrinting.h"
 #include "shell/frmMain.h"
+#include "support/BusyWatch.h"
 #include "support/LoadedWindow.h"
 #include "support/Render.h"
 #include "support/ScriptedResponder.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -222,6 +225,38 @@ private slots:
         QCOMPARE(responder.texts().size(), 1);
         QVERIFY(!rw.r->isBusy());   // no build started
         QCOMPARE(rw.r->toDate(), before);
+    }
+
+    // From the window's start, and from each build, until the pages are shown the busy cursor
+    // shows with the window's commands off while the windows repaint; it goes, and the commands
+    // work again, also when the file cannot be read.
+    void buildShowsItIsBusy()
+    {
+        ReportWindow rw;
+        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        const QCursor* starting = QGuiApplication::overrideCursor();
+        QVERIFY(starting && starting->shape() == Qt::WaitCursor);
+        QVERIFY(rw.ready(ready));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        auto* show = rw.find<QPushButton>(QStringLiteral("cmdShow"));
+        {
+            testsupport::BusyWatch watch([show] { return !show->isEnabled(); });
+            rw.r->cmdShow_Click();
+            QVERIFY(watch.busyPoints > 0);
+            QVERIFY(rw.ready(ready));
+            QCOMPARE(watch.failedPoints, 0);
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(show->isEnabled());
+
+        rw.lw->other().execute(QStringLiteral("DROP TABLE category"));
+        testsupport::ScriptedResponder responder;
+        rw.r->cmdShow_Click();
+        QVERIFY(responder.sawText(QStringLiteral("לא ניתן להכין את הדוח")));
+        QCOMPARE(responder.pointers(), QList<Qt::CursorShape>{Qt::ArrowCursor});
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(show->isEnabled());
+        QVERIFY(!rw.r->isBusy());
     }
 
     // Unticking the last shown income kind unticks the incomes box and hides the income total

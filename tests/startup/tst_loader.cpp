@@ -13,6 +13,8 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -695,6 +697,29 @@ private slots:
         QCOMPARE(responder.shown().size(), 1);
         QVERIFY(!w->grid.openDBisBusy);
         QVERIFY(w->frameButtons->isEnabled());
+    }
+
+    // The lines are read under the busy cursor; a read that fails on the way says so with the
+    // ordinary pointer and leaves neither the busy cursor nor a disabled window behind.
+    void failedReadEndsTheBusyCursor()
+    {
+        testsupport::ScriptedResponder responder;
+        open(line("+1", "2024-03-01", 1, 0, Z) + line("-1", "2024-03-02", 0, 3));
+        Qt::CursorShape whileReading = Qt::ArrowCursor;
+        loader->afterLinesCountedProc = [&] {
+            if (const QCursor* c = QGuiApplication::overrideCursor())
+                whileReading = c->shape();
+            lw->other().execute("DROP TABLE dunmar");
+        };
+        QCOMPARE(loader->openDB(false), OpenDBResult::Ended);
+        QCOMPARE(whileReading, Qt::WaitCursor);
+        QCOMPARE(responder.shown().size(), 1);
+        QVERIFY(responder.sawText(QStringLiteral("שגיאה בקריאת הקובץ")));
+        QCOMPARE(responder.pointers(), QList<Qt::CursorShape>{Qt::ArrowCursor});
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(!w->grid.openDBisBusy);
+        QVERIFY(w->frameButtons->isEnabled());
+        QCOMPARE(w->lblStatus->text(), QStringLiteral("מוכן"));
     }
 
     // A refresh brings the remembered line back at the same distance from the top.

@@ -3,13 +3,14 @@
 // <build>/renders/large-<part>.png, so two builds' pictures can be laid side by side. Every
 // pictured row shows its line: the grid has a row per line, and the rows on screen carry the
 // line's detail and the running balance down to it. While the lines are read the status label
-// is painted again with the share read so far, between the texts of the steps of the load, and
-// each text has room in the label.
+// is painted again with the share read so far, up to the whole, between the texts of the steps
+// of the load, and each text has room in the label; the busy cursor shows meanwhile.
 #include "model/Formats.h"
 #include "model/GridSetup.h"
 #include "platform/FlexGrid.h"
 #include "shell/StatusLabel.h"
 #include "shell/frmMain.h"
+#include "support/PaintedTexts.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -35,29 +36,6 @@ const QString kAddedLines = QStringLiteral(
     "ELSE (SELECT TypeNum FROM dunmar WHERE kind LIKE '-%' LIMIT 1) END, ' ', "
     "(SELECT memo FROM dunmar LIMIT 1), 0, i % 3 = 0 FROM n;\n");
 
-// The texts a label shows when it is painted, each change once, and those it had no room for.
-class PaintedTexts : public QObject {
-public:
-    explicit PaintedTexts(QLabel* label) : m_label(label) { label->installEventFilter(this); }
-    QStringList texts;
-    QStringList cut;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (o == m_label && e->type() == QEvent::Paint
-            && (texts.isEmpty() || texts.last() != m_label->text())) {
-            texts << m_label->text();
-            if (m_label->contentsRect().width() < m_label->fontMetrics().horizontalAdvance(m_label->text()))
-                cut << m_label->text();
-        }
-        return false;
-    }
-
-private:
-    QLabel* m_label;
-};
-
 } // namespace
 
 class tst_loader_render : public QObject {
@@ -78,7 +56,7 @@ void tst_loader_render::largeFilePictures()
         testsupport::mendedSampleSql() + kAddedLines.arg(kAdded),
         setup);
     frmMain& w = *lw->window();
-    PaintedTexts status(w.lblStatus);
+    testsupport::PaintedTexts status(w.lblStatus);
     lw->load();
     QCOMPARE(w.grid.lastOpenDBResult, OpenDBResult::Loaded);
     const int lines = lw->other().scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toInt();
@@ -114,7 +92,11 @@ void tst_loader_render::largeFilePictures()
     auto read = [lines](int n) { return readingLines + QStringLiteral(" %1%").arg(qint64(n) * 100 / lines); };
     QCOMPARE(read(lines), readingLinesDone(100));
     QCOMPARE(status.texts, (QStringList{readingKinds, readingTypes, readingLines, read(50000),
-                                        read(100000), updatingDisplay, ready}));
+                                        read(100000), readingLinesDone(100), updatingDisplay, ready}));
+    // The busy cursor shows from the count of the lines until the grid is filled.
+    QCOMPARE(status.busyTexts(), (QStringList{read(50000), read(100000), readingLinesDone(100),
+                                              updatingDisplay}));
+    QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(status.cut, QStringList());
 }
 

@@ -1,5 +1,8 @@
 #include "support/ScriptedResponder.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 namespace testsupport {
 
 using platform::MsgAnswer;
@@ -11,6 +14,8 @@ ScriptedResponder::ScriptedResponder()
 {
     platform::setResponder([this](const MsgRequest& req) {
         m_shown.append(req);
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        m_pointers.append(pointer ? pointer->shape() : Qt::ArrowCursor);
         if (!m_queue.isEmpty())
             return m_queue.takeFirst();
         if (req.isInput)

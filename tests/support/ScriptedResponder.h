@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <Qt>
 
 namespace testsupport {
 
@@ -20,12 +21,15 @@ public:
     void answer(platform::MsgResult result, const QString& text = {});
 
     const QList<platform::MsgRequest>& shown() const { return m_shown; }
+    // The pointer each was shown with: the application's override cursor, the arrow without one.
+    const QList<Qt::CursorShape>& pointers() const { return m_pointers; }
     QStringList texts() const;       // the texts shown, in order
     bool sawText(const QString& fragment) const;
-    void clear() { m_shown.clear(); m_queue.clear(); }
+    void clear() { m_shown.clear(); m_pointers.clear(); m_queue.clear(); }
 
 private:
     QList<platform::MsgRequest> m_shown;
+    QList<Qt::CursorShape> m_pointers;
     QList<platform::MsgAnswer> m_queue;
 };
 
