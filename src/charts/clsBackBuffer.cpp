@@ -208,8 +208,9 @@ void clsBackBuffer::updateBalanceGraph(const QStringList& labels, const QVector<
         return;
     const int plotRight = m_width - 28;
     const int bottomY = m_height - 45;
-    constexpr int topY = 22;
-    m_plotArea = QRect(QPoint(kPlotLeft + 1, std::max(topY, 5 + QFontMetrics(m_titleFont).height()) + 1),
+    // The plot starts below the title: 22 pixels, or lower where the title's font is taller.
+    const int topY = std::max(22, 5 + QFontMetrics(m_titleFont).height() + 1);
+    m_plotArea = QRect(QPoint(kPlotLeft + 1, topY + 1),
                        QPoint(plotRight - 1, bottomY - 1));
     QPainter p(&m_image);
     p.setRenderHint(QPainter::Antialiasing, false);

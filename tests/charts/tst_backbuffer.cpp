@@ -18,6 +18,7 @@ private slots:
     void emptyLabelsKeepThePreviousChart();
     void rebuildKeepsSeriesColours();
     void uncreatedAndDestroyed();
+    void titleStaysAboveThePlot();
 };
 
 void tst_backbuffer::comparisonTicks_data()
@@ -94,6 +95,37 @@ void tst_backbuffer::uncreatedAndDestroyed()
     b.Destroy();
     QVERIFY(!b.isCreated());
     QVERIFY(!b.Draw(p));
+}
+
+// The balance graph's title is not crossed by the plot's top line, whatever the font's height:
+// every pixel the title adds lies above the first row of the plot.
+void tst_backbuffer::titleStaysAboveThePlot()
+{
+    const QStringList labels{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    const QVector<double> values{-5000, 2000, 15000};
+    auto draw = [&](const QString& title) {
+        clsBackBuffer b;
+        b.Create(400, 300, qRgb(0, 0, 255), qRgb(255, 0, 0));
+        b.updateBalanceGraph(labels, values, title, 1, false);
+        return b.hDC().copy();
+    };
+    const QImage with = draw(QStringLiteral("גרף יתרה יומי"));
+    const QImage without = draw(QString());
+    int lowestInk = -1;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                lowestInk = y;
+    QVERIFY(lowestInk > 0);
+    // The plot's top line: the first row below the frame where the right part of the plot differs
+    // from the outer background.
+    const int x = with.width() - 40;
+    int plotTop = -1;
+    for (int y = 8; y < with.height() && plotTop < 0; ++y)
+        if (without.pixel(x, y) != without.pixel(x, 8))
+            plotTop = y;
+    QVERIFY(plotTop > 0);
+    QVERIFY2(lowestInk < plotTop, qPrintable(QStringLiteral("title down to %1, plot from %2").arg(lowestInk).arg(plotTop)));
 }
 
 QTEST_MAIN(tst_backbuffer)
