@@ -92,7 +92,8 @@ public:
     QString textMatrix(int r, int c) const;
     void setTextMatrix(int r, int c, const QString& t);
     // Leaves the cells of rows first .. last to `maker`, which writes a row's texts, colours
-    // and bold the first time a cell of it is read, written or painted (see FlexGridModel).
+    // and bold the first time a cell of it is read, written or painted, and again after the
+    // row was dropped for rows made since (see FlexGridModel).
     void setRowMaker(int first, int last, FlexRowMaker maker);
     bool rowIsMade(int r) const { return model_.rowIsMade(r); }
 

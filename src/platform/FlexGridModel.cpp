@@ -14,11 +14,19 @@ void FlexGridModel::resize(int rows, int cols)
 {
     rows = std::max(rows, 0);
     cols = std::max(cols, 0);
-    if (cols != cols_) {
-        // The maker writes rows of the present shape: its rows are made before it changes.
+    if (cols != cols_ && !state_.isEmpty()) {
+        // The maker writes rows of the present shape: its rows are made before it changes, and
+        // kept as ordinary rows.
+        ++making_;
         for (int r = 0; r < rows_ && nWaiting_ > 0; ++r)
             if (!rowIsMade(r))
                 makeRow(r);
+        --making_;
+        for (int r = 0; r < rows_; ++r)
+            if (state_[r] == MadeByMaker)
+                state_[r] = Ordinary;
+        nMadeByMaker_ = 0;
+        madeOrder_.clear();
     }
     cells_.resize(size_t(rows));
     if (cols != cols_) {
@@ -31,10 +39,13 @@ void FlexGridModel::resize(int rows, int cols)
         }
     }
     rowHeight_.resize(rows, -1);
-    if (!waiting_.isEmpty()) {
-        for (int r = rows; r < rows_; ++r)
-            nWaiting_ -= waiting_[r];
-        waiting_.resize(rows, 0);
+    if (!state_.isEmpty()) {
+        for (int r = rows; r < rows_; ++r) {
+            nWaiting_ -= state_[r] == Waiting;
+            nMadeByMaker_ -= state_[r] == MadeByMaker;
+        }
+        state_.resize(rows, Ordinary);
+        std::erase_if(madeOrder_, [rows](int r) { return r >= rows; });
     }
     if (!fonts_.isEmpty()) {
         QHash<qsizetype, FlexCellFont> kept;
@@ -47,6 +58,7 @@ void FlexGridModel::resize(int rows, int cols)
     }
     rows_ = rows;
     cols_ = cols;
+    forgetMakerIfUnused();
 }
 
 void FlexGridModel::insertRow(int row)
@@ -54,8 +66,11 @@ void FlexGridModel::insertRow(int row)
     row = std::clamp(row, 0, rows_);
     cells_.insert(cells_.begin() + row, RowCells());
     rowHeight_.insert(row, -1);
-    if (!waiting_.isEmpty())
-        waiting_.insert(row, 0);
+    if (!state_.isEmpty()) {
+        state_.insert(row, Ordinary);
+        for (int& r : madeOrder_)
+            r += r >= row ? 1 : 0;
+    }
     rekeyFonts(row, +1);
     ++rows_;
 }
@@ -66,48 +81,85 @@ void FlexGridModel::removeRow(int row)
         return;
     cells_.erase(cells_.begin() + row);
     rowHeight_.remove(row);
-    if (!waiting_.isEmpty()) {
-        nWaiting_ -= waiting_[row];
-        waiting_.remove(row);
+    if (!state_.isEmpty()) {
+        nWaiting_ -= state_[row] == Waiting;
+        nMadeByMaker_ -= state_[row] == MadeByMaker;
+        state_.remove(row);
+        std::erase(madeOrder_, row);
+        for (int& r : madeOrder_)
+            r -= r > row ? 1 : 0;
     }
     rekeyFonts(row, -1);
     --rows_;
+    forgetMakerIfUnused();
 }
 
 void FlexGridModel::setRowMaker(int first, int last, FlexRowMaker maker)
 {
     first = std::max(first, 0);
     last = std::min(last, rows_ - 1);
-    if (waiting_.size() != rows_)
-        waiting_.resize(rows_, 0);
-    const quint8 wait = maker ? 1 : 0;
+    if (state_.size() != rows_)
+        state_.resize(rows_, Ordinary);
+    if (maker) {
+        // The rows the old maker made outside the new one's rows stay as they are.
+        for (int r : madeOrder_)
+            if ((r < first || r > last) && state_[r] == MadeByMaker) {
+                state_[r] = Ordinary;
+                --nMadeByMaker_;
+            }
+        madeOrder_.clear();
+    } else {
+        std::erase_if(madeOrder_, [first, last](int r) { return r >= first && r <= last; });
+    }
+    const quint8 wait = maker ? Waiting : Ordinary;
     for (int r = first; r <= last; ++r) {
         cells_[size_t(r)].reset();
-        nWaiting_ += wait - waiting_[r];
-        waiting_[r] = wait;
+        nWaiting_ -= state_[r] == Waiting;
+        nMadeByMaker_ -= state_[r] == MadeByMaker;
+        state_[r] = wait;
+        nWaiting_ += wait == Waiting;
     }
     if (maker)
         maker_ = std::move(maker);
-    if (nWaiting_ == 0) {
-        waiting_.clear();
-        maker_ = {};
-    }
+    forgetMakerIfUnused();
+}
+
+void FlexGridModel::forgetMakerIfUnused()
+{
+    if (making_ > 0 || nWaiting_ > 0 || nMadeByMaker_ > 0 || state_.isEmpty())
+        return;
+    state_.clear();
+    madeOrder_.clear();
+    maker_ = {};
 }
 
 void FlexGridModel::makeRow(int r) const
 {
     // The row counts as made before the maker writes it, so its writes go straight in.
-    waiting_[r] = 0;
+    state_[r] = MadeByMaker;
     --nWaiting_;
-    auto* self = const_cast<FlexGridModel*>(this);
-    if (nWaiting_ > 0) {
-        maker_(*self, r);
-        return;
+    ++nMadeByMaker_;
+    ++making_;
+    maker_(*const_cast<FlexGridModel*>(this), r);
+    --making_;
+    madeOrder_.push_back(r);
+    if (making_ == 0)
+        const_cast<FlexGridModel*>(this)->dropOldestMadeRows();
+}
+
+void FlexGridModel::dropOldestMadeRows()
+{
+    // The newest entry is the row just made: it is never the one dropped.
+    while (madeOrder_.size() > size_t(keptMadeRows)) {
+        const int r = madeOrder_.front();
+        madeOrder_.pop_front();
+        if (state_[r] != MadeByMaker)
+            continue;
+        cells_[size_t(r)].reset();
+        state_[r] = Waiting;
+        --nMadeByMaker_;
+        ++nWaiting_;
     }
-    waiting_.clear();
-    const FlexRowMaker last = std::move(self->maker_);
-    self->maker_ = {};
-    last(*self, r);
 }
 
 void FlexGridModel::rekeyFonts(int rowFrom, int rowShift)
@@ -129,6 +181,7 @@ void FlexGridModel::rekeyFonts(int rowFrom, int rowShift)
 
 void FlexGridModel::setFontName(int r, int c, const QString& name)
 {
+    keep(r);
     FlexCellFont& f = fonts_[index(r, c)];
     f.name = name;
     if (f.name.isEmpty() && f.size <= 0)
@@ -137,6 +190,7 @@ void FlexGridModel::setFontName(int r, int c, const QString& name)
 
 void FlexGridModel::setFontSize(int r, int c, double points)
 {
+    keep(r);
     FlexCellFont& f = fonts_[index(r, c)];
     f.size = points > 0 ? points : 0;
     if (f.name.isEmpty() && f.size <= 0)

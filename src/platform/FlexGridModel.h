@@ -8,12 +8,17 @@
 // "the default colour" (white back / black text for data cells, BackColorFixed for fixed ones).
 //
 // Rows may also be left to a row maker: such a row's cells are made the first time any of its
-// cells is read or written (painting reads only the rows on screen), and kept from then on. A
-// made row is an ordinary row; inserting or removing rows moves the waiting rows with them.
+// cells is read or written (painting reads only the rows on screen). A made row that nobody has
+// written to since is the maker's and may be dropped again: only the keptMadeRows rows made last
+// are kept, and an older one waits for the maker again, which makes it anew when it is next read
+// (so a scroll through, or a dump of, a large grid keeps a bounded number of made rows). A write
+// to a made row (text, colour, bold or font) keeps it from then on, as an ordinary row. Inserting
+// or removing rows moves the waiting rows with them.
 #include <QHash>
 #include <QString>
 #include <QVector>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,6 +36,9 @@ using FlexRowMaker = std::function<void(FlexGridModel& model, int row)>;
 
 class FlexGridModel {
 public:
+    // How many rows made by the maker and not written since are kept at most (several screens).
+    static constexpr int keptMadeRows = 2048;
+
     int rows() const { return rows_; }
     int cols() const { return cols_; }
     // Changes the shape, keeping every cell that stays inside it.
@@ -42,7 +50,8 @@ public:
     bool contains(int r, int c) const { return r >= 0 && c >= 0 && r < rows_ && c < cols_; }
     qsizetype index(int r, int c) const { return qsizetype(r) * cols_ + c; }
 
-    const QString& text(int r, int c) const { return cell(r, c).text; }
+    // By value: reading a waiting row may drop another made row, and with it its cells.
+    QString text(int r, int c) const { return cell(r, c).text; }
     void setText(int r, int c, const QString& t) { cellToWrite(r, c).text = t; }
     int backColor(int r, int c) const { return int(cell(r, c).back); }
     void setBackColor(int r, int c, int color) { cellToWrite(r, c).back = quint32(color); }
@@ -52,10 +61,11 @@ public:
     void setBold(int r, int c, bool b) { cellToWrite(r, c).bold = b; }
 
     // Empties the cells of rows first .. last and leaves them to `maker`; an empty maker only
-    // empties them. There is one maker: a new one also makes the rows still waiting.
+    // empties them. There is one maker: a new one also makes the rows still waiting, and the
+    // rows the old one made are kept as they are.
     void setRowMaker(int first, int last, FlexRowMaker maker);
     // False while the row's cells wait for its maker.
-    bool rowIsMade(int r) const { return r < 0 || r >= waiting_.size() || !waiting_[r]; }
+    bool rowIsMade(int r) const { return r < 0 || r >= state_.size() || state_[r] != Waiting; }
 
     // Row heights as set, in twips; -1 = the default height.
     int storedRowHeight(int r) const { return rowHeight_[r]; }
@@ -78,6 +88,16 @@ private:
 
     void rekeyFonts(int rowFrom, int rowShift);
     void makeRow(int r) const;
+    void dropOldestMadeRows();
+    // A made row written by anyone but the maker is kept from then on.
+    void keep(int r)
+    {
+        if (making_ == 0 && r < state_.size() && state_[r] == MadeByMaker) {
+            state_[r] = Ordinary;
+            --nMadeByMaker_;
+        }
+    }
+    void forgetMakerIfUnused();
     // A cell of a row that has been made; an empty cell for a row never written.
     const Cell& cell(int r, int c) const
     {
@@ -90,6 +110,7 @@ private:
     {
         if (!rowIsMade(r))
             makeRow(r);
+        keep(r);
         RowCells& row = cells_[size_t(r)];
         if (!row)
             row = std::make_unique<Cell[]>(size_t(cols_));
@@ -102,9 +123,16 @@ private:
     std::vector<RowCells> cells_;   // per row; empty while the row was never written
     QVector<qint32> rowHeight_;
     QHash<qsizetype, FlexCellFont> fonts_;
-    // Per row: 1 while its cells wait for the maker (empty while no row waits).
-    mutable QVector<quint8> waiting_;
+    // Per row, while any row waits for the maker or holds what it made (else empty): whether
+    // the row waits, holds what the maker made and nobody wrote since, or is an ordinary row.
+    enum RowState : quint8 { Ordinary = 0, Waiting = 1, MadeByMaker = 2 };
+    mutable QVector<quint8> state_;
     mutable qsizetype nWaiting_ = 0;
+    mutable qsizetype nMadeByMaker_ = 0;
+    // The rows the maker made, oldest first (an entry whose row was written, removed or emptied
+    // since is passed over); at most keptMadeRows entries.
+    mutable std::deque<int> madeOrder_;
+    mutable int making_ = 0;        // depth of maker calls under way
     FlexRowMaker maker_;
 };
 

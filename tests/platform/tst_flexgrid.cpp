@@ -110,6 +110,8 @@ private slots:
     void columnBorderDrag();
     void rowMakerMakesRowsWhenTouched();
     void rowMakerRowsFollowInsertAndRemove();
+    void rowMakerDropsRowsLeftBehind_data();
+    void rowMakerDropsRowsLeftBehind();
 };
 
 // ------------------------------------------------------------ event order
@@ -738,6 +740,91 @@ void TestFlexGrid::rowMakerRowsFollowInsertAndRemove()
         g->textMatrix(r, 0);
     QCOMPARE(made->count(), 6);
     QVERIFY(!made->contains(8));
+}
+
+namespace {
+// Every data row's texts, colours and bold, one line a row, as a dump of the grid reads them.
+QStringList cellsOf(const FlexGrid& g)
+{
+    QStringList rows;
+    for (int r = 1; r < g.rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < g.cols(); ++c)
+            cells << QStringLiteral("%1/%2/%3/%4")
+                         .arg(g.textMatrix(r, c))
+                         .arg(g.cellBackColor(r, c))
+                         .arg(g.cellForeColor(r, c))
+                         .arg(int(g.cellFontBold(r, c)));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+int madeRows(const FlexGrid& g)
+{
+    int n = 0;
+    for (int r = 1; r < g.rows(); ++r)
+        n += g.rowIsMade(r) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+void TestFlexGrid::rowMakerDropsRowsLeftBehind_data()
+{
+    QTest::addColumn<bool>("byScrolling");
+    QTest::newRow("dumped") << false;
+    QTest::newRow("scrolled through") << true;
+}
+
+// A grid of three times as many rows as it keeps made: going through all of them keeps only the
+// rows made last, and a row made again shows what it showed the first time. A row written to
+// keeps what was written, and rows inserted and removed afterwards keep their places.
+void TestFlexGrid::rowMakerDropsRowsLeftBehind()
+{
+    QFETCH(bool, byScrolling);
+    constexpr int kept = platform::FlexGridModel::keptMadeRows;
+    const int nRows = 3 * kept + 1;
+    auto g = makeGrid(2, 4);
+    g->setRows(nRows);
+    g->resize(640, 2000);          // more than a hundred rows a page
+    const auto made = leaveRowsToMaker(*g);
+    g->setTextMatrix(5, 2, QStringLiteral("typed"));
+    g->setCellForeColor(6, 3, rgb(4, 5, 6));
+
+    if (byScrolling) {
+        for (int top = 1; top < nRows; top += 100) {
+            g->setTopRow(top);
+            g->grab();
+        }
+        QVERIFY(g->rowIsMade(nRows - 1));
+    }
+    const QStringList first = cellsOf(*g);
+    QVERIFY(madeRows(*g) <= kept + 2);
+    QVERIFY(!g->rowIsMade(1));
+    QVERIFY(g->rowIsMade(5));
+    QVERIFY(g->rowIsMade(6));
+    QCOMPARE(first.at(0), QStringLiteral("m1.0/0/0/0|m1.1/%1/0/1|m1.2/0/0/0|m1.3/0/0/0").arg(rgb(9, 8, 7)));
+    QCOMPARE(first.at(4), QStringLiteral("m5.0/0/0/0|m5.1/%1/0/1|typed/0/0/0|m5.3/0/0/0").arg(rgb(9, 8, 7)));
+    QCOMPARE(first.at(5), QStringLiteral("m6.0/0/0/0|m6.1/%1/0/1|m6.2/0/0/0|m6.3/0/%2/0").arg(rgb(9, 8, 7)).arg(rgb(4, 5, 6)));
+
+    // Read again, every row shows the same: the dropped rows made anew, the written ones kept.
+    QCOMPARE(cellsOf(*g), first);
+    QCOMPARE(made->count(1), byScrolling ? 3 : 2);
+    QCOMPARE(made->count(5), 1);
+    QVERIFY(madeRows(*g) <= kept + 2);
+
+    // A row removed and one inserted: the written rows move with their cells, the dropped rows
+    // still wait and are made for their present places.
+    g->removeItem(2);
+    g->addItem(QStringLiteral("a\tb"), 10);
+    QCOMPARE(g->textMatrix(4, 2), QStringLiteral("typed"));
+    QCOMPARE(g->cellForeColor(5, 3), rgb(4, 5, 6));
+    QCOMPARE(g->textMatrix(10, 1), QStringLiteral("b"));
+    QCOMPARE(g->textMatrix(nRows - 1, 3), QStringLiteral("m%1.3").arg(nRows - 1));
+    const QStringList after = cellsOf(*g);
+    QCOMPARE(after.size(), nRows - 1);
+    QCOMPARE(after.at(2), QString(first.at(3)).replace(QStringLiteral("m4."), QStringLiteral("m3.")));
+    QVERIFY(madeRows(*g) <= kept + 3);
 }
 
 QTEST_MAIN(TestFlexGrid)
