@@ -1,9 +1,9 @@
 #pragma once
 // What the load and edit benchmarks share. The cash-flow file: a settings record, six kinds, two types
 // and the given number of lines, twenty a day from 2000 on, the kinds in turn (income kinds with
-// an income, expense kinds with an expense), three colours, and the reset marker on the middle
-// line. Built once per size in a temporary folder that lasts the run. And the bare read they
-// are measured against.
+// an income, expense kinds with an expense), three colours, and the reset marker on the last
+// line of the middle day. Built once per size in a temporary folder that lasts the run. And the
+// bare read they are measured against.
 #include "model/LineOrder.h"
 #include "support/Fixtures.h"
 
@@ -41,8 +41,15 @@ inline QString largeFileSql(int lines)
                "CASE WHEN i % 4 < 2 THEN 0 ELSE 95.5 END, "
                "CASE WHEN i % 4 < 2 THEN 1 ELSE 2 END, "
                "CASE WHEN i = %1 / 2 THEN 'ZZZZZZZZZZ' ELSE ' ' END, "
-               "CASE i % 4 WHEN 1 THEN 'ירוק' WHEN 2 THEN 'אדום' ELSE 'ללא צבע' END, 0, 0 FROM n;\n")
-        .arg(lines);
+               "CASE i % 4 WHEN 1 THEN 'ירוק' WHEN 2 THEN 'אדום' ELSE 'ללא צבע' END, 0, 0 FROM n;\n"
+               // The marker goes to the last line of its day in line order, where the load keeps
+               // it: loading the file does not repair it (a copy of the file and a write).
+               "UPDATE dunmar SET zee = 'moving' WHERE id = (SELECT id FROM dunmar WHERE date = "
+               "(SELECT date FROM dunmar WHERE zee = 'ZZZZZZZZZZ') ORDER BY %2 LIMIT 1);\n"
+               "UPDATE dunmar SET zee = ' ' WHERE zee = 'ZZZZZZZZZZ';\n"
+               "UPDATE dunmar SET zee = 'ZZZZZZZZZZ' WHERE zee = 'moving';\n")
+        .arg(lines)
+        .arg(maingrid::lineOrderReversed());
 }
 
 // The path of a built file of that many lines.

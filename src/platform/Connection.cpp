@@ -713,6 +713,17 @@ qint64 StatementRow::integer(int i) const
     return sqlite3_column_int64(m_st, i);
 }
 
+double StatementRow::real(int i) const
+{
+    return sqlite3_column_double(m_st, i);
+}
+
+QByteArrayView StatementRow::blob(int i) const
+{
+    const auto* b = static_cast<const char*>(sqlite3_column_blob(m_st, i));
+    return b ? QByteArrayView(b, sqlite3_column_bytes(m_st, i)) : QByteArrayView();
+}
+
 QByteArrayView StatementRow::utf8(int i) const
 {
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
@@ -849,6 +860,18 @@ bool Connection::isRowNumber(const QString& table, const QString& column)
            && !scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pragma_index_list(?) WHERE origin = 'pk')"),
                       {table})
                    .toBool();
+}
+
+QString Connection::columnCollation(const QString& table, const QString& column)
+{
+    const char* collation = nullptr;
+    if (sqlite3_table_column_metadata(m_db, "main", table.toUtf8().constData(), column.toUtf8().constData(),
+                                      nullptr, &collation, nullptr, nullptr, nullptr)
+            != SQLITE_OK
+        || !collation)
+        throw DbError(QStringLiteral("No column %1 in %2: %3")
+                          .arg(column, table, QString::fromUtf8(sqlite3_errmsg(m_db))));
+    return QString::fromUtf8(collation);
 }
 
 namespace {

@@ -90,6 +90,9 @@ public:
     Type type(int index) const;
     bool isNull(int index) const { return type(index) == Type::Null; }
     qint64 integer(int index) const;   // an integer field as it is stored
+    double real(int index) const;      // a floating-point field as it is stored
+    // The bytes of a blob field, valid until the next row.
+    QByteArrayView blob(int index) const;
     // The bytes of a text field (UTF-8), valid until the next row; empty for a Null field.
     QByteArrayView utf8(int index) const;
     // The field as Row::at gives it.
@@ -149,6 +152,8 @@ public:
     // declared INTEGER PRIMARY KEY, in a table with row numbers): every value of it is then a
     // whole number, without reading the table.
     bool isRowNumber(const QString& table, const QString& column);
+    // The name of the collation that orders the texts of the column ("BINARY" by default).
+    QString columnCollation(const QString& table, const QString& column);
     QStringList columns(const QString& table);
 
     // A working copy that keeps the source's schema (id stays an auto-number):

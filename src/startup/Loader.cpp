@@ -35,6 +35,9 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <numeric>
+#include <vector>
+
 using namespace maingrid;
 using globals::TracedProc;
 using platform::MsgButtons;
@@ -94,6 +97,34 @@ const QByteArray kZeeUtf8 = ZEE_STRING.toUtf8();
 // While the lines of a large file are read, the status text tells the share read, at most every
 // kProgressLines lines.
 constexpr int kProgressLines = 50000;
+
+// With a file's usual page cache SQLite's sort writes its runs to temporary files once they pass
+// a few megabytes and merges them back; while the lines query sorts, the cache allows
+// kLoadCacheKiB, so the sort of a large file stays in memory. The limit
+// is only a bound: memory is taken as the sort needs it and given back when the query ends.
+constexpr int kLoadCacheKiB = 128 * 1024;
+class LoadCache {
+public:
+    explicit LoadCache(platform::Connection& cn) : m_cn(cn)
+    {
+        m_before = cn.scalar(QStringLiteral("PRAGMA cache_size")).toInt();
+        cn.scalar(QStringLiteral("PRAGMA cache_size=-%1").arg(kLoadCacheKiB));
+    }
+    ~LoadCache()
+    {
+        try {
+            m_cn.scalar(QStringLiteral("PRAGMA cache_size=%1").arg(m_before));
+        } catch (const platform::DbError&) {
+            // the connection keeps the larger bound
+        }
+    }
+    LoadCache(const LoadCache&) = delete;
+    LoadCache& operator=(const LoadCache&) = delete;
+
+private:
+    platform::Connection& m_cn;
+    int m_before = 0;
+};
 
 void dbMsg(const QString& proc, const QString& message)
 {
@@ -299,7 +330,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim alternatingIndexes OK"));
     prepareGrid(count + 1);
 
-    // ---- one pass over the records, each read straight from the statement
+    // ---- the records, each read straight from the statement, then taken in line order
     struct Deletion {
         QVariant id;
         QVariant kind;
@@ -318,43 +349,51 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     RowTextCache cache(model);
     const QString noColour = model.colorNames.isEmpty() ? QString() : model.colorNames.last();
     SharedTexts shared;
-    int i = 0;
+
+    // What the pass in line order needs of each record read.
+    struct ReadRecord {
+        qint64 id = 0;
+        QDate date;
+        int line = -1;      // its line in g.lines, in reading order; -1 for an unknown kind
+        int unknown = -1;   // its entry in unknownKinds
+        bool zee = false;
+        bool coord0 = false;
+        bool unsaved = false;
+        bool blankReference = false;
+    };
+    std::vector<ReadRecord> records;
+    records.reserve(size_t(count));
+    QVector<Deletion> unknownKinds;
+    maingrid::LineOrderKeys orderKeys;
+    // SQLite's sort is most of an ordered read: where the order can be told in memory the
+    // records are read as they are stored and put in order here, else the query sorts them.
+    bool inMemoryOrder = canOrderLinesInMemory();
+    int kept = 0;   // the lines read so far (records of a known kind)
     // A long read lets the window repaint and shows how far it has come; meanwhile the lines read
     // so far are the loaded ones.
-    globals::Progress progress;
-    if (count >= kProgressLines)
-        progress = globals::Progress(count, [this, &g, &i](int percent) {
-            g.nLines = i;
+    auto readProgress = [&] {
+        if (count < kProgressLines)
+            return globals::Progress();
+        return globals::Progress(count, [this, &g, &kept](int percent) {
+            g.nLines = kept;
             setStatus(status::readingLinesDone(percent));
         }, kProgressLines);
+    };
+    globals::Progress progress = readProgress();
     QDate lastDate = emptyDate;
     QByteArray lastDateText;   // the stored text of lastDate; lines come by date
-
-    // The line to return to and the marked lines, by the ids their texts name.
-    qint64 theId = lineRecord::idNamed(g.theID);
-    QSet<qint64> markedBefore;
-    if (g.copyOfPaintedIDs)
-        for (const QString& marked : std::as_const(*g.copyOfPaintedIDs))
-            markedBefore.insert(lineRecord::idNamed(marked));
-
-    s.cn->forEachRow(query, {}, [&](const platform::StatementRow& r) {
+    const auto readRecord = [&](const platform::StatementRow& r) {
         using Type = platform::StatementRow::Type;
-        const qint64 id = r.integer(0);   // every id is a whole number (checkLineIds)
-        if (g.copyOfPaintedIDs && markedBefore.contains(id)) {
-            g.theID = QString::number(id);
-            theId = id;
-            g.theOffset = 0;
-            g.copyOfPaintedIDs.reset();
+        if (inMemoryOrder && !orderKeys.add(r, 0, 1, 2, 4, 5, 6)) {
+            inMemoryOrder = false;
+            return false;
         }
-        if (id == theId)
-            m_theRow = i + 1;
+        ReadRecord rec;
+        const qint64 id = r.integer(0);   // every id is a whole number (checkLineIds)
+        rec.id = id;
         const bool memoIsNull = r.isNull(9);
         QString memo = memoIsNull ? QString() : shared.of(r, 9);
-        const bool unsaved = !memoIsNull && hasUnsavedPrefix(memo);
-        if (unsaved) {
-            m_theRow = i + 1;
-            unsavedMemos << r.value(0);
-        }
+        rec.unsaved = !memoIsNull && hasUnsavedPrefix(memo);
         if (r.type(2) != Type::Text) {
             lastDate = emptyDate;
             lastDateText.clear();
@@ -366,42 +405,31 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
                 lastDateText = QByteArray("");
         }
         const QDate date = lastDate;
-        if (s.progMode == 4 && w.newLineDialogType == 2)
-            s.targetDate = date;
+        rec.date = date;
         const bool zeeText = r.type(8) == Type::Text;
-        const bool isZee = zeeText && r.utf8(8) == QByteArrayView(kZeeUtf8);
-        if (!mainView() && zeeText && r.utf8(8) == QByteArrayView("coord0"))
-            g.balancingLineID = qint32(r.value(0).toLongLong());
-        if (mainView()) {
-            if (placement.onRecord(date, isZee, isZee ? QString::number(id) : QString(), i)) {
-                platform::msgBox(QStringLiteral("more than one line with zee in database"),
-                                 MsgButtons::OK, MsgIcon::None, QStringLiteral("דונמר"), false, &w);
-                dbMsg(QStringLiteral("openDB"), QStringLiteral("more than one line with zee in database"));
-            }
-            if (isZee && s.progMode == 6)
-                g.iBankRowAboveRed =
-                    int((i > 0 ? g.lines[0].Date : date).daysTo(placement.ipusDate())) + 1;
-        }
+        rec.zee = zeeText && r.utf8(8) == QByteArrayView(kZeeUtf8);
+        rec.coord0 = zeeText && r.utf8(8) == QByteArrayView("coord0");
 
         const QString kind = r.isNull(1) ? QString() : shared.of(r, 1);
         if (r.isNull(1) || !cache.isCategory(kind)) {
-            globals::writeLog(QStringLiteral("openDB"), QStringLiteral("invalid or no kind in database"));
-            if (!new3Copy)
-                deletions.push_back({r.value(0), r.value(1)});
+            rec.unknown = int(unknownKinds.size());
+            unknownKinds.push_back({r.value(0), r.value(1)});
+            records.push_back(rec);
             return true;
         }
 
-        if (i >= g.lines.size())
+        if (kept >= g.lines.size())
             g.lines.emplace_back();
         // Every field is written: the record of an earlier load is overwritten in place.
-        lineRecord& L = g.lines[i];
+        lineRecord& L = g.lines[kept];
+        rec.line = kept;
         L.isPainted = false;
         L.id = id;
         L.kind = kind;
         L.Date = date;
         L.confirm = r.text(3);
         if (L.confirm.isEmpty()) {
-            blankReferences << r.value(0);
+            rec.blankReference = true;
             L.confirm = QStringLiteral(" ");
         }
         L.detail = r.text(4);
@@ -422,15 +450,111 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         }
         L.Type = r.isNull(7) ? QString() : cache.typeName(r.toInt(7));
         L.balance = 0;
-        L.Memo = memoIsNull ? noColour : unsaved ? shared.of(stripUnsavedPrefix(memo)) : memo;
+        L.Memo = memoIsNull ? noColour : rec.unsaved ? shared.of(stripUnsavedPrefix(memo)) : memo;
         L.isTzefi = r.type(11) == Type::Integer ? r.integer(11) != 0
                                                 : !r.isNull(11) && r.value(11).toLongLong() != 0;
         L.relate = qint16(r.toInt(10));
-        ++i;
-        progress.step(i);
+        records.push_back(rec);
+        ++kept;
+        progress.step(qint64(records.size()));
         return true;
-    });
+    };
+    if (inMemoryOrder) {
+        orderKeys.reserve(count);
+        s.cn->forEachRow(linesQuery(nullptr, false), {}, readRecord);
+    }
+    if (!inMemoryOrder) {
+        // The query sorts the lines (also when a record's place could not be told in memory:
+        // they are read again, in order).
+        records.clear();
+        unknownKinds.clear();
+        m_storedAmountTexts.clear();
+        kept = 0;
+        progress = readProgress();
+        LoadCache loadCache(*s.cn);
+        s.cn->forEachRow(query, {}, readRecord);
+    }
     progress.finish();
+    std::vector<int> order;
+    if (inMemoryOrder) {
+        order = orderKeys.order();
+        orderKeys.clear();
+    } else {
+        order.resize(records.size());
+        std::iota(order.begin(), order.end(), 0);
+    }
+
+    // The line to return to and the marked lines, by the ids their texts name.
+    qint64 theId = lineRecord::idNamed(g.theID);
+    QSet<qint64> markedBefore;
+    if (g.copyOfPaintedIDs)
+        for (const QString& marked : std::as_const(*g.copyOfPaintedIDs))
+            markedBefore.insert(lineRecord::idNamed(marked));
+
+    // ---- the records in line order
+    std::vector<int> lineRead;   // for each line in line order, its line in reading order
+    lineRead.reserve(size_t(kept));
+    QDate firstDate;             // of the first line
+    int i = 0;
+    for (const int k : order) {
+        const ReadRecord& rec = records[size_t(k)];
+        if (g.copyOfPaintedIDs && markedBefore.contains(rec.id)) {
+            g.theID = QString::number(rec.id);
+            theId = rec.id;
+            g.theOffset = 0;
+            g.copyOfPaintedIDs.reset();
+        }
+        if (rec.id == theId)
+            m_theRow = i + 1;
+        if (rec.unsaved) {
+            m_theRow = i + 1;
+            unsavedMemos << QVariant(qlonglong(rec.id));
+        }
+        if (s.progMode == 4 && w.newLineDialogType == 2)
+            s.targetDate = rec.date;
+        if (!mainView() && rec.coord0)
+            g.balancingLineID = qint32(rec.id);
+        if (mainView()) {
+            if (placement.onRecord(rec.date, rec.zee, rec.zee ? QString::number(rec.id) : QString(), i)) {
+                platform::msgBox(QStringLiteral("more than one line with zee in database"),
+                                 MsgButtons::OK, MsgIcon::None, QStringLiteral("דונמר"), false, &w);
+                dbMsg(QStringLiteral("openDB"), QStringLiteral("more than one line with zee in database"));
+            }
+            if (rec.zee && s.progMode == 6)
+                g.iBankRowAboveRed = int((i > 0 ? firstDate : rec.date).daysTo(placement.ipusDate())) + 1;
+        }
+        if (rec.line < 0) {
+            globals::writeLog(QStringLiteral("openDB"), QStringLiteral("invalid or no kind in database"));
+            if (!new3Copy)
+                deletions.push_back(unknownKinds[rec.unknown]);
+            continue;
+        }
+        if (rec.blankReference)
+            blankReferences << QVariant(qlonglong(rec.id));
+        if (i == 0)
+            firstDate = rec.date;
+        lineRead.push_back(rec.line);
+        ++i;
+    }
+    records = {};
+    // The lines are moved to their places in line order, one cycle of the permutation at a time.
+    std::vector<bool> placed(lineRead.size());
+    for (size_t start = 0; start < lineRead.size(); ++start) {
+        if (placed[start] || lineRead[start] == int(start))
+            continue;
+        lineRecord held = std::move(g.lines[qsizetype(start)]);
+        size_t to = start;
+        for (;;) {
+            placed[to] = true;
+            const size_t from = size_t(lineRead[to]);
+            if (from == start) {
+                g.lines[qsizetype(to)] = std::move(held);
+                break;
+            }
+            g.lines[qsizetype(to)] = std::move(g.lines[qsizetype(from)]);
+            to = from;
+        }
+    }
     g.nLines = i;
     for (int j = i; j < previousLines; ++j)
         g.lines[j] = lineRecord();
@@ -655,7 +779,22 @@ void Loader::readIpusLineByQuery()
     s.ipusDate = lineDateFromField(rows.first().value(1));
 }
 
-QString Loader::linesQuery(QString* countQuery) const
+bool Loader::canOrderLinesInMemory() const
+{
+    // The whole table, each line once, by a row number, its texts in UTF-8 compared byte by
+    // byte: the order worked out in memory is the query's, ties included.
+    auto& cn = *w.state.cn;
+    const QString T = table();
+    if (w.state.progMode == 4 || !cn.isRowNumber(T, QStringLiteral("id"))
+        || cn.scalar(QStringLiteral("PRAGMA encoding")).toString() != QLatin1String("UTF-8"))
+        return false;
+    for (const char* column : {"date", "detail", "in", "out"})
+        if (cn.columnCollation(T, QLatin1String(column)).compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+QString Loader::linesQuery(QString* countQuery, bool ordered) const
 {
     const QString T = table();
     QString filter;
@@ -667,8 +806,8 @@ QString Loader::linesQuery(QString* countQuery) const
     }
     if (countQuery)
         *countQuery = QStringLiteral("SELECT count(*) FROM ") + T + filter;
-    return QStringLiteral("SELECT ") + T + kLineFields + T + filter + QStringLiteral(" ORDER BY ")
-           + lineOrder(T);
+    const QString lines = QStringLiteral("SELECT ") + T + kLineFields + T + filter;
+    return ordered ? lines + QStringLiteral(" ORDER BY ") + lineOrder(T) : lines;
 }
 
 Loader::Step Loader::checkNoIpus()

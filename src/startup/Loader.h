@@ -87,7 +87,10 @@ private:
     void readClassification();
     void readDefaults();
     void readIpusLineByQuery();
-    QString linesQuery(QString* countQuery) const;
+    // The lines query; unordered, the records come as they are stored.
+    QString linesQuery(QString* countQuery, bool ordered = true) const;
+    // Whether the lines read unordered can be put in the query's order in memory.
+    bool canOrderLinesInMemory() const;
     Step checkNoIpus();
     bool markChosenLine(const QVariant& id);
     Step checkLinesWithoutDateOrAmount();
