@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include "GuiBenchmarkMain.h"
 
@@ -214,7 +217,15 @@ void BM_DailyReport_Shown(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         w.r->cmdShow_Click();
-        if (!ready.wait(600000)) {
+        // The pages are ready when their scripts have sized them: a script run after those.
+        bool sized = false;
+        if (ready.wait(600000)) {
+            w.r->findChild<QWebEngineView*>(QStringLiteral("wbReport1"))
+                ->page()
+                ->runJavaScript(QStringLiteral("0"), [&sized](const QVariant&) { sized = true; });
+            sized = QTest::qWaitFor([&sized] { return sized; }, 600000);
+        }
+        if (!sized) {
             state.SkipWithError("the pages were not shown");
             return;
         }
