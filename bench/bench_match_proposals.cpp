@@ -2,11 +2,28 @@
 // years (goal: under 0.1 s), and side by side in the same run the row-by-row scan and the fast
 // matcher on a tenth of the data (1,000 bank rows, 10,000 lines), with their ratio; and at the
 // goal's size, with several seeds, the check that the matcher proposes what the scan does.
+// And the search as the user waits for it on a loaded window of the goal's size: from the
+// command "מצא התאמות" to the proposals shown (the page loaded and hooked to the program), beside
+// the computation on the same rows and an empty match page shown, in the same run (goal: the wait
+// at most 3 times the computation plus the empty page).
+#include "coordination/Coordination.h"
+#include "coordination/MatchPage.h"
 #include "coordination/MatchProposals.h"
 #include "coordination/MatchScan.h"
+#include "coordination/MatchSearch.h"
+#include "coordination/frmMatches.h"
+#include "platform/FlexGrid.h"
+#include "shell/frmMain.h"
+#include "support/LoadedWindow.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFrame>
 #include <QRandomGenerator>
+#include <QTest>
+
+#include "GuiBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,10 +151,154 @@ void BM_MatchProposals_SameAsScan(benchmark::State& state)
     }
 }
 
+// 100,000 lines from 2024-04-01 over three years (after basic.sql's reset line), references of
+// six digits (one in ten blank) and amounts of a few hundred values, as busyAccount's.
+const char* kBusyLinesSql = R"sql(
+INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi)
+    WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)
+    SELECT CASE WHEN i % 3 = 0 THEN '+1' ELSE '-1' END,
+           date('2024-04-01', '+' || (i * 1095 / 100000) || ' days'),
+           CASE WHEN i % 10 = 7 THEN ' ' ELSE CAST(100000 + (i * 7919) % 899999 AS TEXT) END,
+           'שורה ' || i,
+           CASE WHEN i % 3 = 0 THEN (1 + (i * 37) % 399) * 25 ELSE 0 END,
+           CASE WHEN i % 3 = 0 THEN 0 ELSE (1 + (i * 37) % 399) * 25 END,
+           1, ' ', 'ללא צבע', 0, 0
+    FROM n;
+)sql";
+
+// The coordination screen of a loaded window: the 100,000 lines below the red line, and 10,000
+// bank rows made from them as busyAccount makes its bank rows.
+struct BusyWindow {
+    std::unique_ptr<testsupport::LoadedWindow> lw;
+    coordination::MatchSearch* search = nullptr;
+    int lines = 0;
+};
+
+BusyWindow& busyWindow()
+{
+    static BusyWindow b = [] {
+        BusyWindow b;
+        testsupport::LoadedWindow::Setup setup;
+        setup.endProcess = [](int) {};
+        b.lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"), setup,
+                                                      QString::fromUtf8(kBusyLinesSql));
+        frmMain* w = b.lw->window();
+        w->show();
+        QRandomGenerator rnd(1);
+        QVector<BankRow> bank;
+        const auto& lines = w->grid.lines;
+        QVector<int> open;
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].Date >= QDate(2024, 4, 1))
+                open << i;
+        b.lines = int(open.size());
+        const int nBank = 10000;
+        for (int j = 0; j < nBank && !open.isEmpty(); ++j) {
+            const auto& line = lines[open[int(qint64(j) * open.size() / nBank)]];
+            BankRow r;
+            r.accountNum = QStringLiteral("12-345");
+            r.description = QStringLiteral("העברה");
+            r.date = line.Date.addDays(rnd.bounded(0, 4));
+            r.confirm = line.confirm.trimmed();
+            r.in = line.In;
+            r.out = line.out;
+            const int kind = int(rnd.bounded(10));
+            if (kind == 0)
+                r.confirm.clear();
+            else if (!r.confirm.isEmpty())
+                r.confirm = QStringLiteral("00") + r.confirm.right(4);
+            if (kind == 1)
+                (r.in != 0 ? r.in : r.out) += 1;
+            if (kind == 2)
+                r.confirm = QString::number(rnd.bounded(1000, 9999));
+            bank << r;
+        }
+        auto* coord = Coordination::of(*w);
+        // The bank rows before the lines' first day stand above the bank's red line.
+        coord->fillBankGrid(bank);
+        w->grid.iBankRowAboveRed = 0;
+        w->state.progMode = 0;   // the coordination screen
+        w->state.targetDate = QDate(2027, 12, 31);
+        w->matchPageFilePath = b.lw->env().temp(QStringLiteral("matchPage.htm"));
+        b.search = MatchSearch::of(*w);
+        return b;
+    }();
+    return b;
+}
+
+// The time from the call to a window's page shown: loaded and hooked (its buttons enabled).
+bool waitShown(frmMatches* window)
+{
+    return window && QTest::qWaitFor([window] { return window->Frame1->isEnabled(); }, 600000);
+}
+
+void BM_MatchProposals_Wait(benchmark::State& state)
+{
+    BusyWindow& b = busyWindow();
+    frmMain* w = b.lw->window();
+    if (!b.search) {
+        state.SkipWithError("no match search on the window");
+        return;
+    }
+    const MatchSettings settings{w->state.nDigitsForConfirmComparison, w->state.maxDayDiffForMatch};
+    const QString emptyPage = b.lw->env().temp(QStringLiteral("emptyMatchPage.htm"));
+    double waitMs = 0, computationMs = 0, emptyMs = 0;
+    qint64 found = 0;
+    for (auto _ : state) {
+        // The computation on what the grids show.
+        const MatchSnapshot s = b.search->snapshot();
+        QElapsedTimer t;
+        t.start();
+        const QVector<MatchProposal> p = proposeMatches(s, settings);
+        computationMs += double(t.nsecsElapsed()) / 1e6;
+        benchmark::DoNotOptimize(p.data());
+
+        // An empty match page in a new matches window, shown.
+        {
+            MatchPageContent c;
+            QFile f(emptyPage);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return state.SkipWithError("cannot write the empty page");
+            f.write(matchPageHtml(c).toUtf8());
+            f.close();
+            frmMatches window;
+            t.restart();
+            const MatchBrowserSize size = matchBrowserSize({}, 0);
+            window.showPage(emptyPage, size.width, size.height);
+            window.show();
+            if (!waitShown(&window))
+                return state.SkipWithError("the empty page was not shown");
+            emptyMs += double(t.nsecsElapsed()) / 1e6;
+        }
+
+        // The command, as the menu item gives it, to the proposals shown in a new matches window.
+        delete b.search->matchesWindow();
+        t.restart();
+        b.search->mnuFindMatches_Click();
+        if (!waitShown(b.search->matchesWindow()))
+            return state.SkipWithError("the proposals were not shown");
+        waitMs += double(t.nsecsElapsed()) / 1e6;
+        found = b.search->proposals().size();
+        b.search->cmdCancel_Click();
+        if (found < 1000)
+            return state.SkipWithError("the search found too few proposals");
+    }
+    const double n = double(state.iterations());
+    const double floor = (computationMs + emptyMs) / n;
+    state.counters["lines"] = b.lines;
+    state.counters["proposals"] = double(found);
+    state.counters["wait_ms"] = waitMs / n;
+    state.counters["computation_ms"] = computationMs / n;
+    state.counters["empty_page_ms"] = emptyMs / n;
+    state.counters["floor_ms"] = floor;
+    state.counters["ratio"] = floor > 0 ? waitMs / n / floor : 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_MatchProposals_Busy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchProposals_ScanVersusFast_Tenth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchProposals_Wait)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The check at the goal's size scans for minutes a seed: a quick run (DUNMAR_BENCH_QUICK=1)
 // checks one seed, a full run three.
@@ -149,8 +310,5 @@ int main(int argc, char** argv)
                      ->Arg(1);
     if (qEnvironmentVariableIntValue("DUNMAR_BENCH_QUICK") == 0)
         same->Arg(7)->Arg(1234);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

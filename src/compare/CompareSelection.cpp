@@ -209,6 +209,7 @@ QString cellUpdatesScript(const QVector<CellUpdate>& updates)
                "for(var i=0;i<t.length;i++)for(var j=0;j<u.length;j++){"
                "if(u[j][0]!==i%%1||u[j][1]>=t[i].rows.length)continue;"
                "var c=t[i].rows[u[j][1]].cells[0];c.innerText=u[j][2];if(u[j][3])c.className=u[j][3];}"
+               "if(typeof columnsFitted!=='undefined')columnsFitted=0;"
                "return true;})(%2)")
         .arg(kSlots + 2)
         .arg(QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)));

@@ -3,6 +3,9 @@
 #include "model/DisplayConstants.h"
 #include "platform/FlexGrid.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 
 namespace coordination {
@@ -12,6 +15,7 @@ namespace {
 constexpr int kPlaceTwips = 630;
 constexpr int kDecisionTwips = 1725;
 constexpr int kMaxVisibleProposals = 9;
+constexpr int kProposalsAtLoad = 100;
 
 QString px(int twips)
 {
@@ -35,7 +39,71 @@ QString cell(const QString& cls, const QString& text, const QString& extraStyle 
 // id and the proposal's number.
 const char kScript[] = R"JS(
 var acceptColor = '%1', rejectColor = '%2';
-function el(id, i) { return document.querySelectorAll('[id="' + id + '"]')[i - 1]; }
+function el(id, i) { makeRows(i); return document.querySelectorAll('[id="' + id + '"]')[i - 1]; }
+// The proposals after the first ones come as data (imagesUrl, lineCellCount, restFrom, rest, set
+// at the end of the page): their rows are made, in order, when the user scrolls near them or a
+// script needs them. Until then the page keeps their room, so that the scroll bar is true.
+var restMade = 0, proposalHeight = 45;
+function attr(name, value) { return ' ' + name + '="' + value + '"'; }
+function cellHtml(cls, text, style) {
+  return '<td' + attr('class', cls) + (style ? attr('style', style) : '') + '>' + text + '&nbsp;</td>';
+}
+function rowOpen(id, color, cls, style) {
+  return '<tr' + attr('id', id) + attr('bgclr', color) + attr('class', cls) + attr('style', style) + '>';
+}
+// The rows of proposal i as the program writes the first ones.
+function rowsHtml(i, p) {
+  var color = p[0], carried = p[1], cells = p[2];
+  var hidden = carried && !showAllRows() ? ' display: none;' : '';
+  var img = function(id, file, handler, visible) {
+    return '<img' + attr('id', id) + attr('src', imagesUrl + file) + attr('onclick', handler + '(' + i + ')')
+           + (visible ? '' : attr('style', 'display: none')) + '>';
+  };
+  var h = rowOpen('trDunmar', color, 'dunmarMaybeTR', 'height: 17px; background-color: ' + color + ';' + hidden)
+          + cellHtml('tdDunmar', 'דונמר', 'border-right: 1px solid black');
+  for (var c = 0; c < lineCellCount; c++) h += cellHtml('tdDunmar', cells[c]);
+  h += '<td' + attr('class', 'tdDunmar') + attr('rowspan', 2) + attr('style', 'border-bottom: 1px solid black')
+       + '><div' + attr('id', 'divImgs') + '>'
+       + img('imgAccept', 'accept.bmp', 'acceptClicked', !carried)
+       + img('imgAcceptPressed', 'acceptPressed.bmp', 'acceptPressedClicked', carried)
+       + img('imgReject', 'reject.bmp', 'rejectClicked', true)
+       + img('imgRejectPressed', 'rejectPressed.bmp', 'rejectPressedClicked', false) + '</div></td></tr>\n';
+  h += rowOpen('trBank', color, 'bankMaybeTR', 'background-color: ' + color + ';' + hidden)
+       + cellHtml('tdBank', 'בנק', 'border-right: 1px solid black');
+  for (c = lineCellCount; c < cells.length; c++) h += cellHtml('tdBank', cells[c]);
+  return h + '</tr>\n<tr' + attr('id', 'trSpace') + attr('style', 'height: 11px') + '><td></td></tr>\n';
+}
+function keepRoom() {
+  var t = document.getElementById('tblProposals');
+  document.getElementById('divRest').style.height =
+    (t.offsetTop + t.offsetHeight + (rest.length - restMade) * proposalHeight) + 'px';
+}
+// Makes the rows of every proposal up to upTo (1-based).
+function makeRows(upTo) {
+  if (typeof rest === 'undefined') return;
+  var h = '';
+  while (restMade < rest.length && restFrom + restMade <= upTo) {
+    h += rowsHtml(restFrom + restMade, rest[restMade]);
+    restMade++;
+  }
+  if (!h) return;
+  var t = document.getElementById('tblProposals');
+  t.tBodies[t.tBodies.length - 1].insertAdjacentHTML('beforeend', h);
+  keepRoom();
+}
+function makeRowsInView() {
+  var t = document.getElementById('tblProposals');
+  var missing = window.scrollY + window.innerHeight - (t.offsetTop + t.offsetHeight);
+  if (missing > -10 * proposalHeight)
+    makeRows(restFrom + restMade + Math.ceil(missing / proposalHeight) + 20);
+}
+function startRest() {
+  if (rest.length === 0) return;
+  var t = document.getElementById('tblProposals');
+  if (restFrom > 1) proposalHeight = (t.offsetHeight - t.rows[0].offsetHeight) / (restFrom - 1);
+  keepRoom();
+  window.addEventListener('scroll', makeRowsInView);
+}
 function showAllRows() { return document.getElementById('chkShowAllRows').checked; }
 function shrinkRow(rw) {
   var steps = [[0, '13px'], [50, '9px'], [100, '7px'], [150, '3px'], [200, '2px']];
@@ -115,7 +183,7 @@ QString matchPageHtml(const MatchPageContent& c)
         ".tdBank { border-bottom: 1px solid black; border-top: 1px solid black; "
         "border-left: 1px solid black; }\n"
         "</style>\n<script>");
-    h += QString::fromLatin1(kScript).arg(accept, reject);
+    h += QString::fromUtf8(kScript).arg(accept, reject);
     h += QStringLiteral("</script>\n</head>\n"
                         "<body dir=\"rtl\" style=\"background-color: #FFF9BD; margin: 0\">\n"
                         "<input type=\"radio\" id=\"chkShowAllRows\" style=\"display: none\"");
@@ -135,8 +203,8 @@ QString matchPageHtml(const MatchPageContent& c)
                           "יש לקבל או לדחות כל הצעת התאמה.</td>")
          + arrows + QStringLiteral("</tr></table>\n");
 
-    h += QStringLiteral("<table style=\"position: absolute; top: 56px; font-family: 'MS Sans "
-                        "Serif'\" cellspacing=\"0\">\n"
+    h += QStringLiteral("<table id=\"tblProposals\" style=\"position: absolute; top: 56px; "
+                        "font-family: 'MS Sans Serif'\" cellspacing=\"0\">\n"
                         "<tr id=\"headerTR\" class=\"dunmarheaderTR\" style=\"height: 17px; "
                         "color: white; background-color: #7777c0\">");
     h += cell(QStringLiteral("tdBank"), QStringLiteral("מיקום"),
@@ -148,7 +216,10 @@ QString matchPageHtml(const MatchPageContent& c)
     h += QStringLiteral("<td class=\"tdBank\" style=\"width: ") + px(kDecisionTwips)
          + QStringLiteral("px\"></td></tr>\n");
 
-    for (int i = 1; i <= c.proposals.size(); ++i) {
+    // The first proposals stand in the page; the rest are its data, made into rows as the user
+    // scrolls to them or the page's script needs them.
+    const int written = int(std::min<qsizetype>(c.proposals.size(), kProposalsAtLoad));
+    for (int i = 1; i <= written; ++i) {
         const MatchProposal& p = c.proposals[i - 1];
         const bool carried = i > c.k;
         const QString color =
@@ -189,7 +260,30 @@ QString matchPageHtml(const MatchPageContent& c)
             h += cell(QStringLiteral("tdBank"), text);
         h += QStringLiteral("</tr>\n<tr id=\"trSpace\" style=\"height: 11px\"><td></td></tr>\n");
     }
-    h += QStringLiteral("</table>\n</body>\n</html>\n");
+    h += QStringLiteral("</table>\n<div id=\"divRest\" style=\"position: absolute; top: 0; width: 1px\"></div>\n");
+    // The rest as data: per proposal its colour, whether it was carried over, and the escaped
+    // texts of the line's and the bank row's cells. Escaped texts hold no '<', so the data
+    // cannot end the script.
+    QJsonArray rest;
+    for (int i = written + 1; i <= c.proposals.size(); ++i) {
+        const bool carried = i > c.k;
+        QJsonArray cells;
+        for (const QStringList* texts : {&c.lineCells[i - 1], &c.bankCells[i - 1]})
+            for (const QString& text : *texts)
+                cells.append(text.toHtmlEscaped());
+        rest.append(QJsonArray{
+            carried ? accept
+                    : htmlColor(display::matchPageColors[std::clamp(c.proposals[i - 1].quality, 0, 4)]),
+            carried, cells});
+    }
+    h += QStringLiteral("<script>\nvar imagesUrl = ")
+         + QString::fromUtf8(QJsonDocument(QJsonArray{c.imagesUrl.toHtmlEscaped()}).toJson(QJsonDocument::Compact))
+         + QStringLiteral("[0];\nvar lineCellCount = ") + QString::number(c.lineCells.value(0).size())
+         + QStringLiteral(";\nvar restFrom = ") + QString::number(written + 1)
+         + QStringLiteral(";\nvar rest = ")
+         + QString::fromUtf8(QJsonDocument(rest).toJson(QJsonDocument::Compact))
+         + QStringLiteral(";\nstartRest();\n</script>\n");
+    h += QStringLiteral("</body>\n</html>\n");
     return h;
 }
 

@@ -123,9 +123,13 @@ function loadHandler()
 }
 
 // On screen each column's header table and sums table are as wide as the wider of the two, so
-// that a header stands over its sums and no header runs into the next.
+// that a header stands over its sums and no header runs into the next. Each fitting lays out the
+// whole page twice, so it is done once until a change of the sums clears columnsFitted.
+var columnsFitted = 0;
 function fit_columns()
 {
+  if (columnsFitted) return;
+  columnsFitted = 1;
   var hdrs = document.getElementById('divscr').querySelectorAll('.periodhdrstbl');
   var sums = all('tblperiodsums');
   var n = Math.min(hdrs.length, sums.length);

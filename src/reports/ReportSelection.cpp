@@ -176,8 +176,8 @@ QString pageRowsUpdateScript(const QVector<PageRow>& before, const QVector<PageR
                "if(x[1]!==null){var d=x[1]?'none':'';"
                "sums.forEach(function(t){if(t.rows[r])t.rows[r].style.display=d;});"
                "names.forEach(function(t){if(t.rows[r])t.rows[r].style.display=d;});}"
-               "x[2].forEach(function(c){sums.forEach(function(t,i){if(i%n==c[0]&&t.rows[r])t.rows[r].innerHTML=c[1];});});"
-               "});})();")
+               "x[2].forEach(function(c){for(var i=c[0];i<sums.length;i+=n)if(sums[i].rows[r])sums[i].rows[r].innerHTML=c[1];});"
+               "});if(typeof columnsFitted!=='undefined')columnsFitted=0;})();")
         .arg(typePage ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds"))
         .arg(nColumns)
         .arg(jsonText(changes));

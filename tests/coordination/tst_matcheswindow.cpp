@@ -4,7 +4,9 @@
 // The floating button parks on its close box, starts the search from anywhere on it, and the
 // menu item works while the button was never shown.
 #include "coordination/Coordination.h"
+#include "coordination/MatchPage.h"
 #include "coordination/MatchSearch.h"
+#include "coordination/frmMatches.h"
 #include "model/GridSetup.h"
 #include "model/Trace.h"
 #include "platform/FlexGrid.h"
@@ -332,6 +334,75 @@ private slots:
         QCOMPARE(responder.pointers(), QList<Qt::CursorShape>{Qt::ArrowCursor});
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(w->isEnabled());
+    }
+
+    // A page of many proposals holds the rows of its first hundred when it loads; the others are
+    // made, with the same markup as the written ones, as the user scrolls down to them or as a
+    // click on one needs them, and their decisions reach the program.
+    void manyProposalsAreMadeAsTheyAreNeeded()
+    {
+        const int n = 260;
+        MatchPageContent c;
+        c.k = n - 5;   // the last five carried over, accepted and hidden
+        for (int i = 0; i < n; ++i) {
+            c.proposals << MatchProposal{i % 5, 10 + i, 20 + i};
+            c.lineCells << QStringList{QStringLiteral("1+"), QStringLiteral("06/03/2024"), QStringLiteral("904321"),
+                                       QStringLiteral("ספק \"א\" & <b>בנו</b>"), QString(), QStringLiteral("640.00")};
+            c.bankCells << QStringList{QString(), QStringLiteral("07/03/2024"), QStringLiteral("4321"),
+                                       QStringLiteral("</td><script>alert(0)</script>"), QString(),
+                                       QStringLiteral("640.00")};
+        }
+        c.headers = QStringList{QStringLiteral("סיווג"), QStringLiteral("תאריך"), QStringLiteral("אסמכתא"),
+                                QStringLiteral("פירוט"), QStringLiteral("הכנסה"), QStringLiteral("הוצאה")};
+        c.columnTwips = {600, 1200, 1050, 3000, 1200, 1200};
+        c.imagesUrl = QStringLiteral("file:///opt/dunmar/images/");
+        const QString path = lw->env().temp(QStringLiteral("manyProposals.htm"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(matchPageHtml(c).toUtf8());
+        f.close();
+
+        frmMatches window;
+        QStringList reported;
+        window.onPageEvent = [&reported](const QString& value) { reported << value; };
+        const MatchBrowserSize size = matchBrowserSize(c.columnTwips, n);
+        window.showPage(path, size.width, size.height);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Frame1->isEnabled(), 60000);
+        auto value = [&window](const QString& expression) {
+            QString out;
+            bool done = false;
+            window.wb->page()->runJavaScript(expression, [&](const QVariant& v) {
+                out = v.toString();
+                done = true;
+            });
+            [&] { QTRY_VERIFY(done); }();
+            return out;
+        };
+        const QString rows = QStringLiteral("String(document.querySelectorAll('[id=\"trDunmar\"]').length)");
+        QCOMPARE(value(rows), QStringLiteral("100"));
+
+        // Scrolling to the end makes the rows down to it; the page's height keeps room for all.
+        QTRY_VERIFY_WITH_TIMEOUT((value(QStringLiteral("window.scrollTo(0, document.body.scrollHeight); '';")),
+                                  value(rows) == QString::number(n)),
+                                 30000);
+        // A made proposal's rows are a written one's, but for the number.
+        const QString markup = QStringLiteral(
+            "(function(i){var r=[];['trDunmar','trBank','trSpace'].forEach(function(id){"
+            "r.push(document.querySelectorAll('[id=\"'+id+'\"]')[i-1].outerHTML);});"
+            "return r.join('\\n').split('('+i+')').join('(N)');})(%1)");
+        QCOMPARE(value(markup.arg(101)), value(markup.arg(1)));    // quality 0, found
+        // A carried-over one starts hidden and accepted, as written ones do.
+        QCOMPARE(value(QStringLiteral("(function(i){var d=function(id){return document.querySelectorAll('[id=\"'+id+'\"]')[i-1].style.display||'shown';};"
+                                      "return [d('trDunmar'),d('trBank'),d('imgAccept'),d('imgAcceptPressed'),"
+                                      "document.querySelectorAll('[id=\"trBank\"]')[i-1].getAttribute('bgclr')].join(',');})(%1)")
+                           .arg(n - 3)),
+                 QStringLiteral("none,none,none,shown,#AAFFAA"));
+        QVERIFY(!value(QStringLiteral("document.body.innerHTML")).contains(QStringLiteral("<script>alert")));
+
+        // A click on a made proposal is reported as on a written one.
+        value(QStringLiteral("rejectClicked(%1); '';").arg(n - 10));
+        QTRY_COMPARE(reported, QStringList{QStringLiteral("%1 rejected").arg(n - 10)});
     }
 };
 
