@@ -2,7 +2,7 @@
 
 #include "coordination/BankList.h"
 
-#include <QVector>
+#include <QVarLengthArray>
 
 namespace coordination {
 
@@ -26,22 +26,21 @@ RunClass classOf(QChar c)
     return RunClass::Other;
 }
 
+// A run of characters of one class: text[from, to). Direction marks give no characters.
 struct Run {
     RunClass cls;
-    QString text;
+    qsizetype from;
+    qsizetype to;
     bool rtl = false;
 };
 
-QString exchangeParentheses(const QString& s)
+QChar exchangedParenthesis(QChar c)
 {
-    QString out = s;
-    for (QChar& c : out) {
-        if (c == QLatin1Char('('))
-            c = QLatin1Char(')');
-        else if (c == QLatin1Char(')'))
-            c = QLatin1Char('(');
-    }
-    return out;
+    if (c == QLatin1Char('('))
+        return QLatin1Char(')');
+    if (c == QLatin1Char(')'))
+        return QLatin1Char('(');
+    return c;
 }
 
 } // namespace
@@ -50,22 +49,25 @@ QString splitStr(const QString& text)
 {
     if (text.isEmpty())
         return text;
-    QVector<Run> runs;
-    for (const QChar c : text) {
-        const RunClass cls = classOf(c);
+    QVarLengthArray<Run, 32> runs;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const RunClass cls = classOf(text[i]);
         if (runs.isEmpty() || runs.last().cls != cls)
-            runs.append(Run{cls, QString()});
-        if (cls != RunClass::ToRtl && cls != RunClass::ToLtr)
-            runs.last().text += c;
+            runs.append(Run{cls, i, i});
+        if (cls != RunClass::ToRtl && cls != RunClass::ToLtr) {
+            runs.last().to = i + 1;
+            ++kept;
+        }
     }
     bool rtlContext = false;
-    int pending = -1;
+    qsizetype pending = -1;
     auto settlePending = [&](bool rtl) {
         if (pending >= 0)
             runs[pending].rtl = rtl;
         pending = -1;
     };
-    for (int i = 0; i < runs.size(); ++i) {
+    for (qsizetype i = 0; i < runs.size(); ++i) {
         switch (runs[i].cls) {
         case RunClass::Latin:
         case RunClass::ToLtr:
@@ -92,18 +94,27 @@ QString splitStr(const QString& text)
         }
     }
     settlePending(false);
-    QString joined;
-    for (int i = int(runs.size()) - 1; i >= 0; --i)
-        joined += runs[i].rtl ? exchangeParentheses(runs[i].text) : runs[i].text;
-    return exchangeParentheses(joined);
+    // The runs from the last to the first; a right-to-left run's parentheses are exchanged
+    // twice (in the run and in the whole), a left-to-right run's once.
+    QString joined(kept, Qt::Uninitialized);
+    QChar* out = joined.data();
+    for (qsizetype i = runs.size() - 1; i >= 0; --i) {
+        const Run& run = runs[i];
+        for (qsizetype k = run.from; k < run.to; ++k)
+            *out++ = run.rtl ? text[k] : exchangedParenthesis(text[k]);
+    }
+    return joined;
+}
+
+bool textsAreSplit(int iBank)
+{
+    const QString code = iBank == kDemoBank ? QString() : bankCode(iBank);
+    return code == QLatin1String("igud") || code == QLatin1String("leumi") || code == QLatin1String("arab");
 }
 
 QString formatText(int iBank, const QString& text)
 {
-    const QString code = iBank == kDemoBank ? QString() : bankCode(iBank);
-    if (code == QLatin1String("igud") || code == QLatin1String("leumi") || code == QLatin1String("arab"))
-        return splitStr(text);
-    return text;
+    return textsAreSplit(iBank) ? splitStr(text) : text;
 }
 
 } // namespace coordination

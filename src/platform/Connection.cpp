@@ -384,8 +384,10 @@ QVariant columnValue(sqlite3_stmt* st, int i)
 
 class Statement {
 public:
-    Statement(sqlite3* db, const QString& sql, const QVariantList& params,
-              std::function<void()>* beforeFirstWrite = nullptr)
+    // Prepares the statement and binds the values; with no values, binds nothing (bindAll
+    // before the first step).
+    Statement(sqlite3* db, const QString& sql, const QVariantList* params,
+              std::function<void()>* beforeFirstWrite)
         : m_db(db), m_sql(sql)
     {
         if (!db)
@@ -417,18 +419,37 @@ public:
             }
             *beforeFirstWrite = nullptr;
         }
+        if (params) {
+            try {
+                bindAll(*params);
+            } catch (...) {
+                sqlite3_finalize(m_st);
+                m_st = nullptr;
+                throw;
+            }
+        }
+    }
+    Statement(sqlite3* db, const QString& sql, const QVariantList& params,
+              std::function<void()>* beforeFirstWrite = nullptr)
+        : Statement(db, sql, &params, beforeFirstWrite)
+    {
+    }
+
+    // Binds the values in order to the statement's parameters; throws when their number differs.
+    void bindAll(const QVariantList& params)
+    {
         const int expected = sqlite3_bind_parameter_count(m_st);
-        if (expected != params.size()) {
-            sqlite3_finalize(m_st);
-            m_st = nullptr;
+        if (expected != params.size())
             throw DbError(QStringLiteral("The statement takes %1 values, %2 given: %3")
                               .arg(expected)
                               .arg(params.size())
-                              .arg(sql));
-        }
+                              .arg(m_sql));
         for (int i = 0; i < params.size(); ++i)
             bind(i + 1, params.at(i));
     }
+
+    // Makes the statement ready to run again with new values.
+    void reset() { sqlite3_reset(m_st); }
     ~Statement()
     {
         if (m_st)
@@ -1060,6 +1081,30 @@ void Connection::rollback()
 }
 
 bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+struct Connection::Prepared::Impl {
+    std::optional<Statement> st;
+};
+
+Connection::Prepared::Prepared(Connection& c, const QString& sql)
+    : m_impl(std::make_unique<Impl>()), m_c(c), m_sql(sql)
+{
+}
+
+Connection::Prepared::~Prepared() = default;
+
+int Connection::Prepared::execute(const QVariantList& params)
+{
+    auto& st = m_impl->st;
+    if (st)
+        st->reset();
+    else
+        st.emplace(m_c.m_db, m_sql, nullptr, &m_c.m_beforeFirstWrite);
+    st->bindAll(params);
+    while (st->step()) {
+    }
+    return sqlite3_changes(m_c.m_db);
+}
 
 Connection::Transaction::Transaction(Connection& c) : m_c(c) { m_c.begin(); }
 
