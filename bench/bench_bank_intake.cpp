@@ -98,6 +98,7 @@ void BM_IntakeAndFill(benchmark::State& state)
     c.open(makeBankFile(dir));
     auto lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"));
     auto* coord = coordination::Coordination::of(*lw->window());
+    lw->window()->iBank = kLeumi;   // the grid shows the texts as this bank's intake does
     lw->window()->msfgBank->show();
     QCoreApplication::processEvents();
     double bare = 0, intake = 0;
@@ -110,14 +111,15 @@ void BM_IntakeAndFill(benchmark::State& state)
         bare += b;
         QElapsedTimer t;
         t.start();
-        const QVector<coordination::BankRow> rows =
+        QVector<coordination::BankRow> rows =
             coordination::readAccountRows(c, kLeumi, QStringLiteral("12-345"));
-        coord->fillBankGrid(rows);
+        const qsizetype nRead = rows.size();
+        coord->fillBankGrid(std::move(rows));
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         intake += double(t.nsecsElapsed()) / 1e6;
-        state.counters["rows"] = double(rows.size());
-        if (rows.isEmpty()) {
+        state.counters["rows"] = double(nRead);
+        if (nRead == 0) {
             state.SkipWithError("the intake read no row");
             return;
         }

@@ -27,11 +27,10 @@ constexpr int kHeadingColor = rgb(128, 128, 192);
 constexpr int kCoordinatedColor = rgb(220, 255, 220);
 } // namespace
 
-void Coordination::fillBankGrid(const QVector<BankRow>& readRows)
+void Coordination::fillBankGrid(QVector<BankRow> rows)
 {
     globals::TracedProc p(QStringLiteral("fillBankGrid"));
     // The texts as shown: the rows are matched and lines are made from them as the user sees them.
-    QVector<BankRow> rows = readRows;
     const int bank = w.isDemoBank ? kDemoBank : w.iBank;
     if (textsAreSplit(bank)) {
         for (BankRow& row : rows) {

@@ -17,13 +17,26 @@ RunClass classOf(QChar c)
         return RunClass::Latin;
     if (u >= 0x05D0 && u <= 0x05EA)
         return RunClass::Hebrew;
-    if ((u >= u'0' && u <= u'9') || QStringView(u".,#$%:/()").contains(c))
+    if (u >= u'0' && u <= u'9')
         return RunClass::Number;
-    if (u == 0x200F)
+    switch (u) {
+    case u'.':
+    case u',':
+    case u'#':
+    case u'$':
+    case u'%':
+    case u':':
+    case u'/':
+    case u'(':
+    case u')':
+        return RunClass::Number;
+    case 0x200F:
         return RunClass::ToRtl;
-    if (u == 0x200E)
+    case 0x200E:
         return RunClass::ToLtr;
-    return RunClass::Other;
+    default:
+        return RunClass::Other;
+    }
 }
 
 // A run of characters of one class: text[from, to). Direction marks give no characters.
@@ -49,10 +62,11 @@ QString splitStr(const QString& text)
 {
     if (text.isEmpty())
         return text;
+    const QChar* in = text.constData();
     QVarLengthArray<Run, 32> runs;
     qsizetype kept = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const RunClass cls = classOf(text[i]);
+        const RunClass cls = classOf(in[i]);
         if (runs.isEmpty() || runs.last().cls != cls)
             runs.append(Run{cls, i, i});
         if (cls != RunClass::ToRtl && cls != RunClass::ToLtr) {
@@ -101,7 +115,7 @@ QString splitStr(const QString& text)
     for (qsizetype i = runs.size() - 1; i >= 0; --i) {
         const Run& run = runs[i];
         for (qsizetype k = run.from; k < run.to; ++k)
-            *out++ = run.rtl ? text[k] : exchangedParenthesis(text[k]);
+            *out++ = run.rtl ? in[k] : exchangedParenthesis(in[k]);
     }
     return joined;
 }

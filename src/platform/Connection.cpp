@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace platform {
 
@@ -444,6 +445,9 @@ public:
                               .arg(expected)
                               .arg(params.size())
                               .arg(m_sql));
+        sqlite3_clear_bindings(m_st);
+        m_texts.clear();
+        m_texts.reserve(size_t(params.size()));
         for (int i = 0; i < params.size(); ++i)
             bind(i + 1, params.at(i));
     }
@@ -543,6 +547,18 @@ private:
                 const QDate d = v.toDate();
                 if (!d.isValid()) {
                     rc = sqlite3_bind_null(m_st, i);
+                } else if (d.year() >= 1 && d.year() <= 9999) {
+                    // "yyyy-MM-dd" without a format to parse: a series binds a date per line
+                    int parts[3] = {d.year(), d.month(), d.day()};
+                    char t[10];
+                    for (int k = 3; k >= 0; --k, parts[0] /= 10)
+                        t[k] = char('0' + parts[0] % 10);
+                    t[4] = t[7] = '-';
+                    t[5] = char('0' + parts[1] / 10);
+                    t[6] = char('0' + parts[1] % 10);
+                    t[8] = char('0' + parts[2] / 10);
+                    t[9] = char('0' + parts[2] % 10);
+                    rc = sqlite3_bind_text(m_st, i, t, 10, SQLITE_TRANSIENT);
                 } else {
                     const QByteArray t = d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
                     rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
@@ -566,8 +582,11 @@ private:
                 break;
             }
             default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                // The bytes stay with the statement until its values are bound again: SQLite
+                // reads them in place.
+                m_texts.push_back(v.toString().toUtf8());
+                const QByteArray& t = m_texts.back();
+                rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_STATIC);
             }
             }
         }
@@ -578,6 +597,7 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_st = nullptr;
     QString m_sql;
+    std::vector<QByteArray> m_texts;   // the bound texts, read in place by SQLite
 };
 
 } // namespace
