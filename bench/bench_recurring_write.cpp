@@ -1,7 +1,8 @@
 // The recurring expansion writing a daily series of 100,000 lines (with its definition) into the
 // lines table of a cash-flow file, against a bare prepared INSERT of the same rows in one
 // transaction through the sqlite3 C API, into a copy of the same file in the same run. Each
-// iteration writes into fresh copies, made untimed. The counter "times_bare" says how many bare
+// iteration writes into fresh copies, made untimed; the bare rows carry a fixed definition
+// number. The counter "times_bare" says how many bare
 // writes one program write costs (aim: <= 2). The argument is the number of lines.
 #include "forecast/RecurringExpansion.h"
 #include "platform/Connection.h"
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -116,13 +118,29 @@ void BM_RecurringWrite(benchmark::State& state)
         const qint64 before = lineCount(program);
         state.ResumeTiming();
 
-        QElapsedTimer t;
-        t.start();
-        const auto number = forecast::writeRecurringLines(program, QStringLiteral("dunmar"), def);
-        const double w = double(t.nsecsElapsed()) / 1e6;
-        t.restart();
-        const qint64 bareWritten = bareWrite(plain.handle(), def, number.value_or(0), bareLines);
-        const double b = double(t.nsecsElapsed()) / 1e6;
+        // Each goes first every other time: neither is always the one that finds the disk busy.
+        std::optional<qint64> number;
+        qint64 bareWritten = -1;
+        double w = 0, b = 0;
+        const auto timeProgram = [&] {
+            QElapsedTimer t;
+            t.start();
+            number = forecast::writeRecurringLines(program, QStringLiteral("dunmar"), def);
+            w = double(t.nsecsElapsed()) / 1e6;
+        };
+        const auto timeBare = [&] {
+            QElapsedTimer t;
+            t.start();
+            bareWritten = bareWrite(plain.handle(), def, 1, bareLines);
+            b = double(t.nsecsElapsed()) / 1e6;
+        };
+        if (state.iterations() % 2 == 0) {
+            timeProgram();
+            timeBare();
+        } else {
+            timeBare();
+            timeProgram();
+        }
 
         state.PauseTiming();
         if (!number || lineCount(program) - before != nLines || bareWritten != nLines) {
@@ -139,7 +157,8 @@ void BM_RecurringWrite(benchmark::State& state)
     state.counters["bare_ms"] = bare / it;
     state.counters["times_bare"] = bare > 0 ? write / bare : 0;
 }
-BENCHMARK(BM_RecurringWrite)->Arg(100000)->Unit(benchmark::kMillisecond);
+// A few iterations: one write takes long enough that the default gives one, and one is noisy.
+BENCHMARK(BM_RecurringWrite)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

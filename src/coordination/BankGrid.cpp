@@ -34,8 +34,8 @@ void Coordination::fillBankGrid(QVector<BankRow> rows)
     const int bank = w.isDemoBank ? kDemoBank : w.iBank;
     if (textsAreSplit(bank)) {
         for (BankRow& row : rows) {
-            row.confirm = splitStr(row.confirm);
-            row.description = splitStr(row.description);
+            splitInPlace(row.confirm);
+            splitInPlace(row.description);
         }
     }
     platform::FlexGrid* b = w.msfgBank;

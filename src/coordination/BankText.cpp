@@ -56,16 +56,12 @@ QChar exchangedParenthesis(QChar c)
     return c;
 }
 
-} // namespace
-
-QString splitStr(const QString& text)
+// Writes the shown form of in[0, n) to out (room for n characters); returns its length.
+qsizetype splitInto(const QChar* in, qsizetype n, QChar* out)
 {
-    if (text.isEmpty())
-        return text;
-    const QChar* in = text.constData();
     QVarLengthArray<Run, 32> runs;
     qsizetype kept = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < n; ++i) {
         const RunClass cls = classOf(in[i]);
         if (runs.isEmpty() || runs.last().cls != cls)
             runs.append(Run{cls, i, i});
@@ -110,14 +106,31 @@ QString splitStr(const QString& text)
     settlePending(false);
     // The runs from the last to the first; a right-to-left run's parentheses are exchanged
     // twice (in the run and in the whole), a left-to-right run's once.
-    QString joined(kept, Qt::Uninitialized);
-    QChar* out = joined.data();
     for (qsizetype i = runs.size() - 1; i >= 0; --i) {
         const Run& run = runs[i];
         for (qsizetype k = run.from; k < run.to; ++k)
             *out++ = run.rtl ? in[k] : exchangedParenthesis(in[k]);
     }
+    return kept;
+}
+
+} // namespace
+
+QString splitStr(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    QString joined(text.size(), Qt::Uninitialized);
+    joined.resize(splitInto(text.constData(), text.size(), joined.data()));
     return joined;
+}
+
+void splitInPlace(QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const QVarLengthArray<QChar, 256> source(text.cbegin(), text.cend());
+    text.resize(splitInto(source.constData(), source.size(), text.data()));
 }
 
 bool textsAreSplit(int iBank)
