@@ -2,14 +2,18 @@
 // bank rows) and the fill of the bank grid, against the bare read of the same query in the same
 // run. The bare read steps the same query through the sqlite3 C API and reads each column as a
 // C type. The counter "times_bare" says how many bare reads one intake and fill cost (aim: <= 3).
+// The fill is timed with the events it posts, the repaint of the rows on screen among them.
+// DUNMAR_BANK_ROWS=1000000 runs it on another number of rows (to see that it is linear).
 #include "coordination/BankList.h"
 #include "coordination/BankRows.h"
 #include "coordination/Coordination.h"
 #include "platform/Connection.h"
+#include "platform/FlexGrid.h"
 #include "shell/frmMain.h"
 #include "support/LoadedWindow.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -20,9 +24,12 @@
 
 namespace {
 
-constexpr int nRows = 20000;
+const int nRows = qEnvironmentVariableIsSet("DUNMAR_BANK_ROWS")
+                      ? qEnvironmentVariableIntValue("DUNMAR_BANK_ROWS")
+                      : 20000;
 constexpr int kLeumi = 1;
 
+// One account's rows, forty a day from 2024-01-01 on, incomes and expenses in turn.
 QString makeBankFile(const QTemporaryDir& dir)
 {
     const QString path = dir.filePath(QStringLiteral("bank.dll"));
@@ -31,14 +38,13 @@ QString makeBankFile(const QTemporaryDir& dir)
     c.executeScript(QStringLiteral(
         "CREATE TABLE leumiOsh (accountNum TEXT, date TEXT, part INTEGER, transactionID INTEGER, "
         "confirm TEXT, description TEXT, \"in\" REAL, \"out\" REAL, balance REAL);"));
-    platform::Connection::Transaction t(c);
-    const QDate first(2024, 1, 1);
-    for (int i = 0; i < nRows; ++i)
-        c.execute(QStringLiteral("INSERT INTO leumiOsh VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?)"),
-                  {QStringLiteral("12-345"), first.addDays(i / 40).toString(Qt::ISODate), i,
-                   QString::number(100000 + i), QStringLiteral("העברה מספר %1").arg(i),
-                   i % 2 ? 0.0 : 125.5, i % 2 ? 80.25 : 0.0, 1000.0 + i});
-    t.commit();
+    c.execute(QStringLiteral(
+                  "INSERT INTO leumiOsh WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                  "WHERE i < ? - 1) SELECT '12-345', date('2024-01-01', '+' || (i / 40) || ' days'), "
+                  "0, i, CAST(100000 + i AS TEXT), 'העברה מספר ' || i, "
+                  "CASE WHEN i % 2 THEN 0.0 ELSE 125.5 END, CASE WHEN i % 2 THEN 80.25 ELSE 0.0 END, "
+                  "1000.0 + i FROM n"),
+              {nRows});
     return path;
 }
 
@@ -92,6 +98,9 @@ void BM_IntakeAndFill(benchmark::State& state)
     c.open(makeBankFile(dir));
     auto lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"));
     auto* coord = coordination::Coordination::of(*lw->window());
+    lw->window()->iBank = kLeumi;   // the grid shows the texts as this bank's intake does
+    lw->window()->msfgBank->show();
+    QCoreApplication::processEvents();
     double bare = 0, intake = 0;
     for (auto _ : state) {
         const double b = bareReadMs(c);
@@ -102,12 +111,15 @@ void BM_IntakeAndFill(benchmark::State& state)
         bare += b;
         QElapsedTimer t;
         t.start();
-        const QVector<coordination::BankRow> rows =
+        QVector<coordination::BankRow> rows =
             coordination::readAccountRows(c, kLeumi, QStringLiteral("12-345"));
-        coord->fillBankGrid(rows);
+        const qsizetype nRead = rows.size();
+        coord->fillBankGrid(std::move(rows));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         intake += double(t.nsecsElapsed()) / 1e6;
-        state.counters["rows"] = double(rows.size());
-        if (rows.isEmpty()) {
+        state.counters["rows"] = double(nRead);
+        if (nRead == 0) {
             state.SkipWithError("the intake read no row");
             return;
         }

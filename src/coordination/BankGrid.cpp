@@ -8,6 +8,7 @@
 #include "model/MainRowCells.h"
 #include "model/Trace.h"
 #include "platform/FlexGrid.h"
+#include "platform/FlexGridModel.h"
 #include "shell/frmMain.h"
 
 #include <QLabel>
@@ -26,15 +27,16 @@ constexpr int kHeadingColor = rgb(128, 128, 192);
 constexpr int kCoordinatedColor = rgb(220, 255, 220);
 } // namespace
 
-void Coordination::fillBankGrid(const QVector<BankRow>& readRows)
+void Coordination::fillBankGrid(QVector<BankRow> rows)
 {
     globals::TracedProc p(QStringLiteral("fillBankGrid"));
     // The texts as shown: the rows are matched and lines are made from them as the user sees them.
-    QVector<BankRow> rows = readRows;
     const int bank = w.isDemoBank ? kDemoBank : w.iBank;
-    for (BankRow& row : rows) {
-        row.confirm = formatText(bank, row.confirm);
-        row.description = formatText(bank, row.description);
+    if (textsAreSplit(bank)) {
+        for (BankRow& row : rows) {
+            splitInPlace(row.confirm);
+            splitInPlace(row.description);
+        }
     }
     platform::FlexGrid* b = w.msfgBank;
     b->setRedraw(false);
@@ -55,25 +57,28 @@ void Coordination::fillBankGrid(const QVector<BankRow>& readRows)
     }
     for (const auto& [c, text] : headings)
         b->setTextMatrix(0, c, QString::fromUtf16(text));
+    // A row's cells are made from its bank row when the row is first shown or touched: the
+    // texts of the rows nobody looks at are never made.
     const QDate target = w.state.targetDate;
-    for (int r = 1; r <= rows.size(); ++r) {
+    b->setRowMaker(1, int(rows.size()), [rows, target](platform::FlexGridModel& m, int r) {
+        if (r < 1 || r > rows.size())
+            return;
         const BankRow& row = rows[r - 1];
         const bool afterTarget = target.isValid() && row.date > target;
         const int color = afterTarget ? kGrey : kWhite;
-        b->setCellFontBold(r, 0, true);
-        b->setTextMatrix(r, colMark, QString());
-        b->setCellForeColor(r, colMark, rgb(1, 0, 0));
-        b->setCellBackColor(r, colMark, afterTarget ? kGrey : kMarkColor);
-        b->setTextMatrix(r, colDate, shortDateText(row.date));
-        b->setTextMatrix(r, colConfirm, row.confirm);
-        b->setTextMatrix(r, colDetail, row.description);
-        b->setTextMatrix(r, colIn, FormatSum(row.in));
-        b->setTextMatrix(r, colOut, FormatSum(row.out));
-        b->setTextMatrix(r, colBalance, FormatSum(row.balance));
+        m.setBold(r, 0, true);
+        m.setForeColor(r, colMark, rgb(1, 0, 0));
+        m.setBackColor(r, colMark, afterTarget ? kGrey : kMarkColor);
+        m.setText(r, colDate, shortDateText(row.date));
+        m.setText(r, colConfirm, row.confirm);
+        m.setText(r, colDetail, row.description);
+        m.setText(r, colIn, FormatSum(row.in));
+        m.setText(r, colOut, FormatSum(row.out));
+        m.setText(r, colBalance, FormatSum(row.balance));
         for (int c : {colKind, colDate, colConfirm, colDetail, colIn, colOut, colType})
-            b->setCellBackColor(r, c, color);
-        b->setCellBackColor(r, colBalance, kBalanceColor);
-    }
+            m.setBackColor(r, c, color);
+        m.setBackColor(r, colBalance, kBalanceColor);
+    });
     bankRows = rows;
     w.grid.isBankRowPainted = QVector<bool>(rows.size() + 1, false);
     w.grid.paintedBankRows.clear();

@@ -17,51 +17,68 @@ QString checkedTable(int iBank)
     return table;
 }
 
-QString storedText(const QVariant& v)
+// What keeps the intake from taking the row; empty when nothing does. Fields: 1 date, 4 in,
+// 5 out, 6 balance.
+QString rowProblem(const platform::StatementRow& r)
 {
-    return v.isNull() ? QString() : v.toString();
-}
-
-// What keeps the intake from taking the row; empty when nothing does. Fields: date, in, out,
-// balance.
-QString rowProblem(const platform::Row& r)
-{
-    if (!platform::storedDate(r.value(QStringLiteral("date"))).isValid())
+    if (!r.storedDate(1).isValid())
         return QStringLiteral("התאריך שלה אינו תאריך");
-    const std::pair<const char*, const char16_t*> amounts[] = {
-        {"in", u"ההכנסה"}, {"out", u"ההוצאה"}, {"balance", u"היתרה"}};
+    const std::pair<int, const char16_t*> amounts[] = {{4, u"ההכנסה"}, {5, u"ההוצאה"}, {6, u"היתרה"}};
     for (const auto& [field, name] : amounts)
-        if (!platform::storedNumber(r.value(QString::fromLatin1(field))))
+        if (!r.storedNumber(field))
             return QString::fromUtf16(name) + QStringLiteral(" שלה חסרה או אינה מספר");
     return {};
 }
+
+// The text of a row's field that repeats from row to row (an account's number), made again only
+// when its bytes differ from the last row's.
+class RepeatedText {
+public:
+    const QString& of(const platform::StatementRow& r, int field)
+    {
+        const bool isText = r.type(field) == platform::StatementRow::Type::Text;
+        if (!isText || !m_isText || r.utf8(field) != m_bytes) {
+            m_text = r.text(field);
+            m_isText = isText;
+            if (isText)
+                m_bytes = r.utf8(field).toByteArray();
+        }
+        return m_text;
+    }
+
+private:
+    QByteArray m_bytes;
+    QString m_text;
+    bool m_isText = false;   // m_text is the text of m_bytes
+};
 
 } // namespace
 
 std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank)
 {
     std::optional<BadBankRow> bad;
+    RepeatedText accountText;
     QString account;
     int row = 0;
-    bank.forEach(QStringLiteral("SELECT trim(accountNum) AS account, date, confirm, description, "
-                                "\"in\", \"out\", balance FROM ")
-                     + checkedTable(iBank) + QStringLiteral(" ORDER BY trim(accountNum), ")
-                     + bankRowOrder(iBank),
-                 {}, [&](const platform::Row& r) {
-                     const QString a = storedText(r.value(QStringLiteral("account")));
-                     row = a == account ? row + 1 : 1;
-                     account = a;
-                     const QString problem = rowProblem(r);
-                     if (problem.isEmpty())
-                         return true;
-                     bad = BadBankRow{a,
-                                      row,
-                                      storedText(r.value(QStringLiteral("date"))),
-                                      formatText(iBank, storedText(r.value(QStringLiteral("confirm")))),
-                                      formatText(iBank, storedText(r.value(QStringLiteral("description")))),
-                                      problem};
-                     return false;
-                 });
+    bank.forEachRow(QStringLiteral("SELECT trim(accountNum) AS account, date, confirm, description, "
+                                   "\"in\", \"out\", balance FROM ")
+                        + checkedTable(iBank) + QStringLiteral(" ORDER BY trim(accountNum), ")
+                        + bankRowOrder(iBank),
+                    {}, [&](const platform::StatementRow& r) {
+                        const QString& a = accountText.of(r, 0);
+                        row = a == account ? row + 1 : 1;
+                        account = a;
+                        const QString problem = rowProblem(r);
+                        if (problem.isEmpty())
+                            return true;
+                        bad = BadBankRow{a,
+                                         row,
+                                         r.text(1),
+                                         formatText(iBank, r.text(2)),
+                                         formatText(iBank, r.text(3)),
+                                         problem};
+                        return false;
+                    });
     return bad;
 }
 
@@ -96,20 +113,21 @@ QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QS
                                        "\"out\", balance FROM ")
         + checkedTable(iBank) + QStringLiteral(" WHERE trim(accountNum)=? ORDER BY ")
         + bankRowOrder(iBank);
-    bank.forEach(sql, {account.trimmed()}, [&rows](const platform::Row& r) {
+    // Every row of the account spells its number alike, nearly always: the rows share one text.
+    RepeatedText accountNum;
+    bank.forEachRow(sql, {account.trimmed()}, [&](const platform::StatementRow& r) {
         BankRow b;
-        b.accountNum = r.text(QStringLiteral("accountNum"));
-        b.date = platform::storedDate(r.at(1));
-        b.confirm = r.at(2).isNull() ? QString() : r.at(2).toString();
-        b.description = r.at(3).isNull() ? QString() : r.at(3).toString();
+        b.accountNum = accountNum.of(r, 0);
+        b.date = r.storedDate(1);
+        b.confirm = r.text(2);
+        b.description = r.text(3);
         const auto amount = [&r](int field) {
-            return maingrid::fromAgorot(
-                maingrid::toAgorot(platform::storedNumber(r.at(field)).value_or(0)));
+            return maingrid::fromAgorot(maingrid::toAgorot(r.storedNumber(field).value_or(0)));
         };
         b.in = amount(4);
         b.out = amount(5);
         b.balance = amount(6);
-        rows << b;
+        rows.append(std::move(b));
         return true;
     });
     return rows;

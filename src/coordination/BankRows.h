@@ -50,3 +50,6 @@ QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QS
 std::optional<QString> renamedAccount(platform::Connection& bank, const QString& account);
 
 } // namespace coordination
+
+// Texts, a date and amounts: an intake's array of a million rows grows by moving its bytes.
+Q_DECLARE_TYPEINFO(coordination::BankRow, Q_RELOCATABLE_TYPE);

@@ -2,7 +2,7 @@
 
 #include "coordination/BankList.h"
 
-#include <QVector>
+#include <QVarLengthArray>
 
 namespace coordination {
 
@@ -17,55 +17,67 @@ RunClass classOf(QChar c)
         return RunClass::Latin;
     if (u >= 0x05D0 && u <= 0x05EA)
         return RunClass::Hebrew;
-    if ((u >= u'0' && u <= u'9') || QStringView(u".,#$%:/()").contains(c))
+    if (u >= u'0' && u <= u'9')
         return RunClass::Number;
-    if (u == 0x200F)
+    switch (u) {
+    case u'.':
+    case u',':
+    case u'#':
+    case u'$':
+    case u'%':
+    case u':':
+    case u'/':
+    case u'(':
+    case u')':
+        return RunClass::Number;
+    case 0x200F:
         return RunClass::ToRtl;
-    if (u == 0x200E)
+    case 0x200E:
         return RunClass::ToLtr;
-    return RunClass::Other;
+    default:
+        return RunClass::Other;
+    }
 }
 
+// A run of characters of one class: text[from, to). Direction marks give no characters.
 struct Run {
     RunClass cls;
-    QString text;
+    qsizetype from;
+    qsizetype to;
     bool rtl = false;
 };
 
-QString exchangeParentheses(const QString& s)
+QChar exchangedParenthesis(QChar c)
 {
-    QString out = s;
-    for (QChar& c : out) {
-        if (c == QLatin1Char('('))
-            c = QLatin1Char(')');
-        else if (c == QLatin1Char(')'))
-            c = QLatin1Char('(');
-    }
-    return out;
+    if (c == QLatin1Char('('))
+        return QLatin1Char(')');
+    if (c == QLatin1Char(')'))
+        return QLatin1Char('(');
+    return c;
 }
 
-} // namespace
-
-QString splitStr(const QString& text)
+// Writes the shown form of in[0, n) to out (room for n characters); returns its length.
+qsizetype splitInto(const QChar* in, qsizetype n, QChar* out)
 {
-    if (text.isEmpty())
-        return text;
-    QVector<Run> runs;
-    for (const QChar c : text) {
-        const RunClass cls = classOf(c);
+    QVarLengthArray<Run, 32> runs;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const RunClass cls = classOf(in[i]);
         if (runs.isEmpty() || runs.last().cls != cls)
-            runs.append(Run{cls, QString()});
-        if (cls != RunClass::ToRtl && cls != RunClass::ToLtr)
-            runs.last().text += c;
+            runs.append(Run{cls, i, i});
+        if (cls != RunClass::ToRtl && cls != RunClass::ToLtr) {
+            runs.last().to = i + 1;
+            ++kept;
+        }
     }
     bool rtlContext = false;
-    int pending = -1;
+    qsizetype pending = -1;
     auto settlePending = [&](bool rtl) {
         if (pending >= 0)
             runs[pending].rtl = rtl;
         pending = -1;
     };
-    for (int i = 0; i < runs.size(); ++i) {
+    for (qsizetype i = 0; i < runs.size(); ++i) {
         switch (runs[i].cls) {
         case RunClass::Latin:
         case RunClass::ToLtr:
@@ -92,18 +104,44 @@ QString splitStr(const QString& text)
         }
     }
     settlePending(false);
-    QString joined;
-    for (int i = int(runs.size()) - 1; i >= 0; --i)
-        joined += runs[i].rtl ? exchangeParentheses(runs[i].text) : runs[i].text;
-    return exchangeParentheses(joined);
+    // The runs from the last to the first; a right-to-left run's parentheses are exchanged
+    // twice (in the run and in the whole), a left-to-right run's once.
+    for (qsizetype i = runs.size() - 1; i >= 0; --i) {
+        const Run& run = runs[i];
+        for (qsizetype k = run.from; k < run.to; ++k)
+            *out++ = run.rtl ? in[k] : exchangedParenthesis(in[k]);
+    }
+    return kept;
+}
+
+} // namespace
+
+QString splitStr(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    QString joined(text.size(), Qt::Uninitialized);
+    joined.resize(splitInto(text.constData(), text.size(), joined.data()));
+    return joined;
+}
+
+void splitInPlace(QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const QVarLengthArray<QChar, 256> source(text.cbegin(), text.cend());
+    text.resize(splitInto(source.constData(), source.size(), text.data()));
+}
+
+bool textsAreSplit(int iBank)
+{
+    const QString code = iBank == kDemoBank ? QString() : bankCode(iBank);
+    return code == QLatin1String("igud") || code == QLatin1String("leumi") || code == QLatin1String("arab");
 }
 
 QString formatText(int iBank, const QString& text)
 {
-    const QString code = iBank == kDemoBank ? QString() : bankCode(iBank);
-    if (code == QLatin1String("igud") || code == QLatin1String("leumi") || code == QLatin1String("arab"))
-        return splitStr(text);
-    return text;
+    return textsAreSplit(iBank) ? splitStr(text) : text;
 }
 
 } // namespace coordination

@@ -10,6 +10,10 @@ namespace coordination {
 // reverse order, each run's characters in their own order; parentheses exchanged inside
 // left-to-right runs and left alone inside right-to-left ones; direction marks dropped.
 QString splitStr(const QString& text);
+// text = splitStr(text), written over the text's own characters.
+void splitInPlace(QString& text);
+// True for the banks whose texts are put back in reading order (igud, leumi and arab).
+bool textsAreSplit(int iBank);
 // The text as the bank grid shows it for the rows of that bank (index as in BankList.h):
 // splitStr for igud, leumi and arab, the text unchanged for every other bank and for the
 // demonstration bank.

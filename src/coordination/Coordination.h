@@ -66,7 +66,7 @@ public:
     void createTempTable();
 
     // ---- the bank grid
-    void fillBankGrid(const QVector<BankRow>& rows);
+    void fillBankGrid(QVector<BankRow> rows);
 
     // ---- the balance check at the reset line
     void compareBalances();

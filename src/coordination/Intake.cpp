@@ -241,7 +241,7 @@ void Coordination::processDownloadedData()
         return;
     }
     w.grid.rowLinks.clear();
-    fillBankGrid(rows);
+    fillBankGrid(std::move(rows));
     w.lblBankInfo->show();
     w.msfgBank->show();
     if (w.isDemoBank)

@@ -103,8 +103,10 @@ std::optional<qint64> writeRecurringLines(platform::Connection& cn, const QStrin
         QStringLiteral("INSERT INTO %1([ConstantLineNum],[kind],[date],[confirm],[detail],[In],"
                        "[out],[TypeNum],[zee],[memo],[IndTzefi]) VALUES(?,?,?,?,?,?,?,?,' ',?,?)")
             .arg(table);
+    // One statement for every line; a date is bound as its "yyyy-MM-dd" text.
+    platform::Connection::Prepared insertLine(cn, insert);
     for (const RecurringLine& l : *lines) {
-        cn.execute(insert, {def.saveInDB ? QVariant(number) : QVariant(), def.kind, isoDate(l.date),
+        insertLine.execute({def.saveInDB ? QVariant(number) : QVariant(), def.kind, l.date,
                             orBlank(def.confirm), orBlank(def.detail), l.in, l.out, def.typeNum,
                             def.memo, def.isTzefi ? 1 : 0});
     }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace platform {
 
@@ -384,8 +385,10 @@ QVariant columnValue(sqlite3_stmt* st, int i)
 
 class Statement {
 public:
-    Statement(sqlite3* db, const QString& sql, const QVariantList& params,
-              std::function<void()>* beforeFirstWrite = nullptr)
+    // Prepares the statement and binds the values; with no values, binds nothing (bindAll
+    // before the first step).
+    Statement(sqlite3* db, const QString& sql, const QVariantList* params,
+              std::function<void()>* beforeFirstWrite)
         : m_db(db), m_sql(sql)
     {
         if (!db)
@@ -417,18 +420,40 @@ public:
             }
             *beforeFirstWrite = nullptr;
         }
+        if (params) {
+            try {
+                bindAll(*params);
+            } catch (...) {
+                sqlite3_finalize(m_st);
+                m_st = nullptr;
+                throw;
+            }
+        }
+    }
+    Statement(sqlite3* db, const QString& sql, const QVariantList& params,
+              std::function<void()>* beforeFirstWrite = nullptr)
+        : Statement(db, sql, &params, beforeFirstWrite)
+    {
+    }
+
+    // Binds the values in order to the statement's parameters; throws when their number differs.
+    void bindAll(const QVariantList& params)
+    {
         const int expected = sqlite3_bind_parameter_count(m_st);
-        if (expected != params.size()) {
-            sqlite3_finalize(m_st);
-            m_st = nullptr;
+        if (expected != params.size())
             throw DbError(QStringLiteral("The statement takes %1 values, %2 given: %3")
                               .arg(expected)
                               .arg(params.size())
-                              .arg(sql));
-        }
+                              .arg(m_sql));
+        sqlite3_clear_bindings(m_st);
+        m_texts.clear();
+        m_texts.reserve(size_t(params.size()));
         for (int i = 0; i < params.size(); ++i)
             bind(i + 1, params.at(i));
     }
+
+    // Makes the statement ready to run again with new values.
+    void reset() { sqlite3_reset(m_st); }
     ~Statement()
     {
         if (m_st)
@@ -522,6 +547,18 @@ private:
                 const QDate d = v.toDate();
                 if (!d.isValid()) {
                     rc = sqlite3_bind_null(m_st, i);
+                } else if (d.year() >= 1 && d.year() <= 9999) {
+                    // "yyyy-MM-dd" without a format to parse: a series binds a date per line
+                    int parts[3] = {d.year(), d.month(), d.day()};
+                    char t[10];
+                    for (int k = 3; k >= 0; --k, parts[0] /= 10)
+                        t[k] = char('0' + parts[0] % 10);
+                    t[4] = t[7] = '-';
+                    t[5] = char('0' + parts[1] / 10);
+                    t[6] = char('0' + parts[1] % 10);
+                    t[8] = char('0' + parts[2] / 10);
+                    t[9] = char('0' + parts[2] % 10);
+                    rc = sqlite3_bind_text(m_st, i, t, 10, SQLITE_TRANSIENT);
                 } else {
                     const QByteArray t = d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
                     rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
@@ -545,8 +582,11 @@ private:
                 break;
             }
             default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                // The bytes stay with the statement until its values are bound again: SQLite
+                // reads them in place.
+                m_texts.push_back(v.toString().toUtf8());
+                const QByteArray& t = m_texts.back();
+                rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_STATIC);
             }
             }
         }
@@ -557,6 +597,7 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_st = nullptr;
     QString m_sql;
+    std::vector<QByteArray> m_texts;   // the bound texts, read in place by SQLite
 };
 
 } // namespace
@@ -1083,6 +1124,30 @@ void Connection::rollback()
 }
 
 bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+struct Connection::Prepared::Impl {
+    std::optional<Statement> st;
+};
+
+Connection::Prepared::Prepared(Connection& c, const QString& sql)
+    : m_impl(std::make_unique<Impl>()), m_c(c), m_sql(sql)
+{
+}
+
+Connection::Prepared::~Prepared() = default;
+
+int Connection::Prepared::execute(const QVariantList& params)
+{
+    auto& st = m_impl->st;
+    if (st)
+        st->reset();
+    else
+        st.emplace(m_c.m_db, m_sql, nullptr, &m_c.m_beforeFirstWrite);
+    st->bindAll(params);
+    while (st->step()) {
+    }
+    return sqlite3_changes(m_c.m_db);
+}
 
 Connection::Transaction::Transaction(Connection& c) : m_c(c) { m_c.begin(); }
 

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -183,6 +184,25 @@ public:
     private:
         Connection& m_c;
         bool m_done = false;
+    };
+
+    // One statement prepared once, at its first run, and run again and again with new values
+    // (the lines of a series, written inside one transaction). The connection must outlive it
+    // and stay open.
+    class Prepared {
+    public:
+        Prepared(Connection& c, const QString& sql);
+        ~Prepared();
+        // Runs the statement with these values bound in order; returns the number of rows changed.
+        int execute(const QVariantList& params);
+        Prepared(const Prepared&) = delete;
+        Prepared& operator=(const Prepared&) = delete;
+
+    private:
+        struct Impl;
+        std::unique_ptr<Impl> m_impl;
+        Connection& m_c;
+        QString m_sql;
     };
 
     sqlite3* handle() const { return m_db; }

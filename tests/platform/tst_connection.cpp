@@ -417,6 +417,47 @@ private slots:
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
     }
 
+    // A prepared statement runs again with new values: each run binds all its values anew (none
+    // left over from the run before), a run that fails leaves it usable, and the file's
+    // before-first-write call comes at its first run, not when it is made.
+    void preparedStatementRunsAgain()
+    {
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("CREATE TABLE t(k INTEGER UNIQUE, v)"));
+        int copies = 0;
+        c.setBeforeFirstWrite([&copies] { ++copies; });
+        {
+            Connection::Prepared insert(c, QStringLiteral("INSERT INTO t(k, v) VALUES (?, ?)"));
+            QCOMPARE(copies, 0);
+            QCOMPARE(insert.execute({1, QStringLiteral("שכר")}), 1);
+            QCOMPARE(copies, 1);
+            QCOMPARE(insert.execute({2, QVariant()}), 1);
+            QVERIFY_THROWS_EXCEPTION(DbError, insert.execute({3}));
+            QVERIFY_THROWS_EXCEPTION(DbError, insert.execute({1, QStringLiteral("again")}));
+            QCOMPARE(insert.execute({3, 4.5}), 1);
+        }
+        QCOMPARE(copies, 1);
+        const auto rows = c.query(QStringLiteral("SELECT k, v FROM t ORDER BY k"));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].text(QStringLiteral("v")), QStringLiteral("שכר"));
+        QVERIFY(rows[1].isNull(QStringLiteral("v")));
+        QCOMPARE(rows[2].number(QStringLiteral("v")), 4.5);
+
+        // inside a transaction, a failing run takes the earlier runs back with it
+        try {
+            Connection::Transaction tx(c);
+            Connection::Prepared insert(c, QStringLiteral("INSERT INTO t(k, v) VALUES (?, ?)"));
+            insert.execute({10, 1});
+            insert.execute({2, 1});
+            tx.commit();
+            QFAIL("the repeated key did not throw");
+        } catch (const DbError&) {
+        }
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 3);
+    }
+
     void nestedTransactions()
     {
         Connection c;
