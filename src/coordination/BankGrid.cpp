@@ -27,12 +27,12 @@ constexpr int kHeadingColor = rgb(128, 128, 192);
 constexpr int kCoordinatedColor = rgb(220, 255, 220);
 } // namespace
 
-void Coordination::fillBankGrid(QVector<BankRow> rows)
+void Coordination::fillBankGrid(QVector<BankRow> rows, bool textsShown)
 {
     globals::TracedProc p(QStringLiteral("fillBankGrid"));
     // The texts as shown: the rows are matched and lines are made from them as the user sees them.
     const int bank = w.isDemoBank ? kDemoBank : w.iBank;
-    if (textsAreSplit(bank)) {
+    if (!textsShown && textsAreSplit(bank)) {
         for (BankRow& row : rows) {
             splitInPlace(row.confirm);
             splitInPlace(row.description);

@@ -66,7 +66,9 @@ public:
     void createTempTable();
 
     // ---- the bank grid
-    void fillBankGrid(QVector<BankRow> rows);
+    // The rows as the bank stores them; textsShown: their texts are already in reading order
+    // (the rows the grid was filled with before), so they are not put in order again.
+    void fillBankGrid(QVector<BankRow> rows, bool textsShown = false);
 
     // ---- the balance check at the reset line
     void compareBalances();

@@ -150,7 +150,7 @@ void Coordination::showMismatchScreen()
     w.mnuClose->setEnabled(true);
     w.callForm_Resize();
     w.msfgBank_LeaveCell();
-    fillBankGrid(QVector<BankRow>(bankRows));   // the same rows, read once by the intake
+    fillBankGrid(QVector<BankRow>(bankRows), true);   // the same rows, read once by the intake
     setBankButtonCaption(QStringLiteral("יציאה"));
 }
 

@@ -488,7 +488,8 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
             sum += x;
         if (sum <= 32767) {   // a wider day grid fails like the original and keeps its width
             L.setWidth("msfgBank", sum);
-            L.setLeft("msfgBank", W - L.width("msfgBank") - 45);
+            // its right edge under the lines grid's, inside the file's band
+            L.setLeft("msfgBank", L.left("msfgMain") + L.width("msfgMain") - L.width("msfgBank"));
         }
         const int bankLeft = L.left("msfgBank");
         const int rh0 = in.bankRowHeight0;

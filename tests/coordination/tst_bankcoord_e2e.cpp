@@ -2,6 +2,7 @@
 // bound to a leumi account enters the split screen with the account's rows, and the balance check
 // at the reset line either opens the coordination screen or, when the balances differ, offers
 // its remedies; a failed download leads to the visual coordination.
+#include "coordination/BankText.h"
 #include "platform/Connection.h"
 #include "support/CoordRun.h"
 #include "support/TestSupport.h"
@@ -48,6 +49,7 @@ private slots:
     void badBankRowsAreRefusedAtIntake_data();
     void badBankRowsAreRefusedAtIntake();
     void bankAmountsAreTakenInWholeAgorot();
+    void mismatchScreenShowsTheTextsAsBefore();
 };
 
 void tst_bankcoord_e2e::agreeingBalancesOpenTheCoordinationScreen()
@@ -358,8 +360,8 @@ INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, 
     QVERIFY(coordinated(run.grid(QStringLiteral("main.txt")), QStringLiteral("ספק ציוד מרץ")));
 }
 
-// The "new file" remedy writes the bank's references and descriptions as the bank gave them:
-// an apostrophe stays an apostrophe.
+// The "new file" remedy writes the bank's references and descriptions as the bank grid shows
+// them (leumi's texts in reading order): an apostrophe stays an apostrophe.
 void tst_bankcoord_e2e::newFileRemedyKeepsTheBankTexts()
 {
     CoordRun run(QStringLiteral("\nUPDATE leumiOsh SET confirm='12''3', description='צ''ק חוזר' WHERE transactionID=5;\n"),
@@ -376,8 +378,41 @@ void tst_bankcoord_e2e::newFileRemedyKeepsTheBankTexts()
     c.open(run.cfx);
     const auto line = c.queryOne(QStringLiteral("SELECT confirm, detail FROM dunmar WHERE out=300"));
     QVERIFY(line);
-    QCOMPARE(line->text(QStringLiteral("confirm")), QStringLiteral("12'3"));
-    QCOMPARE(line->text(QStringLiteral("detail")), QStringLiteral("צ'ק חוזר"));
+    QCOMPARE(line->text(QStringLiteral("confirm")), coordination::splitStr(QStringLiteral("12'3")));
+    QCOMPARE(line->text(QStringLiteral("detail")), coordination::splitStr(QStringLiteral("צ'ק חוזר")));
+    QCOMPARE(line->text(QStringLiteral("confirm")), QStringLiteral("3'12"));
+}
+
+// Leumi writes its texts with the direction runs reversed; the grid shows them in reading order.
+// When the balances differ and the user leaves them so, the grid is filled again for the
+// mismatch screen: it shows the same texts, not reversed a second time.
+void tst_bankcoord_e2e::mismatchScreenShowsTheTextsAsBefore()
+{
+    CoordRun run(QStringLiteral("\nUPDATE leumiOsh SET balance = balance + 25.40;\n"
+                                "UPDATE leumiOsh SET confirm='AB 77', description='ציוד IBM' WHERE transactionID=5;\n"));
+    run.start({QStringLiteral("click cmdBankCoordination"),
+               QStringLiteral("window frmBalance"),
+               QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("first.txt")),
+               QStringLiteral("click optDoNothing"),
+               QStringLiteral("click cmdOK"),
+               QStringLiteral("focus cmdGoToAutomaticCoordination"),
+               QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("mismatch.txt")),
+               QStringLiteral("answer no")});
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+    auto row = [&](const QString& dump) {
+        for (const QStringList& r : run.grid(dump))
+            if (r.value(cDetail).contains(QStringLiteral("IBM")))
+                return r;
+        return QStringList{};
+    };
+    const QStringList first = row(QStringLiteral("first.txt"));
+    const QStringList again = row(QStringLiteral("mismatch.txt"));
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(first.value(cDetail), QStringLiteral("IBM ציוד"));   // in reading order
+    QCOMPARE(again.value(cDetail), first.value(cDetail));
+    QCOMPARE(again.value(cConfirm), first.value(cConfirm));
 }
 
 QTEST_MAIN(tst_bankcoord_e2e)

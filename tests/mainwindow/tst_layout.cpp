@@ -374,7 +374,9 @@ void TstLayout::dayGridAndChartBand()
         sum += x;
     const QRect bank = rectOf(r, "msfgBank");
     QCOMPARE(bank.width(), sum);
-    QCOMPARE(bank.left(), 1280 * 15 - sum - 45);
+    // right-aligned with the lines grid (and the file's band above it), not beyond it
+    QCOMPARE(bank.left() + bank.width(), rectOf(r, "msfgMain").left() + rectOf(r, "msfgMain").width());
+    QCOMPARE(bank.left(), 1280 * 15 - sum - 150);
     QCOMPARE(rectOf(r, "lblChart").width(), bank.left() - 150 - 30);
     QCOMPARE(rectOf(r, "lblChart").height(), 450);
     QCOMPARE(rectOf(r, "picChart").top(), bank.top() + 45 + 450);
