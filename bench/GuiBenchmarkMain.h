@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -30,5 +32,8 @@ inline int runGuiBenchmarks(int argc, char** argv, const std::function<void()>& 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    // The process ends as the program does, without tearing down: a web page that a benchmark's
+    // window still holds would otherwise outlive its browser profile at exit and crash.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
