@@ -163,15 +163,7 @@ QString apostropheKey(const QString& text)
 
 bool sameName(const QString& a, const QString& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const QChar x = a[i] == QLatin1Char('`') ? QLatin1Char('\'') : a[i];
-        const QChar y = b[i] == QLatin1Char('`') ? QLatin1Char('\'') : b[i];
-        if (x != y)
-            return false;
-    }
-    return true;
+    return a.size() == b.size() && apostropheKey(a) == apostropheKey(b);
 }
 
 QString TrimType(const QString& entry)
