@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -373,8 +375,8 @@ QVariant columnValue(sqlite3_stmt* st, int i)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(st, i));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                          sqlite3_column_bytes(st, i)));
+        return QVariant(textOfUtf8(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                                  sqlite3_column_bytes(st, i))));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
                                    sqlite3_column_bytes(st, i)));
@@ -731,22 +733,59 @@ void Connection::forEach(const QString& sql, const QVariantList& params,
 }
 
 // ---------------------------------------------------------------------------------------------
+// Texts
+
+QString textOfUtf8(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return QString::fromUtf8(bytes);
+    // Decoded once into a buffer of the largest size it can take (UTF-16 never needs more units
+    // than UTF-8 has bytes), then copied into a text of its own length.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    thread_local QVarLengthArray<QChar, 512> buffer;
+    buffer.resize(decoder.requiredSpace(bytes.size()));
+    const QChar* end = decoder.appendToBuffer(buffer.data(), bytes);
+    return QString(buffer.constData(), end - buffer.constData());
+}
+
+// ---------------------------------------------------------------------------------------------
 // StatementRow
+
+StatementRow::StatementRow(sqlite3_stmt* st)
+    : m_st(st), m_types(size_t(std::max(sqlite3_column_count(st), 0)), qint8(-1))
+{
+}
+
+void StatementRow::nextRow() const
+{
+    std::fill(m_types.begin(), m_types.end(), qint8(-1));
+}
 
 StatementRow::Type StatementRow::type(int i) const
 {
+    const bool cached = i >= 0 && size_t(i) < m_types.size();
+    if (cached && m_types[size_t(i)] >= 0)
+        return Type(m_types[size_t(i)]);
+    Type t = Type::Null;
     switch (sqlite3_column_type(m_st, i)) {
     case SQLITE_INTEGER:
-        return Type::Integer;
+        t = Type::Integer;
+        break;
     case SQLITE_FLOAT:
-        return Type::Float;
+        t = Type::Float;
+        break;
     case SQLITE_TEXT:
-        return Type::Text;
+        t = Type::Text;
+        break;
     case SQLITE_BLOB:
-        return Type::Blob;
+        t = Type::Blob;
+        break;
     default:
-        return Type::Null;
+        break;
     }
+    if (cached)
+        m_types[size_t(i)] = qint8(t);
+    return t;
 }
 
 qint64 StatementRow::integer(int i) const
@@ -780,13 +819,8 @@ QString StatementRow::text(int i) const
 {
     switch (type(i)) {
     case Type::Text: {
-        const QByteArrayView bytes = utf8(i);
-        QString t = QString::fromUtf8(bytes.data(), bytes.size());
-        // The text is made with room for a character per byte: texts kept by the thousand
-        // (a file's details) give back what a non-Latin text leaves unused.
-        if (t.capacity() > t.size())
-            t.squeeze();
-        return t;
+        // Texts kept by the thousand (a file's details) take no more room than they need.
+        return textOfUtf8(utf8(i));
     }
     case Type::Integer:
         return QString::number(integer(i));
@@ -844,6 +878,7 @@ void Connection::forEachRow(const QString& sql, const QVariantList& params,
     Statement st(m_db, sql, params, &m_beforeFirstWrite);
     const StatementRow row(st.handle());
     while (st.step()) {
+        row.nextRow();
         if (!onRow(row))
             break;
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -108,9 +109,18 @@ public:
 
 private:
     friend class Connection;
-    explicit StatementRow(sqlite3_stmt* st) : m_st(st) {}
+    explicit StatementRow(sqlite3_stmt* st);
+    // The next row is read: the types of its fields are read again when asked.
+    void nextRow() const;
     sqlite3_stmt* m_st;
+    // Each field's type as stored, read once a row (and before any conversion of the field,
+    // which would make SQLite's answer meaningless); -1 while not yet asked.
+    mutable std::vector<qint8> m_types;
 };
+
+// The UTF-8 bytes as a text, with no room left unused (one allocation); what QString::fromUtf8
+// gives, character for character.
+QString textOfUtf8(QByteArrayView bytes);
 
 class Connection {
 public:

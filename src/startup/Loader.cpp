@@ -14,6 +14,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
+#include "platform/LargePages.h"
 #include "platform/MessageBox.h"
 #include "shell/Connections.h"
 #include "startup/RepairCopy.h"
@@ -35,6 +36,8 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <array>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -69,12 +72,25 @@ public:
         if (r.type(index) != platform::StatementRow::Type::Text)
             return r.text(index);
         const QByteArrayView bytes = r.utf8(index);
+        // Kinds and colours take turns line by line: the texts met last are looked at first.
+        for (int k = 0; k < m_recentUsed; ++k) {
+            const Recent& e = m_recent[size_t(k)];
+            if (e.bytes.size() == bytes.size()
+                && std::memcmp(e.bytes.constData(), bytes.data(), size_t(bytes.size())) == 0)
+                return e.text;
+        }
         const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
-        if (const auto it = m_texts.constFind(key); it != m_texts.cend())
-            return *it;
-        const QString t = r.text(index);
-        if (m_texts.size() < kMaxShared)
-            m_texts.insert(bytes.toByteArray(), t);
+        QString t;
+        if (const auto it = m_texts.constFind(key); it != m_texts.cend()) {
+            t = *it;
+        } else {
+            t = r.text(index);
+            if (m_texts.size() < kMaxShared)
+                m_texts.insert(bytes.toByteArray(), t);
+        }
+        m_recent[size_t(m_recentNext)] = {bytes.toByteArray(), t};
+        m_recentNext = (m_recentNext + 1) % int(m_recent.size());
+        m_recentUsed = std::max(m_recentUsed, m_recentNext == 0 ? int(m_recent.size()) : m_recentNext);
         return t;
     }
     QString of(const QString& t)
@@ -90,6 +106,13 @@ public:
 private:
     static constexpr int kMaxShared = 4096;
     QHash<QByteArray, QString> m_texts;
+    struct Recent {
+        QByteArray bytes;
+        QString text;
+    };
+    std::array<Recent, 8> m_recent;
+    int m_recentUsed = 0;
+    int m_recentNext = 0;
 };
 
 const QByteArray kZeeUtf8 = ZEE_STRING.toUtf8();
@@ -303,8 +326,6 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
 
     if (mainView() && checkNoIpus() == Step::Stop)
         return OpenDBResult::Ended;
-    if (mainView() && checkLinesWithoutDateOrAmount() == Step::Stop)
-        return OpenDBResult::SecondCopyStarted;
     const platform::BusyCursor busy;   // the lines and the grid of a large file take a while
 
     // ---- the query
@@ -325,6 +346,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     const int previousLines = std::min<int>(previousNLines + 1, g.lines.size());
     constexpr int spareLines = 10000;
     g.lines.reserve(count + spareLines);
+    platform::prepareLargeFill(g.lines.constData(), size_t(count) * sizeof(lineRecord));
     globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim lines OK"));
     g.alternatingIndexes.fill(0, count + spareLines);
     globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim alternatingIndexes OK"));
@@ -363,6 +385,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     };
     std::vector<ReadRecord> records;
     records.reserve(size_t(count));
+    platform::prepareLargeFill(records.data(), size_t(count) * sizeof(ReadRecord));
     QVector<Deletion> unknownKinds;
     maingrid::LineOrderKeys orderKeys;
     // SQLite's sort is most of an ordered read: where the order can be told in memory the
@@ -381,7 +404,11 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     };
     globals::Progress progress = readProgress();
     QDate lastDate = emptyDate;
+    bool lastDateValid = false;
     QByteArray lastDateText;   // the stored text of lastDate; lines come by date
+    // Whether a line read has no valid date or amount (whatever its kind): only then is the file
+    // asked which lines those are (checkLinesWithoutDateOrAmount).
+    bool lineWithoutDateOrAmount = false;
     const auto readRecord = [&](const platform::StatementRow& r) {
         using Type = platform::StatementRow::Type;
         if (inMemoryOrder && !orderKeys.add(r, 0, 1, 2, 4, 5, 6)) {
@@ -396,9 +423,11 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         rec.unsaved = !memoIsNull && hasUnsavedPrefix(memo);
         if (r.type(2) != Type::Text) {
             lastDate = emptyDate;
+            lastDateValid = false;
             lastDateText.clear();
         } else if (const QByteArrayView t = r.utf8(2); t != lastDateText || lastDateText.isNull()) {
             const QDate d = r.storedDate(2);
+            lastDateValid = d.isValid();
             lastDate = d.isValid() ? d : emptyDate;
             lastDateText = t.toByteArray();
             if (lastDateText.isNull())
@@ -409,6 +438,10 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         const bool zeeText = r.type(8) == Type::Text;
         rec.zee = zeeText && r.utf8(8) == QByteArrayView(kZeeUtf8);
         rec.coord0 = zeeText && r.utf8(8) == QByteArrayView("coord0");
+
+        const std::optional<double> in = r.storedNumber(5), out = r.storedNumber(6);
+        if (!lastDateValid || !in || !out)
+            lineWithoutDateOrAmount = true;
 
         const QString kind = r.isNull(1) ? QString() : shared.of(r, 1);
         if (r.isNull(1) || !cache.isCategory(kind)) {
@@ -433,7 +466,6 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
             L.confirm = QStringLiteral(" ");
         }
         L.detail = r.text(4);
-        const std::optional<double> in = r.storedNumber(5), out = r.storedNumber(6);
         L.In = globals::reallyConvNum(in.value_or(0), s.convFactor);
         L.out = globals::reallyConvNum(out.value_or(0), s.convFactor);
         if (new3Copy && ((!in && !r.isNull(5)) || (!out && !r.isNull(6)))) {
@@ -475,6 +507,13 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         s.cn->forEachRow(query, {}, readRecord);
     }
     progress.finish();
+    if (mainView() && lineWithoutDateOrAmount && checkLinesWithoutDateOrAmount() == Step::Stop) {
+        // The lines read are not shown while the second copy repairs the file; the load is done
+        // again when it answers.
+        g.nLines = 0;
+        w.msfgMain->setRows(1);
+        return OpenDBResult::SecondCopyStarted;
+    }
     std::vector<int> order;
     if (inMemoryOrder) {
         order = orderKeys.order();

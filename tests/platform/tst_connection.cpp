@@ -344,6 +344,47 @@ private slots:
         QCOMPARE(read.date, platform::storedDate(stored));
     }
 
+    // Texts are made from their stored bytes as QString::fromUtf8 makes them, character for
+    // character, also where the bytes are not good UTF-8, and take no room they do not use.
+    void textsFromTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << QByteArray("1234 abc");
+        QTest::newRow("hebrew") << QByteArray("פירוט שורה 17");
+        QTest::newRow("mixed") << QByteArray("ציוד IBM 12'3");
+        QTest::newRow("byte order mark first") << QByteArray("\xEF\xBB\xBF" "abc");
+        QTest::newRow("byte order mark inside") << QByteArray("a\xEF\xBB\xBF");
+        QTest::newRow("four-byte character") << QByteArray("x\xF0\x9F\x98\x80" "y");
+        QTest::newRow("bad byte") << QByteArray("a\xFF" "b");
+        QTest::newRow("cut sequence at the end") << QByteArray("ab\xD7");
+        QTest::newRow("cut sequence inside") << QByteArray("a\xE2\x82" "b");
+        QTest::newRow("overlong form") << QByteArray("\xC0\xAF");
+        QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80" "z");
+        QTest::newRow("nul inside") << QByteArray("a\0b", 3);
+        QTest::newRow("long") << QByteArray("אבג").repeated(400);
+    }
+
+    void textsFromTheirBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString expected = QString::fromUtf8(bytes);
+        const QString made = platform::textOfUtf8(bytes);
+        QCOMPARE(made, expected);
+        QCOMPARE(made.capacity(), made.size());
+
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("CREATE TABLE t(v)"));
+        c.execute(QStringLiteral("INSERT INTO t(v) VALUES (CAST(? AS TEXT))"), {bytes});
+        QString read;
+        c.forEachRow(QStringLiteral("SELECT v FROM t"), {}, [&](const platform::StatementRow& row) {
+            read = row.text(0);
+            return true;
+        });
+        QCOMPARE(read, expected);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT v FROM t")).toString(), expected);
+    }
+
     // Amounts as the file may hold them (each written as SQL, as another program writes it):
     // isnumeric() passes exactly those the loader reads as a number, and the loader reads the
     // number they spell; a minus at the end is the program's own way of showing a negative amount.
