@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QVarLengthArray>
 
 #include <sqlite3.h>
@@ -735,37 +734,103 @@ void Connection::forEach(const QString& sql, const QVariantList& params,
 // ---------------------------------------------------------------------------------------------
 // Texts
 
+namespace {
+
+// Decodes bytes that are good UTF-8 into out, which has room for bytes.size() units (UTF-16
+// never needs more units than UTF-8 has bytes), and leaves the number of units in *units. False at
+// the first byte that is not part of good UTF-8, and at what QString::fromUtf8 may treat apart (a
+// byte order mark first, a noncharacter): such texts are left to it.
+bool decodeGoodUtf8(QByteArrayView bytes, char16_t* out, qsizetype* units)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    char16_t* o = out;
+    while (p < end) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            *o++ = c;
+            ++p;
+            continue;
+        }
+        char32_t cp = 0;
+        char32_t least = 0;
+        int follow = 0;
+        if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            follow = 1;
+            least = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            follow = 2;
+            least = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            follow = 3;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p <= follow)
+            return false;
+        for (int k = 1; k <= follow; ++k) {
+            const uchar d = p[k];
+            if ((d & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)
+            || (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE || (cp == 0xFEFF && o == out))
+            return false;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *o++ = char16_t(0xD800 + (cp >> 10));
+            *o++ = char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            *o++ = char16_t(cp);
+        }
+        p += follow + 1;
+    }
+    *units = o - out;
+    return true;
+}
+
+} // namespace
+
 QString textOfUtf8(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return QString::fromUtf8(bytes);
-    // Decoded once into a buffer of the largest size it can take (UTF-16 never needs more units
-    // than UTF-8 has bytes), then copied into a text of its own length.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    thread_local QVarLengthArray<QChar, 512> buffer;
-    buffer.resize(decoder.requiredSpace(bytes.size()));
-    const QChar* end = decoder.appendToBuffer(buffer.data(), bytes);
-    return QString(buffer.constData(), end - buffer.constData());
+    QVarLengthArray<char16_t, 256> buffer(bytes.size());
+    qsizetype units = 0;
+    if (decodeGoodUtf8(bytes, buffer.data(), &units))
+        return QString(reinterpret_cast<const QChar*>(buffer.constData()), units);
+    QString t = QString::fromUtf8(bytes);
+    if (t.capacity() > t.size())
+        t.squeeze();
+    return t;
 }
 
 // ---------------------------------------------------------------------------------------------
 // StatementRow
 
 StatementRow::StatementRow(sqlite3_stmt* st)
-    : m_st(st), m_types(size_t(std::max(sqlite3_column_count(st), 0)), qint8(-1))
+    : m_st(st), m_fields(size_t(std::max(sqlite3_column_count(st), 0)))
 {
 }
 
 void StatementRow::nextRow() const
 {
-    std::fill(m_types.begin(), m_types.end(), qint8(-1));
+    for (Field& f : m_fields) {
+        f.type = -1;
+        f.textRead = false;
+    }
 }
 
 StatementRow::Type StatementRow::type(int i) const
 {
-    const bool cached = i >= 0 && size_t(i) < m_types.size();
-    if (cached && m_types[size_t(i)] >= 0)
-        return Type(m_types[size_t(i)]);
+    const bool cached = i >= 0 && size_t(i) < m_fields.size();
+    if (cached && m_fields[size_t(i)].type >= 0)
+        return Type(m_fields[size_t(i)].type);
     Type t = Type::Null;
     switch (sqlite3_column_type(m_st, i)) {
     case SQLITE_INTEGER:
@@ -784,7 +849,7 @@ StatementRow::Type StatementRow::type(int i) const
         break;
     }
     if (cached)
-        m_types[size_t(i)] = qint8(t);
+        m_fields[size_t(i)].type = qint8(t);
     return t;
 }
 
@@ -806,8 +871,16 @@ QByteArrayView StatementRow::blob(int i) const
 
 QByteArrayView StatementRow::utf8(int i) const
 {
+    const bool cached = i >= 0 && size_t(i) < m_fields.size();
+    if (cached && m_fields[size_t(i)].textRead)
+        return m_fields[size_t(i)].text;
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
-    return t ? QByteArrayView(t, sqlite3_column_bytes(m_st, i)) : QByteArrayView();
+    const QByteArrayView text = t ? QByteArrayView(t, sqlite3_column_bytes(m_st, i)) : QByteArrayView();
+    if (cached) {
+        m_fields[size_t(i)].text = text;
+        m_fields[size_t(i)].textRead = true;
+    }
+    return text;
 }
 
 QVariant StatementRow::value(int i) const

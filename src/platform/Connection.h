@@ -113,9 +113,15 @@ private:
     // The next row is read: the types of its fields are read again when asked.
     void nextRow() const;
     sqlite3_stmt* m_st;
-    // Each field's type as stored, read once a row (and before any conversion of the field,
-    // which would make SQLite's answer meaningless); -1 while not yet asked.
-    mutable std::vector<qint8> m_types;
+    // What was read of each field of the row: its type as stored, read once (and before any
+    // conversion of the field, which would make SQLite's answer meaningless; -1 while not yet
+    // asked), and its text, valid until the next row.
+    struct Field {
+        qint8 type = -1;
+        bool textRead = false;
+        QByteArrayView text;
+    };
+    mutable std::vector<Field> m_fields;
 };
 
 // The UTF-8 bytes as a text, with no room left unused (one allocation); what QString::fromUtf8

@@ -361,6 +361,13 @@ private slots:
         QTest::newRow("overlong form") << QByteArray("\xC0\xAF");
         QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80" "z");
         QTest::newRow("nul inside") << QByteArray("a\0b", 3);
+        QTest::newRow("last character") << QByteArray("\xF4\x8F\xBF\xBF");
+        QTest::newRow("past the last character") << QByteArray("\xF4\x90\x80\x80");
+        QTest::newRow("noncharacter fffe") << QByteArray("a\xEF\xBF\xBE");
+        QTest::newRow("noncharacter fdd0") << QByteArray("\xEF\xB7\x90" "b");
+        QTest::newRow("two-byte form") << QByteArray("\xC2\xA0\xDF\xBF");
+        QTest::newRow("lone continuation byte") << QByteArray("a\x80");
+        QTest::newRow("five-byte lead") << QByteArray("\xF8\x88\x80\x80\x80");
         QTest::newRow("long") << QByteArray("אבג").repeated(400);
     }
 
