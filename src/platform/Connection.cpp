@@ -752,6 +752,12 @@ bool decodeGoodUtf8(QByteArrayView bytes, char16_t* out, qsizetype* units)
             ++p;
             continue;
         }
+        // Two bytes from C2 on (Hebrew among them) are always a character of their own.
+        if (c >= 0xC2 && c < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            *o++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+            continue;
+        }
         char32_t cp = 0;
         char32_t least = 0;
         int follow = 0;
