@@ -68,7 +68,7 @@ public:
 
     // ---- the bank grid
     // The rows as the bank stores them; textsShown: their texts are already in reading order
-    // (the rows the grid was filled with before), so they are not put in order again.
+    // (read so, or the rows the grid was filled with before), so they are not put in order again.
     void fillBankGrid(QVector<BankRow> rows, bool textsShown = false);
 
     // ---- the balance check at the reset line
