@@ -65,14 +65,23 @@ QString keptText(const platform::StatementRow& r, int field)
 
 std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank)
 {
+    const QString select = QStringLiteral("SELECT trim(accountNum) AS account, date, confirm, "
+                                          "description, \"in\", \"out\", balance FROM ")
+        + checkedTable(iBank);
+    // Nearly every file is sound: one pass in the table's own order shows it without sorting
+    // its rows; only a file with a bad row is read in order, to find the first.
+    bool anyBad = false;
+    bank.forEachRow(select, {}, [&anyBad](const platform::StatementRow& r) {
+        anyBad = !rowProblem(r).isEmpty();
+        return !anyBad;
+    });
+    if (!anyBad)
+        return std::nullopt;
     std::optional<BadBankRow> bad;
     RepeatedText accountText;
     QString account;
     int row = 0;
-    bank.forEachRow(QStringLiteral("SELECT trim(accountNum) AS account, date, confirm, description, "
-                                   "\"in\", \"out\", balance FROM ")
-                        + checkedTable(iBank) + QStringLiteral(" ORDER BY trim(accountNum), ")
-                        + bankRowOrder(iBank),
+    bank.forEachRow(select + QStringLiteral(" ORDER BY trim(accountNum), ") + bankRowOrder(iBank),
                     {}, [&](const platform::StatementRow& r) {
                         const QString& a = accountText.of(r, 0);
                         row = a == account ? row + 1 : 1;
