@@ -136,7 +136,8 @@ QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QS
 {
     QVector<BankRow> rows;
     const bool split = shown && textsAreSplit(iBank);
-    bank.forEachRow(accountRowsQuery(iBank), {account.trimmed()}, [&](const platform::StatementRow& r) {
+    const QString sql = accountRowsQuery(iBank);
+    bank.forEachRow(sql, {account.trimmed()}, [&](const platform::StatementRow& r) {
         BankRow b;
         b.date = r.storedDate(0);
         b.confirm = keptText(r, 1);
