@@ -3,8 +3,13 @@
 // run. The bare read steps the same query through the sqlite3 C API and reads each column as a
 // C type. The counter "times_bare" says how many bare reads one intake and fill cost (aim: <= 3).
 // The fill is timed with the events it posts, the repaint of the rows on screen among them.
-// DUNMAR_BANK_ROWS=1000000 runs it on another number of rows (to see that it is linear).
-#include "coordination/BankList.h"
+// DUNMAR_BANK_ROWS=1000000 runs it on another number of rows.
+//
+// BM_IntakePerRow_20k, _200k and _1M (not in a quick run) say what a row costs at each size, each
+// iteration starting as a program's first intake does: the rows of the intake before are gone
+// and the memory they held is given back, so every size pays for the memory its rows take
+// (first touches of memory are costly on a virtual machine; "pages_per_row" counts them).
+// BM_IntakeAndFill's iterations reuse the memory freed two iterations before.
 #include "coordination/BankRows.h"
 #include "coordination/Coordination.h"
 #include "platform/Connection.h"
@@ -20,17 +25,19 @@
 #include "GuiBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
-const int nRows = qEnvironmentVariableIsSet("DUNMAR_BANK_ROWS")
-                      ? qEnvironmentVariableIntValue("DUNMAR_BANK_ROWS")
-                      : 20000;
+const int goalRows = qEnvironmentVariableIsSet("DUNMAR_BANK_ROWS")
+                        ? qEnvironmentVariableIntValue("DUNMAR_BANK_ROWS")
+                        : 20000;
 constexpr int kLeumi = 1;
 
-// One account's rows, forty a day from 2024-01-01 on, incomes and expenses in turn.
-QString makeBankFile(const QTemporaryDir& dir)
+// One account's nRows rows, forty a day from 2024-01-01 on, incomes and expenses in turn.
+QString makeBankFile(const QTemporaryDir& dir, int nRows)
 {
     const QString path = dir.filePath(QStringLiteral("bank.dll"));
     platform::Connection c;
@@ -49,14 +56,10 @@ QString makeBankFile(const QTemporaryDir& dir)
 }
 
 // The same query stepped through the sqlite3 C API, every column read as a C type: the least
-// any intake of these rows costs.
-double bareReadMs(platform::Connection& c)
+// any intake of these rows costs. -1 when it did not read nRows rows.
+double bareReadMs(platform::Connection& c, int nRows)
 {
-    static const QByteArray sql =
-        (QStringLiteral("SELECT accountNum, date, confirm, description, \"in\", \"out\", "
-                        "balance FROM leumiOsh WHERE trim(accountNum)=? ORDER BY ")
-         + coordination::bankRowOrder(kLeumi))
-            .toUtf8();
+    static const QByteArray sql = coordination::accountRowsQuery(kLeumi).toUtf8();
     QElapsedTimer t;
     t.start();
     sqlite3_stmt* st = nullptr;
@@ -67,11 +70,11 @@ double bareReadMs(platform::Connection& c)
     double sum = 0;
     size_t bytes = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int col : {0, 1, 2, 3}) {
+        for (int col : {0, 1, 2}) {
             benchmark::DoNotOptimize(sqlite3_column_text(st, col));
             bytes += size_t(sqlite3_column_bytes(st, col));
         }
-        sum += sqlite3_column_double(st, 4) - sqlite3_column_double(st, 5) + sqlite3_column_double(st, 6);
+        sum += sqlite3_column_double(st, 3) - sqlite3_column_double(st, 4) + sqlite3_column_double(st, 5);
         ++n;
     }
     sqlite3_finalize(st);
@@ -84,43 +87,62 @@ void BM_BareRead(benchmark::State& state)
 {
     QTemporaryDir dir;
     platform::Connection c;
-    c.open(makeBankFile(dir));
+    c.open(makeBankFile(dir, goalRows));
     for (auto _ : state)
-        if (bareReadMs(c) < 0)
+        if (bareReadMs(c, goalRows) < 0)
             state.SkipWithError("the bare read did not read every row");
 }
 BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond);
 
-void BM_IntakeAndFill(benchmark::State& state)
+long minorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+// Bare reads and intakes of nRows rows in turn, one of each an iteration. firstIntake: before
+// each, the grid gives up the rows of the intake before and the freed memory goes back to the
+// system.
+void intakeAndFill(benchmark::State& state, int nRows, bool firstIntake)
 {
     QTemporaryDir dir;
     platform::Connection c;
-    c.open(makeBankFile(dir));
+    c.open(makeBankFile(dir, nRows));
     auto lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"));
     auto* coord = coordination::Coordination::of(*lw->window());
     lw->window()->iBank = kLeumi;   // the grid shows the texts as this bank's intake does
     lw->window()->msfgBank->show();
     QCoreApplication::processEvents();
-    double bare = 0, intake = 0;
+    double bare = 0, intake = 0, pages = 0;
     for (auto _ : state) {
-        const double b = bareReadMs(c);
+        if (firstIntake) {
+            state.PauseTiming();
+            coord->fillBankGrid({});
+            QCoreApplication::processEvents();
+            malloc_trim(0);
+            state.ResumeTiming();
+        }
+        const double b = bareReadMs(c, nRows);
         if (b < 0) {
             state.SkipWithError("the bare read did not read every row");
             return;
         }
         bare += b;
+        const long faults = minorFaults();
         QElapsedTimer t;
         t.start();
         QVector<coordination::BankRow> rows =
-            coordination::readAccountRows(c, kLeumi, QStringLiteral("12-345"));
+            coordination::readAccountRows(c, kLeumi, QStringLiteral("12-345"), true);
         const qsizetype nRead = rows.size();
-        coord->fillBankGrid(std::move(rows));
+        coord->fillBankGrid(std::move(rows), true);   // as the program's intake does
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         intake += double(t.nsecsElapsed()) / 1e6;
+        pages += double(minorFaults() - faults);
         state.counters["rows"] = double(nRead);
-        if (nRead == 0) {
-            state.SkipWithError("the intake read no row");
+        if (nRead != nRows) {
+            state.SkipWithError("the intake did not read every row");
             return;
         }
     }
@@ -128,6 +150,14 @@ void BM_IntakeAndFill(benchmark::State& state)
     state.counters["bare_ms"] = bare / it;
     state.counters["intake_ms"] = intake / it;
     state.counters["times_bare"] = bare > 0 ? intake / bare : 0;
+    state.counters["us_per_row"] = intake / it / nRows * 1e3;
+    state.counters["bare_us_per_row"] = bare / it / nRows * 1e3;
+    state.counters["pages_per_row"] = pages / it / nRows;
+}
+
+void BM_IntakeAndFill(benchmark::State& state)
+{
+    intakeAndFill(state, goalRows, false);
 }
 BENCHMARK(BM_IntakeAndFill)->Unit(benchmark::kMillisecond);
 
@@ -135,5 +165,15 @@ BENCHMARK(BM_IntakeAndFill)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return runGuiBenchmarks(argc, argv);
+    return runGuiBenchmarks(argc, argv, [] {
+        const bool quick = qEnvironmentVariableIntValue("DUNMAR_BENCH_QUICK") != 0;
+        const std::pair<const char*, int> sizes[] = {{"BM_IntakePerRow_20k", 20000},
+                                                     {"BM_IntakePerRow_200k", 200000},
+                                                     {"BM_IntakePerRow_1M", 1000000}};
+        for (const auto& [name, n] : sizes)
+            if (n < 1000000 || !quick)
+                benchmark::RegisterBenchmark(name, [n = n](benchmark::State& state) {
+                    intakeAndFill(state, n, true);
+                })->Unit(benchmark::kMillisecond);
+    });
 }

@@ -196,7 +196,6 @@ BusyWindow& busyWindow()
         for (int j = 0; j < nBank && !open.isEmpty(); ++j) {
             const auto& line = lines[open[int(qint64(j) * open.size() / nBank)]];
             BankRow r;
-            r.accountNum = QStringLiteral("12-345");
             r.description = QStringLiteral("העברה");
             r.date = line.Date.addDays(rnd.bounded(0, 4));
             r.confirm = line.confirm.trimmed();

@@ -25,6 +25,16 @@ constexpr int kBalanceColor = rgb(255, 255, 153);
 constexpr int kMarkColor = rgb(244, 208, 230);
 constexpr int kHeadingColor = rgb(128, 128, 192);
 constexpr int kCoordinatedColor = rgb(220, 255, 220);
+
+// The look of a coordinated row: "v" in the mark column, the cells up to the balance green.
+// setText(column, text) and setBackColor(column, colour) write a cell of the row.
+template <class SetText, class SetBackColor>
+void markCoordinated(SetText setText, SetBackColor setBackColor)
+{
+    setText(colMark, QStringLiteral("v"));
+    for (int c = colMark; c < colBalance; ++c)
+        setBackColor(c, kCoordinatedColor);
+}
 } // namespace
 
 void Coordination::fillBankGrid(QVector<BankRow> rows, bool textsShown)
@@ -60,7 +70,11 @@ void Coordination::fillBankGrid(QVector<BankRow> rows, bool textsShown)
     // A row's cells are made from its bank row when the row is first shown or touched: the
     // texts of the rows nobody looks at are never made.
     const QDate target = w.state.targetDate;
-    b->setRowMaker(1, int(rows.size()), [rows, target](platform::FlexGridModel& m, int r) {
+    // Rows up to *coordinatedUpTo that were not made when the balance check painted them
+    // coordinated are made with that look.
+    m_coordinatedUpTo = std::make_shared<int>(0);
+    b->setRowMaker(1, int(rows.size()), [rows, target, coordinatedUpTo = m_coordinatedUpTo](
+                                            platform::FlexGridModel& m, int r) {
         if (r < 1 || r > rows.size())
             return;
         const BankRow& row = rows[r - 1];
@@ -78,6 +92,9 @@ void Coordination::fillBankGrid(QVector<BankRow> rows, bool textsShown)
         for (int c : {colKind, colDate, colConfirm, colDetail, colIn, colOut, colType})
             m.setBackColor(r, c, color);
         m.setBackColor(r, colBalance, kBalanceColor);
+        if (r <= *coordinatedUpTo)
+            markCoordinated([&m, r](int c, const QString& t) { m.setText(r, c, t); },
+                            [&m, r](int c, int color) { m.setBackColor(r, c, color); });
     });
     bankRows = rows;
     w.grid.isBankRowPainted = QVector<bool>(rows.size() + 1, false);
@@ -91,16 +108,24 @@ void Coordination::fillBankGrid(QVector<BankRow> rows, bool textsShown)
     }
 }
 
-void Coordination::paintBankRowCoordinated(int row)
+void Coordination::paintBankRowsCoordinated(int lastRow)
 {
     platform::FlexGrid* b = w.msfgBank;
-    if (row < 1 || row >= b->rows())
+    lastRow = std::min(lastRow, b->rows() - 1);
+    if (lastRow < 1)
         return;
-    b->setTextMatrix(row, colMark, QStringLiteral("v"));
-    for (int c = colMark; c < colBalance; ++c)
-        b->setCellBackColor(row, c, kCoordinatedColor);
-    if (row < w.grid.isBankRowPainted.size())
-        w.grid.isBankRowPainted[row] = true;
+    // A row that waits for the row maker gets the look when it is made: a bank of a million rows
+    // makes only the rows that are shown.
+    if (m_coordinatedUpTo)
+        *m_coordinatedUpTo = std::max(*m_coordinatedUpTo, lastRow);
+    auto& painted = w.grid.isBankRowPainted;
+    for (int r = 1; r <= lastRow; ++r) {
+        if (!m_coordinatedUpTo || b->rowIsMade(r))
+            markCoordinated([b, r](int c, const QString& t) { b->setTextMatrix(r, c, t); },
+                            [b, r](int c, int color) { b->setCellBackColor(r, c, color); });
+        if (r < painted.size())
+            painted[r] = true;
+    }
 }
 
 } // namespace coordination

@@ -52,18 +52,36 @@ private:
     bool m_isText = false;   // m_text is the text of m_bytes
 };
 
+// The text of a field, for keeping: in a block of its own size. A text read from UTF-8 is made
+// with room for a character per byte, and shrinking it in place leaves a short Hebrew text's block
+// as large as before; a million rows keep a million of them.
+QString keptText(const platform::StatementRow& r, int field)
+{
+    const QString t = r.text(field);
+    return t.capacity() > t.size() ? QString(t.constData(), t.size()) : t;
+}
+
 } // namespace
 
 std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank)
 {
+    const QString select = QStringLiteral("SELECT trim(accountNum) AS account, date, confirm, "
+                                          "description, \"in\", \"out\", balance FROM ")
+        + checkedTable(iBank);
+    // Nearly every file is sound: one pass in the table's own order shows it without sorting
+    // its rows; only a file with a bad row is read in order, to find the first.
+    bool anyBad = false;
+    bank.forEachRow(select, {}, [&anyBad](const platform::StatementRow& r) {
+        anyBad = !rowProblem(r).isEmpty();
+        return !anyBad;
+    });
+    if (!anyBad)
+        return std::nullopt;
     std::optional<BadBankRow> bad;
     RepeatedText accountText;
     QString account;
     int row = 0;
-    bank.forEachRow(QStringLiteral("SELECT trim(accountNum) AS account, date, confirm, description, "
-                                   "\"in\", \"out\", balance FROM ")
-                        + checkedTable(iBank) + QStringLiteral(" ORDER BY trim(accountNum), ")
-                        + bankRowOrder(iBank),
+    bank.forEachRow(select + QStringLiteral(" ORDER BY trim(accountNum), ") + bankRowOrder(iBank),
                     {}, [&](const platform::StatementRow& r) {
                         const QString& a = accountText.of(r, 0);
                         row = a == account ? row + 1 : 1;
@@ -106,27 +124,34 @@ QStringList readAccounts(platform::Connection& bank, int iBank)
     return out;
 }
 
-QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QString& account)
+QString accountRowsQuery(int iBank)
 {
-    QVector<BankRow> rows;
-    const QString sql = QStringLiteral("SELECT accountNum, date, confirm, description, \"in\", "
-                                       "\"out\", balance FROM ")
+    return QStringLiteral("SELECT date, confirm, description, \"in\", \"out\", balance FROM ")
         + checkedTable(iBank) + QStringLiteral(" WHERE trim(accountNum)=? ORDER BY ")
         + bankRowOrder(iBank);
-    // Every row of the account spells its number alike, nearly always: the rows share one text.
-    RepeatedText accountNum;
+}
+
+QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QString& account,
+                                 bool shown)
+{
+    QVector<BankRow> rows;
+    const bool split = shown && textsAreSplit(iBank);
+    const QString sql = accountRowsQuery(iBank);
     bank.forEachRow(sql, {account.trimmed()}, [&](const platform::StatementRow& r) {
         BankRow b;
-        b.accountNum = accountNum.of(r, 0);
-        b.date = r.storedDate(1);
-        b.confirm = r.text(2);
-        b.description = r.text(3);
+        b.date = r.storedDate(0);
+        b.confirm = keptText(r, 1);
+        b.description = keptText(r, 2);
+        if (split) {
+            splitInPlace(b.confirm);
+            splitInPlace(b.description);
+        }
         const auto amount = [&r](int field) {
             return maingrid::fromAgorot(maingrid::toAgorot(r.storedNumber(field).value_or(0)));
         };
-        b.in = amount(4);
-        b.out = amount(5);
-        b.balance = amount(6);
+        b.in = amount(3);
+        b.out = amount(4);
+        b.balance = amount(5);
         rows.append(std::move(b));
         return true;
     });

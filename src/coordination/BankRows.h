@@ -14,8 +14,8 @@ class Connection;
 
 namespace coordination {
 
+// One row of an account (the account is the one asked for).
 struct BankRow {
-    QString accountNum;
     QDate date;
     QString confirm;       // "" for Null
     QString description;   // "" for Null
@@ -41,9 +41,15 @@ QString badBankRowMessage(const BadBankRow& bad);
 
 // The distinct account numbers of the bank's table, in the order read.
 QStringList readAccounts(platform::Connection& bank, int iBank);
+// The statement readAccountRows reads an account's rows with (the account its one parameter):
+// date, confirm, description, in, out, balance.
+QString accountRowsQuery(int iBank);
 // The rows of the account (compared trimmed) in the bank's row order, amounts rounded to the
-// agora (halves to the even neighbour).
-QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QString& account);
+// agora (halves to the even neighbour). The texts as stored, or with `shown` as the bank grid
+// shows them (formatText): each is put in order while it is at hand, not in a second pass over
+// a large account's rows.
+QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QString& account,
+                                 bool shown = false);
 // The number under which the bank now lists an account whose old number is `account` (the first
 // row of `main` whose trimmed description equals it), trimmed; none when there is no such row or
 // no table `main`.

@@ -16,6 +16,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class QTimer;
 class clsForward;
@@ -67,12 +68,14 @@ public:
 
     // ---- the bank grid
     // The rows as the bank stores them; textsShown: their texts are already in reading order
-    // (the rows the grid was filled with before), so they are not put in order again.
+    // (read so, or the rows the grid was filled with before), so they are not put in order again.
     void fillBankGrid(QVector<BankRow> rows, bool textsShown = false);
 
     // ---- the balance check at the reset line
     void compareBalances();
     BalanceCheckResult reallyCompareBalances();
+    // Gives bank rows 1 .. lastRow the look of coordinated rows and counts them as painted.
+    void paintBankRowsCoordinated(int lastRow);
 
     // ---- marking and linking (Linking.cpp)
     void toggleBankPaint(bool isConfirmed);
@@ -175,7 +178,6 @@ private:
     void bindAccount(const QString& account);
     void storeAccount(const QString& account);
     void readShownRows();
-    void paintBankRowCoordinated(int row);
     void goToIpusLine();
     // The caption of cmdBankCoordination; empty: the picture EndCoordination in its place.
     void setBankButtonCaption(const QString& caption);
@@ -194,6 +196,8 @@ private:
     frmSelectAccount* m_selectAccount = nullptr;
     clsForward* bankMenuForwarder = nullptr;
     QTimer* timerForBankMenu = nullptr;
+    // The bank grid's rows up to this one are made coordinated (shared with its row maker).
+    std::shared_ptr<int> m_coordinatedUpTo;
 };
 
 } // namespace coordination

@@ -214,7 +214,7 @@ void Coordination::processDownloadedData()
         } else if (const auto renamed = renamedAccount(bankDb, w.state.selectedAccount)) {
             storeAccount(*renamed);
         }
-        rows = readAccountRows(bankDb, bank, w.state.selectedAccount);
+        rows = readAccountRows(bankDb, bank, w.state.selectedAccount, true);
         if (rows.isEmpty()) {
             if (accounts.isEmpty()) {
                 platform::msgBox(QStringLiteral("לא נמצאו חשבונות"), platform::MsgButtons::OK,
@@ -232,7 +232,7 @@ void Coordination::processDownloadedData()
                 return;
             }
             storeAccount(chosen);
-            rows = readAccountRows(bankDb, bank, chosen);
+            rows = readAccountRows(bankDb, bank, chosen, true);
         }
     } catch (const platform::DbError& e) {
         p.log(QStringLiteral("the bank data could not be read: ") + e.message());
@@ -241,7 +241,7 @@ void Coordination::processDownloadedData()
         return;
     }
     w.grid.rowLinks.clear();
-    fillBankGrid(std::move(rows));
+    fillBankGrid(std::move(rows), true);   // read with the texts as shown
     w.lblBankInfo->show();
     w.msfgBank->show();
     if (w.isDemoBank)

@@ -45,9 +45,13 @@ QVector<DatedBalance> Coordination::shownMainRows() const
 
 QVector<DatedBalance> Coordination::shownBankRows() const
 {
+    // A bank row's balance cell shows its balance, whole agorot (FormatSum): the balances are
+    // taken from the rows, so that no row of the grid is made for them.
     QVector<DatedBalance> out;
-    for (int r = 1; r < w.msfgBank->rows() && r - 1 < bankRows.size(); ++r)
-        out.push_back({bankRows[r - 1].date, sumFromText(w.msfgBank->textMatrix(r, colBalance))});
+    const qsizetype n = std::min<qsizetype>(w.msfgBank->rows() - 1, bankRows.size());
+    out.reserve(std::max<qsizetype>(n, 0));
+    for (qsizetype i = 0; i < n; ++i)
+        out.push_back({bankRows[i].date, bankRows[i].balance});
     return out;
 }
 
@@ -96,8 +100,7 @@ BalanceCheckResult Coordination::reallyCompareBalances()
     g.iBankRowAboveRed = cmp.comparedBankRow;
 
     if (match) {
-        for (int r = 1; r <= g.iBankRowAboveRed; ++r)
-            paintBankRowCoordinated(r);
+        paintBankRowsCoordinated(g.iBankRowAboveRed);
         bank->refresh();
         w.callForm_Resize();
     }

@@ -127,6 +127,21 @@ void tst_coordlogic::bankRowOrder()
         got << r.description;
     QCOMPARE(got.join(QLatin1Char(' ')), details);
     QCOMPARE(readAccounts(c, iBank).size(), 4);   // "55" and " 55" are distinct texts
+
+    // Read as shown, every text is the one the bank grid shows for the stored text.
+    c.execute(QStringLiteral("INSERT INTO ") + table
+              + QStringLiteral(" VALUES ('55', '2024-01-03', 1, 14, 'AB 77', 'ציוד IBM (2)', 1, 0, 4)"));
+    const QVector<BankRow> stored = readAccountRows(c, iBank, QStringLiteral("55"));
+    const QVector<BankRow> shown = readAccountRows(c, iBank, QStringLiteral("55"), true);
+    QCOMPARE(stored.last().description, QStringLiteral("ציוד IBM (2)"));
+    QCOMPARE(stored.last().confirm, QStringLiteral("AB 77"));
+    QCOMPARE(shown.size(), stored.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        QCOMPARE(shown[i].confirm, formatText(iBank, stored[i].confirm));
+        QCOMPARE(shown[i].description, formatText(iBank, stored[i].description));
+        QCOMPARE(shown[i].date, stored[i].date);
+        QCOMPARE(shown[i].balance, stored[i].balance);
+    }
 }
 
 void tst_coordlogic::accountNumbersStayText()

@@ -33,7 +33,6 @@ namespace {
 BankRow bankRow(const char* iso, const char* confirm, double in, double out)
 {
     BankRow r;
-    r.accountNum = QStringLiteral("12-345");
     r.date = QDate::fromString(QLatin1String(iso), Qt::ISODate);
     r.confirm = QString::fromUtf8(confirm);
     r.description = QStringLiteral("שורה");
