@@ -77,54 +77,61 @@ int compareIntReal(qint64 i, double r)
 }
 } // namespace
 
-LineOrderKeys::Value LineOrderKeys::valueOf(const platform::StatementRow& r, int field)
+LineOrderKeys::Type LineOrderKeys::valueOf(const platform::StatementRow& r, int field, Payload& v,
+                                           QByteArrayView& bytes) const
 {
-    using Type = platform::StatementRow::Type;
-    Value v;
+    using T = platform::StatementRow::Type;
     switch (r.type(field)) {
-    case Type::Null:
-        return v;
-    case Type::Integer:
-        v.cls = Value::Number;
+    case T::Null:
+        v.integer = 0;
+        return Null;
+    case T::Integer:
         v.integer = r.integer(field);
-        return v;
-    case Type::Float:
-        v.cls = Value::Number;
-        v.isReal = true;
+        return Integer;
+    case T::Float:
         v.real = r.real(field);
-        return v;
-    case Type::Text:
-    case Type::Blob: {
-        const bool text = r.type(field) == Type::Text;
-        const QByteArrayView bytes = text ? r.utf8(field) : r.blob(field);
-        v.cls = text ? Value::Text : Value::Blob;
-        v.at = quint32(m_bytes.size());
-        v.size = quint32(bytes.size());
-        m_bytes.append(bytes);
-        return v;
+        return Real;
+    case T::Text:
+        bytes = r.utf8(field);
+        v.bytes = {0, quint32(bytes.size())};
+        return Text;
+    case T::Blob:
+        bytes = r.blob(field);
+        v.bytes = {0, quint32(bytes.size())};
+        return Blob;
     }
-    }
-    return v;
+    v.integer = 0;
+    return Null;
 }
 
-int LineOrderKeys::compare(const Value& a, const Value& b) const
+void LineOrderKeys::keep(Payload& v, QByteArrayView bytes)
 {
-    if (a.cls != b.cls)
-        return a.cls < b.cls ? -1 : 1;
-    switch (a.cls) {
-    case Value::Null:
+    v.bytes.at = quint32(m_bytes.size());
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+}
+
+int LineOrderKeys::compare(Type ta, const Payload& a, Type tb, const Payload& b) const
+{
+    // The class: Null, number, text, blob.
+    const int ca = ta - (ta >= Real), cb = tb - (tb >= Real);
+    if (ca != cb)
+        return ca < cb ? -1 : 1;
+    switch (ta) {
+    case Null:
         return 0;
-    case Value::Number:
-        if (!a.isReal && !b.isReal)
+    case Integer:
+    case Real:
+        if (ta == Integer && tb == Integer)
             return a.integer == b.integer ? 0 : (a.integer < b.integer ? -1 : 1);
-        if (a.isReal && b.isReal)
+        if (ta == Real && tb == Real)
             return a.real < b.real ? -1 : (a.real > b.real ? 1 : 0);
-        return a.isReal ? -compareIntReal(b.integer, a.real) : compareIntReal(a.integer, b.real);
-    case Value::Text:
-    case Value::Blob:
+        return ta == Real ? -compareIntReal(b.integer, a.real) : compareIntReal(a.integer, b.real);
+    case Text:
+    case Blob:
         break;
     }
-    return compareBytes(m_bytes.constData() + a.at, a.size, m_bytes.constData() + b.at, b.size);
+    return compareBytes(m_bytes.data() + a.bytes.at, a.bytes.size, m_bytes.data() + b.bytes.at,
+                        b.bytes.size);
 }
 
 int LineOrderKeys::compareKinds(const Kind& a, const Kind& b)
@@ -137,50 +144,90 @@ int LineOrderKeys::compareKinds(const Kind& a, const Kind& b)
                         quint32(b.rest.size()));
 }
 
+int LineOrderKeys::kindOf(QByteArrayView stored)
+{
+    const qsizetype n = stored.size();
+    quint32 hash = 2166136261u;   // FNV-1a: kinds are a few bytes
+    for (const char c : stored)
+        hash = (hash ^ static_cast<uchar>(c)) * 16777619u;
+    int& recent = m_recentKinds[(hash ^ (hash >> 16)) % m_recentKinds.size()];
+    if (recent > 0) {
+        const QByteArray& k = m_kinds[size_t(recent - 1)].stored;
+        if (k.size() == n && (n == 0 || std::memcmp(k.constData(), stored.data(), size_t(n)) == 0))
+            return recent - 1;
+    }
+    const QByteArray key = QByteArray::fromRawData(stored.data(), n);
+    auto it = m_kindIndex.constFind(key);
+    if (it == m_kindIndex.cend()) {
+        // The keys CASE substr(kind,1,1) WHEN '+' THEN 0 ELSE 1 END, length(substr(kind,2))
+        // and substr(kind,2), worked out as SQLite does: its text functions end at a NUL.
+        QByteArrayView t = stored;
+        if (const qsizetype nul = t.indexOf('\0'); nul >= 0)
+            t = t.first(nul);
+        Kind k;
+        k.sign = !t.isEmpty() && t[0] == '+' ? 0 : 1;
+        const qsizetype restAt = t.isEmpty() ? 0 : nextCharacter(t, 0);
+        k.rest = t.sliced(restAt).toByteArray();
+        k.length = 0;
+        for (qsizetype at = restAt; at < t.size(); at = nextCharacter(t, at))
+            ++k.length;
+        k.stored = stored.toByteArray();
+        it = m_kindIndex.insert(k.stored, int(m_kinds.size()));
+        m_kinds.push_back(std::move(k));
+    }
+    recent = *it + 1;
+    return *it;
+}
+
 bool LineOrderKeys::add(const platform::StatementRow& r, int idField, int kindField, int dateField,
                         int detailField, int inField, int outField)
 {
-    using Type = platform::StatementRow::Type;
+    using T = platform::StatementRow::Type;
     Record rec;
-    const Type kindType = r.type(kindField);
-    if (kindType == Type::Null) {
+    const T kindType = r.type(kindField);
+    if (kindType == T::Null) {
         if (m_nullKind < 0) {
             m_nullKind = int(m_kinds.size());
             m_kinds.push_back(Kind{});
         }
         rec.kind = m_nullKind;
-    } else if (kindType == Type::Text) {
-        const QByteArrayView all = r.utf8(kindField);
-        const QByteArray key = QByteArray::fromRawData(all.data(), all.size());
-        auto it = m_kindIndex.constFind(key);
-        if (it == m_kindIndex.cend()) {
-            // The keys CASE substr(kind,1,1) WHEN '+' THEN 0 ELSE 1 END, length(substr(kind,2))
-            // and substr(kind,2), worked out as SQLite does: its text functions end at a NUL.
-            QByteArrayView t = all;
-            if (const qsizetype nul = t.indexOf('\0'); nul >= 0)
-                t = t.first(nul);
-            Kind k;
-            k.sign = !t.isEmpty() && t[0] == '+' ? 0 : 1;
-            const qsizetype restAt = t.isEmpty() ? 0 : nextCharacter(t, 0);
-            k.rest = t.sliced(restAt).toByteArray();
-            k.length = 0;
-            for (qsizetype at = restAt; at < t.size(); at = nextCharacter(t, at))
-                ++k.length;
-            it = m_kindIndex.insert(all.toByteArray(), int(m_kinds.size()));
-            m_kinds.push_back(std::move(k));
-        }
-        rec.kind = *it;
+    } else if (kindType == T::Text) {
+        rec.kind = kindOf(r.utf8(kindField));
     } else {
         return false;
     }
     rec.id = r.integer(idField);
-    rec.date = valueOf(r, dateField);
-    rec.detail = valueOf(r, detailField);
-    rec.in = valueOf(r, inField);
-    rec.out = valueOf(r, outField);
+
+    // Lines come mostly by date: a date equal to the one before it is not kept again.
+    DateRun date;
+    QByteArrayView bytes;
+    date.type = valueOf(r, dateField, date.date, bytes);
+    const DateRun* last = m_dates.empty() ? nullptr : &m_dates.back();
+    bool same = last && last->type == date.type;
+    if (same && (date.type == Text || date.type == Blob))
+        same = last->date.bytes.size == date.date.bytes.size
+               && std::memcmp(m_bytes.data() + last->date.bytes.at, bytes.data(), bytes.size()) == 0;
+    else if (same && date.type != Null)
+        same = last->date.integer == date.date.integer;   // the same bits
+    if (!same) {
+        if (date.type == Text || date.type == Blob)
+            keep(date.date, bytes);
+        date.first = int(m_records.size());
+        m_dates.push_back(date);
+    }
+
+    rec.detailType = valueOf(r, detailField, rec.detail, bytes);
+    if (rec.detailType >= Text)
+        keep(rec.detail, bytes);
+    rec.inType = valueOf(r, inField, rec.in, bytes);
+    if (rec.inType >= Text)
+        keep(rec.in, bytes);
+    rec.outType = valueOf(r, outField, rec.out, bytes);
+    if (rec.outType >= Text)
+        keep(rec.out, bytes);
     m_records.push_back(rec);
     // The bytes are found by 32-bit offsets.
-    return m_bytes.size() <= qsizetype(std::numeric_limits<quint32>::max());
+    return m_bytes.size() <= size_t(std::numeric_limits<quint32>::max());
 }
 
 std::vector<int> LineOrderKeys::order() const
@@ -196,40 +243,80 @@ std::vector<int> LineOrderKeys::order() const
             ++rank;
         kindRank[kinds[j]] = int(rank);
     }
+
+    // Dates that compare equal share a rank; the dates come mostly in order.
+    const size_t runs = m_dates.size();
+    const auto compareDates = [this](const DateRun& a, const DateRun& b) {
+        return compare(a.type, a.date, b.type, b.date);
+    };
+    std::vector<int> byDate(runs);
+    std::iota(byDate.begin(), byDate.end(), 0);
+    const auto dateLess = [&](int a, int b) { return compareDates(m_dates[a], m_dates[b]) < 0; };
+    if (!std::is_sorted(byDate.begin(), byDate.end(), dateLess))
+        std::sort(byDate.begin(), byDate.end(), dateLess);
+    std::vector<int> dateRank(runs);
+    int dates = 0;
+    for (size_t j = 0; j < runs; ++j) {
+        if (j == 0 || compareDates(m_dates[byDate[j - 1]], m_dates[byDate[j]]) != 0)
+            ++dates;
+        dateRank[byDate[j]] = dates - 1;
+    }
+    byDate = {};
+
+    // The records by date, each date's in reading order (a counting sort) ...
+    const int n = int(m_records.size());
+    const auto runEnd = [&](size_t run) { return run + 1 < runs ? m_dates[run + 1].first : n; };
+    std::vector<int> dateStart(size_t(dates) + 1, 0);
+    for (size_t run = 0; run < runs; ++run)
+        dateStart[size_t(dateRank[run]) + 1] += runEnd(run) - m_dates[run].first;
+    std::partial_sum(dateStart.begin(), dateStart.end(), dateStart.begin());
+    std::vector<int> order(size_t(n), 0);
+    {
+        std::vector<int> next(dateStart.begin(), dateStart.end() - 1);
+        for (size_t run = 0; run < runs; ++run) {
+            int& at = next[size_t(dateRank[run])];
+            for (int k = m_dates[run].first, end = runEnd(run); k < end; ++k)
+                order[size_t(at++)] = k;
+        }
+    }
+
+    // ... then the records of a date by the other keys.
     const auto less = [&](int x, int y) {
-        const Record& a = m_records[x];
-        const Record& b = m_records[y];
-        if (const int c = compare(a.date, b.date))
+        const Record& a = m_records[size_t(x)];
+        const Record& b = m_records[size_t(y)];
+        if (kindRank[size_t(a.kind)] != kindRank[size_t(b.kind)])
+            return kindRank[size_t(a.kind)] < kindRank[size_t(b.kind)];
+        if (const int c = compare(a.detailType, a.detail, b.detailType, b.detail))
             return c < 0;
-        if (kindRank[a.kind] != kindRank[b.kind])
-            return kindRank[a.kind] < kindRank[b.kind];
-        if (const int c = compare(a.detail, b.detail))
+        if (const int c = compare(a.inType, a.in, b.inType, b.in))
             return c < 0;
-        if (const int c = compare(a.in, b.in))
-            return c < 0;
-        if (const int c = compare(a.out, b.out))
+        if (const int c = compare(a.outType, a.out, b.outType, b.out))
             return c < 0;
         return a.id < b.id;
     };
-    std::vector<int> order(m_records.size());
-    std::iota(order.begin(), order.end(), 0);
-    if (!std::is_sorted(order.begin(), order.end(), less))
-        std::sort(order.begin(), order.end(), less);
+    for (int d = 0; d < dates; ++d) {
+        const auto begin = order.begin() + dateStart[size_t(d)];
+        const auto end = order.begin() + dateStart[size_t(d) + 1];
+        if (end - begin > 1 && !std::is_sorted(begin, end, less))
+            std::sort(begin, end, less);
+    }
     return order;
 }
 
 void LineOrderKeys::reserve(int records)
 {
     m_records.reserve(size_t(std::max(records, 0)));
-    m_bytes.reserve(qsizetype(std::max(records, 0)) * 32);   // a date and a short detail a line
+    m_bytes.reserve(size_t(std::max(records, 0)) * 32);   // a short detail a line
 }
 
 void LineOrderKeys::clear()
 {
     m_records = {};
-    m_bytes = QByteArray();
+    m_dates = {};
+    m_bytes = {};
     m_kinds = {};
     m_kindIndex = {};
+    m_recentKinds = {};
     m_nullKind = -1;
 }
 

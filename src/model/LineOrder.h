@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 namespace platform {
@@ -51,35 +52,51 @@ public:
     void reserve(int records);
 
 private:
-    struct Value {
-        enum Class : quint8 { Null, Number, Text, Blob };
-        Class cls = Null;
-        bool isReal = false;
-        quint32 size = 0;   // of a text or blob
-        union {
-            qint64 integer = 0;
-            double real;
-            quint32 at;     // a text or blob: where its bytes start in the bytes
-        };
+    // How a stored value compares: Null first, then numbers (whole or floating-point) by value,
+    // then texts, then blobs, by their bytes.
+    enum Type : quint8 { Null, Integer, Real, Text, Blob };
+    union Payload {
+        qint64 integer;
+        double real;
+        struct {
+            quint32 at;     // where its bytes start in m_bytes
+            quint32 size;
+        } bytes;            // a text or blob
     };
     struct Kind {
         int sign = 1;            // 0 for "+", else 1
         qint64 length = -1;      // the characters after the first; -1 for a Null kind
         QByteArray rest;         // the text after the first character
+        QByteArray stored;       // the kind's text as stored
     };
+    // A record without its date: 40 bytes.
     struct Record {
-        Value date, detail, in, out;
         qint64 id = 0;
-        int kind = 0;            // index into m_kinds, then its rank
+        Payload detail, in, out;
+        int kind = 0;            // index into m_kinds
+        Type detailType = Null, inType = Null, outType = Null;
     };
-    Value valueOf(const platform::StatementRow& r, int field);
-    int compare(const Value& a, const Value& b) const;
+    // Records read one after another with the same date share one: the date of records
+    // first .. (the next run's first - 1).
+    struct DateRun {
+        int first = 0;
+        Type type = Null;
+        Payload date;
+    };
+    Type valueOf(const platform::StatementRow& r, int field, Payload& v, QByteArrayView& bytes) const;
+    void keep(Payload& v, QByteArrayView bytes);
+    int kindOf(QByteArrayView stored);
+    int compare(Type ta, const Payload& a, Type tb, const Payload& b) const;
     static int compareKinds(const Kind& a, const Kind& b);
 
     std::vector<Record> m_records;
-    QByteArray m_bytes;
+    std::vector<DateRun> m_dates;
+    std::vector<char> m_bytes;
     std::vector<Kind> m_kinds;
     QHash<QByteArray, int> m_kindIndex;   // a text kind's bytes
+    // The kinds found last, by a few of their bytes (index + 1; 0 for none): most lines' kind
+    // is found here without hashing it.
+    std::array<int, 64> m_recentKinds{};
     int m_nullKind = -1;
 };
 

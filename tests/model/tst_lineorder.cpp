@@ -94,6 +94,43 @@ private slots:
                "15,'+1','2024-01-01','a',-9.3e18,0; 16,'+1','2024-01-01','a',X'00',0;"
                "17,'+1','2024-01-01','a',100,0.5; 18,'+1','2024-01-01','a',100,0";
         QTest::newRow("one line") << "7,'+1','2024-01-01','a',0,0";
+        // Dates equal to the line before are kept once, and equal dates share a place wherever
+        // they are read.
+        QTest::newRow("a date text that looks like the number before it")
+            << "1,'+1',20240105,'b',0,0; 2,'+1','20240105','a',0,0; 3,'+1',20240105,'a',0,0;"
+               "4,'+1','20240105','b',0,0; 5,'+1',X'3230323430313035','a',0,0; 6,'+1','20240105','a',0,0";
+        QTest::newRow("a date stored as a number among texts")
+            << "1,'+1','2024-01-05','b',0,0; 2,'+1',20240105,'a',0,0; 3,'+1','2024-01-05','a',0,0;"
+               "4,'+1','2024-01-04','c',0,0; 5,'+1',20240104,'b',0,0; 6,'+1','2024-01-05','c',0,0";
+        QTest::newRow("equal dates of different types")
+            << "1,'+1',5,'c',0,0; 2,'+1',5.0,'a',0,0; 3,'+1',5,'b',0,0; 4,'+1',0.0,'b',0,0;"
+               "5,'+1',-0.0,'a',0,0; 6,'+1',0,'c',0,0; 7,'+1',5.0,'d',0,0; 8,'+1',4.5,'a',0,0";
+        QTest::newRow("empty dates: text and bytes")
+            << "1,'+1','','b',0,0; 2,'+1',X'','a',0,0; 3,'+1','','a',0,0; 4,'+1',X'','b',0,0;"
+               "5,'+1',NULL,'b',0,0; 6,'+1',NULL,'a',0,0; 7,'+1','','c',0,0";
+        QTest::newRow("a date again after others")
+            << "1,'+1','2024-01-02','c',0,0; 2,'+1','2024-01-01','b',0,0; 3,'+1','2024-01-02','a',0,0;"
+               "4,'+2','2024-01-01','a',0,0; 5,'+1','2024-01-02','b',0,0; 6,'+1','2024-01-01','a',0,0;"
+               "7,'-1','2024-01-02','a',0,0; 8,'+1','2024-01-03','a',0,0; 9,'+1','2024-01-02','a',0,0";
+        // Many lines of one date, and many kinds in turn (kinds found again by their bytes).
+        const QString kinds[] = {QStringLiteral("+1"), QStringLiteral("+2"), QStringLiteral("-1"),
+                                 QStringLiteral("-2"), QStringLiteral("+10")};
+        QStringList oneDate, manyKinds;
+        for (int i = 1; i <= 60; ++i)
+            oneDate << QStringLiteral("%1,'%2','2024-01-01','line %3',%4,%5")
+                           .arg(i)
+                           .arg(kinds[i % 5])
+                           .arg(i % 7)
+                           .arg(i % 3 ? QStringLiteral("100") : QStringLiteral("99.5"))
+                           .arg(i % 2);
+        for (int i = 1; i <= 120; ++i)
+            manyKinds << QStringLiteral("%1,'%2%3','2024-01-0%4','a',0,0")
+                             .arg(i)
+                             .arg(i % 2 ? QLatin1Char('+') : QLatin1Char('-'))
+                             .arg(i % 17)
+                             .arg(1 + i / 20);
+        QTest::newRow("many lines of one date") << oneDate.join(QLatin1Char(';'));
+        QTest::newRow("many kinds") << manyKinds.join(QLatin1Char(';'));
     }
 
     void sameOrderAsTheQuery()
