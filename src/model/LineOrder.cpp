@@ -68,6 +68,37 @@ int compareBytes(const char* a, quint32 na, const char* b, quint32 nb)
     return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
+// Whole numbers in as few bytes as they need (7 bits a byte, the last byte below 0x80); signed
+// ones with their sign in the lowest bit.
+char* putVarint(char* to, quint64 v)
+{
+    for (; v >= 0x80; v >>= 7)
+        *to++ = char(v | 0x80);
+    *to++ = char(v);
+    return to;
+}
+
+quint64 readVarint(const char*& from)
+{
+    quint64 v = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto b = static_cast<uchar>(*from++);
+        v |= quint64(b & 0x7F) << shift;
+        if (b < 0x80)
+            return v;
+    }
+}
+
+quint64 zigzag(qint64 v)
+{
+    return (quint64(v) << 1) ^ quint64(v >> 63);
+}
+
+qint64 unzigzag(quint64 v)
+{
+    return qint64(v >> 1) ^ -qint64(v & 1);
+}
+
 // A whole number against a floating-point one, exactly: both fit a long double's 64-bit
 // mantissa on this platform, as SQLite compares them.
 int compareIntReal(qint64 i, double r)
@@ -77,61 +108,133 @@ int compareIntReal(qint64 i, double r)
 }
 } // namespace
 
-LineOrderKeys::Type LineOrderKeys::valueOf(const platform::StatementRow& r, int field, Payload& v,
-                                           QByteArrayView& bytes) const
+LineOrderKeys::Value LineOrderKeys::valueOf(const platform::StatementRow& r, int field)
 {
     using T = platform::StatementRow::Type;
+    Value v;
     switch (r.type(field)) {
     case T::Null:
-        v.integer = 0;
-        return Null;
+        break;
     case T::Integer:
+        v.type = Integer;
         v.integer = r.integer(field);
-        return Integer;
+        break;
     case T::Float:
+        v.type = Real;
         v.real = r.real(field);
-        return Real;
+        break;
     case T::Text:
-        bytes = r.utf8(field);
-        v.bytes = {0, quint32(bytes.size())};
-        return Text;
+        v.type = Text;
+        v.bytes = r.utf8(field);
+        break;
     case T::Blob:
-        bytes = r.blob(field);
-        v.bytes = {0, quint32(bytes.size())};
-        return Blob;
+        v.type = Blob;
+        v.bytes = r.blob(field);
+        break;
     }
-    v.integer = 0;
-    return Null;
+    return v;
 }
 
-void LineOrderKeys::keep(Payload& v, QByteArrayView bytes)
-{
-    v.bytes.at = quint32(m_bytes.size());
-    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
-}
-
-int LineOrderKeys::compare(Type ta, const Payload& a, Type tb, const Payload& b) const
+int LineOrderKeys::compare(const Value& a, const Value& b)
 {
     // The class: Null, number, text, blob.
-    const int ca = ta - (ta >= Real), cb = tb - (tb >= Real);
+    const int ca = a.type - (a.type >= Real), cb = b.type - (b.type >= Real);
     if (ca != cb)
         return ca < cb ? -1 : 1;
-    switch (ta) {
+    switch (a.type) {
     case Null:
         return 0;
     case Integer:
     case Real:
-        if (ta == Integer && tb == Integer)
+        if (a.type == Integer && b.type == Integer)
             return a.integer == b.integer ? 0 : (a.integer < b.integer ? -1 : 1);
-        if (ta == Real && tb == Real)
+        if (a.type == Real && b.type == Real)
             return a.real < b.real ? -1 : (a.real > b.real ? 1 : 0);
-        return ta == Real ? -compareIntReal(b.integer, a.real) : compareIntReal(a.integer, b.real);
+        return a.type == Real ? -compareIntReal(b.integer, a.real) : compareIntReal(a.integer, b.real);
     case Text:
     case Blob:
         break;
     }
-    return compareBytes(m_bytes.data() + a.bytes.at, a.bytes.size, m_bytes.data() + b.bytes.at,
-                        b.bytes.size);
+    return compareBytes(a.bytes.data(), quint32(a.bytes.size()), b.bytes.data(), quint32(b.bytes.size()));
+}
+
+namespace {
+// How a value is packed: this byte, then a Null nothing, a whole number (or a floating-point
+// number with a whole value) as a varint, another floating-point number as its 8 bytes, a text
+// or blob as the varint of its size and its bytes.
+enum Packed : char { PackedNull, PackedInteger, PackedReal, PackedWholeReal, PackedText, PackedBlob };
+constexpr size_t kMostPacked = 1 + 10;   // but the bytes of a text or blob
+} // namespace
+
+char* LineOrderKeys::put(char* to, const Value& v)
+{
+    switch (v.type) {
+    case Null:
+        *to++ = PackedNull;
+        return to;
+    case Integer:
+        *to++ = PackedInteger;
+        return putVarint(to, zigzag(v.integer));
+    case Real:
+        // -0.0 becomes 0: they compare alike.
+        if (v.real >= -9.2e18 && v.real <= 9.2e18 && v.real == double(qint64(v.real))) {
+            *to++ = PackedWholeReal;
+            return putVarint(to, zigzag(qint64(v.real)));
+        }
+        *to++ = PackedReal;
+        std::memcpy(to, &v.real, sizeof v.real);
+        return to + sizeof v.real;
+    case Text:
+    case Blob:
+        *to++ = v.type == Text ? PackedText : PackedBlob;
+        to = putVarint(to, quint64(v.bytes.size()));
+        if (!v.bytes.isEmpty())
+            std::memcpy(to, v.bytes.data(), size_t(v.bytes.size()));
+        return to + v.bytes.size();
+    }
+    return to;
+}
+
+LineOrderKeys::Value LineOrderKeys::read(const char*& from)
+{
+    Value v;
+    switch (*from++) {
+    case PackedNull:
+        break;
+    case PackedInteger:
+        v.type = Integer;
+        v.integer = unzigzag(readVarint(from));
+        break;
+    case PackedWholeReal:
+        v.type = Real;
+        v.real = double(unzigzag(readVarint(from)));
+        break;
+    case PackedReal:
+        v.type = Real;
+        std::memcpy(&v.real, from, sizeof v.real);
+        from += sizeof v.real;
+        break;
+    case PackedText:
+    case PackedBlob: {
+        v.type = from[-1] == PackedText ? Text : Blob;
+        const auto size = qsizetype(readVarint(from));
+        v.bytes = QByteArrayView(from, size);
+        from += size;
+        break;
+    }
+    }
+    return v;
+}
+
+LineOrderKeys::Value LineOrderKeys::dateOf(const DateRun& run) const
+{
+    Value v;
+    v.type = run.type;
+    if (run.type == Text || run.type == Blob)
+        v.bytes = QByteArrayView(m_dateBytes.data() + run.at, run.size);
+    else
+        v.integer = run.integer;   // or the floating-point number: the same bits
+    return v;
 }
 
 int LineOrderKeys::compareKinds(const Kind& a, const Kind& b)
@@ -183,51 +286,64 @@ bool LineOrderKeys::add(const platform::StatementRow& r, int idField, int kindFi
                         int detailField, int inField, int outField)
 {
     using T = platform::StatementRow::Type;
-    Record rec;
+    int kind = 0;
     const T kindType = r.type(kindField);
     if (kindType == T::Null) {
         if (m_nullKind < 0) {
             m_nullKind = int(m_kinds.size());
             m_kinds.push_back(Kind{});
         }
-        rec.kind = m_nullKind;
+        kind = m_nullKind;
     } else if (kindType == T::Text) {
-        rec.kind = kindOf(r.utf8(kindField));
+        kind = kindOf(r.utf8(kindField));
     } else {
         return false;
     }
-    rec.id = r.integer(idField);
+
+    const qint64 id = r.integer(idField);
+    if (m_count > 0 && id <= m_lastId)
+        return false;
+    m_lastId = id;
 
     // Lines come mostly by date: a date equal to the one before it is not kept again.
-    DateRun date;
-    QByteArrayView bytes;
-    date.type = valueOf(r, dateField, date.date, bytes);
+    const Value date = valueOf(r, dateField);
     const DateRun* last = m_dates.empty() ? nullptr : &m_dates.back();
     bool same = last && last->type == date.type;
     if (same && (date.type == Text || date.type == Blob))
-        same = last->date.bytes.size == date.date.bytes.size
-               && std::memcmp(m_bytes.data() + last->date.bytes.at, bytes.data(), bytes.size()) == 0;
+        same = last->size == quint32(date.bytes.size())
+               && (date.bytes.isEmpty()
+                   || std::memcmp(m_dateBytes.data() + last->at, date.bytes.data(), size_t(date.bytes.size())) == 0);
     else if (same && date.type != Null)
-        same = last->date.integer == date.date.integer;   // the same bits
+        same = last->integer == date.integer;   // the same bits
     if (!same) {
-        if (date.type == Text || date.type == Blob)
-            keep(date.date, bytes);
-        date.first = int(m_records.size());
-        m_dates.push_back(date);
+        DateRun run;
+        run.first = m_count;
+        run.packed = quint32(m_packed.size());
+        run.type = date.type;
+        if (date.type == Text || date.type == Blob) {
+            run.at = quint32(m_dateBytes.size());
+            run.size = quint32(date.bytes.size());
+            m_dateBytes.insert(m_dateBytes.end(), date.bytes.begin(), date.bytes.end());
+        } else {
+            run.integer = date.integer;
+        }
+        m_dates.push_back(run);
     }
 
-    rec.detailType = valueOf(r, detailField, rec.detail, bytes);
-    if (rec.detailType >= Text)
-        keep(rec.detail, bytes);
-    rec.inType = valueOf(r, inField, rec.in, bytes);
-    if (rec.inType >= Text)
-        keep(rec.in, bytes);
-    rec.outType = valueOf(r, outField, rec.out, bytes);
-    if (rec.outType >= Text)
-        keep(rec.out, bytes);
-    m_records.push_back(rec);
-    // The bytes are found by 32-bit offsets.
-    return m_bytes.size() <= size_t(std::numeric_limits<quint32>::max());
+    // The record: its kind as a varint, then its detail, income and expense packed.
+    const Value detail = valueOf(r, detailField), in = valueOf(r, inField), out = valueOf(r, outField);
+    const size_t at = m_packed.size();
+    m_packed.resize(at + 10 + 3 * kMostPacked + size_t(detail.bytes.size() + in.bytes.size() + out.bytes.size()));
+    char* to = m_packed.data() + at;
+    to = putVarint(to, quint64(kind));
+    to = put(to, detail);
+    to = put(to, in);
+    to = put(to, out);
+    m_packed.resize(size_t(to - m_packed.data()));
+    ++m_count;
+    // Records and dates are found by 32-bit offsets.
+    constexpr size_t most = std::numeric_limits<quint32>::max();
+    return m_packed.size() <= most && m_dateBytes.size() <= most;
 }
 
 std::vector<int> LineOrderKeys::order() const
@@ -244,76 +360,72 @@ std::vector<int> LineOrderKeys::order() const
         kindRank[kinds[j]] = int(rank);
     }
 
-    // Dates that compare equal share a rank; the dates come mostly in order.
+    // The runs of records by date; the dates come mostly in order.
     const size_t runs = m_dates.size();
     const auto compareDates = [this](const DateRun& a, const DateRun& b) {
-        return compare(a.type, a.date, b.type, b.date);
+        return compare(dateOf(a), dateOf(b));
     };
     std::vector<int> byDate(runs);
     std::iota(byDate.begin(), byDate.end(), 0);
     const auto dateLess = [&](int a, int b) { return compareDates(m_dates[a], m_dates[b]) < 0; };
     if (!std::is_sorted(byDate.begin(), byDate.end(), dateLess))
         std::sort(byDate.begin(), byDate.end(), dateLess);
-    std::vector<int> dateRank(runs);
-    int dates = 0;
-    for (size_t j = 0; j < runs; ++j) {
-        if (j == 0 || compareDates(m_dates[byDate[j - 1]], m_dates[byDate[j]]) != 0)
-            ++dates;
-        dateRank[byDate[j]] = dates - 1;
-    }
-    byDate = {};
 
-    // The records by date, each date's in reading order (a counting sort) ...
-    const int n = int(m_records.size());
-    const auto runEnd = [&](size_t run) { return run + 1 < runs ? m_dates[run + 1].first : n; };
-    std::vector<int> dateStart(size_t(dates) + 1, 0);
-    for (size_t run = 0; run < runs; ++run)
-        dateStart[size_t(dateRank[run]) + 1] += runEnd(run) - m_dates[run].first;
-    std::partial_sum(dateStart.begin(), dateStart.end(), dateStart.begin());
-    std::vector<int> order(size_t(n), 0);
-    {
-        std::vector<int> next(dateStart.begin(), dateStart.end() - 1);
-        for (size_t run = 0; run < runs; ++run) {
-            int& at = next[size_t(dateRank[run])];
-            for (int k = m_dates[run].first, end = runEnd(run); k < end; ++k)
-                order[size_t(at++)] = k;
-        }
-    }
-
-    // ... then the records of a date by the other keys.
-    const auto less = [&](int x, int y) {
-        const Record& a = m_records[size_t(x)];
-        const Record& b = m_records[size_t(y)];
-        if (kindRank[size_t(a.kind)] != kindRank[size_t(b.kind)])
-            return kindRank[size_t(a.kind)] < kindRank[size_t(b.kind)];
-        if (const int c = compare(a.detailType, a.detail, b.detailType, b.detail))
-            return c < 0;
-        if (const int c = compare(a.inType, a.in, b.inType, b.in))
-            return c < 0;
-        if (const int c = compare(a.outType, a.out, b.outType, b.out))
-            return c < 0;
-        return a.id < b.id;
+    // The records of each date (of one run or more) by the other keys.
+    struct Entry {
+        int kind;            // its rank
+        int index;           // its place in the reading
+        const char* rest;    // its detail, income and expense
     };
-    for (int d = 0; d < dates; ++d) {
-        const auto begin = order.begin() + dateStart[size_t(d)];
-        const auto end = order.begin() + dateStart[size_t(d) + 1];
-        if (end - begin > 1 && !std::is_sorted(begin, end, less))
-            std::sort(begin, end, less);
+    const auto less = [](const Entry& a, const Entry& b) {
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        const char* x = a.rest;
+        const char* y = b.rest;
+        for (int field = 0; field < 3; ++field)
+            if (const int c = compare(read(x), read(y)))
+                return c < 0;
+        return a.index < b.index;
+    };
+    std::vector<int> order;
+    order.reserve(size_t(m_count));
+    std::vector<Entry> date;
+    for (size_t j = 0; j < runs;) {
+        size_t end = j + 1;
+        while (end < runs && compareDates(m_dates[byDate[end - 1]], m_dates[byDate[end]]) == 0)
+            ++end;
+        date.clear();
+        for (; j < end; ++j) {
+            const size_t run = size_t(byDate[j]);
+            const char* at = m_packed.data() + m_dates[run].packed;
+            const int next = run + 1 < runs ? m_dates[run + 1].first : m_count;
+            for (int k = m_dates[run].first; k < next; ++k) {
+                const int kind = kindRank[readVarint(at)];
+                date.push_back({kind, k, at});
+                for (int field = 0; field < 3; ++field)
+                    read(at);
+            }
+        }
+        if (!std::is_sorted(date.begin(), date.end(), less))
+            std::sort(date.begin(), date.end(), less);
+        for (const Entry& e : date)
+            order.push_back(e.index);
     }
     return order;
 }
 
 void LineOrderKeys::reserve(int records)
 {
-    m_records.reserve(size_t(std::max(records, 0)));
-    m_bytes.reserve(size_t(std::max(records, 0)) * 32);   // a short detail a line
+    m_packed.reserve(size_t(std::max(records, 0)) * 48);   // a short detail and two amounts a line
 }
 
 void LineOrderKeys::clear()
 {
-    m_records = {};
+    m_packed = {};
+    m_count = 0;
+    m_lastId = 0;
     m_dates = {};
-    m_bytes = {};
+    m_dateBytes = {};
     m_kinds = {};
     m_kindIndex = {};
     m_recentKinds = {};

@@ -41,7 +41,8 @@ QString reportTypeOrder();
 class LineOrderKeys {
 public:
     // The fields of the next record read. False when its place cannot be told here (a kind
-    // stored as a floating-point number or as bytes): the lines are then read in order.
+    // stored as a floating-point number or as bytes, an id not above the one read before it):
+    // the lines are then read in order.
     bool add(const platform::StatementRow& r, int idField, int kindField, int dateField,
              int detailField, int inField, int outField);
     // The records added, by their place in the reading, in line order.
@@ -55,13 +56,13 @@ private:
     // How a stored value compares: Null first, then numbers (whole or floating-point) by value,
     // then texts, then blobs, by their bytes.
     enum Type : quint8 { Null, Integer, Real, Text, Blob };
-    union Payload {
-        qint64 integer;
-        double real;
-        struct {
-            quint32 at;     // where its bytes start in m_bytes
-            quint32 size;
-        } bytes;            // a text or blob
+    struct Value {
+        Type type = Null;
+        union {
+            qint64 integer = 0;
+            double real;
+        };
+        QByteArrayView bytes;   // a text's or blob's
     };
     struct Kind {
         int sign = 1;            // 0 for "+", else 1
@@ -69,29 +70,34 @@ private:
         QByteArray rest;         // the text after the first character
         QByteArray stored;       // the kind's text as stored
     };
-    // A record without its date: 40 bytes.
-    struct Record {
-        qint64 id = 0;
-        Payload detail, in, out;
-        int kind = 0;            // index into m_kinds
-        Type detailType = Null, inType = Null, outType = Null;
-    };
-    // Records read one after another with the same date share one: the date of records
+    // Records read one after another with the same date share it: the date of records
     // first .. (the next run's first - 1).
     struct DateRun {
         int first = 0;
+        quint32 packed = 0;     // where record `first` starts in m_packed
         Type type = Null;
-        Payload date;
+        quint32 size = 0;       // a text's or blob's bytes, from `at` in m_dateBytes
+        union {
+            qint64 integer = 0;
+            double real;
+            quint32 at;
+        };
     };
-    Type valueOf(const platform::StatementRow& r, int field, Payload& v, QByteArrayView& bytes) const;
-    void keep(Payload& v, QByteArrayView bytes);
+    static Value valueOf(const platform::StatementRow& r, int field);
+    static int compare(const Value& a, const Value& b);
+    static char* put(char* to, const Value& v);
+    static Value read(const char*& from);
+    Value dateOf(const DateRun& run) const;
     int kindOf(QByteArrayView stored);
-    int compare(Type ta, const Payload& a, Type tb, const Payload& b) const;
     static int compareKinds(const Kind& a, const Kind& b);
 
-    std::vector<Record> m_records;
+    // The records but their dates and ids, packed one after another (see add()). The ids come
+    // in ascending order: the records' places in the reading order them as their ids do.
+    std::vector<char> m_packed;
+    int m_count = 0;
+    qint64 m_lastId = 0;
     std::vector<DateRun> m_dates;
-    std::vector<char> m_bytes;
+    std::vector<char> m_dateBytes;
     std::vector<Kind> m_kinds;
     QHash<QByteArray, int> m_kindIndex;   // a text kind's bytes
     // The kinds found last, by a few of their bytes (index + 1; 0 for none): most lines' kind

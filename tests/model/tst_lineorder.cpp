@@ -15,13 +15,13 @@ class tst_lineorder : public QObject {
 
     // The ids of the table's lines in the query's order and in the order worked out in memory
     // (empty when a record's place cannot be told in memory).
-    static QPair<QList<qint64>, QList<qint64>> orders(const QString& rows, bool reversed)
+    static QPair<QList<qint64>, QList<qint64>> orders(const QString& rows, bool reversed,
+                                                      const QString& id = QStringLiteral("id INTEGER PRIMARY KEY"))
     {
         QTemporaryDir dir;
         platform::Connection cn;
         cn.open(dir.filePath(QStringLiteral("order.cfx")), true);
-        cn.execute(QStringLiteral("CREATE TABLE dunmar (id INTEGER PRIMARY KEY, kind, date, detail, "
-                                  "\"in\", out)"));
+        cn.execute(QStringLiteral("CREATE TABLE dunmar (%1, kind, date, detail, \"in\", out)").arg(id));
         // The lines are stored in the order given or in the opposite order.
         QStringList values = rows.split(QLatin1Char(';'));
         if (reversed)
@@ -140,6 +140,16 @@ private slots:
             const auto [sql, memory] = orders(rows, reversed);
             QCOMPARE(memory, sql);
         }
+    }
+
+    // Ids read out of their order (not the table's row numbers) are not ordered in memory.
+    void idsNotInOrderNotOrderedInMemory()
+    {
+        const auto [sql, memory] = orders(QStringLiteral("1,'+1','2024-01-01','a',0,0; 2,'+1','2024-01-01','a',0,0; "
+                                                         "3,'+1','2024-01-01','a',0,0"),
+                                          true, QStringLiteral("id"));
+        QCOMPARE(sql, (QList<qint64>{1, 2, 3}));
+        QVERIFY(memory.isEmpty());
     }
 
     // A kind stored as a floating-point number or as bytes is not ordered in memory.
