@@ -195,7 +195,7 @@ char* LineOrderKeys::put(char* to, const Value& v)
     return to;
 }
 
-LineOrderKeys::Value LineOrderKeys::read(const char*& from)
+inline LineOrderKeys::Value LineOrderKeys::read(const char*& from)
 {
     Value v;
     switch (*from++) {
@@ -312,7 +312,7 @@ bool LineOrderKeys::add(const platform::StatementRow& r, int idField, int kindFi
     if (same && (date.type == Text || date.type == Blob))
         same = last->size == quint32(date.bytes.size())
                && (date.bytes.isEmpty()
-                   || std::memcmp(m_dateBytes.data() + last->at, date.bytes.data(), size_t(date.bytes.size())) == 0);
+                   || std::memcmp(m_dateBytes.data() + last->at, date.bytes.data(), last->size) == 0);
     else if (same && date.type != Null)
         same = last->integer == date.integer;   // the same bits
     if (!same) {
@@ -333,7 +333,8 @@ bool LineOrderKeys::add(const platform::StatementRow& r, int idField, int kindFi
     // The record: its kind as a varint, then its detail, income and expense packed.
     const Value detail = valueOf(r, detailField), in = valueOf(r, inField), out = valueOf(r, outField);
     const size_t at = m_packed.size();
-    m_packed.resize(at + 10 + 3 * kMostPacked + size_t(detail.bytes.size() + in.bytes.size() + out.bytes.size()));
+    m_packed.resize(at + 10 + 3 * kMostPacked
+                    + size_t(detail.bytes.size() + in.bytes.size() + out.bytes.size()));
     char* to = m_packed.data() + at;
     to = putVarint(to, quint64(kind));
     to = put(to, detail);

@@ -1,7 +1,7 @@
 // The line order worked out in memory for records read as they are stored is the order SQLite's
 // ORDER BY gives the same records, ties on every key but the id included, whatever the records
-// hold: dates equal, missing or not dates at all, kinds of one sign and number, numbers stored
-// as texts, whole numbers against fractions.
+// hold: dates equal, read apart or one after another, missing or not dates at all, kinds of one
+// sign and number, numbers stored as texts, whole numbers against fractions.
 #include "model/LineOrder.h"
 #include "platform/Connection.h"
 
@@ -14,9 +14,10 @@ class tst_lineorder : public QObject {
     Q_OBJECT
 
     // The ids of the table's lines in the query's order and in the order worked out in memory
-    // (empty when a record's place cannot be told in memory).
-    static QPair<QList<qint64>, QList<qint64>> orders(const QString& rows, bool reversed,
-                                                      const QString& id = QStringLiteral("id INTEGER PRIMARY KEY"))
+    // (empty when a record's place cannot be told in memory). The id is the table's row number
+    // unless its column is given.
+    static QPair<QList<qint64>, QList<qint64>> orders(
+        const QString& rows, bool reversed, const QString& id = QStringLiteral("id INTEGER PRIMARY KEY"))
     {
         QTemporaryDir dir;
         platform::Connection cn;
@@ -145,7 +146,8 @@ private slots:
     // Ids read out of their order (not the table's row numbers) are not ordered in memory.
     void idsNotInOrderNotOrderedInMemory()
     {
-        const auto [sql, memory] = orders(QStringLiteral("1,'+1','2024-01-01','a',0,0; 2,'+1','2024-01-01','a',0,0; "
+        const auto [sql, memory] = orders(QStringLiteral("1,'+1','2024-01-01','a',0,0; "
+                                                         "2,'+1','2024-01-01','a',0,0; "
                                                          "3,'+1','2024-01-01','a',0,0"),
                                           true, QStringLiteral("id"));
         QCOMPARE(sql, (QList<qint64>{1, 2, 3}));
