@@ -108,7 +108,7 @@ int compareIntReal(qint64 i, double r)
 }
 } // namespace
 
-LineOrderKeys::Value LineOrderKeys::valueOf(const platform::StatementRow& r, int field)
+inline LineOrderKeys::Value LineOrderKeys::valueOf(const platform::StatementRow& r, int field)
 {
     using T = platform::StatementRow::Type;
     Value v;
@@ -166,7 +166,7 @@ enum Packed : char { PackedNull, PackedInteger, PackedReal, PackedWholeReal, Pac
 constexpr size_t kMostPacked = 1 + 10;   // but the bytes of a text or blob
 } // namespace
 
-char* LineOrderKeys::put(char* to, const Value& v)
+inline char* LineOrderKeys::put(char* to, const Value& v)
 {
     switch (v.type) {
     case Null:
