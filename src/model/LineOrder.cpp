@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -160,9 +161,19 @@ int LineOrderKeys::compare(const Value& a, const Value& b)
 
 namespace {
 // How a value is packed: this byte, then a Null nothing, a whole number (or a floating-point
-// number with a whole value) as a varint, another floating-point number as its 8 bytes, a text
-// or blob as the varint of its size and its bytes.
-enum Packed : char { PackedNull, PackedInteger, PackedReal, PackedWholeReal, PackedText, PackedBlob };
+// number with a whole value) as a varint, a floating-point number that is a whole number of
+// hundredths (an amount of money: exactly the double nearest it) as the varint of the
+// hundredths, another floating-point number as its 8 bytes, a text or blob as the varint of its
+// size and its bytes.
+enum Packed : char {
+    PackedNull,
+    PackedInteger,
+    PackedReal,
+    PackedWholeReal,
+    PackedHundredths,
+    PackedText,
+    PackedBlob
+};
 constexpr size_t kMostPacked = 1 + 10;   // but the bytes of a text or blob
 } // namespace
 
@@ -180,6 +191,13 @@ inline char* LineOrderKeys::put(char* to, const Value& v)
         if (v.real >= -9.2e18 && v.real <= 9.2e18 && v.real == double(qint64(v.real))) {
             *to++ = PackedWholeReal;
             return putVarint(to, zigzag(qint64(v.real)));
+        }
+        if (v.real >= -9e13 && v.real <= 9e13) {
+            const qint64 hundredths = std::llround(v.real * 100);
+            if (double(hundredths) / 100 == v.real) {
+                *to++ = PackedHundredths;
+                return putVarint(to, zigzag(hundredths));
+            }
         }
         *to++ = PackedReal;
         std::memcpy(to, &v.real, sizeof v.real);
@@ -208,6 +226,10 @@ inline LineOrderKeys::Value LineOrderKeys::read(const char*& from)
     case PackedWholeReal:
         v.type = Real;
         v.real = double(unzigzag(readVarint(from)));
+        break;
+    case PackedHundredths:
+        v.type = Real;
+        v.real = double(unzigzag(readVarint(from))) / 100;
         break;
     case PackedReal:
         v.type = Real;
