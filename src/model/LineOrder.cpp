@@ -113,27 +113,18 @@ inline LineOrderKeys::Value LineOrderKeys::valueOf(const platform::StatementRow&
 {
     using T = platform::StatementRow::Type;
     Value v;
-    switch (r.type(field)) {
-    case T::Null:
-        break;
-    case T::Integer:
+    const T type = r.type(field);
+    if (type == T::Integer) {
         v.type = Integer;
         v.integer = r.integer(field);
-        break;
-    case T::Float:
+    } else if (type == T::Float) {
         v.type = Real;
         v.real = r.real(field);
-        break;
-    case T::Text:
-        v.type = Text;
-        v.bytes = r.utf8(field);
-        break;
-    case T::Blob:
-        v.type = Blob;
-        v.bytes = r.blob(field);
-        break;
+    } else if (type == T::Text || type == T::Blob) {
+        v.type = type == T::Text ? Text : Blob;
+        v.bytes = type == T::Text ? r.utf8(field) : r.blob(field);
     }
-    return v;
+    return v;   // Null
 }
 
 int LineOrderKeys::compare(const Value& a, const Value& b)
