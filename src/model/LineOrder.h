@@ -33,11 +33,11 @@ QString typeOrder();
 // "ORDER BY InOut DESC,CategoryName,TypeName": the reports' type lists, income categories first.
 QString reportTypeOrder();
 
-// The line order worked out in memory for records read in any order: the order "ORDER BY"
-// lineOrder() gives, provided every id is a different whole number (the table's row number) and
-// the date, detail, income and expense columns compare their texts byte by byte (BINARY) in a
-// UTF-8 file. Values compare as SQLite compares them: Null first, then numbers by value, then
-// texts, then blobs, by their bytes.
+// The line order worked out in memory for records read as they are stored (in any order of
+// their keys, their ids ascending): the order "ORDER BY" lineOrder() gives, provided every id is a
+// different whole number (the table's row number) and the date, detail, income and expense
+// columns compare their texts byte by byte (BINARY) in a UTF-8 file. Values compare as SQLite
+// compares them: Null first, then numbers by value, then texts, then blobs, by their bytes.
 class LineOrderKeys {
 public:
     // The fields of the next record read. False when its place cannot be told here (a kind
