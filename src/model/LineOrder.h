@@ -91,8 +91,9 @@ private:
     int kindOf(QByteArrayView stored);
     static int compareKinds(const Kind& a, const Kind& b);
 
-    // The records but their dates and ids, packed one after another (see add()). The ids come
-    // in ascending order: the records' places in the reading order them as their ids do.
+    // The records but their dates and ids, one after another: each its kind (index into
+    // m_kinds) as a varint, then its detail, income and expense as put() packs them. The ids
+    // come in ascending order: the records' places in the reading order them as their ids do.
     std::vector<char> m_packed;
     int m_count = 0;
     qint64 m_lastId = 0;
