@@ -1,7 +1,7 @@
 // The line order worked out in memory for records read as they are stored is the order SQLite's
 // ORDER BY gives the same records, ties on every key but the id included, whatever the records
-// hold: dates equal, missing or not dates at all, kinds of one sign and number, numbers stored
-// as texts, whole numbers against fractions.
+// hold: dates equal, read apart or one after another, missing or not dates at all, kinds of one
+// sign and number, numbers stored as texts, whole numbers against fractions.
 #include "model/LineOrder.h"
 #include "platform/Connection.h"
 
@@ -14,14 +14,15 @@ class tst_lineorder : public QObject {
     Q_OBJECT
 
     // The ids of the table's lines in the query's order and in the order worked out in memory
-    // (empty when a record's place cannot be told in memory).
-    static QPair<QList<qint64>, QList<qint64>> orders(const QString& rows, bool reversed)
+    // (empty when a record's place cannot be told in memory). The id is the table's row number
+    // unless its column is given.
+    static QPair<QList<qint64>, QList<qint64>> orders(
+        const QString& rows, bool reversed, const QString& id = QStringLiteral("id INTEGER PRIMARY KEY"))
     {
         QTemporaryDir dir;
         platform::Connection cn;
         cn.open(dir.filePath(QStringLiteral("order.cfx")), true);
-        cn.execute(QStringLiteral("CREATE TABLE dunmar (id INTEGER PRIMARY KEY, kind, date, detail, "
-                                  "\"in\", out)"));
+        cn.execute(QStringLiteral("CREATE TABLE dunmar (%1, kind, date, detail, \"in\", out)").arg(id));
         // The lines are stored in the order given or in the opposite order.
         QStringList values = rows.split(QLatin1Char(';'));
         if (reversed)
@@ -93,7 +94,54 @@ private slots:
                "13,'+1','2024-01-01','a',1e300,0; 14,'+1','2024-01-01','a',-9223372036854775808,0;"
                "15,'+1','2024-01-01','a',-9.3e18,0; 16,'+1','2024-01-01','a',X'00',0;"
                "17,'+1','2024-01-01','a',100,0.5; 18,'+1','2024-01-01','a',100,0";
+        QTest::newRow("amounts in hundredths and near them")
+            << "1,'+1','2024-01-01','a',0.30000000000000004,0; 2,'+1','2024-01-01','a',0.3,0;"
+               "3,'+1','2024-01-01','a',123.45000000000002,0; 4,'+1','2024-01-01','a',123.45,0;"
+               "5,'+1','2024-01-01','a',12345e-2,0; 6,'+1','2024-01-01','a',123.44999999999999,0;"
+               "7,'+1','2024-01-01','a',1e-300,0; 8,'+1','2024-01-01','a',0,0;"
+               "9,'+1','2024-01-01','a',-1e-300,0; 10,'+1','2024-01-01','a',-0.01,0;"
+               "11,'+1','2024-01-01','a',0.005,0; 12,'+1','2024-01-01','a',0.01,0;"
+               "13,'+1','2024-01-01','a',899999999999.99,0; 14,'+1','2024-01-01','a',899999999999.98,0;"
+               "15,'+1','2024-01-01','a',90000000000000.01,0; 16,'+1','2024-01-01','a',90000000000000.0,0;"
+               "17,'+1','2024-01-01','a',0.35000000000000003,0; 18,'+1','2024-01-01','a',0.35,0";
         QTest::newRow("one line") << "7,'+1','2024-01-01','a',0,0";
+        // Dates equal to the line before are kept once, and equal dates share a place wherever
+        // they are read.
+        QTest::newRow("a date text that looks like the number before it")
+            << "1,'+1',20240105,'b',0,0; 2,'+1','20240105','a',0,0; 3,'+1',20240105,'a',0,0;"
+               "4,'+1','20240105','b',0,0; 5,'+1',X'3230323430313035','a',0,0; 6,'+1','20240105','a',0,0";
+        QTest::newRow("a date stored as a number among texts")
+            << "1,'+1','2024-01-05','b',0,0; 2,'+1',20240105,'a',0,0; 3,'+1','2024-01-05','a',0,0;"
+               "4,'+1','2024-01-04','c',0,0; 5,'+1',20240104,'b',0,0; 6,'+1','2024-01-05','c',0,0";
+        QTest::newRow("equal dates of different types")
+            << "1,'+1',5,'c',0,0; 2,'+1',5.0,'a',0,0; 3,'+1',5,'b',0,0; 4,'+1',0.0,'b',0,0;"
+               "5,'+1',-0.0,'a',0,0; 6,'+1',0,'c',0,0; 7,'+1',5.0,'d',0,0; 8,'+1',4.5,'a',0,0";
+        QTest::newRow("empty dates: text and bytes")
+            << "1,'+1','','b',0,0; 2,'+1',X'','a',0,0; 3,'+1','','a',0,0; 4,'+1',X'','b',0,0;"
+               "5,'+1',NULL,'b',0,0; 6,'+1',NULL,'a',0,0; 7,'+1','','c',0,0";
+        QTest::newRow("a date again after others")
+            << "1,'+1','2024-01-02','c',0,0; 2,'+1','2024-01-01','b',0,0; 3,'+1','2024-01-02','a',0,0;"
+               "4,'+2','2024-01-01','a',0,0; 5,'+1','2024-01-02','b',0,0; 6,'+1','2024-01-01','a',0,0;"
+               "7,'-1','2024-01-02','a',0,0; 8,'+1','2024-01-03','a',0,0; 9,'+1','2024-01-02','a',0,0";
+        // Many lines of one date, and many kinds in turn (kinds found again by their bytes).
+        const QString kinds[] = {QStringLiteral("+1"), QStringLiteral("+2"), QStringLiteral("-1"),
+                                 QStringLiteral("-2"), QStringLiteral("+10")};
+        QStringList oneDate, manyKinds;
+        for (int i = 1; i <= 60; ++i)
+            oneDate << QStringLiteral("%1,'%2','2024-01-01','line %3',%4,%5")
+                           .arg(i)
+                           .arg(kinds[i % 5])
+                           .arg(i % 7)
+                           .arg(i % 3 ? QStringLiteral("100") : QStringLiteral("99.5"))
+                           .arg(i % 2);
+        for (int i = 1; i <= 120; ++i)
+            manyKinds << QStringLiteral("%1,'%2%3','2024-01-0%4','a',0,0")
+                             .arg(i)
+                             .arg(i % 2 ? QLatin1Char('+') : QLatin1Char('-'))
+                             .arg(i % 17)
+                             .arg(1 + i / 20);
+        QTest::newRow("many lines of one date") << oneDate.join(QLatin1Char(';'));
+        QTest::newRow("many kinds") << manyKinds.join(QLatin1Char(';'));
     }
 
     void sameOrderAsTheQuery()
@@ -103,6 +151,17 @@ private slots:
             const auto [sql, memory] = orders(rows, reversed);
             QCOMPARE(memory, sql);
         }
+    }
+
+    // Ids read out of their order (not the table's row numbers) are not ordered in memory.
+    void idsNotInOrderNotOrderedInMemory()
+    {
+        const auto [sql, memory] = orders(QStringLiteral("1,'+1','2024-01-01','a',0,0; "
+                                                         "2,'+1','2024-01-01','a',0,0; "
+                                                         "3,'+1','2024-01-01','a',0,0"),
+                                          true, QStringLiteral("id"));
+        QCOMPARE(sql, (QList<qint64>{1, 2, 3}));
+        QVERIFY(memory.isEmpty());
     }
 
     // A kind stored as a floating-point number or as bytes is not ordered in memory.
