@@ -52,15 +52,6 @@ private:
     bool m_isText = false;   // m_text is the text of m_bytes
 };
 
-// The text of a field, for keeping: in a block of its own size. A text read from UTF-8 is made
-// with room for a character per byte, and shrinking it in place leaves a short Hebrew text's block
-// as large as before; a million rows keep a million of them.
-QString keptText(const platform::StatementRow& r, int field)
-{
-    const QString t = r.text(field);
-    return t.capacity() > t.size() ? QString(t.constData(), t.size()) : t;
-}
-
 } // namespace
 
 std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank)
@@ -140,8 +131,8 @@ QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QS
     bank.forEachRow(sql, {account.trimmed()}, [&](const platform::StatementRow& r) {
         BankRow b;
         b.date = r.storedDate(0);
-        b.confirm = keptText(r, 1);
-        b.description = keptText(r, 2);
+        b.confirm = r.text(1);
+        b.description = r.text(2);
         if (split) {
             splitInPlace(b.confirm);
             splitInPlace(b.description);
