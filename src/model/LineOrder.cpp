@@ -262,16 +262,9 @@ int LineOrderKeys::compareKinds(const Kind& a, const Kind& b)
 
 int LineOrderKeys::kindOf(QByteArrayView stored)
 {
+    if (const int* known = m_recentKinds.find(stored))
+        return *known;
     const qsizetype n = stored.size();
-    quint32 hash = 2166136261u;   // FNV-1a: kinds are a few bytes
-    for (const char c : stored)
-        hash = (hash ^ static_cast<uchar>(c)) * 16777619u;
-    int& recent = m_recentKinds[(hash ^ (hash >> 16)) % m_recentKinds.size()];
-    if (recent > 0) {
-        const QByteArray& k = m_kinds[size_t(recent - 1)].stored;
-        if (k.size() == n && (n == 0 || std::memcmp(k.constData(), stored.data(), size_t(n)) == 0))
-            return recent - 1;
-    }
     const QByteArray key = QByteArray::fromRawData(stored.data(), n);
     auto it = m_kindIndex.constFind(key);
     if (it == m_kindIndex.cend()) {
@@ -291,7 +284,7 @@ int LineOrderKeys::kindOf(QByteArrayView stored)
         it = m_kindIndex.insert(k.stored, int(m_kinds.size()));
         m_kinds.push_back(std::move(k));
     }
-    recent = *it + 1;
+    m_recentKinds.remember(stored, *it);
     return *it;
 }
 
@@ -442,7 +435,7 @@ void LineOrderKeys::clear()
     m_dateBytes = {};
     m_kinds = {};
     m_kindIndex = {};
-    m_recentKinds = {};
+    m_recentKinds.clear();
     m_nullKind = -1;
 }
 

@@ -4,11 +4,12 @@
 // Line order: date; then the kind's sign, income "+" before expense "-" (an explicit CASE, never
 // the collation of the two sign characters); then the kind's number by length and then by its
 // digits (so +9 comes before +10); then detail, income, expense and id.
+#include "model/RecentBytes.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 
-#include <array>
 #include <vector>
 
 namespace platform {
@@ -101,9 +102,8 @@ private:
     std::vector<char> m_dateBytes;
     std::vector<Kind> m_kinds;
     QHash<QByteArray, int> m_kindIndex;   // a text kind's bytes
-    // The kinds found last, by a few of their bytes (index + 1; 0 for none): most lines' kind
-    // is found here without hashing it.
-    std::array<int, 64> m_recentKinds{};
+    // The kinds found last, by their bytes: most lines' kind is found here before m_kindIndex.
+    RecentBytes<int> m_recentKinds;
     int m_nullKind = -1;
 };
 

@@ -10,6 +10,7 @@
 #include "model/LineRepairs.h"
 #include "model/MainRowCells.h"
 #include "model/Progress.h"
+#include "model/RecentBytes.h"
 #include "model/ResetLinePlacement.h"
 #include "platform/BusyCursor.h"
 #include "platform/Connection.h"
@@ -36,8 +37,6 @@
 #include <QMenuBar>
 #include <QTimer>
 
-#include <array>
-#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -72,13 +71,8 @@ public:
         if (r.type(index) != platform::StatementRow::Type::Text)
             return r.text(index);
         const QByteArrayView bytes = r.utf8(index);
-        // Kinds and colours take turns line by line: the texts met last are looked at first.
-        for (int k = 0; k < m_recentUsed; ++k) {
-            const Recent& e = m_recent[size_t(k)];
-            if (e.bytes.size() == bytes.size()
-                && std::memcmp(e.bytes.constData(), bytes.data(), size_t(bytes.size())) == 0)
-                return e.text;
-        }
+        if (const QString* recent = m_recent.find(bytes))
+            return *recent;
         const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
         QString t;
         if (const auto it = m_texts.constFind(key); it != m_texts.cend()) {
@@ -88,9 +82,7 @@ public:
             if (m_texts.size() < kMaxShared)
                 m_texts.insert(bytes.toByteArray(), t);
         }
-        m_recent[size_t(m_recentNext)] = {bytes.toByteArray(), t};
-        m_recentNext = (m_recentNext + 1) % int(m_recent.size());
-        m_recentUsed = std::max(m_recentUsed, m_recentNext == 0 ? int(m_recent.size()) : m_recentNext);
+        m_recent.remember(bytes, t);
         return t;
     }
     QString of(const QString& t)
@@ -106,13 +98,7 @@ public:
 private:
     static constexpr int kMaxShared = 4096;
     QHash<QByteArray, QString> m_texts;
-    struct Recent {
-        QByteArray bytes;
-        QString text;
-    };
-    std::array<Recent, 8> m_recent;
-    int m_recentUsed = 0;
-    int m_recentNext = 0;
+    RecentBytes<QString> m_recent;   // kinds and colours take turns line by line
 };
 
 const QByteArray kZeeUtf8 = ZEE_STRING.toUtf8();
