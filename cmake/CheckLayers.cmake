@@ -1,7 +1,7 @@
 # Reads the include lines of src/ and fails when one runs up the layers or across to a peer.
 # Layers, lowest first: platform, model, shell, the subsystems (which may not include one
 # another), the report windows that build on them (compare, consolidation: they may include the
-# subsystems below, not each other), app.
+# subsystems below, not each other), the test hooks, app.
 set(rank_platform 0)
 set(rank_model 1)
 set(rank_shell 2)
@@ -15,7 +15,9 @@ set(report_windows compare consolidation)
 foreach(s ${report_windows})
   set(rank_${s} 4)
 endforeach()
-set(rank_app 5)
+# The test hooks stand above every window they drive; only app includes them.
+set(rank_testhooks 5)
+set(rank_app 6)
 
 file(GLOB_RECURSE sources "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
 set(errors "")
@@ -40,5 +42,5 @@ foreach(f ${sources})
   endforeach()
 endforeach()
 if(errors)
-  message(FATAL_ERROR "Includes that run up the layers (platform <- model <- shell <- subsystems <- report windows <- app):\n${errors}")
+  message(FATAL_ERROR "Includes that run up the layers (platform <- model <- shell <- subsystems <- report windows <- test hooks <- app):\n${errors}")
 endif()

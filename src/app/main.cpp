@@ -1,7 +1,7 @@
 #include "app/MainWindowServices.h"
 #include "platform/HebrewDialogs.h"
 #include "startup/Shutdown.h"
-#include "startup/TestScript.h"
+#include "testhooks/TestScript.h"
 #include "shell/frmMain.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
     app::installMainWindowServices(window);
     startup::Shutdown::endOnTerminationSignals(window);
     const QStringList arguments = application.arguments().mid(1);
-    startup::TestScript::startFromEnvironment(window, arguments);
+    testhooks::TestScript::startFromEnvironment(window, arguments);
     window.Form_Load(arguments);
     app::showAfterFormLoad(window);
     return application.exec();

@@ -17,7 +17,7 @@
 #include "compare/CompareSelection.h"
 #include "compare/CompareSlot.h"
 #include "platform/BusyCursor.h"
-#include "startup/frmPassword.h"
+#include "shell/frmPassword.h"
 
 #include <QDialog>
 #include <QTimer>

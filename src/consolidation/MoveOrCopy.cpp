@@ -13,7 +13,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "shell/frmMain.h"
-#include "startup/frmPassword.h"
+#include "shell/frmPassword.h"
 
 namespace consolidation {
 

@@ -11,7 +11,7 @@
 #include "shell/Connections.h"
 #include "shell/clsForward.h"
 #include "shell/frmMain.h"
-#include "startup/frmPassword.h"
+#include "shell/frmPassword.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

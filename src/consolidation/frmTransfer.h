@@ -5,7 +5,7 @@
 // two files (TransferWrite), so a failure leaves both files as they were.
 #include "consolidation/TransferFiles.h"
 #include "model/LineRecord.h"
-#include "startup/frmPassword.h"
+#include "shell/frmPassword.h"
 
 #include <QDialog>
 

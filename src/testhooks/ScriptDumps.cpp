@@ -1,4 +1,4 @@
-#include "startup/ScriptDumps.h"
+#include "testhooks/ScriptDumps.h"
 
 #include "model/GridSetup.h"
 #include "platform/FlexGrid.h"
@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <QStringList>
 
-namespace startup::script {
+namespace testhooks::script {
 
 QString describeWindow(const frmMain& window, QSize firstShown)
 {
@@ -81,4 +81,4 @@ bool writeWhole(const QString& path, const QString& text)
     return written && QFile::rename(part, path);
 }
 
-} // namespace startup::script
+} // namespace testhooks::script

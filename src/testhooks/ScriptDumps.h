@@ -9,7 +9,7 @@ namespace platform {
 class FlexGrid;
 }
 
-namespace startup::script {
+namespace testhooks::script {
 
 // "dump": the process id, the label, the visible buttons of the OK row, the window's size when it
 // was first shown and now, the grid's width and column widths, the screen's width and the lines
@@ -21,4 +21,4 @@ QString describeGrid(const platform::FlexGrid& grid);
 // Writes text (UTF-8) to path through a side file, so that a reader never sees half of it.
 bool writeWhole(const QString& path, const QString& text);
 
-} // namespace startup::script
+} // namespace testhooks::script

@@ -1,6 +1,6 @@
 // The test script's web actions on a web view of the process: "js" runs a script in the current
 // document (a click on a link), "page" writes the document's HTML as it is then.
-#include "startup/TestScript.h"
+#include "testhooks/TestScript.h"
 #include "shell/frmMain.h"
 #include "support/TestSupport.h"
 
@@ -31,7 +31,7 @@ void tst_scriptweb::linkClickThenPage()
     QVERIFY(loaded.first().first().toBool());
 
     const QString path = env.data + QStringLiteral("/page.html");
-    startup::TestScript script(
+    testhooks::TestScript script(
         w, {QStringLiteral("page wbReport ") + env.data + QStringLiteral("/first.html"),
             QStringLiteral("js wbReport document.getElementById('go').click()"),
             QStringLiteral("page wbReport ") + path});

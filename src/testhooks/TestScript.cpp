@@ -1,4 +1,4 @@
-#include "startup/TestScript.h"
+#include "testhooks/TestScript.h"
 
 #include "model/GridSetup.h"
 #include "platform/Clock.h"
@@ -7,8 +7,8 @@
 #include "shell/PagePrinting.h"
 #include "shell/frmMain.h"
 #include "startup/CommandChannel.h"
-#include "startup/ScriptDumps.h"
-#include "startup/ScriptWindows.h"
+#include "testhooks/ScriptDumps.h"
+#include "testhooks/ScriptWindows.h"
 #include "startup/StartupController.h"
 
 #include <QAbstractButton>
@@ -34,7 +34,7 @@
 #include <cstdio>
 #include <optional>
 
-namespace startup {
+namespace testhooks {
 
 namespace {
 
@@ -128,7 +128,7 @@ void TestScript::startFromEnvironment(frmMain& window, const QStringList& argume
         const QString action = line.mid(role.size()).trimmed();
         // Known before the run starts, so that the end of the load already sees it.
         if (action == QLatin1String("stay") && !second)
-            StartupController::install(window).stayAfterLoad = true;
+            startup::StartupController::install(window).stayAfterLoad = true;
         else
             actions << action;
     }
@@ -438,10 +438,10 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         return Step::Done;
     }
     if (verb == QLatin1String("word")) {
-        CommandChannel* channel = CommandChannel::of(w);
+        startup::CommandChannel* channel = startup::CommandChannel::of(w);
         if (!channel || arg.isEmpty())
             return Step::Wait;
-        post([channel = QPointer<CommandChannel>(channel), arg] {
+        post([channel = QPointer<startup::CommandChannel>(channel), arg] {
             if (channel)
                 channel->onText(arg);
         });
@@ -568,4 +568,4 @@ TestScript::Step TestScript::tryWebAction(const QString& verb, const QString& ar
     return Step::Wait;
 }
 
-} // namespace startup
+} // namespace testhooks

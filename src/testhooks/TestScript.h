@@ -92,7 +92,7 @@
 
 class frmMain;
 
-namespace startup {
+namespace testhooks {
 
 class TestScript : public QObject {
     Q_OBJECT
@@ -134,4 +134,4 @@ private:
     QSize m_firstShownSize;
 };
 
-} // namespace startup
+} // namespace testhooks

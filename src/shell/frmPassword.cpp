@@ -1,4 +1,4 @@
-#include "startup/frmPassword.h"
+#include "shell/frmPassword.h"
 
 #include "model/MainPublicState.h"
 #include "platform/BusyCursor.h"

@@ -1,6 +1,6 @@
 // The test script in a window other than the main one: it waits for the window, clicks its check
 // box and option button, gives a field the focus and types there, while the dialog is modal.
-#include "startup/TestScript.h"
+#include "testhooks/TestScript.h"
 #include "shell/frmMain.h"
 #include "startup/StartupController.h"
 
@@ -41,7 +41,7 @@ void tst_scriptwindows::actsInModalDialog()
                        static_cast<QWidget*>(amount)})
         layout->addWidget(c);
 
-    startup::TestScript script(
+    testhooks::TestScript script(
         w, {QStringLiteral("window בדיקה"), QStringLiteral("click chkA"),
             QStringLiteral("click optTwo"), QStringLiteral("focus txtAmount"),
             QStringLiteral("type 12"), QStringLiteral("key Backspace"), QStringLiteral("type 5")});

@@ -1,4 +1,4 @@
-#include "startup/ScriptWindows.h"
+#include "testhooks/ScriptWindows.h"
 
 #include "platform/FlexGrid.h"
 #include "shell/frmMain.h"
@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 
-namespace startup::script {
+namespace testhooks::script {
 
 namespace {
 
@@ -112,4 +112,4 @@ void press(QWidget* target, QKeyCombination key, const QString& text)
     QCoreApplication::sendEvent(now, &up);
 }
 
-} // namespace startup::script
+} // namespace testhooks::script

@@ -9,7 +9,7 @@ class QAction;
 class QWidget;
 class frmMain;
 
-namespace startup::script {
+namespace testhooks::script {
 
 // The windows a user can act in now: the modal dialog alone while one is shown, else every
 // visible top-level window.
@@ -28,4 +28,4 @@ QWidget* keyTarget(frmMain& w);
 // One key press and release, as a user makes it, starting at target.
 void press(QWidget* target, QKeyCombination key, const QString& text);
 
-} // namespace startup::script
+} // namespace testhooks::script

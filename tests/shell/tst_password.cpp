@@ -6,7 +6,7 @@
 #include "model/MainPublicState.h"
 #include "platform/Connection.h"
 #include "model/Trace.h"
-#include "startup/frmPassword.h"
+#include "shell/frmPassword.h"
 
 #include <QApplication>
 #include <QFile>
