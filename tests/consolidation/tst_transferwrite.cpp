@@ -82,8 +82,9 @@ void tst_transferwrite::transferFailsWhole_data()
     QTest::newRow("second insert refused") << Fault([](const QString& target) {
         Connection c;
         c.open(target);
-        c.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON dunmar "
-                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        // A line of a transfer (memo ' ') cannot be indexed: json('x') fails. (A trigger of
+        // the file would not run.)
+        c.execute(QStringLiteral("CREATE INDEX refuse ON dunmar (json(CASE memo WHEN ' ' THEN 'x' ELSE '0' END))"));
         return std::shared_ptr<void>();
     });
     QTest::newRow("target held by another writer") << Fault([](const QString& target) {

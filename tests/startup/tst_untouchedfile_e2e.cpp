@@ -81,12 +81,14 @@ class TestUntouchedFileE2E : public QObject {
     Q_OBJECT
 
 private slots:
-    // Files the run refuses, and a sound one with empty settings: each ends as it began, byte
-    // for byte, without a copy beside it.
+    // Files the run refuses, and sound ones it only reads (empty settings, a file in WAL mode):
+    // each ends as it began, byte for byte, without a copy beside it. A damaged file is refused
+    // when it is opened, whether or not it has a line to repair and wherever the damage is
+    // (FILE in a message stands for the file's path).
     void fileStaysAsItWas_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("damagedTable");
+        QTest::addColumn<QString>("change");   // "damage TABLE" (its root page) or "wal"
         QTest::addColumn<QString>("message");
         // The missing marker and the empty reference would both be repaired, had the file been
         // taken.
@@ -111,20 +113,28 @@ private slots:
                           + "CREATE TABLE notes (k INTEGER PRIMARY KEY, t);\n";
         for (int k = 0; k < 300; ++k)
             damaged += QStringLiteral("INSERT INTO notes (t) VALUES ('%1');\n").arg(QString(60, QLatin1Char('n')));
-        QTest::newRow("damaged page") << damaged << QStringLiteral("notes")
-                                      << QStringLiteral("הקובץ פגום ולא ניתן לתקן אותו. הקובץ לא שונה.");
+        const QString refused = QStringLiteral("לא ניתן לפתוח את הקובץ FILE\\nהקובץ פגום.");
+        QTest::newRow("damaged page") << damaged << QStringLiteral("damage notes") << refused;
+        const QString sound = QString::fromUtf8(kSettings) + kinds() + lines(kMarked);
+        QTest::newRow("damaged settings, nothing to repair")
+            << sound << QStringLiteral("damage Defaults") << refused;
+        QTest::newRow("damaged types") << sound << QStringLiteral("damage Types") << refused;
+        QTest::newRow("a file in WAL mode") << sound << QStringLiteral("wal") << kSuccess;
     }
     void fileStaysAsItWas()
     {
         QFETCH(QString, sql);
-        QFETCH(QString, damagedTable);
+        QFETCH(QString, change);
         QFETCH(QString, message);
         testsupport::ProgramRun run;
         const QString cfx = testsupport::buildCfxFromSql(run.env.data, sql, QStringLiteral("shop.cfx"));
-        if (!damagedTable.isEmpty())
-            damageRootPage(cfx, damagedTable);
+        if (change.startsWith(QLatin1String("damage ")))
+            damageRootPage(cfx, change.section(QLatin1Char(' '), 1));
+        if (change == QLatin1String("wal"))
+            testsupport::putInState(cfx, testsupport::SourceState::Wal);
         if (QTest::currentTestFailed())
             return;
+        message.replace(QStringLiteral("FILE"), cfx);
         const QByteArray before = sha256(cfx);
         QVERIFY(run.start({QStringLiteral("open ") + cfx}));
         QVERIFY(run.finished());
@@ -132,6 +142,7 @@ private slots:
         QCOMPARE(texts(run.messages()), QStringList{message});
         QCOMPARE(sha256(cfx), before);
         QCOMPARE(repairCopies(run.env.data), QStringList{});
+        QVERIFY(!QFile::exists(cfx + QStringLiteral("-wal")));
     }
 
     // A file without a reset marker: the test script answers the reset-line prompt. A date marks
