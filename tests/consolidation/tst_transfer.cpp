@@ -168,7 +168,7 @@ void tst_transfer::refusedTransferWritesNothing_data()
         << "יש למלא תאריך מאוחר מתאריך האיפוס של קובץ המקור:\r\n05/03/2024";
     QTest::newRow("target's insert fails")
         << false << "02/04/2024"
-        << "CREATE INDEX refuse ON dunmar (json(CASE memo WHEN ' ' THEN 'x' ELSE '0' END))"
+        << "ALTER TABLE dunmar ADD COLUMN refuse TEXT CHECK (refuse IS NOT NULL OR memo <> ' ')"
         << "ההעברה לא בוצעה, אף קובץ לא שונה: מבנה הקובץ אינו כמצופה";   // never SQLite's own text
 }
 

@@ -118,16 +118,7 @@ void tst_dbfailure::realFailures()
             c.tableExists(QStringLiteral("dunmar"));
         } else if (kind == QLatin1String("damaged page")) {
             // The table's root page is no b-tree page: nothing is read before the check finds it.
-            qint64 root = 0;
-            {
-                Connection own;
-                own.open(path);
-                root = own.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='dunmar'")).toLongLong();
-                const qint64 pageSize = own.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-                root = (root - 1) * pageSize;
-            }
-            QVERIFY(root > 0);
-            QVERIFY(testsupport::writeFileBytes(path, QByteArray(16, '\x7f'), root));
+            QVERIFY(testsupport::damageRootPage(path, QStringLiteral("dunmar")));
             c.openUserFile(path);
         } else if (kind == QLatin1String("renamed") || kind == QLatin1String("deleted")) {
             c.openUserFile(path);

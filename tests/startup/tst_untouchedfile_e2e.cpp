@@ -56,25 +56,6 @@ QStringList texts(const QString& log)
     return out;
 }
 
-// Overwrites the header of the root page of `table` in the file: the page is no b-tree page
-// any more, which the database's own check finds, while nothing the load reads goes there.
-void damageRootPage(const QString& path, const QString& table)
-{
-    qint64 root = 0, pageSize = 0;
-    {
-        platform::Connection c;
-        c.open(path);
-        root = c.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name=?"), {table})
-                   .toLongLong();
-        pageSize = c.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-    }
-    QVERIFY(root > 1 && pageSize > 0);
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek((root - 1) * pageSize));
-    f.write(QByteArray(16, '\x7F'));
-}
-
 } // namespace
 
 class TestUntouchedFileE2E : public QObject {
@@ -129,7 +110,7 @@ private slots:
         testsupport::ProgramRun run;
         const QString cfx = testsupport::buildCfxFromSql(run.env.data, sql, QStringLiteral("shop.cfx"));
         if (change.startsWith(QLatin1String("damage ")))
-            damageRootPage(cfx, change.section(QLatin1Char(' '), 1));
+            QVERIFY(testsupport::damageRootPage(cfx, change.section(QLatin1Char(' '), 1)));
         if (change == QLatin1String("wal"))
             testsupport::putInState(cfx, testsupport::SourceState::Wal);
         if (QTest::currentTestFailed())
