@@ -38,34 +38,33 @@ F next(const char* name)
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
+// The write of the real function, or the failure of a full disk.
+template <typename... Args>
+ssize_t writeUnlessFull(ssize_t (*real)(int, Args...), int fd, Args... args)
+{
+    if (onFullDisk(fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(fd, args...);
+}
+
 } // namespace
 
 extern "C" ssize_t write(int fd, const void* buf, size_t n)
 {
     static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
-    if (onFullDisk(fd)) {
-        errno = ENOSPC;
-        return -1;
-    }
-    return real(fd, buf, n);
+    return writeUnlessFull(real, fd, buf, n);
 }
 
 extern "C" ssize_t pwrite(int fd, const void* buf, size_t n, off_t at)
 {
     static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-    if (onFullDisk(fd)) {
-        errno = ENOSPC;
-        return -1;
-    }
-    return real(fd, buf, n, at);
+    return writeUnlessFull(real, fd, buf, n, at);
 }
 
 extern "C" ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t at)
 {
     static const auto real = next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
-    if (onFullDisk(fd)) {
-        errno = ENOSPC;
-        return -1;
-    }
-    return real(fd, buf, n, at);
+    return writeUnlessFull(real, fd, buf, n, at);
 }
