@@ -252,7 +252,8 @@ public:
 
     // Writes a consistent copy of the database file `from` to the new file `to` (which must
     // not exist), reading through a connection of its own, so it works while another
-    // connection holds a transaction on `from`. A partly written copy is removed.
+    // connection holds a transaction on `from`. The copy is written without a journal, and a
+    // partly written copy is removed: a failure (a full disk) leaves nothing of it behind.
     static void copyDatabase(const QString& from, const QString& to);
 
     // Runs insertSql on this connection once for each row that selectSql gives on source, the

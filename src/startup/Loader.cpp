@@ -940,8 +940,8 @@ Loader::Step Loader::checkLinesWithoutDateOrAmount()
         return Step::Continue;
     const int bad = cn.scalar(badLinesCountSql(table())).toInt();
     p.log(QStringLiteral("lines without a valid date or amount: ") + QString::number(bad));
-    // The second copy changes the file: the run's copy is written before
-    // it starts, so neither process writes before there is one.
+    // The second copy changes the file: the run's copy is written before it starts, so neither
+    // process writes before there is one.
     prepareFirstRepair();
     if (w.messages)
         w.messages->setCaption(QStringLiteral("dunmar messages"));
