@@ -48,7 +48,7 @@ struct LoadedMain {
     explicit LoadedMain(const QString& path = filePath())
     {
         w.state.progMode = 2;
-        w.state.cn->open(path);
+        w.state.cn->openUserFile(path);
         w.isCnOpen = true;
         loader = &startup::Loader::install(w);
         w.show();
@@ -96,7 +96,7 @@ void BM_CloseOpenLoad(benchmark::State& st)
     LoadedMain m;
     againstBareRead(st, m, [&] {
         m.w.state.cn->close();
-        m.w.state.cn->open(filePath());
+        m.w.state.cn->openUserFile(filePath());
         return m.load(false);
     });
 }
@@ -150,7 +150,7 @@ int memoryChild(int lines)
     if (!m.load(false))
         return 1;
     m.w.state.cn->close();
-    m.w.state.cn->open(path);
+    m.w.state.cn->openUserFile(path);
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     if (reset.open(QIODevice::WriteOnly))
         reset.write("5");   // restarts the peak at the present size

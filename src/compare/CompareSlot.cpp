@@ -26,7 +26,7 @@ std::optional<CompareSlot> openSlot(const QString& filePath, QString* error,
     try {
         slot.cn = std::make_shared<platform::Connection>();
         p.log(QStringLiteral("gonna open cn"));
-        slot.cn->openReadOnly(filePath);
+        slot.cn->openUserFile(filePath, platform::Connection::Access::ReadOnly);
         p.log(QStringLiteral("opened cn"));
         if (mayRead && !mayRead(*slot.cn)) {
             if (error)

@@ -96,7 +96,7 @@ std::vector<IncludedFile> openIncludedFiles(QVector<ListedFile>& files, const Pa
         IncludedFile in{i, globals::getShortFileName(file.path), 0, {}, {}};
         try {
             platform::Connection src;
-            src.openReadOnly(file.path);
+            src.openUserFile(file.path, platform::Connection::Access::ReadOnly);
             if (askPassword)
                 file.included = askPassword(src, in.shortName);
             if (!file.included)
@@ -193,7 +193,7 @@ RunResult runConsolidation(QVector<ListedFile>& files, const QDate& fromDate, co
             included[started].figures =
                 std::async(std::launch::async, [path = files[included[started].listed].path, fromDate, nDays] {
                     platform::Connection src;
-                    src.openReadOnly(path);
+                    src.openUserFile(path, platform::Connection::Access::ReadOnly);
                     return readFileFigures(src, fromDate, nDays);
                 });
         IncludedFile& in = included[j];

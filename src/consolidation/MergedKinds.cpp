@@ -68,7 +68,7 @@ QStringList updateMergedBanksData(const QString& mergedDbPath, const QStringList
     QVector<TypeSet> types;
     for (const QString& path : includedPaths) {
         platform::Connection src;
-        src.openReadOnly(path);
+        src.openUserFile(path, platform::Connection::Access::ReadOnly);
         kinds << readKinds(src);
         types << readTypes(src);
     }
@@ -95,11 +95,11 @@ QStringList updateMergedBanksData(const QString& mergedDbPath, const QStringList
                         factors.value(k)});
     if (!includedPaths.isEmpty()) {
         platform::Connection src;
-        src.openReadOnly(includedPaths[choice.chosen]);
+        src.openUserFile(includedPaths[choice.chosen], platform::Connection::Access::ReadOnly);
         merged.insertRowsFrom(src, QStringLiteral("SELECT id, category FROM category"), {},
                               QStringLiteral("INSERT INTO category (id, category) VALUES (?,?)"));
         if (sameTypes) {
-            src.openReadOnly(includedPaths[0]);
+            src.openUserFile(includedPaths[0], platform::Connection::Access::ReadOnly);
             merged.insertRowsFrom(src, QStringLiteral("SELECT TypeNum, TypeName, CategoryNum FROM Types"), {},
                                   QStringLiteral("INSERT INTO Types (TypeNum, TypeName, CategoryNum) VALUES (?,?,?)"));
             merged.insertRowsFrom(src, QStringLiteral("SELECT CategoryNum, CategoryName, InOut FROM TypesCategories"), {},

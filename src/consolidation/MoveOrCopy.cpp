@@ -79,7 +79,7 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
     try {
         // Nothing is written into the target before its password.
         platform::Connection cn;
-        cn.openReadOnly(targetFile);
+        cn.openUserFile(targetFile, platform::Connection::Access::ReadOnly);
         if (!startup::askFilePassword(cn, globals::getShortFileName(targetFile), &w))
             return;
         target = readCashFlowFileLists(cn);

@@ -27,7 +27,7 @@ CashFlowFileLists readCashFlowFileLists(platform::Connection& cn)
 CashFlowFileLists readCashFlowFileLists(const QString& path)
 {
     platform::Connection cn;
-    cn.open(path);
+    cn.openUserFile(path);
     return readCashFlowFileLists(cn);
 }
 

@@ -25,10 +25,13 @@ QString attachName(const QString& path, bool readOnly)
 
 AttachedFile::AttachedFile(Connection& cn, const QString& path, bool readOnly) : m_cn(cn)
 {
+    cn.treatFilesAsData();
     cn.execute(QStringLiteral("ATTACH DATABASE ? AS other"), {attachName(path, readOnly)});
     try {
-        // Reading the schema tells a database from any other file now, not halfway.
+        // Reading the schema tells a database from any other file now, not halfway; a damaged
+        // one is refused before anything is written.
         cn.scalar(QStringLiteral("SELECT count(*) FROM other.sqlite_master"));
+        cn.checkFile(QStringLiteral("other"));
         if (readOnly)
             return;
         const QString mode = cn.scalar(QStringLiteral("PRAGMA other.journal_mode")).toString();
@@ -66,7 +69,7 @@ void writeTransfer(const QString& sourcePath, const TransferLine& source,
                    const QString& targetPath, const TransferLine& target)
 {
     Connection cn;
-    cn.open(sourcePath);
+    cn.openUserFile(sourcePath);
     AttachedFile other(cn, targetPath);
     Connection::Transaction t(cn);
     insertTransferLine(cn, QStringLiteral("main"), source);

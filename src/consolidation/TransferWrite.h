@@ -18,7 +18,9 @@ namespace consolidation {
 // Written to, a file left in WAL mode is put back into the rollback journal (a transaction over
 // WAL files is not atomic across them). Only read (readOnly), the file is attached read-only and
 // stays as it is: a transaction on cn then writes the main file alone and only reads this one.
-// Throws platform::DbError when the file cannot be attached.
+// A user's file is data: from the attachment on, cn runs no trigger or view of a file (see
+// platform::Connection::treatFilesAsData), and a damaged file is refused before anything is
+// written. Throws platform::DbError when the file cannot be attached.
 class AttachedFile {
 public:
     AttachedFile(platform::Connection& cn, const QString& path, bool readOnly = false);

@@ -280,7 +280,7 @@ void frmTransfer::chooseFile(int i, const QString& path)
     try {
         // The line goes into the file only after its password; until then it is only read.
         platform::Connection cn;
-        cn.openReadOnly(path);
+        cn.openUserFile(path, platform::Connection::Access::ReadOnly);
         if (!m_passwords.allows(cn, path, this))
             return;
         read = readCashFlowFileLists(cn);

@@ -138,7 +138,7 @@ bool frmAddLine::load()
             tableName = w.grid.linesTable();
         } else {
             m_ownCn = std::make_unique<platform::Connection>();
-            m_ownCn->open(m_filePath);
+            m_ownCn->openUserFile(m_filePath);
             cn = m_ownCn.get();
             tableName = QStringLiteral("dunmar");
         }

@@ -42,9 +42,9 @@ QString dbFailureForUser(const QString& procName, const std::exception& e)
 {
     const auto* db = dynamic_cast<const platform::DbError*>(&e);
     writeLog(procName, QStringLiteral("database failure (%1): %2")
-                           .arg(db ? db->code() : 0)
+                           .arg(db ? db->extendedCode() : 0)
                            .arg(QString::fromUtf8(e.what())));
-    return platform::dbFailureText(db ? platform::dbFailureOf(db->code()) : platform::DbFailure::Other);
+    return platform::dbFailureText(db ? platform::dbFailureOf(db->extendedCode()) : platform::DbFailure::Other);
 }
 
 void startProc(QString& procName, const QString& name)

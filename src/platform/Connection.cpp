@@ -17,12 +17,16 @@
 namespace platform {
 
 DbError::DbError(const QString& message, bool whileWriting, int code)
-    : std::runtime_error(message.toStdString()), m_whileWriting(whileWriting), m_code(code & 0xff)
+    : std::runtime_error(message.toStdString()), m_whileWriting(whileWriting), m_code(code)
 {
 }
 
 DbFailure dbFailureOf(int code)
 {
+    // SQLite refuses to write a file that is no longer under the name it was opened by: its
+    // journal would be lost in a crash.
+    if (code == SQLITE_READONLY_DBMOVED)
+        return DbFailure::Moved;
     switch (code & 0xff) {
     case SQLITE_READONLY:
     case SQLITE_PERM:
@@ -74,6 +78,8 @@ QString dbFailureText(DbFailure failure)
         return QStringLiteral("הקריאה מהדיסק או הכתיבה אליו נכשלה");
     case DbFailure::Unreachable:
         return QStringLiteral("לא ניתן לגשת לקובץ: ייתכן שהוא נמחק או הועבר, או שאין הרשאה לקרוא אותו");
+    case DbFailure::Moved:
+        return QStringLiteral("הקובץ כבר אינו במקום שבו היה כשנפתח: הוא הועבר, שמו שונה או שהוא נמחק");
     case DbFailure::Other:
         break;
     }
@@ -268,6 +274,13 @@ std::optional<double> storedNumber(const QVariant& v)
 
 namespace {
 
+// The extended result code of the last failure on db when it is the failure rc says.
+int detailedCode(sqlite3* db, int rc)
+{
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    return (extended & 0xff) == (rc & 0xff) ? extended : rc;
+}
+
 QString sqliteText(sqlite3_value* v)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
@@ -389,7 +402,7 @@ public:
     // Prepares the statement and binds the values; with no values, binds nothing (bindAll
     // before the first step).
     Statement(sqlite3* db, const QString& sql, const QVariantList* params,
-              std::function<void()>* beforeFirstWrite)
+              const std::function<void()>* beforeWrite)
         : m_db(db), m_sql(sql)
     {
         if (!db)
@@ -411,15 +424,14 @@ public:
                 }
             }
         }
-        if (beforeFirstWrite && *beforeFirstWrite && !sqlite3_stmt_readonly(m_st)) {
+        if (beforeWrite && !sqlite3_stmt_readonly(m_st)) {
             try {
-                (*beforeFirstWrite)();
+                (*beforeWrite)();
             } catch (...) {
                 sqlite3_finalize(m_st);
                 m_st = nullptr;
                 throw;
             }
-            *beforeFirstWrite = nullptr;
         }
         if (params) {
             try {
@@ -432,8 +444,8 @@ public:
         }
     }
     Statement(sqlite3* db, const QString& sql, const QVariantList& params,
-              std::function<void()>* beforeFirstWrite = nullptr)
-        : Statement(db, sql, &params, beforeFirstWrite)
+              const std::function<void()>* beforeWrite = nullptr)
+        : Statement(db, sql, &params, beforeWrite)
     {
     }
 
@@ -513,8 +525,10 @@ private:
         QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
         if (msg.isEmpty())
             msg = QString::fromUtf8(sqlite3_errstr(rc));
-        const bool writing = rc == SQLITE_READONLY || (m_st && !sqlite3_stmt_readonly(m_st));
-        throw DbError(QStringLiteral("%1 [%2]").arg(msg, m_sql), writing, rc);
+        // A full disk is met only while writing, also at the commit of a transaction.
+        const bool writing = rc == SQLITE_READONLY || rc == SQLITE_FULL
+                             || (m_st && !sqlite3_stmt_readonly(m_st));
+        throw DbError(QStringLiteral("%1 [%2]").arg(msg, m_sql), writing, detailedCode(m_db, rc));
     }
 
     void bind(int i, const QVariant& v)
@@ -613,19 +627,54 @@ void Connection::open(const QString& path, bool create)
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
-    openWithFlags(path, flags);
+    openWithFlags(path, flags, false);
 }
 
 void Connection::openReadOnly(const QString& path)
 {
-    openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, false);
+}
+
+void Connection::openUserFile(const QString& path, Access access)
+{
+    openWithFlags(path,
+                  (access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
+                      | SQLITE_OPEN_NOMUTEX,
+                  true);
+}
+
+void Connection::treatFilesAsData()
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("The database is not open"));
+    // The program's own statements need neither triggers nor views of a file.
+    for (const int option : {SQLITE_DBCONFIG_ENABLE_TRIGGER, SQLITE_DBCONFIG_ENABLE_VIEW,
+                             SQLITE_DBCONFIG_TRUSTED_SCHEMA}) {
+        if (const int rc = sqlite3_db_config(m_db, option, 0, nullptr); rc != SQLITE_OK)
+            throw DbError(QStringLiteral("Cannot keep the file to its data: %1")
+                              .arg(QString::fromUtf8(sqlite3_errstr(rc))),
+                          false, rc);
+    }
+}
+
+void Connection::checkFile(const QString& schema)
+{
+    requireIdentifier(schema);
+    QStringList found;
+    forEach(QStringLiteral("PRAGMA %1.quick_check").arg(quoted(schema)), {}, [&](const Row& r) {
+        found << r.value(0).toString();
+        return true;
+    });
+    if (found != QStringList{QStringLiteral("ok")})
+        throw DbError(QStringLiteral("The file failed its check: ") + found.join(QLatin1String("; ")),
+                      false, SQLITE_CORRUPT);
 }
 
 namespace {
 constexpr qint64 kMappedBytes = qint64(1) << 30;
 }
 
-void Connection::openWithFlags(const QString& path, int flags)
+void Connection::openWithFlags(const QString& path, int flags, bool userFile)
 {
     close();
     if (path.isEmpty())
@@ -653,20 +702,43 @@ void Connection::openWithFlags(const QString& path, int flags)
     m_db = db;
     m_path = path;
     m_depth = 0;
+    m_walToSwitch = false;
     try {
+        if (userFile)
+            treatFilesAsData();
         // Reading the schema tells a database from any other file at once, not at the first query.
         scalar(QStringLiteral("PRAGMA schema_version"));
-        // The file stays one file: a file left in WAL mode goes back to the rollback journal.
+        // The file stays one file: a file in WAL mode goes back to the rollback journal before
+        // it is first written (beforeWrite).
         const QString mode = scalar(QStringLiteral("PRAGMA journal_mode")).toString();
-        if (!(flags & SQLITE_OPEN_READONLY) && mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-            scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        m_walToSwitch = !(flags & SQLITE_OPEN_READONLY) && mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
         // Pages are read from a mapping of the file rather than copied in one by one: a query
         // that runs through every line of a large file costs no system call per page, and the
         // pages are the system's cached copy of the file, not the process's own memory.
         scalar(QStringLiteral("PRAGMA mmap_size=%1").arg(kMappedBytes));
+        if (userFile)
+            checkFile();
     } catch (const DbError& e) {
         close();
-        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, e.message()), e.whileWriting(), e.code());
+        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, e.message()), e.whileWriting(),
+                      e.extendedCode());
+    }
+}
+
+void Connection::beforeWrite()
+{
+    if (m_beforeFirstWrite) {
+        m_beforeFirstWrite();
+        m_beforeFirstWrite = nullptr;
+    }
+    if (m_walToSwitch && sqlite3_get_autocommit(m_db)) {
+        m_walToSwitch = false;   // the switch is no write that comes here again
+        try {
+            scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        } catch (const DbError&) {
+            m_walToSwitch = true;
+            throw;
+        }
     }
 }
 
@@ -677,11 +749,12 @@ void Connection::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
+    m_walToSwitch = false;
 }
 
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
-    Statement st(m_db, sql, params, &m_beforeFirstWrite);
+    Statement st(m_db, sql, params, &m_beforeWrite);
     while (st.step()) {
     }
     return sqlite3_changes(m_db);
@@ -702,7 +775,7 @@ void Connection::executeScript(const QString& sql)
 
 QVector<Row> Connection::query(const QString& sql, const QVariantList& params)
 {
-    Statement st(m_db, sql, params, &m_beforeFirstWrite);
+    Statement st(m_db, sql, params, &m_beforeWrite);
     const auto names = st.names();
     QVector<Row> rows;
     while (st.step())
@@ -712,7 +785,7 @@ QVector<Row> Connection::query(const QString& sql, const QVariantList& params)
 
 std::optional<Row> Connection::queryOne(const QString& sql, const QVariantList& params)
 {
-    Statement st(m_db, sql, params, &m_beforeFirstWrite);
+    Statement st(m_db, sql, params, &m_beforeWrite);
     if (!st.step())
         return std::nullopt;
     return st.row(st.names());
@@ -721,7 +794,7 @@ std::optional<Row> Connection::queryOne(const QString& sql, const QVariantList& 
 void Connection::forEach(const QString& sql, const QVariantList& params,
                          const std::function<bool(const Row&)>& onRow)
 {
-    Statement st(m_db, sql, params, &m_beforeFirstWrite);
+    Statement st(m_db, sql, params, &m_beforeWrite);
     const auto names = st.names();
     Row row(names, QVector<QVariant>(names->size()));
     while (st.step()) {
@@ -954,7 +1027,7 @@ QDate StatementRow::storedDate(int i) const
 void Connection::forEachRow(const QString& sql, const QVariantList& params,
                             const std::function<bool(const StatementRow&)>& onRow)
 {
-    Statement st(m_db, sql, params, &m_beforeFirstWrite);
+    Statement st(m_db, sql, params, &m_beforeWrite);
     const StatementRow row(st.handle());
     while (st.step()) {
         row.nextRow();
@@ -965,7 +1038,7 @@ void Connection::forEachRow(const QString& sql, const QVariantList& params,
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 {
-    Statement st(m_db, sql, params, &m_beforeFirstWrite);
+    Statement st(m_db, sql, params, &m_beforeWrite);
     if (!st.step() || st.columnCount() == 0)
         return QVariant();
     return st.column(0);
@@ -1119,6 +1192,7 @@ void Connection::copyDatabase(const QString& from, const QString& to)
     sqlite3* dst = nullptr;
     const auto fail = [&](sqlite3* db, int rc, bool writing) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        rc = detailedCode(db, rc);
         sqlite3_close_v2(src);
         sqlite3_close_v2(dst);
         if (writing)
@@ -1131,6 +1205,11 @@ void Connection::copyDatabase(const QString& from, const QString& to)
     sqlite3_busy_timeout(src, 5000);
     rc = sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                          nullptr);
+    if (rc != SQLITE_OK)
+        fail(dst, rc, true);
+    // The copy needs no journal: a copy that fails is removed whole. Without one, a failure
+    // (a full disk) leaves no journal of the copy behind either.
+    rc = sqlite3_exec(dst, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(dst, rc, true);
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
@@ -1195,6 +1274,9 @@ void Connection::begin()
     if (!m_db)
         throw DbError(QStringLiteral("The database is not open"));
     if (sqlite3_get_autocommit(m_db)) {
+        // A transaction is begun to write: what comes before the first write comes before it,
+        // while the journal mode may still change.
+        beforeWrite();
         // Taking the write lock at once avoids a deadlock between two processes that both read
         // first and then want to write.
         execute(QStringLiteral("BEGIN IMMEDIATE"));
@@ -1214,10 +1296,15 @@ void Connection::commit()
     if (m_depth > 1) {
         execute(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth - 1));
         --m_depth;
-    } else {
-        execute(QStringLiteral("COMMIT"));
-        m_depth = 0;
+        return;
     }
+    try {
+        execute(QStringLiteral("COMMIT"));
+    } catch (const DbError& e) {
+        // The commit writes what the transaction changed.
+        throw DbError(e.message(), true, e.extendedCode());
+    }
+    m_depth = 0;
 }
 
 void Connection::rollback()
@@ -1256,7 +1343,7 @@ int Connection::Prepared::execute(const QVariantList& params)
     if (st)
         st->reset();
     else
-        st.emplace(m_c.m_db, m_sql, nullptr, &m_c.m_beforeFirstWrite);
+        st.emplace(m_c.m_db, m_sql, nullptr, &m_c.m_beforeWrite);
     st->bindAll(params);
     while (st->step()) {
     }

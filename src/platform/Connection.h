@@ -31,7 +31,9 @@ public:
     bool whileWriting() const { return m_whileWriting; }
     // SQLite's primary result code (SQLITE_READONLY, SQLITE_BUSY ...); 0 when the failure is not
     // SQLite's (a statement of the program's own that does not fit the file, a closed connection).
-    int code() const { return m_code; }
+    int code() const { return m_code & 0xff; }
+    // The same with SQLite's further detail where it gave one (SQLITE_READONLY_DBMOVED ...).
+    int extendedCode() const { return m_code; }
 
 private:
     bool m_whileWriting = false;
@@ -50,12 +52,14 @@ enum class DbFailure {
     DiskFull,
     DiskError,       // reading or writing the disk failed
     Unreachable,     // the file cannot be opened: missing, moved, or no permission
+    Moved,           // the open file was renamed, moved or deleted since it was opened
     Other,
 };
+// Of a primary or an extended result code.
 DbFailure dbFailureOf(int code);
 // One Hebrew sentence, without a closing full stop, in the user's terms; never SQLite's text.
 QString dbFailureText(DbFailure failure);
-inline QString dbFailureText(const DbError& e) { return dbFailureText(dbFailureOf(e.code())); }
+inline QString dbFailureText(const DbError& e) { return dbFailureText(dbFailureOf(e.extendedCode())); }
 
 // One row of a result. Fields are found by name, case-insensitively. A Null field is an
 // invalid QVariant (isNull() true); an empty text is a valid, empty QString.
@@ -143,6 +147,21 @@ public:
     // Opens an existing file for reading only: statements that write fail, and the file is
     // never changed (a WAL file is read as it is).
     void openReadOnly(const QString& path);
+    // Opens a user's file (a cash-flow file), as open() or openReadOnly() do, as data only: its
+    // own triggers and views never run on this connection (nor those of a file attached to it)
+    // and the functions its schema names are not trusted; and the file is checked (checkFile)
+    // before anything else is read from it. A damaged file is refused, unchanged.
+    enum class Access { ReadWrite, ReadOnly };
+    void openUserFile(const QString& path, Access access = Access::ReadWrite);
+    // From now on nothing that a file brings runs on this connection: the triggers and views of
+    // its files and of any file attached to it are switched off, and the functions their
+    // schemas name are not trusted (before a user's file is attached). TEMP triggers and views,
+    // which only the program makes, still work.
+    void treatFilesAsData();
+    // Checks the pages of the open database (PRAGMA quick_check) or of a file attached to it
+    // under this name; throws a DbError of code SQLITE_CORRUPT when the check finds damage
+    // (what it found goes into the error's text).
+    void checkFile(const QString& schema = QStringLiteral("main"));
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -223,14 +242,18 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
-    // Called once, just before the first statement that writes is run; when it throws, the
-    // statement is not run and the call is made again before the next one. Stays set across
-    // close() and open(); an empty function clears it.
+    // Called once, just before the first statement that writes is run (or the first transaction
+    // begins); when it throws, the statement is not run and the call is made again before the
+    // next one. Stays set across close() and open(); an empty function clears it.
+    // A file that came in WAL mode is read as it is; it goes back to the rollback journal only
+    // after this call, just before the first write (the journal that keeps a write over two
+    // attached files atomic), so a run that only reads leaves the file as it was.
     void setBeforeFirstWrite(std::function<void()> call) { m_beforeFirstWrite = std::move(call); }
 
     // Writes a consistent copy of the database file `from` to the new file `to` (which must
     // not exist), reading through a connection of its own, so it works while another
-    // connection holds a transaction on `from`. A partly written copy is removed.
+    // connection holds a transaction on `from`. The copy is written without a journal, and a
+    // partly written copy is removed: a failure (a full disk) leaves nothing of it behind.
     static void copyDatabase(const QString& from, const QString& to);
 
     // Runs insertSql on this connection once for each row that selectSql gives on source, the
@@ -240,11 +263,16 @@ public:
                        const QString& insertSql);
 
 private:
-    void openWithFlags(const QString& path, int flags);
+    void openWithFlags(const QString& path, int flags, bool userFile);
+    // What comes before a statement that writes: the call set by setBeforeFirstWrite, then the
+    // switch of a WAL file to the rollback journal (outside a transaction only).
+    void beforeWrite();
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;   // 1 inside a transaction, more inside nested ones (savepoints)
+    bool m_walToSwitch = false;   // the file came in WAL mode and may be written
     std::function<void()> m_beforeFirstWrite;
+    std::function<void()> m_beforeWrite = [this] { beforeWrite(); };
 };
 
 // What a stored date or amount field reads as; the SQL functions isdate() and isnumeric() give

@@ -38,7 +38,7 @@ void Connections::OpenCon(const QString& path, const CaptionSetter& setCaptions)
         setCaptions(label, QStringLiteral("דונמר - ") + label.trimmed());
     if (!m_state.cn)
         m_state.cn = std::make_shared<platform::Connection>();
-    m_state.cn->open(path);
+    m_state.cn->openUserFile(path);
     isCnOpen = true;
     endProc(procName);
 }
@@ -69,7 +69,7 @@ void Connections::reopenCon()
             m_state.cn = std::make_shared<platform::Connection>();
         if (m_state.currentFilePath.isEmpty())
             throw platform::DbError(QStringLiteral("No file to reopen"));
-        m_state.cn->open(m_state.currentFilePath);
+        m_state.cn->openUserFile(m_state.currentFilePath);
         writeLog(procName, QStringLiteral("reopened cn"));
         isCnOpen = true;
     }

@@ -259,9 +259,7 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
         // A failed statement: say what failed, leave no window disabled, and let the caller end
         // the run.
         const QString reason = globals::dbFailureForUser(p.name(), e);
-        if (dynamic_cast<const DamagedFileError*>(&e))
-            error(e.message());
-        else if (dynamic_cast<const RepairCopyError*>(&e))
+        if (dynamic_cast<const RepairCopyError*>(&e))
             error(QStringLiteral("לא ניתן לשמור עותק של הקובץ לפני תיקונו, ולכן הקובץ לא שונה:")
                   + QLatin1Char('\n') + writeFailureReason(filePath, reason));
         else if (e.whileWriting())
@@ -942,8 +940,8 @@ Loader::Step Loader::checkLinesWithoutDateOrAmount()
         return Step::Continue;
     const int bad = cn.scalar(badLinesCountSql(table())).toInt();
     p.log(QStringLiteral("lines without a valid date or amount: ") + QString::number(bad));
-    // The second copy changes the file: the run's copy is written (and the file checked) before
-    // it starts, so neither process writes before there is one.
+    // The second copy changes the file: the run's copy is written before it starts, so neither
+    // process writes before there is one.
     prepareFirstRepair();
     if (w.messages)
         w.messages->setCaption(QStringLiteral("dunmar messages"));
@@ -961,7 +959,7 @@ void Loader::prepareFirstRepair()
 {
     if (!m_repairCopyPath.isEmpty() || w.state.currentFilePath.isEmpty() || !w.state.cn)
         return;
-    m_repairCopyPath = startup::prepareFirstRepair(*w.state.cn, w.state.currentFilePath);
+    m_repairCopyPath = startup::prepareFirstRepair(w.state.currentFilePath);
 }
 
 void Loader::openNewDialog(const QString& type)

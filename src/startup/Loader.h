@@ -98,7 +98,7 @@ private:
     void fillGrid();
     void restorePosition(bool reasonIsRefresh);
     void openNewDialog(const QString& type);
-    // Before the first change to the file in this window's run: the check and the copy
+    // Before the first change to the file in this window's run: the copy
     // (prepareFirstRepair of RepairCopy.h); once per run.
     void prepareFirstRepair();
     void error(const QString& text);

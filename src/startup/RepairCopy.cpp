@@ -26,7 +26,7 @@ QString writeRepairCopy(const QString& filePath)
     try {
         platform::Connection::copyDatabase(filePath, path);
     } catch (const platform::DbError& e) {
-        throw RepairCopyError(e.message(), true, e.code());
+        throw RepairCopyError(e.message(), true, e.extendedCode());
     }
     return path;
 }
@@ -42,22 +42,8 @@ QString writeFailureReason(const QString& filePath, const QString& message)
     return message;
 }
 
-QString prepareFirstRepair(platform::Connection& cn, const QString& filePath)
+QString prepareFirstRepair(const QString& filePath)
 {
-    const QString damaged =
-        QStringLiteral("הקובץ פגום ולא ניתן לתקן אותו. הקובץ לא שונה.");
-    QStringList found;
-    try {
-        for (const platform::Row& r : cn.query(QStringLiteral("PRAGMA quick_check")))
-            found << r.value(0).toString();
-    } catch (const platform::DbError& e) {
-        found << e.message();
-    }
-    if (found != QStringList{QStringLiteral("ok")}) {
-        globals::writeLog(QStringLiteral("openDB"),
-                          QStringLiteral("the file failed its check: ") + found.join(QLatin1String("; ")));
-        throw DamagedFileError(damaged);
-    }
     if (!QFileInfo(filePath).isWritable())
         throw platform::DbError(writeFailureReason(filePath, QString()), true);
     const QString path = writeRepairCopy(filePath);

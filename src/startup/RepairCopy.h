@@ -14,13 +14,6 @@ public:
     using platform::DbError::DbError;
 };
 
-// The database fails its own check (a damaged page): it must not be repaired; the message says so
-// in the user's terms, what the check found goes to the trace.
-class DamagedFileError : public platform::DbError {
-public:
-    using platform::DbError::DbError;
-};
-
 // "<name>.before-repair-<yyyyMMdd-HHmmss>.<extension>" in the file's folder; a further
 // "-2", "-3" … before the extension when that name is taken.
 QString repairCopyPath(const QString& filePath, const QDateTime& when);
@@ -32,9 +25,9 @@ QString writeRepairCopy(const QString& filePath);
 // database said.
 QString writeFailureReason(const QString& filePath, const QString& message);
 
-// What a run does before its first change to the file open on cn: checks the database
-// (PRAGMA quick_check; DamagedFileError when it fails), refuses a file that cannot be written
-// (DbError) and writes the copy (RepairCopyError). Returns the copy's path.
-QString prepareFirstRepair(platform::Connection& cn, const QString& filePath);
+// What a run does before its first change to the file (which was checked when it was opened):
+// refuses a file that cannot be written (DbError) and writes the copy (RepairCopyError).
+// Returns the copy's path.
+QString prepareFirstRepair(const QString& filePath);
 
 } // namespace startup

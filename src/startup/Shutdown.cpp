@@ -7,6 +7,7 @@
 #include "platform/Processes.h"
 #include "startup/Loader.h"
 #include "startup/StartupController.h"
+#include "startup/WorkingTables.h"
 #include "model/Trace.h"
 #include "shell/frmMain.h"
 
@@ -67,11 +68,10 @@ void Shutdown::exitProg()
     w.switchToInitialLanguage();
     // 7. Working tables and connections, except in the second copy; errors ignored.
     if (w.state.progMode != 4) {
-        for (const char* sql : {"DROP TABLE tempDunmar", "DROP TABLE bckpDunmar",
-                                "DROP TABLE savedDunmar"}) {
+        for (const QString& table : workingTables()) {
             try {
                 if (w.state.cn->isOpen())
-                    w.state.cn->execute(QLatin1String(sql));
+                    w.state.cn->execute(QStringLiteral("DROP TABLE ") + table);
             } catch (const platform::DbError&) {
             }
         }

@@ -12,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "startup/CommandLine.h"
+#include "startup/WorkingTables.h"
 #include "model/DisplayConstants.h"
 #include "shell/KeyboardLayouts.h"
 #include "model/Trace.h"
@@ -388,10 +389,15 @@ bool StartupController::openFileOrEnd()
         }
     } catch (const platform::DbError& e) {
         globals::dbFailureForUser(QStringLiteral("OpenCon"), e);
-        failure = platform::dbFailureOf(e.code());
+        failure = platform::dbFailureOf(e.extendedCode());
     }
-    if (!failure)
+    if (!failure) {
+        // A second copy works on the working tables its first copy made; any other run finds
+        // none of its own yet.
+        if (w.state.progMode != 4)
+            dropLeftoverWorkingTables(*w.state.cn);
         return true;
+    }
     const QString path = w.state.currentFilePath;
     try {
         w.closeCn();

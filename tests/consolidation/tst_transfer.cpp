@@ -168,7 +168,7 @@ void tst_transfer::refusedTransferWritesNothing_data()
         << "יש למלא תאריך מאוחר מתאריך האיפוס של קובץ המקור:\r\n05/03/2024";
     QTest::newRow("target's insert fails")
         << false << "02/04/2024"
-        << "CREATE TRIGGER refuse BEFORE INSERT ON dunmar BEGIN SELECT RAISE(ABORT, 'full'); END"
+        << "ALTER TABLE dunmar ADD COLUMN refuse TEXT CHECK (refuse IS NOT NULL OR memo <> ' ')"
         << "ההעברה לא בוצעה, אף קובץ לא שונה: מבנה הקובץ אינו כמצופה";   // never SQLite's own text
 }
 

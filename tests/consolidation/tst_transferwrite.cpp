@@ -53,6 +53,7 @@ private slots:
     void moveKeepsLineFields();
     void copyLeavesSource();
     void vanishedLineStopsMove();
+    void triggersOfTheFilesNeverRun();
 };
 
 void tst_transferwrite::transferWritesBothLines()
@@ -82,8 +83,8 @@ void tst_transferwrite::transferFailsWhole_data()
     QTest::newRow("second insert refused") << Fault([](const QString& target) {
         Connection c;
         c.open(target);
-        c.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON dunmar "
-                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        // The file takes no line of a transfer (memo ' '). (A trigger of the file would not run.)
+        c.execute(QStringLiteral("ALTER TABLE dunmar ADD COLUMN refuse TEXT CHECK (refuse IS NOT NULL OR memo <> ' ')"));
         return std::shared_ptr<void>();
     });
     QTest::newRow("target held by another writer") << Fault([](const QString& target) {
@@ -96,6 +97,11 @@ void tst_transferwrite::transferFailsWhole_data()
         QFile f(target);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(QByteArray(4096, 'x'));
+        return std::shared_ptr<void>();
+    });
+    QTest::newRow("target with a damaged page") << Fault([](const QString& target) {
+        // The kinds' page: nothing a transfer writes or reads goes there.
+        testsupport::damageRootPage(target, QStringLiteral("category"));
         return std::shared_ptr<void>();
     });
     QTest::newRow("target without lines table") << Fault([](const QString& target) {
@@ -190,6 +196,28 @@ void tst_transferwrite::vanishedLineStopsMove()
     cn.close();
     QCOMPARE(testsupport::fileBytes(a), beforeA);
     QCOMPARE(testsupport::fileBytes(b), beforeB);
+}
+
+// Both files delete every other line when one is written: a transfer and a move (on a
+// connection to the program's own file as well) leave every line of both.
+void tst_transferwrite::triggersOfTheFilesNeverRun()
+{
+    testsupport::TestEnv env;
+    QStringList files;
+    for (const char* name : {"a.cfx", "b.cfx"}) {
+        files << testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), QString::fromLatin1(name));
+        Connection c;
+        c.open(files.last());
+        c.execute(QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON dunmar BEGIN DELETE FROM dunmar WHERE id <> NEW.id; END"));
+    }
+    const QString count = QStringLiteral("SELECT count(*) FROM dunmar");
+    writeTransfer(files[0], line("-0", 0, 250, 2), files[1], line("+0", 250, 0, 1));
+    QCOMPARE(testsupport::scalarIn(files[0], count), 9.0);
+    QCOMPARE(testsupport::scalarIn(files[1], count), 9.0);
+    Connection cn;
+    cn.open(files[0]);
+    writeMoveOrCopy(cn, QStringLiteral("dunmar"), files[1], {{6, QStringLiteral("+1"), 3}}, false);
+    QCOMPARE(testsupport::scalarIn(files[1], count), 10.0);
 }
 
 QTEST_GUILESS_MAIN(tst_transferwrite)

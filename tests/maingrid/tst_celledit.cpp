@@ -47,8 +47,6 @@ INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, 
  ('-1','2024-03-10','5502','supplier',0,300,2,' ','ללא צבע',0,0),
  ('+7','2024-03-15','1003','sale',200,0,3,' ','ללא צבע',0,0),
  ('-7','2024-03-20',' ','tax',0,7,4,' ','ללא צבע',0,0);
-CREATE TRIGGER refuseBoom BEFORE UPDATE OF detail ON dunmar WHEN NEW.detail = 'boom'
-BEGIN SELECT RAISE(ABORT, 'refused by the file'); END;
 )");
 
 // Runs `act` on the visible window of type T when it shows.
@@ -115,6 +113,9 @@ private slots:
         lw = testsupport::LoadedWindow::fromSql(kFile);
         w = lw->window();
         QVERIFY(w->grid.isLoaded);
+        // The file's own triggers never run: the program's connection refuses this detail.
+        cn().execute(QStringLiteral("CREATE TEMP TRIGGER refuseBoom BEFORE UPDATE OF detail ON dunmar "
+                                    "WHEN NEW.detail = 'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         w->state.lastInType = w->state.lastOutType = QStringLiteral("?");
         commit = CellCommit::of(*w);
         QVERIFY(commit);

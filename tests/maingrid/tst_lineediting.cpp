@@ -222,7 +222,7 @@ private slots:
         const int row = grid()->rows() - 1;
         CellCommit::of(*w)->commitMainCell(row, colDate, QStringLiteral("20/03/2024"));
         CellCommit::of(*w)->commitMainCell(row, colOut, QStringLiteral("5"));
-        cn().execute("CREATE TRIGGER no_insert BEFORE INSERT ON dunmar "
+        cn().execute("CREATE TEMP TRIGGER no_insert BEFORE INSERT ON dunmar "
                      "BEGIN SELECT RAISE(ABORT, 'read only'); END");
         bool go = true;
         w->maybeWriteNewLineToDB(go);
@@ -347,7 +347,7 @@ private slots:
     void refusedDeleteKeepsTheWholeRange()
     {
         open();
-        cn().execute("CREATE TRIGGER no_del BEFORE DELETE ON dunmar WHEN old.id = 7 "
+        cn().execute("CREATE TEMP TRIGGER no_del BEFORE DELETE ON dunmar WHEN old.id = 7 "
                      "BEGIN SELECT RAISE(ABORT, 'locked line'); END");
         selectRows(5, 7);
         answers->answer(MsgResult::Yes);

@@ -242,16 +242,103 @@ private slots:
         QCOMPARE(c.path(), path);
     }
 
-    void journalStaysOneFile()
+    // A file that comes in WAL mode is read as it is, byte for byte; it goes back to the
+    // rollback journal only to be written, after the call made before the first write, and
+    // stays so.
+    void walFileSwitchesOnlyToBeWritten_data()
     {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("only read") << QString();
+        QTest::newRow("a statement") << QStringLiteral("statement");
+        QTest::newRow("a transaction") << QStringLiteral("transaction");
+    }
+    void walFileSwitchesOnlyToBeWritten()
+    {
+        QFETCH(QString, write);
+        const QString path = newFile();
+        {
+            Connection c;
+            c.open(path, true);
+            c.execute(QStringLiteral("CREATE TABLE t(v)"));
+            c.execute(QStringLiteral("INSERT INTO t(v) VALUES (1)"));
+            c.scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+        }
+        // The header's file format versions: 2 in WAL mode, 1 with the rollback journal.
+        const auto journalByte = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.read(19).at(18) : char(0);
+        };
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QCOMPARE(before.at(18), char(2));
+
         Connection c;
-        c.open(newFile(), true);
-        QCOMPARE(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower(), QStringLiteral("delete"));
-        c.execute(QStringLiteral("CREATE TABLE t(v)"));
-        c.scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+        c.openUserFile(path);
+        char byteAtFirstWrite = 0;
+        c.setBeforeFirstWrite([&] { byteAtFirstWrite = journalByte(); });
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+        if (write == QLatin1String("statement")) {
+            c.execute(QStringLiteral("INSERT INTO t(v) VALUES (2)"));
+        } else if (write == QLatin1String("transaction")) {
+            Connection::Transaction tx(c);
+            c.execute(QStringLiteral("INSERT INTO t(v) VALUES (2)"));
+            tx.commit();
+        }
         c.close();
-        c.open(c.path());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        if (write.isEmpty()) {
+            QVERIFY(after == before);
+            QCOMPARE(byteAtFirstWrite, char(0));
+            QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+            return;
+        }
+        QCOMPARE(byteAtFirstWrite, char(2));
+        QCOMPARE(after.at(18), char(1));
+        c.open(path);
         QCOMPARE(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower(), QStringLiteral("delete"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
+    }
+
+    // A user's file is data: the triggers and views it brings never run on its connection, nor
+    // those of a file attached to that connection, while the program's own TEMP trigger does;
+    // a connection to the program's own file runs its triggers.
+    void userFileRunsNothingOfItsOwn()
+    {
+        const auto fileWithTrigger = [&] {
+            const QString path = newFile();
+            Connection c;
+            c.open(path, true);
+            c.executeScript(QStringLiteral(
+                "CREATE TABLE t(v); INSERT INTO t(v) VALUES (1), (2), (3);"
+                "CREATE TRIGGER wipe AFTER UPDATE ON t BEGIN DELETE FROM t; END;"
+                "CREATE VIEW seen AS SELECT v FROM t;"));
+            return path;
+        };
+        const QString path = fileWithTrigger();
+        Connection c;
+        c.openUserFile(path);
+        QCOMPARE(c.execute(QStringLiteral("UPDATE t SET v = v + 10 WHERE v = 1")), 1);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 3);
+        QVERIFY_THROWS_EXCEPTION(DbError, c.scalar(QStringLiteral("SELECT count(*) FROM seen")));
+        c.execute(QStringLiteral("CREATE TEMP TRIGGER own BEFORE DELETE ON t BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.execute(QStringLiteral("DELETE FROM t")));
+
+        // Attached to a connection that treats its files as data.
+        Connection merged;
+        merged.open(newFile(), true);
+        merged.treatFilesAsData();
+        merged.execute(QStringLiteral("ATTACH DATABASE ? AS other"), {fileWithTrigger()});
+        merged.execute(QStringLiteral("UPDATE other.t SET v = v + 10"));
+        QCOMPARE(merged.scalar(QStringLiteral("SELECT count(*) FROM other.t")).toInt(), 3);
+        QVERIFY_THROWS_EXCEPTION(DbError, merged.scalar(QStringLiteral("SELECT count(*) FROM other.seen")));
+
+        Connection own;
+        own.open(fileWithTrigger());
+        own.execute(QStringLiteral("UPDATE t SET v = v + 10 WHERE v = 1"));
+        QCOMPARE(own.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
     }
 
     // A stored value and the SQL tests agree: isdate()/isnumeric() pass exactly the values that

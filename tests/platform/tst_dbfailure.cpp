@@ -46,7 +46,8 @@ void tst_dbfailure::codes_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<DbFailure>("failure");
     QTest::newRow("read-only") << SQLITE_READONLY << DbFailure::ReadOnly;
-    QTest::newRow("read-only, extended") << SQLITE_READONLY_DBMOVED << DbFailure::ReadOnly;
+    QTest::newRow("read-only, extended") << SQLITE_READONLY_RECOVERY << DbFailure::ReadOnly;
+    QTest::newRow("read-only: the file moved") << SQLITE_READONLY_DBMOVED << DbFailure::Moved;
     QTest::newRow("no permission") << SQLITE_PERM << DbFailure::ReadOnly;
     QTest::newRow("busy") << SQLITE_BUSY << DbFailure::InUse;
     QTest::newRow("locked") << SQLITE_LOCKED << DbFailure::InUse;
@@ -79,6 +80,9 @@ void tst_dbfailure::realFailures_data()
     QTest::newRow("a write while another connection writes") << "busy" << DbFailure::InUse;
     QTest::newRow("a text file") << "text" << DbFailure::NotADatabase;
     QTest::newRow("a damaged file") << "damaged" << DbFailure::Damaged;
+    QTest::newRow("a user's file with a damaged page") << "damaged page" << DbFailure::Damaged;
+    QTest::newRow("a write to a file renamed since it was opened") << "renamed" << DbFailure::Moved;
+    QTest::newRow("a write to a file deleted since it was opened") << "deleted" << DbFailure::Moved;
     QTest::newRow("a column the file lacks") << "column" << DbFailure::DoesNotFit;
     QTest::newRow("a field the row lacks") << "field" << DbFailure::DoesNotFit;
     QTest::newRow("a missing file") << "missing" << DbFailure::Unreachable;
@@ -112,6 +116,17 @@ void tst_dbfailure::realFailures()
             QVERIFY(testsupport::writeFileBytes(path, QByteArray(4, '\xff'), 100));   // the first page's own header
             c.open(path);
             c.tableExists(QStringLiteral("dunmar"));
+        } else if (kind == QLatin1String("damaged page")) {
+            // The table's root page is no b-tree page: nothing is read before the check finds it.
+            QVERIFY(testsupport::damageRootPage(path, QStringLiteral("dunmar")));
+            c.openUserFile(path);
+        } else if (kind == QLatin1String("renamed") || kind == QLatin1String("deleted")) {
+            c.openUserFile(path);
+            if (kind == QLatin1String("renamed"))
+                QVERIFY(QFile::rename(path, dir.filePath(QStringLiteral("c.cfx"))));
+            else
+                QVERIFY(QFile::remove(path));
+            c.execute(QStringLiteral("UPDATE dunmar SET detail = 'y'"));
         } else if (kind == QLatin1String("column")) {
             c.open(path);
             c.query(QStringLiteral("SELECT IndTzefi FROM dunmar"));
@@ -125,7 +140,7 @@ void tst_dbfailure::realFailures()
         caught = e;
     }
     QVERIFY(caught);
-    QCOMPARE(platform::dbFailureOf(caught->code()), failure);
+    QCOMPARE(platform::dbFailureOf(caught->extendedCode()), failure);
     // The text for the user holds nothing of SQLite's message or of the statement.
     const QString said = platform::dbFailureText(*caught);
     for (const QString& word : caught->message().split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts))
@@ -139,7 +154,7 @@ void tst_dbfailure::sentences()
     QSet<QString> seen;
     for (DbFailure f : {DbFailure::ReadOnly, DbFailure::InUse, DbFailure::NotADatabase, DbFailure::ForeignDatabase,
                         DbFailure::Damaged, DbFailure::DoesNotFit, DbFailure::DiskFull, DbFailure::DiskError,
-                        DbFailure::Unreachable, DbFailure::Other}) {
+                        DbFailure::Unreachable, DbFailure::Moved, DbFailure::Other}) {
         const QString text = platform::dbFailureText(f);
         QVERIFY(!seen.contains(text));
         seen.insert(text);

@@ -7,6 +7,7 @@
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -35,8 +36,11 @@ class tst_dbfailure_e2e : public QObject {
 private slots:
     void fileThatCannotBeOpened_data();
     void fileThatCannotBeOpened();
-    void cellEditOnAFileInUse();
+    void cellEditOnAFileItCannotWrite_data();
+    void cellEditOnAFileItCannotWrite();
     void moveIntoAReadOnlyFile();
+    void fullDiskDuringARepair_data();
+    void fullDiskDuringARepair();
 };
 
 void tst_dbfailure_e2e::fileThatCannotBeOpened_data()
@@ -75,10 +79,22 @@ void tst_dbfailure_e2e::fileThatCannotBeOpened()
     QCOMPARE(fileBytes(path), before);
 }
 
-// Another program holds a write transaction on the file: the edited cell waits the usual busy
-// time, then the change is refused in the user's words and the file keeps its text.
-void tst_dbfailure_e2e::cellEditOnAFileInUse()
+// The edited cell's change cannot be written: another program holds a write transaction on the
+// file (the cell waits the usual busy time), or the file was renamed or deleted while it was
+// open. The change is refused in the user's words, naming what happened, and no file changes.
+void tst_dbfailure_e2e::cellEditOnAFileItCannotWrite_data()
 {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("in use") << "in use" << "תוכנה אחרת משתמשת כעת בקובץ";
+    QTest::newRow("renamed") << "renamed" << "הקובץ כבר אינו במקום שבו היה כשנפתח";
+    QTest::newRow("deleted") << "deleted" << "הקובץ כבר אינו במקום שבו היה כשנפתח";
+}
+
+void tst_dbfailure_e2e::cellEditOnAFileItCannotWrite()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, said);
     testsupport::ProgramRun run;
     const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
     const QString go = run.path(QStringLiteral("go"));
@@ -93,18 +109,33 @@ void tst_dbfailure_e2e::cellEditOnAFileInUse()
     QVERIFY(run.waitFor([&] { return QFile::exists(run.path(QStringLiteral("loaded.txt"))); }));
     // Read before the lock is taken: closing any handle of the file would drop this process's lock.
     const QByteArray before = fileBytes(cfx);
+    QString now = cfx;   // where the file is when the cell is edited
     platform::Connection other;
-    other.open(cfx);
-    other.begin();   // the write lock, held until the program has answered
+    if (what == QLatin1String("in use")) {
+        other.open(cfx);
+        other.begin();   // the write lock, held until the program has answered
+    } else if (what == QLatin1String("renamed")) {
+        now = run.env.data + QStringLiteral("/renamed.cfx");
+        QVERIFY(QFile::rename(cfx, now));
+    } else {
+        QVERIFY(QFile::remove(cfx));
+        now.clear();
+    }
     QVERIFY(writeFileBytes(go, "go"));
     QVERIFY(run.waitFor([&] { return run.messages().contains(QStringLiteral("השינוי לא נשמר בקובץ")); }));
-    other.rollback();
-    other.close();
+    if (other.isOpen()) {
+        other.rollback();
+        other.close();
+    }
     const QString shown = run.messages();
-    QVERIFY2(shown.contains(QStringLiteral("השינוי לא נשמר בקובץ: תוכנה אחרת משתמשת כעת בקובץ")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("השינוי לא נשמר בקובץ: ") + said), qPrintable(shown));
     saysNothingOfSqlite(shown);
-    QCOMPARE(fileBytes(cfx), before);
-    QCOMPARE(testsupport::scalarIn(cfx, QStringLiteral("SELECT count(*) FROM dunmar WHERE detail = 'ספק ציוד'")), 1.0);
+    if (now.isEmpty()) {
+        QVERIFY(!QFile::exists(cfx));
+        return;
+    }
+    QCOMPARE(fileBytes(now), before);
+    QCOMPARE(testsupport::scalarIn(now, QStringLiteral("SELECT count(*) FROM dunmar WHERE detail = 'ספק ציוד'")), 1.0);
 }
 
 // The target of a move may not be written: neither file changes, and the message says so.
@@ -136,6 +167,54 @@ void tst_dbfailure_e2e::moveIntoAReadOnlyFile()
     saysNothingOfSqlite(shown);
     QCOMPARE(fileBytes(b), bBefore);
     QCOMPARE(fileBytes(a), aBefore);
+}
+
+// The disk fills while the repair run writes: while it writes the copy of the file before the
+// first repair, or the repair into the file itself. The message names a write failure and a
+// full disk, no part of the copy is left beside the file, and the file is as it was. The full
+// disk is met through a library preloaded into the program (tests/preload/FullDisk.cpp) that
+// fails the writes to the named files only.
+void tst_dbfailure_e2e::fullDiskDuringARepair_data()
+{
+    QTest::addColumn<QString>("files");   // FULL_DISK_FILES
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("the copy before the repair")
+        << ".before-repair-" << "לא ניתן לשמור עותק של הקובץ לפני תיקונו, ולכן הקובץ לא שונה:\\nהדיסק מלא" << 0;
+    QTest::newRow("the repair of the file") << "/shop.cfx$" << "שגיאה בכתיבה לקובץ:\\nהדיסק מלא" << 1;
+}
+
+void tst_dbfailure_e2e::fullDiskDuringARepair()
+{
+    QFETCH(QString, files);
+    QFETCH(QString, said);
+    QFETCH(int, copies);
+    testsupport::ProgramRun run;
+    // basic.sql with a blank reference, which the run repairs.
+    const QString cfx = testsupport::buildCfxFromSql(
+        run.env.data,
+        testsupport::fixtureText(QStringLiteral("basic.sql"))
+            + QStringLiteral("\nUPDATE dunmar SET confirm = '' WHERE detail = 'ספק ציוד';\n"),
+        QStringLiteral("shop.cfx"));
+    const QByteArray before = fileBytes(cfx);
+    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    QVERIFY(run.start({QStringLiteral("open ") + cfx},
+                      {{QStringLiteral("LD_PRELOAD"), QStringLiteral(DUNMAR_FULL_DISK_LIBRARY)},
+                       {QStringLiteral("FULL_DISK_FILES"), files},
+                       // a sanitized program takes a preloaded library after its own runtime
+                       {QStringLiteral("ASAN_OPTIONS"),
+                        (asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
+                            + QStringLiteral("verify_asan_link_order=0")}}));
+    QVERIFY(run.finished());
+    const QString shown = run.messages();
+    QVERIFY2(shown.contains(said), qPrintable(shown));
+    QVERIFY2(!shown.contains(QStringLiteral("תיקון הקובץ הסתיים בהצלחה")), qPrintable(shown));
+    saysNothingOfSqlite(shown);
+    QCOMPARE(fileBytes(cfx), before);
+    const QStringList left = QDir(run.env.data).entryList({QStringLiteral("*.before-repair-*")}, QDir::Files);
+    QVERIFY2(left.size() == copies, qPrintable(left.join(QLatin1Char(' '))));
+    for (const QString& copy : left)
+        QVERIFY2(copy.endsWith(QLatin1String(".cfx")), qPrintable(copy));
 }
 
 QTEST_GUILESS_MAIN(tst_dbfailure_e2e)

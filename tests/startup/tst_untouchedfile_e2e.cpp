@@ -56,37 +56,20 @@ QStringList texts(const QString& log)
     return out;
 }
 
-// Overwrites the header of the root page of `table` in the file: the page is no b-tree page
-// any more, which the database's own check finds, while nothing the load reads goes there.
-void damageRootPage(const QString& path, const QString& table)
-{
-    qint64 root = 0, pageSize = 0;
-    {
-        platform::Connection c;
-        c.open(path);
-        root = c.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name=?"), {table})
-                   .toLongLong();
-        pageSize = c.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-    }
-    QVERIFY(root > 1 && pageSize > 0);
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek((root - 1) * pageSize));
-    f.write(QByteArray(16, '\x7F'));
-}
-
 } // namespace
 
 class TestUntouchedFileE2E : public QObject {
     Q_OBJECT
 
 private slots:
-    // Files the run refuses, and a sound one with empty settings: each ends as it began, byte
-    // for byte, without a copy beside it.
+    // Files the run refuses, and sound ones it only reads (empty settings, a file in WAL mode):
+    // each ends as it began, byte for byte, without a copy beside it. A damaged file is refused
+    // when it is opened, whether or not it has a line to repair and wherever the damage is
+    // (FILE in a message stands for the file's path).
     void fileStaysAsItWas_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("damagedTable");
+        QTest::addColumn<QString>("change");   // "damage TABLE" (its root page) or "wal"
         QTest::addColumn<QString>("message");
         // The missing marker and the empty reference would both be repaired, had the file been
         // taken.
@@ -111,20 +94,28 @@ private slots:
                           + "CREATE TABLE notes (k INTEGER PRIMARY KEY, t);\n";
         for (int k = 0; k < 300; ++k)
             damaged += QStringLiteral("INSERT INTO notes (t) VALUES ('%1');\n").arg(QString(60, QLatin1Char('n')));
-        QTest::newRow("damaged page") << damaged << QStringLiteral("notes")
-                                      << QStringLiteral("הקובץ פגום ולא ניתן לתקן אותו. הקובץ לא שונה.");
+        const QString refused = QStringLiteral("לא ניתן לפתוח את הקובץ FILE\\nהקובץ פגום.");
+        QTest::newRow("damaged page") << damaged << QStringLiteral("damage notes") << refused;
+        const QString sound = QString::fromUtf8(kSettings) + kinds() + lines(kMarked);
+        QTest::newRow("damaged settings, nothing to repair")
+            << sound << QStringLiteral("damage Defaults") << refused;
+        QTest::newRow("damaged types") << sound << QStringLiteral("damage Types") << refused;
+        QTest::newRow("a file in WAL mode") << sound << QStringLiteral("wal") << kSuccess;
     }
     void fileStaysAsItWas()
     {
         QFETCH(QString, sql);
-        QFETCH(QString, damagedTable);
+        QFETCH(QString, change);
         QFETCH(QString, message);
         testsupport::ProgramRun run;
         const QString cfx = testsupport::buildCfxFromSql(run.env.data, sql, QStringLiteral("shop.cfx"));
-        if (!damagedTable.isEmpty())
-            damageRootPage(cfx, damagedTable);
+        if (change.startsWith(QLatin1String("damage ")))
+            QVERIFY(testsupport::damageRootPage(cfx, change.section(QLatin1Char(' '), 1)));
+        if (change == QLatin1String("wal"))
+            testsupport::putInState(cfx, testsupport::SourceState::Wal);
         if (QTest::currentTestFailed())
             return;
+        message.replace(QStringLiteral("FILE"), cfx);
         const QByteArray before = sha256(cfx);
         QVERIFY(run.start({QStringLiteral("open ") + cfx}));
         QVERIFY(run.finished());
@@ -132,6 +123,7 @@ private slots:
         QCOMPARE(texts(run.messages()), QStringList{message});
         QCOMPARE(sha256(cfx), before);
         QCOMPARE(repairCopies(run.env.data), QStringList{});
+        QVERIFY(!QFile::exists(cfx + QStringLiteral("-wal")));
     }
 
     // A file without a reset marker: the test script answers the reset-line prompt. A date marks

@@ -70,6 +70,18 @@ bool writeFileBytes(const QString& path, const QByteArray& data, qint64 at)
     return (at < 0 || f.seek(at)) && f.write(data) == data.size();
 }
 
+bool damageRootPage(const QString& path, const QString& table)
+{
+    qint64 root = 0, pageSize = 0;
+    {
+        platform::Connection c;
+        c.open(path);
+        root = c.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name=?"), {table}).toLongLong();
+        pageSize = c.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    return root > 1 && pageSize > 0 && writeFileBytes(path, QByteArray(16, '\x7F'), (root - 1) * pageSize);
+}
+
 double scalarIn(const QString& path, const QString& sql, const QVariantList& params)
 {
     platform::Connection c;

@@ -44,6 +44,9 @@ QByteArray fileBytes(const QString& path);
 // Writes data as the whole file, or over its bytes from offset at on (a damaged file); false
 // when it could not.
 bool writeFileBytes(const QString& path, const QByteArray& data, qint64 at = -1);
+// Overwrites the header of the root page of `table` in the file at path: the page is no b-tree
+// page any more, which the database's own check finds. False when it could not.
+bool damageRootPage(const QString& path, const QString& table);
 // The first column of the first row of sql run on the file at path, through a connection of
 // its own.
 double scalarIn(const QString& path, const QString& sql, const QVariantList& params = {});
