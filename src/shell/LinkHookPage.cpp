@@ -28,6 +28,9 @@ public:
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
+        // Where the page itself goes is decided by acceptNavigationRequest.
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
         const QUrl& url = info.requestUrl();
         if (!url.isLocalFile() || mayRead(m_folder, url))
             return;
