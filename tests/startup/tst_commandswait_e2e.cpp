@@ -1,5 +1,5 @@
-// The real program: a command that needs the file, clicked as soon as the open dialog has
-// returned, waits for the load (its button is disabled until then) and then does its work; it
+// The real program: until the chosen file is loaded, a command that needs it does nothing (its
+// button is disabled, its command word is ignored); once the file is loaded it does its work. It
 // never acts on a file not yet loaded nor says that the file could not be read.
 #include "support/CoordRun.h"
 
@@ -10,20 +10,32 @@ using namespace testsupport;
 class tst_commandswait_e2e : public QObject {
     Q_OBJECT
 private slots:
-    void bankCoordinationClickedRightAfterTheDialog();
+    void bankCoordinationBeforeTheLoad_data();
+    void bankCoordinationBeforeTheLoad();
 };
 
-void tst_commandswait_e2e::bankCoordinationClickedRightAfterTheDialog()
+void tst_commandswait_e2e::bankCoordinationBeforeTheLoad_data()
 {
+    QTest::addColumn<QStringList>("beforeOpen");   // actions while the window waits for the dialog
+    QTest::newRow("the button clicked as soon as the dialog returns") << QStringList{};
+    // Another program's word as the window shows, before the file is chosen.
+    QTest::newRow("the command word before the file is chosen")
+        << QStringList{QStringLiteral("word bankcoord")};
+}
+
+void tst_commandswait_e2e::bankCoordinationBeforeTheLoad()
+{
+    QFETCH(QStringList, beforeOpen);
     CoordRun run;
-    QVERIFY(run.ProgramRun::start({QStringLiteral("stay"), QStringLiteral("open ") + run.cfx,
-                                   QStringLiteral("click cmdBankCoordination"),
-                                   // Shown only once the coordination has opened.
-                                   QStringLiteral("focus cmdExitCoordination"),
-                                   QStringLiteral("text lblBankInfo ") + run.path(QStringLiteral("label.txt")),
-                                   // Closing during the coordination asks whether to complete it.
-                                   QStringLiteral("answer no"), QStringLiteral("word close")},
-                                  run.environment()));
+    const QStringList actions =
+        QStringList{QStringLiteral("stay")} + beforeOpen
+        + QStringList{QStringLiteral("open ") + run.cfx, QStringLiteral("click cmdBankCoordination"),
+                      // Shown only once the coordination has opened.
+                      QStringLiteral("focus cmdExitCoordination"),
+                      QStringLiteral("text lblBankInfo ") + run.path(QStringLiteral("label.txt")),
+                      // Closing during the coordination asks whether to complete it.
+                      QStringLiteral("answer no"), QStringLiteral("word close")};
+    QVERIFY(run.ProgramRun::start(actions, run.environment()));
     QVERIFY(run.finished());
     const QString messages = run.messages();
     QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));

@@ -318,12 +318,13 @@ void tst_repairrun::commandsWaitForTheLoad()
     const auto reachable = [&w] { return w.cmdBankCoordination->isEnabled() || w.menuBar()->isEnabled(); };
     bool usableAtTheEnd = false;
     rec.onShow = [&](const platform::MsgRequest&) { usableAtTheEnd = w.cmdBankCoordination->isEnabled() && w.menuBar()->isEnabled(); };
-    // Every turn of the event loop (the dialog's, the load's yields) until the end's message.
+    // Every turn of the event loop (the dialog's, the load's yields) until the end's message: the
+    // status texts shown while a command could be reached before the file was loaded.
     QStringList reachedEarly;
     QTimer watch;
     watch.setInterval(0);
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (rec.shown.isEmpty() && !w.grid.isLoaded && reachable())
+        if (rec.shown.isEmpty() && !w.grid.isLoaded && reachable() && !reachedEarly.contains(w.lblStatus->text()))
             reachedEarly << w.lblStatus->text();
     });
     testsupport::OpenDialogDriver driver(file);

@@ -566,9 +566,10 @@ private slots:
 
         QCOMPARE(::kill(pid_t(run.firstPid), signal), 0);
         QVERIFY(run.finishes());
+        const bool secondGone = processGone(second);   // (or ended here, the test failing)
         QCOMPARE(run.first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.first.exitCode(), 0);
-        QVERIFY(processGone(second));
+        QVERIFY(secondGone);
         QCOMPARE(mailboxSockets(run.env), QStringList{});
         QCOMPARE(run.badLines(), 2);
         QCOMPARE(run.textsOf(run.firstPid), QStringList{});
