@@ -3,6 +3,7 @@
 // in 14 steps). Sizes in pixels.
 #include "charts/uctlTaskpaneButton.h"
 #include "consolidation/frmBankReportMain.h"
+#include "platform/Folders.h"
 #include "platform/Mailbox.h"
 #include "shell/LinkHookPage.h"
 #include "shell/clsForward.h"
@@ -69,7 +70,9 @@ void frmBankReportMain::buildControls()
     pal.setColor(QPalette::Window, QColor(43, 58, 85));
     setPalette(pal);
     wb = new QWebEngineView(this);
-    LinkHookPage::guard(wb, true);   // the graphs are pictures beside the page
+    // The graphs are pictures beside the report page, in the private temp folder; the page reads
+    // no other file.
+    LinkHookPage::guard(wb, platform::folders::privateTempDir());
     wb->setObjectName(QStringLiteral("wb"));
     txtMessage = new QLineEdit(this);
     txtMessage->setObjectName(QStringLiteral("txtMessage"));

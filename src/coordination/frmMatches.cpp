@@ -6,6 +6,8 @@
 #include "shell/clsForward.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -37,7 +39,8 @@ frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("התאמות"));
     setLayoutDirection(Qt::RightToLeft);
     wb = new QWebEngineView(this);
-    LinkHookPage::guard(wb, true);   // the arrows are pictures in the program's folder
+    // The arrows are pictures in the program's folder; the page reads no other file.
+    LinkHookPage::guard(wb, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("images")));
     wb->setObjectName(QStringLiteral("wb"));
     m_forward = new clsForward(this);
     m_forward->attach(wb->page());

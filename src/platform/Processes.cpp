@@ -126,8 +126,8 @@ void callOnTerminationSignal(QObject* context, std::function<void()> onSignal)
     action.sa_handler = onTerminationSignalReceived;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGHUP, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(signal, &action, nullptr);
 }
 
 } // namespace processes

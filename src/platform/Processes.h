@@ -36,7 +36,7 @@ ProcessIdentity identify(qint64 pid);
 // start time) it is the same process and not a later one that got the same id.
 bool isRunning(const ProcessIdentity& process);
 
-// From now on SIGTERM and SIGHUP no longer end the process at once: each calls onSignal from
+// From now on SIGTERM, SIGHUP and SIGINT no longer end the process at once: each calls onSignal from
 // the event loop of context's thread, so that the program can end in order. A later call
 // replaces the callback.
 void callOnTerminationSignal(QObject* context, std::function<void()> onSignal);

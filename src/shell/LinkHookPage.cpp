@@ -2,8 +2,59 @@
 
 #include "model/Trace.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+
+namespace {
+
+// The file as it is reached: links followed, "." and ".." resolved.
+QString resolvedPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// Lets a page's requests for local files through only inside one folder.
+class OwnFolderOnly : public QWebEngineUrlRequestInterceptor {
+public:
+    OwnFolderOnly(const QString& folder, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), m_folder(folder)
+    {
+    }
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        // Where the page itself goes is decided by acceptNavigationRequest.
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        const QUrl& url = info.requestUrl();
+        if (!url.isLocalFile() || mayRead(m_folder, url))
+            return;
+        globals::writeLog(QStringLiteral("interceptRequest"),
+                          QStringLiteral("refused a file outside the page's folder: ")
+                              + url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+        info.block(true);
+    }
+
+private:
+    QString m_folder;
+};
+
+} // namespace
+
+bool mayRead(const QString& folder, const QUrl& url)
+{
+    if (folder.isEmpty() || !url.isLocalFile())
+        return false;
+    QString inside = resolvedPath(folder);
+    if (!inside.endsWith(QLatin1Char('/')))
+        inside += QLatin1Char('/');
+    return resolvedPath(url.toLocalFile()).startsWith(inside);
+}
 
 bool mayFollowFromPage(const QUrl& url, const QUrl& loadedPage)
 {
@@ -18,10 +69,13 @@ LinkHookPage::LinkHookPage(Hook hook, QObject* parent)
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
 }
 
-void LinkHookPage::guard(QWebEngineView* view, bool readsOwnFolder)
+void LinkHookPage::guard(QWebEngineView* view, const QString& readableFolder)
 {
     auto* page = new LinkHookPage({}, view);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, readsOwnFolder);
+    if (!readableFolder.isEmpty()) {
+        page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        page->setUrlRequestInterceptor(new OwnFolderOnly(readableFolder, page));
+    }
     view->setPage(page);
 }
 

@@ -6,8 +6,9 @@
 // handled the address and the page stays where it is. Any other address is refused and traced,
 // unless it is the page itself (a reload, a move to a mark inside it).
 //
-// Local pages reach nothing remote; only a page that shows pictures from its own folder may read
-// local files.
+// Local pages reach nothing remote. A page reads no local file, or, when it shows pictures from
+// a folder of its own, only the files in that folder: a script's request for any other file
+// (fetch, XMLHttpRequest) is refused and traced.
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -18,6 +19,9 @@ class QWebEngineView;
 // Whether a view that shows the page it loaded, loadedPage, may follow a page's request for url:
 // only to that same page (with another mark after '#', or none).
 bool mayFollowFromPage(const QUrl& url, const QUrl& loadedPage);
+// Whether a page that may read the files of folder may read url: a local file inside that folder
+// or below it, once links, "." and ".." are resolved.
+bool mayRead(const QString& folder, const QUrl& url);
 
 class LinkHookPage : public QWebEnginePage {
     Q_OBJECT
@@ -26,9 +30,9 @@ public:
 
     explicit LinkHookPage(Hook hook, QObject* parent = nullptr);
 
-    // Gives view a page of this kind, without a hook. readsOwnFolder: its pages show pictures
-    // from local files.
-    static void guard(QWebEngineView* view, bool readsOwnFolder = false);
+    // Gives view a page of this kind, without a hook. readableFolder: the folder whose files its
+    // pages may read (their pictures); empty: none.
+    static void guard(QWebEngineView* view, const QString& readableFolder = {});
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;

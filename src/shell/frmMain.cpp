@@ -523,6 +523,13 @@ void frmMain::setBankAndReportCommandsEnabled(bool enabled)
     cmdReport->setEnabled(enabled);
 }
 
+void frmMain::setFileLoading(bool loading)
+{
+    grid.openDBisBusy = loading;
+    frameButtons->setEnabled(!loading);
+    menuBar()->setEnabled(!loading);
+}
+
 void frmMain::WheelHook()
 {
     if (WheelHookProc)

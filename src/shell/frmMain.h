@@ -300,6 +300,11 @@ public:
     void switchToFullScreen();
     void cmdBankCoordination_Click();
     void setBankAndReportCommandsEnabled(bool enabled);
+    // The open file is being loaded or refreshed: from the moment the run sets out to open a file
+    // (or a load of it starts) until that load has ended. Meanwhile grid.openDBisBusy holds, the
+    // command words and keys that act on the file wait, and the commands' buttons and menus are
+    // disabled, so that a click does nothing. Every load that starts ends it, however it ends.
+    void setFileLoading(bool loading);
     void WheelHook();
     void WheelUnHook();
     void switchToInitialLanguage();

@@ -20,13 +20,14 @@ frmMessages::frmMessages(QWidget* parent) : QWidget(parent, Qt::Window)
         m_mailbox->setAcceptor([this](const QString& text) { return accept(text); });
         connect(m_mailbox, &platform::Mailbox::textReceived, this,
                 [this](const QString& text) {
-                    // An answer taken (accept) sets its bare word, as every reader expects it.
-                    QString caption = text;
-                    for (const QString& word : kAnswerWords)
-                        if (text.startsWith(word + QLatin1Char(' ')))
-                            caption = word;
-                    setWindowTitle(caption);
-                    emit captionReceived(caption);
+                    // Only an answer is taken (accept): it sets its bare word, as every reader
+                    // expects it.
+                    for (const QString& word : kAnswerWords) {
+                        if (text.startsWith(word + QLatin1Char(' '))) {
+                            setWindowTitle(word);
+                            emit captionReceived(word);
+                        }
+                    }
                 },
                 Qt::DirectConnection);
     }
@@ -72,5 +73,8 @@ bool frmMessages::accept(const QString& text)
                               + text + QStringLiteral("<--"));
         return false;
     }
-    return true;
+    globals::writeLog(QStringLiteral("frmMessages"),
+                      QStringLiteral("a text that is no answer was ignored: -->") + text
+                          + QStringLiteral("<--"));
+    return false;
 }

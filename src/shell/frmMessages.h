@@ -25,9 +25,10 @@ public:
     // Starts a request to an agent or a second copy: the caption goes back to "dunmar messages"
     // and the request gets a fresh token (sixteen hexadecimal digits), which the answer must
     // carry after its word: "dunmar OK <token>" or "dunmar CLOSED <token>". Only that answer, and
-    // only once, sets the caption (to the bare word); any other answer word that arrives (no
-    // token, another request's token, a repeated answer) is traced and refused. A new request
-    // ends the previous one. Other texts set the caption as they are.
+    // only once, sets the caption (to the bare word), which keeps it until the next request;
+    // every other text that arrives (an answer word with no token, another request's token or a
+    // repeated answer, and any text that is no answer: another program writing here) is traced
+    // and refused, and never takes the answer's place. A new request ends the previous one.
     QString newRequest();
     // The word with the token of its request, as an answer is sent ("dunmar OK 0123…").
     static QString answerText(const QString& word, const QString& token);

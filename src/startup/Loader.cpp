@@ -34,7 +34,6 @@
 #include <QHash>
 #include <QLabel>
 #include <QSet>
-#include <QMenuBar>
 #include <QTimer>
 
 #include <numeric>
@@ -197,12 +196,8 @@ void Loader::error(const QString& text)
 void Loader::startState()
 {
     auto& g = w.grid;
-    g.openDBisBusy = true;
-    // No command runs on a file half loaded: the buttons and the menus wait for the end of the
-    // load, as the command words do (a load yields to the event loop while it reads).
-    if (w.frameButtons)
-        w.frameButtons->setEnabled(false);
-    w.menuBar()->setEnabled(false);
+    // No command runs on a file half loaded (a load yields to the event loop while it reads).
+    w.setFileLoading(true);
     g.alreadyAsked = true;
     g.isLoaded = false;
     g.mustGoBack = false;
@@ -217,10 +212,7 @@ void Loader::startState()
 void Loader::endState()
 {
     auto& g = w.grid;
-    g.openDBisBusy = false;
-    if (w.frameButtons)
-        w.frameButtons->setEnabled(true);
-    w.menuBar()->setEnabled(true);
+    w.setFileLoading(false);
     g.alreadyAsked = false;
     if (auto* t = w.findChild<QTimer*>(QStringLiteral("timerColWidth")))
         t->start();

@@ -25,10 +25,12 @@ public:
     void cmdClose_Click();
     void mnuClose_Click();
     void timerKillDataDownloader_Timer();
-    // SIGTERM or SIGHUP (a log-out, a shut-down, the first copy ending its second copy): the
-    // orderly shut-down, as Close ends the program, once no load is in progress.
+    // SIGTERM, SIGHUP or SIGINT (a log-out, a shut-down, the first copy ending its second copy,
+    // Ctrl+C in the terminal that started it): the orderly shut-down, as Close ends the program,
+    // once no load is in progress.
     void terminationSignal();
-    // Makes SIGTERM and SIGHUP of this process call terminationSignal (the program's own start).
+    // Makes SIGTERM, SIGHUP and SIGINT of this process call terminationSignal (the program's own
+    // start).
     static void endOnTerminationSignals(frmMain& window);
 
 private:

@@ -235,6 +235,8 @@ void StartupController::readCommandLine()
     switch (c.kind) {
     case CommandLineKind::RepairRun:
         w.state.progMode = 2;
+        // The window shows before the file is chosen and loaded: its commands wait for the load.
+        w.setFileLoading(true);
         w.Timer2->start();
         return;
     case CommandLineKind::WrongOption:
@@ -404,8 +406,9 @@ bool StartupController::openFileOrEnd()
     } catch (const platform::DbError&) {
     }
     w.isCnOpen = false;
-    // Nothing more is written to a file that could not be opened.
+    // Nothing more is written to a file that could not be opened, and no load of it is waited for.
     w.state.currentFilePath.clear();
+    w.setFileLoading(false);
     platform::msgBox(QStringLiteral("לא ניתן לפתוח את הקובץ ") + path + QLatin1Char('\n')
                          + platform::dbFailureText(*failure) + QLatin1Char('.'),
                      platform::MsgButtons::OK,

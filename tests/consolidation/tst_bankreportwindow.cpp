@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 #include "support/BusyWatch.h"
 #include "support/Fixtures.h"
+#include "support/PageReads.h"
 #include "support/Render.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestEnv.h"
@@ -148,6 +149,7 @@ private slots:
     void fitsTheScreenWithEveryButtonInReach();
     void closedWhileItsPageHookIsAsked_data();
     void closedWhileItsPageHookIsAsked();
+    void pageReadsOnlyItsOwnFolder();
 };
 
 void tst_bankreportwindow::repliesAndPageClicks()
@@ -358,6 +360,22 @@ void tst_bankreportwindow::closedWhileItsPageHookIsAsked()
     // Whatever was still on its way finds no window.
     QTest::qWait(700);
     QVERIFY(!frmBankReportMain::instance());
+}
+
+// A script in the report page reads the graphs beside it, and no file elsewhere: not the
+// listed cash-flow files, not a system file.
+void tst_bankreportwindow::pageReadsOnlyItsOwnFolder()
+{
+    Fixture f({fileSql(1000, 12500)});
+    QVERIFY(f.open());
+    QWebEnginePage& page = *f.window->wb->page();
+    const QString graph = QFileInfo(f.window->reportPagePath).absolutePath()
+                          + QStringLiteral("/bankReport_files/totalGraph.bmp");
+    QVERIFY(QFile::exists(graph));
+    QVERIFY(testsupport::readInPage(page, QUrl::fromLocalFile(graph).toString()) != QLatin1String("refused"));
+    for (const QString& outside : {f.paths[0], QStringLiteral("/etc/passwd")})
+        QCOMPARE(testsupport::readInPage(page, QUrl::fromLocalFile(outside).toString()),
+                 QStringLiteral("refused"));
 }
 
 void tst_bankreportwindow::graphPaneAndRender()

@@ -1,10 +1,14 @@
 // A download agent that never answers: the wait ends after 1701 seconds of the program's clock
-// (not 1700), the agent is ended and the window goes on to the visual coordination, usable.
+// (not 1700), the agent is ended and the window goes on to the visual coordination, usable. An
+// agent that answers is heard even when another program writes into the mailbox right after.
 #include "coordination/Coordination.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
+#include "platform/Mailbox.h"
 #include "platform/Processes.h"
 #include "shell/frmMain.h"
+#include "shell/frmMessages.h"
+#include "support/Fixtures.h"
 #include "support/LoadedWindow.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestSupport.h"
@@ -12,12 +16,15 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <optional>
+
 using namespace testsupport;
 
 class tst_agentfailure : public QObject {
     Q_OBJECT
 private slots:
     void silentAgentTimesOutOnTheProgramsClock();
+    void strayTextAfterTheAnswerIsIgnored();
 };
 
 void tst_agentfailure::silentAgentTimesOutOnTheProgramsClock()
@@ -61,6 +68,40 @@ void tst_agentfailure::silentAgentTimesOutOnTheProgramsClock()
     QCOMPARE(w.state.progMode, 1);
     QVERIFY(w.isAutomatic);
     platform::clock::setNow({});
+}
+
+void tst_agentfailure::strayTextAfterTheAnswerIsIgnored()
+{
+    qputenv("DUNMAR_AGENT_MODE", "ok");
+    qputenv("DUNMAR_BANK_FIXTURE", fixturePath(QStringLiteral("bank-leumi.sql")).toLocal8Bit());
+    ScriptedResponder responder;
+    QString sql = fixtureText(QStringLiteral("basic.sql"));
+    sql.replace(QStringLiteral("VALUES (NULL, -5000, 1, 0, '(none)', 30)"),
+                QStringLiteral("VALUES (NULL, -5000, 1, 2, '12-345', 30)"));
+    LoadedWindowSetup setup;
+    setup.progMode = 1;
+    auto lw = LoadedWindow::fromSql(sql, setup);
+    frmMain& w = *lw->window();
+    auto* coord = coordination::Coordination::of(w);
+    QVERIFY(coord);
+    w.messages = new frmMessages(&w);   // the mailbox window the agent answers in
+    // Another program writes into the mailbox as soon as the agent's answer is in, before the
+    // answer is read.
+    std::optional<bool> strayTaken;
+    connect(w.messages, &frmMessages::captionReceived, this, [&](const QString& caption) {
+        if (caption == QLatin1String("dunmar OK") && !strayTaken)
+            strayTaken = platform::Mailbox::sendText(w.messages->hwnd(), QStringLiteral("hello"));
+    });
+    std::optional<coordination::AgentRun::Answer> answer;
+    connect(&coord->agent(), &coordination::AgentRun::answered, this,
+            [&answer](coordination::AgentRun::Answer a) { answer = a; });
+
+    w.cmdBankCoordination_Click();
+    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 60000);
+    QCOMPARE(strayTaken, std::optional<bool>(false));
+    QVERIFY(*answer == coordination::AgentRun::Answer::OK);
+    QVERIFY(!responder.sawText(QStringLiteral("הינך מועבר להתאמה ויזואלית.")));
+    qunsetenv("DUNMAR_BANK_FIXTURE");
 }
 
 QTEST_MAIN(tst_agentfailure)

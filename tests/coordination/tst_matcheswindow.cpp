@@ -12,6 +12,7 @@
 #include "platform/FlexGrid.h"
 #include "shell/StatusLabel.h"
 #include "shell/frmMain.h"
+#include "support/PageReads.h"
 #include "support/PaintedTexts.h"
 #include "support/TestSupport.h"
 
@@ -162,6 +163,22 @@ private slots:
         QVERIFY(!window->isVisible());
         QVERIFY(w->isEnabled());
         QVERIFY(search->proposals().isEmpty());
+    }
+
+    // The page shows the program's pictures and reads no other file: not the cash-flow file,
+    // not a system file.
+    void pageReadsOnlyTheProgramsPictures()
+    {
+        search->findMatchesNow();
+        frmMatches* window = search->matchesWindow();
+        QTRY_VERIFY(window->Frame1->isEnabled());
+        QCOMPARE(pageValue(QStringLiteral("document.images.length > 0 && Array.from(document.images)"
+                                          ".every(i => i.naturalWidth > 0)")),
+                 QStringLiteral("true"));
+        QWebEnginePage& page = *window->wb->page();
+        for (const QString& outside : {w->state.currentFilePath, QStringLiteral("/etc/passwd")})
+            QCOMPARE(testsupport::readInPage(page, QUrl::fromLocalFile(outside).toString()),
+                     QStringLiteral("refused"));
     }
 
     // Esc is Cancel, also while the page has the focus: nothing is coordinated and the main

@@ -1,5 +1,6 @@
 // The mailbox window takes an answer word only with the token of the request that waits for it,
-// and only once; every other answer word is refused and leaves the caption as it was.
+// and only once; every other answer word, and every text that is no answer, is refused and leaves
+// the caption as it was.
 #include "platform/Mailbox.h"
 #include "shell/frmMessages.h"
 
@@ -29,7 +30,12 @@ private slots:
             << QStringList{"dunmar CLOSED <token>", "dunmar OK <token>"} << "tr" << "dunmar CLOSED";
         QTest::newRow("late answer of the previous request")
             << QStringList{"dunmar OK <previous>"} << "r" << "dunmar messages";
-        QTest::newRow("another text") << QStringList{"hello"} << "t" << "hello";
+        // Another program of the same user writing into the mailbox: its text is no answer.
+        QTest::newRow("another text") << QStringList{"hello"} << "r" << "dunmar messages";
+        QTest::newRow("another text after the answer")
+            << QStringList{"dunmar OK <token>", "hello"} << "tr" << "dunmar OK";
+        QTest::newRow("another text before the answer")
+            << QStringList{"hello", "dunmar CLOSED <token>", "dunmar messages"} << "rtr" << "dunmar CLOSED";
     }
     void answersOfRequests()
     {

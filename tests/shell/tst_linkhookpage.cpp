@@ -1,8 +1,11 @@
 // The page of the program's web views: an address the hook handles is not followed, and no other
 // address a page asks for is either (a local file, another page, a web address); the view stays
-// on the page the program loaded, and the program itself may still load any page.
+// on the page the program loaded, and the program itself may still load any page. A page reads
+// the files of its own folder only, and a page without one reads none.
 #include "shell/LinkHookPage.h"
+#include "support/PageReads.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +35,8 @@ private slots:
     void followsOnlyItsOwnPage();
     void pagesStayWhereTheProgramPutThem_data();
     void pagesStayWhereTheProgramPutThem();
+    void readsOnlyItsOwnFolder_data();
+    void readsOnlyItsOwnFolder();
 };
 
 void TestLinkHookPage::followsOnlyItsOwnPage_data()
@@ -120,6 +125,58 @@ void TestLinkHookPage::pagesStayWhereTheProgramPutThem()
     // The program sends the view to another page: it goes.
     view.load(QUrl::fromLocalFile(dir.filePath("next.html")));
     QTRY_COMPARE_WITH_TIMEOUT(shown, (QStringList{"start.html", "next.html"}), 30000);
+}
+
+// A page in own/ (its folder, or no folder) reads a file by fetch or XMLHttpRequest: only the
+// files in its folder come back. A neighbour holds "secret".
+void TestLinkHookPage::readsOnlyItsOwnFolder_data()
+{
+    QTest::addColumn<bool>("ownFolder");    // the page may read own/
+    QTest::addColumn<QString>("target");    // under the test's folder, or an absolute path
+    QTest::addColumn<bool>("xhr");          // XMLHttpRequest instead of fetch
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a file in its folder") << true << "own/data.txt" << false << "inside";
+    QTest::newRow("a file below its folder") << true << "own/sub/deeper.txt" << true << "deeper";
+    QTest::newRow("a system file") << true << "/etc/passwd" << false << "refused";
+    QTest::newRow("a system file by XMLHttpRequest") << true << "/etc/passwd" << true << "refused";
+    QTest::newRow("a neighbour's file") << true << "other/secret.txt" << false << "refused";
+    QTest::newRow("out of its folder by ..") << true << "own/sub/../../other/secret.txt" << false
+                                            << "refused";
+    QTest::newRow("a link out of its folder") << true << "own/link.txt" << true << "refused";
+    QTest::newRow("a folder whose name starts the same") << true << "own2/data.txt" << false
+                                                        << "refused";
+    QTest::newRow("no folder: not even its own") << false << "own/data.txt" << false << "refused";
+}
+
+void TestLinkHookPage::readsOnlyItsOwnFolder()
+{
+    QFETCH(bool, ownFolder);
+    QFETCH(QString, target);
+    QFETCH(bool, xhr);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char* folder : {"own/sub", "other", "own2"})
+        QVERIFY(QDir(dir.path()).mkpath(QLatin1String(folder)));
+    QVERIFY(write(dir.filePath("own/page.html"), "<html><body>page</body></html>"));
+    QVERIFY(write(dir.filePath("own/data.txt"), "inside"));
+    QVERIFY(write(dir.filePath("own/sub/deeper.txt"), "deeper"));
+    QVERIFY(write(dir.filePath("other/secret.txt"), "secret"));
+    QVERIFY(write(dir.filePath("own2/data.txt"), "secret"));
+    QVERIFY(QFile::link(dir.filePath("other/secret.txt"), dir.filePath("own/link.txt")));
+
+    QWebEngineView view;
+    LinkHookPage::guard(&view, ownFolder ? dir.filePath("own") : QString());
+    bool loaded = false;
+    connect(view.page(), &QWebEnginePage::loadFinished, this, [&loaded](bool ok) { loaded = ok; });
+    view.load(QUrl::fromLocalFile(dir.filePath("own/page.html")));
+    QTRY_VERIFY_WITH_TIMEOUT(loaded, 60000);
+
+    const QString path = target.startsWith(QLatin1Char('/')) ? target : dir.path() + QLatin1Char('/') + target;
+    const QString url = QStringLiteral("file://") + path;
+    QCOMPARE(testsupport::readInPage(*view.page(), url,
+                                     xhr ? testsupport::PageRead::Xhr : testsupport::PageRead::Fetch),
+             expected);
 }
 
 QTEST_MAIN(TestLinkHookPage)

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -75,6 +76,8 @@ private slots:
     void dialogStartFolder();
     void loadErrorEndsWithoutSuccess_data();
     void loadErrorEndsWithoutSuccess();
+    void commandsWaitForTheLoad_data();
+    void commandsWaitForTheLoad();
 };
 
 void tst_repairrun::goodFileRunsToTheEnd()
@@ -284,3 +287,56 @@ void tst_repairrun::loadErrorEndsWithoutSuccess()
 }
 
 #include "tst_repairrun.moc"
+
+// From the start of the run until the chosen file is loaded, no command that needs it can be
+// reached: the strip's buttons and the menus are disabled while the window shows, the dialog is
+// up and the file is read. When the run ends (the file repaired, or refused) they are usable.
+void tst_repairrun::commandsWaitForTheLoad_data()
+{
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("message");   // what the run ends with
+    QTest::newRow("a file loaded") << true << QStringLiteral("תיקון הקובץ הסתיים בהצלחה");
+    QTest::newRow("a file refused") << false << QStringLiteral("לא ניתן לפתוח את הקובץ");
+}
+
+void tst_repairrun::commandsWaitForTheLoad()
+{
+    QFETCH(bool, readable);
+    QFETCH(QString, message);
+    testsupport::TestEnv env;
+    QString file = env.data + QStringLiteral("/broken.cfx");
+    if (readable)
+        file = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"));
+    else
+        touch(file);
+    frmMain w;
+    startup::installStartupAndShutdown(w);
+    startup::Loader::install(w);
+    EndWatch end;
+    end.attach(w);
+    Recorder rec;
+    const auto reachable = [&w] { return w.cmdBankCoordination->isEnabled() || w.menuBar()->isEnabled(); };
+    bool usableAtTheEnd = false;
+    rec.onShow = [&](const platform::MsgRequest&) { usableAtTheEnd = w.cmdBankCoordination->isEnabled() && w.menuBar()->isEnabled(); };
+    // Every turn of the event loop (the dialog's, the load's yields) until the end's message: the
+    // status texts shown while a command could be reached before the file was loaded.
+    QStringList reachedEarly;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (rec.shown.isEmpty() && !w.grid.isLoaded && reachable() && !reachedEarly.contains(w.lblStatus->text()))
+            reachedEarly << w.lblStatus->text();
+    });
+    testsupport::OpenDialogDriver driver(file);
+
+    w.Form_Load({});
+    w.show();
+    watch.start();
+    QTRY_VERIFY_WITH_TIMEOUT(end.code.has_value(), 15000);
+    watch.stop();
+    QVERIFY(driver.seen);
+    QVERIFY2(reachedEarly.isEmpty(), qPrintable(reachedEarly.join(QLatin1Char('|'))));
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY2(rec.texts().first().contains(message), qPrintable(rec.texts().first()));
+    QVERIFY(usableAtTheEnd);
+}

@@ -247,12 +247,16 @@ int mailsend(const QStringList& args)
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// Whether the process ends within 10 s; one still running then is killed (the test fails).
 bool processGone(qint64 pid)
 {
+    const platform::processes::ProcessIdentity process = platform::processes::identify(pid);
     QDeadlineTimer d(10000);
-    while (platform::processes::isRunning(platform::processes::identify(pid))) {
-        if (d.hasExpired())
+    while (platform::processes::isRunning(process)) {
+        if (d.hasExpired()) {
+            ::kill(pid_t(pid), SIGKILL);
             return false;
+        }
         QThread::msleep(20);
     }
     return true;
@@ -531,11 +535,20 @@ private slots:
                           {QStringLiteral("חסרה הכנסה")}).toDouble(), 75.0);
     }
 
-    // SIGTERM to the first copy while its second copy is open (a log-out): both end in order,
-    // the first with its usual exit code, and no mailbox socket is left behind. A socket that a
-    // killed process left in the folder earlier is removed when the program starts.
+    // A termination signal to the first copy while its second copy is open (a log-out, a
+    // shut-down, Ctrl+C in its terminal): both end in order, the first with its usual exit code,
+    // and no mailbox socket is left behind. A socket that a killed process left in the folder
+    // earlier is removed when the program starts.
+    void terminationSignalEndsBothCopies_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
     void terminationSignalEndsBothCopies()
     {
+        QFETCH(int, signal);
         Run run;
         const QString folder =
             run.env.tmp + QStringLiteral("/dunmar-") + QString::number(::getuid());
@@ -551,11 +564,12 @@ private slots:
         QVERIFY(!QFileInfo::exists(stale));
         QVERIFY(mailboxSockets(run.env).size() >= 2);   // the mailboxes of both copies
 
-        QCOMPARE(::kill(pid_t(run.firstPid), SIGTERM), 0);
+        QCOMPARE(::kill(pid_t(run.firstPid), signal), 0);
         QVERIFY(run.finishes());
+        const bool secondGone = processGone(second);   // (or ended here, the test failing)
         QCOMPARE(run.first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.first.exitCode(), 0);
-        QVERIFY(processGone(second));
+        QVERIFY(secondGone);
         QCOMPARE(mailboxSockets(run.env), QStringList{});
         QCOMPARE(run.badLines(), 2);
         QCOMPARE(run.textsOf(run.firstPid), QStringList{});

@@ -25,6 +25,8 @@ struct CoordRun : ProgramRun {
     // secondActions are the actions of every second copy the run starts.
     void start(const QStringList& actions, const QString& agentMode = QStringLiteral("ok"),
                bool hold = false, const QStringList& secondActions = {});
+    // The variables of such a run: its day, the agent's bank rows and mode, its mailbox folder.
+    QMap<QString, QString> environment(const QString& agentMode = QStringLiteral("ok")) const;
     // Waits until the run wrote that file (or ended); true when the file is there.
     bool waitForFile(const QString& name);
     void release(const QString& name = QStringLiteral("release"));

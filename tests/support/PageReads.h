@@ -1,0 +1,47 @@
+#pragma once
+// What a script in a page gets when it reads an address: the text read, or "refused" when the
+// read failed (a request the page may not make).
+#include <QString>
+#include <QTest>
+#include <QVariant>
+#include <QWebEnginePage>
+
+namespace testsupport {
+
+enum class PageRead { Fetch, Xhr };
+
+inline QString readInPage(QWebEnginePage& page, const QString& url, PageRead how = PageRead::Fetch)
+{
+    const QString quoted = QLatin1Char('\'') + url + QLatin1Char('\'');
+    const QString start = how == PageRead::Fetch
+        ? QStringLiteral("window.readResult = undefined; fetch(%1).then(r => r.text())"
+                         ".then(t => { window.readResult = t; }, () => { window.readResult = 'refused'; });")
+              .arg(quoted)
+        : QStringLiteral("window.readResult = undefined; var x = new XMLHttpRequest();"
+                         " x.onload = () => { window.readResult = x.responseText; };"
+                         " x.onerror = () => { window.readResult = 'refused'; };"
+                         " try { x.open('GET', %1); x.send(); } catch (e) { window.readResult = 'refused'; }")
+              .arg(quoted);
+    bool started = false;
+    page.runJavaScript(start, [&started](const QVariant&) { started = true; });
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(started, 30000); }();
+    QString result;
+    bool answered = false;
+    auto ask = [&] {
+        answered = false;
+        page.runJavaScript(QStringLiteral("window.readResult"), [&](const QVariant& v) {
+            if (v.isValid() && !v.isNull())
+                result = v.toString();
+            answered = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+    };
+    for (int i = 0; i < 300 && result.isNull(); ++i) {
+        ask();
+        if (result.isNull())
+            QTest::qWait(100);
+    }
+    return result;
+}
+
+} // namespace testsupport
