@@ -4,10 +4,12 @@
 #include "forecast/TypeAheadField.h"
 #include "maingrid/dlgKind.h"
 #include "mainwindow/frmCalc.h"
+#include "model/AmountText.h"
 #include "model/CellRules.h"
 #include "model/ClassificationModel.h"
 #include "model/Formats.h"
 #include "model/MainRowCells.h"
+#include "model/Money.h"
 #include "model/Trace.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
@@ -589,21 +591,24 @@ void frmTransfer::leaveAmount(lineRecord& rec, lineRecord& other)
         rec.In = rec.out = other.In = other.out = 0;
         return;
     }
-    const auto v = amountOf(text);
-    if (!v) {
+    const maingrid::TypedAmount typed = maingrid::readTypedAmount(text);
+    if (typed.verdict != maingrid::AmountVerdict::Accepted) {
         const double previous = c == colIn ? rec.In : rec.out;
         returnToSavedCell = true;
-        warn(this, QStringLiteral("הערך בטור ה") + headers[c] + QStringLiteral(" אינו מספר"));
+        warn(this, typed.verdict == maingrid::AmountVerdict::NotANumber
+                       ? QStringLiteral("הערך בטור ה") + headers[c] + QStringLiteral(" אינו מספר")
+                       : maingrid::amountTooLargeMessage(QStringLiteral("בטור ה") + headers[c]));
         if (previous != 0)
             msfg->setText(FormatSum(previous));
         msfg->setFocus();
         return;
     }
-    const QString shown = FormatSum(*v);
+    const double v = maingrid::fromAgorot(typed.agorot);
+    const QString shown = FormatSum(v);
     msfg->setText(shown);
     msfg->setTextMatrix(otherRow, 9 - c, shown);
-    (c == colIn ? rec.In : rec.out) = *v;
-    (c == colIn ? other.out : other.In) = *v;
+    (c == colIn ? rec.In : rec.out) = v;
+    (c == colIn ? other.out : other.In) = v;
 }
 
 void frmTransfer::leaveType(lineRecord& rec)
@@ -740,8 +745,9 @@ void frmTransfer::msfg_DblClick()
 
 void frmTransfer::runCalculator()
 {
-    const auto v = amountOf(msfg->text());
-    w.state.calcValue = v.value_or(0);
+    const maingrid::TypedAmount typed = maingrid::readTypedAmount(msfg->text());
+    w.state.calcValue =
+        typed.verdict == maingrid::AmountVerdict::Accepted ? maingrid::fromAgorot(typed.agorot) : 0;
     w.state.calcCanceled = false;
     mainwindow::frmCalc::run(w.state, this);
     msfg->setFocus();

@@ -2,6 +2,7 @@
 
 #include "coordination/BankList.h"
 #include "coordination/BankText.h"
+#include "model/AmountText.h"
 #include "model/Money.h"
 #include "platform/Connection.h"
 
@@ -17,89 +18,65 @@ QString checkedTable(int iBank)
     return table;
 }
 
-// What keeps the intake from taking the row; empty when nothing does. Fields: 1 date, 4 in,
-// 5 out, 6 balance.
+// What keeps the intake from taking the row; empty when nothing does. Fields: 0 date, 3 in,
+// 4 out, 5 balance.
 QString rowProblem(const platform::StatementRow& r)
 {
-    if (!r.storedDate(1).isValid())
+    if (!r.storedDate(0).isValid())
         return QStringLiteral("התאריך שלה אינו תאריך");
-    const std::pair<int, const char16_t*> amounts[] = {{4, u"ההכנסה"}, {5, u"ההוצאה"}, {6, u"היתרה"}};
-    for (const auto& [field, name] : amounts)
-        if (!r.storedNumber(field))
+    const std::pair<int, const char16_t*> amounts[] = {{3, u"ההכנסה"}, {4, u"ההוצאה"}, {5, u"היתרה"}};
+    for (const auto& [field, name] : amounts) {
+        const std::optional<double> amount = r.storedNumber(field);
+        if (!amount)
             return QString::fromUtf16(name) + QStringLiteral(" שלה חסרה או אינה מספר");
+        if (!maingrid::isKeptExactly(*amount))
+            return QString::fromUtf16(name) + QStringLiteral(" שלה גדולה מדי: התוכנה שומרת סכומים עד ")
+                   + maingrid::maxAmountText();
+    }
     return {};
 }
 
-// The text of a row's field that repeats from row to row (an account's number), made again only
-// when its bytes differ from the last row's.
-class RepeatedText {
-public:
-    const QString& of(const platform::StatementRow& r, int field)
-    {
-        const bool isText = r.type(field) == platform::StatementRow::Type::Text;
-        if (!isText || !m_isText || r.utf8(field) != m_bytes) {
-            m_text = r.text(field);
-            m_isText = isText;
-            if (isText)
-                m_bytes = r.utf8(field).toByteArray();
-        }
-        return m_text;
-    }
-
-private:
-    QByteArray m_bytes;
-    QString m_text;
-    bool m_isText = false;   // m_text is the text of m_bytes
-};
-
 } // namespace
 
-std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank)
+std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank, const QString& account)
 {
-    const QString select = QStringLiteral("SELECT trim(accountNum) AS account, date, confirm, "
-                                          "description, \"in\", \"out\", balance FROM ")
-        + checkedTable(iBank);
-    // Nearly every file is sound: one pass in the table's own order shows it without sorting
-    // its rows; only a file with a bad row is read in order, to find the first.
-    bool anyBad = false;
-    bank.forEachRow(select, {}, [&anyBad](const platform::StatementRow& r) {
-        anyBad = !rowProblem(r).isEmpty();
-        return !anyBad;
-    });
-    if (!anyBad)
-        return std::nullopt;
+    // No order asked for: a table is read in the order its rows were written, the order the
+    // user finds them in the bank's own list (the bank grid's order puts rows without a date
+    // first, which would name the wrong row).
+    const QString select = QStringLiteral("SELECT date, confirm, description, \"in\", \"out\", balance FROM ")
+                           + checkedTable(iBank) + QStringLiteral(" WHERE trim(accountNum)=?");
     std::optional<BadBankRow> bad;
-    RepeatedText accountText;
-    QString account;
     int row = 0;
-    bank.forEachRow(select + QStringLiteral(" ORDER BY trim(accountNum), ") + bankRowOrder(iBank),
-                    {}, [&](const platform::StatementRow& r) {
-                        const QString& a = accountText.of(r, 0);
-                        row = a == account ? row + 1 : 1;
-                        account = a;
-                        const QString problem = rowProblem(r);
-                        if (problem.isEmpty())
-                            return true;
-                        bad = BadBankRow{a,
-                                         row,
-                                         r.text(1),
-                                         formatText(iBank, r.text(2)),
-                                         formatText(iBank, r.text(3)),
-                                         problem};
-                        return false;
-                    });
+    bank.forEachRow(select, {account.trimmed()}, [&](const platform::StatementRow& r) {
+        ++row;
+        const QString problem = rowProblem(r);
+        if (problem.isEmpty())
+            return true;
+        bad = BadBankRow{account.trimmed(),
+                         row,
+                         r.text(0),
+                         r.text(3),
+                         r.text(4),
+                         r.text(5),
+                         formatText(iBank, r.text(1)),
+                         formatText(iBank, r.text(2)),
+                         problem};
+        return false;
+    });
     return bad;
 }
 
 QString badBankRowMessage(const BadBankRow& bad)
 {
+    const auto quoted = [](const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); };
     QString where = QStringLiteral("שורה ") + QString::number(bad.row) + QStringLiteral(" של חשבון ")
-                    + bad.accountNum + QStringLiteral(" (תאריך \"") + bad.date + QLatin1Char('"');
+                    + bad.accountNum + QStringLiteral(" בסדר שבו הבנק מסר אותן (תאריך ") + quoted(bad.date);
     if (!bad.confirm.trimmed().isEmpty())
-        where += QStringLiteral(", אסמכתא \"") + bad.confirm.trimmed() + QLatin1Char('"');
+        where += QStringLiteral(", אסמכתא ") + quoted(bad.confirm.trimmed());
     if (!bad.description.trimmed().isEmpty())
-        where += QStringLiteral(", \"") + bad.description.trimmed() + QLatin1Char('"');
-    where += QLatin1Char(')');
+        where += QStringLiteral(", ") + quoted(bad.description.trimmed());
+    where += QStringLiteral(", הכנסה ") + quoted(bad.in) + QStringLiteral(", הוצאה ") + quoted(bad.out)
+             + QStringLiteral(", יתרה ") + quoted(bad.balance) + QLatin1Char(')');
     return QStringLiteral("נתוני הבנק שהתקבלו פגומים ולכן לא נקלטו: ") + where + QStringLiteral(" - ")
            + bad.problem + QStringLiteral(".\nלא נעשה שינוי בקובץ.");
 }

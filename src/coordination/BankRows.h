@@ -24,18 +24,21 @@ struct BankRow {
     double balance = 0;
 };
 
-// A row the intake cannot take: its date is not a date, or an amount is missing or not a number.
+// A row the intake cannot take: its date is not a date, or an amount is missing, not a number
+// or beyond the largest amount the program keeps.
 struct BadBankRow {
     QString accountNum;   // trimmed
-    int row = 0;          // its place among the account's rows, in the bank's order, from 1
-    QString date;         // as stored
+    int row = 0;          // its place among the account's rows in the order the bank wrote them, from 1
+    QString date;         // as the bank wrote them
+    QString in, out, balance;
     QString confirm;      // as the bank grid would show them
     QString description;
     QString problem;      // what is wrong with it, in Hebrew
 };
-// The first row of the bank's table that the intake cannot take (accounts in the order of their
-// trimmed numbers, each account's rows in the bank's order); none when every row is sound.
-std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank);
+// The first row of the account (compared trimmed), in the order the bank wrote its rows, that
+// the intake cannot take; none when every row of the account is sound. Other accounts' rows do
+// not count: they are not coordinated.
+std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank, const QString& account);
 // The user's message for a bank-data file refused because of that row.
 QString badBankRowMessage(const BadBankRow& bad);
 

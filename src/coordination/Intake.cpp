@@ -177,16 +177,20 @@ void Coordination::processDownloadedData()
     try {
         w.connections.openCnNew(w.iBank);
         platform::Connection& bankDb = *w.cnNew;
-        // Rows without a date or with amounts that are no numbers would be shown and linked as
-        // empty dates and zeros: the whole file is refused before anything is bound or written.
-        if (const auto bad = firstBadRow(bankDb, bank)) {
+        // Rows of the account without a date, or with amounts that are no numbers or beyond what
+        // the program keeps, would be shown and linked as empty dates and wrong amounts: the
+        // account's rows are refused before the account is bound or anything else is written.
+        const auto refusedRows = [&](const QString& account) {
+            const auto bad = firstBadRow(bankDb, bank, account);
+            if (!bad)
+                return false;
             p.log(QStringLiteral("bank row refused: account ") + bad->accountNum + QStringLiteral(", row ")
                   + QString::number(bad->row));
             platform::msgBox(badBankRowMessage(*bad), platform::MsgButtons::OK,
                              platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), false, &w);
             abandonIntake();
-            return;
-        }
+            return true;
+        };
         const QStringList accounts = distinctAccounts(readAccounts(bankDb, bank));
         if (w.state.selectedAccount.trimmed() == kNone || w.state.selectedAccount.trimmed().isEmpty()) {
             QString chosen;
@@ -210,9 +214,15 @@ void Coordination::processDownloadedData()
                 abandonIntake();
                 return;
             }
+            if (refusedRows(chosen))
+                return;
             bindAccount(chosen);
         } else if (const auto renamed = renamedAccount(bankDb, w.state.selectedAccount)) {
+            if (refusedRows(*renamed))
+                return;
             storeAccount(*renamed);
+        } else if (refusedRows(w.state.selectedAccount)) {
+            return;
         }
         rows = readAccountRows(bankDb, bank, w.state.selectedAccount, true);
         if (rows.isEmpty()) {
@@ -231,6 +241,8 @@ void Coordination::processDownloadedData()
                 abandonIntake();
                 return;
             }
+            if (refusedRows(chosen))
+                return;
             storeAccount(chosen);
             rows = readAccountRows(bankDb, bank, chosen, true);
         }

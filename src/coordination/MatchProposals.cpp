@@ -38,7 +38,8 @@ QString referenceTail(const QString& reference, int n)
 
 bool isBlankReference(const QString& reference)
 {
-    return reference.trimmed().isEmpty();
+    return std::all_of(reference.begin(), reference.end(),
+                       [](QChar c) { return c == QLatin1Char(' '); });
 }
 
 bool meetsPassCondition(int pass, const MatchRow& line, const QString& lineTail,

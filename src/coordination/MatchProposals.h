@@ -10,7 +10,8 @@
 //   5     4        any             same day       both equal            neither blank, last n differ
 //
 // The bank reference is the last n characters of the bank row's reference; the line's reference
-// is compared on its last n characters and is "blank" when empty after trimming. Each bank row is
+// is compared on its last n characters and is "blank" when empty after trimming blanks (spaces:
+// a tab or another space character is part of the reference). Each bank row is
 // walked in grid order, each pass; for one bank row the lines are walked in grid order and the
 // walk stops at the first line dated after the window (the cash-flow grid is in date order). The
 // first line that meets the pass's condition wins, and both rows then take no further part.
@@ -86,6 +87,7 @@ using MatchLogSink = std::function<void(const QString& line)>;
 
 // The last n characters of a reference (the whole text when it is shorter).
 QString referenceTail(const QString& reference, int n);
+// Empty, or nothing but blanks (U+0020).
 bool isBlankReference(const QString& reference);
 
 // The proposals of one run in the order found. A bank row's window is found by a binary search

@@ -1,6 +1,8 @@
 #include "forecast/EntryFieldRules.h"
 
+#include "model/AmountText.h"
 #include "model/Formats.h"
+#include "model/Money.h"
 
 namespace forecast {
 
@@ -21,12 +23,16 @@ AmountLeave leaveAmount(const EntryContext& ctx, AmountSide side, const QString&
         own = 0;
         return r;
     }
-    bool ok = false;
-    const double v = maingrid::sumFromText(text, &ok);
-    if (!ok) {
+    const maingrid::TypedAmount typed = maingrid::readTypedAmount(text);
+    if (typed.verdict != maingrid::AmountVerdict::Accepted) {
         r.accepted = false;
+        r.refusal = typed.verdict == maingrid::AmountVerdict::NotANumber
+                        ? amountMessage(side)
+                        : maingrid::amountTooLargeMessage(income ? QStringLiteral("בשדה ההכנסה")
+                                                                 : QStringLiteral("בשדה ההוצאה"));
         return r;
     }
+    const double v = maingrid::fromAgorot(typed.agorot);
     own = v;
     r.fieldText = maingrid::FormatSum(v);
     if (v == 0)

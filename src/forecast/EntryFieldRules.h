@@ -31,11 +31,14 @@ inline const QString kindNotInListMessage = QStringLiteral("הערך בסיוו�
 inline const QString incomeKindOnExpenseMessage = QStringLiteral("סיווג חיובי אינו יכול להשתייך להוצאה");
 inline const QString expenseKindOnIncomeMessage = QStringLiteral("סיווג שלילי אינו יכול להשתייך להכנסה");
 
-// What leaving an amount field did. When !accepted the field keeps its text and the stored
-// amount its old value. Otherwise fieldText is the field's new text; when sideChanged the other
-// amount field shows otherText and the kind and type fields show line.kind and line.Type.
+// What leaving an amount field did. When !accepted the field keeps its text, the stored
+// amount its old value and `refusal` says why (amountMessage, or an amount above the largest
+// kept). Otherwise fieldText is the field's new text; when sideChanged the other amount field
+// shows otherText and the kind and type fields show line.kind and line.Type. The typed amount is
+// read from its decimal digits into whole agorot.
 struct AmountLeave {
     bool accepted = true;
+    QString refusal;
     QString fieldText;
     bool sideChanged = false;
     QString otherText;

@@ -1,7 +1,9 @@
 #include "forecast/EntryRowActions.h"
 
 #include "forecast/TypeAheadField.h"
+#include "model/AmountText.h"
 #include "model/Formats.h"
+#include "model/Money.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 
@@ -95,7 +97,7 @@ bool leaveAmountField(const EntryContext& ctx, const EntryRow& row, QLineEdit* f
     const AmountSide side = field == row.in ? AmountSide::Income : AmountSide::Expense;
     const AmountLeave r = leaveAmount(ctx, side, field->text(), line);
     if (!r.accepted) {
-        refuseEntry(row.dialog, amountMessage(side), field);
+        refuseEntry(row.dialog, r.refusal, field);
         return false;
     }
     field->setText(r.fieldText);
@@ -164,13 +166,11 @@ void calculateInto(const CalculatorProc& calculator, QLineEdit* field)
 {
     if (!calculator)
         return;
-    bool number = false;
-    double start = maingrid::sumFromText(field->text(), &number);
-    if (number) {
+    const maingrid::TypedAmount typed = maingrid::readTypedAmount(field->text());
+    double start = 0;
+    if (typed.verdict == maingrid::AmountVerdict::Accepted) {
+        start = maingrid::fromAgorot(typed.agorot);
         field->setText(maingrid::FormatSum(start));
-        start = maingrid::sumFromText(field->text());
-    } else {
-        start = 0;
     }
     if (const auto result = calculator(start))
         field->setText(maingrid::FormatSum(*result));

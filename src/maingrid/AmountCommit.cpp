@@ -1,6 +1,8 @@
 #include "maingrid/AmountCommit.h"
 
+#include "model/AmountText.h"
 #include "model/Formats.h"
+#include "model/Money.h"
 
 namespace maingrid {
 
@@ -17,6 +19,12 @@ QString amountNotNumericMessage(AmountSide side)
                                   : QStringLiteral("הערך בטור ההוצאה אינו מספר");
 }
 
+QString amountTooLargeMessage(AmountSide side)
+{
+    return amountTooLargeMessage(side == AmountSide::In ? QStringLiteral("בטור ההכנסה")
+                                                        : QStringLiteral("בטור ההוצאה"));
+}
+
 AmountPlan planAmount(AmountSide side, const QString& text, const lineRecord& line, bool onNewLine,
                       const ClassificationModel& model, const QString& defaultInType,
                       const QString& defaultOutType)
@@ -24,22 +32,24 @@ AmountPlan planAmount(AmountSide side, const QString& text, const lineRecord& li
     AmountPlan p;
     p.after = line;
     const QString typed = text.trimmed().isEmpty() ? FormatSum(0) : text.trimmed();
-    bool ok = false;
-    const double raw = sumFromText(typed, &ok);
-    if (!ok) {
+    const TypedAmount amount = readTypedAmount(typed);
+    if (amount.verdict == AmountVerdict::NotANumber) {
         p.verdict = AmountPlan::NotNumeric;
         return p;
     }
+    // a cell left as it shows the stored amount changes nothing, whatever that amount
     const double stored = side == AmountSide::In ? line.In : line.out;
     if (typed == FormatSum(stored)) {
         p.verdict = AmountPlan::Unchanged;
         return p;
     }
+    if (amount.verdict == AmountVerdict::TooLarge) {
+        p.verdict = AmountPlan::TooLarge;
+        return p;
+    }
     p.verdict = AmountPlan::Change;
-    // the value shown with two decimals; a value that rounds to zero is zero, not "0.00-"
-    p.value = sumFromText(FormatSum(raw));
-    if (p.value == 0)
-        p.value = 0;
+    // a value that rounds to zero is zero, not "0.00-"
+    p.value = fromAgorot(amount.agorot);
     p.cellText = FormatSum(p.value);
     lineRecord& a = p.after;
     const bool keepKind = a.kind.isEmpty() && onNewLine;
@@ -108,8 +118,10 @@ void CellCommit::commitAmount(Ctx& c, bool isIncome)
     const double storedThis = isIncome ? c.line.In : c.line.out;
     const AmountPlan plan = planAmount(side, g->text(), c.line, c.onNewLine, w.grid.classification,
                                        w.state.defaultInType, w.state.defaultOutType);
-    if (plan.verdict == AmountPlan::NotNumeric) {
-        refuse(amountNotNumericMessage(side), FormatSum(storedThis));
+    if (plan.verdict == AmountPlan::NotNumeric || plan.verdict == AmountPlan::TooLarge) {
+        refuse(plan.verdict == AmountPlan::NotNumeric ? amountNotNumericMessage(side)
+                                                      : amountTooLargeMessage(side),
+               FormatSum(storedThis));
         return;
     }
     if (plan.verdict == AmountPlan::Unchanged) {

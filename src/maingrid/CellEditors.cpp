@@ -1,7 +1,9 @@
 #include "maingrid/CellEditors.h"
 
 #include "maingrid/CellCommit.h"
+#include "model/AmountText.h"
 #include "model/Formats.h"
+#include "model/Money.h"
 #include "maingrid/GridNavigation.h"
 #include "model/GridSetup.h"
 #include "maingrid/TypeField.h"
@@ -219,11 +221,10 @@ void CellEditors::runCalculator(bool fromEditor)
 {
     FlexGrid* g = w.msfgMain;
     const QString text = fromEditor ? txtCell->text() : g->text();
-    bool ok = false;
-    const double v = sumFromText(text, &ok);
-    if (ok) {
-        g->setText(FormatSum(v));
-        w.state.calcValue = sumFromText(g->text());
+    const TypedAmount typed = readTypedAmount(text);
+    if (typed.verdict == AmountVerdict::Accepted) {
+        w.state.calcValue = fromAgorot(typed.agorot);
+        g->setText(FormatSum(w.state.calcValue));
     } else {
         w.state.calcValue = 0;
     }

@@ -1,5 +1,6 @@
 #include "model/Formats.h"
 
+#include "model/AmountText.h"
 #include "model/Trace.h"
 
 #include <QLocale>
@@ -111,32 +112,13 @@ QString FormatSum(double amount)
 
 double sumFromText(const QString& text, bool* ok)
 {
-    QString t = text.trimmed();
-    bool negative = false;
-    if (t.endsWith(QLatin1Char('-'))) {
-        negative = true;
-        t.chop(1);
-    } else if (t.startsWith(QLatin1Char('-'))) {
-        negative = true;
-        t.remove(0, 1);
-    }
-    t = t.trimmed();
-    const QLocale loc = sumLocale();
-    bool good = false;
-    double v = 0;
-    if (!t.isEmpty() && !t.startsWith(QLatin1Char('-')) && !t.startsWith(QLatin1Char('+'))) {
-        v = loc.toDouble(t, &good);
-        if (!good) {
-            v = QLocale::c().toDouble(t, &good);
-        }
-    }
-    // "inf" and "nan" read as numbers but are no amount
-    good = good && std::isfinite(v);
+    const std::optional<NumberText> n = readNumberText(text);
+    const bool good = n && std::isfinite(n->magnitude);
     if (ok)
         *ok = good;
     if (!good)
         return 0;
-    return negative ? -v : v;
+    return n->negative ? -n->magnitude : n->magnitude;
 }
 
 QString ltrText(const QString& text)

@@ -16,6 +16,7 @@ QString FormatSum(double amount);
 
 // Reads back a text written by FormatSum (or a plain number): grouping separators are ignored,
 // a trailing or leading minus makes it negative. ok is false when the text is not a number.
+// An amount the user typed is read into exact agorot by readTypedAmount (model/AmountText.h).
 double sumFromText(const QString& text, bool* ok = nullptr);
 
 // A text that reads left to right (a date, an amount, a range of dates) set inside right-to-left

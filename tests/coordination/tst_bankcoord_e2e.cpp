@@ -3,6 +3,7 @@
 // at the reset line either opens the coordination screen or, when the balances differ, offers
 // its remedies; a failed download leads to the visual coordination.
 #include "coordination/BankText.h"
+#include "model/AmountText.h"
 #include "platform/Connection.h"
 #include "support/CoordRun.h"
 #include "support/TestSupport.h"
@@ -48,6 +49,7 @@ private slots:
     void failedDownloadLeadsToVisualCoordination();
     void badBankRowsAreRefusedAtIntake_data();
     void badBankRowsAreRefusedAtIntake();
+    void badRowsOfAnotherAccountDoNotBlock();
     void bankAmountsAreTakenInWholeAgorot();
     void mismatchScreenShowsTheTextsAsBefore();
 };
@@ -279,22 +281,36 @@ void tst_bankcoord_e2e::badBankRowsAreRefusedAtIntake_data()
 {
     QTest::addColumn<QString>("bankSql");
     QTest::addColumn<QString>("message");
-    // leumi's order: by date as stored, later transactions of a day first.
+    // Rows are named by their place among the account's rows as the bank wrote them (leumi's
+    // order, by date, would put a row without a date first), with its values as the bank gave
+    // them.
+    const QString tooLarge = QStringLiteral(" שלה גדולה מדי: התוכנה שומרת סכומים עד ") + maingrid::maxAmountText();
     QTest::newRow("a date that is not a date")
         << QStringLiteral("UPDATE leumiOsh SET date='03/03/2024' WHERE transactionID=3;")
-        << QStringLiteral("שורה 1 של חשבון 12-345 (תאריך \"03/03/2024\", \"משכורות\") - התאריך שלה אינו תאריך.");
+        << QStringLiteral("שורה 3 של חשבון 12-345 בסדר שבו הבנק מסר אותן (תאריך \"03/03/2024\", \"משכורות\", "
+                          "הכנסה \"0\", הוצאה \"9800\", יתרה \"-2300\") - התאריך שלה אינו תאריך.");
+    QTest::newRow("the fourth row without a date")
+        << QStringLiteral("UPDATE leumiOsh SET date=NULL WHERE transactionID=4;")
+        << QStringLiteral("שורה 4 של חשבון 12-345 בסדר שבו הבנק מסר אותן (תאריך \"\", אסמכתא \"1002\", \"ייעוץ\", "
+                          "הכנסה \"3500\", הוצאה \"0\", יתרה \"1200\") - התאריך שלה אינו תאריך.");
     QTest::newRow("no expense")
         << QStringLiteral("UPDATE leumiOsh SET \"out\"=NULL WHERE transactionID=5;")
-        << QStringLiteral("שורה 5 של חשבון 12-345 (תאריך \"2024-03-08\", אסמכתא \"7700\", \"עמלה\") - "
-                          "ההוצאה שלה חסרה או אינה מספר.");
+        << QStringLiteral("שורה 5 של חשבון 12-345 בסדר שבו הבנק מסר אותן (תאריך \"2024-03-08\", אסמכתא \"7700\", "
+                          "\"עמלה\", הכנסה \"0\", הוצאה \"\", יתרה \"900\") - ההוצאה שלה חסרה או אינה מספר.");
     QTest::newRow("a balance that is text")
         << QStringLiteral("UPDATE leumiOsh SET balance='1,2OO' WHERE transactionID=4;")
-        << QStringLiteral("שורה 4 של חשבון 12-345 (תאריך \"2024-03-05\", אסמכתא \"1002\", \"ייעוץ\") - "
-                          "היתרה שלה חסרה או אינה מספר.");
-    QTest::newRow("a bad row of another account")
-        << QStringLiteral("UPDATE leumiOsh SET \"in\"='abc' WHERE transactionID=7;")
-        << QStringLiteral("שורה 1 של חשבון 99-999 (תאריך \"2024-03-02\", אסמכתא \"1\", \"חשבון אחר\") - "
-                          "ההכנסה שלה חסרה או אינה מספר.");
+        << QStringLiteral("שורה 4 של חשבון 12-345 בסדר שבו הבנק מסר אותן (תאריך \"2024-03-05\", אסמכתא \"1002\", "
+                          "\"ייעוץ\", הכנסה \"3500\", הוצאה \"0\", יתרה \"1,2OO\") - היתרה שלה חסרה או אינה מספר.");
+    QTest::newRow("an expense of 1e308")
+        << QStringLiteral("UPDATE leumiOsh SET \"out\"=1e308 WHERE transactionID=5;")
+        << QStringLiteral("שורה 5 של חשבון 12-345 בסדר שבו הבנק מסר אותן (תאריך \"2024-03-08\", אסמכתא \"7700\", "
+                          "\"עמלה\", הכנסה \"0\", הוצאה \"1e+308\", יתרה \"900\") - ההוצאה")
+               + tooLarge + QLatin1Char('.');
+    QTest::newRow("a balance of 1e17")
+        << QStringLiteral("UPDATE leumiOsh SET balance=1e17 WHERE transactionID=1;")
+        << QStringLiteral("שורה 1 של חשבון 12-345 בסדר שבו הבנק מסר אותן (תאריך \"2024-03-01\", אסמכתא \"1001\", "
+                          "\"הפקדה\", הכנסה \"12000\", הוצאה \"0\", יתרה \"1e+17\") - היתרה")
+               + tooLarge + QLatin1Char('.');
 }
 
 void tst_bankcoord_e2e::badBankRowsAreRefusedAtIntake()
@@ -318,6 +334,26 @@ void tst_bankcoord_e2e::badBankRowsAreRefusedAtIntake()
     QVERIFY(!messages.contains(QStringLiteral("\tsound\t")));
     QCOMPARE(run.read(QStringLiteral("button.txt")), QStringLiteral("התאמת בנק"));
     QCOMPARE(fileContents(run.cfx), before);
+}
+
+// Only the rows of the account coordinated decide: bad rows of another account in the same
+// bank-data file (a text for an amount, no date, an amount far too large) do not stop it.
+void tst_bankcoord_e2e::badRowsOfAnotherAccountDoNotBlock()
+{
+    CoordRun run(QStringLiteral(R"(
+UPDATE leumiOsh SET "in"='abc' WHERE transactionID=7;
+INSERT INTO leumiOsh VALUES ('99-999', NULL, 0, 8, '2', 'אחר', 0, 1e308, 1e17);
+)"));
+    run.start({QStringLiteral("click cmdBankCoordination"),
+               QStringLiteral("focus cmdExitCoordination"),
+               QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank.txt")),
+               QStringLiteral("answer no")});
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+    QVERIFY2(!messages.contains(QStringLiteral("נתוני הבנק שהתקבלו פגומים")), qPrintable(messages));
+    const QList<QStringList> bank = run.grid(QStringLiteral("bank.txt"));
+    QCOMPARE(bank.size(), 1 + 1 + 6);   // widths, headings, the account's six rows
 }
 
 void tst_bankcoord_e2e::bankAmountsAreTakenInWholeAgorot()

@@ -5,6 +5,7 @@
 #include "coordination/BankList.h"
 #include "coordination/BankRows.h"
 #include "coordination/BankText.h"
+#include "model/AmountText.h"
 #include "model/Money.h"
 #include "model/DateShift.h"
 #include "coordination/DownloadDays.h"
@@ -202,51 +203,70 @@ void tst_coordlogic::amountsAreReadInWholeAgorot()
 void tst_coordlogic::badRowsAreFound_data()
 {
     QTest::addColumn<QString>("row");      // the values after the account
-    QTest::addColumn<QString>("problem");  // empty: the file is sound
-    QTest::addColumn<int>("place");        // among account 55's rows in leumi's order (by date)
-    QTest::newRow("sound") << "'2024-01-03', 1, 20, '5', 'r', 1, 0, 5" << QString() << 0;
+    QTest::addColumn<QString>("problem");  // empty: the account's rows are sound
+    QTest::addColumn<QString>("shown");    // how the message names the row's values
+    const QString tooLarge = QStringLiteral(" שלה גדולה מדי: התוכנה שומרת סכומים עד ") + maingrid::maxAmountText();
+    QTest::newRow("sound") << "'2024-01-03', 1, 20, '5', 'r', 1, 0, 5" << QString() << QString();
     QTest::newRow("a date with a time") << "'2024-01-03 00:00:00', 1, 20, '5', 'r', 1, 0, 5" << QString()
-                                        << 0;
+                                        << QString();
     QTest::newRow("amount as text holding a number") << "'2024-01-03', 1, 20, '5', 'r', '1.5', 0, 5"
-                                                     << QString() << 0;
+                                                     << QString() << QString();
+    QTest::newRow("the largest amount kept") << "'2024-01-03', 1, 20, '5', 'r', 1e12, 0, -1e12"
+                                             << QString() << QString();
+    // A row without a date is named by its place in the bank's own order, not first.
     QTest::newRow("no date") << "NULL, 1, 20, '5', 'r', 1, 0, 5" << QStringLiteral("התאריך שלה אינו תאריך")
-                             << 1;
+                             << "(תאריך \"\", אסמכתא \"5\", \"r\", הכנסה \"1\", הוצאה \"0\", יתרה \"5\")";
     QTest::newRow("a date that is no day") << "'2024-02-30', 1, 20, '5', 'r', 1, 0, 5"
-                                           << QStringLiteral("התאריך שלה אינו תאריך") << 4;
+                                           << QStringLiteral("התאריך שלה אינו תאריך")
+                                           << "(תאריך \"2024-02-30\", אסמכתא \"5\"";
     QTest::newRow("a date as shown, not as stored") << "'03/01/2024', 1, 20, '5', 'r', 1, 0, 5"
-                                                    << QStringLiteral("התאריך שלה אינו תאריך") << 1;
+                                                    << QStringLiteral("התאריך שלה אינו תאריך")
+                                                    << "(תאריך \"03/01/2024\"";
     QTest::newRow("income NULL") << "'2024-01-03', 1, 20, '5', 'r', NULL, 0, 5"
-                                 << QStringLiteral("ההכנסה שלה חסרה או אינה מספר") << 4;
+                                 << QStringLiteral("ההכנסה שלה חסרה או אינה מספר") << "הכנסה \"\", הוצאה";
     QTest::newRow("expense as text") << "'2024-01-03', 1, 20, '5', 'r', 0, 'abc', 5"
-                                     << QStringLiteral("ההוצאה שלה חסרה או אינה מספר") << 4;
+                                     << QStringLiteral("ההוצאה שלה חסרה או אינה מספר") << "הוצאה \"abc\"";
     QTest::newRow("balance NULL") << "'2024-01-03', 1, 20, '5', 'r', 1, 0, NULL"
-                                  << QStringLiteral("היתרה שלה חסרה או אינה מספר") << 4;
+                                  << QStringLiteral("היתרה שלה חסרה או אינה מספר") << "יתרה \"\")";
+    QTest::newRow("income 1e17") << "'2024-01-03', 1, 20, '5', 'r', 1e17, 0, 5"
+                                 << QStringLiteral("ההכנסה") + tooLarge << "הכנסה \"1e+17\"";
+    QTest::newRow("expense an agora above the largest") << "'2024-01-03', 1, 20, '5', 'r', 0, 1000000000000.01, 5"
+                                                       << QStringLiteral("ההוצאה") + tooLarge << "הוצאה \"";
+    QTest::newRow("balance -1e308") << "'2024-01-03', 1, 20, '5', 'r', 0, 1, '-1e308'"
+                                           << QStringLiteral("היתרה") + tooLarge << "יתרה \"-1e+308\"";
 }
 
 void tst_coordlogic::badRowsAreFound()
 {
     QFETCH(QString, row);
     QFETCH(QString, problem);
-    QFETCH(int, place);
+    QFETCH(QString, shown);
     QTemporaryDir dir;
     platform::Connection c;
     c.open(bankFile(dir, QStringLiteral("leumiOsh")));
     c.execute(QStringLiteral("INSERT INTO leumiOsh VALUES (' 55', %1)").arg(row));
-    // A bad row of another account, after 55 in the order of the accounts, is not the first.
-    c.execute(QStringLiteral("INSERT INTO leumiOsh VALUES ('99', NULL, 1, 30, NULL, 'z', 1, 0, 1)"));
-    const auto bad = firstBadRow(c, 1);
-    QVERIFY(bad);
+    // A bad row of another account, ahead of 55 in the table and in the order of the accounts,
+    // is not account 55's: only the account coordinated decides.
+    c.execute(QStringLiteral("INSERT INTO leumiOsh VALUES ('44', NULL, 1, 30, NULL, 'z', 1, 0, 1)"));
+    QVERIFY(firstBadRow(c, 1, QStringLiteral("44")));
+    QVERIFY(!firstBadRow(c, 1, QStringLiteral("66")));
+    const auto bad = firstBadRow(c, 1, QStringLiteral("55 "));
     if (problem.isEmpty()) {
-        QCOMPARE(bad->accountNum, QStringLiteral("99"));
+        QVERIFY(!bad);
         return;
     }
+    QVERIFY(bad);
     QCOMPARE(bad->accountNum, QStringLiteral("55"));
-    QCOMPARE(bad->row, place);
+    // The fourth of account 55's rows as the bank wrote them (the third is " 55"), whatever its
+    // date: leumi's order by date would put a row without one first.
+    QCOMPARE(bad->row, 4);
     QCOMPARE(bad->problem, problem);
     const QString message = badBankRowMessage(*bad);
-    const QString where = QStringLiteral("שורה ") + QString::number(place) + QStringLiteral(" של חשבון 55");
-    QVERIFY2(message.contains(where), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("שורה 4 של חשבון 55 בסדר שבו הבנק מסר אותן (תאריך")),
+             qPrintable(message));
+    QVERIFY2(message.contains(shown), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("אסמכתא \"5\"")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral(" - ") + problem + QStringLiteral(".\n")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("לא נעשה שינוי בקובץ")), qPrintable(message));
 }
 

@@ -1,5 +1,6 @@
 // The amount, kind and picker checks of the line dialogs' entry fields.
 #include "forecast/EntryFieldRules.h"
+#include "model/AmountText.h"
 #include "model/Formats.h"
 
 #include <QtTest>
@@ -67,6 +68,15 @@ private slots:
                                                             << 0.0 << 20.0 << "-3" << outType;
         QTest::newRow("12a refused") << R << O << "-3" << outType << "12a" << false << "12a" << 7.0 << 20.0
                                      << "-3" << outType;
+        QTest::newRow("a half agora rounds up") << A << I << "" << "" << "1.005" << true
+                                                << maingrid::FormatSum(1.01) << 1.01 << 0.0 << "+0" << defaultIn;
+        QTest::newRow("below an agora is 0, nothing else changes") << R << O << "-3" << outType << "0.004"
+                                                                   << true << maingrid::FormatSum(0) << 0.0
+                                                                   << 20.0 << "-3" << outType;
+        QTest::newRow("1e21 refused") << R << I << "-3" << outType << "1e21" << false << "1e21" << 7.0 << 20.0
+                                      << "-3" << outType;
+        QTest::newRow("1e308 refused") << A << O << "-3" << outType << "1e308" << false << "1e308" << 7.0
+                                       << 20.0 << "-3" << outType;
         QTest::newRow("recurring income, empty kind and type stay") << R << I << "" << "" << "5" << true
                                                                     << maingrid::FormatSum(5) << 5.0 << 0.0
                                                                     << "" << "";
@@ -104,6 +114,14 @@ private slots:
         QTEST(line.Type, "type");
         if (r.sideChanged)
             QCOMPARE(r.otherText, maingrid::FormatSum(0));
+        // A refusal names the field: "not a number", or too large for the program to keep.
+        const QString field = side == AmountSide::Income ? QStringLiteral("בשדה ההכנסה")
+                                                         : QStringLiteral("בשדה ההוצאה");
+        QCOMPARE(r.refusal.isEmpty(), r.accepted);
+        if (typed.contains(QLatin1Char('e')))
+            QCOMPARE(r.refusal, maingrid::amountTooLargeMessage(field));
+        else if (!r.accepted)
+            QCOMPARE(r.refusal, amountMessage(side));
     }
 
     void kinds_data()

@@ -87,7 +87,8 @@ private slots:
         QTest::addColumn<QString>("newKind");
         QTest::addColumn<QString>("newType");
         const int I = int(AmountSide::In), O = int(AmountSide::Out);
-        const int C = AmountPlan::Change, U = AmountPlan::Unchanged, N = AmountPlan::NotNumeric;
+        const int C = AmountPlan::Change, U = AmountPlan::Unchanged, N = AmountPlan::NotNumeric,
+                  L = AmountPlan::TooLarge;
         QTest::newRow("income on a -7 expense line") << I << "7" << "-7" << 0.0 << 7.0 << "outA" << false << C << 7.0 << 0.0 << "+7" << "inA";
         QTest::newRow("expense on a +3 line without amounts") << O << "4" << "+3" << 0.0 << 0.0 << "inB" << false << C << 0.0 << 4.0 << "-3" << "outA";
         QTest::newRow("income on a -3 line without expense keeps the kind") << I << "4" << "-3" << 0.0 << 0.0 << "outA" << false << C << 4.0 << 0.0 << "-3" << "outA";
@@ -101,6 +102,12 @@ private slots:
         QTest::newRow("the same number without decimals is a change") << I << "100" << "+1" << 100.0 << 0.0 << "inA" << false << C << 100.0 << 0.0 << "+1" << "inA";
         QTest::newRow("grouped negative income") << I << "1,234.50-" << "+1" << 0.0 << 0.0 << "inA" << false << C << -1234.5 << 0.0 << "+1" << "inA";
         QTest::newRow("not a number") << O << "12a" << "-1" << 0.0 << 3.0 << "outA" << false << N << 0.0 << 3.0 << "-1" << "outA";
+        QTest::newRow("a half agora rounds up") << I << "1.005" << "+1" << 0.0 << 0.0 << "inA" << false << C << 1.01 << 0.0 << "+1" << "inA";
+        QTest::newRow("the largest amount kept") << O << "1000000000000" << "-1" << 0.0 << 3.0 << "outA" << false << C << 0.0 << 1e12 << "-1" << "outA";
+        QTest::newRow("1e21 refused") << I << "1e21" << "+1" << 5.0 << 0.0 << "inA" << false << L << 5.0 << 0.0 << "+1" << "inA";
+        QTest::newRow("1e308 refused") << O << "1e308" << "-1" << 0.0 << 3.0 << "outA" << false << L << 0.0 << 3.0 << "-1" << "outA";
+        QTest::newRow("an agora above the largest refused") << I << "1,000,000,000,000.01" << "+1" << 5.0 << 0.0 << "inA" << false << L << 5.0 << 0.0 << "+1" << "inA";
+        QTest::newRow("a larger stored amount left as shown") << I << FormatSum(1e13) << "+1" << 1e13 << 0.0 << "inA" << false << U << 1e13 << 0.0 << "+1" << "inA";
         QTest::newRow("unknown type on an expense switch") << O << "5" << "+1" << 2.0 << 0.0 << "nonsense" << false << C << 0.0 << 5.0 << "-1" << "outA";
     }
     void amount()
@@ -130,22 +137,26 @@ private slots:
         QCOMPARE(p.typeChanged, newType != type);
     }
 
-    // The stored value is always the value the cell shows.
+    // The stored value is the typed value in whole agorot, halves away from zero, and is the
+    // value the cell shows.
     void amountRounding_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("1.005") << "1.005";
-        QTest::newRow("2.675") << "2.675";
-        QTest::newRow("0.125") << "0.125";
-        QTest::newRow("1234.5678") << "1234.5678";
-        QTest::newRow("-0.004") << "-0.004";
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("1.005") << "1.005" << "1.01";
+        QTest::newRow("2.675") << "2.675" << "2.68";
+        QTest::newRow("0.125") << "0.125" << "0.13";
+        QTest::newRow("1234.5678") << "1234.5678" << "1,234.57";
+        QTest::newRow("-0.004") << "-0.004" << "0.00";
+        QTest::newRow("-0.005") << "-0.005" << "0.01-";
     }
     void amountRounding()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, shown);
         const AmountPlan p = planAmount(AmountSide::In, typed, line("+1", 0, 0, "inA"), false,
                                         model(), "inA", "outA");
-        QCOMPARE(sumFromText(p.cellText), sumFromText(FormatSum(typed.toDouble())));
+        QCOMPARE(p.cellText, shown);
         QCOMPARE(p.value, sumFromText(p.cellText));
         QCOMPARE(p.after.In, p.value);
         QCOMPARE(FormatSum(p.value), p.cellText);

@@ -4,6 +4,7 @@
 // script named by DUNMAR_TEST_SCRIPT, and writes its messages to DUNMAR_MESSAGE_LOG (one line
 // each: pid, title, text) instead of showing them.
 #include "support/TestEnv.h"
+#include "model/AmountText.h"
 #include "platform/Connection.h"
 #include "platform/Mailbox.h"
 #include "platform/Processes.h"
@@ -489,6 +490,70 @@ private slots:
         QCOMPARE(file.scalar(QStringLiteral("SELECT out FROM dunmar WHERE detail=?"),
                              {QStringLiteral("מינוס בסוף")}).toString(),
                  QStringLiteral("12-"));
+    }
+
+    // Amounts typed into the second copy are read from their digits: a half agora rounds up
+    // (1.005 is 1.01, not the 1.00 of the nearest double), and an amount beyond the largest the
+    // program keeps (1e308 once stored as 0, 1e21 as 999,999,999,999,999,868,928.00) is refused
+    // with a message naming the column; the cell shows what it showed and nothing is written.
+    void typedAmountsAreReadFromTheirDigits()
+    {
+        Run run;
+        const QString dateless = QStringLiteral("חסר תאריך");
+        const QString noIncome = QStringLiteral("חסרה הכנסה");
+        run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")),
+                   QStringLiteral("cell in ") + noIncome, QStringLiteral("type 1e308"),
+                   QStringLiteral("key Return"),
+                   QStringLiteral("cell in ") + noIncome, QStringLiteral("type 1e21"),
+                   QStringLiteral("key Return"),
+                   QStringLiteral("cell out ") + dateless, QStringLiteral("type 1000000000000.01"),
+                   QStringLiteral("key Return"),
+                   QStringLiteral("dump ") + run.path(QStringLiteral("refused.txt")),
+                   QStringLiteral("waitfile ") + run.path(QStringLiteral("go")),
+                   QStringLiteral("cell in ") + noIncome, QStringLiteral("type 1.005"),
+                   QStringLiteral("key Return"),
+                   QStringLiteral("cell date ") + dateless, QStringLiteral("type 4/3/2024"),
+                   QStringLiteral("key Return"),
+                   QStringLiteral("click cmdOK")});
+        QVERIFY(run.waitForFile(QStringLiteral("shown.txt")));
+        QVERIFY(run.waitForFile(QStringLiteral("refused.txt")));
+        const qint64 second = run.secondPid();
+        QVERIFY(second > 0);
+        const QString tooLarge = QStringLiteral(" גדול מדי: התוכנה שומרת סכומים עד ") + maingrid::maxAmountText();
+        QCOMPARE(run.textsOf(second),
+                 (QStringList{QStringLiteral("הסכום בטור ההכנסה") + tooLarge,
+                              QStringLiteral("הסכום בטור ההכנסה") + tooLarge,
+                              QStringLiteral("הסכום בטור ההוצאה") + tooLarge}));
+        const QString refused = run.read(QStringLiteral("refused.txt"));
+        const QStringList incomeRow = dumpedRow(refused, noIncome);
+        const QStringList expenseRow = dumpedRow(refused, dateless);
+        QVERIFY2(incomeRow.contains(QStringLiteral("0.00")) && expenseRow.contains(QStringLiteral("300.00")),
+                 qPrintable(refused));
+        {
+            platform::Connection c;
+            c.open(run.cfx);
+            QCOMPARE(c.scalar(QStringLiteral("SELECT quote([in]) || '/' || quote(out) FROM dunmar WHERE detail=?"),
+                              {noIncome}).toString(),
+                     QStringLiteral("NULL/0.0"));
+            QCOMPARE(c.scalar(QStringLiteral("SELECT quote(out) FROM dunmar WHERE detail=?"), {dateless})
+                         .toString(),
+                     QStringLiteral("300.0"));
+        }
+
+        QFile go(run.path(QStringLiteral("go")));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        QVERIFY(run.finishes());
+        QCOMPARE(run.first.exitCode(), 0);
+        QVERIFY(processGone(second));
+        QCOMPARE(run.textsOf(run.firstPid), QStringList{kSuccess});
+        QCOMPARE(run.badLines(), 0);
+        platform::Connection c;
+        c.open(run.cfx);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT quote([in]) FROM dunmar WHERE detail=?"), {noIncome}).toString(),
+                 QStringLiteral("1.01"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT quote(out) FROM dunmar WHERE detail=?"), {dateless}).toString(),
+                 QStringLiteral("300.0"));
     }
 
     // While the second copy works, answers that are not its own ("dunmar OK" without a token,

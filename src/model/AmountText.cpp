@@ -1,0 +1,187 @@
+#include "model/AmountText.h"
+
+#include "model/Formats.h"
+#include "model/Money.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace maingrid {
+
+namespace {
+
+bool isMinus(QChar c)
+{
+    return c == QLatin1Char('-') || c == QChar(0x2212);
+}
+
+// The number's text in plain digits ("1234.5e-3"): the locale's digits, decimal point and
+// exponent mark written the plain way, its group separators dropped. Empty when the text holds
+// a character of some other kind (the locale spells its exponent in a way not known here).
+QString plainDigits(const QString& text, const QLocale& locale)
+{
+    const QString point = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    const QString exponentMark = locale.exponential();
+    QString out;
+    out.reserve(text.size());
+    bool inExponent = false;
+    qsizetype i = 0;
+    const auto at = [&text, &i](const QString& s) {
+        return !s.isEmpty() && QStringView(text).mid(i).startsWith(s);
+    };
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c.isDigit() && c.digitValue() >= 0) {
+            out += QChar(u'0' + c.digitValue());
+            ++i;
+        } else if (c.category() == QChar::Other_Format) {
+            ++i;   // direction marks some locales write around their signs
+        } else if (inExponent) {
+            if (c == QLatin1Char('+') || isMinus(c))
+                out += isMinus(c) ? QLatin1Char('-') : QLatin1Char('+');
+            else
+                return {};
+            ++i;
+        } else if (at(point)) {
+            out += QLatin1Char('.');
+            i += point.size();
+        } else if (at(group)) {
+            i += group.size();
+        } else if (c.isSpace()) {
+            ++i;   // a blank typed for the locale's own grouping blank
+        } else if (c == QLatin1Char('e') || c == QLatin1Char('E') || at(exponentMark)) {
+            out += QLatin1Char('e');
+            i += at(exponentMark) ? exponentMark.size() : 1;
+            inExponent = true;
+        } else {
+            return {};
+        }
+    }
+    return out;
+}
+
+// Plain digits ("1234.5e-3", no sign in front) in whole agorot, halves away from zero, from the
+// digits themselves; nothing when at least 10^15 agorot.
+std::optional<qint64> agorotOfDigits(const QString& digits)
+{
+    QString mantissa;
+    qsizetype pointAt = -1;
+    qint64 exponent = 0;
+    bool exponentNegative = false;
+    bool inExponent = false;
+    for (const QChar c : digits) {
+        if (inExponent) {
+            if (c == QLatin1Char('-'))
+                exponentNegative = true;
+            else if (c != QLatin1Char('+'))
+                exponent = std::min<qint64>(exponent * 10 + (c.unicode() - u'0'), 1'000'000);
+        } else if (c == QLatin1Char('.')) {
+            pointAt = mantissa.size();
+        } else if (c == QLatin1Char('e')) {
+            inExponent = true;
+        } else {
+            mantissa += c;
+        }
+    }
+    if (pointAt < 0)
+        pointAt = mantissa.size();
+    // mantissa[0, whole) are the digits of the whole agorot, mantissa[whole] the one rounded on
+    qint64 whole = qint64(pointAt) + (exponentNegative ? -exponent : exponent) + 2;
+    qsizetype first = 0;
+    while (first < mantissa.size() && mantissa.at(first) == QLatin1Char('0')) {
+        ++first;
+        --whole;
+    }
+    const QStringView significant = QStringView(mantissa).mid(first);
+    if (significant.isEmpty())
+        return 0;
+    if (whole > 15)
+        return std::nullopt;
+    const auto digit = [&significant](qint64 k) {
+        return k >= 0 && k < significant.size() ? significant.at(k).unicode() - u'0' : 0;
+    };
+    qint64 agorot = 0;
+    for (qint64 k = 0; k < whole; ++k)
+        agorot = agorot * 10 + digit(k);
+    if (digit(whole) >= 5)
+        ++agorot;
+    return agorot;
+}
+
+} // namespace
+
+std::optional<NumberText> readNumberText(const QString& text)
+{
+    NumberText n;
+    QString t = text.trimmed();
+    if (t.endsWith(QLatin1Char('-'))) {
+        n.negative = true;
+        t.chop(1);
+    } else if (t.startsWith(QLatin1Char('-'))) {
+        n.negative = true;
+        t.remove(0, 1);
+    }
+    t = t.trimmed();
+    if (t.isEmpty() || t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+        return std::nullopt;
+    bool tooLarge = false;
+    for (const bool system : {true, false}) {
+        const QLocale locale = system ? QLocale() : QLocale::c();
+        bool ok = false;
+        const double v = locale.toDouble(t, &ok);
+        if (ok && std::isfinite(v)) {
+            n.magnitude = v;
+            n.text = t;
+            n.systemSeparators = system;
+            return n;
+        }
+        // a number beyond the double's range reads as infinite and not ok; "inf" as ok
+        tooLarge = tooLarge || (!ok && std::isinf(v));
+    }
+    if (!tooLarge)
+        return std::nullopt;
+    n.magnitude = HUGE_VAL;
+    n.text = t;
+    return n;
+}
+
+TypedAmount readTypedAmount(const QString& text)
+{
+    TypedAmount a;
+    const std::optional<NumberText> n = readNumberText(text);
+    if (!n)
+        return a;
+    a.verdict = AmountVerdict::TooLarge;
+    if (!std::isfinite(n->magnitude))
+        return a;
+    QString digits = plainDigits(n->text, n->systemSeparators ? QLocale() : QLocale::c());
+    if (digits.isEmpty())   // the shortest digits that give the same double
+        digits = QString::number(n->magnitude, 'g', QLocale::FloatingPointShortest);
+    const std::optional<qint64> agorot = agorotOfDigits(digits);
+    if (!agorot || *agorot > kMaxAmountAgorot)
+        return a;
+    a.verdict = AmountVerdict::Accepted;
+    a.agorot = n->negative ? -*agorot : *agorot;
+    return a;
+}
+
+bool isKeptExactly(double amount)
+{
+    return std::isfinite(amount) && std::fabs(amount) <= 2.0 * fromAgorot(kMaxAmountAgorot)
+           && std::llabs(toAgorot(amount)) <= kMaxAmountAgorot;
+}
+
+QString maxAmountText()
+{
+    return ltrText(FormatSum(fromAgorot(kMaxAmountAgorot)));
+}
+
+QString amountTooLargeMessage(const QString& where)
+{
+    return QStringLiteral("הסכום ") + where + QStringLiteral(" גדול מדי: התוכנה שומרת סכומים עד ")
+           + maxAmountText();
+}
+
+} // namespace maingrid

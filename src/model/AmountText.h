@@ -1,0 +1,46 @@
+#pragma once
+// Amounts written as text, as the user types them and as the grids show them: read once, by one
+// reader. A typed amount is taken from its decimal digits into whole agorot (1.005 is 1.01:
+// halves away from zero, as a person rounds), never through the nearest double; an amount
+// beyond what the program keeps exactly is refused, typed or read from a bank's file.
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace maingrid {
+
+// The largest amount kept: 10^12 shekels. Up to it every agora of an amount, and of the sums of
+// a file's amounts, survives the REAL the file stores it in.
+constexpr qint64 kMaxAmountAgorot = 100'000'000'000'000LL;
+
+// A text that reads as a number: the grid's form ("1,234.50-": a minus at either end, the
+// system's separators) or the plain form ("1234.5", "1e3"). `magnitude` is infinite for a
+// number too large for a double ("1e999").
+struct NumberText {
+    bool negative = false;
+    double magnitude = 0;
+    QString text;                 // without its sign
+    bool systemSeparators = true; // read with the system's separators, not the plain form's
+};
+// Nothing for a text that is no number (empty, letters, "inf", a second sign).
+std::optional<NumberText> readNumberText(const QString& text);
+
+enum class AmountVerdict { Accepted, NotANumber, TooLarge };
+struct TypedAmount {
+    AmountVerdict verdict = AmountVerdict::NotANumber;
+    qint64 agorot = 0;   // when accepted
+};
+// A typed amount in whole agorot; refused above kMaxAmountAgorot either way from zero.
+TypedAmount readTypedAmount(const QString& text);
+
+// Whether an amount read from a file (a bank's row) is one the program keeps exactly.
+bool isKeptExactly(double amount);
+
+// The largest amount as the program shows it, set apart for right-to-left text.
+QString maxAmountText();
+// The refusal of a typed amount above the largest, naming its field: `where` is "בטור ההכנסה",
+// "בשדה ההוצאה" and the like.
+QString amountTooLargeMessage(const QString& where);
+
+} // namespace maingrid

@@ -1,0 +1,145 @@
+// Typed amounts read from their decimal digits into whole agorot, and the largest amount kept.
+#include "model/AmountText.h"
+#include "model/Formats.h"
+#include "model/Money.h"
+
+#include <QLocale>
+#include <QtTest>
+
+#include <limits>
+
+using namespace maingrid;
+
+Q_DECLARE_METATYPE(maingrid::AmountVerdict)
+
+class tst_amounttext : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Hebrew, QLocale::Israel)); }
+    void cleanup() { QLocale::setDefault(QLocale(QLocale::Hebrew, QLocale::Israel)); }
+
+    void typedAmounts_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<AmountVerdict>("verdict");
+        QTest::addColumn<qint64>("agorot");
+        const QLocale he(QLocale::Hebrew, QLocale::Israel);
+        const auto A = AmountVerdict::Accepted, N = AmountVerdict::NotANumber,
+                   L = AmountVerdict::TooLarge;
+        // Halves of an agora that the nearest double holds below the half (1.005 is
+        // 1.00499999999999989...) round up, as a person rounds them.
+        QTest::newRow("1.005") << he << "1.005" << A << qint64(101);
+        QTest::newRow("2.675") << he << "2.675" << A << qint64(268);
+        QTest::newRow("-1.005") << he << "-1.005" << A << qint64(-101);
+        QTest::newRow("grid form, minus last") << he << "1,234.505-" << A << qint64(-123451);
+        QTest::newRow("0.125") << he << "0.125" << A << qint64(13);
+        QTest::newRow("below half an agora") << he << "1.0049999999999999999" << A << qint64(100);
+        QTest::newRow("a negative that rounds to zero") << he << "-0.004" << A << qint64(0);
+        QTest::newRow("exponent") << he << "1.5e-2" << A << qint64(2);
+        QTest::newRow("capital exponent") << he << "12E3" << A << qint64(1200000);
+        QTest::newRow("blanks around") << he << "  42.10 " << A << qint64(4210);
+        QTest::newRow("point first") << he << ".5" << A << qint64(50);
+        QTest::newRow("many zeros in front") << he << "0000000000000000000012.34" << A << qint64(1234);
+        // The largest amount kept is 10^12 shekels, either way from zero.
+        QTest::newRow("the largest") << he << "1000000000000" << A << qint64(100000000000000);
+        QTest::newRow("the largest, grouped and negative") << he << "1,000,000,000,000.00-" << A
+                                                           << qint64(-100000000000000);
+        QTest::newRow("rounds down to the largest") << he << "1000000000000.004" << A
+                                                    << qint64(100000000000000);
+        QTest::newRow("rounds up past the largest") << he << "1000000000000.005" << L << qint64(0);
+        QTest::newRow("an agora above") << he << "-1000000000000.01" << L << qint64(0);
+        QTest::newRow("1e17") << he << "1e17" << L << qint64(0);
+        QTest::newRow("1e21") << he << "1e21" << L << qint64(0);
+        QTest::newRow("1e308") << he << "1e308" << L << qint64(0);
+        QTest::newRow("beyond a double") << he << "1e999" << L << qint64(0);
+        QTest::newRow("twenty digits") << he << "12345678901234567890" << L << qint64(0);
+        QTest::newRow("letters") << he << "12a" << N << qint64(0);
+        QTest::newRow("inf") << he << "inf" << N << qint64(0);
+        QTest::newRow("nan") << he << "nan" << N << qint64(0);
+        QTest::newRow("empty") << he << "" << N << qint64(0);
+        QTest::newRow("two minus signs") << he << "-5-" << N << qint64(0);
+        QTest::newRow("plus sign") << he << "+5" << N << qint64(0);
+        // The system's own separators and digits, as the grid shows its amounts there.
+        const QLocale de(QLocale::German, QLocale::Germany);
+        QTest::newRow("German") << de << "1.234,505-" << A << qint64(-123451);
+        QTest::newRow("German, plain form") << de << "1234.505" << A << qint64(123451);
+        QTest::newRow("Indian grouping") << QLocale(QLocale::Hindi, QLocale::India) << "12,34,567.005"
+                                         << A << qint64(123456701);
+        QTest::newRow("Arabic-Indic digits") << QLocale(QLocale::Arabic, QLocale::Egypt)
+                                             << QStringLiteral("١٢٣٫٤٥٥") << A << qint64(12346);
+        QTest::newRow("French blank grouping") << QLocale(QLocale::French, QLocale::France)
+                                               << "1 234,505" << A << qint64(123451);
+    }
+    void typedAmounts()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, typed);
+        QFETCH(AmountVerdict, verdict);
+        QFETCH(qint64, agorot);
+        QLocale::setDefault(locale);
+        const TypedAmount a = readTypedAmount(typed);
+        QCOMPARE(a.verdict, verdict);
+        if (verdict == AmountVerdict::Accepted)
+            QCOMPARE(a.agorot, agorot);
+        // What the grid reads back from a text is a number exactly when a typed amount is one.
+        bool number = false;
+        sumFromText(typed, &number);
+        QCOMPARE(number, verdict != AmountVerdict::NotANumber && std::isfinite(typed.toDouble()));
+    }
+
+    // Every amount the grid shows reads back as the agorot it shows.
+    void shownAmountsReadBack_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("Hebrew") << QLocale(QLocale::Hebrew, QLocale::Israel);
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+        QTest::newRow("Swiss German") << QLocale(QLocale::German, QLocale::Switzerland);
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France);
+        QTest::newRow("Hindi") << QLocale(QLocale::Hindi, QLocale::India);
+        QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt);
+        QTest::newRow("C") << QLocale::c();
+    }
+    void shownAmountsReadBack()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        for (qint64 agorot : {qint64(0), qint64(1), qint64(-1), qint64(50), qint64(123450),
+                              qint64(-987654321), qint64(99999999999999), qint64(-100000000000000)}) {
+            const QString shown = FormatSum(fromAgorot(agorot));
+            const TypedAmount a = readTypedAmount(shown);
+            QCOMPARE(a.verdict, AmountVerdict::Accepted);
+            QCOMPARE(a.agorot, agorot);
+        }
+    }
+
+    void keptExactly_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("zero") << 0.0 << true;
+        QTest::newRow("the largest") << 1e12 << true;
+        QTest::newRow("minus the largest") << -1e12 << true;
+        QTest::newRow("an agora above") << 1e12 + 0.01 << false;
+        QTest::newRow("1e17") << 1e17 << false;
+        QTest::newRow("1e308") << 1e308 << false;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << false;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false;
+    }
+    void keptExactly()
+    {
+        QFETCH(double, amount);
+        QTEST(isKeptExactly(amount), "kept");
+    }
+
+    void messageNamesTheField()
+    {
+        const QString m = amountTooLargeMessage(QStringLiteral("בשדה ההכנסה"));
+        QVERIFY2(m.startsWith(QStringLiteral("הסכום בשדה ההכנסה גדול מדי")), qPrintable(m));
+        QVERIFY2(m.contains(QStringLiteral("1,000,000,000,000.00")), qPrintable(m));
+    }
+};
+
+QTEST_MAIN(tst_amounttext)
+#include "tst_amounttext.moc"
