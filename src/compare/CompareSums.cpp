@@ -1,7 +1,6 @@
 #include "compare/CompareSums.h"
 
 #include "model/Formats.h"
-#include "model/Money.h"
 #include "model/Trace.h"
 
 #include <functional>
@@ -55,7 +54,7 @@ QVector<bool> movedRows(const reports::PeriodTable& sums)
 {
     QVector<bool> shown(sums.nItems);
     for (int i = 0; i < sums.nItems; ++i)
-        shown[i] = maingrid::toAgorot(sums.at(i, 0)) != 0 || maingrid::toAgorot(sums.at(i, 1)) != 0;
+        shown[i] = sums.at(i, 0) != 0 || sums.at(i, 1) != 0;
     return shown;
 }
 
@@ -66,6 +65,17 @@ bool anyShown(const QVector<bool>& shown, const QVector<bool>& isIncome, bool in
             return true;
     }
     return false;
+}
+
+// Per slot, income − expense of every line of its period: what its balance moves by.
+QVector<qint64> slotMovements(const std::array<SlotLines, kSlots>& slotLines)
+{
+    QVector<qint64> movements(kSlots, 0);
+    for (int s = 0; s < kSlots; ++s) {
+        for (qint64 m : reports::lineMovements(slotLines[s].lines, slotLines[s].range, slotLines[s].factors))
+            movements[s] += m;
+    }
+    return movements;
 }
 
 // The lines of a kind that the list lacks count in the unclassified row of their side ("-0" for an
@@ -132,7 +142,7 @@ reports::KindReport compareKinds(const reports::ReportKinds& kinds, const std::a
     const auto table = slotColumns(slotLines, int(kinds.rows.size()), [&](const SlotLines& s) {
         return reports::kindSums(kinds, foldUnknownKinds(kinds, s.lines, unknownKinds), s.range, s.factors);
     });
-    reports::KindReport r = reports::kindReportFromSums(kinds, table, 0);
+    reports::KindReport r = reports::kindReportFromSums(kinds, table, 0, slotMovements(slotLines));
     r.shown = movedRows(r.sums);
     recalcKindTotals(r, kinds);
     r.expensesShown = anyShown(r.shown, incomeFlags(kinds), false);
@@ -146,7 +156,7 @@ reports::TypeReport compareTypes(const reports::ReportTypes& types, const std::a
     const auto table = slotColumns(slotLines, int(types.types.size()), [&](const SlotLines& s) {
         return reports::typeSums(types, s.lines, s.range, s.factors);
     });
-    reports::TypeReport r = reports::typeReportFromSums(types, table, 0);
+    reports::TypeReport r = reports::typeReportFromSums(types, table, 0, slotMovements(slotLines));
     r.shown = movedRows(r.sums);
     recalcTypeTotals(r, types);
     r.categoryShown.fill(false, types.categories.size());
@@ -162,13 +172,14 @@ reports::TypeReport compareTypes(const reports::ReportTypes& types, const std::a
 void recalcKindTotals(reports::KindReport& report, const reports::ReportKinds& kinds)
 {
     globals::TracedProc p(QStringLiteral("calcKindTotals"));
-    report.totals = reports::calcTotals(report.sums, report.shown, incomeFlags(kinds), 0);
+    report.totals = reports::calcTotals(report.sums, report.shown, incomeFlags(kinds), 0, report.lineMovements);
 }
 
 void recalcTypeTotals(reports::TypeReport& report, const reports::ReportTypes& types)
 {
     globals::TracedProc p(QStringLiteral("calcTypeTotals"));
-    report.totals = reports::calcTotals(report.sums, report.shown, incomeFlags(types), 0, types.categoryOfType,
+    report.totals = reports::calcTotals(report.sums, report.shown, incomeFlags(types), 0, report.lineMovements,
+                                        types.categoryOfType,
                                         int(types.categories.size()));
 }
 

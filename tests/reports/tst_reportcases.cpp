@@ -4,6 +4,7 @@
 // DUNMAR_WRITE_EXPECTED=1 writes the numbers found into expected.actual.txt beside each case.
 #include "model/Formats.h"
 #include "model/MainRowCells.h"
+#include "model/Money.h"
 #include "platform/Connection.h"
 #include "platform/MessageBox.h"
 #include "reports/PeriodReportBuild.h"
@@ -130,8 +131,11 @@ private slots:
 
         // The last column's balance is the sum of every line of the file up to the range's last
         // day, whatever rows start hidden (in a merged file each converted by its file's factor).
+        // The type page shows the same balances, lines without a type included.
         const double all = testsupport::linesSumUpTo(file, report->range.to, request.merged);
-        QCOMPARE(qRound64(report->kinds.totals.balances.last() * 100), qRound64(all * 100));
+        QCOMPARE(report->kinds.totals.balances.last(), maingrid::toAgorot(all));
+        if (report->types)
+            QCOMPARE(report->types->totals.balances, report->kinds.totals.balances);
     }
 
     // A file without lines: a message and no pages. A moved range: one warning per moved side,
