@@ -10,6 +10,7 @@
 #include "compare/CompareSlot.h"
 #include "compare/CompareSums.h"
 #include "support/Fixtures.h"
+#include "support/PageCells.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -35,12 +36,8 @@ QString readText(const QString& path)
 
 QString cellText(const QString& html, bool withClass)
 {
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     static const QRegularExpression cls(QStringLiteral("<td class=(\\w+)"));
-    QString t = html;
-    t.remove(tag);
-    t.replace(QStringLiteral("&nbsp;"), QString());
-    t = t.trimmed();
+    QString t = testsupport::pageCellText(html);
     if (withClass)
         t += QStringLiteral(" {") + cls.match(html).captured(1) + QLatin1Char('}');
     return t;

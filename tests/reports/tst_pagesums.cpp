@@ -13,11 +13,11 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportPages.h"
 #include "support/Fixtures.h"
+#include "support/PageCells.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestEnv.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -39,24 +39,15 @@ QString fileSql(const QString& lines)
     return sql;
 }
 
-QString cellText(const QString& html)
-{
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    QString t = html;
-    t.remove(tag);
-    t.replace(QStringLiteral("&nbsp;"), QString());
-    return t.trimmed();
-}
-
 // The texts of the named rows' cells from `first` on (by the name's text).
 QStringList rowCells(const QVector<reports::PageRow>& rows, const QString& name, int first, int count)
 {
     for (const reports::PageRow& row : rows) {
-        if (cellText(row.nameCell) != name)
+        if (testsupport::pageCellText(row.nameCell) != name)
             continue;
         QStringList cells;
         for (int c = first; c < first + count; ++c)
-            cells << cellText(row.cells.value(c));
+            cells << testsupport::pageCellText(row.cells.value(c));
         return cells;
     }
     return {QStringLiteral("no row ") + name};
