@@ -67,17 +67,6 @@ bool anyShown(const QVector<bool>& shown, const QVector<bool>& isIncome, bool in
     return false;
 }
 
-// Per slot, income − expense of every line of its period: what its balance moves by.
-QVector<qint64> slotMovements(const std::array<SlotLines, kSlots>& slotLines)
-{
-    QVector<qint64> movements(kSlots, 0);
-    for (int s = 0; s < kSlots; ++s) {
-        for (qint64 m : reports::lineMovements(slotLines[s].lines, slotLines[s].range, slotLines[s].factors))
-            movements[s] += m;
-    }
-    return movements;
-}
-
 // The lines of a kind that the list lacks count in the unclassified row of their side ("-0" for an
 // expense kind, "+0" otherwise), so that the page adds up to the file; their kinds are listed
 // once in unknownKinds. Without that row in the list they stay as they are and count nowhere.
@@ -142,7 +131,7 @@ reports::KindReport compareKinds(const reports::ReportKinds& kinds, const std::a
     const auto table = slotColumns(slotLines, int(kinds.rows.size()), [&](const SlotLines& s) {
         return reports::kindSums(kinds, foldUnknownKinds(kinds, s.lines, unknownKinds), s.range, s.factors);
     });
-    reports::KindReport r = reports::kindReportFromSums(kinds, table, 0, slotMovements(slotLines));
+    reports::KindReport r = reports::kindReportFromSums(kinds, table, 0);
     r.shown = movedRows(r.sums);
     recalcKindTotals(r, kinds);
     r.expensesShown = anyShown(r.shown, incomeFlags(kinds), false);
@@ -150,13 +139,14 @@ reports::KindReport compareKinds(const reports::ReportKinds& kinds, const std::a
     return r;
 }
 
-reports::TypeReport compareTypes(const reports::ReportTypes& types, const std::array<SlotLines, kSlots>& slotLines)
+reports::TypeReport compareTypes(const reports::ReportTypes& types, const std::array<SlotLines, kSlots>& slotLines,
+                                 const QVector<qint64>& kindMovements)
 {
     globals::TracedProc p(QStringLiteral("createTypeReport"));
     const auto table = slotColumns(slotLines, int(types.types.size()), [&](const SlotLines& s) {
         return reports::typeSums(types, s.lines, s.range, s.factors);
     });
-    reports::TypeReport r = reports::typeReportFromSums(types, table, 0, slotMovements(slotLines));
+    reports::TypeReport r = reports::typeReportFromSums(types, table, 0, kindMovements);
     r.shown = movedRows(r.sums);
     recalcTypeTotals(r, types);
     r.categoryShown.fill(false, types.categories.size());
@@ -172,13 +162,13 @@ reports::TypeReport compareTypes(const reports::ReportTypes& types, const std::a
 void recalcKindTotals(reports::KindReport& report, const reports::ReportKinds& kinds)
 {
     globals::TracedProc p(QStringLiteral("calcKindTotals"));
-    report.totals = reports::calcTotals(report.sums, report.shown, incomeFlags(kinds), 0, report.lineMovements);
+    report.totals = reports::calcTotals(report.sums, report.shown, incomeFlags(kinds), 0, report.balanceMovements);
 }
 
 void recalcTypeTotals(reports::TypeReport& report, const reports::ReportTypes& types)
 {
     globals::TracedProc p(QStringLiteral("calcTypeTotals"));
-    report.totals = reports::calcTotals(report.sums, report.shown, incomeFlags(types), 0, report.lineMovements,
+    report.totals = reports::calcTotals(report.sums, report.shown, incomeFlags(types), 0, report.balanceMovements,
                                         types.categoryOfType,
                                         int(types.categories.size()));
 }

@@ -29,7 +29,7 @@ void recalcKindTotals(const ReportData& data, KindReport& report, qint64 opening
     QVector<bool> isIncome;
     for (const KindItem& k : data.kinds.rows)
         isIncome.push_back(!k.expense);
-    report.totals = calcTotals(report.sums, report.shown, isIncome, openingBalance, report.lineMovements);
+    report.totals = calcTotals(report.sums, report.shown, isIncome, openingBalance, report.balanceMovements);
 }
 
 void recalcTypeTotals(const ReportData& data, TypeReport& report, qint64 openingBalance)
@@ -37,7 +37,7 @@ void recalcTypeTotals(const ReportData& data, TypeReport& report, qint64 opening
     QVector<bool> isIncome;
     for (const typeRecord& t : data.types.types)
         isIncome.push_back(t.isIncome);
-    report.totals = calcTotals(report.sums, report.shown, isIncome, openingBalance, report.lineMovements,
+    report.totals = calcTotals(report.sums, report.shown, isIncome, openingBalance, report.balanceMovements,
                                data.types.categoryOfType,
                                int(data.types.categories.size()));
 }

@@ -14,7 +14,7 @@ qint64 PeriodTable::rowTotal(int item) const
 
 ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
                         const QVector<bool>& isIncome, qint64 openingBalance,
-                        const QVector<qint64>& lineMovements,
+                        const QVector<qint64>& balanceMovements,
                         const QVector<int>& categoryOfItem, int nCategories)
 {
     const int n = sums.nPeriods;
@@ -22,7 +22,7 @@ ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
     t.incomeSums.fill(0, n);
     t.expenseSums.fill(0, n);
     t.netSums.fill(0, n);
-    t.movements = lineMovements;
+    t.movements = balanceMovements;
     t.movements.resize(n);
     t.balances.fill(0, n + 1);
     t.balances[0] = openingBalance;
@@ -51,14 +51,12 @@ ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
     return t;
 }
 
-QVector<qint64> lineMovements(const QVector<LineGroup>& lines, const ReportRange& range,
-                              const MergedFactors& factors)
+QVector<qint64> itemMovements(const PeriodTable& sums, const QVector<bool>& isIncome)
 {
-    QVector<qint64> movements(range.nPeriods, 0);
-    for (const LineGroup& g : lines) {
-        const int p = periodIndex(range, g.date);
-        if (p >= 0 && p < range.nPeriods)
-            movements[p] += globals::convertedAgorot(g.in - g.out, factorOfZee(factors, g.zee));
+    QVector<qint64> movements(sums.nPeriods, 0);
+    for (int i = 0; i < sums.nItems; ++i) {
+        for (int p = 0; p < sums.nPeriods; ++p)
+            movements[p] += isIncome[i] ? sums.at(i, p) : -sums.at(i, p);
     }
     return movements;
 }
@@ -124,35 +122,34 @@ QVector<qint64> totalsOf(const PeriodTable& sums)
 }
 } // namespace
 
-KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, qint64 openingBalance,
-                              const QVector<qint64>& lineMovements)
+KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, qint64 openingBalance)
 {
     KindReport r;
     r.sums = sums;
-    r.lineMovements = lineMovements;
     r.itemTotals = totalsOf(r.sums);
     r.shown = initialSelection(r.sums);
     QVector<bool> isIncome;
     for (const KindItem& k : kinds.rows)
         isIncome.push_back(!k.expense);
-    r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance, r.lineMovements);
+    r.balanceMovements = itemMovements(r.sums, isIncome);
+    r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance, r.balanceMovements);
     r.incomesShown = r.totals.incomeTotal != 0;
     r.expensesShown = r.totals.expenseTotal != 0;
     return r;
 }
 
 TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, qint64 openingBalance,
-                              const QVector<qint64>& lineMovements)
+                              const QVector<qint64>& kindMovements)
 {
     TypeReport r;
     r.sums = sums;
-    r.lineMovements = lineMovements;
+    r.balanceMovements = kindMovements;
     r.itemTotals = totalsOf(r.sums);
     r.shown = initialSelection(r.sums);
     QVector<bool> isIncome;
     for (const typeRecord& t : types.types)
         isIncome.push_back(t.isIncome);
-    r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance, r.lineMovements, types.categoryOfType,
+    r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance, r.balanceMovements, types.categoryOfType,
                           int(types.categories.size()));
     for (qint64 total : r.totals.categoryTotals)
         r.categoryShown.push_back(total != 0);
@@ -165,16 +162,17 @@ KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lin
                            const ReportRange& range, qint64 openingBalance, QStringList* unknownKinds)
 {
     KindReport r = kindReportFromSums(data.kinds, kindSums(data.kinds, lines, range, data.factors, unknownKinds),
-                                      openingBalance, lineMovements(lines, range, data.factors));
+                                      openingBalance);
     r.range = range;
     return r;
 }
 
 TypeReport buildTypeReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, qint64 openingBalance)
+                           const ReportRange& range, qint64 openingBalance,
+                           const QVector<qint64>& kindMovements)
 {
     TypeReport r = typeReportFromSums(data.types, typeSums(data.types, lines, range, data.factors),
-                                      openingBalance, lineMovements(lines, range, data.factors));
+                                      openingBalance, kindMovements);
     r.range = range;
     return r;
 }

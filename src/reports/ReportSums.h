@@ -34,17 +34,17 @@ struct ReportTotals {
 
 // Sums the shown items per period; item i counts on the income side when isIncome[i]. With
 // categoryOfItem (one entry per item) the category sums are filled as well. The balances move by
-// lineMovements (income − expense of every line of each period): hiding a row changes what is
-// shown, not what the account holds, and a line that no row shows (without a type) still moves
-// the balance.
+// balanceMovements, per period the kind page's income − expense of every kind row, shown or
+// hidden: hiding a row changes what is shown, not what the account holds, and the type page's
+// balances are the kind page's (a line without a type moves them too).
 ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
                         const QVector<bool>& isIncome, qint64 openingBalance,
-                        const QVector<qint64>& lineMovements,
+                        const QVector<qint64>& balanceMovements,
                         const QVector<int>& categoryOfItem = {}, int nCategories = 0);
 
-// Per period, income − expense of every line of the range, each converted by its file's factor.
-QVector<qint64> lineMovements(const QVector<LineGroup>& lines, const ReportRange& range,
-                              const MergedFactors& factors);
+// Per period, income − expense of every item, shown or hidden; item i counts on the income side
+// when isIncome[i].
+QVector<qint64> itemMovements(const PeriodTable& sums, const QVector<bool>& isIncome);
 
 // The sums by kind row and period: in − out of each line, negated on the expense side, converted
 // by the line's factor in a merged file. Lines of a kind that the file lacks are skipped; their
@@ -62,7 +62,7 @@ QVector<bool> initialSelection(const PeriodTable& sums);
 struct KindReport {
     ReportRange range;
     PeriodTable sums;
-    QVector<qint64> lineMovements;   // per period, what the balance moves by
+    QVector<qint64> balanceMovements;   // per period, what the balance moves by
     QVector<qint64> itemTotals;
     QVector<bool> shown;
     bool expensesShown = true, incomesShown = true;
@@ -72,7 +72,7 @@ struct KindReport {
 struct TypeReport {
     ReportRange range;
     PeriodTable sums;
-    QVector<qint64> lineMovements;   // per period, what the balance moves by
+    QVector<qint64> balanceMovements;   // per period, what the balance moves by
     QVector<qint64> itemTotals;
     QVector<bool> shown;
     QVector<bool> categoryShown;
@@ -81,16 +81,17 @@ struct TypeReport {
 };
 
 // A report over sums already made (items × columns): the totals of each item, the initial
-// selection and the totals of the shown items; the balances move by lineMovements.
-KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, qint64 openingBalance,
-                              const QVector<qint64>& lineMovements);
+// selection and the totals of the shown items. The kind report's balances move by its kind
+// rows; the type report's by kindMovements, the kind report's balanceMovements.
+KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, qint64 openingBalance);
 TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, qint64 openingBalance,
-                              const QVector<qint64>& lineMovements);
+                              const QVector<qint64>& kindMovements);
 
 KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lines,
                            const ReportRange& range, qint64 openingBalance,
                            QStringList* unknownKinds = nullptr);
 TypeReport buildTypeReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, qint64 openingBalance);
+                           const ReportRange& range, qint64 openingBalance,
+                           const QVector<qint64>& kindMovements);
 
 } // namespace reports

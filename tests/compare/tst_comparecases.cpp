@@ -127,7 +127,7 @@ private slots:
                              .arg(page.fromTexts[0], page.toTexts[0], page.fromTexts[1], page.toTexts[1])
                          + warnings.join(QLatin1Char('\n')) + QStringLiteral("\nkinds\n") + rowsText(kindRows);
         if (types) {
-            const reports::TypeReport typeReport = compareTypes(*types, lines);
+            const reports::TypeReport typeReport = compareTypes(*types, lines, kindReport.balanceMovements);
             QVector<int> codes;
             for (int t = 0; t < types->types.size(); ++t)
                 codes << t;

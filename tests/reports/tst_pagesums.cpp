@@ -127,15 +127,17 @@ private slots:
                 page.credits[i] = compared[i].data.credit;
             }
             const QStringList three{before, before, QStringLiteral("0")};
-            const auto kinds = compare::kindCompareRows(
-                compared[0].data.kinds, compare::compareKinds(compared[0].data.kinds, slotLines), page);
+            const reports::KindReport kindReport = compare::compareKinds(compared[0].data.kinds, slotLines);
+            const auto kinds = compare::kindCompareRows(compared[0].data.kinds, kindReport, page);
             QCOMPARE(rowCells(kinds, QStringLiteral("מכירות"), 0, 3), three);
             QCOMPARE(rowCells(kinds, QStringLiteral("סך הכל הכנסות"), 0, 3), three);
             QCOMPARE(rowCells(kinds, QStringLiteral("עודף/גרעון"), 0, 3), three);
             QCOMPARE(rowCells(kinds, QStringLiteral("יתרה מצטברת"), 0, 2), (QStringList{before, before}));
             const reports::ReportTypes& typeList = compared[0].data.types;
-            const auto types = compare::typeCompareRows(typeList, compare::compareTypes(typeList, slotLines), page,
-                                                        QVector<int>(typeList.types.size(), 0));
+            const reports::TypeReport typeReport =
+                compare::compareTypes(typeList, slotLines, kindReport.balanceMovements);
+            const auto types =
+                compare::typeCompareRows(typeList, typeReport, page, QVector<int>(typeList.types.size(), 0));
             QCOMPARE(rowCells(types, QStringLiteral("העברה"), 0, 3), three);
             QCOMPARE(rowCells(types, QStringLiteral("סך הכל תקבולים"), 0, 3), three);
             QCOMPARE(rowCells(types, QStringLiteral("עודף/גרעון"), 0, 3), three);
