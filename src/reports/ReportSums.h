@@ -25,7 +25,7 @@ struct PeriodTable {
 // What the shown items add up to, in agorot.
 struct ReportTotals {
     QVector<qint64> incomeSums, expenseSums, netSums;   // per period, of the shown items
-    QVector<qint64> movements;                          // per period, income − expense of every line
+    QVector<qint64> movements;                          // per period, what the balance moves by
     QVector<qint64> balances;                           // 0 … nPeriods: before each period, then the end
     qint64 incomeTotal = 0, expenseTotal = 0, netTotal = 0;
     PeriodTable categorySums;                           // type report only
