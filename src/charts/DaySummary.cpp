@@ -1,5 +1,7 @@
 #include "charts/DaySummary.h"
 
+#include "model/Money.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -35,23 +37,23 @@ DaySummary computeDaySummary(const QVector<lineRecord>& lines, int n)
     s.expense.fill(0, days);
     s.balance.fill(0, days);
     QVector<bool> hasLines(days, false);
-    double before = 0;   // the balance before the first dated line
+    qint64 before = 0;   // the balance before the first dated line
     bool seen = false;
     for (int i = 0; i < n; ++i) {
         const lineRecord& line = lines[i];
         if (!isDated(line)) {
             if (!seen)
-                before = line.balance;
+                before = maingrid::toAgorot(line.balance);
             continue;
         }
         seen = true;
         const qint64 d = s.firstDate.daysTo(line.Date);
-        s.income[d] += line.In;
-        s.expense[d] += line.out;
-        s.balance[d] = line.balance;   // lines in order: the day's last line wins
+        s.income[d] += maingrid::toAgorot(line.In);
+        s.expense[d] += maingrid::toAgorot(line.out);
+        s.balance[d] = maingrid::toAgorot(line.balance);   // lines in order: the day's last line wins
         hasLines[d] = true;
     }
-    double carried = before;
+    qint64 carried = before;
     for (qint64 d = 0; d < days; ++d) {
         if (hasLines[d])
             carried = s.balance[d];

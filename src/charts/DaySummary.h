@@ -10,11 +10,12 @@
 
 namespace charts {
 
+// Amounts in agorot.
 struct DaySummary {
     QDate firstDate;
-    QVector<double> income;
-    QVector<double> expense;
-    QVector<double> balance;
+    QVector<qint64> income;
+    QVector<qint64> expense;
+    QVector<qint64> balance;
     int days() const { return int(balance.size()); }
 };
 

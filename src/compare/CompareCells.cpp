@@ -1,35 +1,37 @@
 #include "compare/CompareCells.h"
 
-#include "model/Money.h"
+#include "model/Formats.h"
 #include "reports/ReportEngine.h"
-
-#include <cmath>
 
 namespace compare {
 
-QString amountText(double amount, bool forceShow)
+QString amountText(qint64 agorot, bool forceShow)
 {
-    return reports::formatAmount(amount, forceShow, reports::MinusPlace::Before);
+    return reports::formatAmount(agorot, forceShow, reports::MinusPlace::Before);
 }
 
-QString diffClass(double x)
+QString diffClass(qint64 x)
 {
-    if (maingrid::toAgorot(x) == 0)
+    if (x == 0)
         return QStringLiteral("nodifftd");
     return x < 0 ? QStringLiteral("posdifftd") : QStringLiteral("negdifftd");
 }
 
-QString movementClass(double difference, bool income)
+QString movementClass(qint64 difference, bool income)
 {
     return diffClass(income ? -difference : difference);
 }
 
-QString percentText(double a, double b)
+QString percentText(qint64 a, qint64 b)
 {
-    if (maingrid::toAgorot(b) == 0)
+    if (b == 0)
         return {};
-    const QString size = amountText(std::fabs(a - b) * 100 / std::fabs(b), true);
-    return (a < b && size != QLatin1String("0") ? QStringLiteral("-") : QString()) + size + QLatin1Char('%');
+    // |a − b| × 100 / |b| to the nearest whole number, in integers: (2n + d) / 2d
+    const quint64 change = a > b ? quint64(a) - quint64(b) : quint64(b) - quint64(a);
+    const quint64 base = b < 0 ? quint64(0) - quint64(b) : quint64(b);
+    const quint64 percent = (2 * change * 100 + base) / (2 * base);
+    return (a < b && percent != 0 ? QStringLiteral("-") : QString()) + maingrid::groupedWhole(percent)
+           + QLatin1Char('%');
 }
 
 } // namespace compare

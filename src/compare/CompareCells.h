@@ -8,17 +8,20 @@ namespace compare {
 // The number of slots (and of slot columns on the pages).
 inline constexpr int kSlots = 2;
 
-// A whole amount, grouped, the minus sign in front: -50 -> "-50". 0 gives "" unless forceShow.
-QString amountText(double amount, bool forceShow);
+// An amount in agorot as whole shekels (halves away from zero), grouped, the minus sign in front:
+// -5000 -> "-50", -104650 -> "-1,047". 0 gives "" unless forceShow.
+QString amountText(qint64 agorot, bool forceShow);
+QString amountText(double, bool) = delete;
 
 // "nodifftd" for 0, "posdifftd" (better) for a negative x, "negdifftd" (worse) for a positive x.
-QString diffClass(double x);
+QString diffClass(qint64 x);
 // The class of a row's difference and percent cells: green when slot 1 did better (more income,
-// less expense), red when it did worse. difference = slot 1 − slot 0.
-QString movementClass(double difference, bool income);
+// less expense), red when it did worse. difference = slot 1 − slot 0, in agorot.
+QString movementClass(qint64 difference, bool income);
 
-// The change of a against the base b in percent, "" when b is 0: "-25%" for 150 against 200.
-// One sign at most: the sign says whether a is below b, the size is taken against |b|.
-QString percentText(double a, double b);
+// The change of a against the base b in percent (both in agorot), taken to the nearest whole
+// percent, halves away from zero; "" when b is 0: "-25%" for 150 against 200. One sign at most:
+// the sign says whether a is below b, the size is taken against |b|.
+QString percentText(qint64 a, qint64 b);
 
 } // namespace compare

@@ -1,6 +1,7 @@
 #include "compare/CompareCharts.h"
 
 #include "charts/clsBackBuffer.h"
+#include "model/Money.h"
 #include "model/Trace.h"
 
 #include <QEvent>
@@ -24,8 +25,8 @@ ChartSeries chartSeries(const QStringList& names, const reports::PeriodTable& su
         if (!shown.value(r))
             continue;
         s.labels << names.value(r);
-        s.a << sums.at(r, 0);
-        s.b << sums.at(r, 1);
+        s.a << maingrid::fromAgorot(sums.at(r, 0));
+        s.b << maingrid::fromAgorot(sums.at(r, 1));
     }
     return s;
 }

@@ -1,5 +1,6 @@
 #include "compare/CompareSlot.h"
 
+#include "model/Money.h"
 #include "model/Trace.h"
 #include "model/MainRowCells.h"
 #include "platform/Connection.h"
@@ -91,9 +92,9 @@ reports::ReportRange slotRange(const CompareSlot& slot)
 
 void readOpening(CompareSlot& slot)
 {
-    slot.data.credit = slot.cn->queryOne(QStringLiteral("SELECT Credit FROM Defaults"))
-                           .value_or(platform::Row())
-                           .number(QStringLiteral("Credit"));
+    slot.data.credit = maingrid::toAgorot(slot.cn->queryOne(QStringLiteral("SELECT Credit FROM Defaults"))
+                                              .value_or(platform::Row())
+                                              .number(QStringLiteral("Credit")));
     slot.opening = reports::openingBalance(*slot.cn, slot.from, slot.data.factors);
 }
 

@@ -1,7 +1,6 @@
 #include "compare/CompareSums.h"
 
 #include "model/Formats.h"
-#include "model/Money.h"
 #include "model/Trace.h"
 
 #include <functional>
@@ -55,7 +54,7 @@ QVector<bool> movedRows(const reports::PeriodTable& sums)
 {
     QVector<bool> shown(sums.nItems);
     for (int i = 0; i < sums.nItems; ++i)
-        shown[i] = maingrid::toAgorot(sums.at(i, 0)) != 0 || maingrid::toAgorot(sums.at(i, 1)) != 0;
+        shown[i] = sums.at(i, 0) != 0 || sums.at(i, 1) != 0;
     return shown;
 }
 
@@ -140,13 +139,14 @@ reports::KindReport compareKinds(const reports::ReportKinds& kinds, const std::a
     return r;
 }
 
-reports::TypeReport compareTypes(const reports::ReportTypes& types, const std::array<SlotLines, kSlots>& slotLines)
+reports::TypeReport compareTypes(const reports::ReportTypes& types, const std::array<SlotLines, kSlots>& slotLines,
+                                 const QVector<qint64>& kindMovements)
 {
     globals::TracedProc p(QStringLiteral("createTypeReport"));
     const auto table = slotColumns(slotLines, int(types.types.size()), [&](const SlotLines& s) {
         return reports::typeSums(types, s.lines, s.range, s.factors);
     });
-    reports::TypeReport r = reports::typeReportFromSums(types, table, 0);
+    reports::TypeReport r = reports::typeReportFromSums(types, table, 0, kindMovements);
     r.shown = movedRows(r.sums);
     recalcTypeTotals(r, types);
     r.categoryShown.fill(false, types.categories.size());
@@ -162,13 +162,14 @@ reports::TypeReport compareTypes(const reports::ReportTypes& types, const std::a
 void recalcKindTotals(reports::KindReport& report, const reports::ReportKinds& kinds)
 {
     globals::TracedProc p(QStringLiteral("calcKindTotals"));
-    report.totals = reports::calcTotals(report.sums, report.shown, incomeFlags(kinds), 0);
+    report.totals = reports::calcTotals(report.sums, report.shown, incomeFlags(kinds), 0, report.balanceMovements);
 }
 
 void recalcTypeTotals(reports::TypeReport& report, const reports::ReportTypes& types)
 {
     globals::TracedProc p(QStringLiteral("calcTypeTotals"));
-    report.totals = reports::calcTotals(report.sums, report.shown, incomeFlags(types), 0, types.categoryOfType,
+    report.totals = reports::calcTotals(report.sums, report.shown, incomeFlags(types), 0, report.balanceMovements,
+                                        types.categoryOfType,
                                         int(types.categories.size()));
 }
 

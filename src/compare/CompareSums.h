@@ -42,8 +42,10 @@ struct SlotLines {
 // unknownKinds.
 reports::KindReport compareKinds(const reports::ReportKinds& kinds, const std::array<SlotLines, kSlots>& slotLines,
                                  QStringList* unknownKinds = nullptr);
-// Per type, its sum in each slot (expense types as positive amounts).
-reports::TypeReport compareTypes(const reports::ReportTypes& types, const std::array<SlotLines, kSlots>& slotLines);
+// Per type, its sum in each slot (expense types as positive amounts). The balances move as the
+// kind page's: by kindMovements, its balanceMovements.
+reports::TypeReport compareTypes(const reports::ReportTypes& types, const std::array<SlotLines, kSlots>& slotLines,
+                                 const QVector<qint64>& kindMovements);
 
 // The totals of the shown rows again (after the selection changed).
 void recalcKindTotals(reports::KindReport& report, const reports::ReportKinds& kinds);

@@ -440,7 +440,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
         QVector<int> codes;
         for (const typeRecord& t : m_types->types)
             codes << maingrid::getIndexOfTypeNum(w.grid.classification, t.TypeNum);
-        m_builtTypes = BuiltTypes{*m_types, compareTypes(*m_types, lines)};
+        m_builtTypes = BuiltTypes{*m_types, compareTypes(*m_types, lines, m_builtKinds->report.balanceMovements)};
         if (!globals::writeUtf8File(pagePath(kTypeReportFile),
                                     typeCompareHtml(*m_types, m_builtTypes->report, m_builtSlots, codes)))
             m_builtTypes.reset();

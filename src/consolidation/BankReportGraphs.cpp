@@ -1,5 +1,6 @@
 #include "consolidation/BankReportGraphs.h"
 
+#include "model/Money.h"
 #include "model/Trace.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ void BankReportGraphs::totalSeries(const Consolidation& r, QStringList& labels, 
 {
     for (int d = 0; d < r.nReportDays; ++d) {
         labels << globals::formatShortDate(r.dayDate(d));
-        values << r.dayTotals.value(d);
+        values << maingrid::fromAgorot(r.dayTotals.value(d));
     }
 }
 
@@ -43,7 +44,7 @@ void BankReportGraphs::separateSeries(const Consolidation& r, QStringList& label
     for (int f = 0; f < r.nFiles(); ++f)
         for (int d = 0; d < r.nReportDays; ++d) {
             labels << globals::formatShortDate(r.dayDate(d));
-            values << r.dayBalances[f][d];
+            values << maingrid::fromAgorot(r.dayBalances[f][d]);
         }
 }
 
@@ -63,7 +64,7 @@ void BankReportGraphs::reallyScrollChart(const Consolidation& r, int pos, bool f
     QVector<double> values;
     totalSeries(r, labels, values);
     charts::clsBackBuffer& total = forFile ? m_totalFile : m_total;
-    total.thresholdBalance = r.creditSum;
+    total.thresholdBalance = maingrid::fromAgorot(r.creditSum);
     total.updateBalanceGraph(labels, values, QStringLiteral("גרף יתרה כוללת"), 1, false);
     total.Draw(m_boxes[forFile ? 3 : 1]);
     labels.clear();

@@ -27,25 +27,26 @@ Consolidation consolidate(const QDate& fromDate, int nReportDays, QVector<FileFi
     c.excess.resize(nFiles);
     for (int k = 0; k < nFiles; ++k) {
         const FileFigures& f = c.files[k];
-        const double credit = globals::reallyConvNum(f.credit, f.factor);
+        const qint64 credit = globals::convertedAgorot(f.credit, f.factor);
         c.creditSum += credit;
-        double running = globals::reallyConvNum(f.opening, f.factor);
+        qint64 running = f.opening;   // unconverted
         c.income[k].resize(n);
         c.expense[k].resize(n);
         c.dayBalances[k].resize(n);
         c.excess[k].resize(n);
         for (int d = 0; d < n; ++d) {
-            const double in = globals::reallyConvNum(f.income.value(d), f.factor);
-            const double out = globals::reallyConvNum(f.expense.value(d), f.factor);
-            running += in - out;
+            running += f.income.value(d) - f.expense.value(d);
+            const qint64 in = globals::convertedAgorot(f.income.value(d), f.factor);
+            const qint64 out = globals::convertedAgorot(f.expense.value(d), f.factor);
+            const qint64 balance = globals::convertedAgorot(running, f.factor);
             c.income[k][d] = in;
             c.expense[k][d] = out;
-            c.dayBalances[k][d] = running;
-            c.excess[k][d] = running - credit;
+            c.dayBalances[k][d] = balance;
+            c.excess[k][d] = balance - credit;
             c.dayTotalIncome[d] += in;
             c.dayTotalExpense[d] += out;
-            c.dayTotals[d] += running;
-            c.dayTotalExcess[d] += running - credit;
+            c.dayTotals[d] += balance;
+            c.dayTotalExcess[d] += balance - credit;
         }
     }
     return c;

@@ -9,32 +9,33 @@
 
 namespace consolidation {
 
-// What a run reads of one included file, unconverted.
+// What a run reads of one included file, unconverted, in agorot.
 struct FileFigures {
     QString path;
     double factor = 0;            // conversion: 0 none, above 0 times, below 0 divided by |factor|
-    double credit = 0;            // Defaults.Credit (an empty credit is 0)
-    double opening = 0;           // income minus expense of the lines before the period
-    QVector<double> income;       // per day of the period
-    QVector<double> expense;
+    qint64 credit = 0;            // Defaults.Credit (an empty credit is 0)
+    qint64 opening = 0;           // income minus expense of the lines before the period
+    QVector<qint64> income;       // per day of the period
+    QVector<qint64> expense;
     int resetDay = 0;             // day index of the reset line + 1; 0 or less: not in the period
 };
 
-// The report of one run: per file (report index) and day, converted.
+// The report of one run: per file (report index) and day, converted, in agorot.
 struct Consolidation {
     QDate fromDate;
     int nReportDays = 0;
     QVector<FileFigures> files;
-    QVector<QVector<double>> income, expense, dayBalances, excess;   // [file][day]
-    QVector<double> dayTotalIncome, dayTotalExpense, dayTotals, dayTotalExcess;
-    double creditSum = 0;         // the converted credits summed: the total graph's credit line
+    QVector<QVector<qint64>> income, expense, dayBalances, excess;   // [file][day]
+    QVector<qint64> dayTotalIncome, dayTotalExpense, dayTotals, dayTotalExcess;
+    qint64 creditSum = 0;         // the converted credits summed: the total graph's credit line
 
     int nFiles() const { return int(files.size()); }
     QDate dayDate(int day) const { return fromDate.addDays(day); }
 };
 
-// Walks the days of every file: a day's balance includes its lines; the opening balance, the
-// income, the expense and the credit are converted by the file's factor.
+// Walks the days of every file: a day's balance includes its lines; the income, the expense, the
+// credit and each day's balance are converted by the file's factor (a balance is the file's own
+// balance converted, so that the conversion's roundings do not add up over the days).
 Consolidation consolidate(const QDate& fromDate, int nReportDays, QVector<FileFigures> files);
 
 // The colour of included file k (red + 256 × green + 65536 × blue), k from 0 to 100: fifteen

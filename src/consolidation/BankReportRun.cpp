@@ -4,6 +4,7 @@
 #include "model/CfxSchema.h"
 #include "model/DatePredicates.h"
 #include "model/LineOrder.h"
+#include "model/Money.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
 
@@ -128,7 +129,7 @@ FileFigures readFileFigures(platform::Connection& src, const QDate& fromDate, in
     const QString last = toDate.toString(Qt::ISODate);
     const std::optional<platform::Row> defaults =
         src.queryOne(QStringLiteral("SELECT Credit FROM Defaults"));
-    f.credit = defaults ? defaults->number(QStringLiteral("Credit")) : 0;   // an empty credit is 0
+    f.credit = defaults ? maingrid::toAgorot(defaults->number(QStringLiteral("Credit"))) : 0;   // an empty credit is 0
     // The day sums of the lines up to the period's end; a line without a readable date is left
     // out.
     src.forEach(QStringLiteral("SELECT %1 AS d, TOTAL(\"in\") AS i, TOTAL(out) AS o "
@@ -139,8 +140,8 @@ FileFigures readFileFigures(platform::Connection& src, const QDate& fromDate, in
                     if (!day.isValid())
                         return true;
                     const qint64 d = fromDate.daysTo(day);
-                    const double in = r.number(QStringLiteral("i"));
-                    const double out = r.number(QStringLiteral("o"));
+                    const qint64 in = maingrid::toAgorot(r.number(QStringLiteral("i")));
+                    const qint64 out = maingrid::toAgorot(r.number(QStringLiteral("o")));
                     if (d < 0)
                         f.opening += in - out;
                     else if (d < nDays) {

@@ -1,6 +1,7 @@
 #include "model/Formats.h"
 
 #include "model/AmountText.h"
+#include "model/Money.h"
 #include "model/Trace.h"
 
 #include <QLocale>
@@ -69,45 +70,84 @@ const SumSeparators& sumSeparators()
 // Below this, an amount in cents is an exact integer and the rounded amount prints as its digits.
 constexpr double kPlainLimit = 1e13;
 
+// The digits of a whole number, grouped; with decimals 2 its last two digits stand after the
+// decimal separator (the number is in agorot).
+QString groupedDigits(quint64 value, int decimals)
+{
+    const SumSeparators& sep = sumSeparators();
+    if (!sep.plain) {
+        if (decimals == 0)
+            return sumLocale().toString(qulonglong(value));
+        return sumLocale().toString(double(value) / 100.0, 'f', 2);
+    }
+    // right to left, with the separators between
+    char16_t buf[64];
+    char16_t* end = buf + 64;
+    char16_t* at = end;
+    const auto put = [&at](const QString& s) {
+        for (qsizetype k = s.size() - 1; k >= 0; --k)
+            *--at = s[k].unicode();
+    };
+    for (int k = 0; k < decimals; ++k) {
+        *--at = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+    if (decimals > 0)
+        put(sep.decimal);
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0)
+            put(sep.group);
+        *--at = char16_t(u'0' + value % 10);
+        value /= 10;
+        ++digits;
+    } while (value != 0);
+    return QString(reinterpret_cast<const QChar*>(at), end - at);
+}
+
+quint64 magnitude(qint64 v)
+{
+    return v < 0 ? quint64(0) - quint64(v) : quint64(v);
+}
+
 } // namespace
 
 QString FormatSum(double amount)
 {
     globals::TracedProc p(QStringLiteral("FormatSum"));
-    const double magnitude = std::fabs(amount);
-    const SumSeparators& sep = sumSeparators();
+    const double size = std::fabs(amount);
     QString text;
-    if (sep.plain && magnitude < kPlainLimit) {
-        // the digits of the whole amount in cents, right to left, with the separators between
-        auto cents = static_cast<unsigned long long>(std::round(magnitude * 100.0));
-        char16_t buf[64];
-        char16_t* end = buf + 64;
-        char16_t* at = end;
-        *--at = char16_t(u'0' + cents % 10);
-        cents /= 10;
-        *--at = char16_t(u'0' + cents % 10);
-        cents /= 10;
-        const auto put = [&at](const QString& s) {
-            for (qsizetype k = s.size() - 1; k >= 0; --k)
-                *--at = s[k].unicode();
-        };
-        put(sep.decimal);
-        int digits = 0;
-        do {
-            if (digits > 0 && digits % 3 == 0)
-                put(sep.group);
-            *--at = char16_t(u'0' + cents % 10);
-            cents /= 10;
-            ++digits;
-        } while (cents != 0);
-        text = QString(reinterpret_cast<const QChar*>(at), end - at);
+    if (size < kPlainLimit) {
+        text = groupedDigits(static_cast<quint64>(std::round(size * 100.0)), 2);
     } else {
-        const double rounded = std::round(magnitude * 100.0) / 100.0;
+        const double rounded = std::round(size * 100.0) / 100.0;
         text = sumLocale().toString(rounded, 'f', 2);
     }
     if (amount < 0)
         text += QLatin1Char('-');
     return text;
+}
+
+QString FormatAgorot(qint64 agorot)
+{
+    QString text = groupedDigits(magnitude(agorot), 2);
+    if (agorot < 0)
+        text += QLatin1Char('-');
+    return text;
+}
+
+QString FormatShekels(qint64 agorot, MinusPlace minus)
+{
+    const qint64 whole = wholeShekels(agorot);
+    const QString text = groupedDigits(magnitude(whole), 0);
+    if (minus == MinusPlace::Before)
+        return whole < 0 ? QLatin1Char('-') + text : text;
+    return agorot < 0 ? text + QLatin1Char('-') : text;
+}
+
+QString groupedWhole(quint64 value)
+{
+    return groupedDigits(value, 0);
 }
 
 double sumFromText(const QString& text, bool* ok)

@@ -14,6 +14,19 @@ QString FormatKind(const QString& kind);
 // -0.001 -> "0.00-". Halves round away from zero.
 QString FormatSum(double amount);
 
+// The same two decimals for an amount kept in whole agorot; a zero shows no minus.
+QString FormatAgorot(qint64 agorot);
+
+// Where a minus sign stands in a text of whole shekels.
+enum class MinusPlace { After, Before };
+// An amount kept in agorot as whole shekels (halves away from zero), grouped by the system's
+// separators: -104650 -> "1,047-". With MinusPlace::After any amount below zero carries the
+// minus, so -40 -> "0-"; with MinusPlace::Before the minus leads and an amount that rounds to
+// 0 has none: -104650 -> "-1,047", -40 -> "0". A zero never shows a minus.
+QString FormatShekels(qint64 agorot, MinusPlace minus = MinusPlace::After);
+// A whole number grouped by the system's separators: 1234567 -> "1,234,567".
+QString groupedWhole(quint64 value);
+
 // Reads back a text written by FormatSum (or a plain number): grouping separators are ignored,
 // a trailing or leading minus makes it negative. ok is false when the text is not a number.
 // An amount the user typed is read into exact agorot by readTypedAmount (model/AmountText.h).

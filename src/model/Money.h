@@ -19,4 +19,11 @@ inline double fromAgorot(qint64 agorot)
     return double(agorot) / 100.0;
 }
 
+// Whole shekels, halves away from zero: 104650 gives 1047, -104650 gives -1047, -49 gives 0.
+inline qint64 wholeShekels(qint64 agorot)
+{
+    const qint64 shekels = ((agorot < 0 ? -agorot : agorot) + 50) / 100;
+    return agorot < 0 ? -shekels : shekels;
+}
+
 } // namespace maingrid

@@ -75,7 +75,7 @@ std::optional<PeriodReport> createReports(platform::Connection& cn, const Period
         platform::msgBox(QStringLiteral("שורות עם סיווג שאינו קיים בקובץ לא נכללו בדוח: ") + unknownKinds.join(QStringLiteral(", ")),
                          platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QStringLiteral("אזהרה"), true);
     if (!r.data.types.categories.isEmpty())
-        r.types = buildTypeReport(r.data, lines, r.range, r.openingBalance);
+        r.types = buildTypeReport(r.data, lines, r.range, r.openingBalance, r.kinds.balanceMovements);
 
     const QString folder = platform::folders::privateTempDir();
     const ReportTitle title{globals::getShortFileName(request.filePath), periodWord(r.range.kind)};

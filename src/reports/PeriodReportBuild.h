@@ -31,7 +31,7 @@ struct PeriodReportRequest {
 struct PeriodReport {
     ReportData data;
     ReportRange range;
-    double openingBalance = 0;
+    qint64 openingBalance = 0;   // agorot
     KindReport kinds;
     std::optional<TypeReport> types;   // when the file has type categories
     QString kindReportPath, typeReportPath, kindListPath, typeListPath;

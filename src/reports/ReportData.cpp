@@ -2,6 +2,7 @@
 
 #include "model/DatePredicates.h"
 #include "model/Formats.h"
+#include "model/Money.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
 #include "reports/ReportPeriod.h"
@@ -144,21 +145,23 @@ QVector<LineGroup> readLineGroups(platform::Connection& cn, const ReportRange& r
                 g.typeNum = t;
         }
         g.zee = r.at(3).toString();
-        g.in = r.at(4).toDouble();
-        g.out = r.at(5).toDouble();
+        g.in = maingrid::toAgorot(r.at(4).toDouble());
+        g.out = maingrid::toAgorot(r.at(5).toDouble());
         groups.push_back(g);
         return true;
     });
     return groups;
 }
 
-double openingBalance(platform::Connection& cn, const QDate& from, const MergedFactors& factors)
+qint64 openingBalance(platform::Connection& cn, const QDate& from, const MergedFactors& factors)
 {
-    double balance = 0;
+    qint64 balance = 0;
     cn.forEach(QStringLiteral("SELECT zee, sum(\"in\"), sum(out) FROM dunmar WHERE %1<? GROUP BY zee").arg(maingrid::lineDay),
                {isoDate(from)}, [&](const platform::Row& r) {
                    const double factor = factorOfZee(factors, r.at(0).toString());
-                   balance += globals::reallyConvNum(r.at(1).toDouble() - r.at(2).toDouble(), factor);
+                   balance += globals::convertedAgorot(maingrid::toAgorot(r.at(1).toDouble())
+                                                  - maingrid::toAgorot(r.at(2).toDouble()),
+                                              factor);
                    return true;
                });
     return balance;
@@ -196,7 +199,7 @@ ReportData readReportData(platform::Connection& cn, bool merged)
                                             r.number(QStringLiteral("conv")));
     }
     if (const auto credit = cn.queryOne(QStringLiteral("SELECT Credit FROM Defaults")))
-        data.credit = credit->number(QStringLiteral("Credit"));
+        data.credit = maingrid::toAgorot(credit->number(QStringLiteral("Credit")));
     return data;
 }
 

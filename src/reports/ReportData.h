@@ -66,29 +66,30 @@ struct MergedFactors {
 double factorOfZee(const MergedFactors& factors, const QString& zee);
 
 // The lines of one kind, type and source file on one date (the first day of the month in a
-// monthly read).
+// monthly read); their income and expense in agorot.
 struct LineGroup {
     QDate date;
     QString kind;
     std::optional<int> typeNum;
     QString zee;
-    double in = 0;
-    double out = 0;
+    qint64 in = 0;
+    qint64 out = 0;
 };
 
 struct ReportData {
     ReportKinds kinds;
     ReportTypes types;
     MergedFactors factors;
-    double credit = 0;
+    qint64 credit = 0;   // agorot
 };
 
 // The first and last date of the file's lines; nothing when it has no dated line.
 std::optional<std::pair<QDate, QDate>> lineDateSpan(platform::Connection& cn);
 // The lines dated from range.from to range.to, grouped (by month for a monthly range).
 QVector<LineGroup> readLineGroups(platform::Connection& cn, const ReportRange& range);
-// in − out of every line dated before `from`, each converted by its file's factor.
-double openingBalance(platform::Connection& cn, const QDate& from, const MergedFactors& factors);
+// in − out of every line dated before `from`, each source file's sum converted by its factor;
+// in agorot.
+qint64 openingBalance(platform::Connection& cn, const QDate& from, const MergedFactors& factors);
 // The kinds, the types with their categories, the merged factors and the credit limit.
 ReportData readReportData(platform::Connection& cn, bool merged);
 

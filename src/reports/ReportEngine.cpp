@@ -2,29 +2,18 @@
 
 #include "model/Trace.h"
 
-#include <QLocale>
-
-#include <cmath>
 
 namespace reports {
 
-QString formatAmount(double amount, bool forceShow, MinusPlace minus)
+QString formatAmount(qint64 agorot, bool forceShow, MinusPlace minus)
 {
     globals::TracedProc p(QStringLiteral("formatAmount"));
-    if (!forceShow && amount == 0)
+    if (!forceShow && agorot == 0)
         return {};
-    QLocale locale;   // the system's separators
-    locale.setNumberOptions(QLocale::DefaultNumberOptions);   // keeps the digit grouping
-    const double whole = std::round(std::fabs(amount));
-    QString text = locale.toString(whole, 'f', 0);
-    if (minus == MinusPlace::Before)
-        return amount < 0 && whole != 0 ? QLatin1Char('-') + text : text;
-    if (amount < 0)
-        text += QLatin1Char('-');
-    return text;
+    return maingrid::FormatShekels(agorot, minus);
 }
 
-QString balanceClass(double balance, double creditLimit)
+QString balanceClass(qint64 balance, qint64 creditLimit)
 {
     if (balance >= 0)
         return QStringLiteral("nonnegbalancetd");
@@ -33,7 +22,7 @@ QString balanceClass(double balance, double creditLimit)
     return QStringLiteral("overnegbalancetd");
 }
 
-QString deficitClass(double value)
+QString deficitClass(qint64 value)
 {
     return value >= 0 ? QStringLiteral("nonnegdeficittd") : QStringLiteral("negdeficittd");
 }

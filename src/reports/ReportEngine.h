@@ -6,20 +6,27 @@
 #include <QDate>
 #include <QString>
 
+#include "model/Formats.h"
+
 namespace reports {
 
-// Whole number, grouped by the system's separators, the minus sign behind the number:
-// -1234.4 -> "1,234-", -0.4 -> "0-". 0 gives "" unless forceShow, then "0".
+// An amount kept in whole agorot as whole shekels (halves away from zero), grouped by the
+// system's separators, the minus sign behind the number: -123440 -> "1,234-", -104650 ->
+// "1,047-", -40 -> "0-". 0 gives "" unless forceShow, then "0", never "0-".
 // With MinusPlace::Before the minus sign leads and an amount that rounds to 0 has none:
-// -1234.4 -> "-1,234", -0.4 -> "0".
-enum class MinusPlace { After, Before };
-QString formatAmount(double amount, bool forceShow, MinusPlace minus = MinusPlace::After);
+// -123440 -> "-1,234", -40 -> "0".
+using maingrid::MinusPlace;
+QString formatAmount(qint64 agorot, bool forceShow, MinusPlace minus = MinusPlace::After);
+// Amounts reach the pages in agorot only.
+QString formatAmount(double, bool, MinusPlace = MinusPlace::After) = delete;
 
 // "nonnegbalancetd" at 0 or more, "negbalancetd" down to the credit limit, else
-// "overnegbalancetd".
-QString balanceClass(double balance, double creditLimit);
+// "overnegbalancetd"; both in agorot.
+QString balanceClass(qint64 balance, qint64 creditLimit);
+QString balanceClass(double, double) = delete;
 // "nonnegdeficittd" at 0 or more, else "negdeficittd".
-QString deficitClass(double value);
+QString deficitClass(qint64 value);
+QString deficitClass(double) = delete;
 
 // Whole weeks from firstSunday, rounded down (a date before it gives a negative index).
 int weekIndexOf(const QDate& date, const QDate& firstSunday);

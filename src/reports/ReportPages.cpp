@@ -1,6 +1,5 @@
 #include "reports/ReportPages.h"
 
-#include "model/Money.h"
 #include "reports/ReportEngine.h"
 #include "model/MainRowCells.h"
 #include "model/Formats.h"
@@ -19,12 +18,12 @@ const QString kIncomeTotalName = QStringLiteral("סך הכל הכנסות");
 const QString kNetName = QStringLiteral("עודף/גרעון");
 const QString kBalanceName = QStringLiteral("יתרה מצטברת");
 
-QString amount(double v) { return formatAmount(v, true); }
+QString amount(qint64 agorot) { return formatAmount(agorot, true); }
 
 struct PageContext {
     const ReportRange& range;
     const ReportTotals& totals;
-    double credit;
+    qint64 credit;
     QString nameTd;        // "kindtd" / "typetd"
     QString sideExpense;   // side total classes
     QString sideIncome;
@@ -50,7 +49,7 @@ PageRow openingRow(const PageContext& c)
 PageRow sideRow(const PageContext& c, bool income, bool hidden)
 {
     const QString cls = income ? c.sideIncome : c.sideExpense;
-    const QVector<double>& sums = income ? c.totals.incomeSums : c.totals.expenseSums;
+    const QVector<qint64>& sums = income ? c.totals.incomeSums : c.totals.expenseSums;
     PageRow row;
     row.hidden = hidden;
     row.nameCell = QStringLiteral("<td class=%1><nobr>%2</nobr></td>")
@@ -75,13 +74,13 @@ void appendClosingRows(QVector<PageRow>& rows, const PageContext& c)
     for (int p = 0; p < c.range.nPeriods; ++p) {
         net.cells << QStringLiteral("<td class=%1>%2</td>")
                          .arg(deficitClass(c.totals.netSums[p]), amount(c.totals.netSums[p]));
-        const double b = c.totals.balances[p + 1];
+        const qint64 b = c.totals.balances[p + 1];
         balance.cells << QStringLiteral("<td class=%1>%2</td>").arg(balanceClass(b, c.credit), amount(b));
     }
     rows << net << balance;
 }
 
-PageRow itemRow(const PageContext& c, const QString& name, bool hidden, double total,
+PageRow itemRow(const PageContext& c, const QString& name, bool hidden, qint64 total,
                 const PeriodTable& sums, int item, int style, const QString& code)
 {
     PageRow row;
@@ -89,8 +88,8 @@ PageRow itemRow(const PageContext& c, const QString& name, bool hidden, double t
     row.nameCell = QStringLiteral("<td id=xx class=%1>%2</td>").arg(c.nameTd, name.toHtmlEscaped());
     row.cells << QStringLiteral("<td class=sumtd") + kTotalColumnStyle + amount(total) + QStringLiteral("</td>");
     for (int p = 0; p < c.range.nPeriods; ++p) {
-        const double v = sums.at(item, p);
-        row.cells << linkCell(style, code, p, maingrid::toAgorot(v) != 0, amount(v));
+        const qint64 v = sums.at(item, p);
+        row.cells << linkCell(style, code, p, v != 0, amount(v));
     }
     return row;
 }

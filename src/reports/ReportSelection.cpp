@@ -24,24 +24,25 @@ QString jsonText(const QJsonArray& a)
 
 } // namespace
 
-void recalcKindTotals(const ReportData& data, KindReport& report, double openingBalance)
+void recalcKindTotals(const ReportData& data, KindReport& report, qint64 openingBalance)
 {
     QVector<bool> isIncome;
     for (const KindItem& k : data.kinds.rows)
         isIncome.push_back(!k.expense);
-    report.totals = calcTotals(report.sums, report.shown, isIncome, openingBalance);
+    report.totals = calcTotals(report.sums, report.shown, isIncome, openingBalance, report.balanceMovements);
 }
 
-void recalcTypeTotals(const ReportData& data, TypeReport& report, double openingBalance)
+void recalcTypeTotals(const ReportData& data, TypeReport& report, qint64 openingBalance)
 {
     QVector<bool> isIncome;
     for (const typeRecord& t : data.types.types)
         isIncome.push_back(t.isIncome);
-    report.totals = calcTotals(report.sums, report.shown, isIncome, openingBalance, data.types.categoryOfType,
+    report.totals = calcTotals(report.sums, report.shown, isIncome, openingBalance, report.balanceMovements,
+                               data.types.categoryOfType,
                                int(data.types.categories.size()));
 }
 
-void applyKindListEvent(const ReportData& data, KindReport& report, const ListEvent& event, double openingBalance)
+void applyKindListEvent(const ReportData& data, KindReport& report, const ListEvent& event, qint64 openingBalance)
 {
     const auto& rows = data.kinds.rows;
     const auto onSide = [&rows](bool expense) { return [&rows, expense](int k) { return rows[k].expense == expense; }; };
@@ -70,7 +71,7 @@ void applyKindListEvent(const ReportData& data, KindReport& report, const ListEv
     recalcKindTotals(data, report, openingBalance);
 }
 
-void applyTypeListEvent(const ReportData& data, TypeReport& report, const ListEvent& event, double openingBalance)
+void applyTypeListEvent(const ReportData& data, TypeReport& report, const ListEvent& event, qint64 openingBalance)
 {
     const ReportTypes& types = data.types;
     const int nCategories = int(types.categories.size());

@@ -1,20 +1,20 @@
 #include "reports/ReportSums.h"
 
-#include "model/Money.h"
 #include "model/Trace.h"
 
 namespace reports {
 
-double PeriodTable::rowTotal(int item) const
+qint64 PeriodTable::rowTotal(int item) const
 {
-    double total = 0;
+    qint64 total = 0;
     for (int p = 0; p < nPeriods; ++p)
         total += at(item, p);
     return total;
 }
 
 ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
-                        const QVector<bool>& isIncome, double openingBalance,
+                        const QVector<bool>& isIncome, qint64 openingBalance,
+                        const QVector<qint64>& balanceMovements,
                         const QVector<int>& categoryOfItem, int nCategories)
 {
     const int n = sums.nPeriods;
@@ -22,7 +22,8 @@ ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
     t.incomeSums.fill(0, n);
     t.expenseSums.fill(0, n);
     t.netSums.fill(0, n);
-    t.movements.fill(0, n);
+    t.movements = balanceMovements;
+    t.movements.resize(n);
     t.balances.fill(0, n + 1);
     t.balances[0] = openingBalance;
     const bool byCategory = !categoryOfItem.isEmpty();
@@ -32,8 +33,7 @@ ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
     }
     for (int p = 0; p < n; ++p) {
         for (int i = 0; i < sums.nItems; ++i) {
-            const double v = sums.at(i, p);
-            t.movements[p] += isIncome[i] ? v : -v;
+            const qint64 v = sums.at(i, p);
             if (!shown.value(i))
                 continue;
             if (byCategory) {
@@ -49,6 +49,16 @@ ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
     }
     t.netTotal = t.incomeTotal - t.expenseTotal;
     return t;
+}
+
+QVector<qint64> itemMovements(const PeriodTable& sums, const QVector<bool>& isIncome)
+{
+    QVector<qint64> movements(sums.nPeriods, 0);
+    for (int i = 0; i < sums.nItems; ++i) {
+        for (int p = 0; p < sums.nPeriods; ++p)
+            movements[p] += isIncome[i] ? sums.at(i, p) : -sums.at(i, p);
+    }
+    return movements;
 }
 
 PeriodTable kindSums(const ReportKinds& kinds, const QVector<LineGroup>& lines, const ReportRange& range,
@@ -68,10 +78,8 @@ PeriodTable kindSums(const ReportKinds& kinds, const QVector<LineGroup>& lines, 
             continue;
         }
         const int k = it.value();
-        double amount = g.in - g.out;
-        if (kinds.rows[k].expense)
-            amount = -amount;
-        sums.at(k, p) += globals::reallyConvNum(amount, factorOfZee(factors, g.zee));
+        const qint64 amount = globals::convertedAgorot(g.in - g.out, factorOfZee(factors, g.zee));
+        sums.at(k, p) += kinds.rows[k].expense ? -amount : amount;
     }
     return sums;
 }
@@ -90,10 +98,8 @@ PeriodTable typeSums(const ReportTypes& types, const QVector<LineGroup>& lines, 
         if (it == types.indexOfTypeNum.constEnd())
             continue;
         const int t = it.value();
-        double amount = g.in - g.out;
-        if (!types.types[t].isIncome)
-            amount = -amount;
-        sums.at(t, p) += globals::reallyConvNum(amount, factorOfZee(factors, g.zee));
+        const qint64 amount = globals::convertedAgorot(g.in - g.out, factorOfZee(factors, g.zee));
+        sums.at(t, p) += types.types[t].isIncome ? amount : -amount;
     }
     return sums;
 }
@@ -102,21 +108,21 @@ QVector<bool> initialSelection(const PeriodTable& sums)
 {
     QVector<bool> shown(sums.nItems);
     for (int i = 0; i < sums.nItems; ++i)
-        shown[i] = maingrid::toAgorot(sums.rowTotal(i)) != 0;
+        shown[i] = sums.rowTotal(i) != 0;
     return shown;
 }
 
 namespace {
-QVector<double> totalsOf(const PeriodTable& sums)
+QVector<qint64> totalsOf(const PeriodTable& sums)
 {
-    QVector<double> totals(sums.nItems);
+    QVector<qint64> totals(sums.nItems);
     for (int i = 0; i < sums.nItems; ++i)
         totals[i] = sums.rowTotal(i);
     return totals;
 }
 } // namespace
 
-KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, double openingBalance)
+KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, qint64 openingBalance)
 {
     KindReport r;
     r.sums = sums;
@@ -125,32 +131,35 @@ KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums,
     QVector<bool> isIncome;
     for (const KindItem& k : kinds.rows)
         isIncome.push_back(!k.expense);
-    r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance);
-    r.incomesShown = maingrid::toAgorot(r.totals.incomeTotal) != 0;
-    r.expensesShown = maingrid::toAgorot(r.totals.expenseTotal) != 0;
+    r.balanceMovements = itemMovements(r.sums, isIncome);
+    r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance, r.balanceMovements);
+    r.incomesShown = r.totals.incomeTotal != 0;
+    r.expensesShown = r.totals.expenseTotal != 0;
     return r;
 }
 
-TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, double openingBalance)
+TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, qint64 openingBalance,
+                              const QVector<qint64>& kindMovements)
 {
     TypeReport r;
     r.sums = sums;
+    r.balanceMovements = kindMovements;
     r.itemTotals = totalsOf(r.sums);
     r.shown = initialSelection(r.sums);
     QVector<bool> isIncome;
     for (const typeRecord& t : types.types)
         isIncome.push_back(t.isIncome);
-    r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance, types.categoryOfType,
+    r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance, r.balanceMovements, types.categoryOfType,
                           int(types.categories.size()));
-    for (double total : r.totals.categoryTotals)
-        r.categoryShown.push_back(maingrid::toAgorot(total) != 0);
-    r.incomesShown = maingrid::toAgorot(r.totals.incomeTotal) != 0;
-    r.expensesShown = maingrid::toAgorot(r.totals.expenseTotal) != 0;
+    for (qint64 total : r.totals.categoryTotals)
+        r.categoryShown.push_back(total != 0);
+    r.incomesShown = r.totals.incomeTotal != 0;
+    r.expensesShown = r.totals.expenseTotal != 0;
     return r;
 }
 
 KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, double openingBalance, QStringList* unknownKinds)
+                           const ReportRange& range, qint64 openingBalance, QStringList* unknownKinds)
 {
     KindReport r = kindReportFromSums(data.kinds, kindSums(data.kinds, lines, range, data.factors, unknownKinds),
                                       openingBalance);
@@ -159,10 +168,11 @@ KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lin
 }
 
 TypeReport buildTypeReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, double openingBalance)
+                           const ReportRange& range, qint64 openingBalance,
+                           const QVector<qint64>& kindMovements)
 {
     TypeReport r = typeReportFromSums(data.types, typeSums(data.types, lines, range, data.factors),
-                                      openingBalance);
+                                      openingBalance, kindMovements);
     r.range = range;
     return r;
 }

@@ -9,35 +9,42 @@
 
 namespace reports {
 
-// A table of amounts by item and period.
+// A table of amounts in agorot by item and period.
 struct PeriodTable {
     int nItems = 0;
     int nPeriods = 0;
-    QVector<double> values;
+    QVector<qint64> values;
 
     PeriodTable() = default;
-    PeriodTable(int items, int periods) : nItems(items), nPeriods(periods), values(items * periods, 0.0) {}
-    double& at(int item, int p) { return values[item * nPeriods + p]; }
-    double at(int item, int p) const { return values[item * nPeriods + p]; }
-    double rowTotal(int item) const;
+    PeriodTable(int items, int periods) : nItems(items), nPeriods(periods), values(items * periods, 0) {}
+    qint64& at(int item, int p) { return values[item * nPeriods + p]; }
+    qint64 at(int item, int p) const { return values[item * nPeriods + p]; }
+    qint64 rowTotal(int item) const;
 };
 
-// What the shown items add up to.
+// What the shown items add up to, in agorot.
 struct ReportTotals {
-    QVector<double> incomeSums, expenseSums, netSums;   // per period, of the shown items
-    QVector<double> movements;                          // per period, income − expense of every item
-    QVector<double> balances;                           // 0 … nPeriods: before each period, then the end
-    double incomeTotal = 0, expenseTotal = 0, netTotal = 0;
+    QVector<qint64> incomeSums, expenseSums, netSums;   // per period, of the shown items
+    QVector<qint64> movements;                          // per period, what the balance moves by
+    QVector<qint64> balances;                           // 0 … nPeriods: before each period, then the end
+    qint64 incomeTotal = 0, expenseTotal = 0, netTotal = 0;
     PeriodTable categorySums;                           // type report only
-    QVector<double> categoryTotals;
+    QVector<qint64> categoryTotals;
 };
 
 // Sums the shown items per period; item i counts on the income side when isIncome[i]. With
 // categoryOfItem (one entry per item) the category sums are filled as well. The balances move by
-// every item, shown or hidden: hiding a row changes what is shown, not what the account holds.
+// balanceMovements, per period the kind page's income − expense of every kind row, shown or
+// hidden: hiding a row changes what is shown, not what the account holds, and the type page's
+// balances are the kind page's (a line without a type moves them too).
 ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
-                        const QVector<bool>& isIncome, double openingBalance,
+                        const QVector<bool>& isIncome, qint64 openingBalance,
+                        const QVector<qint64>& balanceMovements,
                         const QVector<int>& categoryOfItem = {}, int nCategories = 0);
+
+// Per period, income − expense of every item, shown or hidden; item i counts on the income side
+// when isIncome[i].
+QVector<qint64> itemMovements(const PeriodTable& sums, const QVector<bool>& isIncome);
 
 // The sums by kind row and period: in − out of each line, negated on the expense side, converted
 // by the line's factor in a merged file. Lines of a kind that the file lacks are skipped; their
@@ -49,13 +56,14 @@ PeriodTable kindSums(const ReportKinds& kinds, const QVector<LineGroup>& lines, 
 PeriodTable typeSums(const ReportTypes& types, const QVector<LineGroup>& lines, const ReportRange& range,
                      const MergedFactors& factors);
 
-// The initial selection: an item is shown when its total is not 0 in whole agorot.
+// The initial selection: an item is shown when its total is not 0.
 QVector<bool> initialSelection(const PeriodTable& sums);
 
 struct KindReport {
     ReportRange range;
     PeriodTable sums;
-    QVector<double> itemTotals;
+    QVector<qint64> balanceMovements;   // per period, what the balance moves by
+    QVector<qint64> itemTotals;
     QVector<bool> shown;
     bool expensesShown = true, incomesShown = true;
     ReportTotals totals;
@@ -64,7 +72,8 @@ struct KindReport {
 struct TypeReport {
     ReportRange range;
     PeriodTable sums;
-    QVector<double> itemTotals;
+    QVector<qint64> balanceMovements;   // per period, what the balance moves by
+    QVector<qint64> itemTotals;
     QVector<bool> shown;
     QVector<bool> categoryShown;
     bool expensesShown = true, incomesShown = true;
@@ -72,14 +81,17 @@ struct TypeReport {
 };
 
 // A report over sums already made (items × columns): the totals of each item, the initial
-// selection and the totals of the shown items.
-KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, double openingBalance);
-TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, double openingBalance);
+// selection and the totals of the shown items. The kind report's balances move by its kind
+// rows; the type report's by kindMovements, the kind report's balanceMovements.
+KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, qint64 openingBalance);
+TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, qint64 openingBalance,
+                              const QVector<qint64>& kindMovements);
 
 KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, double openingBalance,
+                           const ReportRange& range, qint64 openingBalance,
                            QStringList* unknownKinds = nullptr);
 TypeReport buildTypeReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, double openingBalance);
+                           const ReportRange& range, qint64 openingBalance,
+                           const QVector<qint64>& kindMovements);
 
 } // namespace reports

@@ -57,6 +57,8 @@ class tst_dailysummary : public QObject {
     Q_OBJECT
 private slots:
     void dayGridCarriesBalances();
+    void dayGridSumsInAgorot_data();
+    void dayGridSumsInAgorot();
     void scrollBarSetsTheWindow();
     void linkSelectsItsOwnDay_data();
     void linkSelectsItsOwnDay();
@@ -103,6 +105,47 @@ void tst_dailysummary::dayGridCarriesBalances()
     const QString dir = testsupport::rendersDir();
     QVERIFY(testsupport::saveWindowPng(s.w, dir + QStringLiteral("/dailysummary-window.png")));
     QVERIFY(s.daily->chartBuffer()->hDC().save(dir + QStringLiteral("/dailysummary-chart.png")));
+}
+
+// Sums that land on zero or on a half only up to the float error of the stored amounts show
+// their true value: a day after one that brings the balance to 0 holds only the given lines.
+void tst_dailysummary::dayGridSumsInAgorot_data()
+{
+    QTest::addColumn<QString>("lines");   // "in, out" of each line on 2 April
+    QTest::addColumn<QString>("income");
+    QTest::addColumn<QString>("expense");
+    QTest::addColumn<QString>("net");     // the day's surplus/deficit and balance
+    QTest::newRow("0.3 in, 0.1 + 0.2 out") << "(0.30, 0), (0, 0.10), (0, 0.20)" << "0.30" << "0.30" << "0.00";
+    QTest::newRow("0.1 + 0.2 in, 0.3 out") << "(0.10, 0), (0.20, 0), (0, 0.30)" << "0.30" << "0.30" << "0.00";
+    QTest::newRow("15,752.42 in, 196.50 + 16,602.42 out")
+        << "(15752.42, 0), (0, 196.50), (0, 16602.42)" << "15,752.42" << "16,798.92" << "1,046.50-";
+}
+
+void tst_dailysummary::dayGridSumsInAgorot()
+{
+    QFETCH(QString, lines);
+    QFETCH(QString, income);
+    QFETCH(QString, expense);
+    QFETCH(QString, net);
+    QString sql = QStringLiteral("INSERT INTO dunmar (kind, date, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) "
+                                 "VALUES ('-1', '2024-04-01', 0, (SELECT total(\"in\" - out) FROM dunmar), 1, ' ', "
+                                 "'ללא צבע', 0, 0);");
+    for (QString pair : lines.split(QStringLiteral("), ("))) {
+        pair.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+        sql += QStringLiteral("INSERT INTO dunmar (kind, date, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) "
+                              "VALUES ('+1', '2024-04-02', %1, 1, ' ', 'ללא צבע', 0, 0);")
+                   .arg(pair);
+    }
+    Summary s(sql);
+    QVERIFY(s.daily);
+    QTRY_VERIFY(s.rowOf(QStringLiteral("02/04/2024")) > 0);
+    platform::FlexGrid* b = s.w->msfgBank;
+    QCOMPARE(b->textMatrix(s.rowOf(QStringLiteral("01/04/2024")), 5), QStringLiteral("0.00"));
+    const int r = s.rowOf(QStringLiteral("02/04/2024"));
+    QCOMPARE(b->textMatrix(r, 2), income);
+    QCOMPARE(b->textMatrix(r, 3), expense);
+    QCOMPARE(b->textMatrix(r, 4), net);
+    QCOMPARE(b->textMatrix(r, 5), net);
 }
 
 void tst_dailysummary::scrollBarSetsTheWindow()

@@ -38,9 +38,9 @@ void tst_daysummary::undatedLinesStayOutOfTheSpan()
     const DaySummary s = computeDaySummary(lines, int(lines.size()));
     QCOMPARE(s.firstDate, QDate(2024, 3, 1));
     QCOMPARE(s.days(), 4);
-    QCOMPARE(s.income, (QVector<double>{50, 0, 0, 0}));
-    QCOMPARE(s.expense, (QVector<double>{20, 0, 0, 200}));
-    QCOMPARE(s.balance, (QVector<double>{130, 130, 130, -70}));
+    QCOMPARE(s.income, (QVector<qint64>{5000, 0, 0, 0}));
+    QCOMPARE(s.expense, (QVector<qint64>{2000, 0, 0, 20000}));
+    QCOMPARE(s.balance, (QVector<qint64>{13000, 13000, 13000, -7000}));
     QCOMPARE(computeDaySummary({line(emptyDate, 1, 0, 1)}, 1).days(), 0);
 }
 
@@ -50,8 +50,8 @@ void tst_daysummary::spanBeyond32767Days()
     const DaySummary s = computeDaySummary(lines, 2);
     QCOMPARE(s.days(), int(QDate(1920, 1, 1).daysTo(QDate(2024, 1, 1))) + 1);
     QVERIFY(s.days() > 32767);
-    QCOMPARE(s.balance.last(), 6.0);
-    QCOMPARE(s.balance[s.days() - 2], 10.0);
+    QCOMPARE(s.balance.last(), qint64(600));
+    QCOMPARE(s.balance[s.days() - 2], qint64(1000));
 }
 
 void tst_daysummary::caption_data()

@@ -4,11 +4,13 @@
 // the pages show (expected.txt: the warnings, then each page's rows: a hidden row starts with "~",
 // the name, then the four columns, the difference and percent cells with their class).
 // DUNMAR_WRITE_EXPECTED=1 writes what was found into expected.actual.txt beside each case.
+#include "model/Money.h"
 #include "compare/ComparePages.h"
 #include "platform/Connection.h"
 #include "compare/CompareSlot.h"
 #include "compare/CompareSums.h"
 #include "support/Fixtures.h"
+#include "support/PageCells.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -34,12 +36,8 @@ QString readText(const QString& path)
 
 QString cellText(const QString& html, bool withClass)
 {
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     static const QRegularExpression cls(QStringLiteral("<td class=(\\w+)"));
-    QString t = html;
-    t.remove(tag);
-    t.replace(QStringLiteral("&nbsp;"), QString());
-    t = t.trimmed();
+    QString t = testsupport::pageCellText(html);
     if (withClass)
         t += QStringLiteral(" {") + cls.match(html).captured(1) + QLatin1Char('}');
     return t;
@@ -129,11 +127,13 @@ private slots:
                              .arg(page.fromTexts[0], page.toTexts[0], page.fromTexts[1], page.toTexts[1])
                          + warnings.join(QLatin1Char('\n')) + QStringLiteral("\nkinds\n") + rowsText(kindRows);
         if (types) {
-            const reports::TypeReport typeReport = compareTypes(*types, lines);
+            const reports::TypeReport typeReport = compareTypes(*types, lines, kindReport.balanceMovements);
             QVector<int> codes;
             for (int t = 0; t < types->types.size(); ++t)
                 codes << t;
             actual += QStringLiteral("types\n") + rowsText(typeCompareRows(*types, typeReport, page, codes));
+            // The type page's balances are the kind page's: lines without a type move them too.
+            QCOMPARE(typeReport.totals.movements, kindReport.totals.movements);
         }
         if (qEnvironmentVariableIntValue("DUNMAR_WRITE_EXPECTED")) {
             QFile out(dir + QStringLiteral("/expected.actual.txt"));
@@ -146,8 +146,8 @@ private slots:
         for (int i = 0; i < kSlots; ++i) {
             const double all = testsupport::linesSumUpTo(i == 0 ? file0 : file1, compared[i].to,
                                                          compared[i].data.factors.merged);
-            QCOMPARE(qRound64((page.openings[i] + kindReport.totals.movements[i]) * 100), qRound64(all * 100));
-            QCOMPARE(cellText(kindRows.last().cells[i], false), amountText(all, true));
+            QCOMPARE(page.openings[i] + kindReport.totals.movements[i], maingrid::toAgorot(all));
+            QCOMPARE(cellText(kindRows.last().cells[i], false), amountText(maingrid::toAgorot(all), true));
         }
 
         // The slot files stay as they were: the compared read them only.
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(slot->maxDate, QDate(2024, 3, 3));   // the held line of 5 March is not seen
         slot->from = QDate(2024, 3, 2);
         readOpening(*slot);
-        QCOMPARE(slot->opening, 5.0);
+        QCOMPARE(slot->opening, qint64(500));
         QCOMPARE(testsupport::fileBytes(path), before);
     }
 

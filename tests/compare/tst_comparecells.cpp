@@ -3,6 +3,7 @@
 #include "compare/CompareCells.h"
 #include "compare/CompareDrill.h"
 #include "compare/CompareLayout.h"
+#include "model/Money.h"
 #include "reports/ReportEngine.h"
 
 #include <QLocale>
@@ -35,6 +36,11 @@ private slots:
         QTest::newRow("a change that rounds away") << 1000.0 << 999.6 << true << "0" << "negdifftd" << "0%";
         // Money is compared in whole agorot: less than an agora is no change.
         QTest::newRow("less than an agora") << 1000.0 << 999.996 << true << "0" << "nodifftd" << "0%";
+        // Halves go away from zero, in the amount and in the percent.
+        QTest::newRow("a negative half") << 0.0 << -1046.5 << true << "-1,047" << "negdifftd" << "";
+        QTest::newRow("a positive half") << 0.0 << 223222.5 << true << "223,223" << "posdifftd" << "";
+        QTest::newRow("half a percent up") << 200.0 << 201.0 << false << "1" << "negdifftd" << "1%";
+        QTest::newRow("half a percent down") << 200.0 << 199.0 << false << "-1" << "posdifftd" << "-1%";
     }
     void rowCells()
     {
@@ -44,9 +50,10 @@ private slots:
         QFETCH(QString, difference);
         QFETCH(QString, cls);
         QFETCH(QString, percent);
-        QCOMPARE(amountText(s1 - s0, true), difference);
-        QCOMPARE(movementClass(s1 - s0, income), cls);
-        QCOMPARE(percentText(s1, s0), percent);
+        const qint64 a0 = maingrid::toAgorot(s0), a1 = maingrid::toAgorot(s1);
+        QCOMPARE(amountText(a1 - a0, true), difference);
+        QCOMPARE(movementClass(a1 - a0, income), cls);
+        QCOMPARE(percentText(a1, a0), percent);
     }
 
     void amounts_data()
@@ -65,11 +72,14 @@ private slots:
         QFETCH(double, amount);
         QFETCH(bool, force);
         QFETCH(QString, text);
-        QCOMPARE(amountText(amount, force), text);
+        QCOMPARE(amountText(maingrid::toAgorot(amount), force), text);
     }
 
     // The period report keeps its own form of a negative amount.
-    void periodReportFormKept() { QCOMPARE(reports::formatAmount(-1234.4, false), QStringLiteral("1,234-")); }
+    void periodReportFormKept()
+    {
+        QCOMPARE(reports::formatAmount(qint64(-123440), false), QStringLiteral("1,234-"));
+    }
 
     void balanceClasses_data()
     {
@@ -84,7 +94,7 @@ private slots:
     {
         QFETCH(double, balance);
         QFETCH(QString, cls);
-        QCOMPARE(reports::balanceClass(balance, -500), cls);
+        QCOMPARE(reports::balanceClass(maingrid::toAgorot(balance), maingrid::toAgorot(-500)), cls);
     }
 
     void detailCommandLine()

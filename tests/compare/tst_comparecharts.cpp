@@ -1,6 +1,7 @@
 // The comparison charts: the pairs of the ticked rows, a side without ticked rows drawn without
 // bars, and the hover text over a second-slot bar naming the second slot.
 #include "charts/clsBackBuffer.h"
+#include "model/Money.h"
 #include "compare/CompareCharts.h"
 
 #include <QLabel>
@@ -16,8 +17,8 @@ reports::PeriodTable table(const QVector<std::pair<double, double>>& rows)
 {
     reports::PeriodTable t(int(rows.size()), 2);
     for (int i = 0; i < rows.size(); ++i) {
-        t.at(i, 0) = rows[i].first;
-        t.at(i, 1) = rows[i].second;
+        t.at(i, 0) = maingrid::toAgorot(rows[i].first);
+        t.at(i, 1) = maingrid::toAgorot(rows[i].second);
     }
     return t;
 }

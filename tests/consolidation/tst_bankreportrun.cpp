@@ -218,8 +218,8 @@ void tst_bankreportrun::sourceOthersWriteIsReadAsItIs()
                                            env.tmp + QLatin1Char('/'));
     QVERIFY(run.unreadable.isEmpty());
     QCOMPARE(run.report.nFiles(), 2);
-    QCOMPARE(run.report.files[1].income.value(3), 40.0);   // the line of 4 March; not the held one
-    QCOMPARE(run.report.files[1].income.value(4), 0.0);
+    QCOMPARE(run.report.files[1].income.value(3), qint64(4000));   // the line of 4 March; not the held one
+    QCOMPARE(run.report.files[1].income.value(4), qint64(0));
     platform::Connection merged;
     merged.openReadOnly(run.mergedDbPath);
     QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM dunmar1")).toInt(), 4);
@@ -270,7 +270,7 @@ void tst_bankreportrun::page()
     QVector<FileFigures> files(5);
     for (int k = 0; k < 5; ++k) {
         files[k].path = QStringLiteral("/data/f%1.cfx").arg(k);
-        files[k].income = {0, 1250.4, 0, 0};
+        files[k].income = {0, 125040, 0, 0};   // agorot
         files[k].expense = {0, 0, 0, 0};
     }
     files[0].path = QStringLiteral("/data/<b>&co.cfx");

@@ -246,9 +246,9 @@ void tst_bankreportwindow::factorBelongsToItsListedFile()
     QCOMPARE(f.window->reportFiles[1].factor, 0.0);
     const consolidation::Consolidation& r = f.window->lastRun.report;
     QCOMPARE(r.nFiles(), 2);   // still without the cancelled file
-    QCOMPARE(r.dayBalances[1][0], 2000.0);
-    QCOMPARE(r.excess[1][0], 2000.0 - 250);
-    QCOMPARE(r.creditSum, 250.0);
+    QCOMPARE(r.dayBalances[1][0], qint64(200000));   // agorot
+    QCOMPARE(r.excess[1][0], qint64(200000 - 25000));
+    QCOMPARE(r.creditSum, qint64(25000));
     QVERIFY(f.html().contains(QStringLiteral("מחולק ב: 2.0000")));
 
     // The dialog shows the stored factor; a cancel changes nothing.

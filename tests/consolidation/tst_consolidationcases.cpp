@@ -1,9 +1,12 @@
 // The consolidation computed from small cash-flow files: each folder under cases/ holds the files
 // (0.sql, 1.sql, ... in list order), the period and the factors (period.txt: "from to", then one
 // factor per file) and what the report shows (expected.txt: the credit line's sum, the reset
-// days, then per day each file's income, expense, balance and excess and the totals). A new case
-// is a new folder. DUNMAR_WRITE_EXPECTED=1 writes what was found into expected.actual.txt.
+// days, then per day each file's income, expense, balance and excess and the totals). A case may
+// also hold shown.txt: per day the same cells as the report page shows them. A new case is a new
+// folder. DUNMAR_WRITE_EXPECTED=1 writes what was found into expected.actual.txt.
+#include "consolidation/BankReportPage.h"
 #include "consolidation/BankReportRun.h"
+#include "model/Money.h"
 #include "reports/ReportEngine.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
@@ -23,9 +26,30 @@ QString readText(const QString& path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-QString number(double v)
+// An amount in agorot as a plain decimal number without trailing zeros: 22322250 -> "223222.5".
+QString number(qint64 agorot)
 {
-    return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    return QString::number(maingrid::fromAgorot(agorot), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+// Per day, the texts of the page's cells: each file's income, expense, balance and excess, then
+// the totals.
+QString shownText(const Consolidation& r)
+{
+    const auto shown = [](qint64 agorot) { return reports::formatAmount(agorot, true); };
+    QString text;
+    for (int d = 0; d < r.nReportDays; ++d) {
+        QStringList cols{reports::formatTheDate(r.dayDate(d))};
+        for (int k = 0; k < r.nFiles(); ++k)
+            cols << QStringList{shown(r.income[k][d]), shown(r.expense[k][d]), shown(r.dayBalances[k][d]),
+                                shown(r.excess[k][d])}
+                        .join(QLatin1Char(' '));
+        cols << QStringList{shown(r.dayTotalIncome[d]), shown(r.dayTotalExpense[d]), shown(r.dayTotals[d]),
+                            shown(r.dayTotalExcess[d])}
+                    .join(QLatin1Char(' '));
+        text += cols.join(QStringLiteral(" | ")) + QLatin1Char('\n');
+    }
+    return text;
 }
 
 QString reportText(const Consolidation& r)
@@ -92,6 +116,15 @@ void tst_consolidationcases::cases()
             out.write(found.toUtf8());
     }
     QCOMPARE(found, readText(folder + QStringLiteral("/expected.txt")));
+    const QString shownPath = folder + QStringLiteral("/shown.txt");
+    if (QFile::exists(shownPath)) {
+        QCOMPARE(shownText(run.report), readText(shownPath));
+        // the page writes these very texts
+        const QString html = bankReportPageHtml(run.report, PageOptions{});
+        for (const QString& line : readText(shownPath).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            for (const QString& cell : line.split(QStringLiteral(" | ")).mid(1).join(QLatin1Char(' ')).split(QLatin1Char(' ')))
+                QVERIFY2(html.contains(QStringLiteral(">") + cell + QStringLiteral("<")), qPrintable(cell));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_consolidationcases)

@@ -274,7 +274,7 @@ private slots:
         const int nKinds = int(kinds.rows.size());
         const int incomeTotalRow = nKinds + 2;
         const int expenseTotalRow = kinds.nExpense + 1;
-        const QVector<double> balancesBefore = report.kinds.totals.balances;
+        const QVector<qint64> balancesBefore = report.kinds.totals.balances;
         // The income kinds with lines in the range: +1 and +2.
         for (const QString& id : {QStringLiteral("+1"), QStringLiteral("+2")}) {
             const int r = kinds.rowOfId.value(id);
@@ -300,8 +300,8 @@ private slots:
         QCOMPARE(k.totals.balances, fresh.totals.balances);
         // Hiding rows changes what is shown, not the balances.
         QCOMPARE(k.totals.balances, balancesBefore);
-        QCOMPARE(k.totals.expenseTotal, 0.0);
-        QCOMPARE(k.totals.incomeTotal, 0.0);
+        QCOMPARE(k.totals.expenseTotal, qint64(0));
+        QCOMPARE(k.totals.incomeTotal, qint64(0));
         // The page's surplus cell of the total column shows the recomputed total.
         const QString net = js(page, QStringLiteral("document.querySelectorAll('[id=\"tblperiodsums\"]')[0].rows[%1].innerText")
                                          .arg(nKinds + 3))
@@ -485,8 +485,8 @@ private slots:
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(10000));
         const QString words = QString::fromUtf8(text.readAllStandardOutput());
-        const double sales = rw.r->report()->kinds.itemTotals[rw.r->report()->data.kinds.rowOfId.value(QStringLiteral("+1"))];
-        QCOMPARE(sales, 19300.0);
+        const qint64 sales = rw.r->report()->kinds.itemTotals[rw.r->report()->data.kinds.rowOfId.value(QStringLiteral("+1"))];
+        QCOMPARE(sales, qint64(1930000));
         QVERIFY2(words.contains(formatAmount(sales, true)), qPrintable(words.left(2000)));
     }
 

@@ -1,20 +1,22 @@
 // Period reports built from small files: each folder under cases/ holds the file's SQL
-// (file.sql), the requested period (period.txt: "d|w|m from to", and "merged" on a second line
-// for a merged file) and the numbers the pages show (expected.txt). A new case is a new folder.
+// (file.sql, or file.fixture naming a file of tests/fixtures), the requested period
+// (period.txt: "d|w|m from to", and "merged" on a second line for a merged file) and the
+// numbers the pages show (expected.txt). A new case is a new folder.
 // DUNMAR_WRITE_EXPECTED=1 writes the numbers found into expected.actual.txt beside each case.
 #include "model/Formats.h"
 #include "model/MainRowCells.h"
+#include "model/Money.h"
 #include "platform/Connection.h"
 #include "platform/MessageBox.h"
 #include "reports/PeriodReportBuild.h"
 #include "reports/ReportPages.h"
 #include "support/Fixtures.h"
+#include "support/PageCells.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <unistd.h>
@@ -33,23 +35,14 @@ QString readText(const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
-QString cellText(const QString& html)
-{
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    QString t = html;
-    t.remove(tag);
-    t.replace(QStringLiteral("&nbsp;"), QString());
-    return t.trimmed();
-}
-
 // The page's rows as text: a hidden row starts with "~"; the name, then each column's text.
 QString rowsText(const QVector<PageRow>& rows)
 {
     QString text;
     for (const PageRow& row : rows) {
-        QStringList cells{cellText(row.nameCell)};
+        QStringList cells{testsupport::pageCellText(row.nameCell)};
         for (const QString& c : row.cells)
-            cells << cellText(c);
+            cells << testsupport::pageCellText(c);
         text += (row.hidden ? QStringLiteral("~") : QString()) + cells.join(QStringLiteral(" | ")) + QLatin1Char('\n');
     }
     return text;
@@ -82,7 +75,9 @@ private slots:
         const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Hebrew, QLocale::Israel)); });
         testsupport::TestEnv env;
         testsupport::ScriptedResponder responder;
-        const QString file = testsupport::buildCfxFromSql(env.data, readText(dir + QStringLiteral("/file.sql")));
+        const QString fixture = readText(dir + QStringLiteral("/file.fixture")).trimmed();
+        const QString file = testsupport::buildCfxFromSql(
+            env.data, fixture.isEmpty() ? readText(dir + QStringLiteral("/file.sql")) : testsupport::fixtureText(fixture));
         const QStringList period = readText(dir + QStringLiteral("/period.txt")).split(QLatin1Char('\n'));
         const QStringList words = period.value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QCOMPARE(words.size(), 3);
@@ -130,8 +125,11 @@ private slots:
 
         // The last column's balance is the sum of every line of the file up to the range's last
         // day, whatever rows start hidden (in a merged file each converted by its file's factor).
+        // The type page shows the same balances, lines without a type included.
         const double all = testsupport::linesSumUpTo(file, report->range.to, request.merged);
-        QCOMPARE(qRound64(report->kinds.totals.balances.last() * 100), qRound64(all * 100));
+        QCOMPARE(report->kinds.totals.balances.last(), maingrid::toAgorot(all));
+        if (report->types)
+            QCOMPARE(report->types->totals.balances, report->kinds.totals.balances);
     }
 
     // A file without lines: a message and no pages. A moved range: one warning per moved side,

@@ -20,33 +20,45 @@ private slots:
 
     void amountText_data()
     {
-        QTest::addColumn<double>("amount");
+        QTest::addColumn<qint64>("agorot");
         QTest::addColumn<bool>("force");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("zero hidden") << 0.0 << false << "";
-        QTest::newRow("zero forced") << 0.0 << true << "0";
-        QTest::newRow("negative grouped") << -1234.4 << false << "1,234-";
-        QTest::newRow("small negative") << -0.4 << false << "0-";
-        QTest::newRow("millions") << 1234567.0 << false << "1,234,567";
-        QTest::newRow("rounds up") << 999.5 << true << "1,000";
+        QTest::addColumn<QString>("minusBefore");
+        QTest::newRow("zero hidden") << qint64(0) << false << "" << "";
+        QTest::newRow("zero forced") << qint64(0) << true << "0" << "0";
+        QTest::newRow("negative grouped") << qint64(-123440) << false << "1,234-" << "-1,234";
+        QTest::newRow("small negative") << qint64(-40) << false << "0-" << "0";
+        QTest::newRow("one agora below zero") << qint64(-1) << true << "0-" << "0";
+        QTest::newRow("millions") << qint64(123456700) << false << "1,234,567" << "1,234,567";
+        QTest::newRow("rounds up") << qint64(99950) << true << "1,000" << "1,000";
+        QTest::newRow("negative half away from zero") << qint64(-104650) << true << "1,047-" << "-1,047";
+        QTest::newRow("just below a negative half") << qint64(-104649) << true << "1,046-" << "-1,046";
+        QTest::newRow("half of a shekel") << qint64(50) << true << "1" << "1";
+        QTest::newRow("minus half of a shekel") << qint64(-50) << true << "1-" << "-1";
+        QTest::newRow("large half") << qint64(22322250) << true << "223,223" << "223,223";
+        QTest::newRow("large negative half") << qint64(-9495750) << true << "94,958-" << "-94,958";
     }
     void amountText()
     {
-        QFETCH(double, amount);
+        QFETCH(qint64, agorot);
         QFETCH(bool, force);
         QFETCH(QString, expected);
-        QCOMPARE(formatAmount(amount, force), expected);
+        QFETCH(QString, minusBefore);
+        QCOMPARE(formatAmount(agorot, force), expected);
+        QCOMPARE(formatAmount(agorot, force, MinusPlace::Before), minusBefore);
     }
 
     void classes()
     {
-        QCOMPARE(balanceClass(0, -5000), QStringLiteral("nonnegbalancetd"));
-        QCOMPARE(balanceClass(-100, -5000), QStringLiteral("negbalancetd"));
-        QCOMPARE(balanceClass(-5000, -5000), QStringLiteral("negbalancetd"));
-        QCOMPARE(balanceClass(-5000.01, -5000), QStringLiteral("overnegbalancetd"));
-        QCOMPARE(balanceClass(-1, 0), QStringLiteral("overnegbalancetd"));
-        QCOMPARE(deficitClass(0), QStringLiteral("nonnegdeficittd"));
-        QCOMPARE(deficitClass(-0.01), QStringLiteral("negdeficittd"));
+        // in agorot: a credit limit of -5,000.00
+        const qint64 limit = -500000;
+        QCOMPARE(balanceClass(qint64(0), limit), QStringLiteral("nonnegbalancetd"));
+        QCOMPARE(balanceClass(qint64(-10000), limit), QStringLiteral("negbalancetd"));
+        QCOMPARE(balanceClass(qint64(-500000), limit), QStringLiteral("negbalancetd"));
+        QCOMPARE(balanceClass(qint64(-500001), limit), QStringLiteral("overnegbalancetd"));
+        QCOMPARE(balanceClass(qint64(-1), qint64(0)), QStringLiteral("overnegbalancetd"));
+        QCOMPARE(deficitClass(qint64(0)), QStringLiteral("nonnegdeficittd"));
+        QCOMPARE(deficitClass(qint64(-1)), QStringLiteral("negdeficittd"));
     }
 
     void weeks_data()

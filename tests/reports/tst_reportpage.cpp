@@ -36,7 +36,7 @@ ReportData sampleData()
     d.kinds = makeReportKinds({"+0", "+1", "-0", "-1"}, {"הכנסה", "<b>x</b>", "הוצאה", "a&b"});
     d.types = makeReportTypes({{"<i>cat</i>", true}, {"הוצאות", false}},
                               {{1, "העברה", "<i>cat</i>", false}, {2, "<script>t</script>", "הוצאות", false}});
-    d.credit = -100;
+    d.credit = -10000;   // agorot
     return d;
 }
 
@@ -48,8 +48,8 @@ ReportRange days(int n)
 
 KindReport kindReport(const ReportData& d, int n)
 {
-    QVector<LineGroup> lines{{QDate(2024, 1, 1), "+1", 1, " ", 500, 0}, {QDate(2024, 1, 2), "-1", 2, " ", 0, 70}};
-    return buildKindReport(d, lines, days(n), 10);
+    QVector<LineGroup> lines{{QDate(2024, 1, 1), "+1", 1, " ", 50000, 0}, {QDate(2024, 1, 2), "-1", 2, " ", 0, 7000}};   // agorot
+    return buildKindReport(d, lines, days(n), 1000);
 }
 
 int count(const QString& html, const QString& what)
@@ -102,7 +102,7 @@ private slots:
         QVERIFY(kinds.contains("&lt;b&gt;x&lt;/b&gt;"));
         QVERIFY(kinds.contains("a&amp;b"));
         QVERIFY(!kinds.contains("<shop>"));
-        const TypeReport t = buildTypeReport(d, {}, days(3), 0);
+        const TypeReport t = buildTypeReport(d, {}, days(3), 0, QVector<qint64>(3, 0));
         const QString types = typeReportHtml(d, t, {"shop", "יומי"}, 100, {0, 1});
         QVERIFY(!types.contains("<script>t</script>"));
         QVERIFY(!types.contains("<i>cat</i>"));
@@ -120,7 +120,8 @@ private slots:
     {
         const ReportData d = sampleData();
         const KindReport r = kindReport(d, 12);
-        const TypeReport t = buildTypeReport(d, {{QDate(2024, 1, 1), "+1", 1, " ", 500, 0}}, days(12), 0);
+        const TypeReport t = buildTypeReport(d, {{QDate(2024, 1, 1), "+1", 1, " ", 50000, 0}}, days(12), 0,
+                                             QVector<qint64>(12, 0));
         const QStringList pages{kindReportHtml(d, r, {"shop", "יומי"}, 100),
                                 typeReportHtml(d, t, {"shop", "יומי"}, 100, {0, 1}), kindListHtml(d.kinds),
                                 typeListHtml(d.types)};

@@ -1,5 +1,6 @@
 -- A month report from the middle of March: lines of early March fall into the opening balance,
--- a +100/-100 pair cancels out, an expense line carries an income, one line has no type.
+-- a +100/-100 pair cancels out, an expense line carries an income, one line has no type (it
+-- counts in no type row, but moves the type page's balance as it moves the kind page's).
 INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, NDays) VALUES (NULL, -5000, 1, 0, ' ', 30);
 INSERT INTO category (id, category) VALUES
     ('+0', 'הכנסה לא מסווגת'), ('+1', 'מכירות'), ('+2', '<b>x</b>'),

@@ -1,5 +1,6 @@
 -- Type categories on the expense side only (InOut 0 counts as an expense category): the type
--- page still has both side rows, and a line of an unknown type counts on the kind page only.
+-- page still has both side rows, and a line of an unknown type counts in the kind page's rows only
+-- while both pages' balances hold it.
 INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, NDays) VALUES (NULL, -100, 1, 0, ' ', 30);
 INSERT INTO category (id, category) VALUES ('+0', 'הכנסה'), ('-0', 'הוצאה'), ('-1', 'ספקים');
 INSERT INTO TypesCategories (CategoryNum, CategoryName, InOut) VALUES (5, 'ספקים', 0), (6, 'קבועות', 2), (7, 'ריקה', 2);
