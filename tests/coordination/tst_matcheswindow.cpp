@@ -2,17 +2,22 @@
 // reach the program, a refresh keeps the accepted pairs (listed last) and drops the rejected,
 // OK unpaints the lines marked by hand and then coordinates each accepted pair in page order.
 // The floating button parks on its close box, starts the search from anywhere on it, and the
-// menu item works while the button was never shown.
+// menu item works while the button was never shown. While the passes run the wait window stands
+// over the main window with its text, and it is gone when they end, however they end.
 #include "coordination/Coordination.h"
 #include "coordination/MatchPage.h"
 #include "coordination/MatchSearch.h"
 #include "coordination/frmMatches.h"
+#include "coordination/frmWaitMessage.h"
 #include "model/GridSetup.h"
 #include "model/Trace.h"
 #include "platform/FlexGrid.h"
 #include "shell/StatusLabel.h"
+#include "shell/TestGates.h"
 #include "shell/frmMain.h"
 #include "support/PaintedTexts.h"
+#include "support/Render.h"
+#include "support/ScriptedResponder.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -244,6 +249,99 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(status.busyTexts().contains(searchingMatches));
         window->cmdCancel->click();
+        QVERIFY(w->isEnabled());
+    }
+
+    void waitWindowWhileThePassesRun_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("started");   // its page started with the split screen
+        QTest::newRow("proposals") << QStringLiteral("proposals") << true;
+        QTest::newRow("proposals, page started at the tick") << QStringLiteral("proposals") << false;
+        QTest::newRow("nothing found") << QStringLiteral("nothing") << true;
+        QTest::newRow("the passes fail") << QStringLiteral("passes fail") << true;
+        QTest::newRow("the page cannot be written") << QStringLiteral("page fails") << true;
+    }
+
+    // The passes are held at their gate until the wait window has been seen.
+    void waitWindowWhileThePassesRun()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, started);
+        testsupport::ScriptedResponder responder;
+        if (started) {
+            search->prepareWindows();
+            QTRY_VERIFY(search->waitWindow()->isPageReady());
+            QVERIFY(!search->waitWindow()->isVisible());
+        }
+        if (end == QLatin1String("nothing"))
+            search->proposeMatchesProc = [](auto&&...) { return QVector<MatchProposal>(); };
+        if (end == QLatin1String("passes fail"))
+            search->proposeMatchesProc = [](auto&&...) -> QVector<MatchProposal> {
+                throw std::bad_alloc();
+            };
+        if (end == QLatin1String("page fails"))
+            w->matchPageFilePath = lw->env().temp(QStringLiteral("no-such-folder/matchPage.htm"));
+
+        struct Seen {
+            bool shown = false;
+            QString text;
+            QRect frame;
+            bool modal = true;
+            QWidget* owner = nullptr;
+        } seen;
+        globals::holdGate(QStringLiteral("matches"));
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            frmWaitMessage* wait = search->waitWindow();
+            if (seen.shown || !wait || !wait->isVisible())
+                return;
+            seen.shown = true;
+            seen.frame = wait->frameGeometry();
+            seen.modal = wait->isModal();
+            seen.owner = wait->parentWidget();
+            wait->wb->page()->runJavaScript(
+                QStringLiteral("document.getElementById('spnMessage').textContent"),
+                [&seen, wait](const QVariant& v) {
+                    seen.text = v.toString();
+                    testsupport::saveWindowPng(wait, testsupport::rendersDir()
+                                                         + QStringLiteral("/matches-wait-window.png"));
+                    globals::releaseGate(QStringLiteral("matches"));
+                });
+        });
+        watch.start();
+        // Should the window never show, the passes go on after a while and the test fails.
+        QTimer::singleShot(60000, this, [] { globals::releaseAllGates(); });
+        search->findMatchesNow();
+        watch.stop();
+        globals::releaseAllGates();
+
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, QStringLiteral("מחפש התאמות"));
+        QCOMPARE(seen.owner, static_cast<QWidget*>(w));
+        QVERIFY(!seen.modal);
+        QVERIFY2(w->frameGeometry().contains(seen.frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                     .arg(seen.frame.x()).arg(seen.frame.y()).arg(seen.frame.width()).arg(seen.frame.height())));
+        QVERIFY((seen.frame.center() - w->frameGeometry().center()).manhattanLength() <= 2);
+
+        // Gone at the end, whatever the end.
+        QVERIFY(!search->waitWindow()->isVisible());
+        QVERIFY(!w->timerWaitMessage->isActive());
+        frmMatches* window = search->matchesWindow();
+        if (end == QLatin1String("proposals")) {
+            QVERIFY(responder.shown().isEmpty());
+            QVERIFY(window && window->isVisible());
+            QVERIFY(!w->isEnabled());
+            QTRY_VERIFY(window->Frame1->isEnabled());
+            window->cmdCancel->click();
+        } else {
+            QCOMPARE(responder.texts(), QStringList{end == QLatin1String("nothing")
+                                                        ? QStringLiteral("לא נמצאו התאמות")
+                                                        : QStringLiteral("חיפוש ההתאמות נכשל")});
+            QVERIFY(!window || !window->isVisible());
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(w->isEnabled());
     }
 

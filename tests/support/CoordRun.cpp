@@ -33,12 +33,14 @@ void CoordRun::start(const QStringList& actions, const QString& agentMode, bool 
     if (hold)
         lines << QStringLiteral("waitfile ") + path(QStringLiteral("release"));
     lines << QStringLiteral("word close");
-    QVERIFY(ProgramRun::start(
-        lines, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")},
-                {QStringLiteral("DUNMAR_BANK_FIXTURE"), path(QStringLiteral("bank.sql"))},
-                {QStringLiteral("DUNMAR_AGENT_MODE"), agentMode},
-                {QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run"))}},
-        secondActions));
+    QMap<QString, QString> environment{
+        {QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")},
+        {QStringLiteral("DUNMAR_BANK_FIXTURE"), path(QStringLiteral("bank.sql"))},
+        {QStringLiteral("DUNMAR_AGENT_MODE"), agentMode},
+        {QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run"))}};
+    if (screen.isValid())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), offscreenOf(screen));
+    QVERIFY(ProgramRun::start(lines, environment, secondActions));
 }
 
 bool CoordRun::waitForFile(const QString& name)
