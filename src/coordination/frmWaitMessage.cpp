@@ -4,6 +4,7 @@
 #include "shell/LinkHookPage.h"
 #include "shell/PageText.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QScreen>
@@ -33,6 +34,8 @@ frmWaitMessage::frmWaitMessage(QWidget* owner)
     LinkHookPage::guard(wb);
     wb->setObjectName(QStringLiteral("wb"));
     wb->setContextMenuPolicy(Qt::NoContextMenu);
+    // Until the page's first frame is drawn the view shows the page's own background.
+    wb->page()->setBackgroundColor(QColor(0xf4, 0xf7, 0xfb));
     layout->addWidget(wb);
     connect(wb, &QWebEngineView::loadFinished, this, &frmWaitMessage::wb_NavigateComplete2);
     // The pages ship beside the program.

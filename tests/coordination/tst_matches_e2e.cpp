@@ -224,6 +224,8 @@ void tst_matches_e2e::waitWindowWhileThePassesRun()
                         QStringLiteral("window frmWaitMessage"),
                         QStringLiteral("place frmWaitMessage ") + run.path(QStringLiteral("place.txt")),
                         QStringLiteral("page wb ") + run.path(QStringLiteral("wait.html")),
+                        // The picture once the page has drawn its first frames.
+                        QStringLiteral("wait 1500"),
                         QStringLiteral("shot ") + shots + QStringLiteral(".png"),
                         QStringLiteral("release matches"),
                         QStringLiteral("gone frmWaitMessage")};

@@ -46,6 +46,16 @@ BankRow bankRow(const char* iso, const char* confirm, double in, double out)
     return r;
 }
 
+// Nothing drawn yet: every pixel the colour of the first.
+bool isOneColour(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+    return true;
+}
+
 } // namespace
 
 class tst_matcheswindow : public QObject {
@@ -289,36 +299,49 @@ private slots:
             QRect frame;
             bool modal = true;
             QWidget* owner = nullptr;
+            bool drawn = false;
         } seen;
         globals::holdGate(QStringLiteral("matches"));
         QTimer watch;
         watch.setInterval(5);
+        QElapsedTimer since;
+        bool textRead = false;
+        // Seen once shown with its text and drawn (more than one colour), then the passes go on.
         connect(&watch, &QTimer::timeout, this, [&] {
             frmWaitMessage* wait = search->waitWindow();
-            if (seen.shown || !wait || !wait->isVisible())
+            if (!wait || !wait->isVisible())
                 return;
-            seen.shown = true;
-            seen.frame = wait->frameGeometry();
-            seen.modal = wait->isModal();
-            seen.owner = wait->parentWidget();
-            wait->wb->page()->runJavaScript(
-                QStringLiteral("document.getElementById('spnMessage').textContent"),
-                [&seen, wait](const QVariant& v) {
-                    seen.text = v.toString();
-                    testsupport::saveWindowPng(wait, testsupport::rendersDir()
-                                                         + QStringLiteral("/matches-wait-window.png"));
-                    globals::releaseGate(QStringLiteral("matches"));
-                });
+            if (!seen.shown) {
+                seen.shown = true;
+                since.start();
+                seen.frame = wait->frameGeometry();
+                seen.modal = wait->isModal();
+                seen.owner = wait->parentWidget();
+                wait->wb->page()->runJavaScript(
+                    QStringLiteral("document.getElementById('spnMessage').textContent"),
+                    [&seen, &textRead](const QVariant& v) {
+                        seen.text = v.toString();
+                        textRead = true;
+                    });
+                return;
+            }
+            seen.drawn = seen.drawn || !isOneColour(wait->grab().toImage());
+            if ((textRead && seen.drawn) || since.elapsed() > 30000) {
+                testsupport::saveWindowPng(wait, testsupport::rendersDir()
+                                                     + QStringLiteral("/matches-wait-window.png"));
+                globals::releaseGate(QStringLiteral("matches"));
+            }
         });
         watch.start();
         // Should the window never show, the passes go on after a while and the test fails.
-        QTimer::singleShot(60000, this, [] { globals::releaseAllGates(); });
+        QTimer::singleShot(60000, this, [] { globals::releaseGate(QStringLiteral("matches")); });
         search->findMatchesNow();
         watch.stop();
         globals::releaseAllGates();
 
         QVERIFY(seen.shown);
         QCOMPARE(seen.text, QStringLiteral("מחפש התאמות"));
+        QVERIFY(seen.drawn);
         QCOMPARE(seen.owner, static_cast<QWidget*>(w));
         QVERIFY(!seen.modal);
         QVERIFY2(w->frameGeometry().contains(seen.frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
