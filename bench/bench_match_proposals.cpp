@@ -22,10 +22,12 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFrame>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "GuiBenchmarkMain.h"
@@ -33,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 using namespace coordination;
@@ -230,10 +233,33 @@ BusyWindow& busyWindow()
     return b;
 }
 
+// Runs the event loop until done() holds (false after ms). The loop waits for events as the
+// program's own does: the web engine's work on this thread is never held back by a sleep between
+// two looks (as QTest::qWaitFor's would).
+bool runUntil(const std::function<bool()>& done, int ms = 600000)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    look.start();
+    limit.start(ms);
+    loop.exec();
+    return done();
+}
+
 // The time from the call to a window's page shown: loaded and hooked (its buttons enabled).
 bool waitShown(frmMatches* window)
 {
-    return window && QTest::qWaitFor([window] { return window->Frame1->isEnabled(); }, 600000);
+    return window && runUntil([window] { return window->Frame1->isEnabled(); });
 }
 
 // A matches window's browser started (as the split screen starts it) and its empty page loaded.
@@ -242,7 +268,7 @@ bool waitStarted(frmMatches& window)
     bool loaded = false;
     const auto c = QObject::connect(window.wb, &QWebEngineView::loadFinished, [&loaded] { loaded = true; });
     window.startBrowser();
-    const bool ok = QTest::qWaitFor([&loaded] { return loaded; }, 600000);
+    const bool ok = runUntil([&loaded] { return loaded; });
     QObject::disconnect(c);
     return ok;
 }

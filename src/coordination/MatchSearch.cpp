@@ -73,6 +73,21 @@ MatchRow rowOf(const platform::FlexGrid& g, int r, const QDate& date)
     return m;
 }
 
+// A line whose row still waits to be made: what the row will show once made (no mark, the line's
+// reference and its amounts as shown), read from the line, so that a search over a large file
+// does not make every row.
+MatchRow waitingRowOf(const lineRecord& line, int r, bool hidden)
+{
+    MatchRow m;
+    m.gridRow = r;
+    m.day = line.Date.toJulianDay();
+    m.confirm = line.confirm;
+    m.inCents = shownAgorot(line.In);
+    m.outCents = shownAgorot(line.out);
+    m.hidden = hidden;
+    return m;
+}
+
 QStringList shownCells(const platform::FlexGrid& g, int r)
 {
     QStringList cells;
@@ -218,8 +233,12 @@ MatchSnapshot MatchSearch::snapshot() const
     MatchSnapshot s;
     const platform::FlexGrid& main = *w.msfgMain;
     const auto& lines = w.grid.lines;
-    for (int r = std::max(1, w.grid.iRowAboveRed + 1); r < main.rows() && r - 1 < lines.size(); ++r)
-        s.main << rowOf(main, r, lines[r - 1].Date);
+    s.main.reserve(std::max(0, main.rows() - w.grid.iRowAboveRed));
+    for (int r = std::max(1, w.grid.iRowAboveRed + 1); r < main.rows() && r - 1 < lines.size(); ++r) {
+        const lineRecord& line = lines[r - 1];
+        s.main << (main.rowIsMade(r) ? rowOf(main, r, line.Date)
+                                     : waitingRowOf(line, r, main.rowHeight(r) < 1));
+    }
     const platform::FlexGrid& bank = *w.msfgBank;
     if (Coordination* c = Coordination::of(w)) {
         for (int r = std::max(1, w.grid.iBankRowAboveRed + 1);

@@ -1,5 +1,6 @@
 #include "model/Formats.h"
 
+#include "model/Money.h"
 #include "model/Trace.h"
 
 #include <QLocale>
@@ -107,6 +108,17 @@ QString FormatSum(double amount)
     if (amount < 0)
         text += QLatin1Char('-');
     return text;
+}
+
+qint64 shownAgorot(double amount)
+{
+    const double magnitude = std::fabs(amount);
+    if (sumSeparators().plain && magnitude < kPlainLimit) {
+        // the text is the digits of these cents
+        const auto cents = static_cast<qint64>(std::round(magnitude * 100.0));
+        return amount < 0 ? -cents : cents;
+    }
+    return toAgorot(sumFromText(FormatSum(amount)));
 }
 
 double sumFromText(const QString& text, bool* ok)

@@ -2,6 +2,7 @@
 // Display and storage formats of kinds and amounts, and the cleaning of texts for SQL and of
 // list entries. Plain functions; the main window's traced procedures of the same names call them.
 #include <QString>
+#include <QtGlobal>
 
 namespace maingrid {
 
@@ -13,6 +14,10 @@ QString FormatKind(const QString& kind);
 // number for an amount below zero: 1234.5 -> "1,234.50", -1234.5 -> "1,234.50-",
 // -0.001 -> "0.00-". Halves round away from zero.
 QString FormatSum(double amount);
+
+// The amount in agorot as FormatSum shows it (what sumFromText reads back from that text), found
+// without writing the text.
+qint64 shownAgorot(double amount);
 
 // Reads back a text written by FormatSum (or a plain number): grouping separators are ignored,
 // a trailing or leading minus makes it negative. ok is false when the text is not a number.

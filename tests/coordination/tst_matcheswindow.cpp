@@ -368,6 +368,44 @@ private slots:
         QVERIFY(w->isEnabled());
     }
 
+    // What the search reads of a line is the same while its row waits to be made as once it is:
+    // halves of an agora, a negative amount, amounts beyond the plain digits, a blank reference.
+    void searchReadsLinesAsTheirRowsShowThem()
+    {
+        testsupport::LoadedWindow::Setup setup;
+        setup.endProcess = [](int) { QFAIL("the process must not end"); };
+        const auto odd = testsupport::LoadedWindow::fromFixture(
+            QStringLiteral("basic.sql"), setup,
+            QStringLiteral(
+                "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) VALUES"
+                " ('+1', '2024-03-06', '12', 'a', 700.005, 0, 1, ' ', 'ללא צבע', 0, 0),"
+                " ('-1', '2024-03-06', ' ', 'b', 0, 0.015, 1, ' ', 'ללא צבע', 0, 0),"
+                " ('-1', '2024-03-07', '77', 'c', 0, -12.345, 1, ' ', 'ללא צבע', 0, 0),"
+                " ('+1', '2024-03-07', '', 'd', 99999999999.995, 0, 1, ' ', 'ללא צבע', 0, 0),"
+                " ('+1', '2024-03-08', 'x', 'e', 12345678901234.5, 0, 1, ' ', 'ללא צבע', 0, 0);"));
+        frmMain* ow = (*odd).window();
+        ow->state.progMode = 0;
+        MatchSearch* os = MatchSearch::of(*ow);
+        QVERIFY(os);
+        const auto texts = [](const MatchSnapshot& s) {
+            QStringList out;
+            for (const MatchRow& r : s.main)
+                out << QStringLiteral("%1 %2 [%3] %4 %5 %6 %7")
+                           .arg(r.gridRow).arg(r.day).arg(r.confirm).arg(r.inCents).arg(r.outCents)
+                           .arg(r.coordinated).arg(r.hidden);
+            return out;
+        };
+        platform::FlexGrid& grid = *ow->msfgMain;
+        QVERIFY(!grid.rowIsMade(grid.rows() - 1));
+        const QStringList waiting = texts(os->snapshot());
+        for (int r = 1; r < grid.rows(); ++r)
+            grid.textMatrix(r, colIn);
+        QVERIFY(grid.rowIsMade(grid.rows() - 1));
+        const QStringList made = texts(os->snapshot());
+        QVERIFY(made.size() >= 5);
+        QCOMPARE(waiting, made);
+    }
+
     // A window closed before its page is ready leaves no busy cursor behind.
     void cancelBeforeThePageIsReady()
     {
