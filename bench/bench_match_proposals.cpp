@@ -2,32 +2,40 @@
 // years (goal: under 0.1 s), and side by side in the same run the row-by-row scan and the fast
 // matcher on a tenth of the data (1,000 bank rows, 10,000 lines), with their ratio; and at the
 // goal's size, with several seeds, the check that the matcher proposes what the scan does.
-// And the search as the user waits for it on a loaded window of the goal's size: from the
-// command "מצא התאמות" to the proposals shown (the page loaded and hooked to the program), beside
-// the computation on the same rows and an empty match page shown, in the same run (goal: the wait
-// at most 3 times the computation plus the empty page).
+// And the search as the user waits for it on a loaded window of the goal's size, its matches
+// window started as the split screen starts it: from the command "מצא התאמות" to the proposals
+// shown (the page loaded and hooked to the program), beside the computation on the same rows and
+// the filling of an already started matches window with the same page, in the same run (goal:
+// the wait at most 1.5 times the computation plus the filling). Once, the same page in a new
+// matches window whose browser was not started before (what a search paid when the window's
+// browser started with it).
 #include "coordination/Coordination.h"
 #include "coordination/MatchPage.h"
 #include "coordination/MatchProposals.h"
 #include "coordination/MatchScan.h"
 #include "coordination/MatchSearch.h"
 #include "coordination/frmMatches.h"
+#include "model/GridSetup.h"
 #include "platform/FlexGrid.h"
 #include "shell/frmMain.h"
 #include "support/LoadedWindow.h"
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFrame>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
 
 #include "GuiBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 using namespace coordination;
@@ -225,10 +233,56 @@ BusyWindow& busyWindow()
     return b;
 }
 
+// Runs the event loop until done() holds (false after ms). The loop waits for events as the
+// program's own does: the web engine's work on this thread is never held back by a sleep between
+// two looks (as QTest::qWaitFor's would).
+bool runUntil(const std::function<bool()>& done, int ms = 600000)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    look.start();
+    limit.start(ms);
+    loop.exec();
+    return done();
+}
+
 // The time from the call to a window's page shown: loaded and hooked (its buttons enabled).
 bool waitShown(frmMatches* window)
 {
-    return window && QTest::qWaitFor([window] { return window->Frame1->isEnabled(); }, 600000);
+    return window && runUntil([window] { return window->Frame1->isEnabled(); });
+}
+
+// A matches window's browser started (as the split screen starts it) and its empty page loaded.
+bool waitStarted(frmMatches& window)
+{
+    bool loaded = false;
+    const auto c = QObject::connect(window.wb, &QWebEngineView::loadFinished, [&loaded] { loaded = true; });
+    window.startBrowser();
+    const bool ok = runUntil([&loaded] { return loaded; });
+    QObject::disconnect(c);
+    return ok;
+}
+
+// The page of proposals in that window, shown: from the call to its buttons enabled, in ms.
+double showTimed(frmMatches& window, const QString& pageFile, const MatchBrowserSize& size)
+{
+    QElapsedTimer t;
+    t.start();
+    window.showPage(pageFile, size.width, size.height);
+    window.show();
+    if (!waitShown(&window))
+        return -1;
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
 void BM_MatchProposals_Wait(benchmark::State& state)
@@ -240,8 +294,8 @@ void BM_MatchProposals_Wait(benchmark::State& state)
         return;
     }
     const MatchSettings settings{w->state.nDigitsForConfirmComparison, w->state.maxDayDiffForMatch};
-    const QString emptyPage = b.lw->env().temp(QStringLiteral("emptyMatchPage.htm"));
-    double waitMs = 0, computationMs = 0, emptyMs = 0;
+    const QString shownPage = b.lw->env().temp(QStringLiteral("shownMatchPage.htm"));
+    double waitMs = 0, computationMs = 0, fillMs = 0, newWindowMs = 0;
     qint64 found = 0;
     for (auto _ : state) {
         // The computation on what the grids show.
@@ -252,43 +306,60 @@ void BM_MatchProposals_Wait(benchmark::State& state)
         computationMs += double(t.nsecsElapsed()) / 1e6;
         benchmark::DoNotOptimize(p.data());
 
-        // An empty match page in a new matches window, shown.
-        {
-            MatchPageContent c;
-            QFile f(emptyPage);
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                return state.SkipWithError("cannot write the empty page");
-            f.write(matchPageHtml(c).toUtf8());
-            f.close();
-            frmMatches window;
-            t.restart();
-            const MatchBrowserSize size = matchBrowserSize({}, 0);
-            window.showPage(emptyPage, size.width, size.height);
-            window.show();
-            if (!waitShown(&window))
-                return state.SkipWithError("the empty page was not shown");
-            emptyMs += double(t.nsecsElapsed()) / 1e6;
-        }
-
-        // The command, as the menu item gives it, to the proposals shown in a new matches window.
+        // The command, as the menu item gives it, to the proposals shown, in a matches window
+        // started as the split screen starts it (a new one each time: the first search).
         delete b.search->matchesWindow();
+        b.search->prepareWindows();
+        if (!waitStarted(*b.search->matchesWindow()))
+            return state.SkipWithError("the matches window did not start");
         t.restart();
         b.search->mnuFindMatches_Click();
         if (!waitShown(b.search->matchesWindow()))
             return state.SkipWithError("the proposals were not shown");
         waitMs += double(t.nsecsElapsed()) / 1e6;
         found = b.search->proposals().size();
+        // The same page, copied before the window is closed (which forgets the proposals).
+        QFile::remove(shownPage);
+        if (!QFile::copy(w->matchPageFilePath, shownPage))
+            return state.SkipWithError("cannot copy the page of proposals");
+        const MatchBrowserSize size = matchBrowserSize(
+            [w] {
+                QVector<int> twips;
+                for (int col = maingrid::colKind; col <= maingrid::colOut; ++col)
+                    twips << w->msfgMain->colWidth(col);
+                return twips;
+            }(),
+            int(found));
         b.search->cmdCancel_Click();
         if (found < 1000)
             return state.SkipWithError("the search found too few proposals");
+
+        // The filling: the same page in a matches window whose browser has started.
+        {
+            frmMatches window;
+            if (!waitStarted(window))
+                return state.SkipWithError("the matches window did not start");
+            const double ms = showTimed(window, shownPage, size);
+            if (ms < 0)
+                return state.SkipWithError("the page of proposals was not shown");
+            fillMs += ms;
+        }
+        // Once: the same page in a new window whose browser was not started before.
+        if (newWindowMs == 0) {
+            frmMatches window;
+            newWindowMs = showTimed(window, shownPage, size);
+            if (newWindowMs < 0)
+                return state.SkipWithError("the page of proposals was not shown");
+        }
     }
     const double n = double(state.iterations());
-    const double floor = (computationMs + emptyMs) / n;
+    const double floor = (computationMs + fillMs) / n;
     state.counters["lines"] = b.lines;
     state.counters["proposals"] = double(found);
     state.counters["wait_ms"] = waitMs / n;
     state.counters["computation_ms"] = computationMs / n;
-    state.counters["empty_page_ms"] = emptyMs / n;
+    state.counters["fill_ms"] = fillMs / n;
+    state.counters["new_window_ms"] = newWindowMs;
     state.counters["floor_ms"] = floor;
     state.counters["ratio"] = floor > 0 ? waitMs / n / floor : 0;
 }

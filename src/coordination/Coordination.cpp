@@ -1,6 +1,7 @@
 #include "coordination/Coordination.h"
 
 #include "coordination/BankList.h"
+#include "coordination/MatchSearch.h"
 #include "coordination/frmBalance.h"
 #include "coordination/frmSelectAccount.h"
 #include "model/GridSetup.h"
@@ -165,6 +166,12 @@ void Coordination::doSplitScreen()
     w.lblFileName->setStyleSheet(QStringLiteral("color: white; background-color: rgb(0,0,255);"));
     w.Label1->setStyleSheet(w.lblFileName->styleSheet());
     w.callForm_Resize();
+    // The pages of the match search start once the split screen is shown.
+    if (w.isAutomatic)
+        QTimer::singleShot(0, this, [this] {
+            if (MatchSearch* m = MatchSearch::of(w); m && w.state.progMode == 0)
+                m->prepareWindows();
+        });
 }
 
 void Coordination::switchToFullScreen()

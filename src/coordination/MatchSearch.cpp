@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "shell/MarkedLines.h"
 #include "shell/StatusLabel.h"
+#include "shell/TestGates.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -22,12 +23,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTextStream>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -66,6 +70,21 @@ MatchRow rowOf(const platform::FlexGrid& g, int r, const QDate& date)
     m.outCents = centsOf(g.textMatrix(r, colOut));
     m.coordinated = g.textMatrix(r, colMark) == QLatin1String("v");
     m.hidden = g.rowHeight(r) < 1;
+    return m;
+}
+
+// A line whose row still waits to be made: what the row will show once made (no mark, the line's
+// reference and its amounts as shown), read from the line, so that a search over a large file
+// does not make every row.
+MatchRow waitingRowOf(const lineRecord& line, int r, bool hidden)
+{
+    MatchRow m;
+    m.gridRow = r;
+    m.day = line.Date.toJulianDay();
+    m.confirm = line.confirm;
+    m.inCents = shownAgorot(line.In);
+    m.outCents = shownAgorot(line.out);
+    m.hidden = hidden;
     return m;
 }
 
@@ -119,6 +138,7 @@ MatchSearch& MatchSearch::install(frmMain& window)
             m->unloadFloatingButton();
     });
     connect(window.mnuFindMatches, &QAction::triggered, m, [m] { m->mnuFindMatches_Click(); });
+    connect(window.timerWaitMessage, &QTimer::timeout, m, [m] { m->timerWaitMessage_Timer(); });
     // The two settings take effect at once; the shut-down writes them to dunmar.ini.
     for (auto [action, form, setting] :
          {std::tuple{window.mnuNDigitsForConfirmComparison, &kNDigitsForm,
@@ -213,8 +233,12 @@ MatchSnapshot MatchSearch::snapshot() const
     MatchSnapshot s;
     const platform::FlexGrid& main = *w.msfgMain;
     const auto& lines = w.grid.lines;
-    for (int r = std::max(1, w.grid.iRowAboveRed + 1); r < main.rows() && r - 1 < lines.size(); ++r)
-        s.main << rowOf(main, r, lines[r - 1].Date);
+    s.main.reserve(std::max(0, main.rows() - w.grid.iRowAboveRed));
+    for (int r = std::max(1, w.grid.iRowAboveRed + 1); r < main.rows() && r - 1 < lines.size(); ++r) {
+        const lineRecord& line = lines[r - 1];
+        s.main << (main.rowIsMade(r) ? rowOf(main, r, line.Date)
+                                     : waitingRowOf(line, r, main.rowHeight(r) < 1));
+    }
     const platform::FlexGrid& bank = *w.msfgBank;
     if (Coordination* c = Coordination::of(w)) {
         for (int r = std::max(1, w.grid.iBankRowAboveRed + 1);
@@ -249,10 +273,69 @@ void MatchSearch::refreshMatchesNow()
     const bool noMainRow = w.grid.iRowAboveRed >= w.msfgMain->rows() - 1;
     const bool noBankRow = w.grid.iBankRowAboveRed >= w.msfgBank->rows() - 1;
     if (noMainRow || noBankRow) {
+        w.timerWaitMessage->stop();
         noMatches();
         return;
     }
+    // Its first tick shows the wait window, unless the search is over by then.
+    w.timerWaitMessage->start();
     reallyRefreshMatchesNow();
+}
+
+void MatchSearch::prepareWindows()
+{
+    TracedProc p(QStringLiteral("prepareWindows"));
+    matchesWindowMade().startBrowser();
+    if (!m_wait)
+        m_wait = new frmWaitMessage(&w);
+}
+
+void MatchSearch::timerWaitMessage_Timer()
+{
+    TracedProc p(QStringLiteral("timerWaitMessage_Timer"));
+    w.timerWaitMessage->stop();
+    if (!m_wait)
+        m_wait = new frmWaitMessage(&w);
+    m_wait->setWaitMessageText(QStringLiteral("מחפש התאמות"));
+    m_wait->showWhenReady();
+}
+
+void MatchSearch::unloadWaitMessage()
+{
+    w.timerWaitMessage->stop();
+    if (m_wait)
+        m_wait->unload();
+}
+
+// The passes run on a thread of their own while this thread goes on with its events (not the
+// user's input): the wait timer ticks and the wait window draws. Empty when they failed.
+std::optional<QVector<MatchProposal>> MatchSearch::runPasses(const MatchSnapshot& s,
+                                                             const MatchSettings& settings,
+                                                             const MatchExclusions& exclusions,
+                                                             const MatchLogSink& sink)
+{
+    std::optional<QVector<MatchProposal>> found;
+    QString failure;
+    const auto propose = proposeMatchesProc;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            globals::passGate(QStringLiteral("matches"));
+            found = propose(s, settings, exclusions, sink);
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            failure = QStringLiteral("unknown failure");
+        }
+    }));
+    QEventLoop loop;
+    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    if (!found)
+        globals::writeLog(QStringLiteral("reallyRefreshMatchesNow"),
+                          QStringLiteral("the search failed: ") + failure);
+    return found;
 }
 
 MatchExclusions MatchSearch::carriedDecisions(QVector<MatchProposal>& accepted) const
@@ -296,16 +379,23 @@ void MatchSearch::reallyRefreshMatchesNow()
     }
     w.setEnabled(false);
     setSearchEnabled(false);
+    std::optional<QVector<MatchProposal>> found;
     {
-        // The search may take seconds: the disabled window shows it is at work.
+        // The search may take seconds: the disabled window and the wait window show it is at work.
         w.lblStatus->setText(startup::status::searchingMatches);
         const platform::BusyCursor busy(true);
-        m_proposals = proposeMatches(s, settings, exclusions, sink);
+        found = runPasses(s, settings, exclusions, sink);
     }
     w.lblStatus->setText(startup::status::ready);
     setSearchEnabled(true);
     log.reset();
     logFile.reset();
+    unloadWaitMessage();
+    if (!found) {
+        searchFailed();
+        return;
+    }
+    m_proposals = std::move(*found);
 
     m_found = int(m_proposals.size());
     m_proposals += accepted;
@@ -329,9 +419,8 @@ void MatchSearch::noMatches()
     w.setEnabled(true);
 }
 
-void MatchSearch::writeMatchPage()
+frmMatches& MatchSearch::matchesWindowMade()
 {
-    TracedProc p(QStringLiteral("writeMatchPage"));
     if (!m_window) {
         m_window = new frmMatches;
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -343,6 +432,22 @@ void MatchSearch::writeMatchPage()
                 &MatchSearch::cmdRefreshMatches_Click);
         connect(m_window->chkShowAll, &QCheckBox::clicked, this, &MatchSearch::chkShowAll_Click);
     }
+    return *m_window;
+}
+
+void MatchSearch::searchFailed()
+{
+    platform::msgBox(QStringLiteral("חיפוש ההתאמות נכשל"), platform::MsgButtons::OK,
+                     platform::MsgIcon::Critical, QStringLiteral("התאמות"), true, &w);
+    if (m_window && m_window->isVisible())
+        closeMatchesWindow();
+    w.setEnabled(true);
+}
+
+void MatchSearch::writeMatchPage()
+{
+    TracedProc p(QStringLiteral("writeMatchPage"));
+    matchesWindowMade();
     MatchPageContent c;
     c.proposals = m_proposals;
     c.k = m_found;
@@ -361,7 +466,7 @@ void MatchSearch::writeMatchPage()
     QFile page(w.matchPageFilePath);
     if (!page.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner)) {
         p.log(QStringLiteral("cannot write ") + w.matchPageFilePath);
-        w.setEnabled(true);
+        searchFailed();
         return;
     }
     page.write(matchPageHtml(c).toUtf8());

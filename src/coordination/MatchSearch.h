@@ -11,12 +11,14 @@
 #include "coordination/MatchProposals.h"
 #include "coordination/frmButton.h"
 #include "coordination/frmMatches.h"
+#include "coordination/frmWaitMessage.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class frmMain;
 
@@ -53,10 +55,17 @@ public:
     // What both grids show below their red lines.
     MatchSnapshot snapshot() const;
 
+    // Starts the pages of the matches window and of the wait window, hidden, so that a search
+    // only fills them: the web engine's first start is not part of the user's wait.
+    void prepareWindows();
+    // The wait timer's tick: the wait window over the main window with "מחפש התאמות".
+    void timerWaitMessage_Timer();
+
     const QVector<MatchProposal>& proposals() const { return m_proposals; }
     const QVector<MatchDecision>& decisions() const { return m_decisions; }
     frmMatches* matchesWindow() const { return m_window; }
     frmButton* floatingButton() const { return m_button; }
+    frmWaitMessage* waitWindow() const { return m_wait; }
 
     // Procedures of other subsystems, installed by the application.
     std::function<void(bool isConfirmed)> togglePaintProc;   // the current line of msfgMain
@@ -64,6 +73,10 @@ public:
     std::function<void()> refreshMainSummaryLabelsProc;
     // Marks the line of mainRow and the bank row bankRow and coordinates them.
     std::function<void(int bankRow, int mainRow)> coordinatePairProc;
+    // The five passes, run on a thread of their own (a test may hold them or make them fail).
+    std::function<QVector<MatchProposal>(const MatchSnapshot&, const MatchSettings&,
+                                         const MatchExclusions&, const MatchLogSink&)>
+        proposeMatchesProc = proposeMatches;
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +87,13 @@ private:
     void publishDecisions();
     void closeMatchesWindow();
     void noMatches();
+    void searchFailed();
+    std::optional<QVector<MatchProposal>> runPasses(const MatchSnapshot& s,
+                                                    const MatchSettings& settings,
+                                                    const MatchExclusions& exclusions,
+                                                    const MatchLogSink& sink);
+    frmMatches& matchesWindowMade();
+    void unloadWaitMessage();
     void setSearchEnabled(bool enabled);
     MatchExclusions carriedDecisions(QVector<MatchProposal>& accepted) const;
 
@@ -84,6 +104,7 @@ private:
     int m_found = 0;   // the proposals found by the last run; the rest were carried over
     QPointer<frmMatches> m_window;
     QPointer<frmButton> m_button;
+    QPointer<frmWaitMessage> m_wait;
 };
 
 } // namespace coordination

@@ -71,7 +71,19 @@ frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
         if (Frame1->isEnabled())
             cmdCancel->click();
     });
-    connect(wb, &QWebEngineView::loadFinished, this, [this](bool) { hookPage(0); });
+    // A page of proposals is hooked once loaded; the empty page of startBrowser is not.
+    connect(wb, &QWebEngineView::loadFinished, this, [this](bool) {
+        if (m_pageGeneration > 0)
+            hookPage(0);
+    });
+}
+
+void frmMatches::startBrowser()
+{
+    if (m_pageGeneration > 0 || wb->url().isValid())
+        return;
+    wb->setHtml(QStringLiteral("<!DOCTYPE html><html dir=\"rtl\"><body></body></html>"),
+                QUrl(QStringLiteral("file:///")));
 }
 
 void frmMatches::showPage(const QString& pageFile, int browserWidthTwips, int browserHeightTwips)

@@ -27,6 +27,9 @@ public:
     // decision the page reports is handed to onPageEvent.
     void showPage(const QString& pageFile, int browserWidthTwips, int browserHeightTwips);
     void runScript(const QString& script);
+    // Starts the browser, hidden, on an empty page before there are proposals: the web engine
+    // then starts while the user works, and showPage only fills the page.
+    void startBrowser();
 
     std::function<void(const QString& value)> onPageEvent;
     // The window's close box: as Cancel.

@@ -3,10 +3,9 @@
 #include "mainwindow/HelpPages.h"
 #include "platform/Folders.h"
 #include "shell/LinkHookPage.h"
+#include "shell/PageText.h"
 
 #include <QDir>
-#include <QJsonDocument>
-#include <QJsonValue>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -44,12 +43,7 @@ void frmAbout::wb_NavigateComplete2(bool ok)
 {
     if (!ok)
         return;   // whatever loaded stays shown, without the version line
-    const QString text = QString::fromUtf8(
-        QJsonDocument::fromVariant(QVariantList{versionLine()}).toJson(QJsonDocument::Compact));
-    wb->page()->runJavaScript(
-        QStringLiteral("(function(v){var e=document.getElementById('spnVer');"
-                       "if(e)e.textContent=v;})(%1[0]);")
-            .arg(text));
+    wb->page()->runJavaScript(setElementTextScript(QStringLiteral("spnVer"), versionLine()));
 }
 
 } // namespace mainwindow

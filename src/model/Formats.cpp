@@ -150,6 +150,17 @@ QString groupedWhole(quint64 value)
     return groupedDigits(value, 0);
 }
 
+qint64 shownAgorot(double amount)
+{
+    const double magnitude = std::fabs(amount);
+    if (sumSeparators().plain && magnitude < kPlainLimit) {
+        // the text is the digits of these cents
+        const auto cents = static_cast<qint64>(std::round(magnitude * 100.0));
+        return amount < 0 ? -cents : cents;
+    }
+    return toAgorot(sumFromText(FormatSum(amount)));
+}
+
 double sumFromText(const QString& text, bool* ok)
 {
     const std::optional<NumberText> n = readNumberText(text);

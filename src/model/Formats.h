@@ -2,6 +2,7 @@
 // Display and storage formats of kinds and amounts, and the cleaning of texts for SQL and of
 // list entries. Plain functions; the main window's traced procedures of the same names call them.
 #include <QString>
+#include <QtGlobal>
 
 namespace maingrid {
 
@@ -26,6 +27,9 @@ enum class MinusPlace { After, Before };
 QString FormatShekels(qint64 agorot, MinusPlace minus = MinusPlace::After);
 // A whole number grouped by the system's separators: 1234567 -> "1,234,567".
 QString groupedWhole(quint64 value);
+// The amount in agorot as FormatSum shows it (what sumFromText reads back from that text), found
+// without writing the text.
+qint64 shownAgorot(double amount);
 
 // Reads back a text written by FormatSum (or a plain number): grouping separators are ignored,
 // a trailing or leading minus makes it negative. ok is false when the text is not a number.

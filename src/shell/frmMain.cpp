@@ -289,6 +289,7 @@ void frmMain::buildTimers()
     Timer4 = timer("Timer4", 200, false);
     timerCoordinationMessageChecker = timer("timerCoordinationMessageChecker", 400, false);
     timerKillDataDownloader = timer("timerKillDataDownloader", 1000, false);
+    timerWaitMessage = timer("timerWaitMessage", 10, true);
 }
 
 // ---- events --------------------------------------------------------------------------------

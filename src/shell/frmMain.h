@@ -217,6 +217,7 @@ public:
     QTimer* Timer4 = nullptr;                           // 200
     QTimer* timerCoordinationMessageChecker = nullptr;  // 400
     QTimer* timerKillDataDownloader = nullptr;          // 1000
+    QTimer* timerWaitMessage = nullptr;                 // 10, one shot
 
     // ---- procedures of the start and the end of the run ----------------------------------
     // The load step with the program's arguments (joined by one blank); ends in initializeForm.

@@ -6,8 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
+#include <QScreen>
 
 namespace testhooks::script {
 
@@ -53,6 +56,23 @@ bool canChoose(const QAction* a, const QList<QWidget*>& windows, int depth = 0)
 }
 
 } // namespace
+
+QImage screenShot(frmMain& w)
+{
+    const QScreen* screen = w.screen();
+    const QRect area = screen ? screen->geometry() : w.frameGeometry();
+    QImage shot(area.size(), QImage::Format_RGB32);
+    shot.fill(Qt::darkGray);
+    QPainter painter(&shot);
+    QList<QWidget*> windows{&w};
+    for (QWidget* top : visibleWindows())
+        if (top != &w)
+            windows << top;
+    for (QWidget* top : windows)
+        if (top->isVisible())
+            painter.drawPixmap(top->geometry().topLeft() - area.topLeft(), top->grab());
+    return shot;
+}
 
 QList<QWidget*> reachableWindows()
 {

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAction;
+class QImage;
 class QWidget;
 class frmMain;
 
@@ -22,6 +23,9 @@ QWidget* findWidget(const QString& name, bool forInput);
 QAction* findMenuItem(const QString& name);
 // A visible top-level window with that objectName or title.
 QWidget* findWindow(const QString& nameOrTitle);
+// The screen as the user sees it (offscreen too): the main window, then every other visible
+// window over it, each where it stands.
+QImage screenShot(frmMain& w);
 // Where a key press goes: the focus widget of the modal dialog, else of the active window, else
 // of the main window (its grid when nothing visible there has the focus).
 QWidget* keyTarget(frmMain& w);

@@ -5,6 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "shell/PagePrinting.h"
+#include "shell/TestGates.h"
 #include "shell/frmMain.h"
 #include "startup/CommandChannel.h"
 #include "testhooks/ScriptDumps.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -167,6 +169,7 @@ void TestScript::stop(const QString& action)
     platform::appendToMessageLog(QStringLiteral("script"), message);
     m_actions.clear();
     m_timer.stop();
+    globals::releaseAllGates();   // no work waits for a script that has stopped
 }
 
 void TestScript::tick()
@@ -449,6 +452,10 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
     }
     if (verb == QLatin1String("window"))
         return script::findWindow(arg) ? Step::Done : Step::Wait;
+    if (verb == QLatin1String("gone"))
+        return script::findWindow(arg) ? Step::Wait : Step::Done;
+    if (verb == QLatin1String("shot"))
+        return !arg.isEmpty() && script::screenShot(w).save(arg, "PNG") ? Step::Done : Step::Refused;
     if (verb == QLatin1String("place")) {
         const int cut = arg.lastIndexOf(QLatin1Char(' '));
         if (cut <= 0)
@@ -497,6 +504,15 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
                                    (g->rowHeight(r) + platform::twipsPerPixel / 2) / platform::twipsPerPixel));
         }
         return script::writeWhole(rest, text) ? Step::Done : Step::Refused;
+    }
+    if (verb == QLatin1String("hold") || verb == QLatin1String("release")) {
+        if (arg.isEmpty())
+            return Step::Refused;
+        if (verb == QLatin1String("hold"))
+            globals::holdGate(arg);
+        else
+            globals::releaseGate(arg);
+        return Step::Done;
     }
     if (verb == QLatin1String("waitfile"))
         return QFile::exists(arg) ? Step::Done : Step::Wait;

@@ -61,6 +61,9 @@
 //   word <text>      write a command word into the main window's txtMessage, as another
 //                    program does
 //   window <name or title>  wait until such a window is visible
+//   gone <name or title>  wait until no such window is visible
+//   shot <path>      write the screen as the user sees it to path as PNG: the main window, then
+//                    the other visible windows over it, each where it stands
 //   place <name or title> <path>  wait until such a window is visible and write where it stands:
 //                    the lines "window", "main" (the main window) and "screen" (the screen's free
 //                    area), each followed by x, y, width and height in pixels (the frames'),
@@ -71,6 +74,10 @@
 //                    font) and for a grid a line "row<N>" for each of its rows as drawn, each
 //                    followed by x, y, width and height in pixels, separated by tabs
 //   waitfile <path>  wait until that file exists
+//   hold <gate>      work that passes that gate waits there until "release <gate>" (or until
+//                    the script stops); the gate "matches" is the match search's passes, run
+//                    while the wait window shows
+//   release <gate>   lets the work held at that gate go on
 //   property <name> <property> <value>  wait until the visible widget with that objectName has
 //                    that property, and its text is the value (the rest of the line)
 //   wait <ms>        wait that many milliseconds

@@ -2,10 +2,13 @@
 // three proposals, the page reports two accepts and a reject, a refresh lists the accepted pairs
 // last and green without the rejected one, and OK links the accepted pairs, each line taking its
 // bank row's amount and date in the working copy. A bank text that looks like markup shows as
-// text. The matching settings typed in their dialogs reach dunmar.ini at exit.
+// text. The matching settings typed in their dialogs reach dunmar.ini at exit. While the passes
+// run (held at their gate), the wait window stands over the main window with "מחפש התאמות", on a
+// 1024x768 and a 1280x1024 screen; it is gone when they end, with proposals or without.
 #include "platform/Connection.h"
 #include "platform/IniFile.h"
 #include "support/CoordRun.h"
+#include "support/Render.h"
 #include "support/TestSupport.h"
 
 #include <QRegularExpression>
@@ -70,6 +73,8 @@ private slots:
     void proposalsAcceptedRejectedRefreshedAndApplied();
     void acceptedPairsAreLinkedWithTheBankAmounts();
     void settingsReachTheIniFileAtExit();
+    void waitWindowWhileThePassesRun_data();
+    void waitWindowWhileThePassesRun();
 };
 
 void tst_matches_e2e::proposalsAcceptedRejectedRefreshedAndApplied()
@@ -190,6 +195,64 @@ void tst_matches_e2e::settingsReachTheIniFileAtExit()
                                     QStringLiteral("nDigitsForConfirmComparison"), 0), 3);
     QCOMPARE(platform::ini::readInt(ini, QStringLiteral("bank sync"),
                                     QStringLiteral("maxDayDiffForMatch"), 0), 12);
+}
+
+void tst_matches_e2e::waitWindowWhileThePassesRun_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("1024x768, proposals") << QSize(1024, 768) << true;
+    QTest::newRow("1280x1024, proposals") << QSize(1280, 1024) << true;
+    QTest::newRow("1280x1024, nothing found") << QSize(1280, 1024) << false;
+}
+
+void tst_matches_e2e::waitWindowWhileThePassesRun()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, found);
+    // Without the lines of match-lines.sql no line pairs with a bank row.
+    testsupport::CoordRun run(kBankRows,
+                              found ? testsupport::fixtureText(QStringLiteral("match-lines.sql")) : QString());
+    run.screen = screen;
+    const QString shots = testsupport::rendersDir() + QStringLiteral("/matches-wait-%1x%2%3")
+                                                          .arg(screen.width())
+                                                          .arg(screen.height())
+                                                          .arg(found ? QString() : QStringLiteral("-none"));
+    QStringList actions{QStringLiteral("click cmdBankCoordination"),
+                        QStringLiteral("hold matches"),
+                        QStringLiteral("click cmdGo"),
+                        QStringLiteral("window frmWaitMessage"),
+                        QStringLiteral("place frmWaitMessage ") + run.path(QStringLiteral("place.txt")),
+                        QStringLiteral("page wb ") + run.path(QStringLiteral("wait.html")),
+                        // The picture once the page has drawn its first frames.
+                        QStringLiteral("wait 1500"),
+                        QStringLiteral("shot ") + shots + QStringLiteral(".png"),
+                        QStringLiteral("release matches"),
+                        QStringLiteral("gone frmWaitMessage")};
+    if (found)
+        actions << QStringLiteral("window frmMatches")
+                << QStringLiteral("property frmMatches decisions ooo")
+                << QStringLiteral("focus cmdRefreshMatches")
+                << QStringLiteral("shot ") + shots + QStringLiteral("-proposals.png")
+                << QStringLiteral("click cmdCancel");
+    // The main window takes the focus again: it is enabled.
+    actions << QStringLiteral("focus msfgMain")
+            << QStringLiteral("text lblFileName ") + run.path(QStringLiteral("done.txt"));
+    run.start(actions);
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+    QVERIFY(QFile::exists(run.path(QStringLiteral("done.txt"))));
+    QCOMPARE(messages.contains(QStringLiteral("התאמות\tלא נמצאו התאמות")), !found);
+
+    QVERIFY(run.read(QStringLiteral("wait.html")).contains(QStringLiteral("מחפש התאמות")));
+    // Over the main window, centred on it, wholly on the screen.
+    const auto place = testsupport::ProgramRun::rectLines(run.read(QStringLiteral("place.txt")));
+    const QRect wait = place.value(QStringLiteral("window"));
+    const QRect main = place.value(QStringLiteral("main"));
+    QVERIFY2(main.contains(wait), qPrintable(testsupport::ProgramRun::rectText(wait)));
+    QVERIFY(place.value(QStringLiteral("screen")).contains(wait));
+    QVERIFY((wait.center() - main.center()).manhattanLength() <= 2);
 }
 
 QTEST_MAIN(tst_matches_e2e)

@@ -2,18 +2,23 @@
 // reach the program, a refresh keeps the accepted pairs (listed last) and drops the rejected,
 // OK unpaints the lines marked by hand and then coordinates each accepted pair in page order.
 // The floating button parks on its close box, starts the search from anywhere on it, and the
-// menu item works while the button was never shown.
+// menu item works while the button was never shown. While the passes run the wait window stands
+// over the main window with its text, and it is gone when they end, however they end.
 #include "coordination/Coordination.h"
 #include "coordination/MatchPage.h"
 #include "coordination/MatchSearch.h"
 #include "coordination/frmMatches.h"
+#include "coordination/frmWaitMessage.h"
 #include "model/GridSetup.h"
 #include "model/Trace.h"
 #include "platform/FlexGrid.h"
 #include "shell/StatusLabel.h"
+#include "shell/TestGates.h"
 #include "shell/frmMain.h"
 #include "support/PageReads.h"
 #include "support/PaintedTexts.h"
+#include "support/Render.h"
+#include "support/ScriptedResponder.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -40,6 +45,16 @@ BankRow bankRow(const char* iso, const char* confirm, double in, double out)
     r.in = in;
     r.out = out;
     return r;
+}
+
+// Nothing drawn yet: every pixel the colour of the first.
+bool isOneColour(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+    return true;
 }
 
 } // namespace
@@ -262,6 +277,150 @@ private slots:
         QVERIFY(status.busyTexts().contains(searchingMatches));
         window->cmdCancel->click();
         QVERIFY(w->isEnabled());
+    }
+
+    void waitWindowWhileThePassesRun_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("started");   // its page started with the split screen
+        QTest::newRow("proposals") << QStringLiteral("proposals") << true;
+        QTest::newRow("proposals, page started at the tick") << QStringLiteral("proposals") << false;
+        QTest::newRow("nothing found") << QStringLiteral("nothing") << true;
+        QTest::newRow("the passes fail") << QStringLiteral("passes fail") << true;
+        QTest::newRow("the page cannot be written") << QStringLiteral("page fails") << true;
+    }
+
+    // The passes are held at their gate until the wait window has been seen.
+    void waitWindowWhileThePassesRun()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, started);
+        testsupport::ScriptedResponder responder;
+        if (started) {
+            search->prepareWindows();
+            QTRY_VERIFY(search->waitWindow()->isPageReady());
+            QVERIFY(!search->waitWindow()->isVisible());
+        }
+        if (end == QLatin1String("nothing"))
+            search->proposeMatchesProc = [](auto&&...) { return QVector<MatchProposal>(); };
+        if (end == QLatin1String("passes fail"))
+            search->proposeMatchesProc = [](auto&&...) -> QVector<MatchProposal> {
+                throw std::bad_alloc();
+            };
+        if (end == QLatin1String("page fails"))
+            w->matchPageFilePath = lw->env().temp(QStringLiteral("no-such-folder/matchPage.htm"));
+
+        struct Seen {
+            bool shown = false;
+            QString text;
+            QRect frame;
+            bool modal = true;
+            QWidget* owner = nullptr;
+            bool drawn = false;
+        } seen;
+        globals::holdGate(QStringLiteral("matches"));
+        QTimer watch;
+        watch.setInterval(5);
+        QElapsedTimer since;
+        bool textRead = false;
+        // Seen once shown with its text and drawn (more than one colour), then the passes go on.
+        connect(&watch, &QTimer::timeout, this, [&] {
+            frmWaitMessage* wait = search->waitWindow();
+            if (!wait || !wait->isVisible())
+                return;
+            if (!seen.shown) {
+                seen.shown = true;
+                since.start();
+                seen.frame = wait->frameGeometry();
+                seen.modal = wait->isModal();
+                seen.owner = wait->parentWidget();
+                wait->wb->page()->runJavaScript(
+                    QStringLiteral("document.getElementById('spnMessage').textContent"),
+                    [&seen, &textRead](const QVariant& v) {
+                        seen.text = v.toString();
+                        textRead = true;
+                    });
+                return;
+            }
+            seen.drawn = seen.drawn || !isOneColour(wait->grab().toImage());
+            if ((textRead && seen.drawn) || since.elapsed() > 30000) {
+                testsupport::saveWindowPng(wait, testsupport::rendersDir()
+                                                     + QStringLiteral("/matches-wait-window.png"));
+                globals::releaseGate(QStringLiteral("matches"));
+            }
+        });
+        watch.start();
+        // Should the window never show, the passes go on after a while and the test fails.
+        QTimer::singleShot(60000, this, [] { globals::releaseGate(QStringLiteral("matches")); });
+        search->findMatchesNow();
+        watch.stop();
+        globals::releaseAllGates();
+
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, QStringLiteral("מחפש התאמות"));
+        QVERIFY(seen.drawn);
+        QCOMPARE(seen.owner, static_cast<QWidget*>(w));
+        QVERIFY(!seen.modal);
+        QVERIFY2(w->frameGeometry().contains(seen.frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                     .arg(seen.frame.x()).arg(seen.frame.y()).arg(seen.frame.width()).arg(seen.frame.height())));
+        QVERIFY((seen.frame.center() - w->frameGeometry().center()).manhattanLength() <= 2);
+
+        // Gone at the end, whatever the end.
+        QVERIFY(!search->waitWindow()->isVisible());
+        QVERIFY(!w->timerWaitMessage->isActive());
+        frmMatches* window = search->matchesWindow();
+        if (end == QLatin1String("proposals")) {
+            QVERIFY(responder.shown().isEmpty());
+            QVERIFY(window && window->isVisible());
+            QVERIFY(!w->isEnabled());
+            QTRY_VERIFY(window->Frame1->isEnabled());
+            window->cmdCancel->click();
+        } else {
+            QCOMPARE(responder.texts(), QStringList{end == QLatin1String("nothing")
+                                                        ? QStringLiteral("לא נמצאו התאמות")
+                                                        : QStringLiteral("חיפוש ההתאמות נכשל")});
+            QVERIFY(!window || !window->isVisible());
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(w->isEnabled());
+    }
+
+    // What the search reads of a line is the same while its row waits to be made as once it is:
+    // halves of an agora, a negative amount, amounts beyond the plain digits, a blank reference.
+    void searchReadsLinesAsTheirRowsShowThem()
+    {
+        testsupport::LoadedWindow::Setup setup;
+        setup.endProcess = [](int) { QFAIL("the process must not end"); };
+        const auto odd = testsupport::LoadedWindow::fromFixture(
+            QStringLiteral("basic.sql"), setup,
+            QStringLiteral(
+                "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) VALUES"
+                " ('+1', '2024-03-06', '12', 'a', 700.005, 0, 1, ' ', 'ללא צבע', 0, 0),"
+                " ('-1', '2024-03-06', ' ', 'b', 0, 0.015, 1, ' ', 'ללא צבע', 0, 0),"
+                " ('-1', '2024-03-07', '77', 'c', 0, -12.345, 1, ' ', 'ללא צבע', 0, 0),"
+                " ('+1', '2024-03-07', '', 'd', 99999999999.995, 0, 1, ' ', 'ללא צבע', 0, 0),"
+                " ('+1', '2024-03-08', 'x', 'e', 12345678901234.5, 0, 1, ' ', 'ללא צבע', 0, 0);"));
+        frmMain* ow = (*odd).window();
+        ow->state.progMode = 0;
+        MatchSearch* os = MatchSearch::of(*ow);
+        QVERIFY(os);
+        const auto texts = [](const MatchSnapshot& s) {
+            QStringList out;
+            for (const MatchRow& r : s.main)
+                out << QStringLiteral("%1 %2 [%3] %4 %5 %6 %7")
+                           .arg(r.gridRow).arg(r.day).arg(r.confirm).arg(r.inCents).arg(r.outCents)
+                           .arg(r.coordinated).arg(r.hidden);
+            return out;
+        };
+        platform::FlexGrid& grid = *ow->msfgMain;
+        QVERIFY(!grid.rowIsMade(grid.rows() - 1));
+        const QStringList waiting = texts(os->snapshot());
+        for (int r = 1; r < grid.rows(); ++r)
+            grid.textMatrix(r, colIn);
+        QVERIFY(grid.rowIsMade(grid.rows() - 1));
+        const QStringList made = texts(os->snapshot());
+        QVERIFY(made.size() >= 5);
+        QCOMPARE(waiting, made);
     }
 
     // A window closed before its page is ready leaves no busy cursor behind.

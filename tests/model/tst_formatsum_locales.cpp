@@ -1,6 +1,8 @@
 // FormatSum in the locales a user may run: whatever way it writes the digits, the text is the
-// locale's own two-decimal form of the rounded amount, with "-" after a negative amount.
+// locale's own two-decimal form of the rounded amount, with "-" after a negative amount; and
+// shownAgorot is what reading that text back gives, in agorot.
 #include "model/Formats.h"
+#include "model/Money.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -11,6 +13,11 @@ using namespace maingrid;
 
 class tst_formatsum_locales : public QObject {
     Q_OBJECT
+
+    static constexpr double kAmounts[] = {0,       0.004,     0.005,      -0.001,         1.005,
+                                          12.345,  999.995,   1000,       -1234.5,        12345.67,
+                                          1e6,     -9876543.21, 123456789012.34, 9999999999999.99,
+                                          1e13,    -2.5e15,   1e20,       0.125,          -0.0};
 
 private slots:
     void cleanup() { QLocale::setDefault(QLocale(QLocale::Hebrew, QLocale::Israel)); }
@@ -38,15 +45,24 @@ private slots:
         QLocale::setDefault(locale);
         QLocale reference = locale;
         reference.setNumberOptions(QLocale::DefaultNumberOptions);
-        const double amounts[] = {0,       0.004,     0.005,      -0.001,         1.005,
-                                  12.345,  999.995,   1000,       -1234.5,        12345.67,
-                                  1e6,     -9876543.21, 123456789012.34, 9999999999999.99,
-                                  1e13,    -2.5e15,   1e20,       0.125,          -0.0};
-        for (double a : amounts) {
+        for (double a : kAmounts) {
             QString expected = reference.toString(std::round(std::fabs(a) * 100.0) / 100.0, 'f', 2);
             if (a < 0)
                 expected += QLatin1Char('-');
             QCOMPARE(FormatSum(a), expected);
+        }
+    }
+
+    void shownAgorotReadsBackTheText_data() { matchesLocale_data(); }
+    void shownAgorotReadsBackTheText()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        for (double a : kAmounts) {
+            bool ok = false;
+            const double read = sumFromText(FormatSum(a), &ok);
+            QVERIFY2(ok, qPrintable(FormatSum(a)));
+            QCOMPARE(shownAgorot(a), toAgorot(read));
         }
     }
 

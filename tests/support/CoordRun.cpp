@@ -38,10 +38,14 @@ void CoordRun::start(const QStringList& actions, const QString& agentMode, bool 
 
 QMap<QString, QString> CoordRun::environment(const QString& agentMode) const
 {
-    return {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")},
-            {QStringLiteral("DUNMAR_BANK_FIXTURE"), path(QStringLiteral("bank.sql"))},
-            {QStringLiteral("DUNMAR_AGENT_MODE"), agentMode},
-            {QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run"))}};
+    QMap<QString, QString> environment{
+        {QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")},
+        {QStringLiteral("DUNMAR_BANK_FIXTURE"), path(QStringLiteral("bank.sql"))},
+        {QStringLiteral("DUNMAR_AGENT_MODE"), agentMode},
+        {QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run"))}};
+    if (screen.isValid())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), offscreenOf(screen));
+    return environment;
 }
 
 bool CoordRun::waitForFile(const QString& name)

@@ -16,6 +16,8 @@ namespace testsupport {
 
 struct CoordRun : ProgramRun {
     QString cfx;
+    // An offscreen screen of that size for the run; the default screen when not set.
+    QSize screen;
 
     // extraCfxSql runs on the cash-flow file after basic.sql.
     explicit CoordRun(const QString& extraBankSql = {}, const QString& extraCfxSql = {});

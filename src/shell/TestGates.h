@@ -1,0 +1,16 @@
+#pragma once
+// For test runs: named points that a piece of work passes, on any thread. While a test script
+// holds a gate the work waits at it, so that a test can look at the program in the middle of
+// that work (the match search's wait window, for one); once released the work goes on. Nothing
+// holds a gate unless a test does.
+#include <QString>
+
+namespace globals {
+
+void holdGate(const QString& name);
+void releaseGate(const QString& name);
+void releaseAllGates();
+// Returns at once unless the gate is held; then when it is released.
+void passGate(const QString& name);
+
+} // namespace globals
