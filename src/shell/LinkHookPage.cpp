@@ -1,6 +1,7 @@
 #include "shell/LinkHookPage.h"
 
 #include "model/Trace.h"
+#include "platform/EscapeKey.h"
 
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -16,6 +17,7 @@ LinkHookPage::LinkHookPage(Hook hook, QObject* parent)
 {
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    platform::passEscapeOutOfWebViews();
 }
 
 void LinkHookPage::guard(QWebEngineView* view, bool readsOwnFolder)

@@ -7,7 +7,7 @@
 // unless it is the page itself (a reload, a move to a mark inside it).
 //
 // Local pages reach nothing remote; only a page that shows pictures from its own folder may read
-// local files.
+// local files. Esc pressed in a page is the Esc of the view's window.
 #include <QUrl>
 #include <QWebEnginePage>
 

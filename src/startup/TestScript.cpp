@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -465,6 +466,15 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
                                                           + line("screen", window->screen()->availableGeometry()))
                    ? Step::Done
                    : Step::Refused;
+    }
+    if (verb == QLatin1String("shot")) {
+        const int cut = arg.lastIndexOf(QLatin1Char(' '));
+        if (cut <= 0)
+            return Step::Refused;
+        QWidget* window = script::findWindow(arg.left(cut));
+        if (!window)
+            return Step::Wait;
+        return window->grab().save(arg.mid(cut + 1), "PNG") ? Step::Done : Step::Refused;
     }
     if (verb == QLatin1String("geometry")) {
         if (rest.isEmpty())

@@ -65,6 +65,8 @@
 //                    the lines "window", "main" (the main window) and "screen" (the screen's free
 //                    area), each followed by x, y, width and height in pixels (the frames'),
 //                    separated by tabs
+//   shot <name or title> <path>  wait until such a window is visible and write a picture of it
+//                    as it is drawn now (PNG)
 //   geometry <name> <path>  write where the visible widget with that objectName stands in its
 //                    window: the lines "window" (the window's inside, from 0,0) and "widget", for
 //                    a label a line "text" (where its one-line text is drawn, whole, in its own

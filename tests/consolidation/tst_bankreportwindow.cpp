@@ -148,6 +148,8 @@ private slots:
     void fitsTheScreenWithEveryButtonInReach();
     void closedWhileItsPageHookIsAsked_data();
     void closedWhileItsPageHookIsAsked();
+    void escapeCloses_data();
+    void escapeCloses();
 };
 
 void tst_bankreportwindow::repliesAndPageClicks()
@@ -358,6 +360,28 @@ void tst_bankreportwindow::closedWhileItsPageHookIsAsked()
     // Whatever was still on its way finds no window.
     QTest::qWait(700);
     QVERIFY(!frmBankReportMain::instance());
+}
+
+void tst_bankreportwindow::escapeCloses_data()
+{
+    QTest::addColumn<bool>("inPage");
+    QTest::newRow("the report's page has the focus") << true;
+    QTest::newRow("the date field has the focus") << false;
+}
+
+// Esc closes the window as its close button does, like every other report window, also while
+// its page (which takes every key for itself) has the focus; the main window is refreshed.
+void tst_bankreportwindow::escapeCloses()
+{
+    QFETCH(bool, inPage);
+    Fixture f({fileSql(1000, 12500)});
+    QVERIFY(f.open());
+    QWidget* target = inPage ? f.window->wb : static_cast<QWidget*>(f.window->txtFrom);
+    target->setFocus();
+    QTest::keyClick(target->focusProxy() ? target->focusProxy() : target, Qt::Key_Escape);
+    QTRY_VERIFY(!f.window);
+    QCOMPARE(f.calls, QStringList{QStringLiteral("cmdRefresh")});
+    QVERIFY(f.responder.shown().isEmpty());
 }
 
 void tst_bankreportwindow::graphPaneAndRender()
