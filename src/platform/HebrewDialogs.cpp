@@ -8,13 +8,15 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLibraryInfo>
-#include <QLineEdit>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <QTreeView>
 #include <QXmlStreamReader>
+#include <QProxyStyle>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 
 namespace platform {
 
@@ -113,7 +115,7 @@ QVariant HebrewFileDetails::data(const QModelIndex& index, int role) const
         const QDateTime modified = files->lastModified(source);
         if (!modified.isValid())
             return QString();
-        return leftToRightIsolate + modified.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + popDirectionalIsolate;
+        return modified.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
     }
     default:
         return QIdentityProxyModel::data(index, role);
@@ -122,15 +124,108 @@ QVariant HebrewFileDetails::data(const QModelIndex& index, int role) const
 
 namespace {
 
-// A path or a pattern ("/home/dana/2024.cfx", "*.cfx") is left-to-right text: its own fields read
-// left to right inside the right-to-left window. The columns of the details fit their texts.
+bool hasHebrewLetter(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x05d0 && c.unicode() <= 0x05ea)
+            return true;
+    return false;
+}
+
+QString isolated(const QString& text)
+{
+    return text.isEmpty() ? text : leftToRightIsolate + text + popDirectionalIsolate;
+}
+
+// A filter ("דונמר (*.cfx)") as it reads in Hebrew: the description, then its patterns, each
+// pattern a left-to-right run.
+QString withPatternsIsolated(const QString& filter)
+{
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    if (open < 0 || !filter.endsWith(QLatin1Char(')')))
+        return hasHebrewLetter(filter) ? filter : isolated(filter);
+    QStringList patterns = filter.mid(open + 1, filter.size() - open - 2).split(QLatin1Char(' '));
+    for (QString& p : patterns)
+        p = isolated(p);
+    return filter.left(open + 1) + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+// What a box or a list of the dialog shows: a path (whole) or a filter (its patterns) as left-to-
+// right text, a file's name and its date as left-to-right runs.
+enum class Runs { Whole, Patterns };
+
+QString shownText(const QString& text, Runs runs)
+{
+    return runs == Runs::Whole ? isolated(text) : withPatternsIsolated(text);
+}
+
+// The closed box draws its current text through the style.
+class LeftToRightBoxText : public QProxyStyle {
+public:
+    explicit LeftToRightBoxText(Runs runs) : m_runs(runs) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+            box && element == CE_ComboBoxLabel) {
+            QStyleOptionComboBox shown(*box);
+            shown.currentText = shownText(box->currentText, m_runs);
+            QProxyStyle::drawControl(element, &shown, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    Runs m_runs;
+};
+
+// The lists (a box's drop-down list, the files) draw their items through a delegate.
+class LeftToRightItems : public QStyledItemDelegate {
+public:
+    LeftToRightItems(Runs runs, QList<int> columns, QObject* parent)
+        : QStyledItemDelegate(parent), m_runs(runs), m_columns(std::move(columns))
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_columns.contains(index.column()))
+            option->text = shownText(option->text, m_runs);
+    }
+
+private:
+    Runs m_runs;
+    QList<int> m_columns;
+};
+
+void setBoxRuns(QComboBox* box, Runs runs)
+{
+    if (!box || box->property("leftToRightRuns").toBool())
+        return;
+    box->setProperty("leftToRightRuns", true);
+    auto* style = new LeftToRightBoxText(runs);
+    style->setParent(box);
+    box->setStyle(style);
+    box->setItemDelegate(new LeftToRightItems(runs, {0}, box));
+}
+
+// The dialog's own controls: the path and the filter boxes, the lists of files, the columns of
+// the details fitted to their texts. Done again when the dialog shows (it may make its controls
+// again then).
 void arrangeFileDialog(QFileDialog& dialog)
 {
-    for (const char* name : {"lookInCombo", "fileTypeCombo"})
-        if (auto* combo = dialog.findChild<QComboBox*>(QLatin1String(name)))
-            combo->setLayoutDirection(Qt::LeftToRight);
-    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        edit->setLayoutDirection(Qt::LeftToRight);
+    setBoxRuns(dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo")), Runs::Whole);
+    setBoxRuns(dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), Runs::Patterns);
+    for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
+        if (view->objectName() != QLatin1String("treeView") && view->objectName() != QLatin1String("listView"))
+            continue;
+        if (!dynamic_cast<LeftToRightItems*>(view->itemDelegate()))
+            view->setItemDelegate(new LeftToRightItems(Runs::Whole, {0, dateColumn}, view));
+    }
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = details->header();
         header->setStretchLastSection(false);
@@ -140,7 +235,6 @@ void arrangeFileDialog(QFileDialog& dialog)
     }
 }
 
-// The dialog makes its controls again when it first shows: they are arranged then too.
 class ArrangeWhenShown : public QObject {
 public:
     explicit ArrangeWhenShown(QFileDialog& dialog) : QObject(&dialog), m_dialog(dialog)

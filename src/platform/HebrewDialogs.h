@@ -17,7 +17,7 @@ bool installQtHebrewTranslations(QCoreApplication& app);
 
 // The file dialog's view of its file-system model: the size in Hebrew units, the kind of file by
 // its Hebrew name (the desktop's description of the file's type, "תיקייה" for a folder) and the
-// date modified as dd/mm/yyyy hh:mm, kept in that order as a left-to-right run.
+// date modified as dd/mm/yyyy hh:mm. (The lists draw a name and a date as left-to-right runs.)
 class HebrewFileDetails : public QIdentityProxyModel {
     Q_OBJECT
 public:
@@ -33,9 +33,10 @@ private:
 // database holds it; the database's default description when it has no Hebrew one.
 QString hebrewTypeDescription(const QString& mimeTypeName);
 
-// Sets up a file dialog of the program: Qt's own dialog (tests drive it), the folder field, the
-// name field and the filter left to right, the details in Hebrew, the columns fitted to their
-// texts and the dialog wide enough for them.
+// Sets up a file dialog of the program: Qt's own dialog (tests drive it), right to left, its
+// paths, file names, dates and file patterns drawn as left-to-right runs (the texts themselves
+// unchanged), the details in Hebrew, the columns fitted to their texts and the dialog wide
+// enough for them.
 void prepareFileDialog(QFileDialog& dialog);
 
 // The open-file dialog of a cash-flow file ("CommonDialog1"): a file dialog of the program, an

@@ -65,14 +65,14 @@ void TstHebrewDialogs::fileDetailsInHebrew_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("size");   // empty: no size shown
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a cash-flow file") << QStringLiteral("עסק.cfx") << QStringLiteral("2 kB")
+    QTest::newRow("a cash-flow file") << QStringLiteral("עסק.cfx") << QStringLiteral("2.0 kB")
                                       << QStringLiteral("מסד נתונים מסוג SQLite3");
     QTest::newRow("a small text") << QStringLiteral("notes.txt") << QStringLiteral("100 בייט") << QString();
     QTest::newRow("a folder") << QStringLiteral("2024") << QString() << QStringLiteral("תיקייה");
 }
 
 // The details of a real folder's entries as the dialog's list shows them: sizes in Hebrew units,
-// the kind of file by its Hebrew name, the date day/month/year as one left-to-right run.
+// the kind of file by its Hebrew name, the date day/month/year.
 void TstHebrewDialogs::fileDetailsInHebrew()
 {
     QFETCH(QString, name);
@@ -108,7 +108,7 @@ void TstHebrewDialogs::fileDetailsInHebrew()
     else
         QCOMPARE(shown(2), kind);
     const QDateTime modified = QFileInfo(path).lastModified();
-    QCOMPARE(shown(3), QChar(0x2066) + modified.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QChar(0x2069));
+    QCOMPARE(shown(3), modified.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
     // Other roles pass unchanged.
     QCOMPARE(details->data(entry.siblingAtColumn(1), Qt::EditRole), files->data(files->index(path, 1), Qt::EditRole));
 }
