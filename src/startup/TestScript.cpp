@@ -323,7 +323,9 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
     }
     if (verb == QLatin1String("focus")) {
         QWidget* target = script::findWidget(arg, true);
-        if (!target || target->focusPolicy() == Qt::NoFocus)
+        // A web view takes the focus in its page (its focus proxy), once it has one.
+        const QWidget* taker = target && target->focusProxy() ? target->focusProxy() : target;
+        if (!taker || taker->focusPolicy() == Qt::NoFocus)
             return Step::Wait;
         post([target = QPointer<QWidget>(target)] {
             if (!target)

@@ -38,7 +38,8 @@
 //   click <name>     click the button, check box, option button or task-pane button (a drawn
 //                    button that raises Click()) with that objectName
 //   menu <name>      choose the menu item with that objectName, as a click on it does
-//   focus <name>     give that widget the focus (type and key then act there)
+//   focus <name>     give that widget the focus (type and key then act there); a web view
+//                    gives it to its page, as a click in the page does
 //   cell <col> <row> make a cell of the grid current, as a click on it does, and give the grid
 //                    the focus; <col> is a column name (kind, date, confirm, detail, in, out,
 //                    type) or number, <row> a row number or the detail text shown in the row

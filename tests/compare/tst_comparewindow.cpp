@@ -13,6 +13,7 @@
 #include "charts/clsBackBuffer.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>

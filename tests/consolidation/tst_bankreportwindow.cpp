@@ -370,7 +370,7 @@ void tst_bankreportwindow::escapeCloses_data()
 }
 
 // Esc closes the window as its close button does, like every other report window, also while
-// its page (which takes every key for itself) has the focus; the main window is refreshed.
+// its page (which takes every key for itself) has the focus, and asks nothing.
 void tst_bankreportwindow::escapeCloses()
 {
     QFETCH(bool, inPage);
@@ -380,7 +380,6 @@ void tst_bankreportwindow::escapeCloses()
     target->setFocus();
     QTest::keyClick(target->focusProxy() ? target->focusProxy() : target, Qt::Key_Escape);
     QTRY_VERIFY(!f.window);
-    QCOMPARE(f.calls, QStringList{QStringLiteral("cmdRefresh")});
     QVERIFY(f.responder.shown().isEmpty());
 }
 

@@ -7,97 +7,21 @@
 #include "shell/PagePrinting.h"
 #include "app/MainWindowServices.h"
 #include "shell/frmMain.h"
+#include "support/DrawnTexts.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QImage>
-#include <QPaintEngine>
 #include <QTreeView>
 #include <QtTest>
 
 namespace {
 
-// The text runs a widget draws, with where each starts (x), in the order drawn.
-class RecordedTexts : public QPaintEngine {
-public:
-    QList<QPair<qreal, QString>> runs;
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawTextItem(const QPointF& p, const QTextItem& item) override
-    {
-        QString text = item.text();
-        text.remove(QChar(0x2066)).remove(QChar(0x2067)).remove(QChar(0x2068)).remove(QChar(0x2069));
-        if (!text.trimmed().isEmpty())
-            runs << qMakePair(p.x(), text);
-    }
-    Type type() const override { return User; }
-};
-
-class TextRecorder : public QPaintDevice {
-public:
-    explicit TextRecorder(QSize size) : m_image(size, QImage::Format_ARGB32) {}
-    RecordedTexts engine;
-    QPaintEngine* paintEngine() const override { return const_cast<RecordedTexts*>(&engine); }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return m_image.width();
-        case PdmHeight: return m_image.height();
-        case PdmWidthMM: return m_image.widthMM();
-        case PdmHeightMM: return m_image.heightMM();
-        case PdmNumColors: return INT_MAX;
-        case PdmDepth: return 32;
-        case PdmDpiX: case PdmPhysicalDpiX: return m_image.logicalDpiX();
-        case PdmDpiY: case PdmPhysicalDpiY: return m_image.logicalDpiY();
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
-private:
-    QImage m_image;
-};
-
-// The runs widget draws.
-QList<QPair<qreal, QString>> drawnRuns(QWidget* widget)
-{
-    TextRecorder recorder(widget->size());
-    widget->render(&recorder, {}, {}, QWidget::DrawChildren);
-    return recorder.engine.runs;
-}
-
-QString describe(const QList<QPair<qreal, QString>>& runs)
-{
-    QStringList parts;
-    for (const auto& [x, text] : runs)
-        parts << QStringLiteral("%1@%2").arg(text).arg(x);
-    return parts.join(QStringLiteral(" | "));
-}
-
-// The leftmost run drawn.
-QString leftmost(const QList<QPair<qreal, QString>>& runs)
-{
-    const auto it = std::min_element(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    return it == runs.end() ? QString() : it->second;
-}
-
-// The runs joined from left to right (each run's own characters in their logical order).
-QString leftToRight(QList<QPair<qreal, QString>> runs)
-{
-    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    QString joined;
-    for (const auto& r : runs)
-        joined += r.second;
-    return joined;
-}
+using testsupport::describe;
+using testsupport::drawnRuns;
+using testsupport::leftmost;
+using testsupport::leftToRight;
 
 struct Seen {
     bool looked = false;
@@ -136,7 +60,7 @@ bool look(QFileDialog* d, const Expected& e, Seen& seen)
     // The file's row: its name's digits first, at its left.
     const QRect row = tree->visualRect(file);
     const auto nameRuns = drawnRuns(tree->viewport());
-    QList<QPair<qreal, QString>> inName;
+    testsupport::DrawnRuns inName;
     for (const auto& r : nameRuns)
         if (r.second.contains(QFileInfo(e.fileName).suffix()) || r.second.contains(QLatin1String("2024")))
             inName << r;
