@@ -180,9 +180,12 @@ void tst_dailysummary_e2e::dayKeptAfterAMonthlyReport()
                        QStringLiteral("click cmdClose"),
                        QStringLiteral("focus msfgMain"),   // once the main window takes commands again
                        QStringLiteral("property msfgBank Row 5"),
-                       QStringLiteral("word close")},
+                       QStringLiteral("text lblBankInfo ") + run.path(QStringLiteral("after.txt"))},
                       {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")}}));
-    QVERIFY2(run.finished(), qPrintable(run.messages()));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(run.path(QStringLiteral("after.txt")))
+               || run.messages().contains(QStringLiteral("script: cannot"));
+    }, 120000), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 }
 
