@@ -112,7 +112,7 @@ reports::PageLayout layoutOf(const PageSlots& pageSlots, const QString& title, b
     l.title = title;
     for (int s = 0; s < kSlots; ++s)
         l.subtitleLines << slotCaption(s) + QStringLiteral(": ") + pageSlots.fileNames[s] + QLatin1Char(' ')
-                               + maingrid::ltrText(pageSlots.fromTexts[s] + QLatin1Char('-') + pageSlots.toTexts[s]);
+                               + maingrid::dateRangeText(pageSlots.fromTexts[s], pageSlots.toTexts[s]);
     for (int s = 0; s < kSlots; ++s)
         l.columnHeaderCells << QStringLiteral("<td class=periodnametd style=\"color: white\">%1</td>").arg(slotCaption(s));
     l.columnHeaderCells << QStringLiteral("<td class=periodnametd style=\"color: white; %1\">הפרש</td>").arg(kSideBorders)

@@ -3,10 +3,12 @@
 #include "compare/CompareDrill.h"
 #include "compare/CompareSums.h"
 #include "model/Trace.h"
+#include "model/CellRules.h"
 #include "model/MainRowCells.h"
 #include "platform/BusyCursor.h"
 #include "platform/EscapeKey.h"
 #include "platform/Folders.h"
+#include "platform/HebrewDialogs.h"
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
 #include "platform/Processes.h"
@@ -17,7 +19,6 @@
 #include "shell/ProgramCopies.h"
 #include "shell/clsForward.h"
 #include "shell/frmMain.h"
-#include "startup/frmNoIpus.h"
 #include "model/ClassificationModel.h"
 #include "platform/FlexGrid.h"
 
@@ -60,7 +61,7 @@ T* named(T* widget, const QString& name)
 }
 
 // A date typed in a period field: day/month/year, or ISO.
-QDate fieldDate(const QString& text) { return frmNoIpus::parseDate(text); }
+QDate fieldDate(const QString& text) { return maingrid::parseCellDate(text); }
 
 QString fieldText(const QDate& d) { return maingrid::shortDateText(d); }
 
@@ -88,6 +89,8 @@ frmCompare::frmCompare(frmMain& main) : QDialog(&main), w(main), m_passwords(mai
             return;
     }
     m_loaded = true;
+    // From the first page to the first charts: the lists load first, the reports after them.
+    setBuilding(true);
     for (int v = 0; v < 2; ++v) {
         m_listForwarders[v] = new clsForward(this);
         m_listForwarders[v]->Set_Destination([this, v](const QString& t) { listEventHandler(v, t); });
@@ -231,6 +234,10 @@ void frmCompare::buildControls()
                                  {slotCaption(0), slotCaption(1)}, this);
     m_charts->currentViewProc = [this] { return currentViewIndex(); };
     m_charts->redrawProc = [this] { drawCharts(currentViewIndex(), false); };
+
+    lblBuilding = named(new QLabel(QStringLiteral("מכין את ההשוואה, נא להמתין..."), this), QStringLiteral("lblBuilding"));
+    lblBuilding->setAlignment(Qt::AlignCenter);
+    lblBuilding->hide();
 
     txtMessage = named(new QLineEdit(this), QStringLiteral("txtMessage"));
     txtMessage->hide();
@@ -416,12 +423,12 @@ void frmCompare::createReports(bool silent, bool resetScroll)
             readOpening(slot);
             lines[i] = {slotRange(slot), readSlotLines(slot), slot.data.factors};
         } catch (const std::exception& e) {
+            setBuilding(false);
             warn(QStringLiteral("לא ניתן לקרוא את הקובץ: ") + globals::dbFailureForUser(p.name(), e), this);
             return;
         }
     }
-    if (!m_busy)
-        m_busy.emplace();
+    setBuilding(true);
     QStringList unknownKinds;
     m_builtKinds = BuiltKinds{m_kinds, compareKinds(m_kinds, lines, &unknownKinds)};
     QStringList newUnknown;
@@ -447,7 +454,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
     }
     if (!globals::writeUtf8File(pagePath(kKindReportFile),
                                 kindCompareHtml(m_kinds, m_builtKinds->report, m_builtSlots))) {
-        m_busy.reset();
+        setBuilding(false);
         warn(QStringLiteral("לא ניתן לכתוב את דפי הדוח בתיקייה הזמנית"), this);
         return;
     }
@@ -472,7 +479,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
         }
         applyListTicks(0);
         applyListTicks(1);
-        m_busy.reset();
+        setBuilding(false);
         // The build's number on each page: what a test waits for after a rebuild.
         ++m_buildCount;
         for (QWebEngineView* view : wbReport)
@@ -484,6 +491,15 @@ void frmCompare::createReports(bool silent, bool resetScroll)
     loadPage(wbReport[1], m_reportForwarders[1], pagePath(kKindReportFile), oneReady);
     if (m_builtTypes)
         loadPage(wbReport[0], m_reportForwarders[0], pagePath(kTypeReportFile), oneReady);
+}
+
+void frmCompare::setBuilding(bool building)
+{
+    if (building && !m_busy)
+        m_busy.emplace();
+    else if (!building)
+        m_busy.reset();
+    lblBuilding->setVisible(building);
 }
 
 // Puts the ticks of the built report on its list page (once both are there).
@@ -612,6 +628,8 @@ void frmCompare::Form_Resize()
         picChartOut[i]->setVisible(i == v);
         picChartIn[i]->setVisible(i == v);
     }
+    lblBuilding->setGeometry(m_layout.chartOut.united(m_layout.chartIn));
+    lblBuilding->raise();
     if (m_reportsReady && m_layout.chartOut.width() > 0 && m_layout.chartOut.height() > 0) {
         m_charts->makeBuffers(v);
         drawCharts(v, !m_skipChartAnimation);
@@ -721,11 +739,7 @@ void frmCompare::cmdBrowse_Click(int i)
     globals::TracedProc p(QStringLiteral("cmdBrowse_Click"), true);
     QFileDialog dlg(this, QStringLiteral("בחר קובץ ") + slotName(i), QFileInfo(m_slots[i].filePath).path(),
                     QStringLiteral("דונמר (*.cfx)"));
-    dlg.setObjectName(QStringLiteral("CommonDialog1"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setDefaultSuffix(QStringLiteral("cfx"));
+    platform::prepareCfxOpenDialog(dlg);
     p.log(QStringLiteral("going to show the dialog"));
     QString chosen;
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())

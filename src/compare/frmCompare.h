@@ -86,6 +86,7 @@ public:
     QFrame* frameTableBar = nullptr;
     QFrame* frameLists = nullptr;
     QLineEdit* txtMessage = nullptr;   // hidden: the reply words of the detail copy and add-line dialog
+    QLabel* lblBuilding = nullptr;     // over the charts while a build runs
 
     // How long a page may take to load before it is loaded again.
     static constexpr int kPageTimeoutMs = 15000;
@@ -114,6 +115,9 @@ private:
     void timerCreateReports_Timer();
     void drawCharts(int view, bool animate);
     void applyListTicks(int view);
+    // While a build runs, until its pages are shown: the busy cursor, and a text where the
+    // charts go.
+    void setBuilding(bool building);
     void startDetail(const reports::ReportEvent& e, int view);
     void enableAgain();
     void Form_Unload();
@@ -158,7 +162,8 @@ private:
     platform::Mailbox* m_mailbox = nullptr;
     bool m_unloaded = false;
     int m_buildCount = 0;
-    std::optional<platform::BusyCursor> m_busy;   // from a build until its pages are shown
+    std::optional<platform::BusyCursor> m_busy;   // from a build (the first: from the window's
+                                                  // start) until its pages are shown
 };
 
 } // namespace compare

@@ -5,7 +5,9 @@
 #include "forecast/EntryFieldRules.h"
 #include "model/Trace.h"
 #include "platform/Clock.h"
+#include "platform/EscapeKey.h"
 #include "platform/Folders.h"
+#include "platform/HebrewDialogs.h"
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
 #include "shell/Connections.h"
@@ -210,10 +212,8 @@ void frmBankReportMain::cmdAdd_Click()
     filesPerPrintBlock = 4;
     QFileDialog dlg(this, QStringLiteral("בחר קובץ/קבצים לדו\"ח האיחוד"), defaultFolder,
                     QStringLiteral("דונמר (*.cfx)"));
-    dlg.setObjectName(QStringLiteral("CommonDialog1"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    platform::prepareCfxOpenDialog(dlg);
     dlg.setFileMode(QFileDialog::ExistingFiles);
-    dlg.setDefaultSuffix(QStringLiteral("cfx"));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return;
     const int before = int(reportFiles.size());
@@ -422,6 +422,11 @@ void frmBankReportMain::connectControls()
         auto h = handler;
         connect(button, &uctlTaskpaneButton::Click, this, [this, h] { (this->*h)(); });
     }
+    // Esc is the close button, as in the other report windows (not while the pane is disabled).
+    platform::cancelOnEscape(this, [this] {
+        if (cmdClose->isEnabled())
+            cmdClose_Click();
+    });
     connect(cmdMonthReport, &uctlTaskpaneButton::Click, this, [this] { openPeriodReport(QStringLiteral("ktrep")); });
     connect(cmdWeekReport, &uctlTaskpaneButton::Click, this, [this] { openPeriodReport(QStringLiteral("ktrpw")); });
     connect(cmdDayReport, &uctlTaskpaneButton::Click, this, [this] { openPeriodReport(QStringLiteral("ktrpd")); });

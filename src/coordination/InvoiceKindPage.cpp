@@ -29,7 +29,7 @@ QString invoiceKindPage(int page, const QVector<KindEntry>& kinds, const QString
     for (const KindEntry& k : kinds) {
         const QString n = QString::number(k.index);
         l << QStringLiteral("<tr><td style=\"font-size: 12; font-family: arial; background-color: ")
-                 + colour + QStringLiteral("; padding-left:7\">&nbsp;&nbsp;&nbsp;&nbsp;<input id=knd") + n
+                 + colour + QStringLiteral("; padding-left:7; white-space: nowrap\">&nbsp;&nbsp;&nbsp;&nbsp;<input id=knd") + n
                  + QStringLiteral(" type=checkbox ")
                  + (isInvoiceKind(invoiceCategs, k.id) ? QStringLiteral("checked ") : QString())
                  + QStringLiteral("onclick=event_handler('knd") + n

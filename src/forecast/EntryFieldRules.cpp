@@ -1,6 +1,7 @@
 #include "forecast/EntryFieldRules.h"
 
 #include "model/AmountText.h"
+#include "model/CellRules.h"
 #include "model/Formats.h"
 #include "model/Money.h"
 
@@ -100,25 +101,22 @@ QString pickedKindConflict(const QString& kind, const lineRecord& line)
 
 namespace forecast {
 
-// Day/month/year whatever the system's locale: a date read in the system's short form would
-// take 02/01/2024 for the first of February on a month-first system.
+// The date as every date field reads it (parseCellDate: day/month/year whatever the system's
+// locale), then a time of day when one follows it.
 QDateTime parseEntryDate(const QString& text)
 {
     const QString t = text.simplified();
-    if (t.isEmpty())
+    const qsizetype blank = t.indexOf(QLatin1Char(' '));
+    const QDate d = maingrid::parseCellDate(blank < 0 ? t : t.left(blank));
+    if (!d.isValid())
         return {};
-    const QStringList dateForms{QStringLiteral("d/M/yyyy"), QStringLiteral("d.M.yyyy"),
-                                QStringLiteral("yyyy-MM-dd")};
-    const QStringList timeForms{QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")};
-    for (const QString& df : dateForms) {
-        const QDate d = QDate::fromString(t, df);
-        if (d.isValid())
-            return QDateTime(d, QTime(0, 0));
-        for (const QString& tf : timeForms) {
-            const QDateTime dt = QDateTime::fromString(t, df + QLatin1Char(' ') + tf);
-            if (dt.isValid())
-                return dt;
-        }
+    if (blank < 0)
+        return QDateTime(d, QTime(0, 0));
+    const QString time = t.mid(blank + 1);
+    for (const QString& tf : {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")}) {
+        const QTime at = QTime::fromString(time, tf);
+        if (at.isValid())
+            return QDateTime(d, at);
     }
     return {};
 }

@@ -61,8 +61,9 @@ QString pickedKindConflict(const QString& kind, const lineRecord& line);
 
 namespace forecast {
 
-// Dates of the entry fields: read as day/month/year (with / or .) or ISO, a time of day may
-// follow; written dd/mm/yyyy whatever the system's locale, and the time when there is one. An invalid QDateTime when the text is no date.
+// Dates of the entry fields: the date read as every date field reads it (parseCellDate), a time
+// of day may follow; written dd/mm/yyyy whatever the system's locale, and the time when there is
+// one. An invalid QDateTime when the text is no date.
 QDateTime parseEntryDate(const QString& text);
 QString formatEntryDate(const QDateTime& value);
 

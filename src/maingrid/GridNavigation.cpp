@@ -1,5 +1,6 @@
 #include "maingrid/GridNavigation.h"
 
+#include "model/CellRules.h"
 #include "model/GridSetup.h"
 #include "maingrid/NavigationKeys.h"
 #include "platform/FlexGrid.h"
@@ -41,15 +42,6 @@ void traceSuspendBack(const TracedProc& p, bool value)
 {
     p.log(QStringLiteral("setting suspendEnterAndLeaveCell back to ") + flag(value)
           + QStringLiteral("======================"));
-}
-
-QDate gridDate(const QString& text)
-{
-    const QString t = text.trimmed();
-    QDate d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(t, Qt::ISODate);
-    return d;
 }
 
 } // namespace
@@ -731,7 +723,7 @@ void GridNavigation::msfgBank_EnterCell()
         p.log(QStringLiteral("going to scroll msfgMain"));
         int found = -1;
         for (int r = 1; r < m->rows(); ++r) {
-            const QDate d = gridDate(m->textMatrix(r, colDate));
+            const QDate d = parseCellDate(m->textMatrix(r, colDate));
             if (d.isValid() && d >= day) {
                 found = r;
                 break;
@@ -802,7 +794,7 @@ void GridNavigation::updateBankDisplay()
         if (lr < w.grid.isBankRowPainted.size() && w.grid.isBankRowPainted[lr]) {
             back = b->cellBackColor(lr, colMark);
         } else if (!dailySummary) {
-            const QDate d = gridDate(b->textMatrix(row, colDate));
+            const QDate d = parseCellDate(b->textMatrix(row, colDate));
             if (d.isValid() && w.state.targetDate.isValid() && d > w.state.targetDate)
                 back = fromQColor(display::greyedBankRowColor);
         } else if (lc == dailySummaryCols[5]) {
@@ -834,7 +826,7 @@ void GridNavigation::matchBankRowToMainRow()
     FlexGrid* b = w.msfgBank;
     if ((m->row() == m->rows() - 1 && g.isThereNewLine) || g.nLines <= 0)
         return;
-    const QDate d = gridDate(m->textMatrix(m->row(), colDate));
+    const QDate d = parseCellDate(m->textMatrix(m->row(), colDate));
     if (!d.isValid())
         return;
     const int dayIndex = int(g.lines[0].Date.daysTo(d)) + 1;

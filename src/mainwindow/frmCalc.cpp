@@ -1,5 +1,7 @@
 #include "mainwindow/frmCalc.h"
 
+#include "model/Formats.h"
+
 #include "model/MainPublicState.h"
 
 #include <QEvent>
@@ -141,7 +143,8 @@ frmCalc::frmCalc(MainPublicState& state, QWidget* parent) : QDialog(parent), m_s
 
 QPushButton* frmCalc::addKey(const QString& name, const QString& caption, int row, int col)
 {
-    auto* b = new QPushButton(caption, this);
+    // A key's caption ("M+", "->") is left-to-right text, also when the window around it is not.
+    auto* b = new QPushButton(maingrid::ltrText(caption), this);
     b->setObjectName(name);
     b->setAutoDefault(false);
     b->setDefault(false);

@@ -44,8 +44,9 @@ struct TextCommit {
 };
 TextCommit prepareText(TextColumn c, const QString& typed);
 
-// A date typed into a date cell: d/m/yyyy (or yy), d.m.yyyy, d-m-yyyy or yyyy-mm-dd; invalid
-// when it is none of them.
+// A typed date: d/m/yyyy (or yy), d.m.yyyy, d-m-yyyy or yyyy-mm-dd; invalid when it is none of
+// them. The one reader of dates typed by the user: the grid's date cells and every date field of
+// the program's windows read their text with it, so they all accept the same texts.
 QDate parseCellDate(const QString& text);
 
 } // namespace maingrid

@@ -177,6 +177,12 @@ QString ltrText(const QString& text)
     return QChar(0x2066) + text + QChar(0x2069);
 }
 
+QString dateRangeText(const QString& from, const QString& to)
+{
+    const QChar wordJoiner(0x2060);
+    return ltrText(from + wordJoiner + QLatin1Char('-') + wordJoiner + to);
+}
+
 QString fixString(const QString& text)
 {
     globals::TracedProc p(QStringLiteral("fixString"));

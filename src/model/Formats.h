@@ -41,6 +41,11 @@ double sumFromText(const QString& text, bool* ok = nullptr);
 // their order in a page, a caption or a field.
 QString ltrText(const QString& text);
 
+// A range of two dates as shown in a title, "from-to": one left-to-right run (ltrText) whose
+// hyphen is held to both dates by word joiners (U+2060), so that a line never breaks inside the
+// range and neither date reads as negative.
+QString dateRangeText(const QString& from, const QString& to);
+
 // Every apostrophe becomes a backtick, character by character. Texts are stored and shown as
 // typed; this is the key under which two texts are compared when older versions may have stored
 // either form (a reference typed "12'3" and one stored as "12`3" are the same reference).

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QWebEngineView>
 #include <QWidget>
 
 namespace platform {
@@ -44,7 +45,42 @@ private:
     std::function<bool(QObject*)> m_keepsEscape;
 };
 
+// Hands an Esc meant for a page to the control that holds its web view.
+class WebViewEscape : public QObject {
+public:
+    explicit WebViewEscape(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+            return false;
+        QWidget* holder = nullptr;
+        for (auto* w = qobject_cast<QWidget*>(watched); w && !holder; w = w->parentWidget()) {
+            if (qobject_cast<QWebEngineView*>(w))
+                holder = w->parentWidget();
+            if (w->isWindow())
+                break;
+        }
+        if (!holder)
+            return false;
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(holder, &again);
+        return true;
+    }
+};
+
 } // namespace
+
+void passEscapeOutOfWebViews()
+{
+    static QPointer<WebViewEscape> filter;
+    if (!filter && qApp)
+        filter = new WebViewEscape(qApp);
+}
 
 void cancelOnEscape(QWidget* window, std::function<void()> cancel,
                     std::function<bool(QObject*)> keepsEscape)

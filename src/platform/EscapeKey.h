@@ -15,4 +15,10 @@ namespace platform {
 void cancelOnEscape(QWidget* window, std::function<void()> cancel,
                     std::function<bool(QObject*)> keepsEscape = {});
 
+// From now on, Esc pressed in a web view's page is the Esc of the view's window: the page would
+// take the key for itself, so it goes to the control that holds the view and from there up to
+// the window (a dialog's Cancel, a window's own Esc). Called for every web view the program
+// makes; the first call installs it for the whole application.
+void passEscapeOutOfWebViews();
+
 } // namespace platform

@@ -1,62 +1,278 @@
 #include "platform/HebrewDialogs.h"
 
+#include <QComboBox>
+#include <QEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QTranslator>
+#include <QTreeView>
+#include <QXmlStreamReader>
+#include <QProxyStyle>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 
 namespace platform {
 
 namespace {
 // The file dialog's columns (those of its file-system model): name, size, type, date modified.
 constexpr int sizeColumn = 1;
+constexpr int kindColumn = 2;
 constexpr int dateColumn = 3;
 
 const QChar leftToRightIsolate(0x2066);
 const QChar popDirectionalIsolate(0x2069);
+
+QLocale hebrew()
+{
+    return QLocale(QLocale::Hebrew, QLocale::Israel);
+}
+
+const QFileSystemModel* fileSystemOf(const QAbstractItemModel* model)
+{
+    return qobject_cast<const QFileSystemModel*>(model);
+}
 } // namespace
 
 bool installQtHebrewTranslations(QCoreApplication& app)
 {
     auto* translator = new QTranslator(&app);
-    if (!translator->load(QLocale(QLocale::Hebrew, QLocale::Israel), QStringLiteral("qt"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(hebrew(), QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }
     return QCoreApplication::installTranslator(translator);
 }
 
-LeftToRightColumns::LeftToRightColumns(QList<int> columns, QObject* parent)
-    : QIdentityProxyModel(parent), m_columns(std::move(columns))
+QString hebrewTypeDescription(const QString& mimeTypeName)
+{
+    static QHash<QString, QString> known;
+    if (const auto it = known.constFind(mimeTypeName); it != known.cend())
+        return *it;
+    QString description;
+    // The desktop's type database keeps each type's descriptions in all its languages in
+    // mime/<type>.xml.
+    const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                QStringLiteral("mime/") + mimeTypeName + QStringLiteral(".xml"));
+    QFile f(file);
+    if (!file.isEmpty() && f.open(QIODevice::ReadOnly)) {
+        QXmlStreamReader xml(&f);
+        while (!xml.atEnd() && description.isEmpty()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("comment")
+                && xml.attributes().value(QLatin1String("xml:lang")) == QLatin1String("he"))
+                description = xml.readElementText().trimmed();
+        }
+    }
+    if (description.isEmpty())
+        description = QMimeDatabase().mimeTypeForName(mimeTypeName).comment();
+    known.insert(mimeTypeName, description);
+    return description;
+}
+
+HebrewFileDetails::HebrewFileDetails(QObject* parent) : QIdentityProxyModel(parent)
 {
 }
 
-QVariant LeftToRightColumns::data(const QModelIndex& index, int role) const
+QString HebrewFileDetails::kindOf(const QModelIndex& sourceIndex) const
 {
-    const QVariant value = QIdentityProxyModel::data(index, role);
-    if (role != Qt::DisplayRole || !m_columns.contains(index.column()))
-        return value;
-    const QString text = value.toString();
-    if (text.isEmpty())
-        return value;
-    return leftToRightIsolate + text + popDirectionalIsolate;
+    const QFileInfo info = fileSystemOf(sourceModel())->fileInfo(sourceIndex);
+    if (info.isDir())
+        return QCoreApplication::translate("QFileDialog", "Folder");
+    const QString path = info.absoluteFilePath();
+    if (const auto it = m_kinds.constFind(path); it != m_kinds.cend())
+        return *it;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    QString kind = type.isDefault() ? QString() : hebrewTypeDescription(type.name());
+    if (kind.isEmpty())
+        kind = info.suffix().isEmpty() ? QCoreApplication::translate("QFileDialog", "File")
+                                       : QCoreApplication::translate("QFileDialog", "%1 File").arg(info.suffix());
+    m_kinds.insert(path, kind);
+    return kind;
 }
 
-void keepFileDetailsLeftToRight(QFileDialog& dialog)
+QVariant HebrewFileDetails::data(const QModelIndex& index, int role) const
 {
-    dialog.setProxyModel(new LeftToRightColumns({sizeColumn, dateColumn}, &dialog));
+    const QFileSystemModel* files = fileSystemOf(sourceModel());
+    if (role != Qt::DisplayRole || !files || !index.isValid())
+        return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    switch (index.column()) {
+    case sizeColumn:
+        // Hebrew reading order ("12.5 kB", "512 בייט"), as the right-to-left view lays it out.
+        return files->isDir(source) ? QString()
+                                    : hebrew().formattedDataSize(files->size(source), 1,
+                                                                 QLocale::DataSizeTraditionalFormat);
+    case kindColumn:
+        return kindOf(source);
+    case dateColumn: {
+        const QDateTime modified = files->lastModified(source);
+        if (!modified.isValid())
+            return QString();
+        return modified.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    }
+    default:
+        return QIdentityProxyModel::data(index, role);
+    }
+}
+
+namespace {
+
+bool hasHebrewLetter(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x05d0 && c.unicode() <= 0x05ea)
+            return true;
+    return false;
+}
+
+QString isolated(const QString& text)
+{
+    return text.isEmpty() ? text : leftToRightIsolate + text + popDirectionalIsolate;
+}
+
+// A filter ("דונמר (*.cfx)") as it reads in Hebrew: the description, then its patterns, each
+// pattern a left-to-right run.
+QString withPatternsIsolated(const QString& filter)
+{
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    if (open < 0 || !filter.endsWith(QLatin1Char(')')))
+        return hasHebrewLetter(filter) ? filter : isolated(filter);
+    QStringList patterns = filter.mid(open + 1, filter.size() - open - 2).split(QLatin1Char(' '));
+    for (QString& p : patterns)
+        p = isolated(p);
+    return filter.left(open + 1) + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+// What a box or a list of the dialog shows: a path (whole) or a filter (its patterns) as left-to-
+// right text, a file's name and its date as left-to-right runs.
+enum class Runs { Whole, Patterns };
+
+QString shownText(const QString& text, Runs runs)
+{
+    return runs == Runs::Whole ? isolated(text) : withPatternsIsolated(text);
+}
+
+// The closed box draws its current text through the style.
+class LeftToRightBoxText : public QProxyStyle {
+public:
+    explicit LeftToRightBoxText(Runs runs) : m_runs(runs) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+            box && element == CE_ComboBoxLabel) {
+            QStyleOptionComboBox shown(*box);
+            shown.currentText = shownText(box->currentText, m_runs);
+            QProxyStyle::drawControl(element, &shown, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    Runs m_runs;
+};
+
+// The lists (a box's drop-down list, the files) draw their items through a delegate.
+class LeftToRightItems : public QStyledItemDelegate {
+public:
+    LeftToRightItems(Runs runs, QList<int> columns, QObject* parent)
+        : QStyledItemDelegate(parent), m_runs(runs), m_columns(std::move(columns))
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_columns.contains(index.column()))
+            option->text = shownText(option->text, m_runs);
+    }
+
+private:
+    Runs m_runs;
+    QList<int> m_columns;
+};
+
+void setBoxRuns(QComboBox* box, Runs runs)
+{
+    if (!box || box->property("leftToRightRuns").toBool())
+        return;
+    box->setProperty("leftToRightRuns", true);
+    auto* style = new LeftToRightBoxText(runs);
+    style->setParent(box);
+    box->setStyle(style);
+    box->setItemDelegate(new LeftToRightItems(runs, {0}, box));
+}
+
+// The dialog's own controls: the path and the filter boxes, the lists of files, the columns of
+// the details fitted to their texts. Done again when the dialog shows (it may make its controls
+// again then).
+void arrangeFileDialog(QFileDialog& dialog)
+{
+    setBoxRuns(dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo")), Runs::Whole);
+    setBoxRuns(dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), Runs::Patterns);
+    for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
+        if (view->objectName() != QLatin1String("treeView") && view->objectName() != QLatin1String("listView"))
+            continue;
+        if (!dynamic_cast<LeftToRightItems*>(view->itemDelegate()))
+            view->setItemDelegate(new LeftToRightItems(Runs::Whole, {0, dateColumn}, view));
+    }
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column : {sizeColumn, kindColumn, dateColumn})
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
+
+class ArrangeWhenShown : public QObject {
+public:
+    explicit ArrangeWhenShown(QFileDialog& dialog) : QObject(&dialog), m_dialog(dialog)
+    {
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_dialog && event->type() == QEvent::Show)
+            arrangeFileDialog(m_dialog);
+        return false;
+    }
+
+private:
+    QFileDialog& m_dialog;
+};
+
+} // namespace
+
+void prepareFileDialog(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setProxyModel(new HebrewFileDetails(&dialog));
+    arrangeFileDialog(dialog);
+    new ArrangeWhenShown(dialog);
+    dialog.resize(dialog.size().expandedTo(QSize(760, 460)));
 }
 
 void prepareCfxOpenDialog(QFileDialog& dialog)
 {
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    prepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("cfx"));
-    keepFileDetailsLeftToRight(dialog);
 }
 
 } // namespace platform

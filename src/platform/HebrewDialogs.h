@@ -1,9 +1,10 @@
 #pragma once
 // Qt's standard dialogs in the program's language: the Hebrew translations that Qt ships for its
-// own texts (button captions, the file dialog's labels and headings), and the file dialog's
-// numbers and dates kept in their own order under the right-to-left layout.
+// own texts (button captions, the file dialog's labels and headings), and Qt's own file dialog
+// set for a right-to-left window: paths and file patterns read left to right, the details of the
+// files (size, kind, date) are written as in Hebrew, in columns wide enough for them.
+#include <QHash>
 #include <QIdentityProxyModel>
-#include <QList>
 
 class QCoreApplication;
 class QFileDialog;
@@ -14,24 +15,32 @@ namespace platform {
 // False when they are not installed; the dialogs then keep Qt's English texts.
 bool installQtHebrewTranslations(QCoreApplication& app);
 
-// A view of a model whose display texts in the given columns are isolated as left-to-right runs,
-// so that a size ("12.5 KB") or a date and time read in order inside a right-to-left view.
-class LeftToRightColumns : public QIdentityProxyModel {
+// The file dialog's view of its file-system model: the size in Hebrew units, the kind of file by
+// its Hebrew name (the desktop's description of the file's type, "תיקייה" for a folder) and the
+// date modified as dd/mm/yyyy hh:mm. (The lists draw a name and a date as left-to-right runs.)
+class HebrewFileDetails : public QIdentityProxyModel {
     Q_OBJECT
 public:
-    explicit LeftToRightColumns(QList<int> columns, QObject* parent = nullptr);
+    explicit HebrewFileDetails(QObject* parent = nullptr);
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<int> m_columns;
+    QString kindOf(const QModelIndex& sourceIndex) const;
+    mutable QHash<QString, QString> m_kinds;   // by the file's path
 };
 
-// Shows the size and date columns of a file dialog (one that does not use the desktop's own
-// dialog) left to right.
-void keepFileDetailsLeftToRight(QFileDialog& dialog);
+// The Hebrew description of a file type ("application/vnd.sqlite3"), as the desktop's type
+// database holds it; the database's default description when it has no Hebrew one.
+QString hebrewTypeDescription(const QString& mimeTypeName);
 
-// The open-file dialog of a cash-flow file ("CommonDialog1"): Qt's own dialog, an existing file,
-// the extension "cfx" added to a name typed without one, the details left to right.
+// Sets up a file dialog of the program: Qt's own dialog (tests drive it), right to left, its
+// paths, file names, dates and file patterns drawn as left-to-right runs (the texts themselves
+// unchanged), the details in Hebrew, the columns fitted to their texts and the dialog wide
+// enough for them.
+void prepareFileDialog(QFileDialog& dialog);
+
+// The open-file dialog of a cash-flow file ("CommonDialog1"): a file dialog of the program, an
+// existing file, the extension "cfx" added to a name typed without one.
 void prepareCfxOpenDialog(QFileDialog& dialog);
 
 } // namespace platform

@@ -211,8 +211,7 @@ namespace {
 QString titleText(const ReportTitle& title, const ReportRange& range, const QString& by)
 {
     return title.fileName + QStringLiteral(" - סיכום ") + title.periodWord + by
-           + maingrid::ltrText(maingrid::shortDateText(range.from) + QStringLiteral("-")
-                               + maingrid::shortDateText(range.to));
+           + maingrid::dateRangeText(maingrid::shortDateText(range.from), maingrid::shortDateText(range.to));
 }
 } // namespace
 

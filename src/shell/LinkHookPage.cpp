@@ -1,6 +1,7 @@
 #include "shell/LinkHookPage.h"
 
 #include "model/Trace.h"
+#include "platform/EscapeKey.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,6 +68,7 @@ LinkHookPage::LinkHookPage(Hook hook, QObject* parent)
 {
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    platform::passEscapeOutOfWebViews();
 }
 
 void LinkHookPage::guard(QWebEngineView* view, const QString& readableFolder)

@@ -8,7 +8,8 @@
 //
 // Local pages reach nothing remote. A page reads no local file, or, when it shows pictures from
 // a folder of its own, only the files in that folder: a script's request for any other file
-// (fetch, XMLHttpRequest) is refused and traced.
+// (fetch, XMLHttpRequest) is refused and traced. Esc pressed in a page is the Esc of the view's
+// window.
 #include <QUrl>
 #include <QWebEnginePage>
 

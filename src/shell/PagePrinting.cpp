@@ -1,5 +1,6 @@
 #include "shell/PagePrinting.h"
 
+#include "platform/HebrewDialogs.h"
 #include "platform/MessageBox.h"
 
 #include <QEventLoop>
@@ -120,7 +121,7 @@ QString savePageAs(QWidget* owner, const QString& suggestedPath,
 {
     QFileDialog dlg(owner, QStringLiteral("שמירת הדוח"), QFileInfo(suggestedPath).absolutePath(),
                     QStringLiteral("דף אינטרנט (*.htm *.html)"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    platform::prepareFileDialog(dlg);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setDefaultSuffix(QStringLiteral("htm"));

@@ -3,6 +3,7 @@
 #include "model/DatePredicates.h"
 
 #include "model/Balances.h"
+#include "model/CellRules.h"
 #include "model/ClassificationModel.h"
 #include "model/Formats.h"
 #include "model/GridSetup.h"
@@ -869,7 +870,7 @@ Loader::Step Loader::checkNoIpus()
         return Step::Continue;
     }
 
-    const QDate typed = frmNoIpus::parseDate(answer);
+    const QDate typed = maingrid::parseCellDate(answer);
     s.ipusDate = typed;
     QVariant chosenId;
     QDate chosenDate;

@@ -7,6 +7,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace startup {
 
 using globals::TracedProc;
@@ -55,6 +57,9 @@ void Refresh::cmdRefresh_Click()
 
     g.theOffset = m->row() - m->topRow();
     p.log(QStringLiteral("theOffset=") + QString::number(g.theOffset));
+    // The daily summary's day grid comes back on the day it showed, wherever the main grid is.
+    const int dayRow = w.msfgBank->row();
+    const int dayTop = w.msfgBank->topRow();
 
     w.cmdRefresh->setEnabled(false);
     bool retval = true;
@@ -68,10 +73,16 @@ void Refresh::cmdRefresh_Click()
         if (w.state.progMode == 6) {
             if (refreshDailySummaryProc)
                 refreshDailySummaryProc();
-            if (!w.msfgBank->isHidden()) {
-                w.msfgBank->SetFocus();
+            platform::FlexGrid* b = w.msfgBank;
+            if (!b->isHidden() && b->rows() > 1) {
+                const int lastDay = b->rows() - 1;
+                g.suspendRowMatching = true;
+                b->SetFocus();
                 w.msfgBank_LeaveCell();
-                w.matchBankRowToMainRow();
+                b->setRow(std::clamp(dayRow, 1, lastDay));
+                b->setTopRow(std::clamp(dayTop, 1, lastDay));
+                w.msfgBank_EnterCell();
+                g.suspendRowMatching = false;
                 if (!m->isHidden())
                     m->SetFocus();
             }

@@ -1,5 +1,6 @@
 #include "startup/frmNoIpus.h"
 
+#include "model/CellRules.h"
 #include "platform/MessageBox.h"
 
 #include <QEvent>
@@ -8,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 frmNoIpus::frmNoIpus(QWidget* owner) : QDialog(owner)
@@ -68,27 +68,10 @@ QString frmNoIpus::ask(QWidget* owner)
             return {};
         if (a->text.isNull())
             return QStringLiteral("*");
-        return parseDate(a->text).isValid() ? a->text.trimmed() : QString();
+        return maingrid::parseCellDate(a->text).isValid() ? a->text.trimmed() : QString();
     }
     dlg.exec();
     return dlg.answer();
-}
-
-QDate frmNoIpus::parseDate(const QString& text)
-{
-    const QString s = text.trimmed();
-    QDate d = QDate::fromString(s, Qt::ISODate);
-    if (d.isValid())
-        return d;
-    static const QRegularExpression dmy(
-        QStringLiteral("^(\\d{1,2})[/.\\-](\\d{1,2})[/.\\-](\\d{2}|\\d{4})$"));
-    const auto m = dmy.match(s);
-    if (!m.hasMatch())
-        return {};
-    int year = m.captured(3).toInt();
-    if (m.captured(3).size() == 2)
-        year += year < 30 ? 2000 : 1900;
-    return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
 }
 
 bool frmNoIpus::eventFilter(QObject* watched, QEvent* event)
@@ -102,7 +85,7 @@ bool frmNoIpus::eventFilter(QObject* watched, QEvent* event)
 
 void frmNoIpus::txtDate_Change()
 {
-    cmdOK->setEnabled(parseDate(txtDate->text()).isValid());
+    cmdOK->setEnabled(maingrid::parseCellDate(txtDate->text()).isValid());
 }
 
 void frmNoIpus::opt1stLine_Click()

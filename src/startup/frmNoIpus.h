@@ -23,10 +23,6 @@ public:
     // closes it.
     static QString ask(QWidget* owner);
 
-    // A typed date in the user's conventions (day first: 4/3/2024, 4.3.2024, 4/3/24) or ISO;
-    // invalid when the text is no date.
-    static QDate parseDate(const QString& text);
-
     QLabel* Label1 = nullptr;
     QRadioButton* optDate = nullptr;
     QLineEdit* txtDate = nullptr;

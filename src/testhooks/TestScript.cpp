@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -325,7 +326,9 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
     }
     if (verb == QLatin1String("focus")) {
         QWidget* target = script::findWidget(arg, true);
-        if (!target || target->focusPolicy() == Qt::NoFocus)
+        // A web view takes the focus in its page (its focus proxy), once it has one.
+        const QWidget* taker = target && target->focusProxy() ? target->focusProxy() : target;
+        if (!taker || taker->focusPolicy() == Qt::NoFocus)
             return Step::Wait;
         post([target = QPointer<QWidget>(target)] {
             if (!target)
@@ -454,7 +457,7 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         return script::findWindow(arg) ? Step::Done : Step::Wait;
     if (verb == QLatin1String("gone"))
         return script::findWindow(arg) ? Step::Wait : Step::Done;
-    if (verb == QLatin1String("shot"))
+    if (verb == QLatin1String("screen"))
         return !arg.isEmpty() && script::screenShot(w).save(arg, "PNG") ? Step::Done : Step::Refused;
     if (verb == QLatin1String("place")) {
         const int cut = arg.lastIndexOf(QLatin1Char(' '));
@@ -472,6 +475,15 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
                                                           + line("screen", window->screen()->availableGeometry()))
                    ? Step::Done
                    : Step::Refused;
+    }
+    if (verb == QLatin1String("shot")) {
+        const int cut = arg.lastIndexOf(QLatin1Char(' '));
+        if (cut <= 0)
+            return Step::Refused;
+        QWidget* window = script::findWindow(arg.left(cut));
+        if (!window)
+            return Step::Wait;
+        return window->grab().save(arg.mid(cut + 1), "PNG") ? Step::Done : Step::Refused;
     }
     if (verb == QLatin1String("geometry")) {
         if (rest.isEmpty())

@@ -38,7 +38,8 @@
 //   click <name>     click the button, check box, option button or task-pane button (a drawn
 //                    button that raises Click()) with that objectName
 //   menu <name>      choose the menu item with that objectName, as a click on it does
-//   focus <name>     give that widget the focus (type and key then act there)
+//   focus <name>     give that widget the focus (type and key then act there); a web view
+//                    gives it to its page, as a click in the page does
 //   cell <col> <row> make a cell of the grid current, as a click on it does, and give the grid
 //                    the focus; <col> is a column name (kind, date, confirm, detail, in, out,
 //                    type) or number, <row> a row number or the detail text shown in the row
@@ -62,12 +63,14 @@
 //                    program does
 //   window <name or title>  wait until such a window is visible
 //   gone <name or title>  wait until no such window is visible
-//   shot <path>      write the screen as the user sees it to path as PNG: the main window, then
+//   screen <path>    write the screen as the user sees it to path as PNG: the main window, then
 //                    the other visible windows over it, each where it stands
 //   place <name or title> <path>  wait until such a window is visible and write where it stands:
 //                    the lines "window", "main" (the main window) and "screen" (the screen's free
 //                    area), each followed by x, y, width and height in pixels (the frames'),
 //                    separated by tabs
+//   shot <name or title> <path>  wait until such a window is visible and write a picture of it
+//                    as it is drawn now (PNG)
 //   geometry <name> <path>  write where the visible widget with that objectName stands in its
 //                    window: the lines "window" (the window's inside, from 0,0) and "widget", for
 //                    a label a line "text" (where its one-line text is drawn, whole, in its own

@@ -18,6 +18,7 @@ private slots:
     void dayLinkSelectsItsOwnDay();
     void chartStripTextsClear_data();
     void chartStripTextsClear();
+    void dayKeptAfterAMonthlyReport();
 };
 
 void tst_dailysummary_e2e::dayGridThroughTheProgram()
@@ -163,6 +164,29 @@ void tst_dailysummary_e2e::chartStripTextsClear()
         QVERIFY2(!text.intersects(chart), qPrintable(what + QStringLiteral(", the chart at ") + show(chart)));
         QVERIFY2(window.contains(label), qPrintable(what));
     }
+}
+
+// The monthly report opened from the daily summary's strip, then closed: the day grid stays on
+// the day it showed (the reset day, 05/03/2024, where the daily summary opens).
+void tst_dailysummary_e2e::dayKeptAfterAMonthlyReport()
+{
+    testsupport::ProgramRun run;
+    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                       QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuDailySummary"),
+                       QStringLiteral("property msfgBank Row 5"),
+                       QStringLiteral("click cmdMonthReport"), QStringLiteral("window frmMonthReportMain"),
+                       QStringLiteral("click optKindsOrTypes1"),   // enabled once the pages are ready
+                       QStringLiteral("click cmdClose"),
+                       QStringLiteral("focus msfgMain"),   // once the main window takes commands again
+                       QStringLiteral("property msfgBank Row 5"),
+                       QStringLiteral("text lblBankInfo ") + run.path(QStringLiteral("after.txt"))},
+                      {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")}}));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(run.path(QStringLiteral("after.txt")))
+               || run.messages().contains(QStringLiteral("script: cannot"));
+    }, 120000), qPrintable(run.messages()));
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 }
 
 QTEST_GUILESS_MAIN(tst_dailysummary_e2e)

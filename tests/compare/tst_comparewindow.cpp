@@ -1,6 +1,7 @@
 // The comparison window over a loaded main window, as the compare item opens it: both slots on
 // the open file with both views, then a second file whose types differ, which turns the type view
-// off; the busy cursor while a build runs. Pictures of both views go to build/renders.
+// off; the busy cursor and a text over the charts while a build runs, from the window's start.
+// Pictures of both views go to build/renders.
 #include "compare/frmCompare.h"
 #include "shell/frmMain.h"
 #include "support/BusyWatch.h"
@@ -12,6 +13,7 @@
 #include "charts/clsBackBuffer.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,9 +45,18 @@ void tst_comparewindow::bothViewsThenOtherTypes()
         // The build shows the busy cursor until its pages are shown, the windows repainting.
         testsupport::BusyWatch watch;
         dlg.show();
+        // From the first moment the window shows, while its lists load, it says that it works:
+        // the busy cursor, and a text where the charts will be.
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QVERIFY(dlg.lblBuilding->isVisible());
+        QVERIFY(!dlg.lblBuilding->text().isEmpty());
+        QVERIFY(dlg.lblBuilding->geometry().intersects(dlg.picChartOut[1]->geometry()));
         QVERIFY(shown.wait(60000));
         QVERIFY(watch.busyPoints > 0);
         QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(!dlg.lblBuilding->isVisible());
     }
     QCOMPARE(dlg.txtFileName[0]->text(), QFileInfo(main->path()).completeBaseName());
     QCOMPARE(dlg.txtFileName[1]->text(), dlg.txtFileName[0]->text());

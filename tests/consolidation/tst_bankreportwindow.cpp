@@ -150,6 +150,8 @@ private slots:
     void closedWhileItsPageHookIsAsked_data();
     void closedWhileItsPageHookIsAsked();
     void pageReadsOnlyItsOwnFolder();
+    void escapeCloses_data();
+    void escapeCloses();
 };
 
 void tst_bankreportwindow::repliesAndPageClicks()
@@ -376,6 +378,27 @@ void tst_bankreportwindow::pageReadsOnlyItsOwnFolder()
     for (const QString& outside : {f.paths[0], QStringLiteral("/etc/passwd")})
         QCOMPARE(testsupport::readInPage(page, QUrl::fromLocalFile(outside).toString()),
                  QStringLiteral("refused"));
+}
+
+void tst_bankreportwindow::escapeCloses_data()
+{
+    QTest::addColumn<bool>("inPage");
+    QTest::newRow("the report's page has the focus") << true;
+    QTest::newRow("the date field has the focus") << false;
+}
+
+// Esc closes the window as its close button does, like every other report window, also while
+// its page (which takes every key for itself) has the focus, and asks nothing.
+void tst_bankreportwindow::escapeCloses()
+{
+    QFETCH(bool, inPage);
+    Fixture f({fileSql(1000, 12500)});
+    QVERIFY(f.open());
+    QWidget* target = inPage ? f.window->wb : static_cast<QWidget*>(f.window->txtFrom);
+    target->setFocus();
+    QTest::keyClick(target->focusProxy() ? target->focusProxy() : target, Qt::Key_Escape);
+    QTRY_VERIFY(!f.window);
+    QVERIFY(f.responder.shown().isEmpty());
 }
 
 void tst_bankreportwindow::graphPaneAndRender()

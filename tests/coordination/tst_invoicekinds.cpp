@@ -52,12 +52,17 @@ void tst_invoicekinds::boxesShowAndRebuildTheList()
 {
     const QVector<KindEntry> income{{0, QStringLiteral("+0"), QStringLiteral("א")},
                                     {1, QStringLiteral("+1"), QStringLiteral("ב")},
-                                    {11, QStringLiteral("+11"), QStringLiteral("ג")}};
+                                    {11, QStringLiteral("+11"), QStringLiteral("הכנסה לא מסווגת")}};
     const QVector<KindEntry> expense{{12, QStringLiteral("-0"), QStringLiteral("ד")},
                                      {14, QStringLiteral("-2"), QStringLiteral("ה")}};
     frmInvoiceKinds dlg(income, expense, QStringLiteral("+1,-2,"));
     dlg.show();
     QTRY_VERIFY_WITH_TIMEOUT(boxShown(dlg.wbKinds[0], 11) && boxShown(dlg.wbKinds[1], 14), 20000);
+    // Every kind stands on one line, the long descriptions too: its row is as tall as a short one's.
+    QCOMPARE(evaluate(dlg.wbKinds[0], QStringLiteral("(function(){var r=document.querySelectorAll('tr');"
+                                                     "return r[2].offsetHeight==r[1].offsetHeight;})()"))
+                 .toBool(),
+             true);
     QVERIFY(boxChecked(dlg.wbKinds[0], 1));
     QVERIFY(!boxChecked(dlg.wbKinds[0], 11));   // +11 is not +1
     QVERIFY(boxChecked(dlg.wbKinds[1], 14));

@@ -226,14 +226,14 @@ void tst_matches_e2e::waitWindowWhileThePassesRun()
                         QStringLiteral("page wb ") + run.path(QStringLiteral("wait.html")),
                         // The picture once the page has drawn its first frames.
                         QStringLiteral("wait 1500"),
-                        QStringLiteral("shot ") + shots + QStringLiteral(".png"),
+                        QStringLiteral("screen ") + shots + QStringLiteral(".png"),
                         QStringLiteral("release matches"),
                         QStringLiteral("gone frmWaitMessage")};
     if (found)
         actions << QStringLiteral("window frmMatches")
                 << QStringLiteral("property frmMatches decisions ooo")
                 << QStringLiteral("focus cmdRefreshMatches")
-                << QStringLiteral("shot ") + shots + QStringLiteral("-proposals.png")
+                << QStringLiteral("screen ") + shots + QStringLiteral("-proposals.png")
                 << QStringLiteral("click cmdCancel");
     // The main window takes the focus again: it is enabled.
     actions << QStringLiteral("focus msfgMain")

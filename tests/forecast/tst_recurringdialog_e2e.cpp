@@ -18,8 +18,18 @@ const QString detail = QStringLiteral("o'neil שכירות");
 class tst_recurringdialog_e2e : public QObject {
     Q_OBJECT
 private slots:
+    // The period typed as the grid's date cells take it: ISO, or day/month with a short year.
+    void writesItsLinesAndTheGridReloads_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("ISO") << QStringLiteral("2026-01-01") << QStringLiteral("2026-03-31");
+        QTest::newRow("short years") << QStringLiteral("1/1/26") << QStringLiteral("31.3.26");
+    }
     void writesItsLinesAndTheGridReloads()
     {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
         testsupport::ProgramRun run;
         const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
         const QStringList actions{
@@ -27,8 +37,8 @@ private slots:
             QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuAddConstantTransactions"),
             QStringLiteral("window frmConstantTransactions"),
             QStringLiteral("focus txtKind"), QStringLiteral("type 1"), QStringLiteral("key Return"),
-            QStringLiteral("type 2026-01-01"), QStringLiteral("key Return"),
-            QStringLiteral("type 2026-03-31"), QStringLiteral("key Return"),
+            QStringLiteral("type ") + from, QStringLiteral("key Return"),
+            QStringLiteral("type ") + to, QStringLiteral("key Return"),
             QStringLiteral("focus txtDetails"), QStringLiteral("type ") + detail,
             QStringLiteral("key Return"), QStringLiteral("type 1000"), QStringLiteral("key Return"),
             QStringLiteral("focus txtChangeInPercents"), QStringLiteral("type 10"),

@@ -3,8 +3,10 @@
 #include "model/MainPublicState.h"
 #include "mainwindow/CalcEngine.h"
 #include "mainwindow/frmCalc.h"
+#include "support/DrawnTexts.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -27,6 +29,8 @@ private slots:
     void cancelAndCloseBox();
     void keyboardEnterComputesEscCancels();
     void keyboardDigitsAndOperators();
+    void keyCaptionsReadLeftToRight_data();
+    void keyCaptionsReadLeftToRight();
 };
 
 void TstCalc::keySequences_data()
@@ -256,6 +260,36 @@ void TstCalc::keyboardDigitsAndOperators()
     QTest::keyClick(focus, Qt::Key_F9);
     QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(dlg.findChild<QLineEdit*>("txtNum")->text(), QStringLiteral("-42"));
+}
+
+void TstCalc::keyCaptionsReadLeftToRight_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("M+") << "cmdMemAdd" << "M+";
+    QTest::newRow("->") << "cmdBackspace" << "->";
+    QTest::newRow("MC") << "cmdMemClear" << "MC";
+}
+
+// The keys read as their captions are written inside the program's right-to-left windows: the
+// sign of "M+" on its right, the arrow "->" pointing right. Pictured in <build>/renders/calc.png.
+void TstCalc::keyCaptionsReadLeftToRight()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, caption);
+    const Qt::LayoutDirection before = QApplication::layoutDirection();
+    QApplication::setLayoutDirection(Qt::RightToLeft);   // as the program sets it
+    MainPublicState state;
+    QWidget owner;
+    frmCalc dlg(state, &owner);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* button = dlg.findChild<QPushButton*>(key);
+    QVERIFY(button);
+    const testsupport::DrawnRuns runs = testsupport::drawnRuns(button);
+    QApplication::setLayoutDirection(before);
+    QVERIFY2(testsupport::leftToRight(runs) == caption, qPrintable(testsupport::describe(runs)));
+    testsupport::saveWindowPng(&dlg, testsupport::rendersDir() + QStringLiteral("/calc.png"));
 }
 
 QTEST_MAIN(TstCalc)

@@ -1,11 +1,12 @@
 // Qt's standard dialogs in Hebrew: the translations Qt ships for its own texts, and the file
-// dialog's sizes and dates kept in reading order under the right-to-left layout.
+// dialog's details of files written as in Hebrew.
 #include "platform/HebrewDialogs.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QPushButton>
-#include <QStandardItemModel>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -25,8 +26,8 @@ private slots:
     void standardButtons_data();
     void standardButtons();
     void fileDialogTexts();
-    void sizesAndDatesLeftToRight_data();
-    void sizesAndDatesLeftToRight();
+    void fileDetailsInHebrew_data();
+    void fileDetailsInHebrew();
 };
 
 void TstHebrewDialogs::standardButtons_data()
@@ -59,40 +60,57 @@ void TstHebrewDialogs::fileDialogTexts()
     QVERIFY2(hasHebrew(dlg.labelText(QFileDialog::Accept)), qPrintable(dlg.labelText(QFileDialog::Accept)));
 }
 
-void TstHebrewDialogs::sizesAndDatesLeftToRight_data()
+void TstHebrewDialogs::fileDetailsInHebrew_data()
 {
-    QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("isolated");
-    QTest::newRow("name") << 0 << QStringLiteral("sample.cfx") << false;
-    QTest::newRow("size") << 1 << QStringLiteral("12.5 KB") << true;
-    QTest::newRow("type") << 2 << QStringLiteral("cfx File") << false;
-    QTest::newRow("date") << 3 << QStringLiteral("14/12/2026 09:12") << true;
-    QTest::newRow("empty size") << 1 << QString() << false;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("size");   // empty: no size shown
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a cash-flow file") << QStringLiteral("עסק.cfx") << QStringLiteral("2.0 kB")
+                                      << QStringLiteral("מסד נתונים מסוג SQLite3");
+    QTest::newRow("a small text") << QStringLiteral("notes.txt") << QStringLiteral("100 בייט") << QString();
+    QTest::newRow("a folder") << QStringLiteral("2024") << QString() << QStringLiteral("תיקייה");
 }
 
-// The file dialog's model seen through the dialog's proxy: sizes and dates are left-to-right
-// isolates, so that a right-to-left view keeps "14/12/2026 09:12" in that order.
-void TstHebrewDialogs::sizesAndDatesLeftToRight()
+// The details of a real folder's entries as the dialog's list shows them: sizes in Hebrew units,
+// the kind of file by its Hebrew name, the date day/month/year.
+void TstHebrewDialogs::fileDetailsInHebrew()
 {
-    QFETCH(int, column);
-    QFETCH(QString, text);
-    QFETCH(bool, isolated);
-    QFileDialog dlg;
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    platform::keepFileDetailsLeftToRight(dlg);
-    auto* proxy = qobject_cast<platform::LeftToRightColumns*>(dlg.proxyModel());
-    QVERIFY(proxy);
-    QStandardItemModel source(1, 4);
-    source.setData(source.index(0, column), text);
-    proxy->setSourceModel(&source);
-    const QString shown = proxy->data(proxy->index(0, column), Qt::DisplayRole).toString();
-    if (isolated)
-        QCOMPARE(shown, QChar(0x2066) + text + QChar(0x2069));
+    QFETCH(QString, name);
+    QFETCH(QString, size);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    if (name.contains(QLatin1Char('.'))) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        // A SQLite file starts with its header; the text file is plain letters.
+        const QByteArray head = name.endsWith(QLatin1String(".cfx")) ? QByteArray("SQLite format 3", 16) : QByteArray();
+        f.write(head + QByteArray((name.endsWith(QLatin1String(".cfx")) ? 2048 : 100) - head.size(), 'a'));
+    } else {
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    }
+    QFileDialog dlg(nullptr, QString(), dir.path());
+    platform::prepareFileDialog(dlg);
+    auto* details = qobject_cast<platform::HebrewFileDetails*>(dlg.proxyModel());
+    QVERIFY(details);
+    auto* files = qobject_cast<QFileSystemModel*>(details->sourceModel());
+    QVERIFY(files);
+    QModelIndex entry;
+    QTRY_VERIFY_WITH_TIMEOUT((entry = details->mapFromSource(files->index(path))).isValid()
+                                 && !details->data(entry.siblingAtColumn(3), Qt::DisplayRole).toString().isEmpty(),
+                             10000);
+    const auto shown = [&](int column) { return details->data(entry.siblingAtColumn(column), Qt::DisplayRole).toString(); };
+    QCOMPARE(shown(0), name);
+    QCOMPARE(shown(1), size);
+    if (kind.isEmpty())
+        QVERIFY2(hasHebrew(shown(2)), qPrintable(shown(2)));
     else
-        QCOMPARE(shown, text);
+        QCOMPARE(shown(2), kind);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    QCOMPARE(shown(3), modified.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
     // Other roles pass unchanged.
-    QCOMPARE(proxy->data(proxy->index(0, column), Qt::EditRole).toString(), text);
+    QCOMPARE(details->data(entry.siblingAtColumn(1), Qt::EditRole), files->data(files->index(path, 1), Qt::EditRole));
 }
 
 QTEST_MAIN(TstHebrewDialogs)

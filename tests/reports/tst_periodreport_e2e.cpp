@@ -2,7 +2,7 @@
 // monthly report with its default range; a zero cell opens the add-line dialog, whose line
 // (apostrophe kept) is in the rebuilt report; a non-zero cell starts a copy that this edition
 // refuses, and the window stays usable; printing writes a PDF; closing leaves no page behind and
-// the main window usable.
+// the main window usable. The title's range of dates is never broken over two lines.
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSize>
 #include <QtTest>
 
 class tst_periodreport_e2e : public QObject {
@@ -18,6 +19,8 @@ class tst_periodreport_e2e : public QObject {
 private slots:
     void reportThroughTheProgram();
     void viewsStayOnTheirPages();
+    void titleRangeOnOneLine_data();
+    void titleRangeOnOneLine();
 };
 
 void tst_periodreport_e2e::reportThroughTheProgram()
@@ -121,6 +124,56 @@ void tst_periodreport_e2e::viewsStayOnTheirPages()
     for (const QString& html : {report, list})
         QVERIFY(!html.contains(QStringLiteral("root:")));
     QCOMPARE(run.messages(), QString());
+}
+
+void tst_periodreport_e2e::titleRangeOnOneLine_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+}
+
+// The title of the monthly report on a file with a long name: its range of dates stands on one
+// line in the window as it opens, and at every width of the title from 250 pixels up (the title
+// then wraps elsewhere), so that no date reads as negative. The window is pictured in
+// <build>/renders.
+void tst_periodreport_e2e::titleRangeOnOneLine()
+{
+    QFETCH(QSize, screen);
+    testsupport::ProgramRun run;
+    const QString name = QStringLiteral("תזרים המזומנים של העסק המשפחתי");
+    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("report2010.sql"), name + QStringLiteral(".cfx"));
+    // The lines the range's characters are drawn on, now and at the widest of the widths tried.
+    const QString measure = QStringLiteral(
+        "(function(){var td=document.getElementById('tdTitle'),n=td.firstChild,t=n.data,"
+        "i=t.indexOf('\u2066'),j=t.indexOf('\u2069'),r=document.createRange(),tb=td.closest('table');"
+        "r.setStart(n,i);r.setEnd(n,j+1);"
+        "function lines(){var tops={},rs=r.getClientRects();for(var k=0;k<rs.length;k++)"
+        "if(rs[k].width>0)tops[Math.round(rs[k].top)]=1;return Object.keys(tops).length;}"
+        "var now=lines(),worst=0,wraps=false;for(var w=250;w<=900;w+=3){tb.style.width=w+'px';"
+        "worst=Math.max(worst,lines());wraps=wraps||td.getClientRects()[0].height>40;}"
+        "tb.style.width='';document.body.setAttribute('data-range','now'+now+'-worst'+worst+'-wraps'+wraps);})()");
+    const QString shot = testsupport::rendersDir()
+                         + QStringLiteral("/periodreport-title-%1x%2.png").arg(screen.width()).arg(screen.height());
+    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                       QStringLiteral("window דונמר - ") + name, QStringLiteral("menu mnuOpenMonthKindReport"),
+                       QStringLiteral("click optKindsOrTypes1"),   // enabled once the pages are ready
+                       QStringLiteral("shot frmMonthReportMain ") + shot,
+                       QStringLiteral("js wbReport1 ") + measure,
+                       QStringLiteral("waitpage wbReport1 data-range="),
+                       QStringLiteral("page wbReport1 ") + run.path(QStringLiteral("report.html")),
+                       QStringLiteral("click cmdClose"),
+                       QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"))},
+                      {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
+    }, 120000) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+    const QString report = run.read(QStringLiteral("report.html"));
+    // The title did wrap at some of the widths, and never inside its range.
+    QVERIFY2(report.contains(QStringLiteral("data-range=\"now1-worst1-wrapstrue\"")),
+             qPrintable(report.mid(report.indexOf(QStringLiteral("data-range")), 40)));
+    qInfo("rendered %s", qPrintable(shot));
 }
 
 QTEST_GUILESS_MAIN(tst_periodreport_e2e)

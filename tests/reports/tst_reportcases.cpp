@@ -111,8 +111,8 @@ private slots:
 
         // Dates inside the right-to-left page keep their order: the title's range, the opening
         // balance's date and the period headers are each one left-to-right isolate.
-        const QString range = maingrid::ltrText(maingrid::shortDateText(report->range.from) + QLatin1Char('-')
-                                                + maingrid::shortDateText(report->range.to));
+        const QString range = maingrid::dateRangeText(maingrid::shortDateText(report->range.from),
+                                                      maingrid::shortDateText(report->range.to));
         QVERIFY2(kindReportHtml(report->data, report->kinds, {QStringLiteral("f"), QStringLiteral("x")}, 137)
                      .contains(QStringLiteral(" לפי סיווגים ל: ") + range),
                  qPrintable(range));

@@ -33,6 +33,11 @@ OpenDialogDriver::OpenDialogDriver(const QString& path)
             directory = d->directory().absolutePath();
             filters = d->nameFilters();
         }
+        if (lookFirst) {
+            if (!lookFirst(d))
+                return;
+            lookFirst = {};
+        }
         if (path.isEmpty()) {
             d->reject();
         } else {

@@ -1,0 +1,79 @@
+// Esc in the dialogs whose pages take every key for themselves, in the running program: the
+// open-invoice kinds dialog right after it opens and after the focus went into one of its pages,
+// and the forecast pick list after a click in its list. Esc is their Cancel: the dialog goes, the
+// main window takes commands again, and the file is as it was.
+#include "platform/Connection.h"
+#include "support/ProgramRun.h"
+#include "support/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+// A forecast and an actual line after the reset date (2024-03-05) of basic.sql.
+const QString extraLines = QStringLiteral(
+    "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) VALUES "
+    "('-3', '2024-03-25', ' ', 'תחזית ספק', 0, 1000, 2, ' ', 'ללא צבע', 0, 1),"
+    "('-3', '2024-03-12', ' ', 'תשלום לספק', 0, 300, 2, ' ', 'ללא צבע', 0, 0);");
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+} // namespace
+
+class tst_escape_e2e : public QObject {
+    Q_OBJECT
+private slots:
+    void escapeCancels_data()
+    {
+        QTest::addColumn<QStringList>("toDialog");   // from the loaded window to the Esc
+        QTest::newRow("invoice kinds, at once")
+            << QStringList{QStringLiteral("menu mnuInvoiceKinds"), QStringLiteral("window frmInvoiceKinds")};
+        QTest::newRow("invoice kinds, in its page")
+            << QStringList{QStringLiteral("menu mnuInvoiceKinds"), QStringLiteral("window frmInvoiceKinds"),
+                           QStringLiteral("waitpage wbKinds1 knd"), QStringLiteral("js wbKinds1 document.body.click()"),
+                           QStringLiteral("focus wbKinds1")};
+        QTest::newRow("forecast pick list, in its list")
+            << QStringList{QStringLiteral("cell detail תשלום לספק"), QStringLiteral("click cmdSubtractFromTzefi"),
+                           QStringLiteral("window frmSubtractFromTzefi"),
+                           // waits until the list is shown: placed and its clicks reach the window
+                           QStringLiteral("js wb document.getElementById('t1').rows[0].click()"),
+                           QStringLiteral("focus wb")};
+    }
+    void escapeCancels()
+    {
+        QFETCH(QStringList, toDialog);
+        testsupport::ProgramRun run;
+        const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+        {
+            platform::Connection cn;
+            cn.open(cfx);
+            cn.execute(extraLines);
+        }
+        QStringList actions{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                            QStringLiteral("window דונמר - basic"),
+                            // the file as loaded, before the dialog
+                            QStringLiteral("dump ") + run.path(QStringLiteral("before.txt"))};
+        actions << toDialog << QStringLiteral("key Esc")
+                // acts only once no modal dialog is left
+                << QStringLiteral("focus msfgMain") << QStringLiteral("dump ") + run.path(QStringLiteral("after.txt"))
+                << QStringLiteral("word close");
+        QByteArray before;
+        QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-20")}}));
+        QVERIFY2(run.waitFor([&] { return QFile::exists(run.path(QStringLiteral("before.txt"))); }),
+                 qPrintable(run.messages()));
+        before = digest(cfx);
+        QVERIFY2(run.finished(), qPrintable(run.messages()));
+        QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+        QVERIFY(QFile::exists(run.path(QStringLiteral("after.txt"))));
+        QCOMPARE(digest(cfx), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_escape_e2e)
+#include "tst_escape_e2e.moc"

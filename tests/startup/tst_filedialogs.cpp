@@ -1,0 +1,154 @@
+// The file dialogs as a user meets them: the open dialog of the program's start-up and the save
+// dialog of a report page. Qt's own dialog in a right-to-left window: the folder's path is drawn
+// with its leading slash at its left, the file pattern "*.cfx" left to right, a file
+// name that starts with digits in its own order; the details of the files are Hebrew, day/month/
+// year, and each column is wide enough for its texts. Pictures: <build>/renders/filedialog-*.png.
+#include "platform/HebrewDialogs.h"
+#include "shell/PagePrinting.h"
+#include "app/MainWindowServices.h"
+#include "shell/frmMain.h"
+#include "support/DrawnTexts.h"
+#include "support/TestSupport.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+using testsupport::describe;
+using testsupport::drawnRuns;
+using testsupport::leftmost;
+using testsupport::leftToRight;
+
+struct Seen {
+    bool looked = false;
+    QString problems;
+};
+
+// What the shown dialog draws; empty when it is as it should be. Waits (returns false) while its
+// folder is not listed yet.
+struct Expected {
+    QString fileName;   // a file listed in the dialog's folder
+    QString pattern;    // of the filter
+    QString kind;       // a part of the file's kind
+    QString png;
+};
+
+bool look(QFileDialog* d, const Expected& e, Seen& seen)
+{
+    auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* path = d->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+    auto* filter = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!tree || !path || !filter || !d->isVisible())
+        return false;
+    QModelIndex file;
+    for (int r = 0; r < tree->model()->rowCount(tree->rootIndex()); ++r)
+        if (tree->model()->index(r, 0, tree->rootIndex()).data().toString() == e.fileName)
+            file = tree->model()->index(r, 0, tree->rootIndex());
+    if (!file.isValid() || file.siblingAtColumn(3).data().toString().isEmpty())
+        return false;
+    QStringList problems;
+    const auto pathRuns = drawnRuns(path);
+    if (!leftmost(pathRuns).startsWith(QLatin1Char('/')))
+        problems << QStringLiteral("path drawn: ") + describe(pathRuns);
+    const auto filterRuns = drawnRuns(filter);
+    if (!leftToRight(filterRuns).contains(e.pattern))
+        problems << QStringLiteral("filter drawn: ") + describe(filterRuns);
+    // The file's row: its name's digits first, at its left.
+    const QRect row = tree->visualRect(file);
+    const auto nameRuns = drawnRuns(tree->viewport());
+    testsupport::DrawnRuns inName;
+    for (const auto& r : nameRuns)
+        if (r.second.contains(QFileInfo(e.fileName).suffix()) || r.second.contains(QLatin1String("2024")))
+            inName << r;
+    if (!leftmost(inName).startsWith(QLatin1String("2024")))
+        problems << QStringLiteral("name drawn: ") + describe(inName) + QStringLiteral(" in ") + QString::number(row.x());
+    // The details: Hebrew kind, day/month/year, each column as wide as its widest text.
+    const QString kind = file.siblingAtColumn(2).data().toString();
+    if (!kind.contains(e.kind))
+        problems << QStringLiteral("kind: ") + kind;
+    if (!QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")).match(file.siblingAtColumn(3).data().toString()).hasMatch())
+        problems << QStringLiteral("date: ") + file.siblingAtColumn(3).data().toString();
+    for (int c = 0; c < 4; ++c) {
+        const int width = tree->header()->sectionSize(c);
+        int needed = tree->header()->sectionSizeHint(c);
+        QStyleOptionViewItem option;
+        option.initFrom(tree);
+        for (int r = 0; r < tree->model()->rowCount(tree->rootIndex()); ++r) {
+            const QModelIndex cell = tree->model()->index(r, c, tree->rootIndex());
+            needed = std::max(needed, tree->itemDelegateForIndex(cell)->sizeHint(option, cell).width()
+                                          + (c == 0 ? tree->indentation() : 0));
+        }
+        if (width < needed)
+            problems << QStringLiteral("column %1 is %2 pixels wide, its texts need %3").arg(c).arg(width).arg(needed);
+    }
+    testsupport::saveWindowPng(d, e.png);
+    seen.looked = true;
+    seen.problems = problems.join(QLatin1Char('\n'));
+    return true;
+}
+
+} // namespace
+
+class tst_filedialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QApplication::setLayoutDirection(Qt::RightToLeft);   // as the program sets it
+        QVERIFY(platform::installQtHebrewTranslations(*qApp));
+    }
+
+    // The start-up's open dialog, driven as the program runs it; answered with Cancel.
+    void openAtStartUp()
+    {
+        testsupport::TestEnv env;
+        const QString file = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), QStringLiteral("2024 עסק.cfx"));
+        testsupport::makeParamsDb(env.sys, {{QStringLiteral("directory"), env.data}});
+        frmMain w;
+        app::installMainWindowServices(w);
+        std::optional<int> endCode;
+        w.endProcess = [&endCode](int c) { endCode = c; };
+        Seen seen;
+        testsupport::OpenDialogDriver driver({});
+        driver.lookFirst = [&](QFileDialog* d) {
+            return look(d, {QFileInfo(file).fileName(), QStringLiteral("*.cfx"), QStringLiteral("מסד נתונים"),
+                            testsupport::rendersDir() + QStringLiteral("/filedialog-open.png")},
+                        seen);
+        };
+        w.Form_Load({});
+        QTRY_VERIFY_WITH_TIMEOUT(endCode.has_value(), 20000);
+        QVERIFY(seen.looked);
+        QVERIFY2(seen.problems.isEmpty(), qPrintable(seen.problems));
+    }
+
+    // The save dialog of a report page, in a folder holding a saved page; cancelled.
+    void saveAReportPage()
+    {
+        testsupport::TestEnv env;
+        const QString saved = env.data + QStringLiteral("/2024 דוח.htm");
+        QFile f(saved);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<html><body>saved</body></html>");
+        f.close();
+        Seen seen;
+        testsupport::OpenDialogDriver driver({});
+        driver.lookFirst = [&](QFileDialog* d) {
+            return look(d, {QFileInfo(saved).fileName(), QStringLiteral("*.htm"), QStringLiteral("HTML"),
+                            testsupport::rendersDir() + QStringLiteral("/filedialog-save.png")},
+                        seen);
+        };
+        QWidget owner;
+        owner.show();
+        QCOMPARE(globals::savePageAs(&owner, env.data + QStringLiteral("/report.htm"), QStringLiteral("<html></html>")),
+                 QString());
+        QVERIFY(seen.looked);
+        QVERIFY2(seen.problems.isEmpty(), qPrintable(seen.problems));
+    }
+};
+
+QTEST_MAIN(tst_filedialogs)
+#include "tst_filedialogs.moc"

@@ -1,0 +1,27 @@
+#pragma once
+// The texts a widget draws, as runs of characters (one per script and direction) with the x at
+// which each starts: what a reader sees, in the order it stands on the screen.
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QWidget;
+
+namespace testsupport {
+
+using DrawnRuns = QList<QPair<qreal, QString>>;
+
+// The runs the widget (and its children) draw when painted now. Isolate marks are left out.
+DrawnRuns drawnRuns(QWidget* widget);
+
+// The runs joined from left to right, each run's own characters in their logical order: "M+"
+// for a caption drawn as it reads, "+M" for one whose sign went to its left.
+QString leftToRight(DrawnRuns runs);
+
+// The leftmost run; empty when nothing is drawn.
+QString leftmost(const DrawnRuns& runs);
+
+// "text@x | …", for a message.
+QString describe(const DrawnRuns& runs);
+
+} // namespace testsupport
