@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -653,6 +654,8 @@ void Connection::openWithFlags(const QString& path, int flags)
     m_db = db;
     m_path = path;
     m_depth = 0;
+    static std::atomic<quint64> openings{0};
+    m_opening = ++openings;
     try {
         // Reading the schema tells a database from any other file at once, not at the first query.
         scalar(QStringLiteral("PRAGMA schema_version"));
@@ -974,6 +977,14 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 qint64 Connection::lastInsertId() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+WriteMark Connection::writeMark()
+{
+    if (!m_db)
+        return {};
+    return {m_opening, sqlite3_total_changes64(m_db),
+            scalar(QStringLiteral("PRAGMA data_version")).toLongLong()};
 }
 
 bool Connection::tableExists(const QString& table)
