@@ -339,7 +339,7 @@ void CellCommit::commitDate(Ctx& c)
         g->setText(storedText());
         return;
     }
-    const QVariant dayBefore = c.onNewLine ? QVariant() : dayInFile(c.line.id);
+    const QVariant dayBefore = !c.onNewLine && updateIpusProc ? dayInFile(c.line.id) : QVariant();
     if (!c.onNewLine
         && !exec(QStringLiteral("UPDATE %1 set [date] = ? WHERE id = ?").arg(table()),
                  {d.toString(Qt::ISODate), c.line.id})) {

@@ -148,6 +148,7 @@ bool placementStands(const ResetMarkerPlacement& placed, const platform::WriteMa
     if (now == placed.mark)
         return true;   // nothing written since the move
     return now.opening == placed.mark.opening && now.dataVersion == placed.mark.dataVersion
+           && now.schemaVersion == placed.mark.schemaVersion
            && now.rowsChanged == placed.mark.rowsChanged + 1
            && dayIsAfter(change.dayBefore, ipusDate) && dayIsAfter(change.dayAfter, ipusDate);
 }

@@ -55,9 +55,9 @@ bool dayIsAfter(const QVariant& day, const QDate& ipusDate);
 
 // True when moving the marker now for (table, ipusID, ipusDate) would leave the file as it is:
 // the placement was made for them, and the file's mark `now` shows nothing written since, or
-// exactly one row changed by the same connection and no other connection's commit, that row
-// being the changed line, whose day lies after the reset date before and after the change (so
-// the lines the move looks at are the ones it looked at).
+// exactly one row changed by the same connection, no table made, dropped or altered and no
+// other connection's commit, that row being the changed line, whose day lies after the reset
+// date before and after the change (so the lines the move looks at are the ones it looked at).
 bool placementStands(const ResetMarkerPlacement& placed, const platform::WriteMark& now,
                      const QString& table, const QString& ipusID, const QDate& ipusDate,
                      const LineDayChange& change);

@@ -983,8 +983,12 @@ WriteMark Connection::writeMark()
 {
     if (!m_db)
         return {};
-    return {m_opening, sqlite3_total_changes64(m_db),
-            scalar(QStringLiteral("PRAGMA data_version")).toLongLong()};
+    const qint64 rowsChanged = sqlite3_total_changes64(m_db);
+    const auto versions =
+        queryOne(QStringLiteral("SELECT * FROM pragma_data_version(), pragma_schema_version()"));
+    if (!versions)
+        return {};
+    return {m_opening, rowsChanged, versions->value(0).toLongLong(), versions->value(1).toLongLong()};
 }
 
 bool Connection::tableExists(const QString& table)

@@ -129,13 +129,15 @@ private:
 QString textOfUtf8(QByteArrayView bytes);
 
 // Where a database file stands as one connection sees it: which opening of a connection, the
-// rows that connection has inserted, changed or deleted since it opened, and the commits of
-// other connections (of this process or another) it has seen. Between two equal marks taken
-// outside a transaction, nothing was written to the file.
+// rows that connection has inserted, changed or deleted since it opened, the commits of other
+// connections (of this process or another) it has seen and the schema's version (tables made,
+// dropped or altered). Between two equal marks taken outside a transaction, nothing was written
+// to the file.
 struct WriteMark {
     quint64 opening = 0;        // 0: no connection
     qint64 rowsChanged = 0;
     qint64 dataVersion = 0;
+    qint64 schemaVersion = 0;
     bool operator==(const WriteMark&) const = default;
 };
 
@@ -174,7 +176,7 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
     qint64 lastInsertId() const;
-    // The file's write mark now (reads PRAGMA data_version); an empty mark when not open.
+    // The file's write mark now (reads the data and schema versions); an empty mark when not open.
     WriteMark writeMark();
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);

@@ -116,6 +116,10 @@ private slots:
             << QStringList{"UPDATE dunmar SET zee=' ' WHERE id=4",
                            "UPDATE dunmar SET zee='ZZZZZZZZZZ' WHERE id=1"}
             << false << qint64(4);
+        QTest::newRow("a date after the reset date and a table made")
+            << QStringList{"UPDATE dunmar SET date='2024-03-11' WHERE id=6",
+                           "CREATE TABLE other (x)"}
+            << qint64(6) << QStringList{} << false << qint64(4);
         QTest::newRow("another program wrote, nothing written here")
             << QStringList{} << qint64(6) << QStringList{"UPDATE dunmar SET zee='ZZZZZZZZZZ' WHERE id=7"}
             << false << qint64(4);
