@@ -49,6 +49,17 @@ void settle()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// The timed part of an iteration: the step and the events it posts. A function of its own, kept
+// out of line, so that a profile can collect it alone:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*stepAndSettle*' bench_edits
+template <typename Step>
+[[gnu::noinline]] bool stepAndSettle(Step& step)
+{
+    const bool done = step();
+    settle();
+    return done;
+}
+
 // Times one step per iteration, with the events it posts, with `prepare` run untimed before it
 // (its own events processed too); the step returns false when it did not do what it should.
 template <typename Prepare, typename Step>
@@ -59,8 +70,7 @@ void timed(benchmark::State& st, Prepare prepare, Step step)
         prepare();
         settle();
         st.ResumeTiming();
-        const bool done = step();
-        settle();
+        const bool done = stepAndSettle(step);
         if (!done)
             st.SkipWithError("the edit did not happen");
     }

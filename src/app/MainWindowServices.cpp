@@ -73,7 +73,9 @@ void installMainWindowServices(frmMain& w)
     auto reload = [&refresh] { refresh.cmdRefresh_Click(); };
 
     nav.cmdAdd_ClickProc = add;
-    commit.updateIpusProc = [&resetLine] { resetLine.updateIpus(); };
+    commit.updateIpusProc = [&resetLine](qint64 lineId, const QVariant& dayBefore) {
+        resetLine.updateIpusAfterLine(lineId, dayBefore);
+    };
     commit.cmdRefreshProc = reload;
     commit.editors().cmdAddProc = add;
     commit.editors().cmdIpusProc = setIpus;

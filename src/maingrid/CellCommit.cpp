@@ -7,6 +7,7 @@
 #include "maingrid/GridNavigation.h"
 #include "model/GridSetup.h"
 #include "model/MainRowCells.h"
+#include "model/ResetMarker.h"
 #include "maingrid/TypeField.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
@@ -76,6 +77,16 @@ bool CellCommit::exec(const QString& sql, const QVariantList& params)
                          platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                          QStringLiteral("שגיאה"), false, &w);
         return false;
+    }
+}
+
+QVariant CellCommit::dayInFile(qint64 lineId)
+{
+    try {
+        return storedLineDay(*w.state.cn, table(), lineId);
+    } catch (const platform::DbError& e) {
+        globals::writeLog(QStringLiteral("msfgMain_LeaveCell"), e.message());
+        return QString();   // a day before every date: the reset marker's move looks for itself
     }
 }
 
@@ -328,6 +339,7 @@ void CellCommit::commitDate(Ctx& c)
         g->setText(storedText());
         return;
     }
+    const QVariant dayBefore = !c.onNewLine && updateIpusProc ? dayInFile(c.line.id) : QVariant();
     if (!c.onNewLine
         && !exec(QStringLiteral("UPDATE %1 set [date] = ? WHERE id = ?").arg(table()),
                  {d.toString(Qt::ISODate), c.line.id})) {
@@ -335,7 +347,7 @@ void CellCommit::commitDate(Ctx& c)
         return;
     }
     if (updateIpusProc)
-        updateIpusProc();
+        updateIpusProc(c.line.id, dayBefore);
     c.line.Date = d;
     if (!c.onNewLine && w.state.progMode == 6 && cmdRefreshProc)
         cmdRefreshProc();

@@ -55,7 +55,9 @@ public:
     bool hasSetAnySumInCurNewLine = false;
 
     // Procedures of other parts that the commit calls; empty ones are skipped.
-    std::function<void()> updateIpusProc;            // after a date change
+    // After a date change: the line, and its day in the file before the change (Null for the
+    // new line, which is not in the file yet).
+    std::function<void(qint64 lineId, const QVariant& dayBefore)> updateIpusProc;
     std::function<void()> cmdRefreshProc;            // after a date change in mode 6
     std::function<void()> refreshDailySummaryProc;   // after an amount in mode 6
     std::function<void()> refreshMainSummaryLabelsProc;  // after an amount of a painted line
@@ -78,6 +80,8 @@ private:
     void commitAmount(Ctx& c, bool isIncome);   // AmountCommit.cpp
     void refuse(const QString& message, const QString& cellText);
     bool exec(const QString& sql, const QVariantList& params);
+    // The line's day as the file has it (storedLineDay).
+    QVariant dayInFile(qint64 lineId);
     QString table() const;
     void paintAmountCell(int row, int col, double value, bool isTzefi, bool forceBlack);
 

@@ -356,7 +356,7 @@ bool NewLine::maybeWriteNewLineToDB()
         r.Type = c.typeCell;
         g.isThereNewLine = false;
 
-        ResetLine::install(w).updateIpus();
+        ResetLine::install(w).updateIpusAfterLine(newId, QVariant());
         g.suspendEnterAndLeaveCell = savedSuspend;
         m->setRow(clipRow(savedRow, m->rows()));
         m->setCol(savedCol);

@@ -69,10 +69,12 @@ void ResetLine::updateIpus()
     if (w.state.progMode == 4)
         return;
     auto& g = w.grid;
+    m_placed = {};
     try {
         if (g.ipusID.trimmed().isEmpty())
             p.log(QStringLiteral("no marked line: nothing to unmark"));
         const ResetMarkerMove moved = moveResetMarker(*w.state.cn, w.grid.linesTable(), g.ipusID, w.state.ipusDate);
+        m_placed = placementAfter(*w.state.cn, w.grid.linesTable(), moved);
         if (moved.dateMoved) {
             w.state.ipusDate = moved.ipusDate;
             if (w.state.progMode == 6 && !g.lines.isEmpty())
@@ -87,6 +89,28 @@ void ResetLine::updateIpus()
         // Show the marker where the file has it.
         w.openDB(true);
     }
+}
+
+void ResetLine::updateIpusAfterLine(qint64 lineId, const QVariant& dayBefore)
+{
+    if (w.state.progMode != 4 && m_placed.mark.opening != 0) {
+        try {
+            platform::Connection& cn = *w.state.cn;
+            const QString table = w.grid.linesTable();
+            const LineDayChange change{dayBefore, storedLineDay(cn, table, lineId)};
+            const platform::WriteMark now = cn.writeMark();
+            if (placementStands(m_placed, now, table, w.grid.ipusID, w.state.ipusDate, change)) {
+                TracedProc p(QStringLiteral("updateIpus"));
+                p.log(QStringLiteral("the line lies after the reset date: the marker stays, ipusID=")
+                      + m_placed.ipusID);
+                m_placed.mark = now;
+                return;
+            }
+        } catch (const platform::DbError&) {
+            // told by the move, which reports what failed
+        }
+    }
+    updateIpus();
 }
 
 void ResetLine::cmdIpus_Click()

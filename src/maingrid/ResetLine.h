@@ -5,10 +5,14 @@
 //   cmdIpus_Click           the current row's date becomes the reset date; the file is reloaded
 //   updateIpus              moves the marker to match ipusDate, in one transaction; exactly one
 //                           line carries it afterwards
+//   updateIpusAfterLine     the same after one line was written, without looking through the
+//                           file when the last move still stands (placementStands)
 //   cmdGoToIpusLine_Click   scrolls both grids to their red lines
 //
 // A child object of the main window (objectName "resetLine"); install() creates it once and
 // connects cmdIpus and cmdGoToIpusLine.
+#include "model/ResetMarker.h"
+
 #include <QDate>
 #include <QObject>
 #include <QVector>
@@ -35,12 +39,15 @@ public:
 
     void cmdIpus_Click();
     void updateIpus();
+    // After one statement wrote the line lineId, whose day was dayBefore (Null for a new line).
+    void updateIpusAfterLine(qint64 lineId, const QVariant& dayBefore);
     void cmdGoToIpusLine_Click();
 
     // The bank grid's red line and the chart of the daily-summary layout; skipped while empty.
 
 private:
     frmMain& w;
+    ResetMarkerPlacement m_placed;   // where the last move left the marker
 };
 
 } // namespace maingrid

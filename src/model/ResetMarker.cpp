@@ -108,4 +108,49 @@ ResetMarkerMove moveResetMarker(platform::Connection& cn, const QString& table, 
     return result;
 }
 
+ResetMarkerPlacement placementAfter(platform::Connection& cn, const QString& table,
+                                    const ResetMarkerMove& move)
+{
+    if (cn.inTransaction() || move.ipusID.isEmpty() || move.dateMoved)
+        return {};
+    return {table, move.ipusID, move.ipusDate, cn.writeMark()};
+}
+
+QVariant storedLineDay(platform::Connection& cn, const QString& table, qint64 id)
+{
+    const auto row = cn.queryOne(QStringLiteral("SELECT ") + lineDay + QStringLiteral(" FROM ")
+                                     + table + QStringLiteral(" WHERE id = ?"),
+                                 {id});
+    return row ? row->value(0) : QVariant();
+}
+
+bool dayIsAfter(const QVariant& day, const QDate& ipusDate)
+{
+    if (day.isNull())
+        return true;
+    switch (day.typeId()) {
+    case QMetaType::QString:
+        return day.toString().toUtf8() > ipusDate.toString(Qt::ISODate).toUtf8();
+    case QMetaType::QByteArray:
+        return true;
+    default:
+        return false;   // not a value the day's text can be: told by a move
+    }
+}
+
+bool placementStands(const ResetMarkerPlacement& placed, const platform::WriteMark& now,
+                     const QString& table, const QString& ipusID, const QDate& ipusDate,
+                     const LineDayChange& change)
+{
+    if (placed.mark.opening == 0 || placed.table != table || placed.ipusID != ipusID.trimmed()
+        || placed.ipusDate != ipusDate)
+        return false;
+    if (now == placed.mark)
+        return true;   // nothing written since the move
+    return now.opening == placed.mark.opening && now.dataVersion == placed.mark.dataVersion
+           && now.schemaVersion == placed.mark.schemaVersion
+           && now.rowsChanged == placed.mark.rowsChanged + 1
+           && dayIsAfter(change.dayBefore, ipusDate) && dayIsAfter(change.dayAfter, ipusDate);
+}
+
 } // namespace maingrid

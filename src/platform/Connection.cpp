@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -703,6 +704,8 @@ void Connection::openWithFlags(const QString& path, int flags, bool userFile)
     m_path = path;
     m_depth = 0;
     m_walToSwitch = false;
+    static std::atomic<quint64> openings{0};
+    m_opening = ++openings;
     try {
         if (userFile)
             treatFilesAsData();
@@ -1047,6 +1050,18 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 qint64 Connection::lastInsertId() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+WriteMark Connection::writeMark()
+{
+    if (!m_db)
+        return {};
+    const qint64 rowsChanged = sqlite3_total_changes64(m_db);
+    const auto versions =
+        queryOne(QStringLiteral("SELECT * FROM pragma_data_version(), pragma_schema_version()"));
+    if (!versions)
+        return {};
+    return {m_opening, rowsChanged, versions->value(0).toLongLong(), versions->value(1).toLongLong()};
 }
 
 bool Connection::tableExists(const QString& table)

@@ -132,6 +132,19 @@ private:
 // gives, character for character.
 QString textOfUtf8(QByteArrayView bytes);
 
+// Where a database file stands as one connection sees it: which opening of a connection, the
+// rows that connection has inserted, changed or deleted since it opened, the commits of other
+// connections (of this process or another) it has seen and the schema's version (tables made,
+// dropped or altered). Between two equal marks taken outside a transaction, nothing was written
+// to the file.
+struct WriteMark {
+    quint64 opening = 0;        // 0: no connection
+    qint64 rowsChanged = 0;
+    qint64 dataVersion = 0;
+    qint64 schemaVersion = 0;
+    bool operator==(const WriteMark&) const = default;
+};
+
 class Connection {
 public:
     Connection() = default;
@@ -182,6 +195,8 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
     qint64 lastInsertId() const;
+    // The file's write mark now (reads the data and schema versions); an empty mark when not open.
+    WriteMark writeMark();
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);
     // True when the column is the table's row number under another name (the table's only key,
@@ -271,6 +286,7 @@ private:
     QString m_path;
     int m_depth = 0;   // 1 inside a transaction, more inside nested ones (savepoints)
     bool m_walToSwitch = false;   // the file came in WAL mode and may be written
+    quint64 m_opening = 0;   // tells this opening from every other one in the process
     std::function<void()> m_beforeFirstWrite;
     std::function<void()> m_beforeWrite = [this] { beforeWrite(); };
 };

@@ -182,6 +182,41 @@ private slots:
         QCOMPARE(details(), orderAfterLoad);
     }
 
+    // Dates typed one after another, some of them after a change by another program: after each
+    // one the marker is where a move through the whole file puts it (a date after the reset
+    // date leaves it where the move before it left it, unless something else was written).
+    void markerAfterEachOfSeveralDates()
+    {
+        struct Step {
+            const char* otherProgram;   // run on the file by another connection first
+            int row;
+            const char* typed;
+            QStringList marked;
+        };
+        const Step steps[] = {
+            {nullptr, 6, "21/03/2024", {"3"}},
+            {nullptr, 5, "16/03/2024", {"3"}},
+            // the reset line itself goes after the reset date: the line above it takes the marker
+            {nullptr, 3, "08/03/2024", {"2"}},
+            {nullptr, 3, "09/03/2024", {"2"}},
+            {"UPDATE dunmar SET zee='ZZZZZZZZZZ' WHERE id=6", 4, "11/03/2024", {"2"}},
+            {"UPDATE dunmar SET date='2024-03-04' WHERE id=1", 5, "17/03/2024", {"1"}},
+            {nullptr, 1, "06/03/2024", {"2"}},
+        };
+        testsupport::ScriptedResponder r;
+        r.answer(MsgResult::Yes);
+        for (const Step& s : steps) {
+            if (s.otherProgram)
+                lw->other().execute(QString::fromUtf8(s.otherProgram));
+            go(s.row, colDate);
+            typeAndEnter(QString::fromUtf8(s.typed));
+            QCOMPARE(storedDate(s.row),
+                     QDate::fromString(QString::fromUtf8(s.typed), QStringLiteral("dd/MM/yyyy"))
+                         .toString(Qt::ISODate));
+            QCOMPARE(markedIds(), s.marked);
+        }
+    }
+
     // Emptying the date of a saved line puts today's date in and commits it like a typed date.
     void emptiedDateIsToday()
     {
