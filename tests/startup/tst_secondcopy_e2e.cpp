@@ -59,6 +59,15 @@ struct Message {
     QString title, text;
 };
 
+// The process id a dump names; 0 when it names none.
+qint64 dumpedPid(const QString& dump)
+{
+    for (const QString& l : dump.split(QLatin1Char('\n')))
+        if (l.startsWith(QLatin1String("pid\t")))
+            return l.mid(4).toLongLong();
+    return 0;
+}
+
 struct Run {
     testsupport::TestEnv env;
     QString cfx, script, messageLog;
@@ -164,13 +173,7 @@ struct Run {
         return c.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toInt();
     }
     // The second copy's process id, from what it wrote when it was shown.
-    qint64 secondPid() const
-    {
-        for (const QString& l : read(QStringLiteral("shown.txt")).split(QLatin1Char('\n')))
-            if (l.startsWith(QLatin1String("pid\t")))
-                return l.mid(4).toLongLong();
-        return 0;
-    }
+    qint64 secondPid() const { return dumpedPid(read(QStringLiteral("shown.txt"))); }
     bool finishes(int ms = 30000) { return first.waitForFinished(ms); }
 };
 
@@ -516,9 +519,7 @@ private slots:
                               {QStringLiteral("dump ") + shown}));
             QVERIFY(run.waitFor([&] { return QFile::exists(shown); }));
             first = run.process.processId();
-            for (const QString& l : run.read(QStringLiteral("shown.txt")).split(QLatin1Char('\n')))
-                if (l.startsWith(QLatin1String("pid\t")))
-                    second = l.mid(4).toLongLong();
+            second = dumpedPid(run.read(QStringLiteral("shown.txt")));
         } else {
             Run run;
             run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt"))});

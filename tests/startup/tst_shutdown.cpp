@@ -40,6 +40,15 @@ struct Ended {
     explicit Ended(frmMain& w) { w.endProcess = [this](int c) { code = c; }; }
 };
 
+// The program's settings file with that text; a null text writes none.
+bool writeIni(const testsupport::TestEnv& env, const QString& text)
+{
+    if (text.isNull())
+        return true;
+    QFile f(env.ini());
+    return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) == text.toUtf8().size();
+}
+
 void touch(const QString& path)
 {
     QFile f(path);
@@ -223,11 +232,7 @@ void tst_shutdown::secondCopyInCallerFolder()
     QFETCH(QString, ini);
     QFETCH(bool, byCaller);
     testsupport::TestEnv env;
-    if (!ini.isNull()) {
-        QFile f(env.ini());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(ini.toUtf8());
-    }
+    QVERIFY(writeIni(env, ini));
     const QString file = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"),
                                                    QStringLiteral("shop.cfx"));
     testsupport::ScriptedResponder rec;
@@ -422,11 +427,7 @@ void tst_shutdown::settingsAtStart()
     QFETCH(int, nDigits);
     QFETCH(int, maxDays);
     testsupport::TestEnv env;
-    if (!ini.isNull()) {
-        QFile f(env.ini());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(ini.toUtf8());
-    }
+    QVERIFY(writeIni(env, ini));
     frmMain w;
     startup::installStartupAndShutdown(w);
     Ended end(w);
