@@ -1,8 +1,12 @@
 // The intake of 20,000 bank rows of one account (the query in the bank's row order, read into
-// bank rows) and the fill of the bank grid, against the bare read of the same query in the same
-// run. The bare read steps the same query through the sqlite3 C API and reads each column as a
-// C type. The counter "times_bare" says how many bare reads one intake and fill cost (aim: <= 3).
-// The fill is timed with the events it posts, the repaint of the rows on screen among them.
+// bank rows) and the fill of the bank grid, against the bare read of the same query. The bare
+// read steps the same query through the sqlite3 C API and reads each column as a C type. It is
+// timed twice: alone, in a process of its own that does nothing else (this program run again
+// with "--bare-alone ROWS": the median of five reads), and in turn with the intake in the same
+// loop, where it pays for the memory and caches the intake leaves behind and looks slower. The
+// counter "times_bare_alone" says how many bare reads alone one intake and fill cost (aim: <= 3);
+// "times_bare" the same against the read in the loop. The fill is timed with the events it
+// posts, the repaint of the rows on screen among them.
 // DUNMAR_BANK_ROWS=1000000 runs it on another number of rows.
 //
 // BM_IntakePerRow_20k, _200k and _1M (not in a quick run) say what a row costs at each size, each
@@ -20,11 +24,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "GuiBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -83,6 +90,40 @@ double bareReadMs(platform::Connection& c, int nRows)
     return n == nRows ? double(t.nsecsElapsed()) / 1e6 : -1;
 }
 
+// The bare read of nRows rows alone: the median of five reads in a process that does nothing
+// else. Prints "bare_ms=..."; ends 1 when a read did not read every row.
+int bareAloneChild(int nRows)
+{
+    QTemporaryDir dir;
+    platform::Connection c;
+    c.open(makeBankFile(dir, nRows));
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        const double ms = bareReadMs(c, nRows);
+        if (ms < 0)
+            return 1;
+        times.push_back(ms);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("bare_ms=%.4f\n", times[times.size() / 2]);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Runs the bare read of nRows rows alone in a process of its own; -1 when it failed.
+double bareAloneMs(int nRows)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare-alone"), QString::number(nRows)});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return -1;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+        if (line.startsWith("bare_ms="))
+            return line.mid(8).toDouble();
+    return -1;
+}
+
 void BM_BareRead(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -106,6 +147,11 @@ long minorFaults()
 // system.
 void intakeAndFill(benchmark::State& state, int nRows, bool firstIntake)
 {
+    const double alone = bareAloneMs(nRows);
+    if (alone <= 0) {
+        state.SkipWithError("the bare read alone failed");
+        return;
+    }
     QTemporaryDir dir;
     platform::Connection c;
     c.open(makeBankFile(dir, nRows));
@@ -150,8 +196,11 @@ void intakeAndFill(benchmark::State& state, int nRows, bool firstIntake)
     state.counters["bare_ms"] = bare / it;
     state.counters["intake_ms"] = intake / it;
     state.counters["times_bare"] = bare > 0 ? intake / bare : 0;
+    state.counters["bare_alone_ms"] = alone;
+    state.counters["times_bare_alone"] = intake / it / alone;
     state.counters["us_per_row"] = intake / it / nRows * 1e3;
     state.counters["bare_us_per_row"] = bare / it / nRows * 1e3;
+    state.counters["bare_alone_us_per_row"] = alone / nRows * 1e3;
     state.counters["pages_per_row"] = pages / it / nRows;
 }
 
@@ -165,6 +214,10 @@ BENCHMARK(BM_IntakeAndFill)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--bare-alone") == 0) {
+        QCoreApplication app(argc, argv);
+        return bareAloneChild(QByteArray(argv[2]).toInt());
+    }
     return runGuiBenchmarks(argc, argv, [] {
         const bool quick = qEnvironmentVariableIntValue("DUNMAR_BENCH_QUICK") != 0;
         const std::pair<const char*, int> sizes[] = {{"BM_IntakePerRow_20k", 20000},

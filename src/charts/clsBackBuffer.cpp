@@ -251,8 +251,8 @@ void clsBackBuffer::updateBalanceGraph(const QStringList& labels, const QVector<
         p.setPen(m_threshold);
         if (thresholdBalance >= scale.bottom && thresholdBalance <= scale.top)
             p.drawLine(kPlotLeft, t, plotRight, t);
-        else if (thresholdBalance > scale.top)
-            p.drawLine(kPlotLeft, 21, plotRight, 21);
+        else if (thresholdBalance > scale.top)   // above the scale: along the plot's top edge
+            p.drawLine(kPlotLeft, topY - 1, plotRight, topY - 1);
     }
     m_zeroLineY = yOf(0);
     const int z = m_zeroLineY;

@@ -13,7 +13,7 @@ MoveOrCopyPlan planMoveOrCopy(const QVector<MoveCandidate>& candidates, bool isM
     MoveOrCopyPlan plan;
     QMap<QString, QString> replacements;
     for (const MoveCandidate& c : candidates) {
-        if (c.coordinated) {
+        if (isMove && c.coordinated) {
             ++plan.skippedCoordinated;
             continue;
         }

@@ -28,7 +28,7 @@ struct MoveOrCopyPlan {
     QVector<PlannedMove> lines;
     bool typeReplaced = false;   // a line got the target's default type
     int skippedByReset = 0;      // lines on or before a reset date
-    int skippedCoordinated = 0;  // coordinated lines: each stays where its bank row is
+    int skippedCoordinated = 0;  // coordinated lines a move left: each stays where its bank row is
     int skippedByKind = 0;       // lines whose kind the target lacks and the user chose none for
     QStringList skippedKinds;    // those kinds, stored form, in the order they were asked
 };
@@ -37,10 +37,11 @@ struct MoveOrCopyPlan {
 // when the user cancelled.
 using ChooseKind = std::function<std::optional<QString>(const QString& sourceKind)>;
 
-// Coordinated lines stay out. Moving leaves out lines on or before either reset date, copying
-// those on or before the target's. A kind the target lacks is asked once (chooseKind) and the
-// answer, or its cancellation (the lines of that kind stay behind), holds for every later line of
-// that kind. A type the target lacks becomes type 2 for an expense, else type 1.
+// A move leaves coordinated lines where they are (moving one would break its match with a bank
+// row); a copy takes them, unmatched in the target. Moving leaves out lines on or before either
+// reset date, copying those on or before the target's. A kind the target lacks is asked once
+// (chooseKind) and the answer, or its cancellation (the lines of that kind stay behind), holds for
+// every later line of that kind. A type the target lacks becomes type 2 for an expense, else type 1.
 MoveOrCopyPlan planMoveOrCopy(const QVector<MoveCandidate>& candidates, bool isMove,
                               const QDate& sourceIpusDate, const CashFlowFileLists& target,
                               const ChooseKind& chooseKind);

@@ -187,7 +187,7 @@ void Coordination::compareFinalBalances()
     okFile();
     w.msfgBank->hide();
     switchToFullScreen();
-    if (w.mustExitAfterCompletingCoordination || w.isFromVendrake) {
+    if (w.mustExitAfterCompletingCoordination || w.startedByCaller) {
         w.exitProg();
         return;
     }

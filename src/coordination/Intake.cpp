@@ -158,7 +158,7 @@ void Coordination::abandonIntake()
 void Coordination::processDownloadedData()
 {
     TracedProc p(QStringLiteral("processDownloadedData"));
-    if (w.isFromVendrake) {
+    if (w.startedByCaller) {
         w.sendToExcel(QStringLiteral("unload"));
         w.endProcess(0);
         return;

@@ -26,7 +26,8 @@ QVector<int> mainColumnWidths(const MainColumnsInput& in)
     w[c.colType()] = in.isMergedFile ? 15 : (narrowScreen ? 1500 : 1900);
     w[c.colBalance()] = in.progMode == 3 ? 15 : std::max(1350, in.boldAmountWidth);
 
-    // The detail column takes the rest (a 16-bit whole number in the original arithmetic).
+    // The detail column takes the rest, worked out in 16-bit whole numbers as every width here is:
+    // a grid wider than that range counts as the widest the range holds.
     int rest = in.gridWidth - 80 - (in.vertScrollBarIsVisible ? 270 : 0);
     rest = std::clamp(rest, -32768, 32767);
     for (int i = 0; i < gridCols; ++i) {

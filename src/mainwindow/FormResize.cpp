@@ -128,7 +128,7 @@ void FormResize::Form_Resize(frmMain& w)
     in.progMode = w.state.progMode;
     in.newLineDialogType = w.newLineDialogType;
     in.isMergedFile = w.state.isMergedFile;
-    in.isFromVendrake = w.isFromVendrake;
+    in.startedByCaller = w.startedByCaller;
     in.enableResizing = w.enableResizing;
     in.isFirstResize = w.isFirstResize;
     in.windowMaximized = w.isMaximized();

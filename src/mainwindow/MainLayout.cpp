@@ -54,7 +54,8 @@ int roundEven(double v)
 }
 
 // The steps work on a copy of the placements. A size that a control would refuse (negative) is
-// skipped and the control keeps its previous size, like a failed step of the original.
+// skipped and the control keeps its previous size: one step that cannot be done leaves that
+// control as it was and the other steps go on.
 class Layout {
 public:
     explicit Layout(Placements& p) : m_p(p)
@@ -164,7 +165,7 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
     int H = in.window.height();
 
     // 1. Strip height and the allowed rectangle.
-    if (in.isFromVendrake && mode != 4) {
+    if (in.startedByCaller && mode != 4) {
         L.setHeight("frameButtons", 440);
         if (!in.enableResizing) {
             r.runClosingSteps = false;
@@ -486,7 +487,7 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
         int sum = 80 + 270;
         for (int x : r.bankColWidths)
             sum += x;
-        if (sum <= 32767) {   // a wider day grid fails like the original and keeps its width
+        if (sum <= 32767) {   // a width beyond the 16-bit range is not set: the grid keeps its own
             L.setWidth("msfgBank", sum);
             // its right edge under the lines grid's, inside the file's band
             L.setLeft("msfgBank", L.left("msfgMain") + L.width("msfgMain") - L.width("msfgBank"));

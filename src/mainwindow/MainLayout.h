@@ -54,7 +54,7 @@ struct LayoutInput {
     int newLineDialogType = 0;
     int detailMode = 0;
     bool isMergedFile = false;
-    bool isFromVendrake = false;
+    bool startedByCaller = false;
     bool enableResizing = false;
     bool isFirstResize = true;
     bool windowMaximized = false;

@@ -64,7 +64,9 @@ qsizetype nextCharacter(QByteArrayView t, qsizetype at)
 
 int compareBytes(const char* a, quint32 na, const char* b, quint32 nb)
 {
-    if (const int c = std::memcmp(a, b, std::min(na, nb)))
+    // An empty text may have no bytes at all (a null pointer), which memcmp must not be given.
+    const quint32 common = std::min(na, nb);
+    if (const int c = common ? std::memcmp(a, b, common) : 0)
         return c < 0 ? -1 : 1;
     return na == nb ? 0 : (na < nb ? -1 : 1);
 }

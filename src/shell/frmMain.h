@@ -75,7 +75,7 @@ public:
     QString parentAnswerToken;
     qint32 callerTextHwnd = 0;
     qint32 callerFocusHwnd = 0;
-    bool isFromVendrake = false;
+    bool startedByCaller = false;
     QString commandLineFile;       // file named on a second copy's command line
     QString theCommand;            // the whole command line (arguments joined by one blank)
     QStringList bankCodes;

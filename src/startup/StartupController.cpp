@@ -72,7 +72,14 @@ StartSettings readStartSettings(const QString& iniPath)
         s.nDigitsForConfirmComparison = 4;
     if (s.maxDayDiffForMatch < -32768 || s.maxDayDiffForMatch > 32767)
         s.maxDayDiffForMatch = 30;
+    s.callerFolder = platform::ini::readString(iniPath, QStringLiteral("misc"),
+                                               QStringLiteral("callerFolder"), QString());
     return s;
+}
+
+bool isCallerFolder(const QString& programDir, const QString& callerFolder)
+{
+    return !callerFolder.isEmpty() && programDir.contains(callerFolder, Qt::CaseInsensitive);
 }
 
 StartupController::StartupController(frmMain& window) : QObject(&window), w(window)
@@ -271,12 +278,13 @@ void StartupController::readCommandLine()
     w.parentMessagesHwnd = c.parentMessagesHwnd;
     w.callerTextHwnd = c.callerTextHwnd;
     w.callerFocusHwnd = c.callerFocusHwnd;
-    w.isFromVendrake = c.hasCaller;
+    w.startedByCaller = c.hasCaller;
     w.commandLineFile = c.commandLineFile;
     if (!openFileOrEnd())
         return;
-    if (platform::folders::programDir().contains(QLatin1String("Vendrake"), Qt::CaseInsensitive)) {
-        w.isFromVendrake = true;
+    if (isCallerFolder(platform::folders::programDir(),
+                       readStartSettings(dunmarIniPath()).callerFolder)) {
+        w.startedByCaller = true;
         w.setLTRB(QStringLiteral("25 300 770 300"));
     }
     w.openDB(false);
@@ -307,7 +315,7 @@ void StartupController::setUpWindowForMode()
         w.cmdTzefi->hide();
         w.cmdSubtractFromTzefi->hide();
     } else if (w.state.progMode == 2) {
-        if (!w.isFromVendrake) {
+        if (!w.startedByCaller) {
             frmMain::setMenuVisible(w.mnuActions, true);
             frmMain::setMenuVisible(w.mnuDefs, true);
         }

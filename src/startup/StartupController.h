@@ -14,8 +14,14 @@ struct StartSettings {
     bool logging = false;                   // [misc] debug is neither empty nor "0"
     int nDigitsForConfirmComparison = 4;    // [bank sync]
     int maxDayDiffForMatch = 30;            // [bank sync]
+    // [misc] callerFolder: a program folder whose name contains this text (any case) was installed
+    // by a calling program, and a second copy started from it acts as started by that program.
+    // Empty (the default): no folder does.
+    QString callerFolder;
 };
 StartSettings readStartSettings(const QString& iniPath);
+// Whether a program folder is one that `callerFolder` names.
+bool isCallerFolder(const QString& programDir, const QString& callerFolder);
 // dunmar.ini in the program folder.
 QString dunmarIniPath();
 

@@ -192,6 +192,7 @@ void TestScript::tick()
             break;
         }
         m_actions.removeFirst();
+        ++m_actionSerial;
         m_since.start();
         m_dialogSeen = m_webAsked = m_webAnswered = false;
     }
@@ -566,12 +567,19 @@ TestScript::Step TestScript::tryWebAction(const QString& verb, const QString& ar
     const QString rest = arg.section(QLatin1Char(' '), 1);
     if (rest.isEmpty())
         return Step::Refused;
-    if (m_webAsked)
+    if (m_webAsked) {
+        // A script whose click opens a modal dialog gets its answer only once the dialog has
+        // closed: like a click, it is done when the dialog opens, so the next actions can act in it.
+        if (verb == QLatin1String("js") && !m_webAnswered && QApplication::activeModalWidget()
+            && QApplication::activeModalWidget() != m_modalAtAsk)
+            return Step::Done;
         return m_webAnswered ? Step::Done : Step::Wait;
+    }
     auto* view = qobject_cast<QWebEngineView*>(script::findWidget(name, verb != QLatin1String("page")));
     if (!view)
         return Step::Wait;
     m_webAsked = true;
+    m_modalAtAsk = QApplication::activeModalWidget();
     QPointer<TestScript> self(this);
     if (verb == QLatin1String("waitpage")) {
         view->page()->toHtml([self, text = rest](const QString& html) {
@@ -588,8 +596,10 @@ TestScript::Step TestScript::tryWebAction(const QString& verb, const QString& ar
                 self->m_webAnswered = true;
         });
     } else {
-        view->page()->runJavaScript(rest, [self](const QVariant&) {
-            if (self)
+        // The answer of a script that was done when its dialog opened arrives during a later
+        // action: it answers nothing then.
+        view->page()->runJavaScript(rest, [self, serial = m_actionSerial](const QVariant&) {
+            if (self && self->m_actionSerial == serial)
                 self->m_webAnswered = true;
         });
     }

@@ -31,7 +31,8 @@
 //   page <name> <path>  write the HTML of the current document of that web view
 //   waitpage <name> <text>  wait until the current document of that web view holds the text
 //   js <name> <script>  run a script in the current document of that web view (a click on a
-//                    link there is a user's click)
+//                    link there is a user's click); done when the script has run, or when a
+//                    modal dialog it opens is shown
 //   browse <name> <path>  load the page file at path into the main window's web view with that
 //                    objectName and show it: a page from outside the program, such as one with
 //                    day links (waits until the program has made the view)
@@ -94,6 +95,7 @@
 // message log, and the script stops.
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QStringList>
 #include <QTimer>
@@ -101,6 +103,7 @@
 #include <functional>
 
 class frmMain;
+class QWidget;
 
 namespace testhooks {
 
@@ -139,6 +142,8 @@ private:
     // page / js: the web view's answer arrived.
     bool m_webAsked = false;
     bool m_webAnswered = false;
+    QPointer<QWidget> m_modalAtAsk;   // js: the modal dialog shown when the script was run
+    quint64 m_actionSerial = 0;       // actions done so far
     // Ticks of the column-width timer that found the window loaded.
     int m_loadedWidthTicks = 0;
     QSize m_firstShownSize;

@@ -1,6 +1,6 @@
 // The drawing buffer: the comparison chart's ten animation ticks (one without animation), the
-// empty label list, series colours kept by a rebuild, a repeated Destroy, and drawing from an
-// uncreated buffer.
+// empty label list, series colours kept by a rebuild, a repeated Destroy, drawing from an
+// uncreated buffer, and the balance graph's title band.
 #include "charts/clsBackBuffer.h"
 #include "support/Render.h"
 
@@ -19,6 +19,7 @@ private slots:
     void rebuildKeepsSeriesColours();
     void uncreatedAndDestroyed();
     void titleStaysAboveThePlot();
+    void thresholdAboveTheScaleTopsThePlot();
 };
 
 void tst_backbuffer::comparisonTicks_data()
@@ -97,35 +98,71 @@ void tst_backbuffer::uncreatedAndDestroyed()
     QVERIFY(!b.Draw(p));
 }
 
+namespace {
+
+const QStringList balanceLabels{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+const QVector<double> balanceValues{-5000, 2000, 15000};
+
+QImage balanceGraph(const QString& title, double threshold = 0)
+{
+    clsBackBuffer b;
+    b.Create(400, 300, qRgb(0, 0, 255), qRgb(255, 0, 0));
+    b.thresholdBalance = threshold;
+    b.updateBalanceGraph(balanceLabels, balanceValues, title, 1, false);
+    return b.hDC().copy();
+}
+
+// The plot's top line: the first row below the frame where the right part of the plot differs
+// from the outer background.
+int plotTopOf(const QImage& graph)
+{
+    const int x = graph.width() - 40;
+    for (int y = 8; y < graph.height(); ++y)
+        if (graph.pixel(x, y) != graph.pixel(x, 8))
+            return y;
+    return -1;
+}
+
+} // namespace
+
 // The balance graph's title is not crossed by the plot's top line, whatever the font's height:
 // every pixel the title adds lies above the first row of the plot.
 void tst_backbuffer::titleStaysAboveThePlot()
 {
-    const QStringList labels{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
-    const QVector<double> values{-5000, 2000, 15000};
-    auto draw = [&](const QString& title) {
-        clsBackBuffer b;
-        b.Create(400, 300, qRgb(0, 0, 255), qRgb(255, 0, 0));
-        b.updateBalanceGraph(labels, values, title, 1, false);
-        return b.hDC().copy();
-    };
-    const QImage with = draw(QStringLiteral("גרף יתרה יומי"));
-    const QImage without = draw(QString());
+    const QImage with = balanceGraph(QStringLiteral("גרף יתרה יומי"));
+    const QImage without = balanceGraph(QString());
     int lowestInk = -1;
     for (int y = 0; y < with.height(); ++y)
         for (int x = 0; x < with.width(); ++x)
             if (with.pixel(x, y) != without.pixel(x, y))
                 lowestInk = y;
     QVERIFY(lowestInk > 0);
-    // The plot's top line: the first row below the frame where the right part of the plot differs
-    // from the outer background.
-    const int x = with.width() - 40;
-    int plotTop = -1;
-    for (int y = 8; y < with.height() && plotTop < 0; ++y)
-        if (without.pixel(x, y) != without.pixel(x, 8))
-            plotTop = y;
+    const int plotTop = plotTopOf(without);
     QVERIFY(plotTop > 0);
     QVERIFY2(lowestInk < plotTop, qPrintable(QStringLiteral("title down to %1, plot from %2").arg(lowestInk).arg(plotTop)));
+}
+
+// A threshold balance above the scale is drawn along the plot's top edge, which moves down with a
+// taller title: never up in the title's band.
+void tst_backbuffer::thresholdAboveTheScaleTopsThePlot()
+{
+    const QString title = QStringLiteral("גרף יתרה יומי");
+    const QImage above = balanceGraph(title, 1e9);
+    const QImage below = balanceGraph(title, -1e9);   // under the scale: no line
+    const int plotTop = plotTopOf(below);
+    QVERIFY(plotTop > 0);
+    // Left of the first point's line, where only the threshold line differs.
+    const int x = 200;
+    int first = -1, last = -1;
+    for (int y = 0; y < plotTop + 8; ++y)
+        if (above.pixel(x, y) != below.pixel(x, y)) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    QVERIFY(first >= 0);
+    QVERIFY2(first >= plotTop - 2 && last <= plotTop + 1,
+             qPrintable(QStringLiteral("line on rows %1-%2, plot from %3").arg(first).arg(last).arg(plotTop)));
 }
 
 QTEST_MAIN(tst_backbuffer)

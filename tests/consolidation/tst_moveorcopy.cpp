@@ -1,4 +1,5 @@
-// Moving lines from a loaded main window: a coordinated ("v") line is neither moved nor counted,
+// Moving or copying lines from a loaded main window: a coordinated ("v") line is not moved (it
+// stays beside its bank row, and the report says so) but is copied like any other line,
 // the open file is refused as the target (also by another path to it), and a target without a
 // reset line is refused with nothing written.
 #include "consolidation/MoveOrCopy.h"
@@ -19,13 +20,32 @@ namespace {
 class tst_moveorcopy : public QObject {
     Q_OBJECT
 private slots:
-    void coordinatedLineStays();
+    void coordinatedLine_data();
+    void coordinatedLine();
     void openFileRefusedAsTarget();
     void targetWithoutResetLineRefused();
 };
 
-void tst_moveorcopy::coordinatedLineStays()
+void tst_moveorcopy::coordinatedLine_data()
 {
+    QTest::addColumn<bool>("isMove");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<int>("sourceLines");   // lines of the open file afterwards
+    QTest::addColumn<int>("targetLines");
+    QTest::addColumn<int>("targetCopies");  // lines of the coordinated line's detail in the target
+    QTest::newRow("move leaves it") << true
+                                    << QStringLiteral("3 שורות הועברו\r\nשורה אחת לא הועברה מכיוון שהיא מותאמת")
+                                    << 5 << 11 << 1;
+    QTest::newRow("copy takes it") << false << QStringLiteral("4 שורות הועתקו") << 8 << 12 << 2;
+}
+
+void tst_moveorcopy::coordinatedLine()
+{
+    QFETCH(bool, isMove);
+    QFETCH(QString, report);
+    QFETCH(int, sourceLines);
+    QFETCH(int, targetLines);
+    QFETCH(int, targetCopies);
     auto lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"));
     const QString b = testsupport::buildFixture(lw->env().data, QStringLiteral("basic.sql"), "b.cfx");
     testsupport::ScriptedResponder responder;
@@ -36,15 +56,17 @@ void tst_moveorcopy::coordinatedLineStays()
     m->setTextMatrix(6, maingrid::colMark, QStringLiteral("v"));   // matched with a bank row
     QCOMPARE(m->textMatrix(6, maingrid::colDetail), QStringLiteral("מכירה ללקוח ב"));
 
-    consolidation::moveOrCopyRows(w, b, true);
+    consolidation::moveOrCopyRows(w, b, isMove);
 
-    // The coordinated line that stayed is named in the report.
-    QCOMPARE(responder.texts(), QStringList{QStringLiteral("3 שורות הועברו\r\nשורה אחת לא הועברה מכיוון שהיא מותאמת")});
-    QCOMPARE(testsupport::scalarIn(lw->path(), "SELECT count(*) FROM dunmar"), 5.0);
+    QCOMPARE(responder.texts(), QStringList{report});
+    QCOMPARE(testsupport::scalarIn(lw->path(), "SELECT count(*) FROM dunmar"), double(sourceLines));
     QCOMPARE(testsupport::scalarIn(lw->path(), "SELECT count(*) FROM dunmar WHERE detail = 'מכירה ללקוח ב'"), 1.0);
-    QCOMPARE(testsupport::scalarIn(b, "SELECT count(*) FROM dunmar"), 11.0);
-    QCOMPARE(testsupport::scalarIn(b, "SELECT count(*) FROM dunmar WHERE detail = 'מכירה ללקוח ב'"), 1.0);
-    QCOMPARE(m->rows() - 1, 5);   // the grid was reloaded
+    QCOMPARE(testsupport::scalarIn(b, "SELECT count(*) FROM dunmar"), double(targetLines));
+    QCOMPARE(testsupport::scalarIn(b, "SELECT count(*) FROM dunmar WHERE detail = 'מכירה ללקוח ב'"),
+             double(targetCopies));
+    // A copy arrives unmatched: the target has no bank row for it.
+    QCOMPARE(testsupport::scalarIn(b, "SELECT count(*) FROM dunmar WHERE detail = 'מכירה ללקוח ב' AND zee = 'v'"), 0.0);
+    QCOMPARE(m->rows() - 1, sourceLines);
 }
 
 void tst_moveorcopy::openFileRefusedAsTarget()

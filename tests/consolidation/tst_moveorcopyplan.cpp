@@ -50,17 +50,19 @@ void tst_moveorcopyplan::plan_data()
     QTest::addColumn<int>("skippedByKind");
     QTest::addColumn<QString>("skippedKinds");
     QTest::addColumn<bool>("typeReplaced");
+    QTest::addColumn<int>("skippedCoordinated");
     // Lines: 1 on the target's reset date, 2 before the source's, 3 and 5 of kind -7 that the
     // target lacks, 4 of a type the target lacks, 6 of kind +9 that the target lacks, 7
-    // coordinated.
+    // coordinated (left out of a move only).
     QTest::newRow("move") << true << "-1 +1" << "3:-1:2 4:+1:1 5:-1:2 6:+1:7" << 2 << 2 << 0 << ""
-                          << true;
-    QTest::newRow("copy ignores the source's reset date")
-        << false << "-0 +0" << "2:+1:1 3:-0:2 4:+1:1 5:-0:2 6:+0:7" << 2 << 1 << 0 << "" << true;
+                          << true << 1;
+    QTest::newRow("copy ignores the source's reset date and takes the coordinated line")
+        << false << "-0 +0" << "2:+1:1 3:-0:2 4:+1:1 5:-0:2 6:+0:7 7:+1:1" << 2 << 1 << 0 << ""
+        << true << 0;
     QTest::newRow("a cancelled kind leaves all its lines out")
-        << true << "x +1" << "4:+1:1 6:+1:7" << 2 << 2 << 2 << "-7" << true;
+        << true << "x +1" << "4:+1:1 6:+1:7" << 2 << 2 << 2 << "-7" << true << 1;
     QTest::newRow("every missing kind cancelled")
-        << true << "x x" << "4:+1:1" << 2 << 2 << 3 << "-7 +9" << true;
+        << true << "x x" << "4:+1:1" << 2 << 2 << 3 << "-7 +9" << true << 1;
 }
 
 void tst_moveorcopyplan::plan()
@@ -73,6 +75,7 @@ void tst_moveorcopyplan::plan()
     QFETCH(int, skippedByKind);
     QFETCH(QString, skippedKinds);
     QFETCH(bool, typeReplaced);
+    QFETCH(int, skippedCoordinated);
     const QVector<MoveCandidate> lines = {
         line(1, "+1", "2024-03-10", "העברה", 0), line(2, "+1", "2024-03-12", "העברה", 0),
         line(3, "-7", "2024-03-20", "צ`ק", 40), line(4, "+1", "2024-03-21", "אשראי", 0),
@@ -94,7 +97,7 @@ void tst_moveorcopyplan::plan()
     QCOMPARE(askedFor.size(), asked);   // once for each missing kind
     QCOMPARE(askedFor.removeDuplicates(), 0);
     QCOMPARE(p.skippedByReset, skippedByReset);
-    QCOMPARE(p.skippedCoordinated, 1);
+    QCOMPARE(p.skippedCoordinated, skippedCoordinated);
     QCOMPARE(p.skippedByKind, skippedByKind);
     QCOMPARE(p.skippedKinds.join(QLatin1Char(' ')), skippedKinds);
     QCOMPARE(p.typeReplaced, typeReplaced);

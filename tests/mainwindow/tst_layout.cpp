@@ -330,7 +330,7 @@ void TstLayout::smallestWindow()
 void TstLayout::confinedWindow()
 {
     LayoutInput in = input(2, 1024, 768);
-    in.isFromVendrake = true;
+    in.startedByCaller = true;
     in.allowedLeft = 1500;
     in.allowedTop = 750;
     in.allowedRight = 1500 + 900 * 15;

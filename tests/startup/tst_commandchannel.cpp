@@ -270,7 +270,7 @@ void TstCommandChannel::ltrbConfinesTheWindow()
     Fixture f;
     mainwindow::FormResize::install(*f.w);   // the window's real resize path
     f.w->state.progMode = 2;
-    f.w->isFromVendrake = true;           // started by a calling program
+    f.w->startedByCaller = true;           // started by a calling program
     f.w->setGeometry(100, 100, 1000, 700);
     f.w->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));

@@ -10,6 +10,7 @@
 #include "platform/Processes.h"
 #include "startup/SecondCopy.h"
 #include "support/Fixtures.h"
+#include "support/ProgramRun.h"
 #include "support/SampleFile.h"
 
 #include <QDeadlineTimer>
@@ -59,6 +60,15 @@ struct Message {
     QString title, text;
 };
 
+// The process id a dump names; 0 when it names none.
+qint64 dumpedPid(const QString& dump)
+{
+    for (const QString& l : dump.split(QLatin1Char('\n')))
+        if (l.startsWith(QLatin1String("pid\t")))
+            return l.mid(4).toLongLong();
+    return 0;
+}
+
 struct Run {
     testsupport::TestEnv env;
     QString cfx, script, messageLog;
@@ -84,6 +94,8 @@ struct Run {
             first.kill();
             first.waitForFinished(5000);
         }
+        // The second copies it started, whether the test passed or failed.
+        testsupport::endProcessesWith(QStringLiteral("DUNMAR_TEST_SCRIPT"), script);
         for (const char* v : {"DUNMAR_TEST_SCRIPT", "DUNMAR_MESSAGE_LOG"})
             qunsetenv(v);
     }
@@ -162,13 +174,7 @@ struct Run {
         return c.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toInt();
     }
     // The second copy's process id, from what it wrote when it was shown.
-    qint64 secondPid() const
-    {
-        for (const QString& l : read(QStringLiteral("shown.txt")).split(QLatin1Char('\n')))
-            if (l.startsWith(QLatin1String("pid\t")))
-                return l.mid(4).toLongLong();
-        return 0;
-    }
+    qint64 secondPid() const { return dumpedPid(read(QStringLiteral("shown.txt"))); }
     bool finishes(int ms = 30000) { return first.waitForFinished(ms); }
 };
 
@@ -554,6 +560,45 @@ private slots:
                  QStringLiteral("1.01"));
         QCOMPARE(c.scalar(QStringLiteral("SELECT quote(out) FROM dunmar WHERE detail=?"), {dateless}).toString(),
                  QStringLiteral("300.0"));
+    }
+
+    // A test that ends while the second copy is still open (a failed one, here one that stops
+    // before the copy's OK) ends the copy with the run: no process of the run outlives it. Both
+    // ways the tests start the program: this file's run and the shared one.
+    void secondCopyEndsWithTheRun_data()
+    {
+        QTest::addColumn<bool>("sharedRun");
+        QTest::newRow("this file's run") << false;
+        QTest::newRow("shared run") << true;
+    }
+    void secondCopyEndsWithTheRun()
+    {
+        QFETCH(bool, sharedRun);
+        qint64 first = 0, second = 0;
+        if (sharedRun) {
+            testsupport::ProgramRun run;
+            const QString cfx = testsupport::buildCfxFromSql(
+                run.env.data,
+                QString::fromUtf8(kSettings)
+                    + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
+                    + QString::fromUtf8(kFixture),
+                QStringLiteral("shop.cfx"));
+            const QString shown = run.path(QStringLiteral("shown.txt"));
+            QVERIFY(run.start({QStringLiteral("open ") + cfx}, {},
+                              {QStringLiteral("dump ") + shown}));
+            QVERIFY(run.waitFor([&] { return QFile::exists(shown); }));
+            first = run.process.processId();
+            second = dumpedPid(run.read(QStringLiteral("shown.txt")));
+        } else {
+            Run run;
+            run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt"))});
+            QVERIFY(run.waitForFile(QStringLiteral("shown.txt")));
+            first = run.firstPid;
+            second = run.secondPid();
+        }
+        QVERIFY(second > 0 && second != first);
+        QVERIFY(processGone(first));
+        QVERIFY(processGone(second));
     }
 
     // While the second copy works, answers that are not its own ("dunmar OK" without a token,

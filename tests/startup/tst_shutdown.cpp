@@ -40,6 +40,15 @@ struct Ended {
     explicit Ended(frmMain& w) { w.endProcess = [this](int c) { code = c; }; }
 };
 
+// The program's settings file with that text; a null text writes none.
+bool writeIni(const testsupport::TestEnv& env, const QString& text)
+{
+    if (text.isNull())
+        return true;
+    QFile f(env.ini());
+    return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) == text.toUtf8().size();
+}
+
 void touch(const QString& path)
 {
     QFile f(path);
@@ -57,6 +66,8 @@ private slots:
     void mailboxesRemovedOnTheWayOut_data();
     void mailboxesRemovedOnTheWayOut();
     void secondCopyStartsAndKeepsItsTables();
+    void secondCopyInCallerFolder_data();
+    void secondCopyInCallerFolder();
     void closeChecks_data();
     void closeChecks();
     void closeKeepsTheTypedCell_data();
@@ -171,7 +182,7 @@ void tst_shutdown::secondCopyStartsAndKeepsItsTables()
     QCOMPARE(w.parentMessagesHwnd, 0xABCD);
     QCOMPARE(w.state.currentFilePath, file);
     QCOMPARE(w.windowTitle(), QStringLiteral("דונמר - my shop"));
-    QVERIFY(!w.isFromVendrake);
+    QVERIFY(!w.startedByCaller);
     QVERIFY(w.lblNewLines->isVisible());
     QVERIFY(!w.mnuFile->menuAction()->isVisible());
     QVERIFY(!w.mnuReports->menuAction()->isVisible());
@@ -202,6 +213,38 @@ void tst_shutdown::secondCopyStartsAndKeepsItsTables()
     // No load read the setting from this file here: the check mark is not the file's, and the
     // file keeps what it had.
     QCOMPARE(c.scalar(QStringLiteral("SELECT isAuto FROM Defaults")).toInt(), 1);
+}
+
+// A second copy acts as started by a calling program when the program folder's name contains the
+// text of [misc] callerFolder; with no such setting no folder name does.
+void tst_shutdown::secondCopyInCallerFolder_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<bool>("byCaller");
+    QTest::newRow("no setting") << QString() << false;
+    QTest::newRow("empty setting") << "[misc]\ncallerFolder=\n" << false;
+    QTest::newRow("names the folder, other case") << "[misc]\ncallerFolder=PROG\n" << true;
+    QTest::newRow("names another folder") << "[misc]\ncallerFolder=elsewhere\n" << false;
+}
+
+void tst_shutdown::secondCopyInCallerFolder()
+{
+    QFETCH(QString, ini);
+    QFETCH(bool, byCaller);
+    testsupport::TestEnv env;
+    QVERIFY(writeIni(env, ini));
+    const QString file = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"),
+                                                   QStringLiteral("shop.cfx"));
+    testsupport::ScriptedResponder rec;
+    frmMain w;
+    startup::installStartupAndShutdown(w);
+    Ended end(w);
+    w.Form_Load({QStringLiteral("new3 0000ABCD 00000000 00000000 ") + file});
+    QVERIFY(!end.code);
+    QCOMPARE(w.state.progMode, 4);
+    QCOMPARE(w.startedByCaller, byCaller);
+    w.exitProg();
+    QCOMPARE(end.code, std::optional<int>(0));
 }
 
 void tst_shutdown::closeChecks_data()
@@ -384,11 +427,7 @@ void tst_shutdown::settingsAtStart()
     QFETCH(int, nDigits);
     QFETCH(int, maxDays);
     testsupport::TestEnv env;
-    if (!ini.isNull()) {
-        QFile f(env.ini());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(ini.toUtf8());
-    }
+    QVERIFY(writeIni(env, ini));
     frmMain w;
     startup::installStartupAndShutdown(w);
     Ended end(w);

@@ -3,11 +3,13 @@
 #include "support/Fixtures.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QThread>
 #include <QtGlobal>
 
+#include <csignal>
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -19,6 +21,40 @@ ProgramRun::~ProgramRun()
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(5000);
+    }
+    endProcessesWith(QStringLiteral("DUNMAR_TEST_SCRIPT"), path(QStringLiteral("script.txt")));
+}
+
+namespace {
+// The processes of this user (but this one) whose environment has that entry.
+QList<pid_t> processesWith(const QByteArray& entry)
+{
+    QList<pid_t> found;
+    const pid_t self = ::getpid();
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const pid_t pid = pid_t(name.toLongLong(&isPid));
+        if (!isPid || pid == self)
+            continue;
+        QFile environ(QStringLiteral("/proc/") + name + QStringLiteral("/environ"));
+        if (!environ.open(QIODevice::ReadOnly))   // another user's, or already gone
+            continue;
+        if (environ.readAll().split('\0').contains(entry))
+            found << pid;
+    }
+    return found;
+}
+} // namespace
+
+void endProcessesWith(const QString& name, const QString& value)
+{
+    const QByteArray entry = name.toLocal8Bit() + '=' + value.toLocal8Bit();
+    QDeadlineTimer d(5000);
+    for (QList<pid_t> left = processesWith(entry); !left.isEmpty() && !d.hasExpired();
+         left = processesWith(entry)) {
+        for (pid_t pid : left)
+            ::kill(pid, SIGKILL);
+        QThread::msleep(20);   // an ended process's environment reads empty
     }
 }
 

@@ -25,7 +25,8 @@ struct ProgramRun {
     ProgramRun() = default;
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
-    // A program still running is killed.
+    // The program, and every process it started (second copies, the agent), still running is
+    // killed: the test ends them whether it passed or failed.
     ~ProgramRun();
 
     // A file in the run's folder.
@@ -53,6 +54,11 @@ struct ProgramRun {
     static QMap<QString, QRect> rectLines(const QString& text);
     static QString rectText(const QRect& r);
 };
+
+// Kills every process of this user (but this one) whose environment has name=value, such as the
+// processes of one run, which share its script's path (those started detached too, which leave
+// the run's process group), and waits until they are gone (at most a few seconds).
+void endProcessesWith(const QString& name, const QString& value);
 
 // Makes the program started by process unable to write a file or folder that its permissions
 // forbid, also when the tests run as root (root gives up the capabilities that let it write

@@ -1,10 +1,15 @@
 // The test script's web actions on a web view of the process: "js" runs a script in the current
-// document (a click on a link), "page" writes the document's HTML as it is then.
+// document (a click on a link), "page" writes the document's HTML as it is then; a script whose
+// click opens a modal dialog is done when the dialog opens, so the next action acts in it.
 #include "testhooks/TestScript.h"
+#include "shell/clsForward.h"
 #include "shell/frmMain.h"
 #include "support/TestSupport.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QWebEngineView>
 #include <QtTest>
@@ -13,6 +18,7 @@ class tst_scriptweb : public QObject {
     Q_OBJECT
 private slots:
     void linkClickThenPage();
+    void scriptThatOpensAModal();
 };
 
 void tst_scriptweb::linkClickThenPage()
@@ -46,6 +52,55 @@ void tst_scriptweb::linkClickThenPage()
     // The document as it is after the click, its text escaped as HTML.
     QVERIFY2(html.contains(QStringLiteral("after &amp; &lt;done&gt;")), qPrintable(html));
     QVERIFY(!html.contains(QStringLiteral(">before<")));
+}
+
+// The page's click reaches its owner through the forwarder, as the report pages' links do, and
+// the owner opens a modal dialog; the script's next action closes it.
+void tst_scriptweb::scriptThatOpensAModal()
+{
+    testsupport::TestEnv env;
+    frmMain w;
+    QWebEngineView view;
+    view.setObjectName(QStringLiteral("wbReport"));
+    QStringList handled;
+    int closedBy = -1;
+    clsForward forward;
+    forward.Set_Destination([&](const QString& value) {
+        handled << value;
+        QDialog dialog;
+        dialog.setObjectName(QStringLiteral("dlgAsked"));
+        auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        ok->setObjectName(QStringLiteral("cmdAskedOK"));
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        // A script that never reaches the dialog fails the test instead of holding it open.
+        QTimer::singleShot(180000, &dialog, &QDialog::reject);
+        closedBy = dialog.exec();
+    });
+    forward.attach(view.page());
+    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+    view.setHtml(QStringLiteral(
+        "<html><body><input type=hidden id=theID>"
+        "<input type=button style='display: none' id=notifier>"
+        "<script>function ask(v) { document.getElementById('theID').value = v; "
+        "document.getElementById('notifier').click(); }</script></body></html>"));
+    view.show();
+    QVERIFY(loaded.wait(30000));
+    bool hooked = false;
+    for (int i = 0; i < 200 && !hooked; ++i) {
+        int state = -1;
+        forward.hookButton([&state](bool h) { state = h ? 1 : 0; });
+        QTRY_VERIFY_WITH_TIMEOUT(state != -1, 30000);
+        hooked = state == 1;
+        if (!hooked)
+            QTest::qWait(25);
+    }
+    QVERIFY(hooked);
+
+    startup::TestScript script(w, {QStringLiteral("js wbReport ask('cnv 1')"),
+                                   QStringLiteral("click cmdAskedOK")});
+    QTRY_VERIFY_WITH_TIMEOUT(script.finished(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(closedBy, int(QDialog::Accepted), 30000);
+    QCOMPARE(handled, QStringList{QStringLiteral("cnv 1")});
 }
 
 QTEST_MAIN(tst_scriptweb)

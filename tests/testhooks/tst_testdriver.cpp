@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -33,14 +34,25 @@ struct ScriptedRun : testsupport::ProgramRun {
                                            QStringLiteral("sample.cfx"));
     }
 
-    void start(const QStringList& actions, const QString& today = {})
+    // limitMs: the program's per-action limit, where not the one the test runs with.
+    void start(const QStringList& actions, const QString& today = {}, int limitMs = 0)
     {
         QMap<QString, QString> environment;
         if (!today.isEmpty())
             environment.insert(QStringLiteral("DUNMAR_TODAY"), today);
+        if (limitMs > 0)
+            environment.insert(QStringLiteral("DUNMAR_SCRIPT_LIMIT_MS"), QString::number(limitMs));
         QVERIFY(ProgramRun::start(actions, environment));
     }
 };
+
+// The per-action limit the tests run with (the program's default where none is set).
+int inheritedLimitMs()
+{
+    bool set = false;
+    const int limit = qEnvironmentVariableIntValue("DUNMAR_SCRIPT_LIMIT_MS", &set);
+    return set && limit > 0 ? limit : 10000;
+}
 
 
 // The dumped row whose cells include text; empty when there is none.
@@ -143,16 +155,16 @@ void tst_testdriver::actionThatCannotBeDoneStopsTheScript()
     ScriptedRun run;
     run.testReadsErrors = true;
     run.process.setReadChannel(QProcess::StandardError);
+    // The action that cannot be done is given up after the program's limit: a short one of its
+    // own here (the one the tests run with can be minutes on a small machine), still long enough
+    // for the start and the load before it.
+    const int limit = std::max(10000, inheritedLimitMs() / 4);
     run.start({QStringLiteral("stay"), QStringLiteral("open ") + run.cfx,
                QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("loaded.txt")), action,
-               QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("later.txt"))});
+               QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("later.txt"))},
+              {}, limit);
     const QString expected = QStringLiteral("script: cannot ") + action;
-    // The program gives up on an action after its limit (10 s, or DUNMAR_SCRIPT_LIMIT_MS): wait
-    // longer than that.
-    bool limitSet = false;
-    const int limit = qEnvironmentVariableIntValue("DUNMAR_SCRIPT_LIMIT_MS", &limitSet);
-    const int waitMs = (limitSet && limit > 0 ? limit : 10000) + 60000;
-    QVERIFY(run.waitFor([&] { return run.messages().contains(expected); }, waitMs));
+    QVERIFY(run.waitFor([&] { return run.messages().contains(expected); }, limit + 60000));
     QVERIFY(QFile::exists(run.path(QStringLiteral("loaded.txt"))));
     // The script stopped there, and the window stays open.
     QVERIFY(!QFile::exists(run.path(QStringLiteral("later.txt"))));
