@@ -278,77 +278,13 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
     return result;
 }
 
-OpenDBResult Loader::run(bool reasonIsRefresh)
-{
-    auto& s = w.state;
-    auto& g = w.grid;
-    const QString T = table();
-
-    if (checkLineIds() == Step::Stop)
-        return OpenDBResult::Ended;
-    w.handleAuto();
-    readInvoiceCategs();
-    readClassification();
-    if (checkKindTable() == Step::Stop)
-        return OpenDBResult::Ended;
-    checkBankNum();
-    readDefaults();
-    if (s.progMode == 4 && (w.newLineDialogType == 1 || w.newLineDialogType == 3))
-        readIpusLineByQuery();
-
-    setStatus(status::readingLines);
-    dbMsg(QStringLiteral("openDB"), QStringLiteral("reading lines"));
-    QString countQuery;
-    const QString query = linesQuery(&countQuery);
-
-    if (mainView() && checkNoIpus() == Step::Stop)
-        return OpenDBResult::Ended;
-    const platform::BusyCursor busy;   // the lines and the grid of a large file take a while
-
-    // ---- the query
-    const int count = s.cn->scalar(countQuery).toInt();
-    if (afterLinesCountedProc)
-        afterLinesCountedProc();
-    const int previousNLines = g.nLines;   // the unsaved new line, when there was one, follows
-    g.nLines = count;
-    dbMsg(QStringLiteral("openDB"), QStringLiteral("nLines=") + QString::number(count));
-    if (count <= 0) {
-        handleZeroLines();
-        return OpenDBResult::Ended;
-    }
-    // Entries are overwritten as the records are read, or made as they are read where the
-    // array ends; the ones a shorter file leaves behind are emptied after the pass. The count
-    // only sizes the arrays: another process may add lines before they are read, and the arrays
-    // then grow with the records.
-    const int previousLines = std::min<int>(previousNLines + 1, g.lines.size());
-    constexpr int spareLines = 10000;
-    g.lines.reserve(count + spareLines);
-    platform::prepareLargeFill(g.lines.constData(), size_t(count) * sizeof(lineRecord));
-    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim lines OK"));
-    g.alternatingIndexes.fill(0, count + spareLines);
-    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim alternatingIndexes OK"));
-    prepareGrid(count + 1);
-
-    // ---- the records, each read straight from the statement, then taken in line order
+// What one load keeps between its steps: the records read, the repairs they call for, the line
+// order worked out in memory.
+struct Loader::LinesPass {
     struct Deletion {
         QVariant id;
         QVariant kind;
     };
-    QVector<Deletion> deletions;
-    QVariantList blankReferences;
-    QVariantList unsavedMemos;
-    ResetLinePlacement placement;
-    m_theRow = -1;
-    g.iRowAboveRed = -1;
-    if (!mainView())
-        g.balancingLineID = -1;
-    const bool new3Copy = s.progMode == 4 && w.newLineDialogType == 3;
-    m_storedAmountTexts.clear();
-    const ClassificationModel& model = g.classification;
-    RowTextCache cache(model);
-    const QString noColour = model.colorNames.isEmpty() ? QString() : model.colorNames.last();
-    SharedTexts shared;
-
     // What the pass in line order needs of each record read.
     struct ReadRecord {
         qint64 id = 0;
@@ -360,144 +296,265 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         bool unsaved = false;
         bool blankReference = false;
     };
+    static constexpr int spareLines = 10000;
+
+    explicit LinesPass(const ClassificationModel& model)
+        : cache(model), noColour(model.colorNames.isEmpty() ? QString() : model.colorNames.last())
+    {
+    }
+
+    int count = 0;           // the lines the file said it had
+    int previousLines = 0;   // the entries of the last load that may need emptying
+    QVector<Deletion> deletions;
+    QVariantList blankReferences;
+    QVariantList unsavedMemos;
+    ResetLinePlacement placement;
+    bool new3Copy = false;
+    RowTextCache cache;
+    const QString noColour;
+    SharedTexts shared;
     std::vector<ReadRecord> records;
-    records.reserve(size_t(count));
-    platform::prepareLargeFill(records.data(), size_t(count) * sizeof(ReadRecord));
     QVector<Deletion> unknownKinds;
     maingrid::LineOrderKeys orderKeys;
     // SQLite's sort is most of an ordered read: where the order can be told in memory the
     // records are read as they are stored and put in order here, else the query sorts them.
-    bool inMemoryOrder = canOrderLinesInMemory();
+    bool inMemoryOrder = false;
     int kept = 0;   // the lines read so far (records of a known kind)
-    // A long read lets the window repaint and shows how far it has come; meanwhile the lines read
-    // so far are the loaded ones.
-    auto readProgress = [&] {
-        if (count < kProgressLines)
-            return globals::Progress();
-        return globals::Progress(count, [this, &g, &kept](int percent) {
-            g.nLines = kept;
-            setStatus(status::readingLinesDone(percent));
-        }, kProgressLines);
-    };
-    globals::Progress progress = readProgress();
+    globals::Progress progress;
     QDate lastDate = emptyDate;
     bool lastDateValid = false;
     QByteArray lastDateText;   // the stored text of lastDate; lines come by date
     // Whether a line read has no valid date or amount (whatever its kind): only then is the file
     // asked which lines those are (checkLinesWithoutDateOrAmount).
     bool lineWithoutDateOrAmount = false;
-    const auto readRecord = [&](const platform::StatementRow& r) {
-        using Type = platform::StatementRow::Type;
-        if (inMemoryOrder && !orderKeys.add(r, 0, 1, 2, 4, 5, 6)) {
-            inMemoryOrder = false;
-            return false;
-        }
-        ReadRecord rec;
-        const qint64 id = r.integer(0);   // every id is a whole number (checkLineIds)
-        rec.id = id;
-        const bool memoIsNull = r.isNull(9);
-        QString memo = memoIsNull ? QString() : shared.of(r, 9);
-        rec.unsaved = !memoIsNull && hasUnsavedPrefix(memo);
-        if (r.type(2) != Type::Text) {
-            lastDate = emptyDate;
-            lastDateValid = false;
-            lastDateText.clear();
-        } else if (const QByteArrayView t = r.utf8(2); t != lastDateText || lastDateText.isNull()) {
-            const QDate d = r.storedDate(2);
-            lastDateValid = d.isValid();
-            lastDate = d.isValid() ? d : emptyDate;
-            lastDateText = t.toByteArray();
-            if (lastDateText.isNull())
-                lastDateText = QByteArray("");
-        }
-        const QDate date = lastDate;
-        rec.date = date;
-        const bool zeeText = r.type(8) == Type::Text;
-        rec.zee = zeeText && r.utf8(8) == QByteArrayView(kZeeUtf8);
-        rec.coord0 = zeeText && r.utf8(8) == QByteArrayView("coord0");
+    std::vector<int> order;   // the records in line order
+};
 
-        const std::optional<double> in = r.storedNumber(5), out = r.storedNumber(6);
-        if (!lastDateValid || !in || !out)
-            lineWithoutDateOrAmount = true;
+OpenDBResult Loader::run(bool reasonIsRefresh)
+{
+    if (readSettings() == Step::Stop)
+        return OpenDBResult::Ended;
+    setStatus(status::readingLines);
+    dbMsg(QStringLiteral("openDB"), QStringLiteral("reading lines"));
+    if (mainView() && checkNoIpus() == Step::Stop)
+        return OpenDBResult::Ended;
+    const platform::BusyCursor busy;   // the lines and the grid of a large file take a while
 
-        const QString kind = r.isNull(1) ? QString() : shared.of(r, 1);
-        if (r.isNull(1) || !cache.isCategory(kind)) {
-            rec.unknown = int(unknownKinds.size());
-            unknownKinds.push_back({r.value(0), r.value(1)});
-            records.push_back(rec);
-            return true;
-        }
-
-        if (kept >= g.lines.size())
-            g.lines.emplace_back();
-        // Every field is written: the record of an earlier load is overwritten in place.
-        lineRecord& L = g.lines[kept];
-        rec.line = kept;
-        L.isPainted = false;
-        L.id = id;
-        L.kind = kind;
-        L.Date = date;
-        L.confirm = r.text(3);
-        if (L.confirm.isEmpty()) {
-            rec.blankReference = true;
-            L.confirm = QStringLiteral(" ");
-        }
-        L.detail = r.text(4);
-        L.In = globals::reallyConvNum(in.value_or(0), s.convFactor);
-        L.out = globals::reallyConvNum(out.value_or(0), s.convFactor);
-        if (new3Copy && ((!in && !r.isNull(5)) || (!out && !r.isNull(6)))) {
-            // What is stored there; bytes as the SQL literal that spells them.
-            auto stored = [&r](int f, bool isNumber) -> QString {
-                if (isNumber || r.isNull(f))
-                    return QString();
-                if (r.type(f) == Type::Blob)
-                    return QStringLiteral("X'") + QString::fromLatin1(r.value(f).toByteArray().toHex().toUpper())
-                           + QLatin1Char('\'');
-                return r.text(f);
-            };
-            m_storedAmountTexts.insert(id, {stored(5, in.has_value()), stored(6, out.has_value())});
-        }
-        L.Type = r.isNull(7) ? QString() : cache.typeName(r.toInt(7));
-        L.balance = 0;
-        L.Memo = memoIsNull ? noColour : rec.unsaved ? shared.of(stripUnsavedPrefix(memo)) : memo;
-        L.isTzefi = r.type(11) == Type::Integer ? r.integer(11) != 0
-                                                : !r.isNull(11) && r.value(11).toLongLong() != 0;
-        L.relate = qint16(r.toInt(10));
-        records.push_back(rec);
-        ++kept;
-        progress.step(qint64(records.size()));
-        return true;
-    };
-    if (inMemoryOrder) {
-        orderKeys.reserve(count);
-        s.cn->forEachRow(linesQuery(nullptr, false), {}, readRecord);
-    }
-    if (!inMemoryOrder) {
-        // The query sorts the lines (also when a record's place could not be told in memory:
-        // they are read again, in order).
-        records.clear();
-        unknownKinds.clear();
-        m_storedAmountTexts.clear();
-        kept = 0;
-        progress = readProgress();
-        LoadCache loadCache(*s.cn);
-        s.cn->forEachRow(query, {}, readRecord);
-    }
-    progress.finish();
-    if (mainView() && lineWithoutDateOrAmount && checkLinesWithoutDateOrAmount() == Step::Stop) {
+    LinesPass pass(w.grid.classification);
+    if (countLines(pass) == Step::Stop)
+        return OpenDBResult::Ended;
+    readRecords(pass);
+    if (mainView() && pass.lineWithoutDateOrAmount && checkLinesWithoutDateOrAmount() == Step::Stop) {
         // The lines read are not shown while the second copy repairs the file; the load is done
         // again when it answers.
-        g.nLines = 0;
+        w.grid.nLines = 0;
         w.msfgMain->setRows(1);
         return OpenDBResult::SecondCopyStarted;
     }
-    std::vector<int> order;
-    if (inMemoryOrder) {
-        order = orderKeys.order();
-        orderKeys.clear();
+    putInLineOrder(pass);
+    if (writeRepairs(pass) == Step::Stop)
+        return OpenDBResult::Ended;
+    if (w.grid.nLines == 0) {
+        handleZeroLines();
+        return OpenDBResult::Ended;
+    }
+    if (w.msfgMain->rows() != w.grid.nLines + 1)
+        w.msfgMain->setRows(w.grid.nLines + 1);
+    placeResetLine(pass);
+    if (m_theRow == -1)
+        m_theRow = 1;
+    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("theRow=") + QString::number(m_theRow));
+
+    fillGrid();
+    restorePosition(reasonIsRefresh);
+    return m_errorShown ? OpenDBResult::LoadedWithError : OpenDBResult::Loaded;
+}
+
+Loader::Step Loader::readSettings()
+{
+    if (checkLineIds() == Step::Stop)
+        return Step::Stop;
+    w.handleAuto();
+    readInvoiceCategs();
+    readClassification();
+    if (checkKindTable() == Step::Stop)
+        return Step::Stop;
+    checkBankNum();
+    readDefaults();
+    if (w.state.progMode == 4 && (w.newLineDialogType == 1 || w.newLineDialogType == 3))
+        readIpusLineByQuery();
+    return Step::Continue;
+}
+
+Loader::Step Loader::countLines(LinesPass& pass)
+{
+    auto& s = w.state;
+    auto& g = w.grid;
+    QString countQuery;
+    linesQuery(&countQuery);
+    const int count = s.cn->scalar(countQuery).toInt();
+    if (afterLinesCountedProc)
+        afterLinesCountedProc();
+    const int previousNLines = g.nLines;   // the unsaved new line, when there was one, follows
+    g.nLines = count;
+    pass.count = count;
+    dbMsg(QStringLiteral("openDB"), QStringLiteral("nLines=") + QString::number(count));
+    if (count <= 0) {
+        handleZeroLines();
+        return Step::Stop;
+    }
+    // Entries are overwritten as the records are read, or made as they are read where the
+    // array ends; the ones a shorter file leaves behind are emptied after the pass. The count
+    // only sizes the arrays: another process may add lines before they are read, and the arrays
+    // then grow with the records.
+    pass.previousLines = std::min<int>(previousNLines + 1, g.lines.size());
+    g.lines.reserve(count + LinesPass::spareLines);
+    platform::prepareLargeFill(g.lines.constData(), size_t(count) * sizeof(lineRecord));
+    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim lines OK"));
+    g.alternatingIndexes.fill(0, count + LinesPass::spareLines);
+    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim alternatingIndexes OK"));
+    prepareGrid(count + 1);
+    return Step::Continue;
+}
+
+void Loader::readRecords(LinesPass& pass)
+{
+    auto& s = w.state;
+    auto& g = w.grid;
+    m_theRow = -1;
+    g.iRowAboveRed = -1;
+    if (!mainView())
+        g.balancingLineID = -1;
+    pass.new3Copy = s.progMode == 4 && w.newLineDialogType == 3;
+    m_storedAmountTexts.clear();
+    pass.records.reserve(size_t(pass.count));
+    platform::prepareLargeFill(pass.records.data(), size_t(pass.count) * sizeof(LinesPass::ReadRecord));
+    pass.inMemoryOrder = canOrderLinesInMemory();
+    // A long read lets the window repaint and shows how far it has come; meanwhile the lines read
+    // so far are the loaded ones.
+    auto readProgress = [&] {
+        if (pass.count < kProgressLines)
+            return globals::Progress();
+        return globals::Progress(pass.count, [this, &g, &pass](int percent) {
+            g.nLines = pass.kept;
+            setStatus(status::readingLinesDone(percent));
+        }, kProgressLines);
+    };
+    pass.progress = readProgress();
+    const auto read = [this, &pass](const platform::StatementRow& r) { return readRecord(pass, r); };
+    if (pass.inMemoryOrder) {
+        pass.orderKeys.reserve(pass.count);
+        s.cn->forEachRow(linesQuery(nullptr, false), {}, read);
+    }
+    if (!pass.inMemoryOrder) {
+        // The query sorts the lines (also when a record's place could not be told in memory:
+        // they are read again, in order).
+        pass.records.clear();
+        pass.unknownKinds.clear();
+        m_storedAmountTexts.clear();
+        pass.kept = 0;
+        pass.progress = readProgress();
+        LoadCache loadCache(*s.cn);
+        s.cn->forEachRow(linesQuery(nullptr), {}, read);
+    }
+    pass.progress.finish();
+}
+
+bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
+{
+    using Type = platform::StatementRow::Type;
+    auto& g = w.grid;
+    if (pass.inMemoryOrder && !pass.orderKeys.add(r, 0, 1, 2, 4, 5, 6)) {
+        pass.inMemoryOrder = false;
+        return false;
+    }
+    LinesPass::ReadRecord rec;
+    const qint64 id = r.integer(0);   // every id is a whole number (checkLineIds)
+    rec.id = id;
+    const bool memoIsNull = r.isNull(9);
+    QString memo = memoIsNull ? QString() : pass.shared.of(r, 9);
+    rec.unsaved = !memoIsNull && hasUnsavedPrefix(memo);
+    if (r.type(2) != Type::Text) {
+        pass.lastDate = emptyDate;
+        pass.lastDateValid = false;
+        pass.lastDateText.clear();
+    } else if (const QByteArrayView t = r.utf8(2); t != pass.lastDateText || pass.lastDateText.isNull()) {
+        const QDate d = r.storedDate(2);
+        pass.lastDateValid = d.isValid();
+        pass.lastDate = d.isValid() ? d : emptyDate;
+        pass.lastDateText = t.toByteArray();
+        if (pass.lastDateText.isNull())
+            pass.lastDateText = QByteArray("");
+    }
+    const QDate date = pass.lastDate;
+    rec.date = date;
+    const bool zeeText = r.type(8) == Type::Text;
+    rec.zee = zeeText && r.utf8(8) == QByteArrayView(kZeeUtf8);
+    rec.coord0 = zeeText && r.utf8(8) == QByteArrayView("coord0");
+
+    const std::optional<double> in = r.storedNumber(5), out = r.storedNumber(6);
+    if (!pass.lastDateValid || !in || !out)
+        pass.lineWithoutDateOrAmount = true;
+
+    const QString kind = r.isNull(1) ? QString() : pass.shared.of(r, 1);
+    if (r.isNull(1) || !pass.cache.isCategory(kind)) {
+        rec.unknown = int(pass.unknownKinds.size());
+        pass.unknownKinds.push_back({r.value(0), r.value(1)});
+        pass.records.push_back(rec);
+        return true;
+    }
+
+    if (pass.kept >= g.lines.size())
+        g.lines.emplace_back();
+    // Every field is written: the record of an earlier load is overwritten in place.
+    lineRecord& L = g.lines[pass.kept];
+    rec.line = pass.kept;
+    L.isPainted = false;
+    L.id = id;
+    L.kind = kind;
+    L.Date = date;
+    L.confirm = r.text(3);
+    if (L.confirm.isEmpty()) {
+        rec.blankReference = true;
+        L.confirm = QStringLiteral(" ");
+    }
+    L.detail = r.text(4);
+    L.In = globals::reallyConvNum(in.value_or(0), w.state.convFactor);
+    L.out = globals::reallyConvNum(out.value_or(0), w.state.convFactor);
+    if (pass.new3Copy && ((!in && !r.isNull(5)) || (!out && !r.isNull(6)))) {
+        // What is stored there; bytes as the SQL literal that spells them.
+        auto stored = [&r](int f, bool isNumber) -> QString {
+            if (isNumber || r.isNull(f))
+                return QString();
+            if (r.type(f) == Type::Blob)
+                return QStringLiteral("X'") + QString::fromLatin1(r.value(f).toByteArray().toHex().toUpper())
+                       + QLatin1Char('\'');
+            return r.text(f);
+        };
+        m_storedAmountTexts.insert(id, {stored(5, in.has_value()), stored(6, out.has_value())});
+    }
+    L.Type = r.isNull(7) ? QString() : pass.cache.typeName(r.toInt(7));
+    L.balance = 0;
+    L.Memo = memoIsNull ? pass.noColour : rec.unsaved ? pass.shared.of(stripUnsavedPrefix(memo)) : memo;
+    L.isTzefi = r.type(11) == Type::Integer ? r.integer(11) != 0
+                                            : !r.isNull(11) && r.value(11).toLongLong() != 0;
+    L.relate = qint16(r.toInt(10));
+    pass.records.push_back(rec);
+    ++pass.kept;
+    pass.progress.step(qint64(pass.records.size()));
+    return true;
+}
+
+void Loader::putInLineOrder(LinesPass& pass)
+{
+    auto& s = w.state;
+    auto& g = w.grid;
+    if (pass.inMemoryOrder) {
+        pass.order = pass.orderKeys.order();
+        pass.orderKeys.clear();
     } else {
-        order.resize(records.size());
-        std::iota(order.begin(), order.end(), 0);
+        pass.order.resize(pass.records.size());
+        std::iota(pass.order.begin(), pass.order.end(), 0);
     }
 
     // The line to return to and the marked lines, by the ids their texts name.
@@ -507,13 +564,12 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         for (const QString& marked : std::as_const(*g.copyOfPaintedIDs))
             markedBefore.insert(lineRecord::idNamed(marked));
 
-    // ---- the records in line order
     std::vector<int> lineRead;   // for each line in line order, its line in reading order
-    lineRead.reserve(size_t(kept));
+    lineRead.reserve(size_t(pass.kept));
     QDate firstDate;             // of the first line
     int i = 0;
-    for (const int k : order) {
-        const ReadRecord& rec = records[size_t(k)];
+    for (const int k : pass.order) {
+        const LinesPass::ReadRecord& rec = pass.records[size_t(k)];
         if (g.copyOfPaintedIDs && markedBefore.contains(rec.id)) {
             g.theID = QString::number(rec.id);
             theId = rec.id;
@@ -524,35 +580,35 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
             m_theRow = i + 1;
         if (rec.unsaved) {
             m_theRow = i + 1;
-            unsavedMemos << QVariant(qlonglong(rec.id));
+            pass.unsavedMemos << QVariant(qlonglong(rec.id));
         }
         if (s.progMode == 4 && w.newLineDialogType == 2)
             s.targetDate = rec.date;
         if (!mainView() && rec.coord0)
             g.balancingLineID = qint32(rec.id);
         if (mainView()) {
-            if (placement.onRecord(rec.date, rec.zee, rec.zee ? QString::number(rec.id) : QString(), i)) {
+            if (pass.placement.onRecord(rec.date, rec.zee, rec.zee ? QString::number(rec.id) : QString(), i)) {
                 platform::msgBox(QStringLiteral("more than one line with zee in database"),
                                  MsgButtons::OK, MsgIcon::None, QStringLiteral("דונמר"), false, &w);
                 dbMsg(QStringLiteral("openDB"), QStringLiteral("more than one line with zee in database"));
             }
             if (rec.zee && s.progMode == 6)
-                g.iBankRowAboveRed = int((i > 0 ? firstDate : rec.date).daysTo(placement.ipusDate())) + 1;
+                g.iBankRowAboveRed = int((i > 0 ? firstDate : rec.date).daysTo(pass.placement.ipusDate())) + 1;
         }
         if (rec.line < 0) {
             globals::writeLog(QStringLiteral("openDB"), QStringLiteral("invalid or no kind in database"));
-            if (!new3Copy)
-                deletions.push_back(unknownKinds[rec.unknown]);
+            if (!pass.new3Copy)
+                pass.deletions.push_back(pass.unknownKinds[rec.unknown]);
             continue;
         }
         if (rec.blankReference)
-            blankReferences << QVariant(qlonglong(rec.id));
+            pass.blankReferences << QVariant(qlonglong(rec.id));
         if (i == 0)
             firstDate = rec.date;
         lineRead.push_back(rec.line);
         ++i;
     }
-    records = {};
+    pass.records = {};
     // The lines are moved to their places in line order, one cycle of the permutation at a time.
     std::vector<bool> placed(lineRead.size());
     for (size_t start = 0; start < lineRead.size(); ++start) {
@@ -572,80 +628,73 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         }
     }
     g.nLines = i;
-    for (int j = i; j < previousLines; ++j)
+    for (int j = i; j < pass.previousLines; ++j)
         g.lines[j] = lineRecord();
-    if (g.lines.size() < i + spareLines) {
-        g.lines.resize(i + spareLines);
+    if (g.lines.size() < i + LinesPass::spareLines) {
+        g.lines.resize(i + LinesPass::spareLines);
         g.alternatingIndexes.resize(g.lines.size());
     }
+}
 
-    // ---- the repairs met on the way, written together
-    if (!deletions.isEmpty() && i == 0) {
+Loader::Step Loader::writeRepairs(const LinesPass& pass)
+{
+    const QString T = table();
+    if (!pass.deletions.isEmpty() && w.grid.nLines == 0) {
         // No line has a kind of the kind table: the table is damaged, not the lines.
         globals::writeLog(QStringLiteral("openDB"), QStringLiteral("no line has a valid kind"));
         error(QStringLiteral("לאף שורה בקובץ אין סיווג חוקי, כנראה שטבלת הסיווגים פגומה.")
               + QLatin1Char('\n') + QStringLiteral("לא נמחקה אף שורה והקובץ לא תוקן."));
-        return OpenDBResult::Ended;
+        return Step::Stop;
     }
-    for (const Deletion& d : deletions)
+    for (const LinesPass::Deletion& d : pass.deletions)
         platform::msgBox(unknownKindMessage(FormatKind(d.kind.toString())), MsgButtons::OK,
                          MsgIcon::Exclamation, unknownKindTitle, true, &w);
-    if (!deletions.isEmpty() || !blankReferences.isEmpty() || !unsavedMemos.isEmpty()) {
+    if (pass.deletions.isEmpty() && pass.blankReferences.isEmpty() && pass.unsavedMemos.isEmpty())
+        return Step::Continue;
+    platform::Connection::Transaction tx(*w.state.cn);
+    for (const LinesPass::Deletion& d : pass.deletions) {
+        if (d.kind.isNull())
+            exec(QStringLiteral("openDB"), QStringLiteral("DELETE FROM ") + T + " WHERE id = ?", {d.id});
+        else
+            exec(QStringLiteral("openDB"), QStringLiteral("DELETE FROM ") + T + " WHERE id = ? AND kind = ?",
+                 {d.id, d.kind});
+        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("line was deleted"));
+    }
+    for (const QVariant& id : pass.blankReferences)
+        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set confirm = ' ' WHERE id = ?", {id});
+    for (const QVariant& id : pass.unsavedMemos)
+        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set [memo] = substr([memo],9) WHERE id = ?",
+             {id});
+    tx.commit();
+    return Step::Continue;
+}
+
+void Loader::placeResetLine(LinesPass& pass)
+{
+    auto& s = w.state;
+    auto& g = w.grid;
+    const QString T = table();
+    m_zeeFound = pass.placement.zeeFound();
+    if (!mainView())
+        return;
+    ResetLinePlacement& placement = pass.placement;
+    const int row = placement.finish(g.nLines);
+    if (row > 0) {
+        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("setting iRowAboveRed to ") + QString::number(row));
+        g.iRowAboveRed = row;
+        g.ipusID = g.lines[row - 1].idText();
+        s.ipusDate = g.lines[row - 1].Date;
+        dbMsg(QStringLiteral("openDB"), QStringLiteral("putting ZEE_STRING"));
+    }
+    // Every marker is cleared and exactly one is set, together; a file whose only marker
+    // already sits on that line is not written.
+    if (row > 0 && (placement.extraMarkers() > 0 || placement.idWithFoundZee() != g.ipusID)) {
         platform::Connection::Transaction tx(*s.cn);
-        for (const Deletion& d : deletions) {
-            if (d.kind.isNull())
-                exec(QStringLiteral("openDB"), QStringLiteral("DELETE FROM ") + T + " WHERE id = ?",
-                     {d.id});
-            else
-                exec(QStringLiteral("openDB"),
-                     QStringLiteral("DELETE FROM ") + T + " WHERE id = ? AND kind = ?", {d.id, d.kind});
-            globals::writeLog(QStringLiteral("openDB"), QStringLiteral("line was deleted"));
-        }
-        for (const QVariant& id : blankReferences)
-            exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set confirm = ' ' WHERE id = ?",
-                 {id});
-        for (const QVariant& id : unsavedMemos)
-            exec(QStringLiteral("openDB"),
-                 QStringLiteral("UPDATE ") + T + " set [memo] = substr([memo],9) WHERE id = ?", {id});
+        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set zee = ' ' WHERE zee = ?", {ZEE_STRING});
+        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set zee = ? WHERE id = ?",
+             {ZEE_STRING, g.ipusID.toLongLong()});
         tx.commit();
     }
-    if (g.nLines == 0) {
-        handleZeroLines();
-        return OpenDBResult::Ended;
-    }
-    if (w.msfgMain->rows() != g.nLines + 1)
-        w.msfgMain->setRows(g.nLines + 1);
-
-    // ---- the reset line
-    m_zeeFound = placement.zeeFound();
-    if (mainView()) {
-        const int row = placement.finish(g.nLines);
-        if (row > 0) {
-            globals::writeLog(QStringLiteral("openDB"),
-                              QStringLiteral("setting iRowAboveRed to ") + QString::number(row));
-            g.iRowAboveRed = row;
-            g.ipusID = g.lines[row - 1].idText();
-            s.ipusDate = g.lines[row - 1].Date;
-            dbMsg(QStringLiteral("openDB"), QStringLiteral("putting ZEE_STRING"));
-        }
-        // Every marker is cleared and exactly one is set, together; a file whose only marker
-        // already sits on that line is not written.
-        if (row > 0 && (placement.extraMarkers() > 0 || placement.idWithFoundZee() != g.ipusID)) {
-            platform::Connection::Transaction tx(*s.cn);
-            exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set zee = ' ' WHERE zee = ?",
-                 {ZEE_STRING});
-            exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set zee = ? WHERE id = ?",
-                 {ZEE_STRING, g.ipusID.toLongLong()});
-            tx.commit();
-        }
-    }
-    if (m_theRow == -1)
-        m_theRow = 1;
-    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("theRow=") + QString::number(m_theRow));
-
-    fillGrid();
-    restorePosition(reasonIsRefresh);
-    return m_errorShown ? OpenDBResult::LoadedWithError : OpenDBResult::Loaded;
 }
 
 // ---- phases before the lines ------------------------------------------------------------

@@ -27,6 +27,9 @@ class QFrame;
 namespace maingrid {
 class RowTextCache;
 }
+namespace platform {
+class StatementRow;
+}
 
 namespace startup {
 
@@ -78,7 +81,23 @@ public:
 
 private:
     enum class Step { Continue, Stop };
+    struct LinesPass;
+    // The load's steps, in their order.
     OpenDBResult run(bool reasonIsRefresh);
+    // The file's settings, kinds and types, and the checks that can refuse it before its lines.
+    Step readSettings();
+    // Counts the lines and sizes the arrays and the grid for them.
+    Step countLines(LinesPass& pass);
+    // Reads every record (as stored where the order can be told in memory, else in line order).
+    void readRecords(LinesPass& pass);
+    bool readRecord(LinesPass& pass, const platform::StatementRow& r);
+    // Puts the lines read in line order and notes the repairs they call for.
+    void putInLineOrder(LinesPass& pass);
+    // The repairs met on the way (lines of an unknown kind, blank references, unsaved marks),
+    // written together.
+    Step writeRepairs(const LinesPass& pass);
+    // The reset line: the red line's row, and the marker moved onto its line when needed.
+    void placeResetLine(LinesPass& pass);
     void setStatus(const QString& text);
     void startState();
     void endState();
