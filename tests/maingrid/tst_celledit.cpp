@@ -266,7 +266,7 @@ private slots:
         QTest::addColumn<QString>("typeCell");
         QTest::newRow("income on a -7 expense line") << 6 << colIn << "7" << 7.0 << 0.0 << "+7" << 1 << "העברה";
         QTest::newRow("expense on an income line") << 5 << colOut << "20" << 0.0 << 20.0 << "-7" << 2 << "צ'ק";
-        QTest::newRow("1.005 stored as shown") << 5 << colIn << "1.005" << sumFromText(FormatSum(1.005)) << 0.0 << "+7" << 3 << "מזומן";
+        QTest::newRow("1.005 stored as the 1.01 shown") << 5 << colIn << "1.005" << 1.01 << 0.0 << "+7" << 3 << "מזומן";
         QTest::newRow("expense emptied") << 6 << colOut << " " << 0.0 << 0.0 << "+7" << 1 << "העברה";
     }
     void amounts()

@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 
@@ -267,6 +268,20 @@ bool processGone(qint64 pid)
         QThread::msleep(20);
     }
     return true;
+}
+
+// Lets the second copy go on past its "waitfile go": its OK ends both copies, the run with its
+// success message and no line left to complete.
+void goOnToSuccess(Run& run, qint64 second)
+{
+    QFile go(run.path(QStringLiteral("go")));
+    QVERIFY(go.open(QIODevice::WriteOnly));
+    go.close();
+    QVERIFY(run.finishes());
+    QCOMPARE(run.first.exitCode(), 0);
+    QVERIFY(processGone(second));
+    QCOMPARE(run.textsOf(run.firstPid), QStringList{kSuccess});
+    QCOMPARE(run.badLines(), 0);
 }
 
 } // namespace
@@ -522,9 +537,15 @@ private slots:
                    QStringLiteral("key Return"),
                    QStringLiteral("click cmdOK")});
         QVERIFY(run.waitForFile(QStringLiteral("shown.txt")));
-        QVERIFY(run.waitForFile(QStringLiteral("refused.txt")));
         const qint64 second = run.secondPid();
         QVERIFY(second > 0);
+        // A failed check leaves no second copy waiting for "go".
+        const platform::processes::ProcessIdentity secondCopy = platform::processes::identify(second);
+        const auto endSecond = qScopeGuard([&secondCopy] {
+            if (platform::processes::isRunning(secondCopy))
+                ::kill(pid_t(secondCopy.pid), SIGKILL);
+        });
+        QVERIFY(run.waitForFile(QStringLiteral("refused.txt")));
         const QString tooLarge = QStringLiteral(" גדול מדי: התוכנה שומרת סכומים עד ") + maingrid::maxAmountText();
         QCOMPARE(run.textsOf(second),
                  (QStringList{QStringLiteral("הסכום בטור ההכנסה") + tooLarge,
@@ -546,14 +567,9 @@ private slots:
                      QStringLiteral("300.0"));
         }
 
-        QFile go(run.path(QStringLiteral("go")));
-        QVERIFY(go.open(QIODevice::WriteOnly));
-        go.close();
-        QVERIFY(run.finishes());
-        QCOMPARE(run.first.exitCode(), 0);
-        QVERIFY(processGone(second));
-        QCOMPARE(run.textsOf(run.firstPid), QStringList{kSuccess});
-        QCOMPARE(run.badLines(), 0);
+        goOnToSuccess(run, second);
+        if (QTest::currentTestFailed())
+            return;
         platform::Connection c;
         c.open(run.cfx);
         QCOMPARE(c.scalar(QStringLiteral("SELECT quote([in]) FROM dunmar WHERE detail=?"), {noIncome}).toString(),
@@ -631,14 +647,9 @@ private slots:
         QCOMPARE(run.first.state(), QProcess::Running);
         QCOMPARE(run.badLines(), 2);
 
-        QFile go(run.path(QStringLiteral("go")));
-        QVERIFY(go.open(QIODevice::WriteOnly));
-        go.close();
-        QVERIFY(run.finishes());
-        QCOMPARE(run.first.exitCode(), 0);
-        QVERIFY(processGone(second));
-        QCOMPARE(run.textsOf(run.firstPid), QStringList{kSuccess});
-        QCOMPARE(run.badLines(), 0);
+        goOnToSuccess(run, second);
+        if (QTest::currentTestFailed())
+            return;
         platform::Connection c;
         c.open(run.cfx);
         QCOMPARE(c.scalar(QStringLiteral("SELECT [in] FROM dunmar WHERE detail=?"),
