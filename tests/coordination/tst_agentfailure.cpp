@@ -20,6 +20,19 @@
 
 using namespace testsupport;
 
+namespace {
+// basic.sql bound to leumi account 12-345, loaded in the main screen.
+std::unique_ptr<LoadedWindow> leumiWindow()
+{
+    QString sql = fixtureText(QStringLiteral("basic.sql"));
+    sql.replace(QStringLiteral("VALUES (NULL, -5000, 1, 0, '(none)', 30)"),
+                QStringLiteral("VALUES (NULL, -5000, 1, 2, '12-345', 30)"));
+    LoadedWindowSetup setup;
+    setup.progMode = 1;
+    return LoadedWindow::fromSql(sql, setup);
+}
+} // namespace
+
 class tst_agentfailure : public QObject {
     Q_OBJECT
 private slots:
@@ -31,12 +44,7 @@ void tst_agentfailure::silentAgentTimesOutOnTheProgramsClock()
 {
     qputenv("DUNMAR_AGENT_MODE", "silent");
     ScriptedResponder responder;
-    QString sql = fixtureText(QStringLiteral("basic.sql"));
-    sql.replace(QStringLiteral("VALUES (NULL, -5000, 1, 0, '(none)', 30)"),
-                QStringLiteral("VALUES (NULL, -5000, 1, 2, '12-345', 30)"));
-    LoadedWindowSetup setup;
-    setup.progMode = 1;
-    auto lw = LoadedWindow::fromSql(sql, setup);
+    auto lw = leumiWindow();
     frmMain& w = *lw->window();
     auto* coord = coordination::Coordination::of(w);
     QVERIFY(coord);
@@ -75,12 +83,7 @@ void tst_agentfailure::strayTextAfterTheAnswerIsIgnored()
     qputenv("DUNMAR_AGENT_MODE", "ok");
     qputenv("DUNMAR_BANK_FIXTURE", fixturePath(QStringLiteral("bank-leumi.sql")).toLocal8Bit());
     ScriptedResponder responder;
-    QString sql = fixtureText(QStringLiteral("basic.sql"));
-    sql.replace(QStringLiteral("VALUES (NULL, -5000, 1, 0, '(none)', 30)"),
-                QStringLiteral("VALUES (NULL, -5000, 1, 2, '12-345', 30)"));
-    LoadedWindowSetup setup;
-    setup.progMode = 1;
-    auto lw = LoadedWindow::fromSql(sql, setup);
+    auto lw = leumiWindow();
     frmMain& w = *lw->window();
     auto* coord = coordination::Coordination::of(w);
     QVERIFY(coord);
