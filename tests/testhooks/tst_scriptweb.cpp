@@ -96,7 +96,7 @@ void tst_scriptweb::scriptThatOpensAModal()
     }
     QVERIFY(hooked);
 
-    startup::TestScript script(w, {QStringLiteral("js wbReport ask('cnv 1')"),
+    testhooks::TestScript script(w, {QStringLiteral("js wbReport ask('cnv 1')"),
                                    QStringLiteral("click cmdAskedOK")});
     QTRY_VERIFY_WITH_TIMEOUT(script.finished(), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(closedBy, int(QDialog::Accepted), 30000);
