@@ -286,17 +286,14 @@ void MatchSearch::prepareWindows()
 {
     TracedProc p(QStringLiteral("prepareWindows"));
     matchesWindowMade().startBrowser();
-    if (!m_wait)
-        m_wait = new frmWaitMessage(&w);
+    waitWindowMade();
 }
 
 void MatchSearch::timerWaitMessage_Timer()
 {
     TracedProc p(QStringLiteral("timerWaitMessage_Timer"));
     w.timerWaitMessage->stop();
-    if (!m_wait)
-        m_wait = new frmWaitMessage(&w);
-    m_wait->setWaitMessageText(QStringLiteral("מחפש התאמות"));
+    waitWindowMade().setWaitMessageText(QStringLiteral("מחפש התאמות"));
     m_wait->showWhenReady();
 }
 
@@ -417,6 +414,13 @@ void MatchSearch::noMatches()
     if (m_window && m_window->isVisible())
         closeMatchesWindow();
     w.setEnabled(true);
+}
+
+frmWaitMessage& MatchSearch::waitWindowMade()
+{
+    if (!m_wait)
+        m_wait = new frmWaitMessage(&w);
+    return *m_wait;
 }
 
 frmMatches& MatchSearch::matchesWindowMade()

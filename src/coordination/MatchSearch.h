@@ -93,6 +93,7 @@ private:
                                                     const MatchExclusions& exclusions,
                                                     const MatchLogSink& sink);
     frmMatches& matchesWindowMade();
+    frmWaitMessage& waitWindowMade();
     void unloadWaitMessage();
     void setSearchEnabled(bool enabled);
     MatchExclusions carriedDecisions(QVector<MatchProposal>& accepted) const;

@@ -23,7 +23,7 @@ struct AmountPlan {
     };
     Verdict verdict = Unchanged;
     QString cellText;       // FormatSum of the typed value
-    double value = 0;       // the typed value in whole agorot (what cellText shows)
+    double value = 0;       // the typed value, rounded to whole agorot, in shekels (what cellText shows)
     lineRecord after;       // the line after the commit
     bool switched = false;  // the other side was zeroed (and kind/type turned)
     bool becameIncome = false;  // an expense set to 0 on a line without income

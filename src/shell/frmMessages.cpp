@@ -26,6 +26,7 @@ frmMessages::frmMessages(QWidget* parent) : QWidget(parent, Qt::Window)
                         if (text.startsWith(word + QLatin1Char(' '))) {
                             setWindowTitle(word);
                             emit captionReceived(word);
+                            break;
                         }
                     }
                 },

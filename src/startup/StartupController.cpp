@@ -139,6 +139,7 @@ void StartupController::Form_Load(const QStringList& arguments)
     w.mnuCreateLogFile->setChecked(s.logging);
     w.state.nDigitsForConfirmComparison = static_cast<qint16>(s.nDigitsForConfirmComparison);
     w.state.maxDayDiffForMatch = static_cast<qint16>(s.maxDayDiffForMatch);
+    m_callerFolder = s.callerFolder;
     // 7.
     w.grid.tableName = QStringLiteral("dunmar");
     w.state.todayDate = platform::clock::today();
@@ -282,8 +283,7 @@ void StartupController::readCommandLine()
     w.commandLineFile = c.commandLineFile;
     if (!openFileOrEnd())
         return;
-    if (isCallerFolder(platform::folders::programDir(),
-                       readStartSettings(dunmarIniPath()).callerFolder)) {
+    if (isCallerFolder(platform::folders::programDir(), m_callerFolder)) {
         w.startedByCaller = true;
         w.setLTRB(QStringLiteral("25 300 770 300"));
     }

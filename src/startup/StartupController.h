@@ -56,6 +56,7 @@ private:
     bool openFileOrEnd();
 
     frmMain& w;
+    QString m_callerFolder;   // dunmar.ini [misc] callerFolder, read with the start settings
 };
 
 // The start and the end of the run: the start-up and the shut-down with their procedures,

@@ -14,6 +14,7 @@
 #include "support/TestSupport.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <optional>
@@ -82,6 +83,10 @@ void tst_agentfailure::strayTextAfterTheAnswerIsIgnored()
 {
     qputenv("DUNMAR_AGENT_MODE", "ok");
     qputenv("DUNMAR_BANK_FIXTURE", fixturePath(QStringLiteral("bank-leumi.sql")).toLocal8Bit());
+    const auto unset = qScopeGuard([] {
+        qunsetenv("DUNMAR_AGENT_MODE");
+        qunsetenv("DUNMAR_BANK_FIXTURE");
+    });
     ScriptedResponder responder;
     auto lw = leumiWindow();
     frmMain& w = *lw->window();
@@ -104,7 +109,6 @@ void tst_agentfailure::strayTextAfterTheAnswerIsIgnored()
     QCOMPARE(strayTaken, std::optional<bool>(false));
     QVERIFY(*answer == coordination::AgentRun::Answer::OK);
     QVERIFY(!responder.sawText(QStringLiteral("הינך מועבר להתאמה ויזואלית.")));
-    qunsetenv("DUNMAR_BANK_FIXTURE");
 }
 
 QTEST_MAIN(tst_agentfailure)

@@ -58,7 +58,9 @@ private slots:
         QStringList actions{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
                             QStringLiteral("window דונמר - basic"),
                             // the file as loaded, before the dialog
-                            QStringLiteral("dump ") + run.path(QStringLiteral("before.txt"))};
+                            QStringLiteral("dump ") + run.path(QStringLiteral("before.txt")),
+                            // the file's digest is taken before anything goes on
+                            QStringLiteral("waitfile ") + run.path(QStringLiteral("go"))};
         actions << toDialog << QStringLiteral("key Esc")
                 // acts only once no modal dialog is left
                 << QStringLiteral("focus msfgMain") << QStringLiteral("dump ") + run.path(QStringLiteral("after.txt"))
@@ -68,6 +70,9 @@ private slots:
         QVERIFY2(run.waitFor([&] { return QFile::exists(run.path(QStringLiteral("before.txt"))); }),
                  qPrintable(run.messages()));
         before = digest(cfx);
+        QFile go(run.path(QStringLiteral("go")));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
         QVERIFY2(run.finished(), qPrintable(run.messages()));
         QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
         QVERIFY(QFile::exists(run.path(QStringLiteral("after.txt"))));

@@ -25,6 +25,8 @@ inline QString readInPage(QWebEnginePage& page, const QString& url, PageRead how
     bool started = false;
     page.runJavaScript(start, [&started](const QVariant&) { started = true; });
     [&] { QTRY_VERIFY_WITH_TIMEOUT(started, 30000); }();
+    if (QTest::currentTestFailed())
+        return QStringLiteral("unanswered");
     QString result;
     bool answered = false;
     auto ask = [&] {
@@ -38,6 +40,8 @@ inline QString readInPage(QWebEnginePage& page, const QString& url, PageRead how
     };
     for (int i = 0; i < 300 && result.isNull(); ++i) {
         ask();
+        if (QTest::currentTestFailed())
+            return QStringLiteral("unanswered");
         if (result.isNull())
             QTest::qWait(100);
     }
