@@ -35,7 +35,32 @@ void markCoordinated(SetText setText, SetBackColor setBackColor)
     for (int c = colMark; c < colBalance; ++c)
         setBackColor(c, kCoordinatedColor);
 }
+
+// The text a made row shows in column c, from its bank row (the mark aside).
+QString bankRowText(const BankRow& row, int c)
+{
+    switch (c) {
+    case colDate: return shortDateText(row.date);
+    case colConfirm: return row.confirm;
+    case colDetail: return row.description;
+    case colIn: return FormatSum(row.in);
+    case colOut: return FormatSum(row.out);
+    case colBalance: return FormatSum(row.balance);
+    default: return QString();
+    }
+}
+constexpr int kRowTextCols[] = {colDate, colConfirm, colDetail, colIn, colOut, colBalance};
 } // namespace
+
+QString Coordination::bankCellText(int r, int c) const
+{
+    const platform::FlexGrid& b = *w.msfgBank;
+    if (b.rowIsMade(r) || r < 1 || r > bankRows.size())
+        return b.textMatrix(r, c);
+    if (c == colMark)
+        return bankRowMarkedWhenMade(r) ? QStringLiteral("v") : QString();
+    return bankRowText(bankRows[r - 1], c);
+}
 
 void Coordination::fillBankGrid(QVector<BankRow> rows, bool textsShown)
 {
@@ -83,12 +108,8 @@ void Coordination::fillBankGrid(QVector<BankRow> rows, bool textsShown)
         m.setBold(r, 0, true);
         m.setForeColor(r, colMark, rgb(1, 0, 0));
         m.setBackColor(r, colMark, afterTarget ? kGrey : kMarkColor);
-        m.setText(r, colDate, shortDateText(row.date));
-        m.setText(r, colConfirm, row.confirm);
-        m.setText(r, colDetail, row.description);
-        m.setText(r, colIn, FormatSum(row.in));
-        m.setText(r, colOut, FormatSum(row.out));
-        m.setText(r, colBalance, FormatSum(row.balance));
+        for (int c : kRowTextCols)
+            m.setText(r, c, bankRowText(row, c));
         for (int c : {colKind, colDate, colConfirm, colDetail, colIn, colOut, colType})
             m.setBackColor(r, c, color);
         m.setBackColor(r, colBalance, kBalanceColor);

@@ -76,6 +76,10 @@ public:
     BalanceCheckResult reallyCompareBalances();
     // Gives bank rows 1 .. lastRow the look of coordinated rows and counts them as painted.
     void paintBankRowsCoordinated(int lastRow);
+    // Whether bank row r, not made yet, will show the coordinated mark once made.
+    bool bankRowMarkedWhenMade(int r) const { return m_coordinatedUpTo && r <= *m_coordinatedUpTo; }
+    // The text of bank row r in column c as the grid shows it, without making a row that waits.
+    QString bankCellText(int r, int c) const;
 
     // ---- marking and linking (Linking.cpp)
     void toggleBankPaint(bool isConfirmed);

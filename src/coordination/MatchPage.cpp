@@ -3,8 +3,6 @@
 #include "model/DisplayConstants.h"
 #include "platform/FlexGrid.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -33,6 +31,31 @@ QString cell(const QString& cls, const QString& text, const QString& extraStyle 
                                                            + QLatin1Char('"');
     return QStringLiteral("<td class=\"") + cls + QLatin1Char('"') + style + QLatin1Char('>')
            + text.toHtmlEscaped() + QStringLiteral("&nbsp;</td>");
+}
+
+// A text, HTML-escaped, as a string of the page's script: "..." with the characters that would end
+// or bend the string written as escapes, so that neither the string nor the script can be ended
+// by a text from the file or the bank.
+void appendScriptString(QString& out, const QString& text)
+{
+    out += QLatin1Char('"');
+    for (const QChar ch : text) {
+        switch (ch.unicode()) {
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'"': out += QLatin1String("&quot;"); break;
+        case u'\\': out += QLatin1String("\\\\"); break;
+        case 0x2028: out += QLatin1String("\\u2028"); break;
+        case 0x2029: out += QLatin1String("\\u2029"); break;
+        default:
+            if (ch.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += ch;
+        }
+    }
+    out += QLatin1Char('"');
 }
 
 // The page's scripts. Elements that each proposal repeats share an id and are addressed by the
@@ -173,7 +196,9 @@ QString matchPageHtml(const MatchPageContent& c)
     const QString accept = htmlColor(display::matchPageGreen);
     const QString reject = htmlColor(display::matchPageRed);
     QString h;
-    h.reserve(4096 + int(c.proposals.size()) * 1500);
+    // the first proposals as rows, the rest as data
+    h.reserve(4096 + int(std::min<qsizetype>(c.proposals.size(), kProposalsAtLoad)) * 1500
+              + int(c.proposals.size()) * 200);
     h += QStringLiteral(
         "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src "
@@ -264,25 +289,32 @@ QString matchPageHtml(const MatchPageContent& c)
     // The rest as data: per proposal its colour, whether it was carried over, and the escaped
     // texts of the line's and the bank row's cells. Escaped texts hold no '<', so the data
     // cannot end the script.
-    QJsonArray rest;
+    h += QStringLiteral("<script>\nvar imagesUrl = ");
+    appendScriptString(h, c.imagesUrl);
+    h += QStringLiteral(";\nvar lineCellCount = ") + QString::number(c.lineCells.value(0).size())
+         + QStringLiteral(";\nvar restFrom = ") + QString::number(written + 1)
+         + QStringLiteral(";\nvar rest = [");
+    QString qualityColors[5];
+    for (int q = 0; q < 5; ++q)
+        qualityColors[q] = htmlColor(display::matchPageColors[q]);
     for (int i = written + 1; i <= c.proposals.size(); ++i) {
         const bool carried = i > c.k;
-        QJsonArray cells;
+        if (i > written + 1)
+            h += QLatin1Char(',');
+        h += QStringLiteral("[\"");
+        h += carried ? accept : qualityColors[std::clamp(c.proposals[i - 1].quality, 0, 4)];
+        h += carried ? QStringLiteral("\",true,[") : QStringLiteral("\",false,[");
+        bool first = true;
         for (const QStringList* texts : {&c.lineCells[i - 1], &c.bankCells[i - 1]})
-            for (const QString& text : *texts)
-                cells.append(text.toHtmlEscaped());
-        rest.append(QJsonArray{
-            carried ? accept
-                    : htmlColor(display::matchPageColors[std::clamp(c.proposals[i - 1].quality, 0, 4)]),
-            carried, cells});
+            for (const QString& text : *texts) {
+                if (!first)
+                    h += QLatin1Char(',');
+                first = false;
+                appendScriptString(h, text);
+            }
+        h += QStringLiteral("]]");
     }
-    h += QStringLiteral("<script>\nvar imagesUrl = ")
-         + QString::fromUtf8(QJsonDocument(QJsonArray{c.imagesUrl.toHtmlEscaped()}).toJson(QJsonDocument::Compact))
-         + QStringLiteral("[0];\nvar lineCellCount = ") + QString::number(c.lineCells.value(0).size())
-         + QStringLiteral(";\nvar restFrom = ") + QString::number(written + 1)
-         + QStringLiteral(";\nvar rest = ")
-         + QString::fromUtf8(QJsonDocument(rest).toJson(QJsonDocument::Compact))
-         + QStringLiteral(";\nstartRest();\n</script>\n");
+    h += QStringLiteral("];\nstartRest();\n</script>\n");
     h += QStringLiteral("</body>\n</html>\n");
     return h;
 }

@@ -73,26 +73,31 @@ MatchRow rowOf(const platform::FlexGrid& g, int r, const QDate& date)
     return m;
 }
 
-// A line whose row still waits to be made: what the row will show once made (no mark, the line's
-// reference and its amounts as shown), read from the line, so that a search over a large file
-// does not make every row.
-MatchRow waitingRowOf(const lineRecord& line, int r, bool hidden)
+// A line or bank row whose grid row still waits to be made: what the row will show once made
+// (its reference and its amounts as shown), read from the line or the bank row, so that a search
+// over a large file or bank does not make every row.
+MatchRow waitingRowOf(int r, const QDate& date, const QString& confirm, double in, double out,
+                      bool coordinated, bool hidden)
 {
     MatchRow m;
     m.gridRow = r;
-    m.day = line.Date.toJulianDay();
-    m.confirm = line.confirm;
-    m.inCents = shownAgorot(line.In);
-    m.outCents = shownAgorot(line.out);
+    m.day = date.toJulianDay();
+    m.confirm = confirm;
+    m.inCents = shownAgorot(in);
+    m.outCents = shownAgorot(out);
+    m.coordinated = coordinated;
     m.hidden = hidden;
     return m;
 }
 
-QStringList shownCells(const platform::FlexGrid& g, int r)
+// The texts of row r from the kind to the expense, as cell(r, column) gives them.
+template <class Cell>
+QStringList shownCells(int r, const Cell& cell)
 {
     QStringList cells;
+    cells.reserve(kLastShownCol - kFirstShownCol + 1);
     for (int c = kFirstShownCol; c <= kLastShownCol; ++c)
-        cells << g.textMatrix(r, c);
+        cells << cell(r, c);
     return cells;
 }
 
@@ -236,14 +241,21 @@ MatchSnapshot MatchSearch::snapshot() const
     s.main.reserve(std::max(0, main.rows() - w.grid.iRowAboveRed));
     for (int r = std::max(1, w.grid.iRowAboveRed + 1); r < main.rows() && r - 1 < lines.size(); ++r) {
         const lineRecord& line = lines[r - 1];
+        // a line's row shows no mark until it is made
         s.main << (main.rowIsMade(r) ? rowOf(main, r, line.Date)
-                                     : waitingRowOf(line, r, main.rowHeight(r) < 1));
+                                     : waitingRowOf(r, line.Date, line.confirm, line.In, line.out,
+                                                    false, main.rowHeight(r) < 1));
     }
     const platform::FlexGrid& bank = *w.msfgBank;
     if (Coordination* c = Coordination::of(w)) {
         for (int r = std::max(1, w.grid.iBankRowAboveRed + 1);
-             r < bank.rows() && r - 1 < c->bankRows.size(); ++r)
-            s.bank << rowOf(bank, r, c->bankRows[r - 1].date);
+             r < bank.rows() && r - 1 < c->bankRows.size(); ++r) {
+            const BankRow& row = c->bankRows[r - 1];
+            s.bank << (bank.rowIsMade(r) ? rowOf(bank, r, row.date)
+                                         : waitingRowOf(r, row.date, row.confirm, row.in, row.out,
+                                                        c->bankRowMarkedWhenMade(r),
+                                                        bank.rowHeight(r) < 1));
+        }
     }
     if (w.state.targetDate.isValid())
         s.targetDay = w.state.targetDate.toJulianDay();
@@ -459,9 +471,18 @@ void MatchSearch::writeMatchPage()
         c.headers << w.msfgMain->textMatrix(0, col);
         c.columnTwips << w.msfgMain->colWidth(col);
     }
+    const platform::FlexGrid& main = *w.msfgMain;
+    const Coordination* coord = Coordination::of(w);
+    const auto mainCell = [&main](int r, int col) { return main.textMatrix(r, col); };
+    // bank rows not made yet are read from the rows they will be made from
+    const auto bankCell = [coord, this](int r, int col) {
+        return coord ? coord->bankCellText(r, col) : w.msfgBank->textMatrix(r, col);
+    };
+    c.lineCells.reserve(m_proposals.size());
+    c.bankCells.reserve(m_proposals.size());
     for (const MatchProposal& prop : m_proposals) {
-        c.lineCells << shownCells(*w.msfgMain, prop.mainRow);
-        c.bankCells << shownCells(*w.msfgBank, prop.bankRow);
+        c.lineCells << shownCells(prop.mainRow, mainCell);
+        c.bankCells << shownCells(prop.bankRow, bankCell);
     }
     c.imagesUrl = QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath())
                                           .filePath(QStringLiteral("images")) + QLatin1Char('/'))
@@ -473,7 +494,8 @@ void MatchSearch::writeMatchPage()
         searchFailed();
         return;
     }
-    page.write(matchPageHtml(c).toUtf8());
+    const QByteArray html = matchPageHtml(c).toUtf8();
+    page.write(html);
     page.close();
     publishDecisions();
     const MatchBrowserSize size = matchBrowserSize(c.columnTwips, int(m_proposals.size()));

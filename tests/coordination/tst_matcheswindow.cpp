@@ -404,23 +404,52 @@ private slots:
         ow->state.progMode = 0;
         MatchSearch* os = MatchSearch::of(*ow);
         QVERIFY(os);
-        const auto texts = [](const MatchSnapshot& s) {
+        // Bank rows of the same kinds, the first two painted coordinated before they are made.
+        Coordination* coord = Coordination::of(*ow);
+        QVERIFY(coord);
+        auto bankRow = [](QDate date, const QString& confirm, const QString& detail, double in, double out) {
+            BankRow b;
+            b.date = date;
+            b.confirm = confirm;
+            b.description = detail;
+            b.in = in;
+            b.out = out;
+            b.balance = in - out;
+            return b;
+        };
+        coord->fillBankGrid({bankRow(QDate(2024, 3, 6), QStringLiteral("0012"), QStringLiteral("<x> \"y\""), 700.005, 0),
+                             bankRow(QDate(2024, 3, 6), QString(), QString(), 0, 0.015),
+                             bankRow(QDate(2024, 3, 7), QStringLiteral("77"), QStringLiteral("c"), 0, -12.345),
+                             bankRow(QDate(2024, 3, 7), QStringLiteral(" "), QStringLiteral("d"), 99999999999.995, 0)});
+        coord->paintBankRowsCoordinated(2);
+        ow->grid.iBankRowAboveRed = 0;
+        const auto texts = [coord](const MatchSnapshot& s) {
             QStringList out;
-            for (const MatchRow& r : s.main)
-                out << QStringLiteral("%1 %2 [%3] %4 %5 %6 %7")
-                           .arg(r.gridRow).arg(r.day).arg(r.confirm).arg(r.inCents).arg(r.outCents)
-                           .arg(r.coordinated).arg(r.hidden);
+            for (const QVector<MatchRow>* rows : {&s.main, &s.bank})
+                for (const MatchRow& r : *rows)
+                    out << QStringLiteral("%1 %2 [%3] %4 %5 %6 %7")
+                               .arg(r.gridRow).arg(r.day).arg(r.confirm).arg(r.inCents).arg(r.outCents)
+                               .arg(r.coordinated).arg(r.hidden);
+            for (int r = 1; r <= coord->bankRows.size(); ++r)
+                for (int c = colMark; c <= colBalance; ++c)
+                    out << coord->bankCellText(r, c);
             return out;
         };
         platform::FlexGrid& grid = *ow->msfgMain;
+        platform::FlexGrid& bank = *ow->msfgBank;
         QVERIFY(!grid.rowIsMade(grid.rows() - 1));
+        QVERIFY(!bank.rowIsMade(2) && !bank.rowIsMade(bank.rows() - 1));
         const QStringList waiting = texts(os->snapshot());
         for (int r = 1; r < grid.rows(); ++r)
             grid.textMatrix(r, colIn);
+        for (int r = 1; r < bank.rows(); ++r)
+            bank.textMatrix(r, colIn);
         QVERIFY(grid.rowIsMade(grid.rows() - 1));
+        QVERIFY(bank.rowIsMade(2));
         const QStringList made = texts(os->snapshot());
-        QVERIFY(made.size() >= 5);
+        QVERIFY(made.size() >= 5 + 4 + 4 * (colBalance - colMark + 1));
         QCOMPARE(waiting, made);
+        QVERIFY(made.contains(QStringLiteral("v")));
     }
 
     // A window closed before its page is ready leaves no busy cursor behind.
@@ -522,7 +551,8 @@ private slots:
         for (int i = 0; i < n; ++i) {
             c.proposals << MatchProposal{i % 5, 10 + i, 20 + i};
             c.lineCells << QStringList{QStringLiteral("1+"), QStringLiteral("06/03/2024"), QStringLiteral("904321"),
-                                       QStringLiteral("ספק \"א\" & <b>בנו</b>"), QString(), QStringLiteral("640.00")};
+                                       QStringLiteral("ספק \"א\" & <b>בנו</b> C:\\x\\\"\t\u2028"), QString(),
+                                       QStringLiteral("640.00")};
             c.bankCells << QStringList{QString(), QStringLiteral("07/03/2024"), QStringLiteral("4321"),
                                        QStringLiteral("</td><script>alert(0)</script>"), QString(),
                                        QStringLiteral("640.00")};
