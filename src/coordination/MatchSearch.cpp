@@ -172,8 +172,13 @@ void MatchSearch::showFloatingButton()
         m_button = new frmButton(&w);
         m_button->findMatchesNowProc = [this] { findMatchesNow(); };
         m_button->focusMainProc = [this] { w.msfgMain->setFocus(); };
+        // Parked above the file-name band, in the empty end of the menu bar: over neither the
+        // file's name nor a line.
         m_button->parkedTopProc = [this] {
-            return std::max(0, w.msfgMain->mapTo(&w, QPoint(0, 0)).y() - m_button->height());
+            const QWidget* below = w.lblFileName->isVisible() ? static_cast<QWidget*>(w.lblFileName)
+                                                              : w.msfgMain;
+            // the overlay's see-through top may stand above the window, its banner not
+            return std::max(-m_button->cmdGo->y(), below->mapTo(&w, QPoint(0, 0)).y() - m_button->height());
         };
     }
     placeFloatingButton();

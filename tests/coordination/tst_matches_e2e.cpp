@@ -4,7 +4,8 @@
 // bank row's amount and date in the working copy. A bank text that looks like markup shows as
 // text. The matching settings typed in their dialogs reach dunmar.ini at exit. While the passes
 // run (held at their gate), the wait window stands over the main window with "מחפש התאמות", on a
-// 1024x768 and a 1280x1024 screen; it is gone when they end, with proposals or without.
+// 1024x768 and a 1280x1024 screen; it is gone when they end, with proposals or without; the
+// floating button then parks above the file-name band, over neither the band nor a line.
 #include "platform/Connection.h"
 #include "platform/IniFile.h"
 #include "support/CoordRun.h"
@@ -237,7 +238,10 @@ void tst_matches_e2e::waitWindowWhileThePassesRun()
                 << QStringLiteral("click cmdCancel");
     // The main window takes the focus again: it is enabled.
     actions << QStringLiteral("focus msfgMain")
-            << QStringLiteral("text lblFileName ") + run.path(QStringLiteral("done.txt"));
+            << QStringLiteral("screen ") + shots + QStringLiteral("-after.png");
+    for (const char* name : {"cmdGo", "lblFileName", "msfgMain"})
+        actions << QStringLiteral("geometry %1 %2").arg(QLatin1String(name), run.path(QLatin1String(name) + QStringLiteral(".txt")));
+    actions << QStringLiteral("text lblFileName ") + run.path(QStringLiteral("done.txt"));
     run.start(actions);
     QVERIFY(run.finished());
     const QString messages = run.messages();
@@ -253,6 +257,16 @@ void tst_matches_e2e::waitWindowWhileThePassesRun()
     QVERIFY2(main.contains(wait), qPrintable(testsupport::ProgramRun::rectText(wait)));
     QVERIFY(place.value(QStringLiteral("screen")).contains(wait));
     QVERIFY((wait.center() - main.center()).manhattanLength() <= 2);
+
+    // The floating button, parked by the search, covers neither the file's name nor a line.
+    const auto widget = [&run](const QString& name) {
+        return testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt"))).value(QStringLiteral("widget"));
+    };
+    const QRect button = widget(QStringLiteral("cmdGo"));
+    QVERIFY(!button.isEmpty());
+    for (const QString& below : {QStringLiteral("lblFileName"), QStringLiteral("msfgMain")})
+        QVERIFY2(!button.intersects(widget(below)),
+                 qPrintable(below + QLatin1Char(' ') + testsupport::ProgramRun::rectText(button)));
 }
 
 QTEST_MAIN(tst_matches_e2e)

@@ -475,10 +475,16 @@ private slots:
         QVERIFY(button->isVisible());
         QVERIFY(!button->cmdClose->isVisible());
         QCOMPARE(button->x(), 2100 / 15);
-        // parked above the lines grid, over none of its cells (clicks on it start the search)
-        const QRect grid(w->msfgMain->mapTo(w, QPoint(0, 0)), w->msfgMain->size());
-        QVERIFY2(!grid.intersects(button->geometry()),
-                 qPrintable(QStringLiteral("button at %1,%2, grid from %3").arg(button->x()).arg(button->y()).arg(grid.top())));
+        // parked above the file-name band, over neither the band nor a cell of the lines grid
+        // (clicks on it start the search), wholly in the window
+        for (QWidget* below : {static_cast<QWidget*>(w->lblFileName), static_cast<QWidget*>(w->msfgMain)}) {
+            const QRect covered(below->mapTo(w, QPoint(0, 0)), below->size());
+            const QRect banner(button->cmdGo->mapTo(w, QPoint(0, 0)), button->cmdGo->size());
+            QVERIFY2(!covered.intersects(banner),
+                     qPrintable(QStringLiteral("banner at %1,%2, %3 from %4")
+                                    .arg(banner.x()).arg(banner.y()).arg(below->objectName()).arg(covered.top())));
+            QVERIFY(w->rect().contains(banner));
+        }
         QVERIFY(!search->matchesWindow());
         // A click on the overlay itself, away from the banner, starts the search.
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(2, 2));
