@@ -12,6 +12,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/FlexGrid.h"
 #include "platform/Folders.h"
+#include "platform/LargePages.h"
 #include "platform/MessageBox.h"
 #include "shell/MarkedLines.h"
 #include "shell/StatusLabel.h"
@@ -77,7 +78,7 @@ MatchRow rowOf(const platform::FlexGrid& g, int r, const QDate& date)
 // (its reference and its amounts as shown), read from the line or the bank row, so that a search
 // over a large file or bank does not make every row.
 MatchRow waitingRowOf(int r, const QDate& date, const QString& confirm, double in, double out,
-                      bool coordinated, bool hidden)
+                      bool coordinated, bool hidden, const ShownAgorot& shownAgorot)
 {
     MatchRow m;
     m.gridRow = r;
@@ -241,15 +242,17 @@ void MatchSearch::setSearchEnabled(bool enabled)
 MatchSnapshot MatchSearch::snapshot() const
 {
     MatchSnapshot s;
+    const ShownAgorot shown;
     const platform::FlexGrid& main = *w.msfgMain;
     const auto& lines = w.grid.lines;
     s.main.reserve(std::max(0, main.rows() - w.grid.iRowAboveRed));
+    platform::prepareLargeFill(s.main.constData(), size_t(s.main.capacity()) * sizeof(MatchRow));
     for (int r = std::max(1, w.grid.iRowAboveRed + 1); r < main.rows() && r - 1 < lines.size(); ++r) {
         const lineRecord& line = lines[r - 1];
         // a line's row shows no mark until it is made
         s.main << (main.rowIsMade(r) ? rowOf(main, r, line.Date)
                                      : waitingRowOf(r, line.Date, line.confirm, line.In, line.out,
-                                                    false, main.rowHeight(r) < 1));
+                                                    false, main.rowHeight(r) < 1, shown));
     }
     const platform::FlexGrid& bank = *w.msfgBank;
     if (Coordination* c = Coordination::of(w)) {
@@ -259,7 +262,7 @@ MatchSnapshot MatchSearch::snapshot() const
             s.bank << (bank.rowIsMade(r) ? rowOf(bank, r, row.date)
                                          : waitingRowOf(r, row.date, row.confirm, row.in, row.out,
                                                         c->bankRowMarkedWhenMade(r),
-                                                        bank.rowHeight(r) < 1));
+                                                        bank.rowHeight(r) < 1, shown));
         }
     }
     if (w.state.targetDate.isValid())

@@ -150,10 +150,12 @@ QString groupedWhole(quint64 value)
     return groupedDigits(value, 0);
 }
 
-qint64 shownAgorot(double amount)
+ShownAgorot::ShownAgorot() : m_plain(sumSeparators().plain) {}
+
+qint64 ShownAgorot::operator()(double amount) const
 {
     const double magnitude = std::fabs(amount);
-    if (sumSeparators().plain && magnitude < kPlainLimit) {
+    if (m_plain && magnitude < kPlainLimit) {
         // the text is the digits of these cents
         const auto cents = static_cast<qint64>(std::round(magnitude * 100.0));
         return amount < 0 ? -cents : cents;
