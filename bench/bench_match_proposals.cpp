@@ -6,9 +6,10 @@
 // window started as the split screen starts it: from the command "מצא התאמות" to the proposals
 // shown (the page loaded and hooked to the program), beside the computation on the same rows and
 // the filling of an already started matches window with the same page, in the same run (goal:
-// the wait at most 1.5 times the computation plus the filling). Once, the same page in a new
-// matches window whose browser was not started before (what a search paid when the window's
-// browser started with it).
+// the wait at most 1.5 times the computation plus the filling); beside them the reload of the
+// file that every search starts with, timed alone (part of the wait, not of that floor). Once,
+// the same page in a new matches window whose browser was not started before (what a search
+// paid when the window's browser started with it).
 #include "coordination/Coordination.h"
 #include "coordination/MatchPage.h"
 #include "coordination/MatchProposals.h"
@@ -295,7 +296,7 @@ void BM_MatchProposals_Wait(benchmark::State& state)
     }
     const MatchSettings settings{w->state.nDigitsForConfirmComparison, w->state.maxDayDiffForMatch};
     const QString shownPage = b.lw->env().temp(QStringLiteral("shownMatchPage.htm"));
-    double waitMs = 0, computationMs = 0, fillMs = 0, newWindowMs = 0;
+    double waitMs = 0, computationMs = 0, fillMs = 0, newWindowMs = 0, reloadMs = 0;
     qint64 found = 0;
     for (auto _ : state) {
         // The computation on what the grids show.
@@ -305,6 +306,16 @@ void BM_MatchProposals_Wait(benchmark::State& state)
         const QVector<MatchProposal> p = proposeMatches(s, settings);
         computationMs += double(t.nsecsElapsed()) / 1e6;
         benchmark::DoNotOptimize(p.data());
+
+        // The reload of the file that a search starts with, timed alone, as the search meets
+        // it: right after a matches window started.
+        delete b.search->matchesWindow();
+        b.search->prepareWindows();
+        if (!waitStarted(*b.search->matchesWindow()))
+            return state.SkipWithError("the matches window did not start");
+        t.restart();
+        w->cmdRefresh_Click();
+        reloadMs += double(t.nsecsElapsed()) / 1e6;
 
         // The command, as the menu item gives it, to the proposals shown, in a matches window
         // started as the split screen starts it (a new one each time: the first search).
@@ -361,6 +372,7 @@ void BM_MatchProposals_Wait(benchmark::State& state)
     state.counters["fill_ms"] = fillMs / n;
     state.counters["new_window_ms"] = newWindowMs;
     state.counters["floor_ms"] = floor;
+    state.counters["reload_ms"] = reloadMs / n;
     state.counters["ratio"] = floor > 0 ? waitMs / n / floor : 0;
 }
 
