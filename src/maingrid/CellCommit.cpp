@@ -390,11 +390,10 @@ void CellCommit::CalcBalances(int row)
     if (g->rows() <= 1)
         return;
     row = clipRow(row, g->rows());
-    double balance = row <= 1 ? 0 : sumFromText(g->textMatrix(clipRow(row - 1, g->rows()), colBalance));
+    const double above = row <= 1 ? 0 : sumFromText(g->textMatrix(clipRow(row - 1, g->rows()), colBalance));
+    fillRunningBalances(w.grid.lines, g->rows() - 1, row - 1, above);
     for (int r = row; r < g->rows() && r - 1 < w.grid.lines.size(); ++r) {
-        lineRecord& l = w.grid.lines[r - 1];
-        balance += l.In - l.out;
-        l.balance = balance;
+        const double balance = w.grid.lines[r - 1].balance;
         if (!g->rowIsMade(r))
             continue;   // its cells are made from the line's new balance when it is shown
         g->setTextMatrix(r, colBalance, FormatSum(balance));

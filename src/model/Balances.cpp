@@ -1,5 +1,8 @@
 #include "model/Balances.h"
 
+#include "model/Formats.h"
+#include "model/Money.h"
+
 #include <algorithm>
 
 namespace maingrid {
@@ -12,12 +15,13 @@ bool isBeyondCredit(double balance, double credit)
 double fillRunningBalances(QVector<lineRecord>& lines, int n, int from, double start)
 {
     n = std::min<int>(n, lines.size());
-    double balance = start;
+    const ShownAgorot shown;
+    qint64 balance = shown(start);
     for (int i = std::max(from, 0); i < n; ++i) {
-        balance = balance + lines[i].In - lines[i].out;
-        lines[i].balance = balance;
+        balance += shown(lines[i].In) - shown(lines[i].out);
+        lines[i].balance = fromAgorot(balance);
     }
-    return balance;
+    return fromAgorot(balance);
 }
 
 void fillDayShades(const QVector<lineRecord>& lines, int n, QVector<quint8>& shades)

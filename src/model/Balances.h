@@ -11,7 +11,9 @@ namespace maingrid {
 bool isBeyondCredit(double balance, double credit);
 
 // Sets lines[i].balance for i = from .. n-1: the balance of the line above (start when
-// from is 0) plus the line's income minus its expense. Returns the last balance (or start).
+// from is 0) plus the line's income minus its expense, each in whole agorot as the grid shows
+// it, so that a balance is the sum of the amounts shown above it. Returns the last balance (or
+// start, in whole agorot).
 double fillRunningBalances(QVector<lineRecord>& lines, int n, int from = 0, double start = 0);
 
 // Day shading: 0 for the first line; it flips at every line whose date differs from the date

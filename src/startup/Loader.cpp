@@ -1089,13 +1089,11 @@ void Loader::fillGrid()
     setStatus(status::updatingDisplay);
 
     fillDayShades(g.lines, g.nLines, g.alternatingIndexes);
-    double myBalance = 0;
+    fillRunningBalances(g.lines, g.nLines);
     const bool anyPainted = g.paintedIDs && !g.paintedIDs->isEmpty();
     for (int i = 0; i < g.nLines; ++i) {
         lineRecord& L = g.lines[i];
         grid->setRowHeight(i + 1, rowHeightTwips);
-        myBalance = myBalance + L.In - L.out;
-        L.balance = myBalance;
         L.isPainted = anyPainted && g.paintedIDs->contains(L.idText());
     }
     // A row's cells are made from its line when the row is first shown or touched: the texts of

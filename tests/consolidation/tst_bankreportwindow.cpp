@@ -30,6 +30,9 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <memory>
+#include <optional>
+
 using consolidation::frmBankReportMain;
 
 namespace {
@@ -99,11 +102,12 @@ struct Fixture {
     }
     QString html()
     {
-        QString result;
-        bool done = false;
-        window->wb->page()->toHtml([&](const QString& h) { result = h; done = true; });
-        QTest::qWaitFor([&] { return done; }, 10000);
-        return result;
+        // the answer may come after the wait has given up: it then writes into what it owns
+        auto result = std::make_shared<std::optional<QString>>();
+        window->wb->page()->toHtml([result](const QString& h) { *result = h; });
+        if (!QTest::qWaitFor([&] { return result->has_value(); }, 10000))
+            return QStringLiteral("(the page gave no text within 10 s)");
+        return **result;
     }
     void runJs(const QString& script)
     {

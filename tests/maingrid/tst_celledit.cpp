@@ -303,6 +303,32 @@ private slots:
         QCOMPARE(g()->textMatrix(row, colBalance), FormatSum(above + in - out));
     }
 
+    // Balances add the amounts as the grid shows them, so an edit gives the balances a reload
+    // gives, also where the file stores fractions of an agora (a half shows as a whole agora).
+    void balancesAfterAnEditAreThoseOfAReload()
+    {
+        cn().execute(QStringLiteral("UPDATE dunmar SET \"in\" = 200.125 WHERE id = 5"));
+        cn().execute(QStringLiteral("UPDATE dunmar SET out = 0.375 WHERE id = 6"));
+        cn().execute(QStringLiteral("UPDATE dunmar SET out = 300.125 WHERE id = 4"));
+        const auto balances = [this] {
+            QStringList b;
+            for (int r = 1; r < g()->rows(); ++r)
+                b << g()->textMatrix(r, colBalance);
+            return b;
+        };
+        w->cmdRefresh_Click();
+        // by hand: 1,000 - 70 + 500 - 300.13 + 200.13 - 0.38
+        QCOMPARE(balances(), (QStringList{"1,000.00", "930.00", "1,430.00", "1,129.87", "1,330.00", "1,329.62"}));
+        testsupport::ScriptedResponder r;
+        go(5, colIn);
+        type("200.5");
+        QVERIFY(r.texts().isEmpty());
+        const QStringList edited = balances();
+        QCOMPARE(edited, (QStringList{"1,000.00", "930.00", "1,430.00", "1,129.87", "1,330.37", "1,329.99"}));
+        w->cmdRefresh_Click();
+        QCOMPARE(balances(), edited);
+    }
+
     // Text that is no amount is refused with the column's message; the stored amount stays.
     void amountNotNumeric_data()
     {

@@ -69,6 +69,30 @@ private slots:
         QCOMPARE(lines[2].balance, 25.0);
     }
 
+    // A balance is the sum of the amounts as the grid shows them, whatever fractions of an agora
+    // the file stores: on a first fill and when a fill goes on from a row (after an edit).
+    void balancesAddTheShownAmounts()
+    {
+        const QDate d(2024, 3, 1);
+        QVector<lineRecord> lines{line(d, 0.005, 0), line(d, 0.005, 0), line(d, 0, 0.004),
+                                  line(d, 0, 1.005), line(d, 12345678.125, 0)};
+        // 0.005 is stored a hair above the half and shows 0.01, 1.005 a hair below and shows
+        // 1.00, 12,345,678.125 exactly on it and shows .13
+        const QList<double> shown{0.01, 0.02, 0.02, -0.98, 12345677.15};
+        const auto balances = [&lines] {
+            QList<double> b;
+            for (const lineRecord& l : lines)
+                b << l.balance;
+            return b;
+        };
+        QCOMPARE(fillRunningBalances(lines, 5), shown.last());
+        QCOMPARE(balances(), shown);
+        for (lineRecord& l : lines)
+            l.balance = 0;
+        fillRunningBalances(lines, 5, 2, shown[1]);
+        QCOMPARE(balances().mid(2), shown.mid(2));
+    }
+
     void noLines()
     {
         QVector<lineRecord> lines;
