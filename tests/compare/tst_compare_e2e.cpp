@@ -222,7 +222,9 @@ void tst_compare_e2e::protectedFileAsksItsPassword()
                                         QStringLiteral("page wbReport_1 ") + run.path(QStringLiteral("two.html")),
                                         QStringLiteral("click cmdBrowse_1"), QStringLiteral("open ") + a}
                           + browse
-                          + QStringList{QStringLiteral("text txtFileName_1 ") + again},
+                          // the choice taken (a prompt, had one come, would keep the slot's file)
+                          + QStringList{QStringLiteral("property txtFileName_1 text locked"),
+                                        QStringLiteral("text txtFileName_1 ") + again},
                       {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-04-01")}}));
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(again) || run.process.state() != QProcess::Running

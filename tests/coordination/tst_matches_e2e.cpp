@@ -175,15 +175,20 @@ void tst_matches_e2e::acceptedPairsAreLinkedWithTheBankAmounts()
 void tst_matches_e2e::settingsReachTheIniFileAtExit()
 {
     testsupport::CoordRun run;
+    // Each value typed over the whole field, as a user who selects it first types it: the
+    // selection the dialog opens with is gone once the field has lost the focus on the way.
     run.start({QStringLiteral("menu mnuNDigitsForConfirmComparison"),
                QStringLiteral("focus txtNDigits"),
+               QStringLiteral("key Ctrl+A"),
                QStringLiteral("type 3.4"),
                QStringLiteral("click cmdOK"),
                QStringLiteral("menu mnuMaxDayDiffForMatch"),
                QStringLiteral("focus txtMaxDiff"),
+               QStringLiteral("key Ctrl+A"),
                QStringLiteral("type 41"),
                QStringLiteral("click cmdOK"),
                QStringLiteral("focus txtMaxDiff"),
+               QStringLiteral("key Ctrl+A"),
                QStringLiteral("type 12.5"),
                QStringLiteral("click cmdOK"),
                QStringLiteral("focus msfgMain")});
