@@ -92,9 +92,7 @@ reports::ReportRange slotRange(const CompareSlot& slot)
 
 void readOpening(CompareSlot& slot)
 {
-    slot.data.credit = maingrid::toAgorot(slot.cn->queryOne(QStringLiteral("SELECT Credit FROM Defaults"))
-                                              .value_or(platform::Row())
-                                              .number(QStringLiteral("Credit")));
+    slot.data.credit = reports::readCredit(*slot.cn);
     slot.opening = reports::openingBalance(*slot.cn, slot.from, slot.data.factors);
 }
 

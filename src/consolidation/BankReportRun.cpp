@@ -7,6 +7,7 @@
 #include "model/Money.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
+#include "reports/ReportData.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -127,9 +128,7 @@ FileFigures readFileFigures(platform::Connection& src, const QDate& fromDate, in
     f.expense.fill(0, nDays);
     const QDate toDate = fromDate.addDays(nDays - 1);
     const QString last = toDate.toString(Qt::ISODate);
-    const std::optional<platform::Row> defaults =
-        src.queryOne(QStringLiteral("SELECT Credit FROM Defaults"));
-    f.credit = defaults ? maingrid::toAgorot(defaults->number(QStringLiteral("Credit"))) : 0;   // an empty credit is 0
+    f.credit = reports::readCredit(src);
     // The day sums of the lines up to the period's end; a line without a readable date is left
     // out.
     src.forEach(QStringLiteral("SELECT %1 AS d, TOTAL(\"in\") AS i, TOTAL(out) AS o "

@@ -3,8 +3,6 @@
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace consolidation {
@@ -45,15 +43,9 @@ bool writeMergeList(const QString& iniPath, const QStringList& paths)
                                     [](const QString& k) { return listKey.match(k).hasMatch(); });
 }
 
-QString canonicalFilePath(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
 int indexOfSameFile(const QStringList& paths, const QString& path)
 {
+    using platform::folders::canonicalFilePath;
     const QString wanted = canonicalFilePath(path);
     for (int i = 0; i < paths.size(); ++i)
         if (canonicalFilePath(paths[i]) == wanted)

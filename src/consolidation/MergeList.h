@@ -16,9 +16,6 @@ QStringList readMergeList(const QString& iniPath);
 // False when the file cannot be written.
 bool writeMergeList(const QString& iniPath, const QStringList& paths);
 
-// The path that tells two names of one file apart from two files (links and ".." resolved);
-// the absolute path for a file that is not there.
-QString canonicalFilePath(const QString& path);
 // The index of the file in paths that is the same file as path, or -1.
 int indexOfSameFile(const QStringList& paths, const QString& path);
 

@@ -36,6 +36,13 @@ QString rowProblem(const platform::StatementRow& r)
     return {};
 }
 
+// The account's rows, the fields the intake reads, in no order asked for.
+QString accountRowsSelect(int iBank)
+{
+    return QStringLiteral("SELECT date, confirm, description, \"in\", \"out\", balance FROM ")
+           + checkedTable(iBank) + QStringLiteral(" WHERE trim(accountNum)=?");
+}
+
 } // namespace
 
 std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank, const QString& account)
@@ -43,8 +50,7 @@ std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank, con
     // No order asked for: a table is read in the order its rows were written, the order the
     // user finds them in the bank's own list (the bank grid's order puts rows without a date
     // first, which would name the wrong row).
-    const QString select = QStringLiteral("SELECT date, confirm, description, \"in\", \"out\", balance FROM ")
-                           + checkedTable(iBank) + QStringLiteral(" WHERE trim(accountNum)=?");
+    const QString select = accountRowsSelect(iBank);
     std::optional<BadBankRow> bad;
     int row = 0;
     bank.forEachRow(select, {account.trimmed()}, [&](const platform::StatementRow& r) {
@@ -94,9 +100,7 @@ QStringList readAccounts(platform::Connection& bank, int iBank)
 
 QString accountRowsQuery(int iBank)
 {
-    return QStringLiteral("SELECT date, confirm, description, \"in\", \"out\", balance FROM ")
-        + checkedTable(iBank) + QStringLiteral(" WHERE trim(accountNum)=? ORDER BY ")
-        + bankRowOrder(iBank);
+    return accountRowsSelect(iBank) + QStringLiteral(" ORDER BY ") + bankRowOrder(iBank);
 }
 
 QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QString& account,

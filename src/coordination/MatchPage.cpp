@@ -243,13 +243,17 @@ QString matchPageHtml(const MatchPageContent& c)
 
     // The first proposals stand in the page; the rest are its data, made into rows as the user
     // scrolls to them or the page's script needs them.
+    QString qualityColors[5];
+    for (int q = 0; q < 5; ++q)
+        qualityColors[q] = htmlColor(display::matchPageColors[q]);
+    // proposal i (from 1): a carried-over one is accepted, a found one coloured by its quality
+    const auto colorOf = [&](int i) -> const QString& {
+        return i > c.k ? accept : qualityColors[std::clamp(c.proposals[i - 1].quality, 0, 4)];
+    };
     const int written = int(std::min<qsizetype>(c.proposals.size(), kProposalsAtLoad));
     for (int i = 1; i <= written; ++i) {
-        const MatchProposal& p = c.proposals[i - 1];
         const bool carried = i > c.k;
-        const QString color =
-            carried ? accept
-                    : htmlColor(display::matchPageColors[std::clamp(p.quality, 0, 4)]);
+        const QString& color = colorOf(i);
         const QString hidden = carried && !c.showAll ? QStringLiteral(" display: none;")
                                                      : QString();
         const QString n = QString::number(i);
@@ -294,15 +298,12 @@ QString matchPageHtml(const MatchPageContent& c)
     h += QStringLiteral(";\nvar lineCellCount = ") + QString::number(c.lineCells.value(0).size())
          + QStringLiteral(";\nvar restFrom = ") + QString::number(written + 1)
          + QStringLiteral(";\nvar rest = [");
-    QString qualityColors[5];
-    for (int q = 0; q < 5; ++q)
-        qualityColors[q] = htmlColor(display::matchPageColors[q]);
     for (int i = written + 1; i <= c.proposals.size(); ++i) {
         const bool carried = i > c.k;
         if (i > written + 1)
             h += QLatin1Char(',');
         h += QStringLiteral("[\"");
-        h += carried ? accept : qualityColors[std::clamp(c.proposals[i - 1].quality, 0, 4)];
+        h += colorOf(i);
         h += carried ? QStringLiteral("\",true,[") : QStringLiteral("\",false,[");
         bool first = true;
         for (const QStringList* texts : {&c.lineCells[i - 1], &c.bankCells[i - 1]})

@@ -78,7 +78,7 @@ MatchRow rowOf(const platform::FlexGrid& g, int r, const QDate& date)
 // (its reference and its amounts as shown), read from the line or the bank row, so that a search
 // over a large file or bank does not make every row.
 MatchRow waitingRowOf(int r, const QDate& date, const QString& confirm, double in, double out,
-                      bool coordinated, bool hidden, const ShownAgorot& shownAgorot)
+                      bool coordinated, bool hidden)
 {
     MatchRow m;
     m.gridRow = r;
@@ -242,7 +242,6 @@ void MatchSearch::setSearchEnabled(bool enabled)
 MatchSnapshot MatchSearch::snapshot() const
 {
     MatchSnapshot s;
-    const ShownAgorot shown;
     const platform::FlexGrid& main = *w.msfgMain;
     const auto& lines = w.grid.lines;
     s.main.reserve(std::max(0, main.rows() - w.grid.iRowAboveRed));
@@ -252,7 +251,7 @@ MatchSnapshot MatchSearch::snapshot() const
         // a line's row shows no mark until it is made
         s.main << (main.rowIsMade(r) ? rowOf(main, r, line.Date)
                                      : waitingRowOf(r, line.Date, line.confirm, line.In, line.out,
-                                                    false, main.rowHeight(r) < 1, shown));
+                                                    false, main.rowHeight(r) < 1));
     }
     const platform::FlexGrid& bank = *w.msfgBank;
     if (Coordination* c = Coordination::of(w)) {
@@ -262,7 +261,7 @@ MatchSnapshot MatchSearch::snapshot() const
             s.bank << (bank.rowIsMade(r) ? rowOf(bank, r, row.date)
                                          : waitingRowOf(r, row.date, row.confirm, row.in, row.out,
                                                         c->bankRowMarkedWhenMade(r),
-                                                        bank.rowHeight(r) < 1, shown));
+                                                        bank.rowHeight(r) < 1));
         }
     }
     if (w.state.targetDate.isValid())
@@ -427,13 +426,19 @@ void MatchSearch::reallyRefreshMatchesNow()
     writeMatchPage();
 }
 
-void MatchSearch::noMatches()
+// A search that shows no proposals: its message, the matches window closed, the main window
+// usable again.
+void MatchSearch::endWithoutProposals(const QString& message, platform::MsgIcon icon)
 {
-    platform::msgBox(QStringLiteral("לא נמצאו התאמות"), platform::MsgButtons::OK,
-                     platform::MsgIcon::Exclamation, QStringLiteral("התאמות"), true, &w);
+    platform::msgBox(message, platform::MsgButtons::OK, icon, QStringLiteral("התאמות"), true, &w);
     if (m_window && m_window->isVisible())
         closeMatchesWindow();
     w.setEnabled(true);
+}
+
+void MatchSearch::noMatches()
+{
+    endWithoutProposals(QStringLiteral("לא נמצאו התאמות"), platform::MsgIcon::Exclamation);
 }
 
 frmWaitMessage& MatchSearch::waitWindowMade()
@@ -461,11 +466,7 @@ frmMatches& MatchSearch::matchesWindowMade()
 
 void MatchSearch::searchFailed()
 {
-    platform::msgBox(QStringLiteral("חיפוש ההתאמות נכשל"), platform::MsgButtons::OK,
-                     platform::MsgIcon::Critical, QStringLiteral("התאמות"), true, &w);
-    if (m_window && m_window->isVisible())
-        closeMatchesWindow();
-    w.setEnabled(true);
+    endWithoutProposals(QStringLiteral("חיפוש ההתאמות נכשל"), platform::MsgIcon::Critical);
 }
 
 void MatchSearch::writeMatchPage()

@@ -12,6 +12,7 @@
 #include "coordination/frmButton.h"
 #include "coordination/frmMatches.h"
 #include "coordination/frmWaitMessage.h"
+#include "platform/MessageBox.h"
 
 #include <QObject>
 #include <QPointer>
@@ -86,6 +87,7 @@ private:
     void writeMatchPage();
     void publishDecisions();
     void closeMatchesWindow();
+    void endWithoutProposals(const QString& message, platform::MsgIcon icon);
     void noMatches();
     void searchFailed();
     std::optional<QVector<MatchProposal>> runPasses(const MatchSnapshot& s,

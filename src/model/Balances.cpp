@@ -15,10 +15,9 @@ bool isBeyondCredit(double balance, double credit)
 double fillRunningBalances(QVector<lineRecord>& lines, int n, int from, double start)
 {
     n = std::min<int>(n, lines.size());
-    const ShownAgorot shown;
-    qint64 balance = shown(start);
+    qint64 balance = shownAgorot(start);
     for (int i = std::max(from, 0); i < n; ++i) {
-        balance += shown(lines[i].In) - shown(lines[i].out);
+        balance += shownAgorot(lines[i].In) - shownAgorot(lines[i].out);
         lines[i].balance = fromAgorot(balance);
     }
     return fromAgorot(balance);

@@ -150,13 +150,11 @@ QString groupedWhole(quint64 value)
     return groupedDigits(value, 0);
 }
 
-ShownAgorot::ShownAgorot() : m_plain(sumSeparators().plain) {}
-
-qint64 ShownAgorot::operator()(double amount) const
+qint64 shownAgorot(double amount)
 {
     const double magnitude = std::fabs(amount);
-    if (m_plain && magnitude < kPlainLimit) {
-        // the text is the digits of these cents
+    if (magnitude < kPlainLimit) {
+        // FormatSum writes these cents, digit by digit or through the locale
         const auto cents = static_cast<qint64>(std::round(magnitude * 100.0));
         return amount < 0 ? -cents : cents;
     }

@@ -28,16 +28,8 @@ QString FormatShekels(qint64 agorot, MinusPlace minus = MinusPlace::After);
 // A whole number grouped by the system's separators: 1234567 -> "1,234,567".
 QString groupedWhole(quint64 value);
 // The amount in agorot as FormatSum shows it (what sumFromText reads back from that text), found
-// without writing the text. The locale's separators are looked up once, when the reader is
-// made: for a run over many amounts, within which the locale does not change.
-class ShownAgorot {
-public:
-    ShownAgorot();
-    qint64 operator()(double amount) const;
-
-private:
-    bool m_plain = false;
-};
+// without writing the text below 10^13 shekels, in any locale.
+qint64 shownAgorot(double amount);
 
 // Reads back a text written by FormatSum (or a plain number): grouping separators are ignored,
 // a trailing or leading minus makes it negative. ok is false when the text is not a number.

@@ -13,6 +13,9 @@ QString logDir();       // trace files; default ~/.local/state/dunmar/DunmarLogs
 QString tempDir();      // QDir::tempPath()
 // The text after the last path separator (a file's short name).
 QString shortName(const QString& path);
+// The path that tells two names of one file apart from two files (links and ".." resolved);
+// the absolute path, cleaned, for a file that is not there.
+QString canonicalFilePath(const QString& path);
 // Makes dir a private folder of ours: created 0700 when missing; refused when it is not a real
 // directory or belongs to someone else; group and other bits removed when present.
 bool makePrivateDir(const QString& dir);

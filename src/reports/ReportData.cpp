@@ -198,9 +198,14 @@ ReportData readReportData(platform::Connection& cn, bool merged)
             data.factors.convOfIndex.insert(int(r.integer(QStringLiteral("index"))),
                                             r.number(QStringLiteral("conv")));
     }
-    if (const auto credit = cn.queryOne(QStringLiteral("SELECT Credit FROM Defaults")))
-        data.credit = maingrid::toAgorot(credit->number(QStringLiteral("Credit")));
+    data.credit = readCredit(cn);
     return data;
+}
+
+qint64 readCredit(platform::Connection& cn)
+{
+    const auto defaults = cn.queryOne(QStringLiteral("SELECT Credit FROM Defaults"));
+    return defaults ? maingrid::toAgorot(defaults->number(QStringLiteral("Credit"))) : 0;
 }
 
 } // namespace reports

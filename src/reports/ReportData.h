@@ -92,5 +92,7 @@ QVector<LineGroup> readLineGroups(platform::Connection& cn, const ReportRange& r
 qint64 openingBalance(platform::Connection& cn, const QDate& from, const MergedFactors& factors);
 // The kinds, the types with their categories, the merged factors and the credit limit.
 ReportData readReportData(platform::Connection& cn, bool merged);
+// The file's credit limit in agorot; 0 when it has none.
+qint64 readCredit(platform::Connection& cn);
 
 } // namespace reports

@@ -2,28 +2,33 @@
 
 #include "model/Trace.h"
 #include "platform/EscapeKey.h"
+#include "platform/Folders.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace {
 
-// The file as it is reached: links followed, "." and ".." resolved.
-QString resolvedPath(const QString& path)
+// The folder as a prefix of the paths inside it: links followed, "." and ".." resolved.
+QString folderPrefix(const QString& folder)
 {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    QString inside = platform::folders::canonicalFilePath(folder);
+    if (!inside.endsWith(QLatin1Char('/')))
+        inside += QLatin1Char('/');
+    return inside;
+}
+
+bool isInside(const QString& prefix, const QUrl& url)
+{
+    return url.isLocalFile() && platform::folders::canonicalFilePath(url.toLocalFile()).startsWith(prefix);
 }
 
 // Lets a page's requests for local files through only inside one folder.
 class OwnFolderOnly : public QWebEngineUrlRequestInterceptor {
 public:
     OwnFolderOnly(const QString& folder, QObject* parent)
-        : QWebEngineUrlRequestInterceptor(parent), m_folder(folder)
+        : QWebEngineUrlRequestInterceptor(parent), m_prefix(folderPrefix(folder))
     {
     }
 
@@ -33,7 +38,7 @@ public:
         if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
             return;
         const QUrl& url = info.requestUrl();
-        if (!url.isLocalFile() || mayRead(m_folder, url))
+        if (!url.isLocalFile() || isInside(m_prefix, url))
             return;
         globals::writeLog(QStringLiteral("interceptRequest"),
                           QStringLiteral("refused a file outside the page's folder: ")
@@ -42,19 +47,14 @@ public:
     }
 
 private:
-    QString m_folder;
+    const QString m_prefix;   // the folder's resolved path and a separator, resolved once
 };
 
 } // namespace
 
 bool mayRead(const QString& folder, const QUrl& url)
 {
-    if (folder.isEmpty() || !url.isLocalFile())
-        return false;
-    QString inside = resolvedPath(folder);
-    if (!inside.endsWith(QLatin1Char('/')))
-        inside += QLatin1Char('/');
-    return resolvedPath(url.toLocalFile()).startsWith(inside);
+    return !folder.isEmpty() && isInside(folderPrefix(folder), url);
 }
 
 bool mayFollowFromPage(const QUrl& url, const QUrl& loadedPage)

@@ -1,13 +1,12 @@
 #include "startup/Refresh.h"
 
+#include "model/GridSetup.h"
 #include "platform/FlexGrid.h"
 #include "shell/Connections.h"
 #include "model/Trace.h"
 #include "shell/frmMain.h"
 
 #include <QPushButton>
-
-#include <algorithm>
 
 namespace startup {
 
@@ -75,12 +74,11 @@ void Refresh::cmdRefresh_Click()
                 refreshDailySummaryProc();
             platform::FlexGrid* b = w.msfgBank;
             if (!b->isHidden() && b->rows() > 1) {
-                const int lastDay = b->rows() - 1;
                 g.suspendRowMatching = true;
                 b->SetFocus();
                 w.msfgBank_LeaveCell();
-                b->setRow(std::clamp(dayRow, 1, lastDay));
-                b->setTopRow(std::clamp(dayTop, 1, lastDay));
+                b->setRow(maingrid::clipRow(dayRow, b->rows()));
+                b->setTopRow(maingrid::clipRow(dayTop, b->rows()));
                 w.msfgBank_EnterCell();
                 g.suspendRowMatching = false;
                 if (!m->isHidden())

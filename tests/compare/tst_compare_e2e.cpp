@@ -4,6 +4,7 @@
 // second file with a password; the main window's mode after the comparison.
 #include "support/CoordRun.h"
 #include "support/Fixtures.h"
+#include "support/PageCells.h"
 #include "support/ProgramRun.h"
 
 #include <QDir>
@@ -35,10 +36,7 @@ QList<QStringList> tableRows(const QString& html, const QString& id)
 
 QString text(const QString& cellHtml)
 {
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    QString t = QStringLiteral("<tr") + cellHtml;
-    t.remove(tag);
-    return t.replace(QStringLiteral("&nbsp;"), QString()).trimmed();
+    return testsupport::pageCellText(QStringLiteral("<tr") + cellHtml);
 }
 
 bool hidden(const QString& rowHtml)

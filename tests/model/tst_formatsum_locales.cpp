@@ -58,7 +58,6 @@ private slots:
     {
         QFETCH(QLocale, locale);
         QLocale::setDefault(locale);
-        const ShownAgorot shownAgorot;
         for (double a : kAmounts) {
             bool ok = false;
             const double read = sumFromText(FormatSum(a), &ok);

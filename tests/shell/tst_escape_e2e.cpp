@@ -3,6 +3,7 @@
 // and the forecast pick list after a click in its list. Esc is their Cancel: the dialog goes, the
 // main window takes commands again, and the file is as it was.
 #include "platform/Connection.h"
+#include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
@@ -20,8 +21,7 @@ const QString extraLines = QStringLiteral(
 
 QByteArray digest(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+    return QCryptographicHash::hash(testsupport::fileBytes(path), QCryptographicHash::Sha256);
 }
 
 } // namespace

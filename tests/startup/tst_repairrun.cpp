@@ -286,8 +286,6 @@ void tst_repairrun::loadErrorEndsWithoutSuccess()
     QVERIFY(!rec.texts().contains(QStringLiteral("תיקון הקובץ הסתיים בהצלחה")));
 }
 
-#include "tst_repairrun.moc"
-
 // From the start of the run until the chosen file is loaded, no command that needs it can be
 // reached: the strip's buttons and the menus are disabled while the window shows, the dialog is
 // up and the file is read. When the run ends (the file repaired, or refused) they are usable.
@@ -340,3 +338,5 @@ void tst_repairrun::commandsWaitForTheLoad()
     QVERIFY2(rec.texts().first().contains(message), qPrintable(rec.texts().first()));
     QVERIFY(usableAtTheEnd);
 }
+
+#include "tst_repairrun.moc"
