@@ -1,5 +1,6 @@
 #include "charts/DaySummary.h"
 
+#include "model/Formats.h"
 #include "model/Money.h"
 
 #include <QString>
@@ -48,8 +49,9 @@ DaySummary computeDaySummary(const QVector<lineRecord>& lines, int n)
         }
         seen = true;
         const qint64 d = s.firstDate.daysTo(line.Date);
-        s.income[d] += maingrid::toAgorot(line.In);
-        s.expense[d] += maingrid::toAgorot(line.out);
+        // as the main grid shows them, so that a day's net is its change of balance
+        s.income[d] += maingrid::shownAgorot(line.In);
+        s.expense[d] += maingrid::shownAgorot(line.out);
         s.balance[d] = maingrid::toAgorot(line.balance);   // lines in order: the day's last line wins
         hasLines[d] = true;
     }

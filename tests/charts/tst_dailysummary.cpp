@@ -119,6 +119,9 @@ void tst_dailysummary::dayGridSumsInAgorot_data()
     QTest::newRow("0.1 + 0.2 in, 0.3 out") << "(0.10, 0), (0.20, 0), (0, 0.30)" << "0.30" << "0.30" << "0.00";
     QTest::newRow("15,752.42 in, 196.50 + 16,602.42 out")
         << "(15752.42, 0), (0, 196.50), (0, 16602.42)" << "15,752.42" << "16,798.92" << "1,046.50-";
+    // stored exactly on half an agora: each amount counts as the grid shows it
+    QTest::newRow("12,345,678.125 in, 0.375 out")
+        << "(12345678.125, 0), (0, 0.375)" << "12,345,678.13" << "0.38" << "12,345,677.75";
 }
 
 void tst_dailysummary::dayGridSumsInAgorot()
