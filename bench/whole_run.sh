@@ -14,7 +14,10 @@
 # non-zero exit), never on a time.
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-bin="$here/${DUNMAR_BENCH_BUILD:-build}/bin"   # scripts/bench may name another build
+# scripts/bench may name another build folder, relative to the checkout or absolute
+build="${DUNMAR_BENCH_BUILD:-build}"
+[[ $build == /* ]] || build="$here/$build"
+bin="$build/bin"
 lines=100000
 reps=5
 if [[ -n ${DUNMAR_BENCH_QUICK:-} ]]; then
