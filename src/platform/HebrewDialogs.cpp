@@ -38,6 +38,27 @@ const QFileSystemModel* fileSystemOf(const QAbstractItemModel* model)
 {
     return qobject_cast<const QFileSystemModel*>(model);
 }
+
+bool hasHebrewLetter(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x05d0 && c.unicode() <= 0x05ea)
+            return true;
+    return false;
+}
+
+QString isolated(const QString& text)
+{
+    return text.isEmpty() ? text : leftToRightIsolate + text + popDirectionalIsolate;
+}
+
+// A size as it reads: "512 בייט" in Hebrew order, a Latin unit ("40.0 kB") as one left-to-right
+// run, its number first, which a right-to-left line would otherwise draw after its unit.
+QString sizeText(qint64 bytes)
+{
+    const QString text = hebrew().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+    return hasHebrewLetter(text) ? text : isolated(text);
+}
 } // namespace
 
 bool installQtHebrewTranslations(QCoreApplication& app)
@@ -105,10 +126,7 @@ QVariant HebrewFileDetails::data(const QModelIndex& index, int role) const
     const QModelIndex source = mapToSource(index);
     switch (index.column()) {
     case sizeColumn:
-        // Hebrew reading order ("12.5 kB", "512 בייט"), as the right-to-left view lays it out.
-        return files->isDir(source) ? QString()
-                                    : hebrew().formattedDataSize(files->size(source), 1,
-                                                                 QLocale::DataSizeTraditionalFormat);
+        return files->isDir(source) ? QString() : sizeText(files->size(source));
     case kindColumn:
         return kindOf(source);
     case dateColumn: {
@@ -123,19 +141,6 @@ QVariant HebrewFileDetails::data(const QModelIndex& index, int role) const
 }
 
 namespace {
-
-bool hasHebrewLetter(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x05d0 && c.unicode() <= 0x05ea)
-            return true;
-    return false;
-}
-
-QString isolated(const QString& text)
-{
-    return text.isEmpty() ? text : leftToRightIsolate + text + popDirectionalIsolate;
-}
 
 // A filter ("דונמר (*.cfx)") as it reads in Hebrew: the description, then its patterns, each
 // pattern a left-to-right run.

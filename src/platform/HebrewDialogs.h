@@ -15,7 +15,8 @@ namespace platform {
 // False when they are not installed; the dialogs then keep Qt's English texts.
 bool installQtHebrewTranslations(QCoreApplication& app);
 
-// The file dialog's view of its file-system model: the size in Hebrew units, the kind of file by
+// The file dialog's view of its file-system model: the size with its unit after its number (a
+// Latin unit, "40.0 kB", as a left-to-right run; "512 בייט" in Hebrew order), the kind of file by
 // its Hebrew name (the desktop's description of the file's type, "תיקייה" for a folder) and the
 // date modified as dd/mm/yyyy hh:mm. (The lists draw a name and a date as left-to-right runs.)
 class HebrewFileDetails : public QIdentityProxyModel {

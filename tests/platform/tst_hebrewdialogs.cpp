@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QFileSystemModel>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -16,6 +17,31 @@ bool hasHebrew(const QString& text)
         if (c.unicode() >= 0x05d0 && c.unicode() <= 0x05ea)
             return true;
     return false;
+}
+// Whether a right-to-left line draws a size with its number first as its unit reads: left of a
+// Latin unit ("2.0 kB"), right of a Hebrew one ("100 בייט").
+bool numberReadsFirst(const QString& size)
+{
+    QTextLayout layout(size);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    layout.endLayout();
+    qsizetype digit = -1, letter = -1;
+    for (qsizetype i = 0; i < size.size(); ++i) {
+        if (digit < 0 && size[i].isDigit())
+            digit = i;
+        if (letter < 0 && size[i].isLetter())
+            letter = i;
+    }
+    if (digit < 0 || letter < 0)
+        return false;
+    // the leading edge of each: a left-to-right character's left, a Hebrew letter's right
+    const qreal digitX = line.cursorToX(int(digit)), letterX = line.cursorToX(int(letter));
+    return hasHebrew(size) ? digitX > letterX : digitX < letterX;
 }
 } // namespace
 
@@ -65,7 +91,7 @@ void TstHebrewDialogs::fileDetailsInHebrew_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("size");   // empty: no size shown
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a cash-flow file") << QStringLiteral("עסק.cfx") << QStringLiteral("2.0 kB")
+    QTest::newRow("a cash-flow file") << QStringLiteral("עסק.cfx") << QStringLiteral("\u20662.0 kB\u2069")
                                       << QStringLiteral("מסד נתונים מסוג SQLite3");
     QTest::newRow("a small text") << QStringLiteral("notes.txt") << QStringLiteral("100 בייט") << QString();
     QTest::newRow("a folder") << QStringLiteral("2024") << QString() << QStringLiteral("תיקייה");
@@ -103,6 +129,8 @@ void TstHebrewDialogs::fileDetailsInHebrew()
     const auto shown = [&](int column) { return details->data(entry.siblingAtColumn(column), Qt::DisplayRole).toString(); };
     QCOMPARE(shown(0), name);
     QCOMPARE(shown(1), size);
+    if (!size.isEmpty())
+        QVERIFY2(numberReadsFirst(shown(1)), qPrintable(shown(1)));
     if (kind.isEmpty())
         QVERIFY2(hasHebrew(shown(2)), qPrintable(shown(2)));
     else
