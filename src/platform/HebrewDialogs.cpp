@@ -118,6 +118,14 @@ QString HebrewFileDetails::kindOf(const QModelIndex& sourceIndex) const
     return kind;
 }
 
+QVariant HebrewFileDetails::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // The headings in the middle of their sections, clear of both edges.
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    return QIdentityProxyModel::headerData(section, orientation, role);
+}
+
 QVariant HebrewFileDetails::data(const QModelIndex& index, int role) const
 {
     const QFileSystemModel* files = fileSystemOf(sourceModel());
@@ -207,6 +215,22 @@ private:
     QList<int> m_columns;
 };
 
+// The headings of the details: each section wider than its caption by a margin on either side,
+// the caption in the middle, so that no caption meets its section's edge.
+class HeadingRoom : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_HeaderSection)
+            s.rwidth() += 2 * margin;
+        return s;
+    }
+
+    static constexpr int margin = 8;
+};
+
 void setBoxRuns(QComboBox* box, Runs runs)
 {
     if (!box || box->property("leftToRightRuns").toBool())
@@ -233,6 +257,11 @@ void arrangeFileDialog(QFileDialog& dialog)
     }
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = details->header();
+        if (!dynamic_cast<HeadingRoom*>(header->style())) {
+            auto* style = new HeadingRoom;
+            style->setParent(header);
+            header->setStyle(style);
+        }
         header->setStretchLastSection(false);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
         for (int column : {sizeColumn, kindColumn, dateColumn})

@@ -24,6 +24,7 @@ class HebrewFileDetails : public QIdentityProxyModel {
 public:
     explicit HebrewFileDetails(QObject* parent = nullptr);
     QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     QString kindOf(const QModelIndex& sourceIndex) const;
@@ -36,8 +37,8 @@ QString hebrewTypeDescription(const QString& mimeTypeName);
 
 // Sets up a file dialog of the program: Qt's own dialog (tests drive it), right to left, its
 // paths, file names, dates and file patterns drawn as left-to-right runs (the texts themselves
-// unchanged), the details in Hebrew, the columns fitted to their texts and the dialog wide
-// enough for them.
+// unchanged), the details in Hebrew, the columns fitted to their texts, each heading centred with
+// room on both sides, and the dialog wide enough for them.
 void prepareFileDialog(QFileDialog& dialog);
 
 // The open-file dialog of a cash-flow file ("CommonDialog1"): a file dialog of the program, an
