@@ -54,15 +54,6 @@ void warn(QWidget* parent, const QString& text, bool rightToLeft = false)
     platform::msgBox(text, MsgButtons::OK, MsgIcon::Exclamation, errorTitle, rightToLeft, parent);
 }
 
-std::optional<double> amountOf(const QString& text)
-{
-    bool ok = false;
-    const double v = maingrid::sumFromText(text.trimmed(), &ok);
-    if (!ok || text.trimmed().isEmpty())
-        return std::nullopt;
-    return v;
-}
-
 // A kind typed either way round ("-3" or "3-") in stored form, sign first; a text without a
 // sign stays as it is.
 QString storedKind(const QString& text)
@@ -333,8 +324,8 @@ void frmTransfer::setDefaultTransferDetails(int i)
 
 void frmTransfer::set_cmdOKenabled()
 {
-    const auto amount = amountOf(msfg->textMatrix(rowNums[0], colOut));
-    cmdOK->setEnabled(!fileNames[0].isEmpty() && !fileNames[1].isEmpty() && amount && *amount > 0
+    const double amount = maingrid::readAmountOrRefusal(msfg->textMatrix(rowNums[0], colOut)).value;
+    cmdOK->setEnabled(!fileNames[0].isEmpty() && !fileNames[1].isEmpty() && amount > 0
                       && maingrid::parseCellDate(msfg->textMatrix(rowNums[0], colDate)).isValid());
 }
 
@@ -355,8 +346,8 @@ void frmTransfer::cmdOK_Click()
         return;
     }
     const QDate d = maingrid::parseCellDate(msfg->textMatrix(rowNums[0], colDate));
-    const auto amount = amountOf(msfg->textMatrix(rowNums[0], colOut));
-    if (!d.isValid() || !amount || *amount <= 0 || fileNames[0].isEmpty() || fileNames[1].isEmpty()) {
+    const double amount = maingrid::readAmountOrRefusal(msfg->textMatrix(rowNums[0], colOut)).value;
+    if (!d.isValid() || amount <= 0 || fileNames[0].isEmpty() || fileNames[1].isEmpty()) {
         set_cmdOKenabled();
         return;
     }
@@ -390,7 +381,7 @@ void frmTransfer::cmdOK_Click()
         l.date = d;
         l.confirm = nonEmpty(msfg->textMatrix(r, colConfirm));
         l.detail = nonEmpty(msfg->textMatrix(r, colDetail));
-        (s == 0 ? l.out : l.in) = *amount;
+        (s == 0 ? l.out : l.in) = amount;
     }
     try {
         writeTransfer(fileNames[0], lines[0], fileNames[1], lines[1]);
@@ -525,7 +516,7 @@ void frmTransfer::leaveKind(lineRecord& rec)
     QString text = msfg->text();
     if (text.isEmpty())
         text = FormatKind(s == 0 ? QStringLiteral("-0") : QStringLiteral("+0"));
-    else if (!text.contains(QLatin1Char('-')) && !text.contains(QLatin1Char('+')) && amountOf(text))
+    else if (!text.contains(QLatin1Char('-')) && !text.contains(QLatin1Char('+')) && maingrid::readAmountOrRefusal(text).verdict != maingrid::AmountVerdict::NotANumber)
         text = FormatKind(QStringLiteral("+") + text);
     msfg->setText(shownKind(text));
     const QString k = storedKind(text);
@@ -591,19 +582,19 @@ void frmTransfer::leaveAmount(lineRecord& rec, lineRecord& other)
         rec.In = rec.out = other.In = other.out = 0;
         return;
     }
-    const maingrid::TypedAmount typed = maingrid::readTypedAmount(text);
-    if (typed.verdict != maingrid::AmountVerdict::Accepted) {
+    const maingrid::AmountReading typed = maingrid::readAmountOrRefusal(
+        text, QStringLiteral("הערך בטור ה") + headers[c] + QStringLiteral(" אינו מספר"),
+        QStringLiteral("בטור ה") + headers[c]);
+    if (!typed.accepted()) {
         const double previous = c == colIn ? rec.In : rec.out;
         returnToSavedCell = true;
-        warn(this, typed.verdict == maingrid::AmountVerdict::NotANumber
-                       ? QStringLiteral("הערך בטור ה") + headers[c] + QStringLiteral(" אינו מספר")
-                       : maingrid::amountTooLargeMessage(QStringLiteral("בטור ה") + headers[c]));
+        warn(this, typed.refusal);
         if (previous != 0)
             msfg->setText(FormatSum(previous));
         msfg->setFocus();
         return;
     }
-    const double v = maingrid::fromAgorot(typed.agorot);
+    const double v = typed.value;
     const QString shown = FormatSum(v);
     msfg->setText(shown);
     msfg->setTextMatrix(otherRow, 9 - c, shown);
@@ -745,9 +736,7 @@ void frmTransfer::msfg_DblClick()
 
 void frmTransfer::runCalculator()
 {
-    const maingrid::TypedAmount typed = maingrid::readTypedAmount(msfg->text());
-    w.state.calcValue =
-        typed.verdict == maingrid::AmountVerdict::Accepted ? maingrid::fromAgorot(typed.agorot) : 0;
+    w.state.calcValue = maingrid::readAmountOrRefusal(msfg->text()).value;
     w.state.calcCanceled = false;
     mainwindow::frmCalc::run(w.state, this);
     msfg->setFocus();

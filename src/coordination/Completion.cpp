@@ -136,7 +136,7 @@ void Coordination::compareFinalBalances()
     if (bankRow < 0) {
         platform::msgBox(QStringLiteral("bank problem in compareFinalBalances"), MsgButtons::OK,
                          MsgIcon::None, QString(), false, &w);
-        w.sendToExcel(QStringLiteral("bankproblem"));
+        w.sendStatusToCaller(QStringLiteral("bankproblem"));
         return;
     }
     // The exact balances, not their two-decimal texts: a difference of 0.0100002 is no agora.
@@ -151,7 +151,7 @@ void Coordination::compareFinalBalances()
     if (mainRow < 0) {
         platform::msgBox(QStringLiteral("dunmar problem in compareFinalBalances"), MsgButtons::OK,
                          MsgIcon::None, QString(), false, &w);
-        w.sendToExcel(QStringLiteral("problem"));
+        w.sendStatusToCaller(QStringLiteral("problem"));
         return;
     }
     const double d = bankBalance - g.lines[mainRow - 1].balance;
@@ -183,7 +183,7 @@ void Coordination::compareFinalBalances()
     platform::msgBox(QStringLiteral("ההתאמה האוטומטית הסתיימה בהצלחה. תאריך האיפוס החדש הוא ")
                          + shortDateText(newIpusDate),
                      MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("התאמה"), false, &w);
-    w.sendToExcel(QStringLiteral("ok"));
+    w.sendStatusToCaller(QStringLiteral("ok"));
     okFile();
     w.msfgBank->hide();
     switchToFullScreen();
@@ -202,7 +202,7 @@ void Coordination::finalBalancesDontMatch()
     g.balancesMatched = false;
     platform::msgBox(QStringLiteral("ההתאמה האוטומטית נכשלה. הינך מועבר להתאמה ידנית"), MsgButtons::OK,
                      MsgIcon::Critical, QStringLiteral("תקלה"), false, &w);
-    w.sendToExcel(QStringLiteral("finalbalancesdontmatch"));
+    w.sendStatusToCaller(QStringLiteral("finalbalancesdontmatch"));
     const QList<QWidget*> hidden{w.cmdExitCoordination, w.cmdCoordinate, w.chkShowCoordinatedRows,
                                  w.cmdSpecialFind, w.cmdNext, w.cmdPrev, w.cmdSetTargetDate};
     for (QWidget* c : hidden)

@@ -329,7 +329,6 @@ void Coordination::onAgentAnswered(AgentRun::Answer answer)
 void Coordination::handleUpdateFailure(bool mustCloseDownloader)
 {
     TracedProc p(QStringLiteral("handleUpdateFailure"));
-    w.timerKillDataDownloader->start();
     w.activateWindow();
     w.cmdBankCoordination->setEnabled(true);
     if (mustCloseDownloader)
@@ -341,7 +340,7 @@ void Coordination::handleUpdateFailure(bool mustCloseDownloader)
                          + QStringLiteral("' נכשל.\r\nהינך מועבר להתאמה ויזואלית."),
                      platform::MsgButtons::OK, platform::MsgIcon::Critical,
                      QStringLiteral("שגיאה"), true, &w);
-    w.sendToExcel(QStringLiteral("visual"));
+    w.sendStatusToCaller(QStringLiteral("visual"));
     w.isAutomatic = false;
     cmdBankCoordination_Click();
     w.isAutomatic = w.mnuAutomaticBankCoordination->isChecked();

@@ -159,7 +159,7 @@ void Coordination::processDownloadedData()
 {
     TracedProc p(QStringLiteral("processDownloadedData"));
     if (w.startedByCaller) {
-        w.sendToExcel(QStringLiteral("unload"));
+        w.sendStatusToCaller(QStringLiteral("unload"));
         w.endProcess(0);
         return;
     }

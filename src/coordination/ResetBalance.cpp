@@ -91,11 +91,11 @@ BalanceCheckResult Coordination::reallyCompareBalances()
         w.mnuSetIpusLine->setEnabled(false);
         w.mnuClose->setEnabled(false);
         setBankButtonCaption(QString());
-        w.sendToExcel(QStringLiteral("auto"));
+        w.sendStatusToCaller(QStringLiteral("auto"));
     } else {
         showMismatchScreen();
         w.closeCnNew();
-        w.sendToExcel(QStringLiteral("balancesdontmatch"));
+        w.sendStatusToCaller(QStringLiteral("balancesdontmatch"));
     }
     g.iBankRowAboveRed = cmp.comparedBankRow;
 

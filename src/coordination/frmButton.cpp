@@ -27,7 +27,10 @@ frmButton::frmButton(QWidget* mainWindow) : QWidget(mainWindow)
     cmdGo->setCursor(Qt::PointingHandCursor);
     cmdGo->setStyleSheet(QStringLiteral(
         "QPushButton { background-color: rgb(204,0,0); color: white; font-weight: bold; "
-        "border: none; border-radius: 4px; }"));
+        "border: none; border-radius: 4px; }"
+        // While a search runs (or the main window is disabled) it is greyed, as a disabled
+        // button is.
+        "QPushButton:disabled { background-color: rgb(200,200,200); color: rgb(120,120,120); }"));
     cmdClose = new QPushButton(QStringLiteral("x"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setGeometry(px(1470), 0, px(210), px(225));

@@ -1,7 +1,8 @@
 #pragma once
 // The floating find-matches button: a red banner "מצא התאמות" over the main window, a child
 // overlay of it (so it needs no compositor or window manager), with a close box "x" that parks
-// it. A click on the banner, or anywhere on the overlay, starts the search.
+// it. A click on the banner, or anywhere on the overlay, starts the search. Disabled (while a
+// search runs) it is grey.
 #include <QWidget>
 
 #include <functional>

@@ -3,6 +3,7 @@
 #include "coordination/TypedNumber.h"
 #include "model/Trace.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,7 @@ frmNumberSetting::frmNumberSetting(const NumberSettingForm& form,
 {
     setObjectName(QLatin1String(form.formName));
     setWindowTitle(QString::fromUtf8(form.caption));
+    setMinimumWidth(platform::widthForTitle(this));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
     auto* layout = new QVBoxLayout(this);

@@ -2,7 +2,8 @@
 // A small dialog for one whole-number setting: its current value (selected, so typing replaces
 // it), the range text, OK and Cancel. OK stores a number within the bounds, as typed, rounded
 // half to even; other answers are refused with a message ("יש למלא מספר" or the range text) and
-// the dialog stays. Used for the number of download days and the two matching settings.
+// the dialog stays. Used for the number of download days and the two matching settings. The
+// dialog is wide enough for its whole title.
 #include <QDialog>
 
 #include <functional>

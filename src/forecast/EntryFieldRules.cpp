@@ -24,16 +24,14 @@ AmountLeave leaveAmount(const EntryContext& ctx, AmountSide side, const QString&
         own = 0;
         return r;
     }
-    const maingrid::TypedAmount typed = maingrid::readTypedAmount(text);
-    if (typed.verdict != maingrid::AmountVerdict::Accepted) {
+    const maingrid::AmountReading typed = maingrid::readAmountOrRefusal(
+        text, amountMessage(side), income ? QStringLiteral("בשדה ההכנסה") : QStringLiteral("בשדה ההוצאה"));
+    if (!typed.accepted()) {
         r.accepted = false;
-        r.refusal = typed.verdict == maingrid::AmountVerdict::NotANumber
-                        ? amountMessage(side)
-                        : maingrid::amountTooLargeMessage(income ? QStringLiteral("בשדה ההכנסה")
-                                                                 : QStringLiteral("בשדה ההוצאה"));
+        r.refusal = typed.refusal;
         return r;
     }
-    const double v = maingrid::fromAgorot(typed.agorot);
+    const double v = typed.value;
     own = v;
     r.fieldText = maingrid::FormatSum(v);
     if (v == 0)

@@ -166,12 +166,10 @@ void calculateInto(const CalculatorProc& calculator, QLineEdit* field)
 {
     if (!calculator)
         return;
-    const maingrid::TypedAmount typed = maingrid::readTypedAmount(field->text());
-    double start = 0;
-    if (typed.verdict == maingrid::AmountVerdict::Accepted) {
-        start = maingrid::fromAgorot(typed.agorot);
+    const maingrid::AmountReading typed = maingrid::readAmountOrRefusal(field->text());
+    const double start = typed.value;
+    if (typed.accepted())
         field->setText(maingrid::FormatSum(start));
-    }
     if (const auto result = calculator(start))
         field->setText(maingrid::FormatSum(*result));
 }

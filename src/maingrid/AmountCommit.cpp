@@ -32,7 +32,7 @@ AmountPlan planAmount(AmountSide side, const QString& text, const lineRecord& li
     AmountPlan p;
     p.after = line;
     const QString typed = text.trimmed().isEmpty() ? FormatSum(0) : text.trimmed();
-    const TypedAmount amount = readTypedAmount(typed);
+    const AmountReading amount = readAmountOrRefusal(typed);
     if (amount.verdict == AmountVerdict::NotANumber) {
         p.verdict = AmountPlan::NotNumeric;
         return p;
@@ -49,7 +49,7 @@ AmountPlan planAmount(AmountSide side, const QString& text, const lineRecord& li
     }
     p.verdict = AmountPlan::Change;
     // a value that rounds to zero is zero, not "0.00-"
-    p.value = fromAgorot(amount.agorot);
+    p.value = amount.value;
     p.cellText = FormatSum(p.value);
     lineRecord& a = p.after;
     const bool keepKind = a.kind.isEmpty() && onNewLine;

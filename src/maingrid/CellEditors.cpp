@@ -221,13 +221,10 @@ void CellEditors::runCalculator(bool fromEditor)
 {
     FlexGrid* g = w.msfgMain;
     const QString text = fromEditor ? txtCell->text() : g->text();
-    const TypedAmount typed = readTypedAmount(text);
-    if (typed.verdict == AmountVerdict::Accepted) {
-        w.state.calcValue = fromAgorot(typed.agorot);
+    const AmountReading typed = readAmountOrRefusal(text);
+    w.state.calcValue = typed.value;
+    if (typed.accepted())
         g->setText(FormatSum(w.state.calcValue));
-    } else {
-        w.state.calcValue = 0;
-    }
     if (fromEditor)
         hideEditor();
     w.state.calcCanceled = false;

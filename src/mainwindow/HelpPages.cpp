@@ -115,7 +115,7 @@ void HelpMenu::openHelpPage(HelpPage page)
     }
     const QUrl address = helpAddress(page, readHelpSettings(platform::folders::dunmarIni()));
     if (address.isEmpty()) {
-        platform::msgBox(QStringLiteral("כתובת אתר התמיכה לא הוגדרה (dunmar.ini, [help] host)."),
+        platform::msgBox(QStringLiteral("כתובת אתר התמיכה עדיין לא נקבעה. פנו למי שהתקין את התוכנה."),
                          platform::MsgButtons::OK, platform::MsgIcon::Information,
                          QStringLiteral("עזרה"), true, &w);
         return;

@@ -27,9 +27,6 @@ HelpSettings readHelpSettings(const QString& iniPath);
 // Remote support has no address: it is arranged through the support site.
 QUrl helpAddress(HelpPage page, const HelpSettings& settings);
 
-// The version text of the about window.
-inline constexpr const char* kVersionText = "2003.14.02";
-
 class HelpMenu : public QObject {
     Q_OBJECT
 public:

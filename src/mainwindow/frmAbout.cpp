@@ -1,6 +1,6 @@
 #include "mainwindow/frmAbout.h"
 
-#include "mainwindow/HelpPages.h"
+#include "DunmarVersion.h"
 #include "platform/Folders.h"
 #include "shell/LinkHookPage.h"
 #include "shell/PageText.h"
@@ -15,7 +15,7 @@ namespace mainwindow {
 
 QString frmAbout::versionLine()
 {
-    return QStringLiteral("גרסה: ") + QString::fromLatin1(kVersionText);
+    return QStringLiteral("גרסה: ") + QStringLiteral(DUNMAR_VERSION);
 }
 
 frmAbout::frmAbout(QWidget* owner)

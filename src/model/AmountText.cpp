@@ -184,4 +184,24 @@ QString amountTooLargeMessage(const QString& where)
            + maxAmountText();
 }
 
+AmountReading readAmountOrRefusal(const QString& text, const QString& notANumber,
+                                  const QString& where)
+{
+    const TypedAmount typed = readTypedAmount(text);
+    AmountReading r;
+    r.verdict = typed.verdict;
+    switch (typed.verdict) {
+    case AmountVerdict::Accepted:
+        r.value = fromAgorot(typed.agorot);
+        break;
+    case AmountVerdict::NotANumber:
+        r.refusal = notANumber;
+        break;
+    case AmountVerdict::TooLarge:
+        r.refusal = amountTooLargeMessage(where);
+        break;
+    }
+    return r;
+}
+
 } // namespace maingrid

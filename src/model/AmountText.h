@@ -43,4 +43,16 @@ QString maxAmountText();
 // "בשדה ההוצאה" and the like.
 QString amountTooLargeMessage(const QString& where);
 
+// A typed amount as the value to keep or the message that refuses it.
+struct AmountReading {
+    AmountVerdict verdict = AmountVerdict::NotANumber;
+    double value = 0;     // accepted: the amount in shekels, of whole agorot; refused: 0
+    QString refusal;      // refused: what the user is told; accepted: ""
+    bool accepted() const { return verdict == AmountVerdict::Accepted; }
+};
+// Reads a typed amount (readTypedAmount): a text that is no number is refused with `notANumber`,
+// one above the largest with amountTooLargeMessage(where).
+AmountReading readAmountOrRefusal(const QString& text, const QString& notANumber = {},
+                                  const QString& where = {});
+
 } // namespace maingrid

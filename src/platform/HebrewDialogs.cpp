@@ -38,6 +38,27 @@ const QFileSystemModel* fileSystemOf(const QAbstractItemModel* model)
 {
     return qobject_cast<const QFileSystemModel*>(model);
 }
+
+bool hasHebrewLetter(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x05d0 && c.unicode() <= 0x05ea)
+            return true;
+    return false;
+}
+
+QString isolated(const QString& text)
+{
+    return text.isEmpty() ? text : leftToRightIsolate + text + popDirectionalIsolate;
+}
+
+// A size as it reads: "512 בייט" in Hebrew order, a Latin unit ("40.0 kB") as one left-to-right
+// run, its number first, which a right-to-left line would otherwise draw after its unit.
+QString sizeText(qint64 bytes)
+{
+    const QString text = hebrew().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+    return hasHebrewLetter(text) ? text : isolated(text);
+}
 } // namespace
 
 bool installQtHebrewTranslations(QCoreApplication& app)
@@ -97,6 +118,14 @@ QString HebrewFileDetails::kindOf(const QModelIndex& sourceIndex) const
     return kind;
 }
 
+QVariant HebrewFileDetails::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // The headings in the middle of their sections, clear of both edges.
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    return QIdentityProxyModel::headerData(section, orientation, role);
+}
+
 QVariant HebrewFileDetails::data(const QModelIndex& index, int role) const
 {
     const QFileSystemModel* files = fileSystemOf(sourceModel());
@@ -105,10 +134,7 @@ QVariant HebrewFileDetails::data(const QModelIndex& index, int role) const
     const QModelIndex source = mapToSource(index);
     switch (index.column()) {
     case sizeColumn:
-        // Hebrew reading order ("12.5 kB", "512 בייט"), as the right-to-left view lays it out.
-        return files->isDir(source) ? QString()
-                                    : hebrew().formattedDataSize(files->size(source), 1,
-                                                                 QLocale::DataSizeTraditionalFormat);
+        return files->isDir(source) ? QString() : sizeText(files->size(source));
     case kindColumn:
         return kindOf(source);
     case dateColumn: {
@@ -123,19 +149,6 @@ QVariant HebrewFileDetails::data(const QModelIndex& index, int role) const
 }
 
 namespace {
-
-bool hasHebrewLetter(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x05d0 && c.unicode() <= 0x05ea)
-            return true;
-    return false;
-}
-
-QString isolated(const QString& text)
-{
-    return text.isEmpty() ? text : leftToRightIsolate + text + popDirectionalIsolate;
-}
 
 // A filter ("דונמר (*.cfx)") as it reads in Hebrew: the description, then its patterns, each
 // pattern a left-to-right run.
@@ -202,6 +215,22 @@ private:
     QList<int> m_columns;
 };
 
+// The headings of the details: each section wider than its caption by a margin on either side,
+// the caption in the middle, so that no caption meets its section's edge.
+class HeadingRoom : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_HeaderSection)
+            s.rwidth() += 2 * margin;
+        return s;
+    }
+
+    static constexpr int margin = 8;
+};
+
 void setBoxRuns(QComboBox* box, Runs runs)
 {
     if (!box || box->property("leftToRightRuns").toBool())
@@ -228,6 +257,11 @@ void arrangeFileDialog(QFileDialog& dialog)
     }
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = details->header();
+        if (!dynamic_cast<HeadingRoom*>(header->style())) {
+            auto* style = new HeadingRoom;
+            style->setParent(header);
+            header->setStyle(style);
+        }
         header->setStretchLastSection(false);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
         for (int column : {sizeColumn, kindColumn, dateColumn})

@@ -15,7 +15,8 @@ namespace platform {
 // False when they are not installed; the dialogs then keep Qt's English texts.
 bool installQtHebrewTranslations(QCoreApplication& app);
 
-// The file dialog's view of its file-system model: the size in Hebrew units, the kind of file by
+// The file dialog's view of its file-system model: the size with its unit after its number (a
+// Latin unit, "40.0 kB", as a left-to-right run; "512 בייט" in Hebrew order), the kind of file by
 // its Hebrew name (the desktop's description of the file's type, "תיקייה" for a folder) and the
 // date modified as dd/mm/yyyy hh:mm. (The lists draw a name and a date as left-to-right runs.)
 class HebrewFileDetails : public QIdentityProxyModel {
@@ -23,6 +24,7 @@ class HebrewFileDetails : public QIdentityProxyModel {
 public:
     explicit HebrewFileDetails(QObject* parent = nullptr);
     QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     QString kindOf(const QModelIndex& sourceIndex) const;
@@ -35,8 +37,8 @@ QString hebrewTypeDescription(const QString& mimeTypeName);
 
 // Sets up a file dialog of the program: Qt's own dialog (tests drive it), right to left, its
 // paths, file names, dates and file patterns drawn as left-to-right runs (the texts themselves
-// unchanged), the details in Hebrew, the columns fitted to their texts and the dialog wide
-// enough for them.
+// unchanged), the details in Hebrew, the columns fitted to their texts, each heading centred with
+// room on both sides, and the dialog wide enough for them.
 void prepareFileDialog(QFileDialog& dialog);
 
 // The open-file dialog of a cash-flow file ("CommonDialog1"): a file dialog of the program, an

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
@@ -27,6 +28,16 @@ QRect centredOver(const QSize& frameSize, const QRect& owner, const QRect& avail
     QRect r(QPoint(0, 0), frameSize);
     r.moveCenter(owner.center());
     return fitOnScreen(r, available);
+}
+
+int widthForTitle(const QWidget* window)
+{
+    // The window menu's icon and the minimise, maximise and close buttons of a usual title bar,
+    // with the bar's padding.
+    constexpr int titleBarRoom = 140;
+    QFont bold = window->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + titleBarRoom;
 }
 
 namespace {

@@ -20,6 +20,10 @@ QRect centredOver(const QSize& frameSize, const QRect& owner, const QRect& avail
 // has framed the window, its frame is taken to be the owner's.
 void placeOverOwner(QWidget* window, const QWidget* owner);
 
+// The width a window needs to show its whole title in the title bar: the title in the bold face
+// of the window's font, with room for the bar's icon and buttons.
+int widthForTitle(const QWidget* window);
+
 // From now on every top-level window of the application is placed at its first show, over its
 // parent's window or, for a window without a parent, over mainWindow. A later call names
 // another main window.

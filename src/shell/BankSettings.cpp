@@ -62,9 +62,9 @@ void handleBankInfo(frmMain& w)
     w.isDemoBank = w.iBank == 98;
 }
 
-void sendToExcel(frmMain& w, const QString& word)
+void sendStatusToCaller(frmMain& w, const QString& word)
 {
-    globals::TracedProc p(QStringLiteral("sendToExcel"));
+    globals::TracedProc p(QStringLiteral("sendStatusToCaller"));
     p.log(QStringLiteral("going to set text"));
     if (w.callerTextHwnd != 0)
         platform::Mailbox::postText(static_cast<quint32>(w.callerTextHwnd), word);

@@ -16,6 +16,6 @@ void handleBankInfo(frmMain& w);
 // Sets the calling program's first window's text to the word, without waiting for that program:
 // the word goes out from the event loop after the words sent before it. A handle of 0 reaches no
 // window; nothing fails.
-void sendToExcel(frmMain& w, const QString& word);
+void sendStatusToCaller(frmMain& w, const QString& word);
 
 } // namespace startup

@@ -85,7 +85,12 @@ QString Connections::bankDataPath(qint32 iBank) const
     const QString folder = platform::Mailbox::folder();
     if (folder.isEmpty())
         return {};
-    return folder + QStringLiteral("/atl613o") + QString::number(iBank) + QStringLiteral(".dll");
+    return folder + QLatin1Char('/') + bankDataFileName(iBank);
+}
+
+QString Connections::bankDataFileName(qint32 iBank)
+{
+    return QStringLiteral("bankdata") + QString::number(iBank) + QStringLiteral(".db");
 }
 
 void Connections::openCnNew(qint32 iBank)

@@ -47,8 +47,11 @@ public:
     static void DBMsgBox(const QString& procName, const QString& message, int fontSize = 0,
                          const QString& textColor = {}, const QString& backColor = {});
 
-    // demo.mdb in the program folder, or atl613o<iBank>.dll in the temp folder
+    // demo.mdb in the program folder, or the bank's file (bankDataFileName) in the private
+    // folder of the mailboxes; "" when that folder is not safe to use.
     QString bankDataPath(qint32 iBank) const;
+    // The name of the file the agent writes a bank's rows into: bankdata<iBank>.db.
+    static QString bankDataFileName(qint32 iBank);
 
     // The window caption for a file: "דונמר - " and the file's short name.
     static QString windowCaption(const QString& path);

@@ -288,7 +288,6 @@ void frmMain::buildTimers()
     Timer3 = timer("Timer3", 200, true);
     Timer4 = timer("Timer4", 200, false);
     timerCoordinationMessageChecker = timer("timerCoordinationMessageChecker", 400, false);
-    timerKillDataDownloader = timer("timerKillDataDownloader", 1000, false);
     timerWaitMessage = timer("timerWaitMessage", 10, true);
 }
 
@@ -606,9 +605,9 @@ void frmMain::handleBankInfo()
     startup::handleBankInfo(*this);
 }
 
-void frmMain::sendToExcel(const QString& word)
+void frmMain::sendStatusToCaller(const QString& word)
 {
-    startup::sendToExcel(*this, word);
+    startup::sendStatusToCaller(*this, word);
 }
 
 void frmMain::setMenuVisible(QMenu* menu, bool visible)

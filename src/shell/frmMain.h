@@ -59,8 +59,6 @@ public:
     // Paths in the temp folder built at start (tempFolder + the name).
     QString versionsFilePath;      // versions.txt
     QString newVersionsFilePath;   // new_versions.txt
-    QString runItFilePath;         // runIt.exe
-    QString newRunItFilePath;      // new_runIt.exe
     QString cFilePath;             // c
     QString newCFilePath;          // new_c
     QString matchPageFilePath;     // matchPage.htm
@@ -216,7 +214,6 @@ public:
     QTimer* Timer3 = nullptr;                           // 200, one shot
     QTimer* Timer4 = nullptr;                           // 200
     QTimer* timerCoordinationMessageChecker = nullptr;  // 400
-    QTimer* timerKillDataDownloader = nullptr;          // 1000
     QTimer* timerWaitMessage = nullptr;                 // 10, one shot
 
     // ---- procedures of the start and the end of the run ----------------------------------
@@ -317,7 +314,7 @@ public:
     // Bank-settings procedures that the loading and the shut-down call.
     void handleAuto();
     void handleBankInfo();
-    void sendToExcel(const QString& word);
+    void sendStatusToCaller(const QString& word);
 
     // Shows or hides a whole menu of the menu bar.
     static void setMenuVisible(QMenu* menu, bool visible);

@@ -156,7 +156,6 @@ void CopyAnswers::timerCoordinationMessageChecker_Timer()
 void CopyAnswers::answerOK()
 {
     TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"));
-    w.timerKillDataDownloader->start();
     w.timerCoordinationMessageChecker->stop();
     // A coordination's window comes back once the copy's work is taken in (answerOKCoordination).
     if (w.newLineDialogType == 3) {
@@ -293,7 +292,6 @@ void CopyAnswers::showCoordinationWindow()
 void CopyAnswers::answerClosed()
 {
     TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"));
-    w.timerKillDataDownloader->start();
     try {
         w.reopenCon();
     } catch (const platform::DbError& e) {

@@ -38,8 +38,6 @@ Shutdown& Shutdown::install(frmMain& window)
     window.exitProgProc = [d] { d->exitProg(); };
     window.Form_QueryUnloadProc = [d](bool& cancel) { d->Form_QueryUnload(cancel); };
     window.Form_UnloadProc = [d] { d->Form_Unload(); };
-    connect(window.timerKillDataDownloader, &QTimer::timeout, d,
-            [d] { d->timerKillDataDownloader_Timer(); });
     connect(window.cmdClose, &QPushButton::clicked, d, [d] { d->cmdClose_Click(); });
     connect(window.mnuClose, &QAction::triggered, d, [d] { d->mnuClose_Click(); });
     return *d;
@@ -124,7 +122,7 @@ void Shutdown::exitProg()
     p.log(QStringLiteral("progMode=") + QString::number(w.state.progMode));
     // 13.
     if (w.state.progMode != 4)
-        w.sendToExcel(QStringLiteral("unload"));
+        w.sendStatusToCaller(QStringLiteral("unload"));
     // 14.
     w.endProcess(0);
 }
@@ -223,13 +221,6 @@ void Shutdown::endOnTerminationSignals(frmMain& window)
 {
     Shutdown& d = install(window);
     platform::processes::callOnTerminationSignal(&d, [&d] { d.terminationSignal(); });
-}
-
-void Shutdown::timerKillDataDownloader_Timer()
-{
-    const QString f = w.state.tempFolder + QStringLiteral("kestrun1.exe");
-    if (QFile::remove(f))
-        w.timerKillDataDownloader->stop();
 }
 
 } // namespace startup

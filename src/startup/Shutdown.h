@@ -14,7 +14,7 @@ public:
     explicit Shutdown(frmMain& window);
     static Shutdown* of(frmMain& window);
     // Creates the shut-down of the window once and installs its procedures, the Close button
-    // and menu item and the timer.
+    // and menu item.
     static Shutdown& install(frmMain& window);
 
     // The orderly shut-down; runs once and ends the process through frmMain::endProcess.
@@ -24,7 +24,6 @@ public:
     void Form_Unload();
     void cmdClose_Click();
     void mnuClose_Click();
-    void timerKillDataDownloader_Timer();
     // SIGTERM, SIGHUP or SIGINT (a log-out, a shut-down, the first copy ending its second copy,
     // Ctrl+C in the terminal that started it): the orderly shut-down, as Close ends the program,
     // once no load is in progress.

@@ -118,8 +118,6 @@ void StartupController::Form_Load(const QStringList& arguments)
     w.state.tempFolder = t;
     w.versionsFilePath = t + QStringLiteral("versions.txt");
     w.newVersionsFilePath = t + QStringLiteral("new_versions.txt");
-    w.runItFilePath = t + QStringLiteral("runIt.exe");
-    w.newRunItFilePath = t + QStringLiteral("new_runIt.exe");
     w.cFilePath = t + QStringLiteral("c");
     w.newCFilePath = t + QStringLiteral("new_c");
     w.matchPageFilePath = t + QStringLiteral("matchPage.htm");

@@ -5,6 +5,7 @@
 #include "coordination/BankText.h"
 #include "model/AmountText.h"
 #include "platform/Connection.h"
+#include "shell/Connections.h"
 #include "support/CoordRun.h"
 #include "support/TestSupport.h"
 
@@ -137,7 +138,7 @@ QString bankFileContents(const QString& path)
 void tst_bankcoord_e2e::bankRowsAreKeptUntilTheCoordinationIsLeft()
 {
     CoordRun run;
-    const QString bankFile = run.path(QStringLiteral("run/dunmar/atl613o1.dll"));
+    const QString bankFile = run.path(QStringLiteral("run/dunmar/") + startup::Connections::bankDataFileName(1));
     run.start({QStringLiteral("click cmdBankCoordination"),
                QStringLiteral("focus cmdExitCoordination"),
                QStringLiteral("text lblBankInfo ") + run.path(QStringLiteral("open.txt")),

@@ -57,6 +57,18 @@ bool isOneColour(const QImage& image)
     return true;
 }
 
+// The share of the image's pixels that are the banner's red.
+double redShare(const QImage& image)
+{
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 80 && c.blue() < 80;
+        }
+    return double(red) / (image.width() * image.height());
+}
+
 } // namespace
 
 class tst_matcheswindow : public QObject {
@@ -493,6 +505,46 @@ private slots:
         // A layout without coordination removes the button.
         w->mnuFindMatches->setVisible(false);
         QTRY_VERIFY(!search->floatingButton());
+    }
+
+    // While the passes run the parked button is disabled and looks it (grey, not the red of a
+    // button that can be pressed); afterwards it is red again.
+    void parkedButtonGreyWhileTheSearchRuns()
+    {
+        testsupport::ScriptedResponder responder;
+        search->proposeMatchesProc = [](auto&&...) { return QVector<MatchProposal>(); };
+        w->mnuFindMatches->setVisible(true);
+        frmButton* button = search->floatingButton();
+        QVERIFY(button && button->isVisible());
+        button->cmdClose->click();
+        QVERIFY(redShare(button->cmdGo->grab().toImage()) > 0.5);
+        bool seen = false, enabledWhileRunning = true;
+        double redWhileRunning = 1;
+        globals::holdGate(QStringLiteral("matches"));
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            frmWaitMessage* wait = search->waitWindow();
+            if (seen || !wait || !wait->isVisible())
+                return;
+            seen = true;
+            enabledWhileRunning = button->cmdGo->isEnabled();
+            redWhileRunning = redShare(button->cmdGo->grab().toImage());
+            testsupport::saveWindowPng(w, testsupport::rendersDir()
+                                              + QStringLiteral("/matches-parked-button-disabled.png"));
+            globals::releaseGate(QStringLiteral("matches"));
+        });
+        watch.start();
+        QTimer::singleShot(60000, this, [] { globals::releaseGate(QStringLiteral("matches")); });
+        search->findMatchesNow();
+        watch.stop();
+        globals::releaseAllGates();
+        QVERIFY(seen);
+        QVERIFY(!enabledWhileRunning);
+        QVERIFY2(redWhileRunning < 0.01, qPrintable(QString::number(redWhileRunning)));
+        QCOMPARE(responder.texts(), QStringList{QStringLiteral("לא נמצאו התאמות")});
+        QVERIFY(button->cmdGo->isEnabled());
+        QVERIFY(redShare(button->cmdGo->grab().toImage()) > 0.5);
     }
 
     void menuItemSearchesWithoutTheButtonShown()

@@ -4,6 +4,7 @@
 #include "coordination/frmNDays.h"
 #include "shell/frmMain.h"
 #include "support/LoadedWindow.h"
+#include "support/Render.h"
 #include "support/ScriptedResponder.h"
 
 #include <QAction>
@@ -20,6 +21,8 @@ class tst_ndays : public QObject {
 private slots:
     void menuStoresTheDays_data();
     void menuStoresTheDays();
+    void promptsShowTheirTitles_data();
+    void promptsShowTheirTitles();
 };
 
 void tst_ndays::menuStoresTheDays_data()
@@ -73,6 +76,47 @@ void tst_ndays::menuStoresTheDays()
         QCOMPARE(lw->other().columnExists(QStringLiteral("Defaults"), QStringLiteral("NDays")),
                  hadField);
     }
+}
+
+void tst_ndays::promptsShowTheirTitles_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("download days") << "mnuNDays" << QStringLiteral("מספר הימים למשיכה");
+    QTest::newRow("reference digits") << "mnuNDigitsForConfirmComparison"
+                                      << QStringLiteral("מספר ספרות להשוואת אסמכתאות");
+    QTest::newRow("days apart") << "mnuMaxDayDiffForMatch" << QStringLiteral("הבדל ימים מירבי להתאמה");
+}
+
+// The settings prompts are wide enough for their titles, in a bold title-bar face beside the
+// bar's icon and buttons, however narrow their own fields are.
+void tst_ndays::promptsShowTheirTitles()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, title);
+    auto lw = LoadedWindow::fromFixture(QStringLiteral("basic.sql"));
+    frmMain& w = *lw->window();
+    auto* action = w.findChild<QAction*>(menu);
+    QVERIFY(action);
+    QString shownTitle;
+    int width = 0;
+    QFont titleFont;
+    QTimer::singleShot(0, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        QVERIFY(d);
+        shownTitle = d->windowTitle();
+        width = d->width();
+        titleFont = d->font();
+        saveWindowPng(d, rendersDir() + QStringLiteral("/prompt-") + menu + QStringLiteral(".png"));
+        d->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
+    action->setEnabled(true);
+    action->trigger();
+    QCOMPARE(shownTitle, title);
+    titleFont.setBold(true);
+    const int room = 3 * 24 + 24;   // three title-bar buttons and the icon, at their smallest
+    QVERIFY2(width >= QFontMetrics(titleFont).horizontalAdvance(title) + room,
+             qPrintable(QStringLiteral("%1 wide").arg(width)));
 }
 
 QTEST_MAIN(tst_ndays)

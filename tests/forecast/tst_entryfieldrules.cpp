@@ -1,7 +1,5 @@
 // The amount, kind and picker checks of the line dialogs' entry fields.
 #include "forecast/EntryFieldRules.h"
-#include "model/AmountText.h"
-#include "model/Formats.h"
 
 #include <QtTest>
 
@@ -39,6 +37,9 @@ Q_DECLARE_METATYPE(forecast::AmountSide)
 class tst_entryfieldrules : public QObject {
     Q_OBJECT
 private slots:
+    // The amounts below are written as the program's own locale writes them.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Hebrew, QLocale::Israel)); }
+
     void amounts_data()
     {
         QTest::addColumn<EntryDialog>("dialog");
@@ -56,41 +57,40 @@ private slots:
         const auto A = EntryDialog::AddLine;
         const auto I = AmountSide::Income;
         const auto O = AmountSide::Expense;
-        const QString n50 = maingrid::FormatSum(-50);
-        QTest::newRow("-50 income: expense 0, kind +") << R << I << "-3" << inType << "-50" << true << n50
+        QTest::newRow("-50 income: expense 0, kind +") << R << I << "-3" << inType << "-50" << true << "50.00-"
                                                        << -50.0 << 0.0 << "+3" << inType;
-        QTest::newRow("grouped with trailing minus") << R << I << "" << "" << maingrid::FormatSum(-1234.5)
-                                                     << true << maingrid::FormatSum(-1234.5) << -1234.5
+        QTest::newRow("grouped with trailing minus") << R << I << "" << "" << "1,234.50-"
+                                                     << true << "1,234.50-" << -1234.5
                                                      << 0.0 << "" << "";
         QTest::newRow("0 changes nothing else") << R << I << "-3" << outType << "0" << true
-                                                << maingrid::FormatSum(0) << 0.0 << 20.0 << "-3" << outType;
+                                                << "0.00" << 0.0 << 20.0 << "-3" << outType;
         QTest::newRow("cleared field stores 0, text stays") << R << I << "-3" << outType << "" << true << ""
                                                             << 0.0 << 20.0 << "-3" << outType;
         QTest::newRow("12a refused") << R << O << "-3" << outType << "12a" << false << "12a" << 7.0 << 20.0
                                      << "-3" << outType;
         QTest::newRow("a half agora rounds up") << A << I << "" << "" << "1.005" << true
-                                                << maingrid::FormatSum(1.01) << 1.01 << 0.0 << "+0" << defaultIn;
+                                                << "1.01" << 1.01 << 0.0 << "+0" << defaultIn;
         QTest::newRow("below an agora is 0, nothing else changes") << R << O << "-3" << outType << "0.004"
-                                                                   << true << maingrid::FormatSum(0) << 0.0
+                                                                   << true << "0.00" << 0.0
                                                                    << 20.0 << "-3" << outType;
         QTest::newRow("1e21 refused") << R << I << "-3" << outType << "1e21" << false << "1e21" << 7.0 << 20.0
                                       << "-3" << outType;
         QTest::newRow("1e308 refused") << A << O << "-3" << outType << "1e308" << false << "1e308" << 7.0
                                        << 20.0 << "-3" << outType;
         QTest::newRow("recurring income, empty kind and type stay") << R << I << "" << "" << "5" << true
-                                                                    << maingrid::FormatSum(5) << 5.0 << 0.0
+                                                                    << "5.00" << 5.0 << 0.0
                                                                     << "" << "";
         QTest::newRow("recurring expense, empty type gets the default") << R << O << "" << "" << "5" << true
-                                                                        << maingrid::FormatSum(5) << 5.0
+                                                                        << "5.00" << 5.0
                                                                         << 0.0 << "" << defaultOut;
         QTest::newRow("recurring income replaces an expense type") << R << I << "-3" << outType << "5" << true
-                                                                   << maingrid::FormatSum(5) << 5.0 << 0.0
+                                                                   << "5.00" << 5.0 << 0.0
                                                                    << "+3" << defaultIn;
         QTest::newRow("add-line income, empty kind +0, default type") << A << I << "" << "" << "5" << true
-                                                                      << maingrid::FormatSum(5) << 5.0 << 0.0
+                                                                      << "5.00" << 5.0 << 0.0
                                                                       << "+0" << defaultIn;
         QTest::newRow("add-line expense keeps its expense type") << A << O << "" << outType << "5" << true
-                                                                 << maingrid::FormatSum(5) << 5.0 << 0.0
+                                                                 << "5.00" << 5.0 << 0.0
                                                                  << "-0" << outType;
     }
     void amounts()
@@ -113,15 +113,16 @@ private slots:
         QTEST(line.kind, "kind");
         QTEST(line.Type, "type");
         if (r.sideChanged)
-            QCOMPARE(r.otherText, maingrid::FormatSum(0));
+            QCOMPARE(r.otherText, QStringLiteral("0.00"));
         // A refusal names the field: "not a number", or too large for the program to keep.
-        const QString field = side == AmountSide::Income ? QStringLiteral("בשדה ההכנסה")
-                                                         : QStringLiteral("בשדה ההוצאה");
+        const QString field = side == AmountSide::Income ? QStringLiteral("ההכנסה") : QStringLiteral("ההוצאה");
         QCOMPARE(r.refusal.isEmpty(), r.accepted);
         if (typed.contains(QLatin1Char('e')))
-            QCOMPARE(r.refusal, maingrid::amountTooLargeMessage(field));
+            QCOMPARE(r.refusal, QStringLiteral("הסכום בשדה ") + field
+                                    + QStringLiteral(" גדול מדי: התוכנה שומרת סכומים עד ")
+                                    + QStringLiteral("\u20661,000,000,000,000.00\u2069"));
         else if (!r.accepted)
-            QCOMPARE(r.refusal, amountMessage(side));
+            QCOMPARE(r.refusal, QStringLiteral("המספר בשדה ") + field + QStringLiteral(" אינו חוקי"));
     }
 
     void kinds_data()

@@ -1,5 +1,6 @@
 // The Help menu: the addresses of the web site's pages (https only, the host a setting with no
 // default), the items and F1 in the real program, and the about window's version line.
+#include "DunmarVersion.h"
 #include "mainwindow/HelpPages.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
@@ -80,7 +81,11 @@ private slots:
                                QStringLiteral("menu mnuForum"), QStringLiteral("wait 300"),
                                QStringLiteral("word close")}));
             QVERIFY(run.finished());
-            QVERIFY2(run.messages().contains(QStringLiteral("לא הוגדרה")), qPrintable(run.messages()));
+            // Said in the user's words; where the address is set is the installer's business.
+            QVERIFY2(run.messages().contains(
+                         QStringLiteral("כתובת אתר התמיכה עדיין לא נקבעה. פנו למי שהתקין את התוכנה.")),
+                     qPrintable(run.messages()));
+            QVERIFY(!run.messages().contains(QStringLiteral("dunmar.ini")));
             QVERIFY(!run.messages().contains(QStringLiteral("\tbrowser\t")));
         }
         testsupport::ProgramRun run;
@@ -113,9 +118,11 @@ private slots:
         }
     }
 
-    // The about window shows the version line once its page has loaded, every time it opens.
+    // The about window shows the version the build set, once its page has loaded, every time it
+    // opens.
     void aboutShowsTheVersion()
     {
+        const QString version = QStringLiteral("גרסה: ") + QStringLiteral(DUNMAR_VERSION);
         testsupport::ProgramRun run;
         QDir().mkpath(run.env.prog + QStringLiteral("/pages"));
         QVERIFY(QFile::copy(QStringLiteral(DUNMAR_BIN_DIR "/pages/about.html"),
@@ -123,16 +130,16 @@ private slots:
         const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
         QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
                            QStringLiteral("menu mnuAbout"), QStringLiteral("window frmAbout"),
-                           QStringLiteral("waitpage wb גרסה: 2003.14.02"),
+                           QStringLiteral("waitpage wb ") + version,
                            QStringLiteral("page wb ") + run.path(QStringLiteral("about1.html")),
                            QStringLiteral("click cmdClose"), QStringLiteral("menu mnuAbout"),
                            QStringLiteral("window frmAbout"),
-                           QStringLiteral("waitpage wb גרסה: 2003.14.02"),
+                           QStringLiteral("waitpage wb ") + version,
                            QStringLiteral("page wb ") + run.path(QStringLiteral("about2.html")),
                            QStringLiteral("click cmdClose"), QStringLiteral("word close")}));
         QVERIFY(run.finished());
         for (const char* name : {"about1.html", "about2.html"})
-            QVERIFY2(run.read(QString::fromLatin1(name)).contains(QStringLiteral("גרסה: 2003.14.02")),
+            QVERIFY2(run.read(QString::fromLatin1(name)).contains(version),
                      qPrintable(run.read(QString::fromLatin1(name)) + run.messages()));
     }
 };

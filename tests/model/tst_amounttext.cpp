@@ -139,6 +139,33 @@ private slots:
         QVERIFY2(m.startsWith(QStringLiteral("הסכום בשדה ההכנסה גדול מדי")), qPrintable(m));
         QVERIFY2(m.contains(QStringLiteral("1,000,000,000,000.00")), qPrintable(m));
     }
+
+    // A typed amount as its value or its refusal, as the entry fields take it.
+    void valueOrRefusal_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<AmountVerdict>("verdict");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("an amount") << "1,234.565-" << AmountVerdict::Accepted << -1234.57 << "";
+        QTest::newRow("below an agora") << "0.004" << AmountVerdict::Accepted << 0.0 << "";
+        QTest::newRow("letters") << "12a" << AmountVerdict::NotANumber << 0.0 << "אינו מספר";
+        QTest::newRow("empty") << "" << AmountVerdict::NotANumber << 0.0 << "אינו מספר";
+        QTest::newRow("too large")
+            << "1e13" << AmountVerdict::TooLarge << 0.0
+            << "הסכום בטור ההכנסה גדול מדי: התוכנה שומרת סכומים עד \u20661,000,000,000,000.00\u2069";
+    }
+    void valueOrRefusal()
+    {
+        QFETCH(QString, typed);
+        QFETCH(AmountVerdict, verdict);
+        const AmountReading r =
+            readAmountOrRefusal(typed, QStringLiteral("אינו מספר"), QStringLiteral("בטור ההכנסה"));
+        QCOMPARE(r.verdict, verdict);
+        QCOMPARE(r.accepted(), verdict == AmountVerdict::Accepted);
+        QTEST(r.value, "value");
+        QTEST(r.refusal, "refusal");
+    }
 };
 
 QTEST_MAIN(tst_amounttext)

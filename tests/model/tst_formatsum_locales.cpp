@@ -1,6 +1,6 @@
 // FormatSum in the locales a user may run: whatever way it writes the digits, the text is the
 // locale's own two-decimal form of the rounded amount, with "-" after a negative amount; and
-// shownAgorot is what reading that text back gives, in agorot.
+// shownAgorot gives the agorot of that text, the same in every locale.
 #include "model/Formats.h"
 #include "model/Money.h"
 
@@ -53,17 +53,37 @@ private slots:
         }
     }
 
-    void shownAgorotReadsBackTheText_data() { matchesLocale_data(); }
-    void shownAgorotReadsBackTheText()
+    // The agorot an amount shows as, the same in every locale: the rounded cents of the text
+    // FormatSum writes (halves away from zero, as the double holds them).
+    void shownAgorotInEveryLocale_data() { matchesLocale_data(); }
+    void shownAgorotInEveryLocale()
     {
         QFETCH(QLocale, locale);
         QLocale::setDefault(locale);
-        for (double a : kAmounts) {
-            bool ok = false;
-            const double read = sumFromText(FormatSum(a), &ok);
-            QVERIFY2(ok, qPrintable(FormatSum(a)));
-            QCOMPARE(shownAgorot(a), toAgorot(read));
-        }
+        const QList<QPair<double, qint64>> shown{
+            {0, 0},
+            {-0.0, 0},
+            {0.004, 0},
+            {0.005, 1},
+            {-0.001, 0},
+            {0.125, 13},
+            {1.005, 100},            // the double is a hair below 1.005
+            {12.345, 1235},
+            {999.995, 100000},
+            {1000, 100000},
+            {-1234.5, -123450},
+            {12345.67, 1234567},
+            {1e6, 100000000},
+            {-9876543.21, -987654321},
+            {123456789012.34, 12345678901234},
+            {9999999999999.99, 999999999999999},
+            {1e13, 1000000000000000},
+            {-2.5e15, -250000000000000000},
+        };
+        for (const auto& [amount, agorot] : shown)
+            QVERIFY2(shownAgorot(amount) == agorot,
+                     qPrintable(QString::number(amount, 'g', 17) + QStringLiteral(" shows as ")
+                                + QString::number(shownAgorot(amount))));
     }
 
     void followsLocaleChange()

@@ -1,12 +1,16 @@
 // Qt's standard dialogs in Hebrew: the translations Qt ships for its own texts, and the file
 // dialog's details of files written as in Hebrew.
 #include "platform/HebrewDialogs.h"
+#include "support/Render.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QTemporaryDir>
+#include <QTreeView>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -16,6 +20,31 @@ bool hasHebrew(const QString& text)
         if (c.unicode() >= 0x05d0 && c.unicode() <= 0x05ea)
             return true;
     return false;
+}
+// Whether a right-to-left line draws a size with its number first as its unit reads: left of a
+// Latin unit ("2.0 kB"), right of a Hebrew one ("100 בייט").
+bool numberReadsFirst(const QString& size)
+{
+    QTextLayout layout(size);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    layout.endLayout();
+    qsizetype digit = -1, letter = -1;
+    for (qsizetype i = 0; i < size.size(); ++i) {
+        if (digit < 0 && size[i].isDigit())
+            digit = i;
+        if (letter < 0 && size[i].isLetter())
+            letter = i;
+    }
+    if (digit < 0 || letter < 0)
+        return false;
+    // where the cursor stands after each: within its run, clear of the runs' shared edges
+    const qreal digitX = line.cursorToX(int(digit) + 1), letterX = line.cursorToX(int(letter) + 1);
+    return hasHebrew(size) ? digitX > letterX : digitX < letterX;
 }
 } // namespace
 
@@ -28,6 +57,8 @@ private slots:
     void fileDialogTexts();
     void fileDetailsInHebrew_data();
     void fileDetailsInHebrew();
+    void headingsHaveRoom_data();
+    void headingsHaveRoom();
 };
 
 void TstHebrewDialogs::standardButtons_data()
@@ -65,7 +96,7 @@ void TstHebrewDialogs::fileDetailsInHebrew_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("size");   // empty: no size shown
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a cash-flow file") << QStringLiteral("עסק.cfx") << QStringLiteral("2.0 kB")
+    QTest::newRow("a cash-flow file") << QStringLiteral("עסק.cfx") << QStringLiteral("\u20662.0 kB\u2069")
                                       << QStringLiteral("מסד נתונים מסוג SQLite3");
     QTest::newRow("a small text") << QStringLiteral("notes.txt") << QStringLiteral("100 בייט") << QString();
     QTest::newRow("a folder") << QStringLiteral("2024") << QString() << QStringLiteral("תיקייה");
@@ -103,6 +134,8 @@ void TstHebrewDialogs::fileDetailsInHebrew()
     const auto shown = [&](int column) { return details->data(entry.siblingAtColumn(column), Qt::DisplayRole).toString(); };
     QCOMPARE(shown(0), name);
     QCOMPARE(shown(1), size);
+    if (!size.isEmpty())
+        QVERIFY2(numberReadsFirst(shown(1)), qPrintable(shown(1)));
     if (kind.isEmpty())
         QVERIFY2(hasHebrew(shown(2)), qPrintable(shown(2)));
     else
@@ -111,6 +144,61 @@ void TstHebrewDialogs::fileDetailsInHebrew()
     QCOMPARE(shown(3), modified.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
     // Other roles pass unchanged.
     QCOMPARE(details->data(entry.siblingAtColumn(1), Qt::EditRole), files->data(files->index(path, 1), Qt::EditRole));
+}
+
+void TstHebrewDialogs::headingsHaveRoom_data()
+{
+    QTest::addColumn<bool>("withFiles");
+    QTest::newRow("an empty folder") << false;
+    QTest::newRow("a folder with files") << true;
+}
+
+// The dialog showing a folder in detail: every column's heading has room on both sides within
+// its section, whether the files' details or the headings set the widths.
+void TstHebrewDialogs::headingsHaveRoom()
+{
+    QFETCH(bool, withFiles);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const auto& [name, size] : {std::pair{"עסק.cfx", 40960}, std::pair{"notes.txt", 300}}) {
+        if (!withFiles)
+            break;
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'a'));
+    }
+    QFileDialog dlg(nullptr, QString(), dir.path());
+    platform::prepareFileDialog(dlg);
+    dlg.setViewMode(QFileDialog::Detail);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    if (withFiles) {
+        QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()), 2, 10000);
+        QTRY_VERIFY(!view->model()->index(0, 3, view->rootIndex()).data().toString().isEmpty());
+    }
+    // Where each caption is drawn: the dark pixels within its section, clear of the dividers.
+    QHeaderView* header = view->header();
+    const QImage drawn = header->grab().toImage();
+    for (int column = 1; column < 4; ++column) {
+        const int left = header->sectionViewportPosition(column) + 2;
+        const int right = left + header->sectionSize(column) - 4;
+        int first = -1, last = -1;
+        for (int x = left; x < right; ++x)
+            for (int y = 2; y < drawn.height() - 2; ++y)
+                if (qGray(drawn.pixel(x, y)) < 110) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+        QVERIFY2(first >= 0, qPrintable(QString::number(column)));
+        QVERIFY2(first - left >= 4 && right - last >= 4,
+                 qPrintable(QStringLiteral("column %1: %2 and %3 pixels beside its caption")
+                                .arg(column).arg(first - left).arg(right - last)));
+    }
+    if (withFiles)
+        testsupport::saveWindowPng(&dlg, testsupport::rendersDir() + QStringLiteral("/file-dialog.png"));
 }
 
 QTEST_MAIN(TstHebrewDialogs)

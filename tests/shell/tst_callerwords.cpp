@@ -109,8 +109,8 @@ void TestCallerWords::callerThatDoesNotReadDoesNotHoldTheWindow()
     frmMain w;
     w.callerTextHwnd = qint32(handle);
 
-    w.sendToExcel(QStringLiteral("auto"));
-    w.sendToExcel(QStringLiteral("ok"));
+    w.sendStatusToCaller(QStringLiteral("auto"));
+    w.sendStatusToCaller(QStringLiteral("ok"));
     // Both calls came back while the caller had read nothing.
     QCOMPARE(Mailbox::pendingPosts(), 2);
     // The window goes on handling its events while the words wait.
@@ -129,11 +129,11 @@ void TestCallerWords::wordsToNoCallerGoNowhere()
 {
     frmMain w;
     w.callerTextHwnd = 0;
-    w.sendToExcel(QStringLiteral("visual"));
+    w.sendStatusToCaller(QStringLiteral("visual"));
     QCOMPARE(Mailbox::pendingPosts(), 0);
     // A handle no mailbox has: given up without a wait.
     w.callerTextHwnd = 0x7FFFFFF0;
-    w.sendToExcel(QStringLiteral("visual"));
+    w.sendStatusToCaller(QStringLiteral("visual"));
     QTRY_COMPARE(Mailbox::pendingPosts(), 0);
 }
 

@@ -212,8 +212,8 @@ private slots:
         QTest::addColumn<int>("iBank");
         QTest::addColumn<QString>("expected");
         // A bank's file lies in the private folder of the mailboxes ("private/").
-        QTest::newRow("bank 3") << false << 3 << QStringLiteral("private/atl613o3.dll");
-        QTest::newRow("bank 12") << false << 12 << QStringLiteral("private/atl613o12.dll");
+        QTest::newRow("bank 3") << false << 3 << QStringLiteral("private/bankdata3.db");
+        QTest::newRow("bank 12") << false << 12 << QStringLiteral("private/bankdata12.db");
         QTest::newRow("demo") << true << 98 << QStringLiteral("program/demo.mdb");
     }
 
@@ -230,7 +230,7 @@ private slots:
             ? platform::Mailbox::folder() + expected.mid(7)
             : m_dir.filePath(expected);
         QCOMPARE(QDir::cleanPath(path), QDir::cleanPath(expectedPath));
-        QVERIFY(!path.startsWith(platform::folders::tempDir() + QStringLiteral("atl613o")));
+        QVERIFY(!path.startsWith(platform::folders::tempDir() + QStringLiteral("bankdata")));
         makeDb(path, QStringLiteral("CREATE TABLE bank(v);"));
         QVERIFY(con.cnNewPath.isEmpty());
         con.openCnNew(iBank);

@@ -80,7 +80,6 @@ private slots:
     void developerMarker();
     void bankSettingsOfTheFile_data();
     void bankSettingsOfTheFile();
-    void killDataDownloaderRetries();
 };
 
 void tst_shutdown::refusedCommandLines_data()
@@ -524,23 +523,6 @@ void tst_shutdown::bankSettingsOfTheFile()
     QCOMPARE(w.accountNum, account);
     QCOMPARE(w.isDemoBank, demo);
     QCOMPARE(w.state.cn->scalar("SELECT isAuto FROM Defaults").toInt(), storedIsAuto);
-}
-
-void tst_shutdown::killDataDownloaderRetries()
-{
-    testsupport::TestEnv env;
-    frmMain w;
-    startup::installStartupAndShutdown(w);
-    Ended end(w);
-    w.state.tempFolder = env.tmp + "/";
-    w.timerKillDataDownloader->start();
-    // No file yet: the timer stays on and tries again.
-    startup::Shutdown::install(w).timerKillDataDownloader_Timer();
-    QVERIFY(w.timerKillDataDownloader->isActive());
-    touch(env.temp("kestrun1.exe"));
-    startup::Shutdown::install(w).timerKillDataDownloader_Timer();
-    QVERIFY(!QFile::exists(env.temp("kestrun1.exe")));
-    QVERIFY(!w.timerKillDataDownloader->isActive());
 }
 
 QTEST_MAIN(tst_shutdown)
