@@ -58,6 +58,19 @@ private:
         return m_dir.filePath(QStringLiteral("db%1.cfx").arg(++m_n));
     }
 
+    // A new file made by the script, with a table of notes on pages of their own (whose root
+    // page a test may damage).
+    QString fileWithNotes(const QString& script)
+    {
+        const QString path = newFile();
+        Connection c;
+        c.open(path, true);
+        c.executeScript(script + QStringLiteral("CREATE TABLE notes(k INTEGER PRIMARY KEY, t);"));
+        for (int k = 0; k < 300; ++k)
+            c.execute(QStringLiteral("INSERT INTO notes(t) VALUES (?)"), {QString(60, QLatin1Char('n'))});
+        return path;
+    }
+
 private slots:
     void nullIsNotEmpty()
     {
@@ -322,16 +335,11 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(bool, checkedAgain);
-        const QString path = newFile();
-        {
+        const QString path = fileWithNotes(QStringLiteral("CREATE TABLE t(v); INSERT INTO t(v) VALUES (1);"));
+        if (change == QLatin1String("wal")) {
             Connection c;
-            c.open(path, true);
-            c.executeScript(QStringLiteral("CREATE TABLE t(v); INSERT INTO t(v) VALUES (1);"
-                                           "CREATE TABLE notes(k INTEGER PRIMARY KEY, t);"));
-            for (int k = 0; k < 300; ++k)
-                c.execute(QStringLiteral("INSERT INTO notes(t) VALUES (?)"), {QString(60, QLatin1Char('n'))});
-            if (change == QLatin1String("wal"))
-                c.scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+            c.open(path);
+            c.scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
         }
         {
             Connection c;
@@ -372,16 +380,8 @@ private slots:
     void checkBesideTheReads()
     {
         QFETCH(QString, damage);
-        const QString path = newFile();
-        {
-            Connection c;
-            c.open(path, true);
-            c.executeScript(QStringLiteral("CREATE TABLE dunmar(detail, memo);"
-                                           "INSERT INTO dunmar VALUES ('rent', 'red'), ('sale', 'blue');"
-                                           "CREATE TABLE notes(k INTEGER PRIMARY KEY, t);"));
-            for (int k = 0; k < 300; ++k)
-                c.execute(QStringLiteral("INSERT INTO notes(t) VALUES (?)"), {QString(60, QLatin1Char('n'))});
-        }
+        const QString path = fileWithNotes(QStringLiteral(
+            "CREATE TABLE dunmar(detail, memo); INSERT INTO dunmar VALUES ('rent', 'red'), ('sale', 'blue');"));
         if (damage == QLatin1String("index"))
             QVERIFY(testsupport::misindexLines(path));
         else if (damage == QLatin1String("page"))
