@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
@@ -13,6 +14,8 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -621,6 +624,18 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Connection
 
+// The check that runs beside the reads: the worker thread's own connection, published while it
+// checks so that closing the file can interrupt it, and the check's verdict.
+struct Connection::BesideCheck {
+    std::thread thread;
+    std::mutex mutex;
+    sqlite3* db = nullptr;
+    bool stopped = false;
+    std::optional<DbError> failure;
+};
+
+Connection::Connection() = default;
+
 Connection::~Connection() { close(); }
 
 void Connection::open(const QString& path, bool create)
@@ -628,20 +643,20 @@ void Connection::open(const QString& path, bool create)
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
-    openWithFlags(path, flags, false);
+    openWithFlags(path, flags, OpenAs::Own);
 }
 
 void Connection::openReadOnly(const QString& path)
 {
-    openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, false);
+    openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, OpenAs::Own);
 }
 
-void Connection::openUserFile(const QString& path, Access access)
+void Connection::openUserFile(const QString& path, Access access, Check check)
 {
     openWithFlags(path,
                   (access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
                       | SQLITE_OPEN_NOMUTEX,
-                  true);
+                  check == Check::Beside ? OpenAs::UserFileCheckedBeside : OpenAs::UserFile);
 }
 
 void Connection::treatFilesAsData()
@@ -658,24 +673,123 @@ void Connection::treatFilesAsData()
     }
 }
 
+namespace {
+
+// What tells one state of a file in the rollback journal from another: its size and the change
+// counter of its header, which every transaction that changes the file counts up.
+struct FileStamp {
+    qint64 size = 0;
+    QByteArray counter;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The file's stamp; none for a file in WAL mode (whose header does not count its changes) or
+// one that cannot be read.
+std::optional<FileStamp> stampOf(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray header = f.read(100);
+    // The file format's write and read versions: 1 in the rollback journal, 2 in WAL mode.
+    if (header.size() < 100 || header.at(18) != 1 || header.at(19) != 1)
+        return std::nullopt;
+    return FileStamp{f.size(), header.mid(24, 4)};
+}
+
+// The files this process found sound, each with its stamp at that check.
+std::mutex checkedFilesMutex;
+QHash<QString, FileStamp> checkedFiles;
+
+} // namespace
+
 void Connection::checkFile(const QString& schema)
 {
     requireIdentifier(schema);
+    if (!m_db)
+        throw DbError(QStringLiteral("The database is not open"));
+    const char* name = sqlite3_db_filename(m_db, schema.toUtf8().constData());
+    const QString file = name && *name ? QFileInfo(QString::fromUtf8(name)).canonicalFilePath() : QString();
+    // The stamp is taken before the check: a change made meanwhile leaves another stamp, and
+    // the file is checked again at its next opening.
+    const std::optional<FileStamp> stamp = file.isEmpty() ? std::nullopt : stampOf(file);
+    if (stamp) {
+        const std::lock_guard lock(checkedFilesMutex);
+        if (const auto it = checkedFiles.constFind(file); it != checkedFiles.cend() && *it == *stamp)
+            return;
+    }
     QStringList found;
-    forEach(QStringLiteral("PRAGMA %1.quick_check").arg(quoted(schema)), {}, [&](const Row& r) {
+    forEach(QStringLiteral("PRAGMA %1.integrity_check").arg(quoted(schema)), {}, [&](const Row& r) {
         found << r.value(0).toString();
         return true;
     });
     if (found != QStringList{QStringLiteral("ok")})
         throw DbError(QStringLiteral("The file failed its check: ") + found.join(QLatin1String("; ")),
                       false, SQLITE_CORRUPT);
+    if (stamp) {
+        const std::lock_guard lock(checkedFilesMutex);
+        checkedFiles.insert(file, *stamp);
+    }
+}
+
+void Connection::startCheckBeside()
+{
+    m_besideCheck = std::make_unique<BesideCheck>();
+    BesideCheck* check = m_besideCheck.get();
+    check->thread = std::thread([check, path = m_path] {
+        Connection checker;
+        try {
+            checker.openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, OpenAs::Checker);
+            {
+                const std::lock_guard lock(check->mutex);
+                if (check->stopped)
+                    return;
+                check->db = checker.m_db;
+            }
+            checker.checkFile();
+        } catch (const DbError& e) {
+            check->failure = e;
+        } catch (const std::exception& e) {
+            check->failure = DbError(QString::fromUtf8(e.what()), false, SQLITE_NOMEM);
+        }
+        const std::lock_guard lock(check->mutex);
+        check->db = nullptr;
+    });
+}
+
+void Connection::stopCheckBeside()
+{
+    if (!m_besideCheck)
+        return;
+    {
+        const std::lock_guard lock(m_besideCheck->mutex);
+        m_besideCheck->stopped = true;
+        if (m_besideCheck->db)
+            sqlite3_interrupt(m_besideCheck->db);
+    }
+    m_besideCheck->thread.join();
+    m_besideCheck.reset();
+}
+
+void Connection::awaitCheck()
+{
+    if (m_besideCheck) {
+        m_besideCheck->thread.join();
+        const std::optional<DbError> failure = std::move(m_besideCheck->failure);
+        m_besideCheck.reset();
+        if (failure)
+            m_checkFailure = DbError(QStringLiteral("Cannot open %1: %2").arg(m_path, failure->message()),
+                                     false, failure->extendedCode());
+    }
+    if (m_checkFailure)
+        throw *m_checkFailure;
 }
 
 namespace {
 constexpr qint64 kMappedBytes = qint64(1) << 30;
 }
 
-void Connection::openWithFlags(const QString& path, int flags, bool userFile)
+void Connection::openWithFlags(const QString& path, int flags, OpenAs as)
 {
     close();
     if (path.isEmpty())
@@ -707,7 +821,7 @@ void Connection::openWithFlags(const QString& path, int flags, bool userFile)
     static std::atomic<quint64> openings{0};
     m_opening = ++openings;
     try {
-        if (userFile)
+        if (as != OpenAs::Own)
             treatFilesAsData();
         // Reading the schema tells a database from any other file at once, not at the first query.
         scalar(QStringLiteral("PRAGMA schema_version"));
@@ -719,8 +833,10 @@ void Connection::openWithFlags(const QString& path, int flags, bool userFile)
         // that runs through every line of a large file costs no system call per page, and the
         // pages are the system's cached copy of the file, not the process's own memory.
         scalar(QStringLiteral("PRAGMA mmap_size=%1").arg(kMappedBytes));
-        if (userFile)
+        if (as == OpenAs::UserFile)
             checkFile();
+        else if (as == OpenAs::UserFileCheckedBeside)
+            startCheckBeside();
     } catch (const DbError& e) {
         close();
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, e.message()), e.whileWriting(),
@@ -730,6 +846,8 @@ void Connection::openWithFlags(const QString& path, int flags, bool userFile)
 
 void Connection::beforeWrite()
 {
+    // Nothing is written to a file before its check has found it sound.
+    awaitCheck();
     if (m_beforeFirstWrite) {
         m_beforeFirstWrite();
         m_beforeFirstWrite = nullptr;
@@ -747,6 +865,8 @@ void Connection::beforeWrite()
 
 void Connection::close()
 {
+    stopCheckBeside();
+    m_checkFailure.reset();
     if (!m_db)
         return;
     sqlite3_close_v2(m_db);

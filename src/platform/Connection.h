@@ -147,7 +147,7 @@ struct WriteMark {
 
 class Connection {
 public:
-    Connection() = default;
+    Connection();
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -162,18 +162,30 @@ public:
     void openReadOnly(const QString& path);
     // Opens a user's file (a cash-flow file), as open() or openReadOnly() do, as data only: its
     // own triggers and views never run on this connection (nor those of a file attached to it)
-    // and the functions its schema names are not trusted; and the file is checked (checkFile)
-    // before anything else is read from it. A damaged file is refused, unchanged.
+    // and the functions its schema names are not trusted; and the file is checked in full
+    // (checkFile). A damaged file is refused, unchanged.
+    // CheckFirst checks it before this returns, before anything else is read from it. Beside
+    // checks it on a read-only connection of its own in a worker thread while the caller reads
+    // from this one: every write waits for the check first (and fails as the check failed), and
+    // the caller waits for it (awaitCheck) before it says or hands on anything it read.
     enum class Access { ReadWrite, ReadOnly };
-    void openUserFile(const QString& path, Access access = Access::ReadWrite);
+    enum class Check { First, Beside };
+    void openUserFile(const QString& path, Access access = Access::ReadWrite, Check check = Check::First);
+    // Waits for the check that openUserFile started beside the reads; throws its DbError when the
+    // file failed it (code SQLITE_CORRUPT for a damaged file), again at every later call while
+    // the file stays open. Returns at once when no check runs.
+    void awaitCheck();
     // From now on nothing that a file brings runs on this connection: the triggers and views of
     // its files and of any file attached to it are switched off, and the functions their
     // schemas name are not trusted (before a user's file is attached). TEMP triggers and views,
     // which only the program makes, still work.
     void treatFilesAsData();
-    // Checks the pages of the open database (PRAGMA quick_check) or of a file attached to it
-    // under this name; throws a DbError of code SQLITE_CORRUPT when the check finds damage
-    // (what it found goes into the error's text).
+    // Checks the open database in full (PRAGMA integrity_check: its pages, and every index
+    // against its table) or a file attached to it under this name; throws a DbError of code
+    // SQLITE_CORRUPT when the check finds damage (what it found goes into the error's text).
+    // A file that this process has checked before and that has not changed since (in the
+    // rollback journal: the same size and the same change counter in its header) is not read
+    // again.
     void checkFile(const QString& schema = QStringLiteral("main"));
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -278,7 +290,15 @@ public:
                        const QString& insertSql);
 
 private:
-    void openWithFlags(const QString& path, int flags, bool userFile);
+    enum class OpenAs { Own, UserFile, UserFileCheckedBeside, Checker };
+    void openWithFlags(const QString& path, int flags, OpenAs as);
+    // Starts the full check of the open file on a connection of a worker thread.
+    void startCheckBeside();
+    // Stops the check that runs beside (interrupted, its verdict dropped).
+    void stopCheckBeside();
+    struct BesideCheck;
+    std::unique_ptr<BesideCheck> m_besideCheck;
+    std::optional<DbError> m_checkFailure;   // the check beside found the file damaged
     // What comes before a statement that writes: the call set by setBeforeFirstWrite, then the
     // switch of a WAL file to the rollback journal (outside a transaction only).
     void beforeWrite();

@@ -2,6 +2,7 @@
 
 #include "platform/Folders.h"
 #include "platform/Mailbox.h"
+#include "platform/MessageBox.h"
 #include "model/Trace.h"
 
 #include <QDate>
@@ -38,9 +39,17 @@ void Connections::OpenCon(const QString& path, const CaptionSetter& setCaptions)
         setCaptions(label, QStringLiteral("דונמר - ") + label.trimmed());
     if (!m_state.cn)
         m_state.cn = std::make_shared<platform::Connection>();
-    m_state.cn->openUserFile(path);
+    m_state.cn->openUserFile(path, platform::Connection::Access::ReadWrite,
+                             platform::Connection::Check::Beside);
     isCnOpen = true;
     endProc(procName);
+}
+
+void Connections::sayCannotOpen(const QString& path, platform::DbFailure failure)
+{
+    platform::msgBox(QStringLiteral("לא ניתן לפתוח את הקובץ ") + path + QLatin1Char('\n')
+                         + platform::dbFailureText(failure) + QLatin1Char('.'),
+                     platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QStringLiteral("שגיאה"), true);
 }
 
 void Connections::closeCn()

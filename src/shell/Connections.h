@@ -31,7 +31,9 @@ public:
 
     // ---- procedures ----------------------------------------------------------------------
     // Makes `path` the current file (chosenFilePath in mode 2, commandLineFile in mode 4),
-    // sets the captions ("shop   " and "דונמר - shop" for …/shop.cfx), opens cn on it.
+    // sets the captions ("shop   " and "דונמר - shop" for …/shop.cfx), opens cn on it. The
+    // file's full check runs beside the load's reads: the load waits for it
+    // (platform::Connection::awaitCheck) before it says, hands on or writes anything.
     void OpenCon(const QString& path, const CaptionSetter& setCaptions = {});
     void closeCn();                 // only when isCnOpen
     void reopenCon();               // only when !isCnOpen: the same currentFilePath again
@@ -52,6 +54,10 @@ public:
     QString bankDataPath(qint32 iBank) const;
     // The name of the file the agent writes a bank's rows into: bankdata<iBank>.db.
     static QString bankDataFileName(qint32 iBank);
+
+    // Tells the user that the file cannot be opened, and why: "לא ניתן לפתוח את הקובץ PATH"
+    // and the sentence of the failure.
+    static void sayCannotOpen(const QString& path, platform::DbFailure failure);
 
     // The window caption for a file: "דונמר - " and the file's short name.
     static QString windowCaption(const QString& path);

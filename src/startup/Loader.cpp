@@ -38,6 +38,7 @@
 #include <QTimer>
 
 #include <numeric>
+#include <optional>
 #include <vector>
 
 using namespace maingrid;
@@ -188,7 +189,19 @@ void Loader::setStatus(const QString& text)
     yieldOnce();
 }
 
+void Loader::awaitFileCheck()
+{
+    if (w.state.cn)
+        w.state.cn->awaitCheck();
+}
+
 void Loader::error(const QString& text)
+{
+    awaitFileCheck();
+    showError(text);
+}
+
+void Loader::showError(const QString& text)
 {
     m_errorShown = true;
     platform::msgBox(text, MsgButtons::OK, MsgIcon::Critical, QStringLiteral("דונמר"), false, &w);
@@ -250,16 +263,28 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
     } catch (const platform::DbError& e) {
         m_loading = false;
         // A failed statement: say what failed, leave no window disabled, and let the caller end
-        // the run.
-        const QString reason = globals::dbFailureForUser(p.name(), e);
-        if (dynamic_cast<const RepairCopyError*>(&e))
-            error(QStringLiteral("לא ניתן לשמור עותק של הקובץ לפני תיקונו, ולכן הקובץ לא שונה:")
+        // the run. A file that failed its check is refused as a damaged file is refused when it
+        // is opened, whatever else failed meanwhile, and nothing more is written to it.
+        std::optional<platform::DbError> checkFailure;
+        try {
+            awaitFileCheck();
+        } catch (const platform::DbError& f) {
+            checkFailure = f;
+        }
+        const QString reason = globals::dbFailureForUser(p.name(), checkFailure ? *checkFailure : e);
+        if (checkFailure) {
+            m_errorShown = true;
+            w.closeCn();
+            w.state.currentFilePath.clear();
+            Connections::sayCannotOpen(filePath, platform::dbFailureOf(checkFailure->extendedCode()));
+        } else if (dynamic_cast<const RepairCopyError*>(&e))
+            showError(QStringLiteral("לא ניתן לשמור עותק של הקובץ לפני תיקונו, ולכן הקובץ לא שונה:")
                   + QLatin1Char('\n') + writeFailureReason(filePath, reason));
         else if (e.whileWriting())
-            error(QStringLiteral("שגיאה בכתיבה לקובץ:") + QLatin1Char('\n')
-                  + writeFailureReason(filePath, reason));
+            showError(QStringLiteral("שגיאה בכתיבה לקובץ:") + QLatin1Char('\n')
+                      + writeFailureReason(filePath, reason));
         else
-            error(QStringLiteral("שגיאה בקריאת הקובץ:") + QLatin1Char('\n') + reason);
+            showError(QStringLiteral("שגיאה בקריאת הקובץ:") + QLatin1Char('\n') + reason);
         if (w.msfgMain)
             w.msfgMain->setRedraw(true);
         endState();
@@ -344,6 +369,9 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     if (countLines(pass) == Step::Stop)
         return OpenDBResult::Ended;
     readRecords(pass);
+    // The file's check ran beside the read: nothing read is said, handed on or repaired before
+    // it has found the file sound.
+    awaitFileCheck();
     if (mainView() && pass.lineWithoutDateOrAmount && checkLinesWithoutDateOrAmount() == Step::Stop) {
         // The lines read are not shown while the second copy repairs the file; the load is done
         // again when it answers.
@@ -800,18 +828,27 @@ void Loader::readDefaults()
 
 Loader::Step Loader::checkLineIds()
 {
-    // Every line is found again by its id (the repairs, the reset marker, the grid): a file
-    // with ids that are not whole numbers is refused before anything is written.
+    // Every line is found again by its id alone (the repairs, the reset marker, the grid): a
+    // file with ids that are not whole numbers, or with an id that two lines share, is refused
+    // before anything is written.
     auto& cn = *w.state.cn;
     if (cn.isRowNumber(table(), QStringLiteral("id")))
         return Step::Continue;
     const QString filter = QStringLiteral(" FROM ") + table() + QStringLiteral(" WHERE typeof(id) <> 'integer'");
-    if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1") + filter + QStringLiteral(")")).toInt() == 0)
+    if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1") + filter + QStringLiteral(")")).toInt() != 0) {
+        const int bad = cn.scalar(QStringLiteral("SELECT count(*)") + filter).toInt();
+        globals::writeLog(QStringLiteral("openDB"),
+                          QStringLiteral("lines whose id is no whole number: ") + QString::number(bad));
+        error(QStringLiteral("בקובץ יש שורות שהמזהה שלהן אינו מספר שלם. לא ניתן לתקן את הקובץ, והוא לא שונה."));
+        return Step::Stop;
+    }
+    const QVariant twice = cn.scalar(QStringLiteral("SELECT id FROM ") + table()
+                                     + QStringLiteral(" GROUP BY id HAVING count(*) > 1 LIMIT 1"));
+    if (!twice.isValid())
         return Step::Continue;
-    const int bad = cn.scalar(QStringLiteral("SELECT count(*)") + filter).toInt();
-    globals::writeLog(QStringLiteral("openDB"),
-                      QStringLiteral("lines whose id is no whole number: ") + QString::number(bad));
-    error(QStringLiteral("בקובץ יש שורות שהמזהה שלהן אינו מספר שלם. לא ניתן לתקן את הקובץ, והוא לא שונה."));
+    const QString id = QString::number(twice.toLongLong());
+    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("more than one line with the id ") + id);
+    error(QStringLiteral("בקובץ יש שתי שורות או יותר עם המזהה %1. לא ניתן לתקן את הקובץ, והוא לא שונה.").arg(id));
     return Step::Stop;
 }
 
@@ -831,6 +868,7 @@ void Loader::readIpusLineByQuery()
     auto& s = w.state;
     const auto rows = s.cn->query(QStringLiteral("SELECT id,date FROM ") + table() + " WHERE zee=?",
                                   {ZEE_STRING});
+    awaitFileCheck();
     if (rows.size() != 1)
         platform::msgBox(QStringLiteral("number of ipus lines in DB is ") + QString::number(rows.size()),
                          MsgButtons::OK, MsgIcon::None, QStringLiteral("דונמר"), false, &w);
@@ -900,6 +938,7 @@ Loader::Step Loader::checkNoIpus()
         return Step::Continue;
     }
 
+    awaitFileCheck();
     s.noIpusAnswer.clear();
     s.noIpusAnswer = noIpusPromptProc ? noIpusPromptProc() : frmNoIpus::ask(&w);
     const QString answer = s.noIpusAnswer;
@@ -999,6 +1038,7 @@ Loader::Step Loader::checkLinesWithoutDateOrAmount()
 
 void Loader::prepareFirstRepair()
 {
+    awaitFileCheck();
     if (!m_repairCopyPath.isEmpty() || w.state.currentFilePath.isEmpty() || !w.state.cn)
         return;
     m_repairCopyPath = startup::prepareFirstRepair(w.state.currentFilePath);
@@ -1015,6 +1055,7 @@ void Loader::openNewDialog(const QString& type)
 void Loader::handleZeroLines()
 {
     TracedProc p(QStringLiteral("handleZeroLines"));
+    awaitFileCheck();
     if (!(w.state.progMode == 4 && w.newLineDialogType == 2))
         platform::msgBox(QStringLiteral("אין תנועות"), MsgButtons::OK, MsgIcon::Exclamation,
                          QStringLiteral("דונמר מזומנים"), false, &w);

@@ -415,10 +415,7 @@ bool StartupController::openFileOrEnd()
     // Nothing more is written to a file that could not be opened, and no load of it is waited for.
     w.state.currentFilePath.clear();
     w.setFileLoading(false);
-    platform::msgBox(QStringLiteral("לא ניתן לפתוח את הקובץ ") + path + QLatin1Char('\n')
-                         + platform::dbFailureText(*failure) + QLatin1Char('.'),
-                     platform::MsgButtons::OK,
-                     platform::MsgIcon::Exclamation, QStringLiteral("שגיאה"), true);
+    Connections::sayCannotOpen(path, *failure);
     w.exitProg();
     return false;
 }

@@ -1,6 +1,7 @@
 // The SQLite connection: values in and out, names, loose tests, transactions, working copies and
 // two processes sharing one file.
 #include "platform/Connection.h"
+#include "support/Fixtures.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -9,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 
 using platform::Connection;
@@ -53,6 +56,19 @@ private:
     QString newFile()
     {
         return m_dir.filePath(QStringLiteral("db%1.cfx").arg(++m_n));
+    }
+
+    // A new file made by the script, with a table of notes on pages of their own (whose root
+    // page a test may damage).
+    QString fileWithNotes(const QString& script)
+    {
+        const QString path = newFile();
+        Connection c;
+        c.open(path, true);
+        c.executeScript(script + QStringLiteral("CREATE TABLE notes(k INTEGER PRIMARY KEY, t);"));
+        for (int k = 0; k < 300; ++k)
+            c.execute(QStringLiteral("INSERT INTO notes(t) VALUES (?)"), {QString(60, QLatin1Char('n'))});
+        return path;
     }
 
 private slots:
@@ -300,6 +316,103 @@ private slots:
         c.open(path);
         QCOMPARE(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower(), QStringLiteral("delete"));
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
+    }
+
+    // The full check of a user's file: a file this process found sound is not read again while
+    // its size and the change counter of its header stay as they were (its pages damaged behind
+    // the database's back show it); a file changed since, or one in WAL mode (whose header does
+    // not count its changes), is checked again, and refused.
+    void soundFileCheckedOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("checkedAgain");
+        QTest::newRow("unchanged") << QString() << false;
+        QTest::newRow("a line written") << QStringLiteral("write") << true;
+        QTest::newRow("grown") << QStringLiteral("grow") << true;
+        QTest::newRow("in WAL mode") << QStringLiteral("wal") << true;
+    }
+    void soundFileCheckedOnce()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, checkedAgain);
+        const QString path = fileWithNotes(QStringLiteral("CREATE TABLE t(v); INSERT INTO t(v) VALUES (1);"));
+        if (change == QLatin1String("wal")) {
+            Connection c;
+            c.open(path);
+            c.scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+        }
+        {
+            Connection c;
+            c.openUserFile(path);
+        }
+        QVERIFY(testsupport::damageRootPage(path, QStringLiteral("notes")));
+        if (change == QLatin1String("write")) {
+            Connection c;
+            c.open(path);
+            c.execute(QStringLiteral("INSERT INTO t(v) VALUES (2)"));
+        } else if (change == QLatin1String("grow")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            QCOMPARE(f.write(QByteArray(512, '\0')), qint64(512));
+        }
+        std::optional<DbError> refused;
+        try {
+            Connection c;
+            c.openUserFile(path);
+        } catch (const DbError& e) {
+            refused = e;
+        }
+        QCOMPARE(refused.has_value(), checkedAgain);
+        if (refused)
+            QCOMPARE(platform::dbFailureOf(refused->extendedCode()), platform::DbFailure::Damaged);
+    }
+
+    // Checked beside the reads: the caller reads at once; a write waits for the check, and to a
+    // file the check finds damaged nothing is written (the write and the wait fail as the check
+    // did); a sound file takes the write.
+    void checkBesideTheReads_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("sound") << QString();
+        QTest::newRow("an index out of step") << QStringLiteral("index");
+        QTest::newRow("a damaged page") << QStringLiteral("page");
+    }
+    void checkBesideTheReads()
+    {
+        QFETCH(QString, damage);
+        const QString path = fileWithNotes(QStringLiteral(
+            "CREATE TABLE dunmar(detail, memo); INSERT INTO dunmar VALUES ('rent', 'red'), ('sale', 'blue');"));
+        if (damage == QLatin1String("index"))
+            QVERIFY(testsupport::misindexLines(path));
+        else if (damage == QLatin1String("page"))
+            QVERIFY(testsupport::damageRootPage(path, QStringLiteral("notes")));
+        const QByteArray before = testsupport::fileBytes(path);
+        Connection c;
+        c.openUserFile(path, Connection::Access::ReadWrite, Connection::Check::Beside);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toInt(), 2);
+        bool written = false;
+        c.setBeforeFirstWrite([&] { written = true; });
+        if (damage.isEmpty()) {
+            c.execute(QStringLiteral("UPDATE dunmar SET detail = 'x'"));
+            c.awaitCheck();
+            QVERIFY(written);
+            return;
+        }
+        const auto failureOf = [](const std::function<void()>& f) -> std::optional<platform::DbFailure> {
+            try {
+                f();
+            } catch (const DbError& e) {
+                return platform::dbFailureOf(e.extendedCode());
+            }
+            return std::nullopt;
+        };
+        QCOMPARE(failureOf([&] { c.execute(QStringLiteral("UPDATE dunmar SET detail = 'x'")); }),
+                 std::optional(platform::DbFailure::Damaged));
+        QCOMPARE(failureOf([&] { c.awaitCheck(); }), std::optional(platform::DbFailure::Damaged));
+        QCOMPARE(failureOf([&] { Connection::Transaction tx(c); }), std::optional(platform::DbFailure::Damaged));
+        QVERIFY(!written);
+        c.close();
+        QVERIFY(testsupport::fileBytes(path) == before);
     }
 
     // A user's file is data: the triggers and views it brings never run on its connection, nor

@@ -81,6 +81,7 @@ void tst_dbfailure::realFailures_data()
     QTest::newRow("a text file") << "text" << DbFailure::NotADatabase;
     QTest::newRow("a damaged file") << "damaged" << DbFailure::Damaged;
     QTest::newRow("a user's file with a damaged page") << "damaged page" << DbFailure::Damaged;
+    QTest::newRow("a user's file with an index out of step") << "index" << DbFailure::Damaged;
     QTest::newRow("a write to a file renamed since it was opened") << "renamed" << DbFailure::Moved;
     QTest::newRow("a write to a file deleted since it was opened") << "deleted" << DbFailure::Moved;
     QTest::newRow("a column the file lacks") << "column" << DbFailure::DoesNotFit;
@@ -119,6 +120,13 @@ void tst_dbfailure::realFailures()
         } else if (kind == QLatin1String("damaged page")) {
             // The table's root page is no b-tree page: nothing is read before the check finds it.
             QVERIFY(testsupport::damageRootPage(path, QStringLiteral("dunmar")));
+            c.openUserFile(path);
+        } else if (kind == QLatin1String("index")) {
+            // Every page sound: only the full check compares the index with its table.
+            other.open(path);
+            other.execute(QStringLiteral("ALTER TABLE dunmar ADD COLUMN memo TEXT"));
+            other.close();
+            QVERIFY(testsupport::misindexLines(path));
             c.openUserFile(path);
         } else if (kind == QLatin1String("renamed") || kind == QLatin1String("deleted")) {
             c.openUserFile(path);

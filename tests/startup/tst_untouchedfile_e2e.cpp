@@ -100,6 +100,11 @@ private slots:
         QTest::newRow("damaged settings, nothing to repair")
             << sound << QStringLiteral("damage Defaults") << refused;
         QTest::newRow("damaged types") << sound << QStringLiteral("damage Types") << refused;
+        // Every page sound, an index out of step with its table: the full check beside the read
+        // refuses the file before the repair of the empty reference, or the success, is written.
+        QTest::newRow("an index out of step") << sound << QStringLiteral("misindex") << refused;
+        QTest::newRow("an index out of step, a line to repair")
+            << QString::fromUtf8(kSettings) + kinds() + toRepair << QStringLiteral("misindex") << refused;
         QTest::newRow("a file in WAL mode") << sound << QStringLiteral("wal") << kSuccess;
     }
     void fileStaysAsItWas()
@@ -111,6 +116,8 @@ private slots:
         const QString cfx = testsupport::buildCfxFromSql(run.env.data, sql, QStringLiteral("shop.cfx"));
         if (change.startsWith(QLatin1String("damage ")))
             QVERIFY(testsupport::damageRootPage(cfx, change.section(QLatin1Char(' '), 1)));
+        if (change == QLatin1String("misindex"))
+            QVERIFY(testsupport::misindexLines(cfx));
         if (change == QLatin1String("wal"))
             testsupport::putInState(cfx, testsupport::SourceState::Wal);
         if (QTest::currentTestFailed())
@@ -124,6 +131,75 @@ private slots:
         QCOMPARE(sha256(cfx), before);
         QCOMPARE(repairCopies(run.env.data), QStringList{});
         QVERIFY(!QFile::exists(cfx + QStringLiteral("-wal")));
+    }
+
+    // A file of an older program, whose line ids are no key: two lines share the id 6, one of them
+    // a sale of 7,300.00, the other one that a repair would find by that id alone (one without a
+    // kind, one of an unknown kind, one whose colour keeps the mark of an unsaved line, one
+    // without a kind sharing the id with the reset line). The run refuses the file before it
+    // writes anything: its lines, their sum and its reset line stay, byte for byte, and no copy
+    // is written.
+    void idTwiceRefused_data()
+    {
+        QTest::addColumn<QString>("other");      // the values of the other line with the id 6
+        QTest::addColumn<QString>("saleMemo");   // the sale's colour
+        QTest::addColumn<int>("markedId");       // the line that holds the reset marker
+        QTest::newRow("no kind")
+            << QStringLiteral("(6, NULL, '2024-03-04', '4', 'בלי סיווג', 10, 0, 1, ' ', 'ללא צבע', 0, 0)")
+            << QStringLiteral("ללא צבע") << 1;
+        QTest::newRow("unknown kind")
+            << QStringLiteral("(6, '+9', '2024-03-04', '4', 'סיווג לא ידוע', 10, 0, 1, ' ', 'ללא צבע', 0, 0)")
+            << QStringLiteral("ללא צבע") << 1;
+        QTest::newRow("memo")
+            << QStringLiteral("(6, '+1', '2024-03-04', '4', 'חדשה', 10, 0, 1, ' ', 'newline ללא צבע', 0, 0)")
+            << QStringLiteral("IMPORTANT note") << 1;
+        QTest::newRow("marker")
+            << QStringLiteral("(6, NULL, '2024-03-04', '4', 'בלי סיווג', 10, 0, 1, ' ', 'ללא צבע', 0, 0)")
+            << QStringLiteral("ללא צבע") << 6;
+    }
+    void idTwiceRefused()
+    {
+        QFETCH(QString, other);
+        QFETCH(QString, saleMemo);
+        QFETCH(int, markedId);
+        testsupport::ProgramRun run;
+        const QString sql =
+            QString::fromUtf8(kSettings) + kinds()
+            + "DROP TABLE dunmar;\n"
+              "CREATE TABLE dunmar (id INTEGER, kind TEXT, date TEXT, confirm TEXT, detail TEXT, "
+              "\"in\" REAL, out REAL, TypeNum INTEGER, zee TEXT, memo TEXT, relate INTEGER, "
+              "IndTzefi INTEGER, ConstantLineNum INTEGER);\n"
+              "INSERT INTO dunmar (id, kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, "
+              "relate, IndTzefi) VALUES\n"
+            + QStringLiteral("(1, '+1', '2024-03-01', '1', 'פתיחה', 1000, 0, 1, '%1', 'ללא צבע', 0, 0),\n"
+                             "(2, '-1', '2024-03-02', '2', 'שכר', 0, 200, 2, ' ', 'ללא צבע', 0, 0),\n"
+                             "(6, '+1', '2024-03-03', '3', 'מכירה', 7300, 0, 1, '%2', '%3', 0, 0),\n%4;\n")
+                  .arg(markedId == 1 ? kMarked : QStringLiteral(" "),
+                       markedId == 6 ? kMarked : QStringLiteral(" "), saleMemo, other);
+        const QString cfx = testsupport::buildCfxFromSql(run.env.data, sql, QStringLiteral("shop.cfx"));
+        // The number of lines, their sum and the line that holds the reset marker.
+        const auto state = [&cfx] {
+            platform::Connection c;
+            c.open(cfx);
+            const platform::Row r = *c.queryOne(
+                QStringLiteral("SELECT count(*), total(\"in\" - out), (SELECT group_concat(id || ' ' || detail) "
+                               "FROM dunmar WHERE zee = ?) FROM dunmar"),
+                {kMarked});
+            return QVariantList{r.value(0), r.value(1), r.value(2)};
+        };
+        const QVariantList before = state();
+        QCOMPARE(before.value(0).toInt(), 4);
+        QCOMPARE(before.value(1).toDouble(), 1000.0 - 200.0 + 7300.0 + 10.0);
+        const QByteArray digest = sha256(cfx);
+        QVERIFY(run.start({QStringLiteral("open ") + cfx}));
+        QVERIFY(run.finished());
+        QCOMPARE(run.process.exitCode(), 0);
+        QCOMPARE(texts(run.messages()),
+                 QStringList{QStringLiteral("בקובץ יש שתי שורות או יותר עם המזהה 6. לא ניתן לתקן את הקובץ, "
+                                            "והוא לא שונה.")});
+        QCOMPARE(state(), before);
+        QCOMPARE(sha256(cfx), digest);
+        QCOMPARE(repairCopies(run.env.data), QStringList{});
     }
 
     // A file without a reset marker: the test script answers the reset-line prompt. A date marks

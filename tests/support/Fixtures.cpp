@@ -82,6 +82,27 @@ bool damageRootPage(const QString& path, const QString& table)
     return root > 1 && pageSize > 0 && writeFileBytes(path, QByteArray(16, '\x7F'), (root - 1) * pageSize);
 }
 
+bool misindexLines(const QString& path)
+{
+    try {
+        {
+            platform::Connection c;
+            c.open(path);
+            c.execute(QStringLiteral("CREATE INDEX dunmar_detail ON dunmar(detail)"));
+            c.execute(QStringLiteral("PRAGMA writable_schema=ON"));
+            c.execute(QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX dunmar_detail ON dunmar(memo)' "
+                                     "WHERE name = 'dunmar_detail'"));
+            c.execute(QStringLiteral("PRAGMA writable_schema=OFF"));
+        }
+        platform::Connection c;
+        c.open(path);
+        return c.scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok")
+               && c.scalar(QStringLiteral("PRAGMA integrity_check")).toString().contains(QLatin1String("missing from index"));
+    } catch (const platform::DbError&) {
+        return false;
+    }
+}
+
 double scalarIn(const QString& path, const QString& sql, const QVariantList& params)
 {
     platform::Connection c;

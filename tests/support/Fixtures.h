@@ -47,6 +47,12 @@ bool writeFileBytes(const QString& path, const QByteArray& data, qint64 at = -1)
 // Overwrites the header of the root page of `table` in the file at path: the page is no b-tree
 // page any more, which the database's own check finds. False when it could not.
 bool damageRootPage(const QString& path, const QString& table);
+// Gives the lines table of the file at path an index whose entries do not match the table: it
+// is built on the details, then declared (in the schema, the index itself left as it is) on the
+// colours. Every page stays sound: the full check finds the index out of step ("row 1 missing
+// from index"), a check of the pages alone does not. False when it could not, or the file does
+// not come out so.
+bool misindexLines(const QString& path);
 // The first column of the first row of sql run on the file at path, through a connection of
 // its own.
 double scalarIn(const QString& path, const QString& sql, const QVariantList& params = {});
