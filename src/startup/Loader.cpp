@@ -1,5 +1,7 @@
 #include "startup/Loader.h"
 
+#include "startup/LineIds.h"
+
 #include "model/DatePredicates.h"
 
 #include "model/Balances.h"
@@ -828,27 +830,13 @@ void Loader::readDefaults()
 
 Loader::Step Loader::checkLineIds()
 {
-    // Every line is found again by its id alone (the repairs, the reset marker, the grid): a
-    // file with ids that are not whole numbers, or with an id that two lines share, is refused
-    // before anything is written.
-    auto& cn = *w.state.cn;
-    if (cn.isRowNumber(table(), QStringLiteral("id")))
+    const QString refusal = lineIdsRefusal(*w.state.cn, table());
+    if (refusal.isEmpty())
         return Step::Continue;
-    const QString filter = QStringLiteral(" FROM ") + table() + QStringLiteral(" WHERE typeof(id) <> 'integer'");
-    if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1") + filter + QStringLiteral(")")).toInt() != 0) {
-        const int bad = cn.scalar(QStringLiteral("SELECT count(*)") + filter).toInt();
-        globals::writeLog(QStringLiteral("openDB"),
-                          QStringLiteral("lines whose id is no whole number: ") + QString::number(bad));
-        error(QStringLiteral("בקובץ יש שורות שהמזהה שלהן אינו מספר שלם. לא ניתן לתקן את הקובץ, והוא לא שונה."));
-        return Step::Stop;
-    }
-    const QVariant twice = cn.scalar(QStringLiteral("SELECT id FROM ") + table()
-                                     + QStringLiteral(" GROUP BY id HAVING count(*) > 1 LIMIT 1"));
-    if (!twice.isValid())
-        return Step::Continue;
-    const QString id = QString::number(twice.toLongLong());
-    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("more than one line with the id ") + id);
-    error(QStringLiteral("בקובץ יש שתי שורות או יותר עם המזהה %1. לא ניתן לתקן את הקובץ, והוא לא שונה.").arg(id));
+    error(refusal);
+    // Nothing more is done to a refused file: the end of the run does not tidy it either.
+    w.closeCn();
+    w.state.currentFilePath.clear();
     return Step::Stop;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "startup/CommandLine.h"
+#include "startup/LineIds.h"
 #include "startup/WorkingTables.h"
 #include "model/DisplayConstants.h"
 #include "shell/KeyboardLayouts.h"
@@ -401,8 +402,8 @@ bool StartupController::openFileOrEnd()
     }
     if (!failure) {
         // A second copy works on the working tables its first copy made; any other run finds
-        // none of its own yet.
-        if (w.state.progMode != 4)
+        // none of its own yet. A file whose line ids the load will refuse is not written.
+        if (w.state.progMode != 4 && lineIdsRefusal(*w.state.cn, QStringLiteral("dunmar")).isEmpty())
             dropLeftoverWorkingTables(*w.state.cn);
         return true;
     }

@@ -144,24 +144,30 @@ private slots:
         QTest::addColumn<QString>("other");      // the values of the other line with the id 6
         QTest::addColumn<QString>("saleMemo");   // the sale's colour
         QTest::addColumn<int>("markedId");       // the line that holds the reset marker
+        QTest::addColumn<QString>("leftover");   // what a killed run left in the file
         QTest::newRow("no kind")
             << QStringLiteral("(6, NULL, '2024-03-04', '4', 'בלי סיווג', 10, 0, 1, ' ', 'ללא צבע', 0, 0)")
-            << QStringLiteral("ללא צבע") << 1;
+            << QStringLiteral("ללא צבע") << 1 << QString();
+        QTest::newRow("a working table left behind")
+            << QStringLiteral("(6, NULL, '2024-03-04', '4', 'בלי סיווג', 10, 0, 1, ' ', 'ללא צבע', 0, 0)")
+            << QStringLiteral("ללא צבע") << 1
+            << QStringLiteral("CREATE TABLE tempDunmar AS SELECT * FROM dunmar;\n");
         QTest::newRow("unknown kind")
             << QStringLiteral("(6, '+9', '2024-03-04', '4', 'סיווג לא ידוע', 10, 0, 1, ' ', 'ללא צבע', 0, 0)")
-            << QStringLiteral("ללא צבע") << 1;
+            << QStringLiteral("ללא צבע") << 1 << QString();
         QTest::newRow("memo")
             << QStringLiteral("(6, '+1', '2024-03-04', '4', 'חדשה', 10, 0, 1, ' ', 'newline ללא צבע', 0, 0)")
-            << QStringLiteral("IMPORTANT note") << 1;
+            << QStringLiteral("IMPORTANT note") << 1 << QString();
         QTest::newRow("marker")
             << QStringLiteral("(6, NULL, '2024-03-04', '4', 'בלי סיווג', 10, 0, 1, ' ', 'ללא צבע', 0, 0)")
-            << QStringLiteral("ללא צבע") << 6;
+            << QStringLiteral("ללא צבע") << 6 << QString();
     }
     void idTwiceRefused()
     {
         QFETCH(QString, other);
         QFETCH(QString, saleMemo);
         QFETCH(int, markedId);
+        QFETCH(QString, leftover);
         testsupport::ProgramRun run;
         const QString sql =
             QString::fromUtf8(kSettings) + kinds()
@@ -175,7 +181,8 @@ private slots:
                              "(2, '-1', '2024-03-02', '2', 'שכר', 0, 200, 2, ' ', 'ללא צבע', 0, 0),\n"
                              "(6, '+1', '2024-03-03', '3', 'מכירה', 7300, 0, 1, '%2', '%3', 0, 0),\n%4;\n")
                   .arg(markedId == 1 ? kMarked : QStringLiteral(" "),
-                       markedId == 6 ? kMarked : QStringLiteral(" "), saleMemo, other);
+                       markedId == 6 ? kMarked : QStringLiteral(" "), saleMemo, other)
+            + leftover;
         const QString cfx = testsupport::buildCfxFromSql(run.env.data, sql, QStringLiteral("shop.cfx"));
         // The number of lines, their sum and the line that holds the reset marker.
         const auto state = [&cfx] {
