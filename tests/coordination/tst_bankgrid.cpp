@@ -18,6 +18,18 @@
 using namespace coordination;
 using namespace maingrid;
 
+namespace {
+
+// The main window with basic.sql loaded, in a process that must not end.
+std::unique_ptr<testsupport::LoadedWindow> loadedBasic()
+{
+    testsupport::LoadedWindow::Setup setup;
+    setup.endProcess = [](int) { QFAIL("the process must not end"); };
+    return testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"), setup);
+}
+
+} // namespace
+
 class tst_bankgrid : public QObject {
     Q_OBJECT
 private slots:
@@ -39,9 +51,7 @@ void tst_bankgrid::coordinatedRowsLookAlikeWhenMadeLater()
 {
     QFETCH(int, madeBefore);
     QFETCH(int, painted);
-    testsupport::LoadedWindow::Setup setup;
-    setup.endProcess = [](int) { QFAIL("the process must not end"); };
-    auto lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"), setup);
+    auto lw = loadedBasic();
     frmMain* w = lw->window();
     Coordination* coord = Coordination::of(*w);
     QVERIFY(coord);
@@ -100,9 +110,7 @@ void tst_bankgrid::coordinatedRowsLookAlikeWhenMadeLater()
 // of the marked rows add those agorot as whole numbers.
 void tst_bankgrid::amountsAndTotalsInWholeAgorot()
 {
-    testsupport::LoadedWindow::Setup setup;
-    setup.endProcess = [](int) { QFAIL("the process must not end"); };
-    auto lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"), setup);
+    auto lw = loadedBasic();
     frmMain* w = lw->window();
     Coordination* coord = Coordination::of(*w);
     QVERIFY(coord);
