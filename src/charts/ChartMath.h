@@ -2,6 +2,8 @@
 // The arithmetic of the charts: value scale, colour shades, how a balance line is split into
 // coloured pieces, the positions of points, bars and labels, the hover tests and the stepping
 // of a scroll. Plain functions over plain data; every pixel value is 32-bit or wider.
+#include "model/Money.h"
+
 #include <QPoint>
 #include <QRgb>
 #include <QVector>
@@ -11,7 +13,7 @@
 namespace charts {
 
 // Whole numbers round half to even (7.5 -> 8, 30.5 -> 30).
-inline qint64 roundEven(double v) { return qint64(std::nearbyint(v)); }
+inline qint64 roundEven(double v) { return maingrid::clampedInteger(std::nearbyint(v)); }
 
 // The value axis: eight steps of `step` from `bottom` to `top`.
 struct ChartScale {

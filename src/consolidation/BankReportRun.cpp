@@ -4,7 +4,6 @@
 #include "model/CfxSchema.h"
 #include "model/DatePredicates.h"
 #include "model/LineOrder.h"
-#include "model/Money.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
 #include "reports/ReportData.h"
@@ -129,9 +128,9 @@ FileFigures readFileFigures(platform::Connection& src, const QDate& fromDate, in
     const QDate toDate = fromDate.addDays(nDays - 1);
     const QString last = toDate.toString(Qt::ISODate);
     f.credit = reports::readCredit(src);
-    // The day sums of the lines up to the period's end; a line without a readable date is left
-    // out.
-    src.forEach(QStringLiteral("SELECT %1 AS d, TOTAL(\"in\") AS i, TOTAL(out) AS o "
+    // The day sums of each line's agorot up to the period's end; a line without a readable date
+    // is left out.
+    src.forEach(QStringLiteral("SELECT %1 AS d, SUM(agorot(\"in\")) AS i, SUM(agorot(out)) AS o "
                                "FROM dunmar WHERE %1 <= ? GROUP BY %1")
                     .arg(maingrid::lineDay),
                 {last}, [&](const platform::Row& r) {
@@ -139,8 +138,8 @@ FileFigures readFileFigures(platform::Connection& src, const QDate& fromDate, in
                     if (!day.isValid())
                         return true;
                     const qint64 d = fromDate.daysTo(day);
-                    const qint64 in = maingrid::toAgorot(r.number(QStringLiteral("i")));
-                    const qint64 out = maingrid::toAgorot(r.number(QStringLiteral("o")));
+                    const qint64 in = r.integer(QStringLiteral("i"));
+                    const qint64 out = r.integer(QStringLiteral("o"));
                     if (d < 0)
                         f.opening += in - out;
                     else if (d < nDays) {

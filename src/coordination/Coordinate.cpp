@@ -208,8 +208,8 @@ void Coordination::cmdCoordinate_Click()
                     refusal = kCannotJoinSides;
                     break;
                 }
-                in += toAgorot(sumFromText(w.msfgMain->textMatrix(i + 1, colIn)));
-                out += toAgorot(sumFromText(w.msfgMain->textMatrix(i + 1, colOut)));
+                in += shownTextAgorot(w.msfgMain->textMatrix(i + 1, colIn));
+                out += shownTextAgorot(w.msfgMain->textMatrix(i + 1, colOut));
             }
             if (!refusal.isEmpty()) {
                 refuse(refusal);

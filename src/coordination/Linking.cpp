@@ -114,14 +114,15 @@ void Coordination::refreshBankSummaryLabels()
             l->setText(QString());
         return;
     }
-    double in = 0;
-    double out = 0;
+    // the agorot the rows show, added as whole numbers
+    qint64 in = 0;
+    qint64 out = 0;
     for (int r : rows) {
-        in += sumFromText(w.msfgBank->textMatrix(r, colIn));
-        out += sumFromText(w.msfgBank->textMatrix(r, colOut));
+        in += shownTextAgorot(w.msfgBank->textMatrix(r, colIn));
+        out += shownTextAgorot(w.msfgBank->textMatrix(r, colOut));
     }
-    w.lblBankTotalIn->setText(FormatSum(in));
-    w.lblBankTotalOut->setText(FormatSum(out));
+    w.lblBankTotalIn->setText(FormatAgorot(in));
+    w.lblBankTotalOut->setText(FormatAgorot(out));
     w.lblBankLinesSelected->setText(rows.size() == 1
                                         ? QStringLiteral("שורה אחת מסומנת")
                                         : QString::number(rows.size()) + QStringLiteral(" שורות מסומנות"));

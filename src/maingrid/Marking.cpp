@@ -156,8 +156,8 @@ void Marking::refreshMainSummaryLabels()
         return;
     }
     FlexGrid* m = w.msfgMain;
-    double in = 0;
-    double out = 0;
+    qint64 in = 0;   // the agorot the rows show, added as whole numbers
+    qint64 out = 0;
     for (const QString& id : *g.paintedIDs) {
         // Only the lines the grid shows count; an id no row carries adds nothing.
         const qint64 lineId = lineRecord::idNamed(id);
@@ -169,11 +169,11 @@ void Marking::refreshMainSummaryLabels()
             }
         if (index < 0 || index + 1 >= m->rows())
             continue;
-        in += sumFromText(m->textMatrix(index + 1, colIn));
-        out += sumFromText(m->textMatrix(index + 1, colOut));
+        in += shownTextAgorot(m->textMatrix(index + 1, colIn));
+        out += shownTextAgorot(m->textMatrix(index + 1, colOut));
     }
-    w.lblMainTotalIn->setText(FormatSum(in));
-    w.lblMainTotalOut->setText(FormatSum(out));
+    w.lblMainTotalIn->setText(FormatAgorot(in));
+    w.lblMainTotalOut->setText(FormatAgorot(out));
     w.lblMainLinesSelected->setText(selectedLinesCaption(int(g.paintedIDs->size())));
 }
 

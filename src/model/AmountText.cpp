@@ -169,8 +169,7 @@ TypedAmount readTypedAmount(const QString& text)
 
 bool isKeptExactly(double amount)
 {
-    return std::isfinite(amount) && std::fabs(amount) <= 2.0 * fromAgorot(kMaxAmountAgorot)
-           && std::llabs(toAgorot(amount)) <= kMaxAmountAgorot;
+    return platform::amountAgorot(amount).has_value();
 }
 
 QString maxAmountText()

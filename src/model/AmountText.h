@@ -3,6 +3,8 @@
 // reader. A typed amount is taken from its decimal digits into whole agorot (1.005 is 1.01:
 // halves away from zero, as a person rounds), never through the nearest double; an amount
 // beyond what the program keeps exactly is refused, typed or read from a bank's file.
+#include "platform/StoredAmount.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -10,9 +12,8 @@
 
 namespace maingrid {
 
-// The largest amount kept: 10^12 shekels. Up to it every agora of an amount, and of the sums of
-// a file's amounts, survives the REAL the file stores it in.
-constexpr qint64 kMaxAmountAgorot = 100'000'000'000'000LL;
+// The largest amount kept: 10^12 shekels, typed, read from a bank's file or stored.
+using platform::kMaxAmountAgorot;
 
 // A text that reads as a number: the grid's form ("1,234.50-": a minus at either end, the
 // system's separators) or the plain form ("1234.5", "1e3"). `magnitude` is infinite for a

@@ -3,6 +3,7 @@
 #include "model/AmountText.h"
 #include "model/Money.h"
 #include "model/Trace.h"
+#include "platform/StoredAmount.h"
 
 #include <QLocale>
 
@@ -154,9 +155,8 @@ qint64 shownAgorot(double amount)
 {
     const double magnitude = std::fabs(amount);
     if (magnitude < kPlainLimit) {
-        // FormatSum writes these cents, digit by digit or through the locale
-        const auto cents = static_cast<qint64>(std::round(magnitude * 100.0));
-        return amount < 0 ? -cents : cents;
+        // FormatSum writes these agorot digit by digit: halves away from zero
+        return toAgorot(amount);
     }
     return toAgorot(sumFromText(FormatSum(amount)));
 }
@@ -170,6 +170,11 @@ double sumFromText(const QString& text, bool* ok)
     if (!good)
         return 0;
     return n->negative ? -n->magnitude : n->magnitude;
+}
+
+qint64 shownTextAgorot(const QString& text)
+{
+    return platform::amountAgorot(sumFromText(text)).value_or(0);
 }
 
 QString ltrText(const QString& text)

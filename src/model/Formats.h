@@ -35,6 +35,10 @@ qint64 shownAgorot(double amount);
 // a trailing or leading minus makes it negative. ok is false when the text is not a number.
 // An amount the user typed is read into exact agorot by readTypedAmount (model/AmountText.h).
 double sumFromText(const QString& text, bool* ok = nullptr);
+// The agorot an amount cell shows, as sumFromText reads its text; 0 for a text that is no amount
+// the program keeps (the second copy shows a stored amount that is no number as it is stored).
+// The totals of marked rows add these.
+qint64 shownTextAgorot(const QString& text);
 
 // A text that reads left to right (a date, an amount, a range of dates) set inside right-to-left
 // text: wrapped in the left-to-right isolate marks (U+2066 ... U+2069), so that its parts keep

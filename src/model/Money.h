@@ -4,14 +4,29 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <limits>
 
 namespace maingrid {
 
-// The amount in agorot, halves to the even neighbour (700.005 gives 70000, 700.015 gives 70002
-// as far as the double holds them; 700.004 gives 70000).
+// A whole number held in a double as a 64-bit integer, never cast out of range: beyond the 64
+// bits it saturates, a NaN gives 0.
+inline qint64 clampedInteger(double whole)
+{
+    if (std::isnan(whole))
+        return 0;
+    if (whole >= 0x1p63)
+        return std::numeric_limits<qint64>::max();
+    if (whole <= -0x1p63)
+        return -std::numeric_limits<qint64>::max();
+    return static_cast<qint64>(whole);
+}
+
+// The amount in agorot, halves away from zero, as platform::amountAgorot reads a stored amount
+// (0.625 gives 63, -0.625 gives -63, 1,000.005 gives 100001). A figure worked out from amounts
+// (a balance, a converted sum) beyond the 64 bits saturates; one that is no number gives 0.
 inline qint64 toAgorot(double amount)
 {
-    return static_cast<qint64>(std::nearbyint(amount * 100.0));
+    return clampedInteger(std::round(amount * 100.0));
 }
 
 inline double fromAgorot(qint64 agorot)

@@ -1,5 +1,7 @@
 #include "platform/Connection.h"
 
+#include "platform/StoredAmount.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -201,6 +203,12 @@ QDate storedDateText(const QString& s)
     return d;
 }
 
+// The amount when it is one the program keeps (amountAgorot): not beyond 10^12 shekels, finite.
+std::optional<double> keptAmount(double v)
+{
+    return amountAgorot(v) ? std::optional<double>(v) : std::nullopt;
+}
+
 // Optional sign, digits with optional groups of three after commas, optional fraction, optional
 // exponent; at least one digit before the exponent. The commas are dropped when it is read.
 // A negative amount may also carry its minus at the end, as the program shows it ("1,234.50-"):
@@ -298,25 +306,38 @@ void sqlIsDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, yes ? 1 : 0);
 }
 
+// The stored amount as StatementRow::storedAmount reads it.
+std::optional<double> sqliteAmount(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return keptAmount(double(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return keptAmount(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        if (const std::optional<double> n = storedNumberText(sqliteText(v)))
+            return keptAmount(*n);
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
 void sqlIsNumeric(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    bool yes = false;
-    if (argc == 1) {
-        switch (sqlite3_value_type(argv[0])) {
-        case SQLITE_INTEGER:
-            yes = true;
-            break;
-        case SQLITE_FLOAT:
-            yes = std::isfinite(sqlite3_value_double(argv[0]));
-            break;
-        case SQLITE_TEXT:
-            yes = storedNumberText(sqliteText(argv[0])).has_value();
-            break;
-        default:
-            yes = false;
-        }
-    }
+    const bool yes = argc == 1 && sqliteAmount(argv[0]).has_value();
     sqlite3_result_int(ctx, yes ? 1 : 0);
+}
+
+// agorot(x): the stored amount in whole agorot (amountAgorot), Null for one that is no number.
+void sqlAgorot(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const std::optional<double> amount = argc == 1 ? sqliteAmount(argv[0]) : std::nullopt;
+    const std::optional<qint64> agorot = amount ? amountAgorot(*amount) : std::nullopt;
+    if (agorot)
+        sqlite3_result_int64(ctx, *agorot);
+    else
+        sqlite3_result_null(ctx);
 }
 
 // isodate(x): 1 when x is a text "YYYY-MM-DD" naming a real day of the years 1 to 9999, the form
@@ -814,6 +835,8 @@ void Connection::openWithFlags(const QString& path, int flags, OpenAs as)
                                sqlIsNumeric, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "isodate", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                sqlIsIsoDate, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "agorot", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               sqlAgorot, nullptr, nullptr, nullptr);
     m_db = db;
     m_path = path;
     m_depth = 0;
@@ -1134,6 +1157,12 @@ std::optional<double> StatementRow::storedNumber(int i) const
         break;
     }
     return storedNumberText(text(i));
+}
+
+std::optional<double> StatementRow::storedAmount(int i) const
+{
+    const std::optional<double> n = storedNumber(i);
+    return n ? keptAmount(*n) : std::nullopt;
 }
 
 QDate StatementRow::storedDate(int i) const

@@ -110,6 +110,9 @@ public:
     // storedNumber(value(index)) and storedDate(value(index))
     std::optional<double> storedNumber(int index) const;
     QDate storedDate(int index) const;
+    // A line's amount: storedNumber when the program keeps it (amountAgorot: not beyond 10^12
+    // shekels), else nothing: an amount that is no number. isnumeric() gives the same verdict.
+    std::optional<double> storedAmount(int index) const;
 
 private:
     friend class Connection;
@@ -154,8 +157,9 @@ public:
 
     // Opens the file at this plain path (never parsed as a URI). The file must exist unless
     // create is true. Sets a busy timeout so that two processes can share the file, keeps the
-    // rollback journal and registers isdate(), isnumeric() and isodate() (1 for a text
-    // "YYYY-MM-DD" naming a real day of the years 1 to 9999).
+    // rollback journal and registers isdate(), isnumeric(), isodate() (1 for a text
+    // "YYYY-MM-DD" naming a real day of the years 1 to 9999) and agorot() (a stored amount in
+    // whole agorot, as amountAgorot gives it; Null for an amount that is no number).
     void open(const QString& path, bool create = false);
     // Opens an existing file for reading only: statements that write fail, and the file is
     // never changed (a WAL file is read as it is).
@@ -311,12 +315,13 @@ private:
     std::function<void()> m_beforeWrite = [this] { beforeWrite(); };
 };
 
-// What a stored date or amount field reads as; the SQL functions isdate() and isnumeric() give
-// the same verdicts, so a field that passes them is read as what it spells.
+// What a stored date or number field reads as; the SQL function isdate() gives the same verdict,
+// so a field that passes it is read as what it spells, and isnumeric() passes the numbers that
+// are amounts the program keeps (StatementRow::storedAmount).
 // A date: a date value, or text "YYYY-MM-DD" naming a real day, optionally followed by a time
 // of day; anything else (Null included) is an invalid QDate.
 QDate storedDate(const QVariant& v);
-// An amount: a finite number, or text of one (sign, digits with optional thousands commas,
+// A number: a finite number, or text of one (sign, digits with optional thousands commas,
 // fraction, exponent); anything else (Null, "inf", "nan" included) is no number.
 std::optional<double> storedNumber(const QVariant& v);
 

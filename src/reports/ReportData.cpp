@@ -126,7 +126,8 @@ QVector<LineGroup> readLineGroups(platform::Connection& cn, const ReportRange& r
 {
     const bool monthly = range.kind == PeriodKind::Month;
     const QString day = monthly ? QStringLiteral("substr(date,1,7)") : QString(maingrid::lineDay);
-    const QString sql = QStringLiteral("SELECT %1 AS d, kind, TypeNum, zee, sum(\"in\"), sum(out) "
+    // Each line's agorot are summed, as the grids add them.
+    const QString sql = QStringLiteral("SELECT %1 AS d, kind, TypeNum, zee, sum(agorot(\"in\")), sum(agorot(out)) "
                                        "FROM dunmar WHERE %2>=? AND %2<=? "
                                        "GROUP BY d, kind, TypeNum, zee")
                             .arg(day, maingrid::lineDay);
@@ -145,8 +146,8 @@ QVector<LineGroup> readLineGroups(platform::Connection& cn, const ReportRange& r
                 g.typeNum = t;
         }
         g.zee = r.at(3).toString();
-        g.in = maingrid::toAgorot(r.at(4).toDouble());
-        g.out = maingrid::toAgorot(r.at(5).toDouble());
+        g.in = r.at(4).toLongLong();
+        g.out = r.at(5).toLongLong();
         groups.push_back(g);
         return true;
     });
@@ -156,12 +157,11 @@ QVector<LineGroup> readLineGroups(platform::Connection& cn, const ReportRange& r
 qint64 openingBalance(platform::Connection& cn, const QDate& from, const MergedFactors& factors)
 {
     qint64 balance = 0;
-    cn.forEach(QStringLiteral("SELECT zee, sum(\"in\"), sum(out) FROM dunmar WHERE %1<? GROUP BY zee").arg(maingrid::lineDay),
+    cn.forEach(QStringLiteral("SELECT zee, sum(agorot(\"in\")), sum(agorot(out)) FROM dunmar WHERE %1<? GROUP BY zee")
+                   .arg(maingrid::lineDay),
                {isoDate(from)}, [&](const platform::Row& r) {
                    const double factor = factorOfZee(factors, r.at(0).toString());
-                   balance += globals::convertedAgorot(maingrid::toAgorot(r.at(1).toDouble())
-                                                  - maingrid::toAgorot(r.at(2).toDouble()),
-                                              factor);
+                   balance += globals::convertedAgorot(r.at(1).toLongLong() - r.at(2).toLongLong(), factor);
                    return true;
                });
     return balance;

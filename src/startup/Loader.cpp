@@ -20,6 +20,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/LargePages.h"
 #include "platform/MessageBox.h"
+#include "platform/StoredAmount.h"
 #include "shell/Connections.h"
 #include "startup/RepairCopy.h"
 #include "model/DisplayConstants.h"
@@ -56,13 +57,16 @@ const QString kLineFields = QStringLiteral(
     ".id, kind, date, confirm, detail, [in], out, TypeNum, zee, memo, [relate], IndTzefi FROM ");
 // Lines whose kind is valid and whose date, income or expense is not: not isdate([date]) or
 // not isnumeric([in]) or not isnumeric(out), the verdicts of the values the loader reads
-// (platform::storedDate, platform::storedNumber). A plain ISO date and a whole number pass
-// without calling the slower tests.
-const QString kBadLineFilter = QStringLiteral(
-    ",category where kind=category.id and ("
-    "(CASE WHEN isodate([date]) THEN 0 ELSE not isdate([date]) END)"
-    " or (CASE WHEN typeof([in])='integer' THEN 0 ELSE not isnumeric([in]) END)"
-    " or (CASE WHEN typeof(out)='integer' THEN 0 ELSE not isnumeric(out) END))");
+// (platform::storedDate, StatementRow::storedAmount). A plain ISO date and a whole number of shekels
+// the program keeps pass without calling the slower tests.
+const QString kBadLineFilter = [] {
+    const QString kept = QStringLiteral(" BETWEEN -%1 AND %1").arg(platform::kMaxAmountAgorot / 100);
+    return QStringLiteral(",category where kind=category.id and ("
+                          "(CASE WHEN isodate([date]) THEN 0 ELSE not isdate([date]) END)"
+                          " or (CASE WHEN typeof([in])='integer' AND [in]%1 THEN 0 ELSE not isnumeric([in]) END)"
+                          " or (CASE WHEN typeof(out)='integer' AND out%1 THEN 0 ELSE not isnumeric(out) END))")
+        .arg(kept);
+}();
 
 // Kinds, colours and other texts that repeat on many lines: each line holds a copy of one
 // shared text instead of a text of its own. At most kMaxShared different texts are kept.
@@ -522,7 +526,7 @@ bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
     rec.zee = zeeText && r.utf8(8) == QByteArrayView(kZeeUtf8);
     rec.coord0 = zeeText && r.utf8(8) == QByteArrayView("coord0");
 
-    const std::optional<double> in = r.storedNumber(5), out = r.storedNumber(6);
+    const std::optional<double> in = r.storedAmount(5), out = r.storedAmount(6);
     if (!pass.lastDateValid || !in || !out)
         pass.lineWithoutDateOrAmount = true;
 

@@ -4,7 +4,6 @@
 // the pages show (expected.txt: the warnings, then each page's rows: a hidden row starts with "~",
 // the name, then the four columns, the difference and percent cells with their class).
 // DUNMAR_WRITE_EXPECTED=1 writes what was found into expected.actual.txt beside each case.
-#include "model/Money.h"
 #include "compare/ComparePages.h"
 #include "platform/Connection.h"
 #include "compare/CompareSlot.h"
@@ -142,12 +141,15 @@ private slots:
         }
         QCOMPARE(actual, readText(dir + QStringLiteral("/expected.txt")));
 
-        // Each slot's accumulated balance is the sum of its file's lines up to the slot's last day.
+        // Each slot's opening and accumulated balance are the sums of its file's lines before the
+        // slot's first day and up to its last, each line in its own whole agorot.
         for (int i = 0; i < kSlots; ++i) {
-            const double all = testsupport::linesSumUpTo(i == 0 ? file0 : file1, compared[i].to,
-                                                         compared[i].data.factors.merged);
-            QCOMPARE(page.openings[i] + kindReport.totals.movements[i], maingrid::toAgorot(all));
-            QCOMPARE(cellText(kindRows.last().cells[i], false), amountText(maingrid::toAgorot(all), true));
+            const qint64 all = testsupport::linesAgorotUpTo(i == 0 ? file0 : file1, compared[i].to,
+                                                            compared[i].data.factors.merged);
+            QCOMPARE(page.openings[i], testsupport::linesAgorotUpTo(i == 0 ? file0 : file1, compared[i].from.addDays(-1),
+                                                                    compared[i].data.factors.merged));
+            QCOMPARE(page.openings[i] + kindReport.totals.movements[i], all);
+            QCOMPARE(cellText(kindRows.last().cells[i], false), amountText(all, true));
         }
 
         // The slot files stay as they were: the compared read them only.

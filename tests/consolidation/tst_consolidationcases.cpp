@@ -1,5 +1,5 @@
 // The consolidation computed from small cash-flow files: each folder under cases/ holds the files
-// (0.sql, 1.sql, ... in list order), the period and the factors (period.txt: "from to", then one
+// (0.sql, 1.sql, ... in list order; N.fixture instead names a file of tests/fixtures), the period and the factors (period.txt: "from to", then one
 // factor per file) and what the report shows (expected.txt: the credit line's sum, the reset
 // days, then per day each file's income, expense, balance and excess and the totals). A case may
 // also hold shown.txt: per day the same cells as the report page shows them. A new case is a new
@@ -99,9 +99,13 @@ void tst_consolidationcases::cases()
     const QStringList dates = period.value(0).split(QLatin1Char(' '));
     const QStringList factors = period.value(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QVector<ListedFile> files;
-    for (int i = 0; QFile::exists(folder + QStringLiteral("/%1.sql").arg(i)); ++i) {
+    for (int i = 0;; ++i) {
+        const QString sql = folder + QStringLiteral("/%1.sql").arg(i);
+        const QString fixture = readText(folder + QStringLiteral("/%1.fixture").arg(i)).trimmed();
+        if (!QFile::exists(sql) && fixture.isEmpty())
+            break;
         ListedFile f;
-        f.path = testsupport::buildCfxFromSql(env.data, readText(folder + QStringLiteral("/%1.sql").arg(i)),
+        f.path = testsupport::buildCfxFromSql(env.data, fixture.isEmpty() ? readText(sql) : testsupport::fixtureText(fixture),
                                               QStringLiteral("file%1.cfx").arg(i));
         f.factor = factors.value(i).toDouble();
         files << f;

@@ -1,24 +1,41 @@
 // The bank grid of a large account on a loaded main window: rows up to the reset row painted
 // coordinated look so whenever they are shown, also when the grid made them only afterwards, or
 // dropped them and made them again; rows nobody looked at are not made by the painting.
+#include "coordination/BankRows.h"
 #include "coordination/Coordination.h"
 #include "model/DisplayConstants.h"
 #include "model/Formats.h"
 #include "model/GridSetup.h"
+#include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "shell/frmMain.h"
 #include "support/LoadedWindow.h"
 
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace coordination;
 using namespace maingrid;
+
+namespace {
+
+// The main window with basic.sql loaded, in a process that must not end.
+std::unique_ptr<testsupport::LoadedWindow> loadedBasic()
+{
+    testsupport::LoadedWindow::Setup setup;
+    setup.endProcess = [](int) { QFAIL("the process must not end"); };
+    return testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"), setup);
+}
+
+} // namespace
 
 class tst_bankgrid : public QObject {
     Q_OBJECT
 private slots:
     void coordinatedRowsLookAlikeWhenMadeLater_data();
     void coordinatedRowsLookAlikeWhenMadeLater();
+    void amountsAndTotalsInWholeAgorot();
 };
 
 void tst_bankgrid::coordinatedRowsLookAlikeWhenMadeLater_data()
@@ -34,9 +51,7 @@ void tst_bankgrid::coordinatedRowsLookAlikeWhenMadeLater()
 {
     QFETCH(int, madeBefore);
     QFETCH(int, painted);
-    testsupport::LoadedWindow::Setup setup;
-    setup.endProcess = [](int) { QFAIL("the process must not end"); };
-    auto lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"), setup);
+    auto lw = loadedBasic();
     frmMain* w = lw->window();
     Coordination* coord = Coordination::of(*w);
     QVERIFY(coord);
@@ -88,6 +103,57 @@ void tst_bankgrid::coordinatedRowsLookAlikeWhenMadeLater()
     for (int r = nRows; r >= 1; --r)
         b->textMatrix(r, colDate);
     QCOMPARE(b->cellBackColor(unpainted, colDetail), 0xFFFFFF);
+}
+
+// Amounts a bank stored beyond the agora show as the main grid shows them, each rounded to the
+// agora on its own, halves away from zero (0.625 is 0.63, 1,000.005 is 1,000.01), and the totals
+// of the marked rows add those agorot as whole numbers.
+void tst_bankgrid::amountsAndTotalsInWholeAgorot()
+{
+    auto lw = loadedBasic();
+    frmMain* w = lw->window();
+    Coordination* coord = Coordination::of(*w);
+    QVERIFY(coord);
+    QTemporaryDir dir;
+    platform::Connection bank;
+    bank.open(dir.filePath(QStringLiteral("bank.db")), true);
+    bank.executeScript(QStringLiteral(
+        "CREATE TABLE poalimOsh (accountNum TEXT, date TEXT, part INTEGER, transactionID INTEGER, "
+        "confirm TEXT, description TEXT, \"in\" REAL, \"out\" REAL, balance REAL);"
+        "INSERT INTO poalimOsh VALUES "
+        "('88', '2024-01-02', 1, 1, NULL, 'a', 0.625, 0, 0.625),"
+        "('88', '2024-01-02', 1, 2, NULL, 'b', 1000.005, 0.125, 1000.505),"
+        "('88', '2024-01-02', 1, 3, NULL, 'c', 2500000000.125, -0.625, 2500001000.005),"
+        "('88', '2024-01-02', 1, 4, NULL, 'd', 0, 1000.005, 2500000000.0);"));
+    const QVector<BankRow> rows = readAccountRows(bank, 0, QStringLiteral("88"));
+    QCOMPARE(rows.size(), 4);
+    coord->fillBankGrid(rows);
+    platform::FlexGrid* b = w->msfgBank;
+    QCOMPARE(b->rows(), 5);
+    const QStringList in{QStringLiteral("0.63"), QStringLiteral("1,000.01"), QStringLiteral("2,500,000,000.13"),
+                         QStringLiteral("0.00")};
+    const QStringList out{QStringLiteral("0.00"), QStringLiteral("0.13"), QStringLiteral("0.63-"),
+                          QStringLiteral("1,000.01")};
+    const QStringList balance{QStringLiteral("0.63"), QStringLiteral("1,000.51"),
+                              QStringLiteral("2,500,001,000.01"), QStringLiteral("2,500,000,000.00")};
+    for (int r = 1; r <= 4; ++r) {
+        QCOMPARE(b->textMatrix(r, colIn), in[r - 1]);
+        QCOMPARE(b->textMatrix(r, colOut), out[r - 1]);
+        QCOMPARE(b->textMatrix(r, colBalance), balance[r - 1]);
+    }
+
+    // Marked one by one: each total is the sum of the marked rows' agorot.
+    const QStringList totalIn{QStringLiteral("0.63"), QStringLiteral("1,000.64"), QStringLiteral("2,500,001,000.77"),
+                              QStringLiteral("2,500,001,000.77")};
+    const QStringList totalOut{QStringLiteral("0.00"), QStringLiteral("0.13"), QStringLiteral("0.50-"),
+                               QStringLiteral("999.51")};
+    for (int r = 1; r <= 4; ++r) {
+        b->setRow(r);
+        coord->toggleBankPaint(false);
+        QVERIFY(w->grid.isBankRowPainted.value(r));
+        QCOMPARE(w->lblBankTotalIn->text(), totalIn[r - 1]);
+        QCOMPARE(w->lblBankTotalOut->text(), totalOut[r - 1]);
+    }
 }
 
 QTEST_MAIN(tst_bankgrid)

@@ -175,10 +175,14 @@ void tst_coordlogic::amountsAreReadInWholeAgorot_data()
     QTest::addColumn<qint64>("agorot");
     QTest::newRow("below half an agora") << "700.004" << 700.0 << qint64(70000);
     QTest::newRow("above half an agora") << "700.006" << 700.01 << qint64(70001);
-    QTest::newRow("a half, to the even agora below") << "0.125" << 0.12 << qint64(12);
-    QTest::newRow("a half, to the even agora above") << "0.375" << 0.38 << qint64(38);
+    // halves away from zero, as the main grid shows a stored amount
+    QTest::newRow("a half, away from zero") << "0.125" << 0.13 << qint64(13);
+    QTest::newRow("0.375") << "0.375" << 0.38 << qint64(38);
+    QTest::newRow("0.625") << "0.625" << 0.63 << qint64(63);
+    QTest::newRow("-0.625") << "-0.625" << -0.63 << qint64(-63);
+    QTest::newRow("1,000.005 (1,000.00499... as a double)") << "1000.005" << 1000.01 << qint64(100001);
     QTest::newRow("negative") << "-2300.004" << -2300.0 << qint64(-230000);
-    QTest::newRow("stored as text") << "'12.345'" << 12.34 << qint64(1234);
+    QTest::newRow("stored as text") << "'12.345'" << 12.35 << qint64(1235);
 }
 
 void tst_coordlogic::amountsAreReadInWholeAgorot()
@@ -324,7 +328,8 @@ void tst_coordlogic::compareAtReset_data()
                                      {d("2024-03-05"), 120}, {d("2024-03-07"), 50}};
     // The reset date is 2024-03-05 throughout; the last row of that day (row 3) is compared.
     QTest::newRow("agree, later rows") << rows << 120.0 << int(bcrMatchNewRows) << 3 << 0.0;
-    QTest::newRow("0.005 apart agrees") << rows << 120.005 << int(bcrMatchNewRows) << 3 << 0.0;
+    // 120.005 is 120.01 (halves away from zero): one agora apart, which agrees
+    QTest::newRow("0.005 apart agrees") << rows << 120.005 << int(bcrMatchNewRows) << 3 << -0.01;
     QTest::newRow("25.40 higher at the bank") << rows << 94.6 << int(bcrBalancesDiffer) << 3 << 25.4;
     // Compared in whole agorot: 119.9899999 is 119.99, one agora below the bank.
     QTest::newRow("0.0100001 apart is one agora") << rows << 119.9899999 << int(bcrMatchNewRows) << 3

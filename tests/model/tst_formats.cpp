@@ -1,11 +1,15 @@
 // Formats of kinds and amounts, and the cleaning of texts for SQL and of list entries.
 #include "model/Formats.h"
+#include "model/Money.h"
 #include "model/Trace.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 using namespace maingrid;
 
@@ -65,6 +69,45 @@ private slots:
         QFETCH(double, amount);
         QFETCH(QString, expected);
         QCOMPARE(FormatSum(amount), expected);
+    }
+
+    // An amount in whole agorot: halves away from zero, as the grid shows it, where amount * 100
+    // lands on the half (1.005 is 1.00499... as a double, and times 100 it stays below the half);
+    // a figure beyond the 64 bits saturates and one that is no number gives 0, never a cast out
+    // of range.
+    void toAgorot_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<qint64>("agorot");
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        QTest::newRow("zero") << 0.0 << qint64(0);
+        QTest::newRow("0.625") << 0.625 << qint64(63);
+        QTest::newRow("-0.625") << -0.625 << qint64(-63);
+        QTest::newRow("0.125") << 0.125 << qint64(13);
+        QTest::newRow("-0.125") << -0.125 << qint64(-13);
+        QTest::newRow("700.005") << 700.005 << qint64(70001);
+        QTest::newRow("700.015") << 700.015 << qint64(70002);
+        QTest::newRow("1,000.005") << 1000.005 << qint64(100001);
+        QTest::newRow("-1,000.005") << -1000.005 << qint64(-100001);
+        QTest::newRow("2,500.625") << 2500.625 << qint64(250063);
+        QTest::newRow("1.005 below the half") << 1.005 << qint64(100);
+        QTest::newRow("10^12 shekels") << 1e12 << qint64(100000000000000);
+        QTest::newRow("9.2e16") << 9.2e16 << qint64(9200000000000000000);
+        QTest::newRow("1e17 saturates") << 1e17 << most;
+        QTest::newRow("-1e308 saturates") << -1e308 << -most;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << most;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+    }
+    void toAgorot()
+    {
+        QFETCH(double, amount);
+        QFETCH(qint64, agorot);
+        QCOMPARE(maingrid::toAgorot(amount), agorot);
+        // the grid shows these agorot
+        if (std::fabs(amount) <= 1e12) {
+            QCOMPARE(FormatSum(amount), FormatAgorot(agorot));
+            QCOMPARE(shownAgorot(amount), agorot);
+        }
     }
 
     void sumFromText_data()

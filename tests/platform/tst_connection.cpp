@@ -1,6 +1,7 @@
 // The SQLite connection: values in and out, names, loose tests, transactions, working copies and
 // two processes sharing one file.
 #include "platform/Connection.h"
+#include "platform/StoredAmount.h"
 #include "support/Fixtures.h"
 
 #include <QCoreApplication>
@@ -593,29 +594,51 @@ private slots:
     }
 
     // Amounts as the file may hold them (each written as SQL, as another program writes it):
-    // isnumeric() passes exactly those the loader reads as a number, and the loader reads the
-    // number they spell; a minus at the end is the program's own way of showing a negative amount.
+    // isnumeric() passes exactly those the loader reads as an amount, the loader reads the number
+    // they spell, and agorot() gives that amount in whole agorot, halves away from zero as the
+    // grid shows it (Null for one that is no number); a minus at the end is the program's own way
+    // of showing a negative amount. An amount beyond 10^12 shekels, or not finite, is no number.
     void amountTexts_data()
     {
         QTest::addColumn<QString>("literal");
         QTest::addColumn<bool>("isNumber");
         QTest::addColumn<double>("number");
-        QTest::newRow("word") << QStringLiteral("'abc'") << false << 0.0;
-        QTest::newRow("trailing minus") << QStringLiteral("'12-'") << true << -12.0;
-        QTest::newRow("trailing minus, grouped") << QStringLiteral("'1,234.50-'") << true << -1234.5;
-        QTest::newRow("trailing minus, padded") << QStringLiteral("' 7.25- '") << true << -7.25;
-        QTest::newRow("minus at both ends") << QStringLiteral("'-12-'") << false << 0.0;
-        QTest::newRow("plus and trailing minus") << QStringLiteral("'+12-'") << false << 0.0;
-        QTest::newRow("blank before trailing minus") << QStringLiteral("'12 -'") << false << 0.0;
-        QTest::newRow("exponent and trailing minus") << QStringLiteral("'1e3-'") << false << 0.0;
-        QTest::newRow("two trailing minus") << QStringLiteral("'12--'") << false << 0.0;
-        QTest::newRow("padded") << QStringLiteral("'  5 '") << true << 5.0;
-        QTest::newRow("inf") << QStringLiteral("9e999") << false << 0.0;
-        QTest::newRow("-inf") << QStringLiteral("-9e999") << false << 0.0;
-        QTest::newRow("inf text") << QStringLiteral("'inf'") << false << 0.0;
-        QTest::newRow("blob") << QStringLiteral("x'3132'") << false << 0.0;
-        QTest::newRow("null") << QStringLiteral("NULL") << false << 0.0;
-        QTest::newRow("real") << QStringLiteral("12.5") << true << 12.5;
+        QTest::addColumn<qint64>("agorot");
+        QTest::newRow("word") << QStringLiteral("'abc'") << false << 0.0 << qint64(0);
+        QTest::newRow("trailing minus") << QStringLiteral("'12-'") << true << -12.0 << qint64(-1200);
+        QTest::newRow("trailing minus, grouped") << QStringLiteral("'1,234.50-'") << true << -1234.5 << qint64(-123450);
+        QTest::newRow("trailing minus, padded") << QStringLiteral("' 7.25- '") << true << -7.25 << qint64(-725);
+        QTest::newRow("minus at both ends") << QStringLiteral("'-12-'") << false << 0.0 << qint64(0);
+        QTest::newRow("plus and trailing minus") << QStringLiteral("'+12-'") << false << 0.0 << qint64(0);
+        QTest::newRow("blank before trailing minus") << QStringLiteral("'12 -'") << false << 0.0 << qint64(0);
+        QTest::newRow("exponent and trailing minus") << QStringLiteral("'1e3-'") << false << 0.0 << qint64(0);
+        QTest::newRow("two trailing minus") << QStringLiteral("'12--'") << false << 0.0 << qint64(0);
+        QTest::newRow("padded") << QStringLiteral("'  5 '") << true << 5.0 << qint64(500);
+        QTest::newRow("inf") << QStringLiteral("9e999") << false << 0.0 << qint64(0);
+        QTest::newRow("-inf") << QStringLiteral("-9e999") << false << 0.0 << qint64(0);
+        QTest::newRow("inf text") << QStringLiteral("'inf'") << false << 0.0 << qint64(0);
+        QTest::newRow("blob") << QStringLiteral("x'3132'") << false << 0.0 << qint64(0);
+        QTest::newRow("null") << QStringLiteral("NULL") << false << 0.0 << qint64(0);
+        QTest::newRow("real") << QStringLiteral("12.5") << true << 12.5 << qint64(1250);
+        QTest::newRow("half an agora") << QStringLiteral("0.625") << true << 0.625 << qint64(63);
+        QTest::newRow("minus half an agora") << QStringLiteral("-0.625") << true << -0.625 << qint64(-63);
+        QTest::newRow("1,000.005 (1,000.00499... as a double)") << QStringLiteral("1000.005") << true << 1000.005
+                                                             << qint64(100001);
+        QTest::newRow("minus 1,000.005") << QStringLiteral("-1000.005") << true << -1000.005 << qint64(-100001);
+        QTest::newRow("half an agora as text") << QStringLiteral("'2,500.625'") << true << 2500.625 << qint64(250063);
+        QTest::newRow("10^12 shekels") << QStringLiteral("1000000000000") << true << 1e12
+                                       << qint64(100000000000000);
+        QTest::newRow("minus 10^12 shekels as a real") << QStringLiteral("-1000000000000.0") << true << -1e12
+                                                       << qint64(-100000000000000);
+        QTest::newRow("an agora above 10^12 shekels") << QStringLiteral("1000000000000.01") << false << 0.0 << qint64(0);
+        QTest::newRow("a shekel above 10^12 shekels") << QStringLiteral("1000000000001") << false << 0.0 << qint64(0);
+        QTest::newRow("1e17") << QStringLiteral("1e17") << false << 0.0 << qint64(0);
+        QTest::newRow("1e17 as text") << QStringLiteral("'1e17'") << false << 0.0 << qint64(0);
+        QTest::newRow("1e308") << QStringLiteral("1e308") << false << 0.0 << qint64(0);
+        QTest::newRow("-1e308") << QStringLiteral("-1e308") << false << 0.0 << qint64(0);
+        QTest::newRow("largest integer") << QStringLiteral("9223372036854775807") << false << 0.0 << qint64(0);
+        QTest::newRow("smallest integer") << QStringLiteral("-9223372036854775808") << false << 0.0 << qint64(0);
+        QTest::newRow("largest integer as a real") << QStringLiteral("9223372036854775807.0") << false << 0.0 << qint64(0);
     }
 
     void amountTexts()
@@ -623,20 +646,29 @@ private slots:
         QFETCH(QString, literal);
         QFETCH(bool, isNumber);
         QFETCH(double, number);
+        QFETCH(qint64, agorot);
         Connection c;
         c.open(newFile(), true);
         c.execute(QStringLiteral("CREATE TABLE t(v)"));
         c.execute(QStringLiteral("INSERT INTO t(v) VALUES (") + literal + QStringLiteral(")"));
         QCOMPARE(c.scalar(QStringLiteral("SELECT isnumeric(v) FROM t")).toInt() != 0, isNumber);
+        const QVariant sqlAgorot = c.scalar(QStringLiteral("SELECT agorot(v) FROM t"));
+        QCOMPARE(sqlAgorot.isNull(), !isNumber);
         std::optional<double> read;
         c.forEachRow(QStringLiteral("SELECT v FROM t"), {}, [&](const platform::StatementRow& row) {
-            read = row.storedNumber(0);
+            read = row.storedAmount(0);
             return false;
         });
         QCOMPARE(read.has_value(), isNumber);
+        if (!isNumber)
+            return;
+        QCOMPARE(*read, number);
         QCOMPARE(platform::storedNumber(c.scalar(QStringLiteral("SELECT v FROM t"))), read);
-        if (isNumber)
-            QCOMPARE(*read, number);
+        QCOMPARE(sqlAgorot.toLongLong(), agorot);
+        QCOMPARE(platform::amountAgorot(*read), std::optional<qint64>(agorot));
+        // what a page sums: each line's agorot, as whole numbers
+        c.execute(QStringLiteral("INSERT INTO t(v) SELECT v FROM t"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT sum(agorot(v)) FROM t")).toLongLong(), 2 * agorot);
     }
 
     void transactionRollsBackOnException()

@@ -5,10 +5,10 @@
 // DUNMAR_WRITE_EXPECTED=1 writes the numbers found into expected.actual.txt beside each case.
 #include "model/Formats.h"
 #include "model/MainRowCells.h"
-#include "model/Money.h"
 #include "platform/Connection.h"
 #include "platform/MessageBox.h"
 #include "reports/PeriodReportBuild.h"
+#include "reports/ReportPeriod.h"
 #include "reports/ReportPages.h"
 #include "support/Fixtures.h"
 #include "support/PageCells.h"
@@ -123,11 +123,19 @@ private slots:
         for (const QString& header : periodHeaders(report->range, true))
             QVERIFY2(header.count(QChar(0x2066)) == (report->range.kind == PeriodKind::Month ? 0 : 1), qPrintable(header));
 
-        // The last column's balance is the sum of every line of the file up to the range's last
-        // day, whatever rows start hidden (in a merged file each converted by its file's factor).
-        // The type page shows the same balances, lines without a type included.
-        const double all = testsupport::linesSumUpTo(file, report->range.to, request.merged);
-        QCOMPARE(report->kinds.totals.balances.last(), maingrid::toAgorot(all));
+        // Each column's balance, the one before the first column and the last, is the sum of every
+        // line of the file up to the column's last day, each line in its own whole agorot,
+        // whatever rows start hidden (in a merged file each converted by its file's factor). The
+        // type page shows the same balances, lines without a type included.
+        const QVector<qint64>& balances = report->kinds.totals.balances;
+        QCOMPARE(balances.size(), report->range.nPeriods + 1);
+        for (QDate day = report->range.from; day <= report->range.to; day = day.addDays(1)) {
+            const int p = periodIndex(report->range, day);
+            if (day == report->range.to || periodIndex(report->range, day.addDays(1)) != p)
+                QCOMPARE(balances[p + 1], testsupport::linesAgorotUpTo(file, day, request.merged));
+            if (day == report->range.from)
+                QCOMPARE(balances[0], testsupport::linesAgorotUpTo(file, day.addDays(-1), request.merged));
+        }
         if (report->types)
             QCOMPARE(report->types->totals.balances, report->kinds.totals.balances);
     }

@@ -5,6 +5,7 @@
 // each: pid, title, text) instead of showing them.
 #include "support/TestEnv.h"
 #include "model/AmountText.h"
+#include "model/GridSetup.h"
 #include "platform/Connection.h"
 #include "platform/Mailbox.h"
 #include "platform/Processes.h"
@@ -511,6 +512,98 @@ private slots:
         QCOMPARE(file.scalar(QStringLiteral("SELECT out FROM dunmar WHERE detail=?"),
                              {QStringLiteral("מינוס בסוף")}).toString(),
                  QStringLiteral("12-"));
+    }
+
+    // An amount stored beyond the largest the program keeps (10^12 shekels), or not finite, is
+    // an amount that is no number: its line goes to the second copy, which shows the amount as
+    // it is stored, OK stores 0 for it, and the balances stay the sums of the other amounts.
+    // 10^12 shekels exactly is kept as it is.
+    void storedAmountsBeyondTheLargest_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("literal");
+        // what the second copy shows (its working table holds the amounts as REAL); empty: no
+        // second copy
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("cell");      // the line's amount in the grid after the run
+        QTest::addColumn<QString>("balance");   // the last line's balance after the run
+        const QString zero = QStringLiteral("0.00"), rest = QStringLiteral("850.00");
+        QTest::newRow("1e17 income") << "in" << "1e17" << "1e+17" << zero << rest;
+        QTest::newRow("1e17 expense") << "out" << "1e17" << "1e+17" << zero << rest;
+        QTest::newRow("1e308 income") << "in" << "1e308" << "1e+308" << zero << rest;
+        QTest::newRow("-1e308 expense") << "out" << "-1e308" << "-1e+308" << zero << rest;
+        QTest::newRow("infinite income") << "in" << "9e999" << "inf" << zero << rest;
+        QTest::newRow("largest integer") << "in" << "9223372036854775807" << "9223372036854776000" << zero << rest;
+        QTest::newRow("smallest integer, expense") << "out" << "-9223372036854775807" << "-9223372036854776000"
+                                                   << zero << rest;
+        QTest::newRow("largest integer as a real") << "in" << "9223372036854775807.0" << "9223372036854776000"
+                                                   << zero << rest;
+        QTest::newRow("an agora above the largest") << "in" << "1000000000000.01" << "1000000000000.01" << zero
+                                                    << rest;
+        QTest::newRow("a shekel above the largest, whole") << "out" << "1000000000001" << "1000000000001" << zero
+                                                           << rest;
+        QTest::newRow("the largest, kept") << "in" << "1000000000000" << ""
+                                           << "1,000,000,000,000.00" << "1,000,000,000,850.00";
+        QTest::newRow("minus the largest as a real, kept") << "out" << "-1000000000000.0" << ""
+                                                           << "1,000,000,000,000.00-" << "1,000,000,000,850.00";
+    }
+    void storedAmountsBeyondTheLargest()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, literal);
+        QFETCH(QString, shown);
+        QFETCH(QString, cell);
+        QFETCH(QString, balance);
+        const QString tested = QStringLiteral("נבדק"), last = QStringLiteral("אחרון");
+        const QString in = field == QLatin1String("in") ? literal : QStringLiteral("0");
+        const QString out = field == QLatin1String("out") ? literal : QStringLiteral("0");
+        Run run;
+        run.cfx = testsupport::buildCfxFromSql(
+            run.env.data,
+            QString::fromUtf8(kSettings) + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
+                + QStringLiteral(
+                      "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, "
+                      "IndTzefi) VALUES "
+                      "('+1', '2024-03-01', '1', 'פתיחה', 1000, 0, 1, 'ZZZZZZZZZZ', 'ללא צבע', 0, 0),"
+                      "('-1', '2024-03-02', '2', 'שכר', 0, 200, 2, ' ', 'ללא צבע', 0, 0),"
+                      "('+1', '2024-03-03', '3', '%1', %2, %3, 1, ' ', 'ללא צבע', 0, 0),"
+                      "('+1', '2024-03-04', '4', '%4', 50, 0, 1, ' ', 'ללא צבע', 0, 0);")
+                      .arg(tested, in, out, last),
+            QStringLiteral("large.cfx"));
+        // The first copy stays once its lines are back, for its grid to be read.
+        run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")), QStringLiteral("click cmdOK")},
+                  {QStringLiteral("stay"),
+                   QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("grid.txt"))});
+        QVERIFY(run.waitForFile(QStringLiteral("grid.txt"), 60000));
+        const QString grid = run.read(QStringLiteral("grid.txt"));
+        run.first.kill();
+        QVERIFY(run.first.waitForFinished(10000));
+
+        if (shown.isEmpty()) {
+            QVERIFY(!QFile::exists(run.path(QStringLiteral("shown.txt"))));
+        } else {
+            const QString dump = run.read(QStringLiteral("shown.txt"));
+            QCOMPARE(dump.count(QStringLiteral("row\t")), 1);
+            QVERIFY2(dumpedRow(dump, tested).contains(shown), qPrintable(dumpedRow(dump, tested).join(QLatin1Char('|'))));
+        }
+        QVERIFY2(run.textsOf(run.firstPid).isEmpty(), qPrintable(run.textsOf(run.firstPid).join(QLatin1Char('\n'))));
+        QStringList testedRow, lastRow;
+        for (const QString& line : grid.split(QLatin1Char('\n'))) {
+            const QStringList cells = line.split(QLatin1Char('\t'));
+            if (cells.contains(tested))
+                testedRow = cells;
+            if (cells.contains(last))
+                lastRow = cells;
+        }
+        QVERIFY2(lastRow.size() > maingrid::colBalance, qPrintable(grid));
+        QCOMPARE(testedRow.value(field == QLatin1String("in") ? maingrid::colIn : maingrid::colOut), cell);
+        QCOMPARE(lastRow.value(maingrid::colBalance), balance);
+        QCOMPARE(run.badLines(), 0);
+        platform::Connection file;
+        file.open(run.cfx);
+        const double stored = file.scalar(QStringLiteral("SELECT \"%1\" FROM dunmar WHERE detail=?").arg(field),
+                                          {tested}).toDouble();
+        QCOMPARE(stored, shown.isEmpty() ? literal.toDouble() : 0.0);
     }
 
     // Amounts typed into the second copy are read from their digits: a half agora rounds up

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace testsupport {
 
 QString fixturePath(const QString& name)
@@ -123,15 +125,18 @@ std::unique_ptr<platform::Connection> putInState(const QString& path, SourceStat
     return c;
 }
 
-double linesSumUpTo(const QString& path, const QDate& day, bool merged)
+qint64 linesAgorotUpTo(const QString& path, const QDate& day, bool merged)
 {
-    const QString plain = QStringLiteral("SELECT total(\"in\" - out) FROM dunmar WHERE date(date) <= ?");
+    // Each line's own agorot, halves away from zero (SQLite's round()); a Null amount adds nothing.
+    const QString line = QStringLiteral(
+        "(coalesce(round(d.\"in\" * 100), 0) - coalesce(round(d.out * 100), 0))");
+    const QString plain = QStringLiteral("SELECT total(%1) FROM dunmar d WHERE date(d.date) <= ?").arg(line);
     const QString converted = QStringLiteral(
-        "SELECT total(CASE WHEN m.conv > 0 THEN (d.\"in\" - d.out) * m.conv "
-        "WHEN m.conv < 0 THEN (d.\"in\" - d.out) / -m.conv ELSE d.\"in\" - d.out END) "
+        "SELECT total(CASE WHEN m.conv > 0 THEN %1 * m.conv "
+        "WHEN m.conv < 0 THEN %1 / -m.conv ELSE %1 END) "
         "FROM dunmar d LEFT JOIN mergedBanks m ON trim(d.zee) GLOB '[0-9]*' "
-        "AND m.\"index\" = CAST(trim(d.zee) AS INTEGER) WHERE date(d.date) <= ?");
-    return scalarIn(path, merged ? converted : plain, {day.toString(Qt::ISODate)});
+        "AND m.\"index\" = CAST(trim(d.zee) AS INTEGER) WHERE date(d.date) <= ?").arg(line);
+    return std::llround(scalarIn(path, merged ? converted : plain, {day.toString(Qt::ISODate)}));
 }
 
 } // namespace testsupport

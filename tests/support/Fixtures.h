@@ -56,9 +56,10 @@ bool misindexLines(const QString& path);
 // The first column of the first row of sql run on the file at path, through a connection of
 // its own.
 double scalarIn(const QString& path, const QString& sql, const QVariantList& params = {});
-// The sum of the file's lines (income less expense) up to and including a day, dates compared as
-// dates, worked out by our own SQL; in a merged file each line converted by its file's factor.
-double linesSumUpTo(const QString& path, const QDate& day, bool merged);
+// The sum of the file's lines (income less expense) in whole agorot up to and including a day,
+// each line's amounts rounded to the agora on their own (halves away from zero), dates compared
+// as dates, worked out by our own SQL; in a merged file each line converted by its file's factor.
+qint64 linesAgorotUpTo(const QString& path, const QDate& day, bool merged);
 
 // A file as another program may leave it or hold it while it is read.
 enum class SourceState {
