@@ -16,6 +16,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -90,6 +91,9 @@ void showPreview(const QByteArray& written, QWidget* parent, const std::function
         if (!*answered && done)
             done(false);
     });
+    // Most of the screen, so that a page at "fit" is readable.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog->resize(screen->availableSize() * 9 / 10);
     previewUnderWay() = dialog;
     dialog->show();
 }
