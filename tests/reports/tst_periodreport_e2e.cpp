@@ -180,9 +180,7 @@ void tst_periodreport_e2e::titleRangeOnOneLine()
 
 void tst_periodreport_e2e::previewAfterSaveRepeatedly_data()
 {
-    QTest::addColumn<QSize>("screen");
-    QTest::newRow("1024x768") << QSize(1024, 768);
-    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    titleRangeOnOneLine_data();   // the same screens
 }
 
 // "שמור" cancelled with Esc, then "הדפס", round after round: the print preview opens each time

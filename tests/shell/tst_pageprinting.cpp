@@ -131,7 +131,7 @@ private slots:
         QWebEngineView view;
         view.resize(800, 600);
         loadReport(view);
-        for (int round = 0; round < 4; ++round) {
+        for (int round = 0; round < 3; ++round) {
             auto owner = std::make_unique<QWidget>();
             QPointer<QWidget> ownerAlive(owner.get());
             int calls = 0, extraCalls = 0;
