@@ -3,17 +3,26 @@
 #include "platform/HebrewDialogs.h"
 #include "platform/MessageBox.h"
 
-#include <QEventLoop>
+#include <QApplication>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPdfDocument>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <algorithm>
+#include <memory>
 
 namespace globals {
 namespace {
@@ -28,6 +37,65 @@ QPageLayout landscapeA4()
 {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                        QPageLayout::Millimeter);
+}
+
+// The print preview being prepared (its page) or shown (its dialog); empty when there is none.
+QPointer<QObject>& previewUnderWay()
+{
+    static QPointer<QObject> underWay;
+    return underWay;
+}
+
+// The resolution the pages are drawn at: sharp on paper; on the screen, where the preview keeps
+// every page, half of that is more than the preview shows.
+constexpr int kPaperDpi = 300;
+constexpr int kPreviewDpi = 150;
+
+// What a shown preview paints from: the page as a PDF, and the printer the dialog prints on.
+struct PreviewPages {
+    QByteArray pdf;
+    QBuffer buffer{&pdf};
+    QPdfDocument document;
+    QPrinter printer{QPrinter::HighResolution};
+};
+
+void showPreview(const QByteArray& written, QWidget* parent, const std::function<void(bool ok)>& done)
+{
+    auto pages = std::make_shared<PreviewPages>();
+    pages->pdf = written;
+    if (!written.isEmpty() && pages->buffer.open(QIODevice::ReadOnly))
+        pages->document.load(&pages->buffer);
+    if (pages->document.status() != QPdfDocument::Status::Ready || pages->document.pageCount() <= 0) {
+        platform::msgBox(QStringLiteral("לא ניתן להכין את הדוח להדפסה."), platform::MsgButtons::OK,
+                         platform::MsgIcon::Exclamation, QStringLiteral("הדפסה"), true, parent);
+        if (done)
+            done(false);
+        return;
+    }
+    pages->printer.setPageLayout(landscapeA4());
+    // The dialog is deleted when it closes, or with its owner; the printer it holds lives in pages,
+    // which its own connections keep until it is gone.
+    auto* dialog = new QPrintPreviewDialog(&pages->printer, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setWindowTitle(QStringLiteral("תצוגה לפני הדפסה"));
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
+                     [pages](QPrinter* printer) { paintPdfPages(pages->document, printer); });
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QDialog::finished, dialog, [done, answered](int result) {
+        *answered = true;
+        if (done)
+            done(result == QDialog::Accepted);
+    });
+    QObject::connect(dialog, &QObject::destroyed, [done, answered] {
+        if (!*answered && done)
+            done(false);
+    });
+    // Most of the screen, so that a page at "fit" is readable.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog->resize(screen->availableSize() * 9 / 10);
+    previewUnderWay() = dialog;
+    dialog->show();
 }
 
 } // namespace
@@ -57,9 +125,48 @@ void printPageToPdf(QWebEngineView* view, const QString& path, std::function<voi
     page->printToPdf(path, landscapeA4());
 }
 
+void paintPdfPages(QPdfDocument& document, QPrinter* printer)
+{
+    const int count = document.pageCount();
+    if (!printer || count <= 0)
+        return;
+    int first = 0, last = count - 1;
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        first = std::min(printer->fromPage(), count) - 1;
+        last = std::clamp(printer->toPage() > 0 ? printer->toPage() : count, first + 1, count) - 1;
+    }
+    QPainter painter;
+    if (!painter.begin(printer))
+        return;
+    const int dpi = printer->resolution();
+    // The preview records its pages as pictures.
+    const int pictureDpi = painter.paintEngine()->type() == QPaintEngine::Picture ? kPreviewDpi : kPaperDpi;
+    const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
+    // The painter starts at the printable area; the paper begins before it, at its margins.
+    const QPointF paperOrigin = -printer->pageRect(QPrinter::DevicePixel).topLeft();
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            printer->newPage();
+        const QSizeF points = document.pagePointSize(i);
+        if (points.isEmpty())
+            continue;
+        // The page's width on the paper's width; a page that would then run past the paper's
+        // foot is made smaller still.
+        double scale = paper.width() / points.width();
+        if (points.height() * scale > paper.height())
+            scale = paper.height() / points.height();
+        const QRectF target(paperOrigin, points * scale);
+        const QSize pixels = (target.size() * (double(pictureDpi) / dpi)).toSize().boundedTo(target.size().toSize());
+        const QImage picture = document.render(i, pixels);
+        if (!picture.isNull())
+            painter.drawImage(target, picture);
+    }
+    painter.end();
+}
+
 void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)> done)
 {
-    if (!view) {
+    if (!view || !view->page()) {
         if (done)
             done(false);
         return;
@@ -70,31 +177,35 @@ void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)
         printPageToPdf(view, pdf, std::move(done));
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(landscapeA4());
-    QPrintPreviewDialog preview(&printer, owner);
-    preview.setWindowTitle(QStringLiteral("תצוגה לפני הדפסה"));
-    QPointer<QWebEngineView> target(view);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [target](QPrinter* p) {
-                         if (!target)
-                             return;
-                         // The view prints asynchronously; the preview needs the pages now.
-                         QEventLoop loop;
-                         bool finished = false;
-                         auto c = QObject::connect(target, &QWebEngineView::printFinished, &loop,
-                                                   [&](bool) {
-                                                       finished = true;
-                                                       loop.quit();
-                                                   });
-                         target->print(p);
-                         if (!finished)
-                             loop.exec();
-                         QObject::disconnect(c);
-                     });
-    const bool ok = preview.exec() == QDialog::Accepted;
-    if (done)
-        done(ok);
+    // One preview at a time: while one is being prepared or shown, a second request is dropped.
+    if (previewUnderWay()) {
+        if (done)
+            done(false);
+        return;
+    }
+    QWebEnginePage* page = view->page();
+    previewUnderWay() = page;
+    // The page is written once, before the preview opens; the preview (and the printer chosen
+    // from it) paints its pages from that copy, as often as it asks, without the browser.
+    QPointer<QWebEnginePage> source(page);
+    QPointer<QWidget> parent(owner);
+    const bool hasOwner = owner != nullptr;
+    page->printToPdf(
+        [source, parent, hasOwner, done](const QByteArray& written) {
+            // Opened from the event loop, not inside the browser's answer.
+            QTimer::singleShot(0, qApp, [source, parent, hasOwner, done, written] {
+                const bool current = source && previewUnderWay() == source.data();
+                if (current)
+                    previewUnderWay().clear();
+                if (!current || (hasOwner && !parent)) {
+                    if (done)
+                        done(false);
+                    return;
+                }
+                showPreview(written, parent, done);
+            });
+        },
+        landscapeA4());
 }
 
 bool writeUtf8File(const QString& path, const QString& text)

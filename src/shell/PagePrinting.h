@@ -2,7 +2,8 @@
 // The report windows' print and save flow for the pages they show in a browser view.
 //
 // Printing is in landscape: through a print preview (from which the user prints or writes a PDF),
-// or straight to a PDF file. A test run can name a PDF file that the next print goes to without
+// or straight to a PDF file. The preview's pages are the page written once as a PDF before the
+// preview opens, each drawn across the paper's width. A test run can name a PDF file that the next print goes to without
 // any dialog (printNextTo).
 // Saving asks for a file name (asking before it overwrites one), writes the page as UTF-8 and says
 // so when the file could not be written.
@@ -11,14 +12,23 @@
 #include <functional>
 #include <optional>
 
+class QPdfDocument;
+class QPrinter;
 class QWebEngineView;
 class QWidget;
 
 namespace globals {
 
-// Prints the page that view shows, in landscape. Shows the print preview owned by owner, unless
-// a test named a file for the next print: then writes that PDF and calls done with the result.
+// Prints the page that view shows, in landscape. Writes the page as a PDF and then shows the
+// print preview owned by owner (modal; it returns at once, and done gets whether the user printed
+// once the preview has closed), unless a test named a file for the next print: then writes that
+// PDF and calls done with the result. While a preview is being prepared or shown, a further
+// request does nothing but call done(false).
 void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)> done = {});
+
+// Draws the pages of document on printer (those of the range chosen in the print dialog), each
+// scaled to the width of the paper, or smaller where its height would not fit on it.
+void paintPdfPages(QPdfDocument& document, QPrinter* printer);
 
 // Writes the page that view shows as a landscape PDF to path; done(true) once it is written.
 void printPageToPdf(QWebEngineView* view, const QString& path, std::function<void(bool ok)> done);

@@ -21,6 +21,8 @@ private slots:
     void viewsStayOnTheirPages();
     void titleRangeOnOneLine_data();
     void titleRangeOnOneLine();
+    void previewAfterSaveRepeatedly_data();
+    void previewAfterSaveRepeatedly();
 };
 
 void tst_periodreport_e2e::reportThroughTheProgram()
@@ -173,6 +175,43 @@ void tst_periodreport_e2e::titleRangeOnOneLine()
     // The title did wrap at some of the widths, and never inside its range.
     QVERIFY2(report.contains(QStringLiteral("data-range=\"now1-worst1-wrapstrue\"")),
              qPrintable(report.mid(report.indexOf(QStringLiteral("data-range")), 40)));
+    qInfo("rendered %s", qPrintable(shot));
+}
+
+void tst_periodreport_e2e::previewAfterSaveRepeatedly_data()
+{
+    titleRangeOnOneLine_data();   // the same screens
+}
+
+// "שמור" cancelled with Esc, then "הדפס", round after round: the print preview opens each time
+// and closes with Esc, the program stays up and the report window closes as usual. The first
+// preview is pictured in <build>/renders.
+void tst_periodreport_e2e::previewAfterSaveRepeatedly()
+{
+    QFETCH(QSize, screen);
+    testsupport::ProgramRun run;
+    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("report2010.sql"));
+    const QString preview = QStringLiteral("תצוגה לפני הדפסה");
+    const QString shot = testsupport::rendersDir()
+                         + QStringLiteral("/periodreport-preview-%1x%2.png").arg(screen.width()).arg(screen.height());
+    QStringList actions{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                        QStringLiteral("window דונמר - report2010"), QStringLiteral("menu mnuOpenMonthKindReport"),
+                        QStringLiteral("click optKindsOrTypes1")};   // enabled once the pages are ready
+    for (int round = 0; round < 4; ++round) {
+        actions << QStringLiteral("click cmdSave") << QStringLiteral("window שמירת הדוח")
+                << QStringLiteral("key Escape") << QStringLiteral("gone שמירת הדוח")
+                << QStringLiteral("click cmdPrintPreview") << QStringLiteral("window ") + preview;
+        if (round == 0)
+            actions << QStringLiteral("shot ") + preview + QLatin1Char(' ') + shot;
+        actions << QStringLiteral("key Escape") << QStringLiteral("gone ") + preview;
+    }
+    actions << QStringLiteral("click cmdClose") << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
+    QVERIFY(run.start(actions, {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
+    }, 240000) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+    QVERIFY(QFile::exists(shot));
     qInfo("rendered %s", qPrintable(shot));
 }
 

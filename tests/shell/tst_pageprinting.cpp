@@ -1,10 +1,17 @@
-// The report windows' print and save flow: a landscape PDF whose text reads back, and a save that
-// asks before it overwrites.
+// The report windows' print and save flow: a landscape PDF whose text reads back, a print preview
+// that stays whole however it is used and shows the page across the paper, and a save that asks
+// before it overwrites.
 #include "shell/PagePrinting.h"
+#include "support/Render.h"
 #include "support/ScriptedResponder.h"
 
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,7 +52,163 @@ class tst_PagePrinting : public QObject {
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
+    // How long a state may take to come: longer on a machine the test command names as slow.
+    static int limitMs()
+    {
+        return std::max(20000, qEnvironmentVariableIntValue("DUNMAR_SCRIPT_LIMIT_MS"));
+    }
+
+    // A report-like page: a table across the whole page, dark cells, rows for more than one
+    // printed page.
+    static void loadReport(QWebEngineView& view)
+    {
+        QString rows;
+        for (int r = 0; r < 50; ++r)
+            rows += QStringLiteral("<tr><td>שורה %1</td><td>12,345.67</td><td style=\"background:#000\">x</td></tr>")
+                        .arg(r);
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        view.setHtml(QStringLiteral("<html dir=rtl><body><table style=\"width:100%;border:2px solid black\">")
+                     + rows + QStringLiteral("</table></body></html>"));
+        QVERIFY(loaded.wait(limitMs()));
+    }
+
+    // The print preview shown now, if any.
+    static QPrintPreviewDialog* shownPreview()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintPreviewDialog*>(top); d && d->isVisible())
+                return d;
+        return nullptr;
+    }
+
+    // Runs act on the preview once it is there (from the event loop, as a user's click is).
+    static void whenPreviewShows(std::function<void(QPrintPreviewDialog*)> act)
+    {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+            if (QPrintPreviewDialog* d = shownPreview()) {
+                timer->stop();
+                timer->deleteLater();
+                act(d);
+            }
+        });
+        timer->start();
+    }
+
+    // The share of the page's width that ink covers in the PNG at path (a white page).
+    static double inkWidthShare(const QString& png)
+    {
+        const QImage image(png);
+        if (image.isNull())
+            return 0;
+        int left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right < left ? 0 : double(right - left + 1) / image.width();
+    }
+
 private slots:
+    // A user who opens the preview, zooms, turns the paper (the preview asks for its pages
+    // again), asks for a second print, or closes the report window while the preview is up, over
+    // and over: the program stays up, the preview closes, and each print reports its end once.
+    void previewSurvivesRepeatedUse_data()
+    {
+        QTest::addColumn<QString>("use");
+        QTest::newRow("closed at once") << QStringLiteral("close");
+        QTest::newRow("zoomed and turned") << QStringLiteral("zoom");
+        QTest::newRow("pages asked again") << QStringLiteral("again");
+        QTest::newRow("print asked twice") << QStringLiteral("twice");
+        QTest::newRow("owner closed") << QStringLiteral("owner");
+    }
+    void previewSurvivesRepeatedUse()
+    {
+        QFETCH(QString, use);
+        QWebEngineView view;
+        view.resize(800, 600);
+        loadReport(view);
+        for (int round = 0; round < 3; ++round) {
+            auto owner = std::make_unique<QWidget>();
+            QPointer<QWidget> ownerAlive(owner.get());
+            int calls = 0, extraCalls = 0;
+            bool result = true;
+            whenPreviewShows([&, use](QPrintPreviewDialog* d) {
+                auto* w = d->findChild<QPrintPreviewWidget*>();
+                if (use == QLatin1String("zoom") && w) {
+                    w->zoomIn();
+                    w->setLandscapeOrientation();
+                    w->fitToWidth();
+                    w->setPortraitOrientation();
+                    w->zoomOut();
+                    w->setLandscapeOrientation();
+                } else if (use == QLatin1String("again") && w) {
+                    for (int i = 0; i < 3; ++i)
+                        w->updatePreview();
+                } else if (use == QLatin1String("twice")) {
+                    globals::printPage(&view, ownerAlive, [&](bool) { ++extraCalls; });
+                } else if (use == QLatin1String("owner")) {
+                    QTimer::singleShot(0, ownerAlive.data(), [&owner] { owner.reset(); });
+                    return;
+                }
+                QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+            });
+            globals::printPage(&view, owner.get(), [&](bool ok) { ++calls; result = ok; });
+            QTRY_COMPARE_WITH_TIMEOUT(calls, 1, limitMs());
+            QVERIFY(!result);
+            QTRY_VERIFY_WITH_TIMEOUT(!shownPreview(), limitMs());
+            if (use == QLatin1String("twice"))
+                QCOMPARE(extraCalls, 1);
+            QCOMPARE(calls, 1);
+        }
+    }
+
+    // At "fit" the preview is readable: the page it paints spans the paper's width, not a corner.
+    void previewPaintsPageAcrossPaper()
+    {
+        QTemporaryDir dir;
+        QWebEngineView view;
+        view.resize(800, 600);
+        loadReport(view);
+        const QString pdf = dir.filePath(QStringLiteral("preview.pdf"));
+        bool closed = false;
+        whenPreviewShows([pdf](QPrintPreviewDialog* d) {
+            // The preview as a user sees it, for a look after the run.
+            for (const QSize size : {QSize(1024, 768), QSize(1280, 1024)}) {
+                d->resize(size);
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+                testsupport::saveWindowPng(d, QDir(testsupport::rendersDir())
+                                                  .filePath(QStringLiteral("print-preview-%1x%2.png")
+                                                                .arg(size.width())
+                                                                .arg(size.height())));
+            }
+            // What the preview asks for, painted on a PDF printer of the same paper.
+            QPrinter* printer = d->printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            emit d->paintRequested(printer);
+            QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+        });
+        globals::printPage(&view, nullptr, [&](bool) { closed = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(closed, limitMs());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, limitMs());
+
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-f"),
+                                                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                                  QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("page"))});
+        QVERIFY(render.waitForFinished(limitMs()));
+        const QStringList pngs = QDir(dir.path()).entryList({QStringLiteral("page*.png")});
+        QVERIFY2(!pngs.isEmpty(), qPrintable(QString::fromUtf8(render.readAllStandardError())));
+        // Landscape A4 with 10 mm margins: the table fills 277 of 297 mm.
+        const double share = inkWidthShare(dir.filePath(pngs.constFirst()));
+        QVERIFY2(share > 0.85, qPrintable(QStringLiteral("ink spans %1 of the page's width").arg(share)));
+    }
+
     void printsLandscapeReadablePdf()
     {
         QTemporaryDir dir;
