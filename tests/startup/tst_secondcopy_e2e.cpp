@@ -33,7 +33,6 @@
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -315,48 +314,24 @@ void goOnToSuccess(Run& run, qint64 second)
     QCOMPARE(run.badLines(), 0);
 }
 
-// A stand-in for a first copy: a process of its own that keeps a mailbox's socket open (and
-// does nothing else) until it is killed.
+// A stand-in for a first copy: a process of its own (the mailbox tool) that keeps a mailbox open
+// and does nothing else until it is killed.
 struct FirstCopyStandIn {
-    quint32 handle = 0;
-    pid_t pid = 0;
+    QProcess process;
+    QString handle;
 
     bool start()
     {
-        handle = 0x7E000000u | (quint32(::getpid()) & 0xFFFFFFu);
-        const QByteArray path = QFile::encodeName(platform::Mailbox::socketPath(handle));
-        sockaddr_un addr {};
-        if (path.isEmpty() || size_t(path.size()) >= sizeof addr.sun_path)
+        process.start(testsupport::binPath(QStringLiteral("mailsend")), {QStringLiteral("--listen")});
+        if (!process.waitForStarted(waitLimitMs()) || !process.waitForReadyRead(waitLimitMs()))
             return false;
-        ::unlink(path.constData());
-        addr.sun_family = AF_UNIX;
-        std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
-        pid = ::fork();
-        if (pid == 0) {
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
-                || ::listen(fd, 8) != 0)
-                ::_exit(1);
-            for (;;)
-                ::pause();
-        }
-        if (pid < 0)
-            return false;
-        QDeadlineTimer d(waitLimitMs());
-        while (platform::Mailbox::listenerPid(handle) != pid) {
-            if (d.hasExpired())
-                return false;
-            QThread::msleep(10);
-        }
-        return true;
+        handle = QString::fromUtf8(process.readLine()).trimmed();
+        return handle.size() == 8;
     }
     void kill()
     {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            pid = 0;
-        }
+        process.kill();
+        process.waitForFinished(waitLimitMs());
     }
     ~FirstCopyStandIn() { kill(); }
 };
@@ -856,8 +831,8 @@ private slots:
             return platform::MsgAnswer{};
         });
         const auto noResponder = qScopeGuard([] { platform::setResponder({}); });
-        w.Form_Load({QStringLiteral("new3 ") + platform::Mailbox::handleToText(firstCopy.handle)
-                     + QStringLiteral(" 00000000 00000000 ") + cfx});
+        w.Form_Load({QStringLiteral("new3 ") + firstCopy.handle + QStringLiteral(" 00000000 00000000 ")
+                     + cfx});
         QCOMPARE(w.state.progMode, 4);
         app::showAfterFormLoad(w);
         QTRY_VERIFY_WITH_TIMEOUT(w.isVisible() && !w.Timer3->isActive() && !w.Timer4->isActive()
