@@ -62,6 +62,40 @@ bool peerIsUs(qintptr fd)
     return Mailbox::peerAllowed(peerUid(fd));
 }
 
+// Whether a process listens on the socket at path, asked by a connection that is closed at once
+// (the listener sees it end before any text); with the listener's credentials when one does.
+struct Probe {
+    enum Listening { Yes, Nobody, Unknown } listening = Unknown;
+    qint64 pid = 0;
+    long uid = -1;
+};
+Probe probeSocket(const QByteArray& path)
+{
+    Probe probe;
+    sockaddr_un addr {};
+    if (size_t(path.size()) >= sizeof addr.sun_path)
+        return probe;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return probe;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        // A local socket's peer credentials are the listener's, as they were when it listened.
+        struct ucred cred {};
+        socklen_t len = sizeof cred;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && len == sizeof cred) {
+            probe.listening = Probe::Yes;
+            probe.pid = cred.pid;
+            probe.uid = long(cred.uid);
+        }
+    } else if (errno == ECONNREFUSED || errno == ENOENT) {
+        probe.listening = Probe::Nobody;
+    }
+    ::close(fd);
+    return probe;
+}
+
 QByteArray framed(const QByteArray& utf8)
 {
     uchar header[4];
@@ -298,19 +332,9 @@ void Mailbox::removeStaleSockets()
         struct stat st {};
         if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid())
             continue;
-        sockaddr_un addr {};
-        if (size_t(path.size()) >= sizeof addr.sun_path)
-            continue;
-        addr.sun_family = AF_UNIX;
-        std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return;
         // Only a refused connection means that nobody listens there; a full queue is a live,
         // busy process.
-        const bool stale = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
-                           && errno == ECONNREFUSED;
-        ::close(fd);
+        const bool stale = probeSocket(path).listening == Probe::Nobody;
         if (stale)
             ::unlink(path.constData());
     }
@@ -450,6 +474,23 @@ bool Mailbox::sendText(quint32 handle, const QString& text, int timeoutMs)
     socket.read(&reply, 1);
     socket.disconnectFromServer();
     return reply == kAck;
+}
+
+qint64 Mailbox::listenerPid(quint32 handle)
+{
+    if (handle == 0)
+        return 0;
+    if (localBoxes().contains(handle))
+        return qint64(::getpid());
+    const QString path = socketPath(handle);
+    if (path.isEmpty())
+        return -1;
+    const Probe probe = probeSocket(QFile::encodeName(path));
+    if (probe.listening == Probe::Nobody)
+        return 0;
+    if (probe.listening == Probe::Yes && peerAllowed(probe.uid) && probe.pid > 0)
+        return probe.pid;
+    return -1;
 }
 
 bool Mailbox::sendText(const QString& hexHandle, const QString& text, int timeoutMs)

@@ -60,6 +60,12 @@ public:
     static bool sendText(quint32 handle, const QString& text, int timeoutMs = 30000);
     static bool sendText(const QString& hexHandle, const QString& text, int timeoutMs = 30000);
 
+    // The id of the process that keeps the mailbox with that handle open: this process for one
+    // of its own. 0 when no process does any more (its socket is gone, or nobody listens on it:
+    // the process ended, also without closing it); -1 when it cannot be told now (a full
+    // queue, a peer of another user). Asks without waiting and sends nothing.
+    static qint64 listenerPid(quint32 handle);
+
     // Delivers text to the mailbox with that handle without waiting: the call returns at once
     // and the text goes out from the event loop, after every text posted before it, to a peer
     // checked as sendText checks it. A peer that has not taken the text within timeoutMs loses

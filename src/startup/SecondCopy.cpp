@@ -60,6 +60,7 @@ bool isDateText(const QString& text)
 SecondCopy::SecondCopy(frmMain& window) : QObject(&window), w(window)
 {
     setObjectName(kObjectName);
+    connect(&m_firstCopyTimer, &QTimer::timeout, this, [this] { checkFirstCopy(); });
 }
 
 SecondCopy* SecondCopy::of(frmMain& window)
@@ -109,6 +110,60 @@ void SecondCopy::openNewDialog(const QString& type)
 }
 
 // ---- second copy ----------------------------------------------------------------------------
+
+void SecondCopy::watchFirstCopy()
+{
+    m_firstCopy = {};
+    m_firstCopyTimer.start(firstCopyPollMs);
+}
+
+bool SecondCopy::firstCopyGone()
+{
+    if (m_firstCopy.pid == 0) {
+        // The first copy is the process that listens on the mailbox the command line names.
+        const qint64 pid = platform::Mailbox::listenerPid(quint32(w.parentMessagesHwnd));
+        if (pid < 0)
+            return false;   // cannot be told now: asked again at the next look
+        m_firstCopy = platform::processes::identify(pid);
+        if (m_firstCopy.pid == 0)
+            return true;
+    }
+    return !platform::processes::isRunning(m_firstCopy);
+}
+
+void SecondCopy::checkFirstCopy()
+{
+    if (w.processEnding) {
+        m_firstCopyTimer.stop();
+        return;
+    }
+    if (!firstCopyGone())
+        return;
+    // A load or a write under way is finished first: the copy never ends in the middle of one.
+    if (w.grid.openDBisBusy || (w.state.cn->isOpen() && w.state.cn->inTransaction()))
+        return;
+    endWithoutFirstCopy();
+}
+
+void SecondCopy::endWithoutFirstCopy()
+{
+    TracedProc p(QStringLiteral("firstCopyGone"));
+    m_firstCopyTimer.stop();
+    p.log(QStringLiteral("the first copy (") + QString::number(m_firstCopy.pid)
+          + QStringLiteral(") has ended"));
+    // Said also over a message box of the copy's own that is still open (this runs in its loop);
+    // the process then ends from here, so that box's answer is never acted on.
+    platform::msgBox(kFirstCopyGone, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"),
+                     true, &w);
+    // Nothing more goes into the file: not the cell being edited, not a setting of the file.
+    try {
+        w.closeCn();
+    } catch (const platform::DbError& e) {
+        p.log(QStringLiteral("closing failed: ") + e.message());
+    }
+    w.state.currentFilePath.clear();
+    w.exitProg();
+}
 
 void SecondCopy::Timer4_Timer()
 {
@@ -170,6 +225,12 @@ bool SecondCopy::fillNonNumericAmounts()
 void SecondCopy::cmdOK_Click()
 {
     TracedProc p(QStringLiteral("cmdOK_Click"), true);
+    // Before the cell being edited is committed: nothing is written for a first copy that has
+    // ended and can no longer take it.
+    if (m_firstCopyTimer.isActive() && firstCopyGone()) {
+        endWithoutFirstCopy();
+        return;
+    }
     w.call_msfgMainLeaveCell();
     platform::FlexGrid* g = w.msfgMain;
     for (int r = 1; r < g->rows(); ++r) {
@@ -199,6 +260,7 @@ void SecondCopy::cmdCancel_Click()
 bool SecondCopy::sendAnswer(const QString& word)
 {
     TracedProc p(QStringLiteral("sendAnswer"));
+    m_firstCopyTimer.stop();   // the copy ends once it has answered
     const quint32 target = quint32(w.parentMessagesHwnd);
     p.log(QStringLiteral("going to send the string -->") + word + QStringLiteral("<-- to 0x")
           + QString::number(target, 16).toUpper());

@@ -4,8 +4,15 @@
 // and OK, Cancel and Delete-all answer into the first copy's mailbox and end it. The object is a
 // child of the main window (objectName "secondCopy"); install() creates it and wires the buttons,
 // Timer4 and the loader's hand-over to it.
+//
+// A second copy lives only as long as the first copy that started it: once that process has
+// ended (killed, or crashed), whatever the copy would still write could never be taken back, so
+// it says so and ends without writing anything more to the file.
+#include "platform/Processes.h"
+
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class frmMain;
 
@@ -18,6 +25,10 @@ inline const QString kAnswerClosed = QStringLiteral("dunmar CLOSED");
 
 // s preceded by "0" characters up to eight characters.
 QString completeToLen8(const QString& s);
+// What a second copy says when the first copy that started it has ended.
+inline const QString kFirstCopyGone = QStringLiteral(
+    "התוכנה שפתחה חלון זה נסגרה, ולכן השינויים בחלון זה לא יישמרו. החלון ייסגר עכשיו.");
+
 // The one argument a second copy is started with: "new<type> HHHHHHHH HHHHHHHH HHHHHHHH <path>".
 QString newDialogCommandLine(const QString& type, quint32 messagesHwnd, quint32 callerTextHwnd,
                              quint32 callerFocusHwnd, const QString& path);
@@ -39,18 +50,31 @@ public:
     QString lastCommandLine() const { return m_lastCommandLine; }
 
     // ---- second copy
+    // From now on the copy looks every firstCopyPollMs for the first copy, the process that
+    // keeps the mailbox of the command line open, and ends as firstCopyGone says once it has
+    // ended.
+    void watchFirstCopy();
+    // True when the first copy has ended (or its mailbox is no longer there).
+    bool firstCopyGone();
+    int firstCopyPollMs = 250;
+
     void Timer4_Timer();
     void cmdOK_Click();
     void cmdCancel_Click();
     // Deletes every line of the copy after asking, then completes it as OK does.
 
 private:
+    void checkFirstCopy();
+    // The first copy has ended: the message, then the end, with nothing more written.
+    void endWithoutFirstCopy();
     // Writes the word into the first copy's mailbox (traced); false when it was not taken.
     bool sendAnswer(const QString& word);
     bool fillNonNumericAmounts();
 
     frmMain& w;
     QString m_lastCommandLine;
+    QTimer m_firstCopyTimer;
+    platform::processes::ProcessIdentity m_firstCopy;   // pid 0 until the mailbox named it
 };
 
 } // namespace startup

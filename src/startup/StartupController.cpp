@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "startup/CommandLine.h"
 #include "startup/LineIds.h"
+#include "startup/SecondCopy.h"
 #include "startup/WorkingTables.h"
 #include "model/DisplayConstants.h"
 #include "shell/KeyboardLayouts.h"
@@ -280,6 +281,9 @@ void StartupController::readCommandLine()
     w.callerFocusHwnd = c.callerFocusHwnd;
     w.startedByCaller = c.hasCaller;
     w.commandLineFile = c.commandLineFile;
+    // The copy ends when the first copy that started it has gone.
+    if (SecondCopy* copy = SecondCopy::of(w))
+        copy->watchFirstCopy();
     if (!openFileOrEnd())
         return;
     if (isCallerFolder(platform::folders::programDir(), m_callerFolder)) {

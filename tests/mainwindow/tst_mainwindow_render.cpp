@@ -7,6 +7,7 @@
 #include "mainwindow/MainLayout.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
+#include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
 #include "app/MainWindowServices.h"
 #include "shell/frmMain.h"
@@ -26,6 +27,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -224,7 +226,11 @@ void tst_mainwindow_render::secondCopyInModeFour()
     std::optional<int> endCode;
     w.endProcess = [&endCode](int c) { endCode = c; };
     testsupport::ScriptedResponder answers;
-    w.Form_Load({QStringLiteral("new3 0000ABCD 00000000 00000000 ") + file});
+    // The first copy's mailbox: a second copy lives only while the process that keeps it does.
+    std::unique_ptr<platform::Mailbox> firstCopy(platform::Mailbox::create());
+    QVERIFY(firstCopy);
+    w.Form_Load({QStringLiteral("new3 ") + firstCopy->handleText() + QStringLiteral(" 00000000 00000000 ")
+                 + file});
     QCOMPARE(w.state.progMode, 4);
     QVERIFY(!endCode.has_value());
     FirstShownSize firstShown;

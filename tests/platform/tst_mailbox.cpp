@@ -316,9 +316,12 @@ void TestMailbox::deadPeerFails()
     QVERIFY(listener.waitForStarted(10000));
     QVERIFY(listener.waitForReadyRead(10000));
     const QString handle = QString::fromUtf8(listener.readLine()).trimmed();
+    // Which process keeps the mailbox open: the listener while it lives, none once it is killed.
+    QCOMPARE(Mailbox::listenerPid(Mailbox::textToHandle(handle)), listener.processId());
     listener.kill();
     QVERIFY(listener.waitForFinished(10000));
     QVERIFY(QFileInfo::exists(QDir(Mailbox::folder()).filePath(handle)));
+    QCOMPARE(Mailbox::listenerPid(Mailbox::textToHandle(handle)), qint64(0));
     QVERIFY(!Mailbox::sendText(handle, "dunmar OK", 5000));
 }
 
@@ -397,6 +400,7 @@ void TestMailbox::textToOwnMailboxIsDelivered()
     // through our own event loop.
     std::unique_ptr<Mailbox> box(Mailbox::create());
     QVERIFY(box);
+    QCOMPARE(Mailbox::listenerPid(box->handle()), qint64(::getpid()));
     QSignalSpy spy(box.get(), &Mailbox::textReceived);
     QVERIFY(Mailbox::sendText(box->handle(), "refresh", 2000));
     QCOMPARE(spy.count(), 1);

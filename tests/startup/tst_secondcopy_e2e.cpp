@@ -4,19 +4,25 @@
 // script named by DUNMAR_TEST_SCRIPT, and writes its messages to DUNMAR_MESSAGE_LOG (one line
 // each: pid, title, text) instead of showing them.
 #include "support/TestEnv.h"
+#include "app/MainWindowServices.h"
 #include "model/AmountText.h"
 #include "model/GridSetup.h"
 #include "platform/Connection.h"
+#include "platform/FlexGrid.h"
 #include "platform/Mailbox.h"
+#include "platform/MessageBox.h"
 #include "platform/Processes.h"
+#include "shell/frmMain.h"
 #include "startup/SecondCopy.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/SampleFile.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
@@ -24,6 +30,7 @@
 #include <QDir>
 
 #include <csignal>
+#include <optional>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -37,6 +44,28 @@ const QString kNoDate =
     QStringLiteral("בשורה זו עדיין חסר תאריך ולכן יש למלא בה תאריך או למחוק אותה");
 const QString kSuccess = QStringLiteral("תיקון הקובץ הסתיים בהצלחה");
 const QString kNoAnswer = QStringLiteral("העותק הנוסף של התוכנה הסתיים ללא תשובה");
+const QString kFirstGone = QStringLiteral(
+    "התוכנה שפתחה חלון זה נסגרה, ולכן השינויים בחלון זה לא יישמרו. החלון ייסגר עכשיו.");
+
+// How long a process may take to do what the test waits for: 10 s, or the limit the test
+// command gives a busy machine.
+int waitLimitMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("DUNMAR_SCRIPT_LIMIT_MS", &ok);
+    return ok && ms > 10000 ? ms : 10000;
+}
+
+// The file's bytes, as a digest.
+QByteArray digestOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result().toHex();
+}
 
 // The settings of every file here; its kinds and types come from kinds-and-types.sql.
 const char* kSettings = R"SQL(
@@ -256,11 +285,12 @@ int mailsend(const QStringList& args)
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-// Whether the process ends within 10 s; one still running then is killed (the test fails).
+// Whether the process ends within the wait limit; one still running then is killed (the test
+// fails).
 bool processGone(qint64 pid)
 {
     const platform::processes::ProcessIdentity process = platform::processes::identify(pid);
-    QDeadlineTimer d(10000);
+    QDeadlineTimer d(waitLimitMs());
     while (platform::processes::isRunning(process)) {
         if (d.hasExpired()) {
             ::kill(pid_t(pid), SIGKILL);
@@ -284,6 +314,28 @@ void goOnToSuccess(Run& run, qint64 second)
     QCOMPARE(run.textsOf(run.firstPid), QStringList{kSuccess});
     QCOMPARE(run.badLines(), 0);
 }
+
+// A stand-in for a first copy: a process of its own (the mailbox tool) that keeps a mailbox open
+// and does nothing else until it is killed.
+struct FirstCopyStandIn {
+    QProcess process;
+    QString handle;
+
+    bool start()
+    {
+        process.start(testsupport::binPath(QStringLiteral("mailsend")), {QStringLiteral("--listen")});
+        if (!process.waitForStarted(waitLimitMs()) || !process.waitForReadyRead(waitLimitMs()))
+            return false;
+        handle = QString::fromUtf8(process.readLine()).trimmed();
+        return handle.size() == 8;
+    }
+    void kill()
+    {
+        process.kill();
+        process.waitForFinished(waitLimitMs());
+    }
+    ~FirstCopyStandIn() { kill(); }
+};
 
 } // namespace
 
@@ -787,6 +839,111 @@ private slots:
         QCOMPARE(mailboxSockets(run.env), QStringList{});
         QCOMPARE(run.badLines(), 2);
         QCOMPARE(run.textsOf(run.firstPid), QStringList{});
+    }
+
+    // The first copy killed outright while its second copy is open: the copy says that the
+    // program that opened it has closed and ends by itself, and writes nothing more to the file:
+    // neither while it waits, nor when OK is pressed (with a date typed into a cell and not yet
+    // committed) after the first copy has gone.
+    void secondCopyEndsWithoutItsFirstCopy_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<bool>("pressOK");
+        QTest::newRow("waiting for the user") << QStringList{} << false;
+        QTest::newRow("OK after the first copy ended")
+            << QStringList{QStringLiteral("cell date חסר תאריך"), QStringLiteral("type 4/3/2024"),
+                           QStringLiteral("dump %typed"), QStringLiteral("waitfile %go"),
+                           QStringLiteral("click cmdOK")}
+            << true;
+    }
+    void secondCopyEndsWithoutItsFirstCopy()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(bool, pressOK);
+        Run run;
+        actions.replaceInStrings(QStringLiteral("%typed"), run.path(QStringLiteral("typed.txt")));
+        actions.replaceInStrings(QStringLiteral("%go"), run.path(QStringLiteral("go")));
+        run.start(QStringList{QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt"))} + actions);
+        QVERIFY(run.waitForFile(QStringLiteral("shown.txt")));
+        const qint64 second = run.secondPid();
+        QVERIFY(second > 0 && second != run.firstPid);
+        if (pressOK)
+            QVERIFY(run.waitForFile(QStringLiteral("typed.txt")));
+
+        QCOMPARE(::kill(pid_t(run.firstPid), SIGKILL), 0);
+        QVERIFY(run.first.waitForFinished(waitLimitMs()));
+        const QByteArray atTheEnd = digestOf(run.cfx);
+        QVERIFY(!atTheEnd.isEmpty());
+        if (pressOK) {
+            QFile go(run.path(QStringLiteral("go")));
+            QVERIFY(go.open(QIODevice::WriteOnly));
+            go.close();
+        }
+        QVERIFY(processGone(second));
+        QCOMPARE(run.textsOf(second), QStringList{kFirstGone});
+        QCOMPARE(digestOf(run.cfx), atTheEnd);
+        QCOMPARE(run.badLines(), 2);
+    }
+
+    // The first copy ends while a message of the second copy is open (here OK's refusal of a
+    // line without a date), or just before OK is pressed: the copy says so over it, ends, and
+    // neither OK nor that message's answer writes anything.
+    void firstCopyEndsAroundOK_data()
+    {
+        QTest::addColumn<bool>("whileMessageIsOpen");
+        QTest::newRow("while a message is open") << true;
+        QTest::newRow("just before OK") << false;
+    }
+    void firstCopyEndsAroundOK()
+    {
+        QFETCH(bool, whileMessageIsOpen);
+        testsupport::TestEnv env;
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QString cfx = testsupport::buildCfxFromSql(
+            env.data,
+            QString::fromUtf8(kSettings) + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
+                + QString::fromUtf8(kFixture),
+            QStringLiteral("shop.cfx"));
+        FirstCopyStandIn firstCopy;
+        QVERIFY(firstCopy.start());
+
+        QStringList said;
+        frmMain w;
+        app::installMainWindowServices(w);
+        std::optional<int> endCode;
+        w.endProcess = [&endCode](int c) { endCode = c; };
+        platform::setResponder([&](const platform::MsgRequest& r) {
+            said << r.text;
+            if (r.text == kNoDate && whileMessageIsOpen) {
+                // The message stays open (its event loop runs) while the first copy ends.
+                firstCopy.kill();
+                QDeadlineTimer d(waitLimitMs());
+                while (!endCode && !d.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            }
+            return platform::MsgAnswer{};
+        });
+        const auto noResponder = qScopeGuard([] { platform::setResponder({}); });
+        w.Form_Load({QStringLiteral("new3 ") + firstCopy.handle + QStringLiteral(" 00000000 00000000 ")
+                     + cfx});
+        QCOMPARE(w.state.progMode, 4);
+        app::showAfterFormLoad(w);
+        QTRY_VERIFY_WITH_TIMEOUT(w.isVisible() && !w.Timer3->isActive() && !w.Timer4->isActive()
+                                     && !w.grid.openDBisBusy,
+                                 waitLimitMs());
+        QVERIFY(!endCode);
+        QCOMPARE(w.grid.nLines, 2);
+        const QByteArray before = digestOf(cfx);
+
+        if (!whileMessageIsOpen)
+            firstCopy.kill();   // and OK at once, before the copy's own look for it
+        w.cmdOK->click();
+        QCOMPARE(endCode, std::optional<int>(0));
+        QCOMPARE(said, whileMessageIsOpen ? (QStringList{kNoDate, kFirstGone}) : QStringList{kFirstGone});
+        QCOMPARE(digestOf(cfx), before);
+        platform::Connection c;
+        c.open(cfx);
+        QCOMPARE(c.scalar(QString::fromLatin1(kBadLines)).toInt(), 2);
     }
 
     // The other ways a second copy ends: what the first copy says, and what the file keeps.
