@@ -596,7 +596,8 @@ TestScript::Step TestScript::tryWebAction(const QString& verb, const QString& ar
             return Step::Done;
         return m_webAnswered ? Step::Done : Step::Wait;
     }
-    auto* view = qobject_cast<QWebEngineView*>(script::findWidget(name, verb != QLatin1String("page")));
+    // Reading a page is no input: a page of a disabled window is read too.
+    auto* view = qobject_cast<QWebEngineView*>(script::findWidget(name, verb == QLatin1String("js")));
     if (!view)
         return Step::Wait;
     m_webAsked = true;
