@@ -18,24 +18,29 @@ QString checkedTable(int iBank)
     return table;
 }
 
-// What keeps the intake from taking the row; empty when nothing does. Fields: 0 date, 3 in,
-// 4 out, 5 balance.
-QString rowProblem(const platform::StatementRow& r)
+// The fields of a row the intake takes: its date and its income, expense and balance as stored
+// (none where no number is stored), each read once.
+struct StoredRow {
+    QDate date;
+    std::optional<double> amounts[3];
+};
+
+// What keeps the intake from taking the row; empty when nothing does.
+QString rowProblem(const StoredRow& row)
 {
-    if (!r.storedDate(0).isValid())
+    if (!row.date.isValid())
         return QStringLiteral("התאריך שלה אינו תאריך");
-    const std::pair<int, const char16_t*> amounts[] = {{3, u"ההכנסה"}, {4, u"ההוצאה"}, {5, u"היתרה"}};
-    for (const auto& [field, name] : amounts) {
-        const std::optional<double> amount = r.storedNumber(field);
+    const char16_t* names[] = {u"ההכנסה", u"ההוצאה", u"היתרה"};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<double>& amount = row.amounts[i];
         if (!amount)
-            return QString::fromUtf16(name) + QStringLiteral(" שלה חסרה או אינה מספר");
+            return QString::fromUtf16(names[i]) + QStringLiteral(" שלה חסרה או אינה מספר");
         if (!maingrid::isKeptExactly(*amount))
-            return QString::fromUtf16(name) + QStringLiteral(" שלה גדולה מדי: התוכנה שומרת סכומים עד ")
+            return QString::fromUtf16(names[i]) + QStringLiteral(" שלה גדולה מדי: התוכנה שומרת סכומים עד ")
                    + maingrid::maxAmountText();
     }
     return {};
 }
-
 
 } // namespace
 
@@ -92,8 +97,10 @@ AccountRead readAccount(platform::Connection& bank, int iBank, const QString& ac
     bank.forEachRow(accountRowsQuery(iBank, QStringLiteral(", rowid")), {account.trimmed()},
                     [&](const platform::StatementRow& r) {
         const qint64 rowid = r.integer(6);
+        // Fields: 0 date, 3 in, 4 out, 5 balance.
+        const StoredRow stored{r.storedDate(0), {r.storedNumber(3), r.storedNumber(4), r.storedNumber(5)}};
         if (!read.bad || rowid < badRowid) {
-            if (const QString problem = rowProblem(r); !problem.isEmpty()) {
+            if (const QString problem = rowProblem(stored); !problem.isEmpty()) {
                 badRowid = rowid;
                 read.bad = BadBankRow{account.trimmed(),
                                       0,
@@ -107,19 +114,19 @@ AccountRead readAccount(platform::Connection& bank, int iBank, const QString& ac
             }
         }
         BankRow b;
-        b.date = r.storedDate(0);
+        b.date = stored.date;
         b.confirm = r.text(1);
         b.description = r.text(2);
         if (split) {
             splitInPlace(b.confirm);
             splitInPlace(b.description);
         }
-        const auto amount = [&r](int field) {
-            return maingrid::fromAgorot(maingrid::toAgorot(r.storedNumber(field).value_or(0)));
+        const auto amount = [&stored](int i) {
+            return maingrid::fromAgorot(maingrid::toAgorot(stored.amounts[i].value_or(0)));
         };
-        b.in = amount(3);
-        b.out = amount(4);
-        b.balance = amount(5);
+        b.in = amount(0);
+        b.out = amount(1);
+        b.balance = amount(2);
         read.rows.append(std::move(b));
         return true;
     });
