@@ -96,12 +96,13 @@ Sign signIn(const QImage& picture)
     return text > 150 && ring > 40 ? Sign::WaitWithText : Sign::BlankWait;
 }
 
-// Every core busy while it lives, as on a machine where other programs run.
+// Half the cores busy while it lives, as on a machine where other programs run (the tests
+// running beside this one load the rest).
 class Load {
 public:
     Load()
     {
-        for (int i = 0; i < std::max(2, QThread::idealThreadCount()); ++i)
+        for (int i = 0; i < std::max(1, QThread::idealThreadCount() / 2); ++i)
             m_threads.emplace_back([this] {
                 volatile unsigned long n = 0;
                 while (!m_stop.load(std::memory_order_relaxed))
