@@ -178,8 +178,9 @@ void intakeAndFill(benchmark::State& state, int nRows, bool firstIntake)
         const long faults = minorFaults();
         QElapsedTimer t;
         t.start();
+        // the program's one read: the rows and the check for a row it cannot take
         QVector<coordination::BankRow> rows =
-            coordination::readAccountRows(c, kLeumi, QStringLiteral("12-345"), true);
+            coordination::readAccount(c, kLeumi, QStringLiteral("12-345"), true).rows;
         const qsizetype nRead = rows.size();
         coord->fillBankGrid(std::move(rows), true);   // as the program's intake does
         QCoreApplication::sendPostedEvents();

@@ -4,8 +4,9 @@
 // goal's size, with several seeds, the check that the matcher proposes what the scan does.
 // And the search as the user waits for it on a loaded window of the goal's size, its matches
 // window started as the split screen starts it: from the command "מצא התאמות" to the proposals
-// shown (the page loaded and hooked to the program), beside the computation on the same rows and
-// the filling of an already started matches window with the same page, in the same run (goal:
+// shown (the page loaded, hooked to the program and drawn in the window), beside the
+// computation on the same rows and the filling of an already started matches window with the
+// same page, in the same run (goal:
 // the wait at most 1.5 times the computation plus the filling); beside them the reload of the
 // file that every search starts with, timed alone (part of the wait, not of that floor). Once,
 // the same page in a new matches window whose browser was not started before (what a search
@@ -257,10 +258,13 @@ bool runUntil(const std::function<bool()>& done, int ms = 600000)
     return done();
 }
 
-// The time from the call to a window's page shown: loaded and hooked (its buttons enabled).
+// The time from the call to a window's page shown: loaded and hooked (its buttons enabled) and
+// drawn in the window, which is seen only then.
 bool waitShown(frmMatches* window)
 {
-    return window && runUntil([window] { return window->Frame1->isEnabled(); });
+    return window && runUntil([window] {
+        return window->Frame1->isEnabled() && window->isVisible() && window->windowOpacity() >= 1.0;
+    });
 }
 
 // A matches window's browser started (as the split screen starts it) and its empty page loaded.
@@ -280,7 +284,7 @@ double showTimed(frmMatches& window, const QString& pageFile, const MatchBrowser
     QElapsedTimer t;
     t.start();
     window.showPage(pageFile, size.width, size.height);
-    window.show();
+    window.showWhenDrawn();
     if (!waitShown(&window))
         return -1;
     return double(t.nsecsElapsed()) / 1e6;

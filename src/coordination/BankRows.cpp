@@ -18,58 +18,35 @@ QString checkedTable(int iBank)
     return table;
 }
 
-// What keeps the intake from taking the row; empty when nothing does. Fields: 0 date, 3 in,
-// 4 out, 5 balance.
-QString rowProblem(const platform::StatementRow& r)
+// The fields of a row the intake takes: its date and its income, expense and balance as stored
+// (none where no number is stored), each read once.
+struct StoredRow {
+    QDate date;
+    std::optional<double> amounts[3];
+};
+
+// What keeps the intake from taking the row; empty when nothing does.
+QString rowProblem(const StoredRow& row)
 {
-    if (!r.storedDate(0).isValid())
+    if (!row.date.isValid())
         return QStringLiteral("התאריך שלה אינו תאריך");
-    const std::pair<int, const char16_t*> amounts[] = {{3, u"ההכנסה"}, {4, u"ההוצאה"}, {5, u"היתרה"}};
-    for (const auto& [field, name] : amounts) {
-        const std::optional<double> amount = r.storedNumber(field);
+    const char16_t* names[] = {u"ההכנסה", u"ההוצאה", u"היתרה"};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<double>& amount = row.amounts[i];
         if (!amount)
-            return QString::fromUtf16(name) + QStringLiteral(" שלה חסרה או אינה מספר");
+            return QString::fromUtf16(names[i]) + QStringLiteral(" שלה חסרה או אינה מספר");
         if (!maingrid::isKeptExactly(*amount))
-            return QString::fromUtf16(name) + QStringLiteral(" שלה גדולה מדי: התוכנה שומרת סכומים עד ")
+            return QString::fromUtf16(names[i]) + QStringLiteral(" שלה גדולה מדי: התוכנה שומרת סכומים עד ")
                    + maingrid::maxAmountText();
     }
     return {};
-}
-
-// The account's rows, the fields the intake reads, in no order asked for.
-QString accountRowsSelect(int iBank)
-{
-    return QStringLiteral("SELECT date, confirm, description, \"in\", \"out\", balance FROM ")
-           + checkedTable(iBank) + QStringLiteral(" WHERE trim(accountNum)=?");
 }
 
 } // namespace
 
 std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank, const QString& account)
 {
-    // No order asked for: a table is read in the order its rows were written, the order the
-    // user finds them in the bank's own list (the bank grid's order puts rows without a date
-    // first, which would name the wrong row).
-    const QString select = accountRowsSelect(iBank);
-    std::optional<BadBankRow> bad;
-    int row = 0;
-    bank.forEachRow(select, {account.trimmed()}, [&](const platform::StatementRow& r) {
-        ++row;
-        const QString problem = rowProblem(r);
-        if (problem.isEmpty())
-            return true;
-        bad = BadBankRow{account.trimmed(),
-                         row,
-                         r.text(0),
-                         r.text(3),
-                         r.text(4),
-                         r.text(5),
-                         formatText(iBank, r.text(1)),
-                         formatText(iBank, r.text(2)),
-                         problem};
-        return false;
-    });
-    return bad;
+    return readAccount(bank, iBank, account).bad;
 }
 
 QString badBankRowMessage(const BadBankRow& bad)
@@ -98,36 +75,74 @@ QStringList readAccounts(platform::Connection& bank, int iBank)
     return out;
 }
 
-QString accountRowsQuery(int iBank)
+QString accountRowsQuery(int iBank, const QString& moreFields)
 {
-    return accountRowsSelect(iBank) + QStringLiteral(" ORDER BY ") + bankRowOrder(iBank);
+    return QStringLiteral("SELECT date, confirm, description, \"in\", \"out\", balance") + moreFields
+           + QStringLiteral(" FROM ") + checkedTable(iBank)
+           + QStringLiteral(" WHERE trim(accountNum)=? ORDER BY ") + bankRowOrder(iBank);
 }
 
-QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QString& account,
-                                 bool shown)
+AccountRead readAccount(platform::Connection& bank, int iBank, const QString& account, bool shown)
 {
-    QVector<BankRow> rows;
+    AccountRead read;
+    const QString table = checkedTable(iBank);
+    // Room for every row of the table: no copy of the rows while they are read (a table holds
+    // few accounts, and the room no row takes is never touched).
+    read.rows.reserve(qsizetype(bank.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong()));
     const bool split = shown && textsAreSplit(iBank);
-    const QString sql = accountRowsQuery(iBank);
-    bank.forEachRow(sql, {account.trimmed()}, [&](const platform::StatementRow& r) {
+    // The rowid says where the bank wrote the row: a table is written in that order, the order
+    // the user finds the rows in the bank's own list (the bank grid's order puts rows without a
+    // date first, which would name the wrong row).
+    qint64 badRowid = 0;
+    bank.forEachRow(accountRowsQuery(iBank, QStringLiteral(", rowid")), {account.trimmed()},
+                    [&](const platform::StatementRow& r) {
+        const qint64 rowid = r.integer(6);
+        // Fields: 0 date, 3 in, 4 out, 5 balance.
+        const StoredRow stored{r.storedDate(0), {r.storedNumber(3), r.storedNumber(4), r.storedNumber(5)}};
+        if (!read.bad || rowid < badRowid) {
+            if (const QString problem = rowProblem(stored); !problem.isEmpty()) {
+                badRowid = rowid;
+                read.bad = BadBankRow{account.trimmed(),
+                                      0,
+                                      r.text(0),
+                                      r.text(3),
+                                      r.text(4),
+                                      r.text(5),
+                                      formatText(iBank, r.text(1)),
+                                      formatText(iBank, r.text(2)),
+                                      problem};
+            }
+        }
         BankRow b;
-        b.date = r.storedDate(0);
+        b.date = stored.date;
         b.confirm = r.text(1);
         b.description = r.text(2);
         if (split) {
             splitInPlace(b.confirm);
             splitInPlace(b.description);
         }
-        const auto amount = [&r](int field) {
-            return maingrid::fromAgorot(maingrid::toAgorot(r.storedNumber(field).value_or(0)));
+        const auto amount = [&stored](int i) {
+            return maingrid::fromAgorot(maingrid::toAgorot(stored.amounts[i].value_or(0)));
         };
-        b.in = amount(3);
-        b.out = amount(4);
-        b.balance = amount(5);
-        rows.append(std::move(b));
+        b.in = amount(0);
+        b.out = amount(1);
+        b.balance = amount(2);
+        read.rows.append(std::move(b));
         return true;
     });
-    return rows;
+    // Its place among the account's rows as written (a refused intake is rare: counted then).
+    if (read.bad)
+        read.bad->row = int(bank.scalar(QStringLiteral("SELECT count(*) FROM ") + table
+                                             + QStringLiteral(" WHERE trim(accountNum)=? AND rowid<=?"),
+                                         {account.trimmed(), badRowid})
+                                .toLongLong());
+    return read;
+}
+
+QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QString& account,
+                                 bool shown)
+{
+    return readAccount(bank, iBank, account, shown).rows;
 }
 
 std::optional<QString> renamedAccount(platform::Connection& bank, const QString& account)

@@ -35,9 +35,17 @@ struct BadBankRow {
     QString description;
     QString problem;      // what is wrong with it, in Hebrew
 };
-// The first row of the account (compared trimmed), in the order the bank wrote its rows, that
-// the intake cannot take; none when every row of the account is sound. Other accounts' rows do
+// What one read of an account's rows gives the intake: the rows as readAccountRows gives them,
+// and the first row of the account (compared trimmed), in the order the bank wrote its rows, that
+// the intake cannot take (none when every row of the account is sound). Other accounts' rows do
 // not count: they are not coordinated.
+struct AccountRead {
+    QVector<BankRow> rows;
+    std::optional<BadBankRow> bad;
+};
+AccountRead readAccount(platform::Connection& bank, int iBank, const QString& account,
+                        bool shown = false);
+// readAccount(...).bad
 std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank, const QString& account);
 // The user's message for a bank-data file refused because of that row.
 QString badBankRowMessage(const BadBankRow& bad);
@@ -45,12 +53,12 @@ QString badBankRowMessage(const BadBankRow& bad);
 // The distinct account numbers of the bank's table, in the order read.
 QStringList readAccounts(platform::Connection& bank, int iBank);
 // The statement readAccountRows reads an account's rows with (the account its one parameter):
-// date, confirm, description, in, out, balance.
-QString accountRowsQuery(int iBank);
+// date, confirm, description, in, out, balance, then moreFields (", rowid").
+QString accountRowsQuery(int iBank, const QString& moreFields = {});
 // The rows of the account (compared trimmed) in the bank's row order, amounts rounded to the
 // agora (halves to the even neighbour). The texts as stored, or with `shown` as the bank grid
 // shows them (formatText): each is put in order while it is at hand, not in a second pass over
-// a large account's rows.
+// a large account's rows. readAccount(...).rows
 QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QString& account,
                                  bool shown = false);
 // The number under which the bank now lists an account whose old number is `account` (the first

@@ -180,10 +180,14 @@ void Coordination::processDownloadedData()
         // Rows of the account without a date, or with amounts that are no numbers or beyond what
         // the program keeps, would be shown and linked as empty dates and wrong amounts: the
         // account's rows are refused before the account is bound or anything else is written.
+        // One read gives the rows (with the texts as shown) and the first row refused.
         const auto refusedRows = [&](const QString& account) {
-            const auto bad = firstBadRow(bankDb, bank, account);
-            if (!bad)
+            AccountRead read = readAccount(bankDb, bank, account, true);
+            const auto& bad = read.bad;
+            if (!bad) {
+                rows = std::move(read.rows);
                 return false;
+            }
             p.log(QStringLiteral("bank row refused: account ") + bad->accountNum + QStringLiteral(", row ")
                   + QString::number(bad->row));
             platform::msgBox(badBankRowMessage(*bad), platform::MsgButtons::OK,
@@ -224,7 +228,6 @@ void Coordination::processDownloadedData()
         } else if (refusedRows(w.state.selectedAccount)) {
             return;
         }
-        rows = readAccountRows(bankDb, bank, w.state.selectedAccount, true);
         if (rows.isEmpty()) {
             if (accounts.isEmpty()) {
                 platform::msgBox(QStringLiteral("לא נמצאו חשבונות"), platform::MsgButtons::OK,
@@ -244,7 +247,6 @@ void Coordination::processDownloadedData()
             if (refusedRows(chosen))
                 return;
             storeAccount(chosen);
-            rows = readAccountRows(bankDb, bank, chosen, true);
         }
     } catch (const platform::DbError& e) {
         p.log(QStringLiteral("the bank data could not be read: ") + e.message());

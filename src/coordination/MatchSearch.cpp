@@ -313,7 +313,7 @@ void MatchSearch::timerWaitMessage_Timer()
     TracedProc p(QStringLiteral("timerWaitMessage_Timer"));
     w.timerWaitMessage->stop();
     waitWindowMade().setWaitMessageText(QStringLiteral("מחפש התאמות"));
-    m_wait->showWhenReady();
+    m_wait->showWaiting();
 }
 
 void MatchSearch::unloadWaitMessage()
@@ -321,6 +321,15 @@ void MatchSearch::unloadWaitMessage()
     w.timerWaitMessage->stop();
     if (m_wait)
         m_wait->unload();
+}
+
+// The wait is over: its proposals are in sight, or the search ended without them.
+void MatchSearch::endWait()
+{
+    unloadWaitMessage();
+    if (m_waiting)
+        w.lblStatus->setText(startup::status::ready);
+    m_waiting = false;
 }
 
 // The passes run on a thread of their own while this thread goes on with its events (not the
@@ -399,14 +408,13 @@ void MatchSearch::reallyRefreshMatchesNow()
     {
         // The search may take seconds: the disabled window and the wait window show it is at work.
         w.lblStatus->setText(startup::status::searchingMatches);
+        m_waiting = true;
         const platform::BusyCursor busy(true);
         found = runPasses(s, settings, exclusions, sink);
     }
-    w.lblStatus->setText(startup::status::ready);
     setSearchEnabled(true);
     log.reset();
     logFile.reset();
-    unloadWaitMessage();
     if (!found) {
         searchFailed();
         return;
@@ -430,6 +438,7 @@ void MatchSearch::reallyRefreshMatchesNow()
 // usable again.
 void MatchSearch::endWithoutProposals(const QString& message, platform::MsgIcon icon)
 {
+    endWait();
     platform::msgBox(message, platform::MsgButtons::OK, icon, QStringLiteral("התאמות"), true, &w);
     if (m_window && m_window->isVisible())
         closeMatchesWindow();
@@ -455,6 +464,8 @@ frmMatches& MatchSearch::matchesWindowMade()
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
         m_window->onPageEvent = [this](const QString& value) { onPageEvent(value); };
         m_window->onClose = [this] { cmdCancel_Click(); };
+        // The wait window stays until the proposals are drawn in the matches window.
+        m_window->onPageShown = [this] { endWait(); };
         connect(m_window->cmdOK, &QPushButton::clicked, this, &MatchSearch::cmdOK_Click);
         connect(m_window->cmdCancel, &QPushButton::clicked, this, &MatchSearch::cmdCancel_Click);
         connect(m_window->cmdRefreshMatches, &QPushButton::clicked, this,
@@ -509,11 +520,7 @@ void MatchSearch::writeMatchPage()
     publishDecisions();
     const MatchBrowserSize size = matchBrowserSize(c.columnTwips, int(m_proposals.size()));
     m_window->showPage(w.matchPageFilePath, size.width, size.height);
-    if (!m_window->isVisible()) {
-        m_window->show();
-        m_window->raise();
-        m_window->activateWindow();
-    }
+    m_window->showWhenDrawn();
 }
 
 void MatchSearch::onPageEvent(const QString& value)
@@ -588,6 +595,7 @@ void MatchSearch::cmdCancel_Click()
 
 void MatchSearch::closeMatchesWindow()
 {
+    endWait();
     if (m_window)
         m_window->hide();
     m_proposals.clear();

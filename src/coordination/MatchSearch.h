@@ -97,6 +97,7 @@ private:
     frmMatches& matchesWindowMade();
     frmWaitMessage& waitWindowMade();
     void unloadWaitMessage();
+    void endWait();
     void setSearchEnabled(bool enabled);
     MatchExclusions carriedDecisions(QVector<MatchProposal>& accepted) const;
 
@@ -104,6 +105,7 @@ private:
     QVector<MatchProposal> m_proposals;
     QVector<MatchDecision> m_decisions;
     QSet<MatchPair> m_rejected;
+    bool m_waiting = false;   // the status says the search is at work until its end is in sight
     int m_found = 0;   // the proposals found by the last run; the rest were carried over
     QPointer<frmMatches> m_window;
     QPointer<frmButton> m_button;

@@ -3,6 +3,7 @@
 #include "platform/EscapeKey.h"
 #include "platform/FlexGrid.h"
 #include "shell/LinkHookPage.h"
+#include "shell/PageDrawn.h"
 #include "shell/clsForward.h"
 
 #include <QCheckBox>
@@ -124,6 +125,35 @@ void frmMatches::pageReady()
 {
     Frame1->setEnabled(true);
     m_busy.reset();
+    m_readyGeneration = m_pageGeneration;
+    if (m_shownGeneration == m_pageGeneration)
+        awaitPageFrames();
+}
+
+void frmMatches::showWhenDrawn()
+{
+    m_shownGeneration = m_pageGeneration;
+    if (!isVisible()) {
+        // Seen only once its page is: never an empty page under grey buttons.
+        setWindowOpacity(0.0);
+        show();
+        raise();
+        activateWindow();
+    }
+    if (m_readyGeneration == m_pageGeneration)
+        awaitPageFrames();
+}
+
+void frmMatches::awaitPageFrames()
+{
+    const int generation = m_pageGeneration;
+    globals::whenPageDrawn(
+        wb, this, [this, generation] { return isVisible() && generation == m_pageGeneration; },
+        [this](bool) {
+            setWindowOpacity(1.0);
+            if (onPageShown)
+                onPageShown();
+        });
 }
 
 void frmMatches::runScript(const QString& script)
@@ -140,6 +170,7 @@ void frmMatches::closeEvent(QCloseEvent* event)
 
 void frmMatches::hideEvent(QHideEvent* event)
 {
+    m_shownGeneration = -1;
     m_busy.reset();   // a window closed before its page was ready leaves no busy cursor behind
     QWidget::hideEvent(event);
 }

@@ -27,11 +27,17 @@ public:
     // decision the page reports is handed to onPageEvent.
     void showPage(const QString& pageFile, int browserWidthTwips, int browserHeightTwips);
     void runScript(const QString& script);
+    // Shows the window with the page of the last showPage: it stays unseen (transparent) until
+    // that page is ready and has drawn itself in the window, then onPageShown is called. A window
+    // already seen keeps its last page in sight meanwhile.
+    void showWhenDrawn();
     // Starts the browser, hidden, on an empty page before there are proposals: the web engine
     // then starts while the user works, and showPage only fills the page.
     void startBrowser();
 
     std::function<void(const QString& value)> onPageEvent;
+    // The page of the last showPage is in sight.
+    std::function<void()> onPageShown;
     // The window's close box: as Cancel.
     std::function<void()> onClose;
 
@@ -49,9 +55,12 @@ protected:
 private:
     void hookPage(int attempt);
     void pageReady();
+    void awaitPageFrames();
 
     clsForward* m_forward = nullptr;
     int m_pageGeneration = 0;
+    int m_readyGeneration = 0;   // the page hooked last
+    int m_shownGeneration = -1;  // the page showWhenDrawn waits for
     std::optional<platform::BusyCursor> m_busy;   // from showPage until the page is ready
 };
 

@@ -1,39 +1,46 @@
 #pragma once
 // The wait window: a small modeless window over its owner with the animation page "anim.html"
-// of the program folder and a text written into the page's element `spnMessage`. It becomes
-// visible only once its page has loaded and shows its text; unloaded, it is hidden and keeps its
-// page, so that the next show is at once.
+// of the program folder and a text written into the page's element `spnMessage`. It shows its
+// text and its turning ring from the moment it appears: until the page has drawn itself with the
+// text (the web engine may take seconds on a busy machine, or never load the page) the window
+// draws the same look itself. Unloaded, it is hidden and keeps its page, so that the next show
+// needs no load.
 #include <QWidget>
 
 class QWebEngineView;
 
 namespace coordination {
 
+class WaitDrawing;
+
 class frmWaitMessage : public QWidget {
     Q_OBJECT
 public:
     explicit frmWaitMessage(QWidget* owner);
 
-    // The text shown in the page, written now when the page is ready, else once it is.
+    // The text shown, written into the page now when it is ready, else once it is.
     void setWaitMessageText(const QString& text);
     const QString& waitMessageText() const { return m_text; }
 
-    // Shows the window over its owner now when the page is ready, else as soon as it is.
-    void showWhenReady();
-    // Hides the window; a show still waiting for the page is dropped.
+    // Shows the window over its owner now, with its text.
+    void showWaiting();
+    // Hides the window.
     void unload();
     bool isPageReady() const { return m_pageReady; }
+    // True while the window draws its look itself, the page not yet drawn since the show.
+    bool isDrawnByItself() const;
 
     QWebEngineView* wb = nullptr;
 
 private:
     void wb_NavigateComplete2(bool ok);
     void writeText();
-    void showNow();
+    void awaitPageFrames();
 
     QString m_text;
     bool m_pageReady = false;
-    bool m_showWanted = false;
+    int m_shows = 0;   // shows so far: a page drawn for an earlier show is not this one's
+    WaitDrawing* m_drawing = nullptr;
 };
 
 } // namespace coordination

@@ -68,9 +68,12 @@ QImage screenShot(frmMain& w)
     for (QWidget* top : visibleWindows())
         if (top != &w)
             windows << top;
+    // A window shown transparent (waiting for its page) is not seen.
     for (QWidget* top : windows)
-        if (top->isVisible())
+        if (top->isVisible() && top->windowOpacity() > 0) {
+            painter.setOpacity(top->windowOpacity());
             painter.drawPixmap(top->geometry().topLeft() - area.topLeft(), top->grab());
+        }
     return shot;
 }
 

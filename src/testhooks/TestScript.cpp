@@ -460,6 +460,27 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         return script::findWindow(arg) ? Step::Wait : Step::Done;
     if (verb == QLatin1String("screen"))
         return !arg.isEmpty() && script::screenShot(w).save(arg, "PNG") ? Step::Done : Step::Refused;
+    if (verb == QLatin1String("screens")) {
+        // "<ms> <window> <path prefix>"
+        bool ok = false;
+        const int every = arg.section(QLatin1Char(' '), 0, 0).toInt(&ok);
+        const QString until = arg.section(QLatin1Char(' '), 1, 1);
+        const QString prefix = arg.section(QLatin1Char(' '), 2);
+        if (!ok || every <= 0 || until.isEmpty() || prefix.isEmpty())
+            return Step::Refused;
+        const QWidget* window = script::findWindow(until);
+        const bool inSight = window && window->windowOpacity() >= 1.0;
+        if (m_shots > 0 && !inSight && m_lastShot.elapsed() < every)
+            return Step::Wait;
+        const QString path = prefix + QStringLiteral("-%1.png").arg(m_shots++, 3, 10, QLatin1Char('0'));
+        if (!script::screenShot(w).save(path, "PNG"))
+            return Step::Refused;
+        m_lastShot.start();
+        if (!inSight)
+            return Step::Wait;
+        m_shots = 0;
+        return Step::Done;
+    }
     if (verb == QLatin1String("place")) {
         const int cut = arg.lastIndexOf(QLatin1Char(' '));
         if (cut <= 0)
@@ -575,7 +596,8 @@ TestScript::Step TestScript::tryWebAction(const QString& verb, const QString& ar
             return Step::Done;
         return m_webAnswered ? Step::Done : Step::Wait;
     }
-    auto* view = qobject_cast<QWebEngineView*>(script::findWidget(name, verb != QLatin1String("page")));
+    // Reading a page is no input: a page of a disabled window is read too.
+    auto* view = qobject_cast<QWebEngineView*>(script::findWidget(name, verb == QLatin1String("js")));
     if (!view)
         return Step::Wait;
     m_webAsked = true;

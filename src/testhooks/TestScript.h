@@ -65,7 +65,12 @@
 //   window <name or title>  wait until such a window is visible
 //   gone <name or title>  wait until no such window is visible
 //   screen <path>    write the screen as the user sees it to path as PNG: the main window, then
-//                    the other visible windows over it, each where it stands
+//                    the other visible windows over it, each where it stands (as transparent
+//                    as it is shown)
+//   screens <ms> <name or title> <prefix>  write the screen as "screen" does to prefix-000.png,
+//                    prefix-001.png ... every ms milliseconds (or as soon after as the program
+//                    lets the script act) until such a window is visible and not transparent,
+//                    then once more
 //   place <name or title> <path>  wait until such a window is visible and write where it stands:
 //                    the lines "window", "main" (the main window) and "screen" (the screen's free
 //                    area), each followed by x, y, width and height in pixels (the frames'),
@@ -147,6 +152,9 @@ private:
     // Ticks of the column-width timer that found the window loaded.
     int m_loadedWidthTicks = 0;
     QSize m_firstShownSize;
+    // screens: the pictures taken so far, and when the last one was.
+    int m_shots = 0;
+    QElapsedTimer m_lastShot;
 };
 
 } // namespace testhooks

@@ -12,8 +12,15 @@
 #include "support/Render.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QImage>
 #include <QRegularExpression>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -37,6 +44,82 @@ const QString kLooserBankRows = QStringLiteral(
     "\nINSERT INTO leumiOsh VALUES "
     "('12-345', '2024-03-07', 0, 8, '4321-A', 'ספק חשבונית', 0, 650, 550),"
     "('12-345', '2024-03-09', 0, 9, '6001', 'העברה', 2000, 0, 2550);\n");
+
+// A large case: 4,000 bank rows after the reset line and 4,000 lines beside them, four days
+// long up to the target date; every even line pairs with its bank row by reference and amount.
+const QString kManyBankRows = QStringLiteral(
+    "\nINSERT INTO leumiOsh WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3999)"
+    " SELECT '12-345', '2024-03-0' || (6 + i % 4), 0, 100 + i, CAST(50000 + i AS TEXT),"
+    " 'העברה ' || i, 0, 10 + i % 50, 900 FROM n;\n");
+const QString kManyLines = QStringLiteral(
+    "\nINSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, IndTzefi)"
+    " WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3999)"
+    " SELECT '-1', '2024-03-0' || (6 + i % 4), CAST(CASE WHEN i % 2 THEN 70000 ELSE 50000 END + i AS TEXT),"
+    " 'שורה ' || i, 0, CASE WHEN i % 2 THEN 20000 + i ELSE 10 + i % 50 END, 1, ' ', 'ללא צבע', 0, 0 FROM n;\n");
+
+// What a picture of the screen shows of the search.
+enum class Sign { Nothing, WaitWithText, BlankWait, Proposals };
+
+// The wait window is a box of its pale background (#f4f7fb) with its dark text (#1e3a5f) and
+// its blue ring (#3f6fb5) inside; the proposals are rows of the match page's colours.
+Sign signIn(const QImage& picture)
+{
+    const QRgb pale = qRgb(0xf4, 0xf7, 0xfb);
+    const QList<QRgb> rowColours{qRgb(0x99, 0x99, 0xff), qRgb(0xbb, 0xbb, 0xff), qRgb(0xdd, 0xdd, 0xff),
+                                 qRgb(0xee, 0xee, 0xff), qRgb(0xaa, 0xff, 0xaa)};
+    QRect box;
+    int paleCount = 0, rowCount = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y) | 0xff000000;
+            if (p == pale) {
+                ++paleCount;
+                box |= QRect(x, y, 1, 1);
+            } else if (rowColours.contains(p)) {
+                ++rowCount;
+            }
+        }
+    if (rowCount > 2000)
+        return Sign::Proposals;
+    if (paleCount < 5000)
+        return Sign::Nothing;
+    const auto near = [](QRgb p, int r, int g, int b) {
+        return std::abs(qRed(p) - r) < 40 && std::abs(qGreen(p) - g) < 40 && std::abs(qBlue(p) - b) < 40;
+    };
+    int text = 0, ring = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            text += near(p, 0x1e, 0x3a, 0x5f);
+            ring += near(p, 0x3f, 0x6f, 0xb5);
+        }
+    return text > 150 && ring > 40 ? Sign::WaitWithText : Sign::BlankWait;
+}
+
+// Half the cores busy while it lives, as on a machine where other programs run (the tests
+// running beside this one load the rest).
+class Load {
+public:
+    Load()
+    {
+        for (int i = 0; i < std::max(1, QThread::idealThreadCount() / 2); ++i)
+            m_threads.emplace_back([this] {
+                volatile unsigned long n = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    n = n + 1;
+            });
+    }
+    ~Load()
+    {
+        m_stop = true;
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
 
 int count(const QString& html, const QString& pattern)
 {
@@ -76,6 +159,7 @@ private slots:
     void settingsReachTheIniFileAtExit();
     void waitWindowWhileThePassesRun_data();
     void waitWindowWhileThePassesRun();
+    void aSignFromTheClickToTheProposals();
 };
 
 void tst_matches_e2e::proposalsAcceptedRejectedRefreshedAndApplied()
@@ -229,6 +313,8 @@ void tst_matches_e2e::waitWindowWhileThePassesRun()
                         QStringLiteral("click cmdGo"),
                         QStringLiteral("window frmWaitMessage"),
                         QStringLiteral("place frmWaitMessage ") + run.path(QStringLiteral("place.txt")),
+                        // The window draws its look itself until its page has its text.
+                        QStringLiteral("waitpage wb מחפש התאמות"),
                         QStringLiteral("page wb ") + run.path(QStringLiteral("wait.html")),
                         // The picture once the page has drawn its first frames.
                         QStringLiteral("wait 1500"),
@@ -272,6 +358,59 @@ void tst_matches_e2e::waitWindowWhileThePassesRun()
     for (const QString& below : {QStringLiteral("lblFileName"), QStringLiteral("msfgMain")})
         QVERIFY2(!button.intersects(widget(below)),
                  qPrintable(below + QLatin1Char(' ') + testsupport::ProgramRun::rectText(button)));
+}
+
+// A real search on a large case, the machine loaded: pictures of the screen every 250 ms from
+// the click to the proposals. Once the wait window has shown, each picture shows it with its
+// text and its ring, or the proposals: never an empty wait window, an empty matches window or
+// nothing at all.
+void tst_matches_e2e::aSignFromTheClickToTheProposals()
+{
+    const int limit = qEnvironmentVariableIsSet("DUNMAR_SCRIPT_LIMIT_MS")
+                          ? qEnvironmentVariableIntValue("DUNMAR_SCRIPT_LIMIT_MS")
+                          : 10000;
+    testsupport::CoordRun run(kManyBankRows, kManyLines);
+    run.screen = QSize(1024, 768);
+    const QString prefix = run.path(QStringLiteral("search"));
+    {
+        const Load load;
+        run.start({QStringLiteral("click cmdBankCoordination"),
+                   QStringLiteral("click cmdGo"),
+                   QStringLiteral("screens 250 frmMatches ") + prefix,
+                   QStringLiteral("focus cmdRefreshMatches"),
+                   QStringLiteral("click cmdCancel"),
+                   QStringLiteral("focus msfgMain"),
+                   QStringLiteral("text lblFileName ") + run.path(QStringLiteral("done.txt"))});
+        QVERIFY(run.finished(std::max(90000, 12 * limit)));
+    }
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+    QVERIFY(QFile::exists(run.path(QStringLiteral("done.txt"))));
+
+    const QStringList pictures = QDir(run.path(QString())).entryList({QStringLiteral("search-*.png")},
+                                                                      QDir::Files, QDir::Name);
+    QVERIFY(pictures.size() >= 2);
+    QString seen;   // one letter a picture: n nothing, w wait window, b blank wait window, p proposals
+    for (const QString& name : pictures) {
+        const Sign sign = signIn(QImage(run.path(name)));
+        seen += sign == Sign::WaitWithText ? QLatin1Char('w')
+                : sign == Sign::BlankWait  ? QLatin1Char('b')
+                : sign == Sign::Proposals  ? QLatin1Char('p')
+                                           : QLatin1Char('n');
+    }
+    qInfo("pictures: %s", qPrintable(seen));
+    // Kept for a look: the first wait window and the proposals.
+    const auto keep = [&](QChar sign, const QString& as) {
+        const int at = int(seen.indexOf(sign));
+        if (at >= 0)
+            QFile::copy(run.path(pictures[at]), testsupport::rendersDir() + QLatin1Char('/') + as);
+    };
+    QFile::remove(testsupport::rendersDir() + QStringLiteral("/matches-search-wait.png"));
+    QFile::remove(testsupport::rendersDir() + QStringLiteral("/matches-search-proposals.png"));
+    keep(QLatin1Char('w'), QStringLiteral("matches-search-wait.png"));
+    keep(QLatin1Char('p'), QStringLiteral("matches-search-proposals.png"));
+    // Nothing shows while the file is read again; from the first sign on there is always one.
+    QVERIFY2(QRegularExpression(QStringLiteral("^n*w+p+$")).match(seen).hasMatch(), qPrintable(seen));
 }
 
 QTEST_MAIN(tst_matches_e2e)

@@ -47,6 +47,14 @@ BankRow bankRow(const char* iso, const char* confirm, double in, double out)
     return r;
 }
 
+// How long a wait for the web engine may take: the limit the test command sets for the
+// machine, 10 s without it.
+int waitLimitMs()
+{
+    const int ms = qEnvironmentVariableIntValue("DUNMAR_SCRIPT_LIMIT_MS");
+    return ms > 0 ? ms : 10000;
+}
+
 // Nothing drawn yet: every pixel the colour of the first.
 bool isOneColour(const QImage& image)
 {
@@ -273,8 +281,10 @@ private slots:
         frmMatches* window = search->matchesWindow();
         QVERIFY(window && window->isVisible());
         QVERIFY(status.busyTexts().contains(searchingMatches));
-        QCOMPARE(w->lblStatus->text(), ready);
         QTRY_VERIFY(window->Frame1->isEnabled());   // the page is ready
+        // The status says the search is at work until its proposals are in sight.
+        QTRY_COMPARE_WITH_TIMEOUT(w->lblStatus->text(), ready, waitLimitMs());
+        QCOMPARE(window->windowOpacity(), 1.0);
         // The cursor was busy until then (it is checked once the buttons work, not by a clock).
         QVERIFY(!QGuiApplication::overrideCursor());
 
@@ -324,6 +334,7 @@ private slots:
 
         struct Seen {
             bool shown = false;
+            bool drawnWhenShown = false;   // its text and ring from its first picture on
             QString text;
             QRect frame;
             bool modal = true;
@@ -334,8 +345,10 @@ private slots:
         QTimer watch;
         watch.setInterval(5);
         QElapsedTimer since;
+        bool textAsked = false;
         bool textRead = false;
-        // Seen once shown with its text and drawn (more than one colour), then the passes go on.
+        // Seen once shown, drawn at once (more than one colour); then its page, drawn with its
+        // text, takes over, and the passes go on.
         connect(&watch, &QTimer::timeout, this, [&] {
             frmWaitMessage* wait = search->waitWindow();
             if (!wait || !wait->isVisible())
@@ -346,15 +359,19 @@ private slots:
                 seen.frame = wait->frameGeometry();
                 seen.modal = wait->isModal();
                 seen.owner = wait->parentWidget();
+                seen.drawnWhenShown = !isOneColour(wait->grab().toImage());
+                return;
+            }
+            if (!textAsked && !wait->isDrawnByItself()) {
+                textAsked = true;
                 wait->wb->page()->runJavaScript(
                     QStringLiteral("document.getElementById('spnMessage').textContent"),
                     [&seen, &textRead](const QVariant& v) {
                         seen.text = v.toString();
                         textRead = true;
                     });
-                return;
             }
-            seen.drawn = seen.drawn || !isOneColour(wait->grab().toImage());
+            seen.drawn = seen.drawn || (textAsked && !isOneColour(wait->grab().toImage()));
             if ((textRead && seen.drawn) || since.elapsed() > 30000) {
                 testsupport::saveWindowPng(wait, testsupport::rendersDir()
                                                      + QStringLiteral("/matches-wait-window.png"));
@@ -369,6 +386,7 @@ private slots:
         globals::releaseAllGates();
 
         QVERIFY(seen.shown);
+        QVERIFY(seen.drawnWhenShown);
         QCOMPARE(seen.text, QStringLiteral("מחפש התאמות"));
         QVERIFY(seen.drawn);
         QCOMPARE(seen.owner, static_cast<QWidget*>(w));
@@ -377,15 +395,16 @@ private slots:
                      .arg(seen.frame.x()).arg(seen.frame.y()).arg(seen.frame.width()).arg(seen.frame.height())));
         QVERIFY((seen.frame.center() - w->frameGeometry().center()).manhattanLength() <= 2);
 
-        // Gone at the end, whatever the end.
-        QVERIFY(!search->waitWindow()->isVisible());
-        QVERIFY(!w->timerWaitMessage->isActive());
+        // Gone at the end, whatever the end: with proposals once they are in sight in the
+        // matches window, which is not seen before.
         frmMatches* window = search->matchesWindow();
         if (end == QLatin1String("proposals")) {
             QVERIFY(responder.shown().isEmpty());
             QVERIFY(window && window->isVisible());
             QVERIFY(!w->isEnabled());
-            QTRY_VERIFY(window->Frame1->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(!search->waitWindow()->isVisible(), waitLimitMs());
+            QCOMPARE(window->windowOpacity(), 1.0);
+            QVERIFY(window->Frame1->isEnabled());
             window->cmdCancel->click();
         } else {
             QCOMPARE(responder.texts(), QStringList{end == QLatin1String("nothing")
@@ -393,6 +412,8 @@ private slots:
                                                         : QStringLiteral("חיפוש ההתאמות נכשל")});
             QVERIFY(!window || !window->isVisible());
         }
+        QVERIFY(!search->waitWindow()->isVisible());
+        QVERIFY(!w->timerWaitMessage->isActive());
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(w->isEnabled());
     }
