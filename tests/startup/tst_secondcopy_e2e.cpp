@@ -93,7 +93,7 @@ struct Run {
     {
         if (first.state() != QProcess::NotRunning) {
             first.kill();
-            first.waitForFinished(5000);
+            first.waitForFinished(testsupport::testWaitLimit());
         }
         // The second copies it started, whether the test passed or failed.
         testsupport::endProcessesWith(QStringLiteral("DUNMAR_TEST_SCRIPT"), script);
@@ -118,10 +118,10 @@ struct Run {
         first.setProcessEnvironment(e);
         first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         first.start(testsupport::binPath(QStringLiteral("dunmar")), {});
-        QVERIFY(first.waitForStarted(10000));
+        QVERIFY(first.waitForStarted(testsupport::testWaitLimit()));
         firstPid = first.processId();
     }
-    bool waitForFile(const QString& name, int ms = 30000) const
+    bool waitForFile(const QString& name, int ms = testsupport::wholeRunLimit()) const
     {
         QDeadlineTimer d(ms);
         while (!QFile::exists(path(name))) {
@@ -176,7 +176,7 @@ struct Run {
     }
     // The second copy's process id, from what it wrote when it was shown.
     qint64 secondPid() const { return dumpedPid(read(QStringLiteral("shown.txt"))); }
-    bool finishes(int ms = 30000) { return first.waitForFinished(ms); }
+    bool finishes(int ms = testsupport::wholeRunLimit()) { return first.waitForFinished(ms); }
 };
 
 // The value of one line of a dump ("<name>\t<value>").
@@ -250,16 +250,17 @@ int mailsend(const QStringList& args)
 {
     QProcess p;
     p.start(testsupport::binPath(QStringLiteral("mailsend")), args);
-    if (!p.waitForFinished(30000))
+    if (!p.waitForFinished(testsupport::testWaitLimit()))
         return -1;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-// Whether the process ends within 10 s; one still running then is killed (the test fails).
+// Whether the process ends within the tests' wait limit; one still running then is killed (the
+// test fails).
 bool processGone(qint64 pid)
 {
     const platform::processes::ProcessIdentity process = platform::processes::identify(pid);
-    QDeadlineTimer d(10000);
+    QDeadlineTimer d(testsupport::testWaitLimit());
     while (platform::processes::isRunning(process)) {
         if (d.hasExpired()) {
             ::kill(pid_t(pid), SIGKILL);
@@ -435,7 +436,7 @@ private slots:
         QVERIFY(run.waitForFile(QStringLiteral("grid.txt")));
         const QString dump = run.read(QStringLiteral("grid.txt"));
         run.first.kill();
-        QVERIFY(run.first.waitForFinished(10000));
+        QVERIFY(run.first.waitForFinished(testsupport::testWaitLimit()));
 
         QStringList widthTexts = dumped(dump, QStringLiteral("widths")).split(QLatin1Char('\t'));
         QCOMPARE(widthTexts.size(), 10);   // the fixed column and colMark .. colBalance
