@@ -1,6 +1,7 @@
 // Qt's standard dialogs in Hebrew: the translations Qt ships for its own texts, and the file
 // dialog's details of files written as in Hebrew.
 #include "platform/HebrewDialogs.h"
+#include "support/TestWaits.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -97,9 +98,8 @@ void TstHebrewDialogs::fileDetailsInHebrew()
     auto* files = qobject_cast<QFileSystemModel*>(details->sourceModel());
     QVERIFY(files);
     QModelIndex entry;
-    QTRY_VERIFY_WITH_TIMEOUT((entry = details->mapFromSource(files->index(path))).isValid()
-                                 && !details->data(entry.siblingAtColumn(3), Qt::DisplayRole).toString().isEmpty(),
-                             10000);
+    WAIT_VERIFY((entry = details->mapFromSource(files->index(path))).isValid()
+                && !details->data(entry.siblingAtColumn(3), Qt::DisplayRole).toString().isEmpty());
     const auto shown = [&](int column) { return details->data(entry.siblingAtColumn(column), Qt::DisplayRole).toString(); };
     QCOMPARE(shown(0), name);
     QCOMPARE(shown(1), size);
