@@ -2,6 +2,7 @@
 // asks before it overwrites.
 #include "shell/PagePrinting.h"
 #include "support/ScriptedResponder.h"
+#include "support/TestWaits.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -54,17 +55,17 @@ private slots:
         QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
         view.setHtml(QStringLiteral("<html dir=rtl><body><table><tr><td>הכנסות</td>"
                                     "<td>12,345.67</td></tr></table></body></html>"));
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.wait(testsupport::testWaitLimit()));
         const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
         globals::printNextTo(pdf);
         bool result = false, called = false;
         globals::printPage(&view, nullptr, [&](bool ok) { called = true; result = ok; });
-        QTRY_VERIFY_WITH_TIMEOUT(called, 20000);
+        WAIT_VERIFY(called);
         QVERIFY(result);
 
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
-        QVERIFY(info.waitForFinished(10000));
+        QVERIFY(info.waitForFinished(testsupport::testWaitLimit()));
         const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
         const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"));
         const auto m = size.match(infoText);
@@ -73,7 +74,7 @@ private slots:
 
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        QVERIFY(text.waitForFinished(10000));
+        QVERIFY(text.waitForFinished(testsupport::testWaitLimit()));
         QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("12,345.67")));
     }
 
