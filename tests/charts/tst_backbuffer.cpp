@@ -3,6 +3,7 @@
 // uncreated buffer, and the balance graph's title band.
 #include "charts/clsBackBuffer.h"
 #include "support/Render.h"
+#include "support/TestWaits.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -39,7 +40,7 @@ void tst_backbuffer::comparisonTicks()
     b.updateComparisonChart({QStringLiteral("שכר"), QStringLiteral("ספקים")}, {100, 200}, {150, -50},
                             QStringLiteral("השוואה"), qRgb(229, 229, 255), qRgb(233, 248, 255),
                             nullptr, animate);
-    QVERIFY(QTest::qWaitFor([&] { return !b.isAnimating(); }, 5000));
+    QVERIFY(testsupport::waitUntil([&] { return !b.isAnimating(); }));
     QTEST(int(ticks.count()), "ticks");
     // Bar B of the second pair grows down from the zero line: its colour is below it.
     const charts::BarPair pair = b.getPair(1);

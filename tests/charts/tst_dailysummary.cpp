@@ -5,6 +5,7 @@
 #include "shell/frmMain.h"
 #include "support/LoadedWindow.h"
 #include "support/Render.h"
+#include "support/TestWaits.h"
 
 #include <QAction>
 #include <QFrame>
@@ -32,15 +33,14 @@ struct Summary {
         w = lw->window();
         daily = DailySummary::of(*w);
         w->show();
-        if (!QTest::qWaitForWindowExposed(w))
+        if (!QTest::qWaitForWindowExposed(w, testsupport::testWaitLimit()))
             return;
         w->mnuDailySummary->trigger();
     }
     // The first drawing comes from a timer after the mode is entered.
     bool drawn() const
     {
-        return QTest::qWaitFor([this] { return daily->chartBuffer() && daily->chartBuffer()->pointCount() > 0; },
-                               5000);
+        return testsupport::waitUntil([this] { return daily->chartBuffer() && daily->chartBuffer()->pointCount() > 0; });
     }
     int rowOf(const QString& date) const
     {
@@ -141,7 +141,7 @@ void tst_dailysummary::dayGridSumsInAgorot()
     }
     Summary s(sql);
     QVERIFY(s.daily);
-    QTRY_VERIFY(s.rowOf(QStringLiteral("02/04/2024")) > 0);
+    WAIT_VERIFY(s.rowOf(QStringLiteral("02/04/2024")) > 0);
     platform::FlexGrid* b = s.w->msfgBank;
     QCOMPARE(b->textMatrix(s.rowOf(QStringLiteral("01/04/2024")), 5), QStringLiteral("0.00"));
     const int r = s.rowOf(QStringLiteral("02/04/2024"));
@@ -233,7 +233,7 @@ void tst_dailysummary::refreshRebuildsTheDays()
                                           " TypeNum, zee, memo, relate, IndTzefi) VALUES ('+1',"
                                           " '2024-03-20', ' ', 'late', 1234, 0, 1, ' ', 'ללא צבע', 0, 0)"));
     s.w->cmdRefresh_Click();
-    QTRY_VERIFY(s.w->msfgBank->textMatrix(s.rowOf(QStringLiteral("20/03/2024")), 2) != before);
+    WAIT_VERIFY(s.w->msfgBank->textMatrix(s.rowOf(QStringLiteral("20/03/2024")), 2) != before);
 }
 
 // The close button leaves the daily summary for the full screen: the chart and its strip (the
@@ -244,7 +244,7 @@ void tst_dailysummary::leavingTakesTheChartStripAway()
     QVERIFY(s.drawn());
     QCOMPARE(s.w->cmdClose->text(), QStringLiteral("יציאה"));
     s.w->cmdClose->click();
-    QTRY_VERIFY(s.w->state.progMode != 6);
+    WAIT_VERIFY(s.w->state.progMode != 6);
     for (QWidget* c : {static_cast<QWidget*>(s.w->picChart), static_cast<QWidget*>(s.w->lblChart),
                        static_cast<QWidget*>(s.w->lblMin), static_cast<QWidget*>(s.w->HScrollChart),
                        static_cast<QWidget*>(s.w->lblMax)})
@@ -290,7 +290,7 @@ void tst_dailysummary::hoverReadoutClearAndGoneAfterClick()
         const QPoint point(c->getPntX(i), c->getPntY(i));
         mouseAt(pic, QEvent::MouseMove, point + QPoint(10, 10));   // away, then onto the point
         mouseAt(pic, QEvent::MouseMove, point);
-        QTRY_VERIFY(readout->isVisible());
+        WAIT_VERIFY(readout->isVisible());
         for (const QLabel* text : readout->findChildren<QLabel*>())
             QVERIFY2(readout->rect().contains(text->geometry())
                          && text->fontMetrics().horizontalAdvance(text->text()) <= text->contentsRect().width()
@@ -307,10 +307,10 @@ void tst_dailysummary::hoverReadoutClearAndGoneAfterClick()
     const QPoint first(c->getPntX(0), c->getPntY(0));
     const int day = s.daily->chartFirstDay();
     mouseAt(pic, QEvent::MouseMove, first);
-    QTRY_VERIFY(readout->isVisible());
+    WAIT_VERIFY(readout->isVisible());
     mouseAt(pic, QEvent::MouseButtonPress, first);
     mouseAt(pic, QEvent::MouseButtonRelease, first);
-    QTRY_COMPARE(s.daily->chartCenterDay(), day);
+    WAIT_COMPARE(s.daily->chartCenterDay(), day);
     QTest::qWait(600);   // longer than the hover's delay
     QVERIFY(!readout->isVisible());
 }

@@ -1,6 +1,7 @@
 // The task-pane button: its states under the mouse, the toggle, the stored properties and the
 // drawing (shape cut from the bitmap, caption placement).
 #include "charts/uctlTaskpaneButton.h"
+#include "support/TestWaits.h"
 
 #include <QCursor>
 #include <QSignalSpy>
@@ -50,7 +51,7 @@ private slots:
         b.setCaption(QStringLiteral("הצג"));
         b.setButtonType(type);
         b.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QVERIFY(QTest::qWaitForWindowExposed(&b, testsupport::testWaitLimit()));
         b.setState(qint16(start));
         QSignalSpy clicked(&b, &uctlTaskpaneButton::Click);
         for (QChar e : events) {
@@ -68,7 +69,7 @@ private slots:
         b.resize(160, 32);
         b.setCaption(QStringLiteral("הצג"));
         b.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QVERIFY(QTest::qWaitForWindowExposed(&b, testsupport::testWaitLimit()));
         QCursor::setPos(b.mapToGlobal(QPoint(5000, 5000)));
         move(b);
         QCOMPARE(int(b.getState()), int(tbsHover));
@@ -78,7 +79,7 @@ private slots:
         move(b);
         QVERIFY(b.leaveTimerRunning());
         QCursor::setPos(b.mapToGlobal(QPoint(5000, 5000)));
-        QTRY_COMPARE(int(b.getState()), int(tbsNormal));
+        WAIT_COMPARE(int(b.getState()), int(tbsNormal));
     }
 
     void enabledAndRedraws()

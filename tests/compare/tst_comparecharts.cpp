@@ -3,6 +3,7 @@
 #include "charts/clsBackBuffer.h"
 #include "model/Money.h"
 #include "compare/CompareCharts.h"
+#include "support/TestWaits.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -68,7 +69,7 @@ private slots:
         charts::clsBackBuffer* outBuffer = charts.buffer(1, true);
         QVERIFY(outBuffer);
         QCOMPARE(outBuffer->pairCount(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(hasColour(outBuffer->hDC(), qRgb(193, 193, 255)), 3000);
+        WAIT_VERIFY(hasColour(outBuffer->hDC(), qRgb(193, 193, 255)));
 
         // Rest on the second slot's bar of the second pair: the text names the second slot.
         const charts::BarPair pair = outBuffer->getPair(1);
@@ -76,13 +77,13 @@ private slots:
         QSignalSpy shown(&charts, &CompareCharts::hoverShown);
         QMouseEvent move(QEvent::MouseMove, at, out[1]->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(out[1], &move);
-        QVERIFY(shown.wait(3000));
+        QVERIFY(shown.wait(testsupport::testWaitLimit()));
         QCOMPARE(shown.first().first().toString(), QStringLiteral("תקופה ב - שכירות: 150"));
 
         // No ticked row on a side: that chart has no bars.
         charts.makeBuffers(1);
         charts.draw(1, chartSeries(names, sums, {false, false, true}, 0, 2), incomes, false);
-        QTRY_VERIFY_WITH_TIMEOUT(!charts.buffer(1, false)->isAnimating(), 3000);
+        WAIT_VERIFY(!charts.buffer(1, false)->isAnimating());
         QVERIFY(!hasColour(charts.buffer(1, true)->hDC(), qRgb(193, 193, 255)));
         QVERIFY(!hasColour(charts.buffer(1, true)->hDC(), qRgb(255, 255, 128)));
         QVERIFY(hasColour(charts.buffer(1, false)->hDC(), qRgb(255, 255, 128)));

@@ -11,6 +11,7 @@
 #include "support/Render.h"
 #include "support/ScriptedResponder.h"
 #include "charts/clsBackBuffer.h"
+#include "support/TestWaits.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -47,13 +48,13 @@ void tst_comparewindow::bothViewsThenOtherTypes()
         dlg.show();
         // From the first moment the window shows, while its lists load, it says that it works:
         // the busy cursor, and a text where the charts will be.
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg, testsupport::testWaitLimit()));
         QVERIFY(QGuiApplication::overrideCursor());
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         QVERIFY(dlg.lblBuilding->isVisible());
         QVERIFY(!dlg.lblBuilding->text().isEmpty());
         QVERIFY(dlg.lblBuilding->geometry().intersects(dlg.picChartOut[1]->geometry()));
-        QVERIFY(shown.wait(60000));
+        QVERIFY(shown.wait(testsupport::testWaitLimit()));
         QVERIFY(watch.busyPoints > 0);
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(!dlg.lblBuilding->isVisible());
@@ -72,13 +73,13 @@ void tst_comparewindow::bothViewsThenOtherTypes()
                      qPrintable(QStringLiteral("%1: \"%2\" in %3 pixels").arg(e->objectName(), e->text()).arg(inside.width())));
         }
     QVERIFY(dlg.charts()->buffer(1, true));
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg.charts()->buffer(1, true)->isAnimating(), 5000);   // the bars are drawn
+    WAIT_VERIFY(!dlg.charts()->buffer(1, true)->isAnimating());   // the bars are drawn
     QVERIFY(testsupport::saveWindowPng(&dlg, testsupport::rendersDir() + QStringLiteral("/compare-kinds.png")));
     dlg.optKindsOrTypes[0]->click();
     QVERIFY(dlg.wbReport[0]->isVisible());
     QVERIFY(!dlg.wbReport[1]->isVisible());
     QVERIFY(dlg.charts()->buffer(0, true));
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg.charts()->buffer(0, true)->isAnimating(), 5000);   // the bars have grown
+    WAIT_VERIFY(!dlg.charts()->buffer(0, true)->isAnimating());   // the bars have grown
     QVERIFY(testsupport::saveWindowPng(&dlg, testsupport::rendersDir() + QStringLiteral("/compare-types.png")));
 
     // A second file with other types: the warning, the kind view shown, the type view off.

@@ -68,7 +68,7 @@ QString tool(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(20000);
+    p.waitForFinished(testsupport::testWaitLimit());
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -101,7 +101,7 @@ void tst_bankreport_e2e::missingFileStaysListed()
                       {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")}}));
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(exported) || run.process.state() != QProcess::Running;
-    }, 90000), qPrintable(run.messages()));
+    }), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 
     // One warning naming the missing file; the file stays listed, shown as unavailable.
@@ -152,7 +152,7 @@ void tst_bankreport_e2e::listEndsAtTheGap()
                       {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")}}));
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(run.path(QStringLiteral("list.txt"))) || run.process.state() != QProcess::Running;
-    }, 60000), qPrintable(run.messages()));
+    }), qPrintable(run.messages()));
     QCOMPARE(run.read(QStringLiteral("list.txt")), QStringLiteral("alpha"));
     const QString text = readAll(ini);
     QVERIFY2(text.contains(QStringLiteral("file1=") + alpha), qPrintable(text));
@@ -200,7 +200,7 @@ void tst_bankreport_e2e::protectedFileInTheReportAndTheTransfer()
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(chosen) || run.process.state() != QProcess::Running
                || run.messages().contains(QStringLiteral("script: cannot"));
-    }, 90000) && QFile::exists(chosen), qPrintable(run.messages()));
+    }) && QFile::exists(chosen), qPrintable(run.messages()));
     QCOMPARE(run.messages().count(QStringLiteral("\tהסיסמה שגויה")), 1);
     const QString html = run.read(QStringLiteral("page.html"));
     QVERIFY2(html.contains(QStringLiteral("alpha")) && html.contains(QStringLiteral("12,500")), qPrintable(html.left(2000)));

@@ -15,6 +15,7 @@
 #include "support/Render.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestEnv.h"
+#include "support/TestWaits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,7 +81,7 @@ struct Fixture {
     {
         if (window)
             window->close();
-        QTRY_VERIFY(!window);
+        WAIT_VERIFY(!window);
         platform::clock::setNow({});
     }
 
@@ -92,20 +93,20 @@ struct Fixture {
             before(*window);
         window->resize(1200, 760);
         QSignalSpy ready(window.data(), &frmBankReportMain::pageReady);
-        return ready.wait(30000);
+        return ready.wait(testsupport::testWaitLimit());
     }
     bool recompute(const std::function<void()>& act)
     {
         QSignalSpy ready(window.data(), &frmBankReportMain::pageReady);
         act();
-        return ready.count() > 0 || ready.wait(30000);
+        return ready.count() > 0 || ready.wait(testsupport::testWaitLimit());
     }
     QString html()
     {
         // the answer may come after the wait has given up: it then writes into what it owns
         auto result = std::make_shared<std::optional<QString>>();
         window->wb->page()->toHtml([result](const QString& h) { *result = h; });
-        if (!QTest::qWaitFor([&] { return result->has_value(); }, 10000))
+        if (!testsupport::waitUntil([&] { return result->has_value(); }))
             return QStringLiteral("(the page gave no text within 10 s)");
         return **result;
     }
@@ -113,7 +114,7 @@ struct Fixture {
     {
         bool done = false;
         window->wb->page()->runJavaScript(script, [&](const QVariant&) { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        WAIT_VERIFY(done);
     }
 };
 
@@ -187,7 +188,7 @@ void tst_bankreportwindow::repliesAndPageClicks()
         added << file << QString::number(handle == f.window->txtMessageHandle() && owner == f.window);
     };
     f.runJs(QStringLiteral("event_handler(null,1,3,1,0)"));
-    QTRY_COMPARE(added, (QStringList{f.paths[1], QStringLiteral("1")}));
+    WAIT_COMPARE(added, (QStringList{f.paths[1], QStringLiteral("1")}));
     // Out of range or malformed: the page never writes these; nothing happens and nothing is
     // shown.
     f.runJs(QStringLiteral("event_handler(null,1,999,1,0)"));
@@ -201,10 +202,10 @@ void tst_bankreportwindow::repliesAndPageClicks()
     // program ends.
     const QString db = f.window->lastRun.mergedDbPath, page = f.window->reportPagePath;
     f.window->cmdClose_Click();
-    QTRY_VERIFY(!f.window);
+    WAIT_VERIFY(!f.window);
     QVERIFY(!QFile::exists(db));
     QVERIFY(!QFile::exists(page));
-    QTRY_COMPARE(f.calls, QStringList{QStringLiteral("exitProg")});
+    WAIT_COMPARE(f.calls, QStringList{QStringLiteral("exitProg")});
 }
 
 void tst_bankreportwindow::periodButtonsWarnAndNeverLeaveThePaneDisabled()
@@ -323,10 +324,10 @@ void tst_bankreportwindow::emptyListShowsTheInitialPage()
 {
     Fixture f({});
     f.window = frmBankReportMain::load(*f.w);
-    QTRY_VERIFY_WITH_TIMEOUT(f.window->isVisible(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(f.window->wb->url().toString().endsWith(QStringLiteral("bankReportInitial.htm")), 10000);
+    WAIT_VERIFY(f.window->isVisible());
+    WAIT_VERIFY(f.window->wb->url().toString().endsWith(QStringLiteral("bankReportInitial.htm")));
     QVERIFY(!f.window->cmdShow->enabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window->timerSetInitialPageClickHandler->isActive(), 20000);
+    WAIT_VERIFY(!f.window->timerSetInitialPageClickHandler->isActive());
     testsupport::saveWindowPng(f.window, testsupport::rendersDir() + QStringLiteral("/consolidation-initial.png"));
 }
 
@@ -360,8 +361,8 @@ void tst_bankreportwindow::closedWhileItsPageHookIsAsked()
     QObject::connect(f.window->wb, &QObject::destroyed, [&, window] {
         wholeWhenPageWent = qobject_cast<frmBankReportMain*>(window) != nullptr;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(asked, 30000);
-    QTRY_VERIFY(!f.window);
+    WAIT_VERIFY(asked);
+    WAIT_VERIFY(!f.window);
     QVERIFY(wholeWhenPageWent);
     // Whatever was still on its way finds no window.
     QTest::qWait(700);
@@ -401,7 +402,7 @@ void tst_bankreportwindow::escapeCloses()
     QWidget* target = inPage ? f.window->wb : static_cast<QWidget*>(f.window->txtFrom);
     target->setFocus();
     QTest::keyClick(target->focusProxy() ? target->focusProxy() : target, Qt::Key_Escape);
-    QTRY_VERIFY(!f.window);
+    WAIT_VERIFY(!f.window);
     QVERIFY(f.responder.shown().isEmpty());
 }
 
@@ -410,12 +411,12 @@ void tst_bankreportwindow::graphPaneAndRender()
     Fixture f({fileSql(1000, 12500), fileSql(200, 3000), fileSql(0, 800)});
     QVERIFY(f.open());
     f.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.window));
+    QVERIFY(QTest::qWaitForWindowExposed(f.window, testsupport::testWaitLimit()));
     QVERIFY(!f.window->frameGraphpane->isVisible());
     const int pageHeight = f.window->wb->height();
     press(f.window->chkShowGraphs);
     QVERIFY(f.window->graphpaneSliding());
-    QTRY_VERIFY(!f.window->graphpaneSliding());
+    WAIT_VERIFY(!f.window->graphpaneSliding());
     QVERIFY(f.window->graphpaneShown);
     QVERIFY(f.window->frameGraphpane->isVisible());
     QCOMPARE(f.window->chkShowGraphs->getState(), qint16(tbsChecked));
@@ -427,7 +428,7 @@ void tst_bankreportwindow::graphPaneAndRender()
 
     // The hide button of the pane slides it out once and turns the task-pane button back.
     f.window->cmdHideGraphpane->click();
-    QTRY_VERIFY(!f.window->graphpaneSliding());
+    WAIT_VERIFY(!f.window->graphpaneSliding());
     QVERIFY(!f.window->graphpaneShown);
     QCOMPARE(f.window->chkShowGraphs->getState(), qint16(tbsNormal));
     // The folded task pane gives the page its width.
@@ -446,8 +447,8 @@ void tst_bankreportwindow::fitsTheScreenWithEveryButtonInReach()
     Fixture f({fileSql(1000, 12500), fileSql(200, 3000)});
     f.window = frmBankReportMain::load(*f.w);
     QSignalSpy ready(f.window.data(), &frmBankReportMain::pageReady);
-    QVERIFY(ready.wait(30000));
-    QVERIFY(QTest::qWaitForWindowExposed(f.window));
+    QVERIFY(ready.wait(testsupport::testWaitLimit()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.window, testsupport::testWaitLimit()));
     const QRect screen = f.window->screen()->availableGeometry();
     QCOMPARE(screen.size(), QSize(1280, 1024));
     QVERIFY2(screen.contains(f.window->frameGeometry()),

@@ -4,6 +4,7 @@
 #include "platform/Connection.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
+#include "support/TestWaits.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -65,13 +66,13 @@ void tst_movekill::killedMoveLosesNothing()
     for (int run = 0; run < 25; ++run) {
         QProcess p;
         p.start(testsupport::binPath(QStringLiteral("movelines")), {a, b});
-        QVERIFY(p.waitForStarted());
+        QVERIFY(p.waitForStarted(testsupport::testWaitLimit()));
         // Killed at a random moment after the first round: inside a transaction or between two.
-        QVERIFY2(p.waitForReadyRead(20000), qPrintable(QString::fromUtf8(p.readAllStandardError())));
+        QVERIFY2(p.waitForReadyRead(testsupport::testWaitLimit()), qPrintable(QString::fromUtf8(p.readAllStandardError())));
         QTest::qWait(int(QRandomGenerator::global()->bounded(60)));
         const bool running = p.state() == QProcess::Running;
         p.kill();
-        QVERIFY(p.waitForFinished(10000));
+        QVERIFY(p.waitForFinished(testsupport::testWaitLimit()));
         killedMidway += running && p.exitStatus() == QProcess::CrashExit;
 
         QVERIFY2(intact(a) && intact(b), qPrintable(QStringLiteral("run %1").arg(run)));

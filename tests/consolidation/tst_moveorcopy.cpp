@@ -80,7 +80,7 @@ void tst_moveorcopy::openFileRefusedAsTarget()
     testsupport::OpenDialogDriver driver(link);
     driver.timer.start();
     QTest::mouseClick(dlg.cmdBrowse, Qt::LeftButton);
-    QTRY_VERIFY(!driver.timer.isActive());
+    WAIT_VERIFY(!driver.timer.isActive());
     QCOMPARE(responder.texts(), QStringList{QStringLiteral("קובץ המקור הוא גם קובץ היעד")});
     QVERIFY(dlg.targetFilePath.isEmpty());
     QVERIFY(!dlg.cmdOK->isEnabled());

@@ -54,7 +54,7 @@ void tst_moveorcopy_e2e::moveThroughTheProgram()
                       {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")}}));
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(after) || run.process.state() != QProcess::Running;
-    }, 60000) && QFile::exists(after),
+    }) && QFile::exists(after),
              qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     // The grid shows the file as reloaded after the move: the 10 March line stayed.
@@ -114,7 +114,7 @@ void tst_moveorcopy_e2e::protectedTargetAsksItsPassword()
         return run.waitFor([&] {
             return QFile::exists(file) || run.process.state() != QProcess::Running
                    || run.messages().contains(QStringLiteral("script: cannot"));
-        }, 90000) && QFile::exists(file);
+        }) && QFile::exists(file);
     };
     QVERIFY2(waitFor(cancelled), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
     // Refused and cancelled: neither file has changed.

@@ -61,7 +61,7 @@ struct Fixture {
         current = &dlg;
         dlg.show();
         dlg.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg, testsupport::testWaitLimit()));
     }
     // Chooses the file of a side through the side's button and the file dialog.
     void browse(int side, const QString& path)
@@ -69,7 +69,7 @@ struct Fixture {
         testsupport::OpenDialogDriver driver(path);
         driver.timer.start();
         QTest::mouseClick(dlg.cmdBrowse[side], Qt::LeftButton);
-        QTRY_VERIFY(!driver.timer.isActive());
+        WAIT_VERIFY(!driver.timer.isActive());
     }
     void at(int row, int col)
     {

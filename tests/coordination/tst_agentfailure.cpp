@@ -55,7 +55,7 @@ void tst_agentfailure::silentAgentTimesOutOnTheProgramsClock()
     w.cmdBankCoordination_Click();
     QVERIFY(coord->agent().isWaiting());
     QVERIFY(!w.cmdBankCoordination->isEnabled());
-    QTRY_VERIFY(coord->agent().agentPid() != 0);
+    WAIT_VERIFY(coord->agent().agentPid() != 0);
     const auto agent = platform::processes::identify(coord->agent().agentPid());
 
     platform::clock::setNow(start.addSecs(1700));
@@ -67,7 +67,7 @@ void tst_agentfailure::silentAgentTimesOutOnTheProgramsClock()
     coord->agent().timerMessageChecker_Timer();
     QVERIFY(!coord->agent().isWaiting());
     QVERIFY(responder.sawText(QStringLiteral("הינך מועבר להתאמה ויזואלית.")));
-    QTRY_VERIFY(!platform::processes::isRunning(agent));
+    WAIT_VERIFY(!platform::processes::isRunning(agent));
     // The visual coordination is open and the window usable: the button leaves it.
     QCOMPARE(w.state.progMode, 0);
     QVERIFY(w.cmdBankCoordination->isEnabled());
@@ -105,7 +105,7 @@ void tst_agentfailure::strayTextAfterTheAnswerIsIgnored()
             [&answer](coordination::AgentRun::Answer a) { answer = a; });
 
     w.cmdBankCoordination_Click();
-    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 60000);
+    WAIT_VERIFY(answer.has_value());
     QCOMPARE(strayTaken, std::optional<bool>(false));
     QVERIFY(*answer == coordination::AgentRun::Answer::OK);
     QVERIFY(!responder.sawText(QStringLiteral("הינך מועבר להתאמה ויזואלית.")));

@@ -24,7 +24,7 @@ QVariant evaluate(QWebEngineView* view, const QString& script)
         result = v;
         answered = true;
     });
-    if (!QTest::qWaitFor([&] { return answered; }, 10000))
+    if (!testsupport::waitUntil([&] { return answered; }))
         return {};
     return result;
 }
@@ -57,7 +57,7 @@ void tst_invoicekinds::boxesShowAndRebuildTheList()
                                      {14, QStringLiteral("-2"), QStringLiteral("ה")}};
     frmInvoiceKinds dlg(income, expense, QStringLiteral("+1,-2,"));
     dlg.show();
-    QTRY_VERIFY_WITH_TIMEOUT(boxShown(dlg.wbKinds[0], 11) && boxShown(dlg.wbKinds[1], 14), 20000);
+    WAIT_VERIFY(boxShown(dlg.wbKinds[0], 11) && boxShown(dlg.wbKinds[1], 14));
     // Every kind stands on one line, the long descriptions too: its row is as tall as a short one's.
     QCOMPARE(evaluate(dlg.wbKinds[0], QStringLiteral("(function(){var r=document.querySelectorAll('tr');"
                                                      "return r[2].offsetHeight==r[1].offsetHeight;})()"))
@@ -73,7 +73,7 @@ void tst_invoicekinds::boxesShowAndRebuildTheList()
     evaluate(dlg.wbKinds[0], QStringLiteral("document.getElementById('knd11').click()"));
     evaluate(dlg.wbKinds[1], QStringLiteral("document.getElementById('knd14').click()"));
     QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
-    QTRY_COMPARE(dlg.result(), int(QDialog::Accepted));
+    WAIT_COMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(dlg.chosenList(), QStringLiteral("+1,+11,-0,"));
 }
 

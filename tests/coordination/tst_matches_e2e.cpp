@@ -366,9 +366,7 @@ void tst_matches_e2e::waitWindowWhileThePassesRun()
 // nothing at all.
 void tst_matches_e2e::aSignFromTheClickToTheProposals()
 {
-    const int limit = qEnvironmentVariableIsSet("DUNMAR_SCRIPT_LIMIT_MS")
-                          ? qEnvironmentVariableIntValue("DUNMAR_SCRIPT_LIMIT_MS")
-                          : 10000;
+    const int limit = testsupport::testWaitLimit();
     testsupport::CoordRun run(kManyBankRows, kManyLines);
     run.screen = QSize(1024, 768);
     const QString prefix = run.path(QStringLiteral("search"));

@@ -47,14 +47,6 @@ BankRow bankRow(const char* iso, const char* confirm, double in, double out)
     return r;
 }
 
-// How long a wait for the web engine may take: the limit the test command sets for the
-// machine, 10 s without it.
-int waitLimitMs()
-{
-    const int ms = qEnvironmentVariableIntValue("DUNMAR_SCRIPT_LIMIT_MS");
-    return ms > 0 ? ms : 10000;
-}
-
 // Nothing drawn yet: every pixel the colour of the first.
 bool isOneColour(const QImage& image)
 {
@@ -105,7 +97,7 @@ class tst_matcheswindow : public QObject {
     {
         bool done = false;
         search->matchesWindow()->wb->page()->runJavaScript(script, [&done](const QVariant&) { done = true; });
-        QTRY_VERIFY(done);
+        WAIT_VERIFY(done);
     }
 
     QString pageValue(const QString& expression)
@@ -116,7 +108,7 @@ class tst_matcheswindow : public QObject {
             value = v.toString();
             done = true;
         });
-        [&] { QTRY_VERIFY(done); }();
+        [&] { WAIT_VERIFY(done); }();
         return value;
     }
 
@@ -170,15 +162,15 @@ private slots:
         frmMatches* window = search->matchesWindow();
         QVERIFY(window && window->isVisible());
         QVERIFY(!w->isEnabled());
-        QTRY_VERIFY(window->Frame1->isEnabled());
+        WAIT_VERIFY(window->Frame1->isEnabled());
 
         runOnPage(QStringLiteral("acceptClicked(3); rejectClicked(2); acceptClicked(1);"));
-        QTRY_COMPARE(window->property("decisions").toString(), QStringLiteral("ara"));
+        WAIT_COMPARE(window->property("decisions").toString(), QStringLiteral("ara"));
         // A second click on a pressed picture undoes the decision.
         runOnPage(QStringLiteral("acceptPressedClicked(3);"));
-        QTRY_COMPARE(window->property("decisions").toString(), QStringLiteral("aro"));
+        WAIT_COMPARE(window->property("decisions").toString(), QStringLiteral("aro"));
         runOnPage(QStringLiteral("acceptClicked(3);"));
-        QTRY_COMPARE(window->property("decisions").toString(), QStringLiteral("ara"));
+        WAIT_COMPARE(window->property("decisions").toString(), QStringLiteral("ara"));
 
         window->cmdRefreshMatches->click();
         // Nothing new: the accepted pairs are carried over in their order, the rejected is gone.
@@ -186,7 +178,7 @@ private slots:
                                                QStringLiteral("4 %1 7").arg(fees)}));
         QCOMPARE(window->property("decisions").toString(), QStringLiteral("aa"));
         QVERIFY(window->isVisible());
-        QTRY_VERIFY(window->Frame1->isEnabled());
+        WAIT_VERIFY(window->Frame1->isEnabled());
 
         // A line marked by hand before OK.
         const int marked = mainRowOf(QStringLiteral("מכירה ללקוח ב"));
@@ -206,7 +198,7 @@ private slots:
     {
         search->findMatchesNow();
         frmMatches* window = search->matchesWindow();
-        QTRY_VERIFY(window->Frame1->isEnabled());
+        WAIT_VERIFY(window->Frame1->isEnabled());
         QCOMPARE(pageValue(QStringLiteral("document.images.length > 0 && Array.from(document.images)"
                                           ".every(i => i.naturalWidth > 0)")),
                  QStringLiteral("true"));
@@ -222,9 +214,9 @@ private slots:
     {
         search->findMatchesNow();
         frmMatches* window = search->matchesWindow();
-        QTRY_VERIFY(window->Frame1->isEnabled());
+        WAIT_VERIFY(window->Frame1->isEnabled());
         runOnPage(QStringLiteral("acceptClicked(1);"));
-        QTRY_COMPARE(window->property("decisions").toString(), QStringLiteral("aoo"));
+        WAIT_COMPARE(window->property("decisions").toString(), QStringLiteral("aoo"));
         window->wb->setFocus();
         QTest::keyClick(window->wb->focusProxy() ? window->wb->focusProxy() : window->wb, Qt::Key_Escape);
         QVERIFY(!window->isVisible());
@@ -236,16 +228,16 @@ private slots:
     {
         search->findMatchesNow();
         frmMatches* window = search->matchesWindow();
-        QTRY_VERIFY(window->Frame1->isEnabled());
+        WAIT_VERIFY(window->Frame1->isEnabled());
         runOnPage(QStringLiteral("acceptClicked(1);"));
-        QTRY_COMPARE(window->property("decisions").toString(), QStringLiteral("aoo"));
+        WAIT_COMPARE(window->property("decisions").toString(), QStringLiteral("aoo"));
         const QString firstRow = QStringLiteral("document.querySelectorAll('[id=\"trDunmar\"]')[0].style.");
         // The accepted proposal shrinks away; the others stay.
-        QTRY_COMPARE(pageValue(firstRow + QStringLiteral("display")), QStringLiteral("none"));
+        WAIT_COMPARE(pageValue(firstRow + QStringLiteral("display")), QStringLiteral("none"));
         QCOMPARE(pageValue(QStringLiteral("document.querySelectorAll('[id=\"trDunmar\"]')[1].style.display")),
                  QString());
         window->chkShowAll->click();
-        QTRY_COMPARE(pageValue(firstRow + QStringLiteral("display")), QString());
+        WAIT_COMPARE(pageValue(firstRow + QStringLiteral("display")), QString());
         QCOMPARE(pageValue(firstRow + QStringLiteral("height")), QStringLiteral("17px"));
         QCOMPARE(pageValue(firstRow + QStringLiteral("backgroundColor")), QStringLiteral("rgb(170, 255, 170)"));
         window->cmdCancel->click();
@@ -255,13 +247,13 @@ private slots:
     {
         search->findMatchesNow();
         frmMatches* window = search->matchesWindow();
-        QTRY_VERIFY(window->Frame1->isEnabled());
+        WAIT_VERIFY(window->Frame1->isEnabled());
         runOnPage(QStringLiteral("rejectClicked(1);"));
-        QTRY_COMPARE(window->property("decisions").toString(), QStringLiteral("roo"));
+        WAIT_COMPARE(window->property("decisions").toString(), QStringLiteral("roo"));
         window->cmdRefreshMatches->click();
         QCOMPARE(search->proposals().size(), 2);
         QCOMPARE(search->proposals().first().quality, 1);
-        QTRY_VERIFY(window->Frame1->isEnabled());
+        WAIT_VERIFY(window->Frame1->isEnabled());
         window->cmdCancel->click();
         QVERIFY(events.isEmpty());
         QVERIFY(w->isEnabled());
@@ -281,9 +273,9 @@ private slots:
         frmMatches* window = search->matchesWindow();
         QVERIFY(window && window->isVisible());
         QVERIFY(status.busyTexts().contains(searchingMatches));
-        QTRY_VERIFY(window->Frame1->isEnabled());   // the page is ready
+        WAIT_VERIFY(window->Frame1->isEnabled());   // the page is ready
         // The status says the search is at work until its proposals are in sight.
-        QTRY_COMPARE_WITH_TIMEOUT(w->lblStatus->text(), ready, waitLimitMs());
+        WAIT_COMPARE(w->lblStatus->text(), ready);
         QCOMPARE(window->windowOpacity(), 1.0);
         // The cursor was busy until then (it is checked once the buttons work, not by a clock).
         QVERIFY(!QGuiApplication::overrideCursor());
@@ -294,7 +286,7 @@ private slots:
         QVERIFY(!window->Frame1->isEnabled());
         const QCursor* busy = QGuiApplication::overrideCursor();
         QVERIFY(busy && busy->shape() == Qt::WaitCursor);
-        QTRY_VERIFY(window->Frame1->isEnabled());
+        WAIT_VERIFY(window->Frame1->isEnabled());
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(status.busyTexts().contains(searchingMatches));
         window->cmdCancel->click();
@@ -320,7 +312,7 @@ private slots:
         testsupport::ScriptedResponder responder;
         if (started) {
             search->prepareWindows();
-            QTRY_VERIFY(search->waitWindow()->isPageReady());
+            WAIT_VERIFY(search->waitWindow()->isPageReady());
             QVERIFY(!search->waitWindow()->isVisible());
         }
         if (end == QLatin1String("nothing"))
@@ -372,7 +364,7 @@ private slots:
                     });
             }
             seen.drawn = seen.drawn || (textAsked && !isOneColour(wait->grab().toImage()));
-            if ((textRead && seen.drawn) || since.elapsed() > 30000) {
+            if ((textRead && seen.drawn) || since.elapsed() > testsupport::testWaitLimit()) {
                 testsupport::saveWindowPng(wait, testsupport::rendersDir()
                                                      + QStringLiteral("/matches-wait-window.png"));
                 globals::releaseGate(QStringLiteral("matches"));
@@ -380,7 +372,7 @@ private slots:
         });
         watch.start();
         // Should the window never show, the passes go on after a while and the test fails.
-        QTimer::singleShot(60000, this, [] { globals::releaseGate(QStringLiteral("matches")); });
+        QTimer::singleShot(testsupport::wholeRunLimit(), this, [] { globals::releaseGate(QStringLiteral("matches")); });
         search->findMatchesNow();
         watch.stop();
         globals::releaseAllGates();
@@ -402,7 +394,7 @@ private slots:
             QVERIFY(responder.shown().isEmpty());
             QVERIFY(window && window->isVisible());
             QVERIFY(!w->isEnabled());
-            QTRY_VERIFY_WITH_TIMEOUT(!search->waitWindow()->isVisible(), waitLimitMs());
+            WAIT_VERIFY(!search->waitWindow()->isVisible());
             QCOMPARE(window->windowOpacity(), 1.0);
             QVERIFY(window->Frame1->isEnabled());
             window->cmdCancel->click();
@@ -525,7 +517,7 @@ private slots:
         search->matchesWindow()->cmdCancel->click();
         // A layout without coordination removes the button.
         w->mnuFindMatches->setVisible(false);
-        QTRY_VERIFY(!search->floatingButton());
+        WAIT_VERIFY(!search->floatingButton());
     }
 
     // While the passes run the parked button is disabled and looks it (grey, not the red of a
@@ -652,7 +644,7 @@ private slots:
         const MatchBrowserSize size = matchBrowserSize(c.columnTwips, n);
         window.showPage(path, size.width, size.height);
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(window.Frame1->isEnabled(), 60000);
+        WAIT_VERIFY(window.Frame1->isEnabled());
         auto value = [&window](const QString& expression) {
             QString out;
             bool done = false;
@@ -660,16 +652,15 @@ private slots:
                 out = v.toString();
                 done = true;
             });
-            [&] { QTRY_VERIFY(done); }();
+            [&] { WAIT_VERIFY(done); }();
             return out;
         };
         const QString rows = QStringLiteral("String(document.querySelectorAll('[id=\"trDunmar\"]').length)");
         QCOMPARE(value(rows), QStringLiteral("100"));
 
         // Scrolling to the end makes the rows down to it; the page's height keeps room for all.
-        QTRY_VERIFY_WITH_TIMEOUT((value(QStringLiteral("window.scrollTo(0, document.body.scrollHeight); '';")),
-                                  value(rows) == QString::number(n)),
-                                 30000);
+        WAIT_VERIFY((value(QStringLiteral("window.scrollTo(0, document.body.scrollHeight); '';")),
+                     value(rows) == QString::number(n)));
         // A made proposal's rows are a written one's, but for the number.
         const QString markup = QStringLiteral(
             "(function(i){var r=[];['trDunmar','trBank','trSpace'].forEach(function(id){"
@@ -686,7 +677,7 @@ private slots:
 
         // A click on a made proposal is reported as on a written one.
         value(QStringLiteral("rejectClicked(%1); '';").arg(n - 10));
-        QTRY_COMPARE(reported, QStringList{QStringLiteral("%1 rejected").arg(n - 10)});
+        WAIT_COMPARE(reported, QStringList{QStringLiteral("%1 rejected").arg(n - 10)});
     }
 };
 

@@ -8,6 +8,7 @@
 #include "support/Fixtures.h"
 #include "support/LoadedWindow.h"
 #include "support/ScriptedResponder.h"
+#include "support/TestWaits.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,7 +33,7 @@ struct Dialog {
         dlg.setWindowModality(Qt::ApplicationModal);   // as the report windows show it
         dlg.show();
         dlg.activateWindow();
-        return QTest::qWaitForWindowActive(&dlg);
+        return QTest::qWaitForWindowActive(&dlg, testsupport::testWaitLimit());
     }
     QLineEdit* edit(const char* name) { return dlg.findChild<QLineEdit*>(QString::fromLatin1(name)); }
     // Types into a field and leaves it by a click elsewhere (the kind field, or the date field

@@ -4,6 +4,7 @@
 #include "shell/frmMain.h"
 #include "support/LoadedWindow.h"
 #include "support/ScriptedResponder.h"
+#include "support/TestWaits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -75,7 +76,7 @@ private slots:
         QFETCH(QString, out);
         testsupport::ScriptedResponder responder;
         Dialog d;
-        QVERIFY(QTest::qWaitForWindowActive(&d.dlg));
+        QVERIFY(QTest::qWaitForWindowActive(&d.dlg, testsupport::testWaitLimit()));
         const qint64 before = d.lw->other().scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toLongLong();
         d.fill("txtFromDate", QStringLiteral("2026-01-01"));
         d.fill("txtToDate", QStringLiteral("2026-03-31"));
@@ -103,7 +104,7 @@ private slots:
         QFETCH(bool, fails);
         testsupport::ScriptedResponder responder;
         Dialog d;
-        QVERIFY(QTest::qWaitForWindowActive(&d.dlg));
+        QVERIFY(QTest::qWaitForWindowActive(&d.dlg, testsupport::testWaitLimit()));
         std::optional<Qt::CursorShape> whileReloading;
         d.dlg.cmdRefreshProc = [&] {
             const QCursor* c = QGuiApplication::overrideCursor();

@@ -4,6 +4,7 @@
 #include "forecast/TzefiCandidates.h"
 #include "forecast/frmSubtractFromTzefi.h"
 #include "model/MainPublicState.h"
+#include "support/TestWaits.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -40,7 +41,7 @@ QVariant runInPage(QWebEngineView* view, const QString& js)
         result = v;
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 30000))
+    if (!testsupport::waitUntil([&] { return done; }))
         return QVariant();
     return result;
 }
@@ -80,7 +81,7 @@ private slots:
         QWebEngineView* wb = dlg.browser();
         auto* ok = dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"));
         QVERIFY(!ok->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(wb->isVisible(), 60000);
+        WAIT_VERIFY(wb->isVisible());
 
         // placed from the table: the right edge 30 twips right of the field's, 15 under it
         const QVariantList size = runInPage(wb, QStringLiteral(
@@ -113,7 +114,7 @@ private slots:
         // a row click in the page reaches the window
         const int pick = rows - 1;
         runInPage(wb, QStringLiteral("document.getElementById('t1').rows[%1].click()").arg(pick));
-        QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 30000);
+        WAIT_VERIFY(ok->isEnabled());
         QCOMPARE(dlg.chosenRow(), qsizetype(pick));
         QCOMPARE(state.rwIndex, -1);
 
@@ -145,10 +146,10 @@ private slots:
         const auto cs = candidates(2);
         frmSubtractFromTzefi dlg(state, pickListText(cs, false, QStringLiteral("DejaVu Sans")), 2, nullptr);
         dlg.show();
-        QTRY_VERIFY_WITH_TIMEOUT(dlg.browser()->isVisible(), 60000);
+        WAIT_VERIFY(dlg.browser()->isVisible());
         runInPage(dlg.browser(), QStringLiteral("document.getElementById('t1').rows[1].click()"));
         auto* ok = dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"));
-        QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 30000);
+        WAIT_VERIFY(ok->isEnabled());
         if (closeBox)
             dlg.close();
         else

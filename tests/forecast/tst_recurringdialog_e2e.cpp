@@ -46,7 +46,7 @@ private slots:
             QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("grid.txt")),
             QStringLiteral("word close")};
         QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2026-01-10")}}));
-        QVERIFY2(run.process.waitForFinished(90000), qPrintable(run.read(QStringLiteral("messages.txt"))));
+        QVERIFY2(run.process.waitForFinished(testsupport::wholeRunLimit()), qPrintable(run.read(QStringLiteral("messages.txt"))));
         const QString messages = run.read(QStringLiteral("messages.txt"));
         QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
 

@@ -3,6 +3,7 @@
 #include "model/Formats.h"
 #include "model/Trace.h"
 #include "support/ScriptedResponder.h"
+#include "support/TestWaits.h"
 
 #include <QApplication>
 #include <QFile>
@@ -74,7 +75,7 @@ private slots:
     void typingCompletesAndEnterCommits()
     {
         Host h;
-        QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&h.dialog, testsupport::testWaitLimit()));
         typeText(h.field->display(), QStringLiteral("מכ"));
         QVERIFY(h.field->isOpen());
         QVERIFY(h.field->list()->isVisible());
@@ -84,13 +85,13 @@ private slots:
         QVERIFY(!h.field->isOpen());
         QCOMPARE(h.field->bound(), sales);
         QCOMPARE(h.field->displayText(), sales);
-        QTRY_VERIFY(h.next->hasFocus());
+        WAIT_VERIFY(h.next->hasFocus());
     }
 
     void escapeInOpenListKeepsTheDialog()
     {
         Host h;
-        QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&h.dialog, testsupport::testWaitLimit()));
         h.field->setBound(cash);
         typeText(h.field->display(), QStringLiteral("מכ"));
         QVERIFY(h.field->isOpen());
@@ -106,7 +107,7 @@ private slots:
     {
         testsupport::ScriptedResponder responder;
         Host h;
-        QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&h.dialog, testsupport::testWaitLimit()));
         h.field->setBound(cash);
         typeText(h.field->display(), QStringLiteral("xyz"));
         QCOMPARE(h.field->editor()->text(), QStringLiteral("xyz"));
@@ -122,11 +123,11 @@ private slots:
     void mouseFocusChangeCommitsTypedText()
     {
         Host h;
-        QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&h.dialog, testsupport::testWaitLimit()));
         typeText(h.field->display(), QStringLiteral("מז"));
         QVERIFY(h.field->isOpen());
         h.next->setFocus(Qt::MouseFocusReason);
-        QTRY_VERIFY(!h.field->isOpen());
+        WAIT_VERIFY(!h.field->isOpen());
         QCOMPARE(h.field->bound(), cash);
         QCOMPARE(h.field->displayText(), cash);
     }
@@ -134,7 +135,7 @@ private slots:
     void downBrowsesAndItemClickCommits()
     {
         Host h;
-        QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&h.dialog, testsupport::testWaitLimit()));
         typeText(h.field->display(), QStringLiteral("מ"));
         QTest::keyClick(h.field->editor(), Qt::Key_Down);
         QCOMPARE(h.field->editor()->text(), sales);
@@ -198,7 +199,7 @@ private slots:
         globals::setTraceEnabled(true);
         {
             Host h({names[0], names[1], names[2], names[3], names[4], names[5]});
-            QVERIFY(QTest::qWaitForWindowActive(&h.dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&h.dialog, testsupport::testWaitLimit()));
             typeText(h.field->display(), QStringLiteral("מכx"));
             QTest::keyClick(h.field->editor(), Qt::Key_Backspace);   // "x" goes, no completion
             QTest::keyClick(h.field->editor(), Qt::Key_Backspace);

@@ -95,7 +95,7 @@ class tst_celledit : public QObject {
     {
         g()->setRow(row);
         g()->setCol(col);
-        QTRY_COMPARE(g()->row(), row);
+        WAIT_COMPARE(g()->row(), row);
     }
     // Types text into the current cell (the first character opens the editor) and presses key.
     void type(const QString& text, Qt::Key key = Qt::Key_Return)
@@ -447,7 +447,7 @@ private slots:
         QVERIFY(w->Timer1->isActive());
         tf.txtCombo->deselect();
         w->keyboard->switchToEnglish();
-        QTRY_VERIFY(!w->Timer1->isActive());
+        WAIT_VERIFY(!w->Timer1->isActive());
         QCOMPARE(tf.txtCombo->selectedText(), QString("מזומן"));
         QCOMPARE(w->keyboard->GetKeyboardLayoutName(), QString(KeyboardLayouts::Hebrew));
     }

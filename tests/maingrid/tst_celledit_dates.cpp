@@ -16,6 +16,7 @@
 #include "support/Fixtures.h"
 #include "support/LoadedWindow.h"
 #include "support/ScriptedResponder.h"
+#include "support/TestWaits.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,7 +84,7 @@ class tst_celledit_dates : public QObject {
     {
         g()->setRow(row);
         g()->setCol(col);
-        QTRY_COMPARE(g()->row(), row);
+        WAIT_COMPARE(g()->row(), row);
         QCOMPARE(g()->col(), col);
     }
     // Types text into the current cell as key presses (the first opens the editor) and leaves
@@ -109,7 +110,7 @@ private slots:
     {
         lw = testsupport::LoadedWindow::fromSql(kFile);
         w = lw->window();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, testsupport::testWaitLimit()));
         QVERIFY(w->grid.isLoaded);
         QCOMPARE(details(), (QStringList{"first", "rent", "reset", "supplier", "sale", "tax"}));
         QCOMPARE(w->state.ipusDate, QDate(2024, 3, 5));
@@ -262,8 +263,8 @@ private slots:
         QCOMPARE(w->grid.lines[4].Date, QDate(2024, 3, 15));
         QCOMPARE(g()->textMatrix(5, colDate), QStringLiteral("15/03/2024"));
         QCOMPARE(markedIds(), QStringList{"3"});
-        QTRY_COMPARE(g()->row(), 5);
-        QTRY_COMPARE(g()->col(), colDate);
+        WAIT_COMPARE(g()->row(), 5);
+        WAIT_COMPARE(g()->col(), colDate);
     }
 
     // No to the question before a line goes on or before the reset line drops the change: the
@@ -381,7 +382,7 @@ private slots:
         QCOMPARE(g()->textMatrix(5, colDate), typed);
         w->cmdOK->click();
         QCOMPARE(r.texts(), QStringList{});
-        QTRY_COMPARE_WITH_TIMEOUT(word, startup::kAnswerOK, 2000);
+        WAIT_COMPARE(word, startup::kAnswerOK);
         QVERIFY(ended);
         platform::Connection file;
         file.open(w->state.currentFilePath);

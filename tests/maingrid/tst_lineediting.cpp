@@ -383,7 +383,7 @@ private slots:
         file.open(path);
         QCOMPARE(file.scalar("SELECT count(*) FROM dunmar").toInt(), 0);
         QCOMPARE(grid()->rows(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(word, startup::kAnswerOK, 2000);
+        WAIT_COMPARE(word, startup::kAnswerOK);
         QVERIFY(ended);
     }
 

@@ -275,16 +275,16 @@ private slots:
         QApplication::setActiveWindow(w);
         goTo(3, colDetail);
         w->msfgBank->setFocus();
-        QTRY_VERIFY(w->msfgBank->hasFocus());
+        WAIT_VERIFY(w->msfgBank->hasFocus());
         m->setFocus();
-        QTRY_VERIFY(m->hasFocus());
+        WAIT_VERIFY(m->hasFocus());
         QCOMPARE(windowColour(w->lblFileName), display::activeTitleBackColor);
         QCOMPARE(w->lblFileName->palette().color(QPalette::WindowText), display::activeTitleForeColor);
         QCOMPARE(windowColour(w->Label1), display::activeTitleBackColor);
         QCOMPARE(m->cellBackColor(3, colDetail), kCurrent);
 
         w->msfgBank->setFocus();
-        QTRY_VERIFY(w->msfgBank->hasFocus());
+        WAIT_VERIFY(w->msfgBank->hasFocus());
         QCOMPARE(windowColour(w->lblFileName), display::inactiveTitleBackColor);
         QCOMPARE(w->lblFileName->palette().color(QPalette::WindowText), display::inactiveTitleForeColor);
         QCOMPARE(windowColour(w->Label1), display::inactiveTitleBackColor);
@@ -294,7 +294,7 @@ private slots:
         QVERIFY(!w->lastFocusInMain);
 
         m->setFocus();
-        QTRY_VERIFY(m->hasFocus());
+        WAIT_VERIFY(m->hasFocus());
         QCOMPARE(windowColour(w->lblFileName), display::activeTitleBackColor);
         QCOMPARE(windowColour(w->lblBankInfo), display::inactiveTitleBackColor);
         QCOMPARE(m->cellBackColor(3, colDetail), kCurrent);
@@ -374,7 +374,7 @@ private slots:
         QApplication::setActiveWindow(w);
         goTo(3, colDetail);
         m->setFocus();
-        QTRY_VERIFY(m->hasFocus());
+        WAIT_VERIFY(m->hasFocus());
         w->grid.isThereNewLine = true;
         bool askedToWrite = false;
         w->maybeWriteNewLineToDBProc = [&](bool& ok) {

@@ -30,7 +30,7 @@ void tst_texts_e2e::apostrophesStayAsTyped()
                        QStringLiteral("key Return"),
                        QStringLiteral("grid msfgMain ") + after, QStringLiteral("word close")},
                       {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")}}));
-    QVERIFY2(run.process.waitForFinished(120000), qPrintable(run.messages()));
+    QVERIFY2(run.process.waitForFinished(testsupport::wholeRunLimit()), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 
     // The file: the typed detail with its apostrophes; the older line untouched.

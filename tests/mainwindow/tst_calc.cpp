@@ -230,7 +230,7 @@ void TstCalc::keyboardEnterComputesEscCancels()
     st.calcCanceled = false;
     frmCalc dlg(st);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg, testsupport::testWaitLimit()));
     QWidget* focus = dlg.findChild<QLineEdit*>("Text1");
     QTest::keyClicks(focus, "2+3");
     QTest::keyClick(focus, Qt::Key_Return);
@@ -253,7 +253,7 @@ void TstCalc::keyboardDigitsAndOperators()
     MainPublicState st;
     frmCalc dlg(st);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg, testsupport::testWaitLimit()));
     QWidget* focus = dlg.findChild<QLineEdit*>("Text1");
     QTest::keyClick(focus, Qt::Key_7, Qt::KeypadModifier);
     QTest::keyClicks(focus, "x*6");   // x is no key of the calculator
@@ -283,7 +283,7 @@ void TstCalc::keyCaptionsReadLeftToRight()
     QWidget owner;
     frmCalc dlg(state, &owner);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg, testsupport::testWaitLimit()));
     auto* button = dlg.findChild<QPushButton*>(key);
     QVERIFY(button);
     const testsupport::DrawnRuns runs = testsupport::drawnRuns(button);

@@ -50,7 +50,7 @@ class tst_formresize : public QObject {
     void waitForColumnTicks()
     {
         QSignalSpy ticks(layout->timerColWidth, &QTimer::timeout);
-        QTRY_VERIFY(ticks.count() >= 2);
+        WAIT_VERIFY(ticks.count() >= 2);
     }
 
     // The user drags the border of a column of msfgMain by dx pixels in the heading row, as
@@ -167,9 +167,9 @@ void tst_formresize::userColumnResize()
         kept = targetBefore - 15;   // the detail column keeps 15
 
     if (reverts) {
-        QTRY_COMPARE(m->colWidth(column), before);
+        WAIT_COMPARE(m->colWidth(column), before);
     } else {
-        QTRY_COMPARE(m->colWidth(target), targetBefore - kept);
+        WAIT_COMPARE(m->colWidth(target), targetBefore - kept);
         QCOMPARE(m->colWidth(column), before + kept);
     }
     for (int c = 0; c <= colBalance; ++c)
@@ -223,16 +223,16 @@ void tst_formresize::labelClicks()
     QFETCH(QString, focus);
     testsupport::ScriptedResponder answers;
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QTest::qWaitForWindowActive(w, testsupport::testWaitLimit()));
     w->msfgBank->setVisible(bankShown);
     auto* l = w->findChild<QLabel*>(label);
     QVERIFY(l);
     l->show();
     l->resize(std::max(l->width(), 40), std::max(l->height(), 15));
     w->cmbColors->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->cmbColors));
+    WAIT_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->cmbColors));
     QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+    WAIT_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
                  focus);
     QVERIFY(answers.shown().isEmpty());
 }

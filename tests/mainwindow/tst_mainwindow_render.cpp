@@ -132,7 +132,7 @@ Shot renderAfterColumnTicks(frmMain& w, int mode, const QSize& size)
         return s;
     }
     QSignalSpy ticks(widths, &QTimer::timeout);
-    if (!QTest::qWaitFor([&] { return ticks.count() >= 2; }, 5000))
+    if (!testsupport::waitUntil([&] { return ticks.count() >= 2; }))
         s.problems << QStringLiteral("timerColWidth did not run");
     s.png = testsupport::rendersDir()
             + QStringLiteral("/mode%1-%2x%3.png").arg(mode).arg(size.width()).arg(size.height());
@@ -196,7 +196,7 @@ void tst_mainwindow_render::repairRunInModeTwo()
     w.resize(size);
     w.Form_Load({});
     app::showAfterFormLoad(w);
-    QTRY_VERIFY_WITH_TIMEOUT(endCode.has_value(), 15000);
+    WAIT_VERIFY(endCode.has_value());
     platform::setResponder({});
 
     QVERIFY2(shot.has_value(), qPrintable(shown.join(QLatin1Char('|'))));
@@ -237,7 +237,7 @@ void tst_mainwindow_render::secondCopyInModeFour()
     w.installEventFilter(&firstShown);
     app::showAfterFormLoad(w);
     QVERIFY(!w.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!w.Timer3->isActive() && !w.Timer4->isActive(), 5000);
+    WAIT_VERIFY(!w.Timer3->isActive() && !w.Timer4->isActive());
     QVERIFY(w.isVisible());
     QVERIFY(firstShown.size.has_value());
     QCOMPARE(*firstShown.size, w.size());   // shown as Timer4 placed it

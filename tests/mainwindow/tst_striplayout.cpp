@@ -151,7 +151,7 @@ void tst_striplayout::splitScreenStrip()
     w.resize(size);
     w.Form_Load({});
     app::showAfterFormLoad(w);
-    QTRY_VERIFY_WITH_TIMEOUT(w.grid.isLoaded && w.isVisible() && !w.grid.openDBisBusy, 15000);
+    WAIT_VERIFY(w.grid.isLoaded && w.isVisible() && !w.grid.openDBisBusy);
     QCOMPARE(w.state.progMode, 2);
     if (mode == 0) {
         QVERIFY(writeSimulatedBankFile(bankSql));
@@ -166,15 +166,15 @@ void tst_striplayout::splitScreenStrip()
         w.cmdBankCoordination->click();
         if (bankSql.isEmpty()) {
             // The balances agreed: the coordination screen's commands are shown.
-            QTRY_VERIFY(w.cmdExitCoordination->isVisible());
+            WAIT_VERIFY(w.cmdExitCoordination->isVisible());
             QVERIFY(w.chkShowCoordinatedRows->isVisible());
         } else {
-            QTRY_VERIFY(w.cmdGoToAutomaticCoordination->isVisible());
+            WAIT_VERIFY(w.cmdGoToAutomaticCoordination->isVisible());
         }
         QVERIFY(w.lblBankInfo->isVisible());
     } else {
         w.mnuDailySummary->trigger();
-        QTRY_COMPARE(w.state.progMode, 6);
+        WAIT_COMPARE(w.state.progMode, 6);
     }
     QCOMPARE(w.state.progMode, mode);
     QCOMPARE(w.size(), size);

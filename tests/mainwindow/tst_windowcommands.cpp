@@ -3,6 +3,7 @@
 // leaves the mode at 7.
 #include "model/MainPublicState.h"
 #include "mainwindow/MainWindowCommands.h"
+#include "support/TestWaits.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -40,7 +41,7 @@ struct Window {
         mnuReports = w.menuBar()->addMenu("Reports");
         mnuReports->setObjectName("mnuReports");
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::testWaitLimit()));
         w.activateWindow();
         other->setFocus();
     }

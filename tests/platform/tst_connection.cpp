@@ -3,6 +3,7 @@
 #include "platform/Connection.h"
 #include "platform/StoredAmount.h"
 #include "support/Fixtures.h"
+#include "support/TestWaits.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -880,8 +881,8 @@ private slots:
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildFlag), path});
-        QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForReadyRead(30000));
+        QVERIFY(child.waitForStarted(testsupport::testWaitLimit()));
+        QVERIFY(child.waitForReadyRead(testsupport::testWaitLimit()));
         QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
 
         // the child holds the file open, idle; this side writes
@@ -894,7 +895,7 @@ private slots:
         c.execute(QStringLiteral("UPDATE t SET v = ? WHERE id = 1"), {QStringLiteral("parent'1")});
 
         child.write("go\n");
-        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(child.waitForFinished(testsupport::testWaitLimit()));
         const QByteArray out = child.readAll().trimmed();
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(out, QByteArray("count 3"));

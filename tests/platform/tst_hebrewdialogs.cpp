@@ -2,6 +2,7 @@
 // dialog's details of files written as in Hebrew.
 #include "platform/HebrewDialogs.h"
 #include "support/Render.h"
+#include "support/TestWaits.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -128,9 +129,8 @@ void TstHebrewDialogs::fileDetailsInHebrew()
     auto* files = qobject_cast<QFileSystemModel*>(details->sourceModel());
     QVERIFY(files);
     QModelIndex entry;
-    QTRY_VERIFY_WITH_TIMEOUT((entry = details->mapFromSource(files->index(path))).isValid()
-                                 && !details->data(entry.siblingAtColumn(3), Qt::DisplayRole).toString().isEmpty(),
-                             10000);
+    WAIT_VERIFY((entry = details->mapFromSource(files->index(path))).isValid()
+                && !details->data(entry.siblingAtColumn(3), Qt::DisplayRole).toString().isEmpty());
     const auto shown = [&](int column) { return details->data(entry.siblingAtColumn(column), Qt::DisplayRole).toString(); };
     QCOMPARE(shown(0), name);
     QCOMPARE(shown(1), size);
@@ -175,8 +175,8 @@ void TstHebrewDialogs::headingsHaveRoom()
     auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
     QVERIFY(view);
     if (withFiles) {
-        QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()), 2, 10000);
-        QTRY_VERIFY(!view->model()->index(0, 3, view->rootIndex()).data().toString().isEmpty());
+        WAIT_COMPARE(view->model()->rowCount(view->rootIndex()), 2);
+        WAIT_VERIFY(!view->model()->index(0, 3, view->rootIndex()).data().toString().isEmpty());
     }
     // Where each caption is drawn: the dark pixels within its section, clear of the dividers.
     QHeaderView* header = view->header();

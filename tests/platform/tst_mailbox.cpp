@@ -1,6 +1,7 @@
 // Mailboxes between processes: a real second process (tools/mailsend) sends to and receives from
 // this one.
 #include "platform/Mailbox.h"
+#include "support/TestWaits.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,9 +32,9 @@ int runMailsend(const QStringList& args)
     QProcess p;
     QSignalSpy finished(&p, &QProcess::finished);
     p.start(mailsend(), args);
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(testsupport::testWaitLimit()))
         return -1;
-    if (!finished.wait(30000))
+    if (!finished.wait(testsupport::testWaitLimit()))
         return -2;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
 }
@@ -43,13 +44,13 @@ char rawExchange(const QString& path, const QByteArray& bytes)
 {
     QLocalSocket socket;
     socket.connectToServer(path);
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(testsupport::testWaitLimit()))
         return 0;
     socket.write(bytes);
     // The server lives in this process: let the event loop run until its answer arrives.
     QSignalSpy ready(&socket, &QLocalSocket::readyRead);
     if (socket.bytesAvailable() == 0)
-        ready.wait(10000);
+        ready.wait(testsupport::testWaitLimit());
     char c = 0;
     socket.read(&c, 1);
     return c;
@@ -297,12 +298,12 @@ void TestMailbox::weSetAnotherProcessesText()
 {
     QProcess listener;
     listener.start(mailsend(), {"--listen"});
-    QVERIFY(listener.waitForStarted(10000));
-    QVERIFY(listener.waitForReadyRead(10000));
+    QVERIFY(listener.waitForStarted(testsupport::testWaitLimit()));
+    QVERIFY(listener.waitForReadyRead(testsupport::testWaitLimit()));
     const QString handle = QString::fromUtf8(listener.readLine()).trimmed();
     QCOMPARE(handle.size(), 8);
     QVERIFY(Mailbox::sendText(handle, "dunmar CLOSED"));
-    QVERIFY(listener.waitForFinished(10000));
+    QVERIFY(listener.waitForFinished(testsupport::testWaitLimit()));
     QCOMPARE(listener.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(listener.readAll()).trimmed(), QString("dunmar CLOSED"));
 }
@@ -313,13 +314,13 @@ void TestMailbox::deadPeerFails()
     // hang, and a new mailbox may reuse the name.
     QProcess listener;
     listener.start(mailsend(), {"--listen"});
-    QVERIFY(listener.waitForStarted(10000));
-    QVERIFY(listener.waitForReadyRead(10000));
+    QVERIFY(listener.waitForStarted(testsupport::testWaitLimit()));
+    QVERIFY(listener.waitForReadyRead(testsupport::testWaitLimit()));
     const QString handle = QString::fromUtf8(listener.readLine()).trimmed();
     // Which process keeps the mailbox open: the listener while it lives, none once it is killed.
     QCOMPARE(Mailbox::listenerPid(Mailbox::textToHandle(handle)), listener.processId());
     listener.kill();
-    QVERIFY(listener.waitForFinished(10000));
+    QVERIFY(listener.waitForFinished(testsupport::testWaitLimit()));
     QVERIFY(QFileInfo::exists(QDir(Mailbox::folder()).filePath(handle)));
     QCOMPARE(Mailbox::listenerPid(Mailbox::textToHandle(handle)), qint64(0));
     QVERIFY(!Mailbox::sendText(handle, "dunmar OK", 5000));
@@ -337,20 +338,20 @@ void TestMailbox::postedTextReachesAnotherProcess()
     QFETCH(bool, flushed);
     QProcess listener;
     listener.start(mailsend(), {"--listen"});
-    QVERIFY(listener.waitForStarted(10000));
-    QVERIFY(listener.waitForReadyRead(10000));
+    QVERIFY(listener.waitForStarted(testsupport::testWaitLimit()));
+    QVERIFY(listener.waitForReadyRead(testsupport::testWaitLimit()));
     const QString handle = QString::fromUtf8(listener.readLine()).trimmed();
     // A text to a mailbox that is gone is given up and does not hold back the next one.
     Mailbox::postText(0x7FFFFFF1, "lost");
-    Mailbox::postText(Mailbox::textToHandle(handle), "unload", 30000);
+    Mailbox::postText(Mailbox::textToHandle(handle), "unload", testsupport::testWaitLimit());
     QCOMPARE(Mailbox::pendingPosts(), 2);
     if (flushed) {
-        Mailbox::flushPosts(30000);
+        Mailbox::flushPosts(testsupport::testWaitLimit());
         QCOMPARE(Mailbox::pendingPosts(), 0);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(Mailbox::pendingPosts(), 0, 30000);
+        WAIT_COMPARE(Mailbox::pendingPosts(), 0);
     }
-    QVERIFY(listener.state() == QProcess::NotRunning || listener.waitForFinished(10000));
+    QVERIFY(listener.state() == QProcess::NotRunning || listener.waitForFinished(testsupport::testWaitLimit()));
     QCOMPARE(QString::fromUtf8(listener.readAll()).trimmed(), QString("unload"));
 }
 

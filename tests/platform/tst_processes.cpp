@@ -1,5 +1,6 @@
 // Starting programs without a shell and noticing when they end.
 #include "platform/Processes.h"
+#include "support/TestWaits.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -55,7 +56,7 @@ void TestProcesses::argumentsReachTheProgramUnchanged()
     ProcessWatcher watcher(nullptr, 20);
     QSignalSpy ended(&watcher, &ProcessWatcher::ended);
     watcher.watch(pid);
-    QVERIFY(ended.wait(20000));
+    QVERIFY(ended.wait(testsupport::testWaitLimit()));
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
@@ -98,7 +99,7 @@ void TestProcesses::endedChildIsNoticed()
         QVERIFY(processes::isRunning(processes::identify(pid)));
         QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
     }
-    QVERIFY(ended.wait(20000));
+    QVERIFY(ended.wait(testsupport::testWaitLimit()));
     QCOMPARE(ended.count(), 1);
     QCOMPARE(ended.at(0).at(0).toLongLong(), pid);
     QVERIFY(!watcher.isWatching(pid));

@@ -1,6 +1,7 @@
 // The program's one sound: the chime the build writes, and playing it without waiting, silently
 // where there is no audio output.
 #include "platform/Sound.h"
+#include "support/TestWaits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,7 +66,7 @@ void TestSound::playingNeverWaits()
     platform::playSound(file);
     bool timerRan = false;
     QTimer::singleShot(0, this, [&] { timerRan = true; });
-    QTRY_VERIFY(timerRan);
+    WAIT_VERIFY(timerRan);
     qunsetenv("DUNMAR_MESSAGE_LOG");
     QFile f(log);
     const QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

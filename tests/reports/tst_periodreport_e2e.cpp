@@ -56,7 +56,7 @@ void tst_periodreport_e2e::reportThroughTheProgram()
                        QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"))}));
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
-    }, 120000) && QFile::exists(run.path(QStringLiteral("main.txt"))),
+    }) && QFile::exists(run.path(QStringLiteral("main.txt"))),
              qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 
@@ -115,11 +115,11 @@ void tst_periodreport_e2e::viewsStayOnTheirPages()
         const QString t = traced();
         return t.count(QStringLiteral("refused an address the page asked for: file:///etc/passwd")) >= 2
                && t.contains(QStringLiteral("error in split: 3 +1 0"));
-    }, 120000), qPrintable(run.messages()));
+    }), qPrintable(run.messages()));
     QVERIFY(QFile(go).open(QIODevice::WriteOnly));
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
-    }, 120000) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    }) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
     const QString report = run.read(QStringLiteral("report.html")), list = run.read(QStringLiteral("list.html"));
     QVERIFY2(report.contains(QStringLiteral("sumlink")), qPrintable(report.left(300)));
     QVERIFY2(list.contains(QStringLiteral("notifier")), qPrintable(list.left(300)));
@@ -169,7 +169,7 @@ void tst_periodreport_e2e::titleRangeOnOneLine()
                       {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
-    }, 120000) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    }) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     const QString report = run.read(QStringLiteral("report.html"));
     // The title did wrap at some of the widths, and never inside its range.

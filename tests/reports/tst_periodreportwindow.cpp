@@ -14,6 +14,7 @@
 #include "support/LoadedWindow.h"
 #include "support/Render.h"
 #include "support/ScriptedResponder.h"
+#include "support/TestWaits.h"
 
 #include <QCursor>
 #include <QFile>
@@ -43,7 +44,7 @@ struct ReportWindow {
         lw->window()->show();
         r = frmMonthReportMain::makePeriodReport(*lw->window(), period);
     }
-    bool ready(QSignalSpy& spy) { return spy.wait(60000); }
+    bool ready(QSignalSpy& spy) { return spy.wait(testsupport::testWaitLimit()); }
     template <typename T> T* find(const QString& name) { return r->findChild<T*>(name); }
     QWebEngineView* view(const QString& name) { return find<QWebEngineView>(name); }
     QString text(const char* name) { return find<QLineEdit>(QString::fromLatin1(name))->text(); }
@@ -58,7 +59,7 @@ QVariant js(QWebEngineView* view, const QString& script)
         out = v;
         done = true;
     });
-    (void)QTest::qWaitFor([&] { return done; }, 10000);
+    (void)testsupport::waitUntil([&] { return done; });
     return out;
 }
 
@@ -193,7 +194,7 @@ private slots:
         for (const QString& page : pages)
             QVERIFY2(QFile::exists(page), qPrintable(page));
         rw.click("cmdClose");
-        QTRY_VERIFY(rw.r.isNull());
+        WAIT_VERIFY(rw.r.isNull());
         QVERIFY(rw.lw->window()->isEnabled());
         for (const QString& page : pages)
             QVERIFY2(!QFile::exists(page), qPrintable(page));
@@ -280,20 +281,20 @@ private slots:
             const int r = kinds.rowOfId.value(id);
             QVERIFY(report.kinds.shown[r]);
             js(list, QStringLiteral("document.querySelectorAll('[id=\"chkKind\"]')[%1].click()").arg(r));
-            QTRY_VERIFY(!rw.r->report()->kinds.shown[r]);
+            WAIT_VERIFY(!rw.r->report()->kinds.shown[r]);
         }
         QVERIFY(!rw.r->report()->kinds.incomesShown);
-        QTRY_VERIFY(allHidden(rowDisplays(page, incomeTotalRow, QStringLiteral("tblperiodkinds"))));
-        QTRY_COMPARE(js(list, QStringLiteral("document.getElementById('chkIncomes').checked")).toBool(), false);
+        WAIT_VERIFY(allHidden(rowDisplays(page, incomeTotalRow, QStringLiteral("tblperiodkinds"))));
+        WAIT_COMPARE(js(list, QStringLiteral("document.getElementById('chkIncomes').checked")).toBool(), false);
 
         js(list, QStringLiteral("document.getElementById('chkExpenses').click()"));
-        QTRY_VERIFY(!rw.r->report()->kinds.expensesShown);
+        WAIT_VERIFY(!rw.r->report()->kinds.expensesShown);
         const KindReport& k = rw.r->report()->kinds;
         for (int r = 0; r < kinds.nExpense; ++r) {
             QVERIFY(!k.shown[r]);
-            QTRY_VERIFY2(allHidden(rowDisplays(page, r + 1, QStringLiteral("tblperiodkinds"))), qPrintable(kinds.rows[r].id));
+            WAIT_VERIFY2(allHidden(rowDisplays(page, r + 1, QStringLiteral("tblperiodkinds"))), qPrintable(kinds.rows[r].id));
         }
-        QTRY_VERIFY(allHidden(rowDisplays(page, expenseTotalRow, QStringLiteral("tblperiodkinds"))));
+        WAIT_VERIFY(allHidden(rowDisplays(page, expenseTotalRow, QStringLiteral("tblperiodkinds"))));
         KindReport fresh = k;
         recalcKindTotals(report.data, fresh, report.openingBalance);
         QCOMPARE(k.totals.netSums, fresh.totals.netSums);
@@ -326,15 +327,15 @@ private slots:
         const int expenses = 0;   // the expense category comes first
         QVERIFY(types.firstIncomeCategory == 1);
         js(list, QStringLiteral("document.getElementById('chkCateg%1').click()").arg(expenses));
-        QTRY_VERIFY(!rw.r->report()->types->categoryShown[expenses]);
+        WAIT_VERIFY(!rw.r->report()->types->categoryShown[expenses]);
         const TypeReport& t = *rw.r->report()->types;
         QVERIFY(!t.expensesShown);
         QVERIFY(t.incomesShown);
         for (int j = 0; j < types.types.size(); ++j)
             QCOMPARE(t.shown[j], types.categoryOfType[j] != expenses && report.types->shown[j]);
-        QTRY_VERIFY(allHidden(rowDisplays(page, rows.categoryRow[expenses], QStringLiteral("tblperiodtypes"))));
-        QTRY_VERIFY(allHidden(rowDisplays(page, rows.expenseTotalRow, QStringLiteral("tblperiodtypes"))));
-        QTRY_COMPARE(js(list, QStringLiteral("document.getElementById('chkExpenses').checked")).toBool(), false);
+        WAIT_VERIFY(allHidden(rowDisplays(page, rows.categoryRow[expenses], QStringLiteral("tblperiodtypes"))));
+        WAIT_VERIFY(allHidden(rowDisplays(page, rows.expenseTotalRow, QStringLiteral("tblperiodtypes"))));
+        WAIT_COMPARE(js(list, QStringLiteral("document.getElementById('chkExpenses').checked")).toBool(), false);
     }
 
     // Page events: a zero cell opens the add-line dialog on the open file; a text that is not
@@ -378,7 +379,7 @@ private slots:
         rw.r->detailProgram = QStringLiteral("/bin/true");
         rw.r->reportEventHandler(QStringLiteral("3 +1 1 1"));
         QVERIFY(!rw.r->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(rw.r->isEnabled(), 20000);
+        WAIT_VERIFY(rw.r->isEnabled());
     }
 
     // With many periods every column header keeps its text inside its cell and stands over its
@@ -403,12 +404,11 @@ private slots:
         if (view == QLatin1String("wbReport0"))
             rw.click("optKindsOrTypes0");
         QWebEngineView* page = rw.view(view);
-        QTRY_VERIFY_WITH_TIMEOUT(!js(page, QStringLiteral("document.getElementById('divscr').querySelector('[id=\"sums\"]')"
-                                                          ".style.height"))
-                                      .toString()
-                                      .isEmpty(),
-                                 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(headerFaults(page), QString(), 10000);
+        WAIT_VERIFY(!js(page, QStringLiteral("document.getElementById('divscr').querySelector('[id=\"sums\"]')"
+                                             ".style.height"))
+                         .toString()
+                         .isEmpty());
+        WAIT_COMPARE(headerFaults(page), QString());
         const QString names = view == QLatin1String("wbReport0") ? QStringLiteral("topdivtypes") : QStringLiteral("topdivkinds");
         QCOMPARE(nameFaults(page, names), QString());
         const QString namesTable = view == QLatin1String("wbReport0") ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds");
@@ -440,7 +440,7 @@ private slots:
         });
         driver.start();
         rw.click("cmdSave");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target), 20000);
+        WAIT_VERIFY(QFile::exists(target));
         QCOMPARE(proposed, savedReportName(globals::getShortFileName(rw.lw->path()), PeriodKind::Month, false, QDate(2010, 3, 15),
                                            QDate(2010, 12, 31))
                                + QStringLiteral(".htm"));
@@ -455,7 +455,7 @@ private slots:
         QVERIFY(globals::writeUtf8File(target, QStringLiteral("kept")));
         driver.start();
         rw.click("cmdSave");
-        QTRY_VERIFY_WITH_TIMEOUT(!responder.shown().isEmpty(), 20000);
+        WAIT_VERIFY(!responder.shown().isEmpty());
         QCOMPARE(readFile(target), QStringLiteral("kept"));
     }
 
@@ -471,19 +471,19 @@ private slots:
         // the window must not go away under a print still running.
         QSignalSpy printed(rw.view(QStringLiteral("wbReport1"))->page(), &QWebEnginePage::pdfPrintingFinished);
         rw.click("cmdPrintPreview");
-        QTRY_VERIFY_WITH_TIMEOUT(!printed.isEmpty(), 30000);
+        WAIT_VERIFY(!printed.isEmpty());
         QVERIFY(printed.first().value(1).toBool());
         QVERIFY(QFileInfo(pdf).size() > 0);
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
-        QVERIFY(info.waitForFinished(10000));
+        QVERIFY(info.waitForFinished(testsupport::testWaitLimit()));
         const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"))
                            .match(QString::fromUtf8(info.readAllStandardOutput()));
         QVERIFY(m.hasMatch());
         QVERIFY2(m.captured(1).toDouble() > m.captured(2).toDouble(), "pages are not landscape");
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        QVERIFY(text.waitForFinished(10000));
+        QVERIFY(text.waitForFinished(testsupport::testWaitLimit()));
         const QString words = QString::fromUtf8(text.readAllStandardOutput());
         const qint64 sales = rw.r->report()->kinds.itemTotals[rw.r->report()->data.kinds.rowOfId.value(QStringLiteral("+1"))];
         QCOMPARE(sales, qint64(1930000));
@@ -503,15 +503,14 @@ private slots:
                         .isEmpty();
         };
         QWebEngineView* kinds = rw.view(QStringLiteral("wbReport1"));
-        QTRY_VERIFY_WITH_TIMEOUT(laidOut(kinds) && painted(kinds) && painted(rw.view(QStringLiteral("wbList1"))), 20000);
+        WAIT_VERIFY(laidOut(kinds) && painted(kinds) && painted(rw.view(QStringLiteral("wbList1"))));
         QVERIFY(testsupport::saveWindowPng(rw.r, testsupport::rendersDir() + QStringLiteral("/periodreport-kinds.png")));
         const QImage before = rw.r->grab().toImage();
         rw.click("optKindsOrTypes0");
         QWebEngineView* types = rw.view(QStringLiteral("wbReport0"));
-        QTRY_VERIFY_WITH_TIMEOUT(laidOut(types), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(painted(types) && painted(rw.view(QStringLiteral("wbList0")))
-                                     && rw.r->grab().toImage() != before,
-                                 20000);
+        WAIT_VERIFY(laidOut(types));
+        WAIT_VERIFY(painted(types) && painted(rw.view(QStringLiteral("wbList0")))
+                    && rw.r->grab().toImage() != before);
         QVERIFY(testsupport::saveWindowPng(rw.r, testsupport::rendersDir() + QStringLiteral("/periodreport-types.png")));
     }
 };

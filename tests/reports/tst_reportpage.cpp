@@ -3,6 +3,7 @@
 // error.
 #include "reports/ReportPages.h"
 #include "reports/SelectionLists.h"
+#include "support/TestWaits.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -133,7 +134,7 @@ private slots:
             view.show();
             QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
             page.setHtml(html);
-            QVERIFY(loaded.wait(30000));
+            QVERIFY(loaded.wait(testsupport::testWaitLimit()));
             QVERIFY(loaded.first().first().toBool());
             // run the load handler again, and scroll, as the window does after sizing the areas
             QVariant result;
@@ -142,7 +143,7 @@ private slots:
                                               " handle_sums_scroll(); handle_hdrs_scroll(); handle_kinds_or_types_scroll(); }"
                                               " return document.getElementsByTagName('b').length + '|' + document.body.innerText; })()"),
                                [&](const QVariant& v) { result = v; done = true; });
-            QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+            WAIT_VERIFY(done);
             QVERIFY2(page.errors.isEmpty(), qPrintable(page.errors.join("\n")));
             const QString text = result.toString();
             QVERIFY2(text.startsWith("0|"), qPrintable(text.left(200)));   // no element made of a name
@@ -152,12 +153,12 @@ private slots:
             QWebEngineView view;
             QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
             view.setHtml(pages[0]);
-            QVERIFY(loaded.wait(30000));
+            QVERIFY(loaded.wait(testsupport::testWaitLimit()));
             QString text;
             bool done = false;
             view.page()->runJavaScript(QStringLiteral("document.getElementById('divscr').innerText"),
                                        [&](const QVariant& v) { text = v.toString(); done = true; });
-            QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+            WAIT_VERIFY(done);
             QVERIFY(text.contains("<b>x</b>"));
         }
     }

@@ -2,6 +2,7 @@
 // window never waits for the caller, even one that does not read.
 #include "platform/Mailbox.h"
 #include "shell/frmMain.h"
+#include "support/TestWaits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -63,7 +64,7 @@ public:
             return bytes.size() >= 4
                    && bytes.size() >= 4 + qint64(qFromBigEndian<quint32>(bytes.constData()));
         };
-        if (!QTest::qWaitFor(complete, 20000))
+        if (!testsupport::waitUntil(complete))
             return {};
         ::send(conn, &Mailbox::kAck, 1, MSG_NOSIGNAL);
         ::close(conn);
@@ -116,13 +117,13 @@ void TestCallerWords::callerThatDoesNotReadDoesNotHoldTheWindow()
     // The window goes on handling its events while the words wait.
     bool timerRan = false;
     QTimer::singleShot(0, &w, [&] { timerRan = true; });
-    QTRY_VERIFY(timerRan);
+    WAIT_VERIFY(timerRan);
     QCOMPARE(Mailbox::pendingPosts(), 2);
 
     // When the caller reads at last, the words arrive in the order they were sent.
     QCOMPARE(caller.takeWord(), QStringLiteral("auto"));
     QCOMPARE(caller.takeWord(), QStringLiteral("ok"));
-    QTRY_COMPARE(Mailbox::pendingPosts(), 0);
+    WAIT_COMPARE(Mailbox::pendingPosts(), 0);
 }
 
 void TestCallerWords::wordsToNoCallerGoNowhere()
@@ -134,7 +135,7 @@ void TestCallerWords::wordsToNoCallerGoNowhere()
     // A handle no mailbox has: given up without a wait.
     w.callerTextHwnd = 0x7FFFFFF0;
     w.sendStatusToCaller(QStringLiteral("visual"));
-    QTRY_COMPARE(Mailbox::pendingPosts(), 0);
+    WAIT_COMPARE(Mailbox::pendingPosts(), 0);
 }
 
 QTEST_MAIN(TestCallerWords)

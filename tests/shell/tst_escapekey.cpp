@@ -52,19 +52,19 @@ private slots:
             dlg = std::make_unique<compare::frmCompare>(*main->window());
             QSignalSpy shown(dlg.get(), &compare::frmCompare::reportsShown);
             dlg->show();
-            QVERIFY(shown.wait(60000));
+            QVERIFY(shown.wait(testsupport::testWaitLimit()));
             window = dlg.get();
             page = shownPage(window, QStringLiteral("wbReport_1"), QStringLiteral("wbReport_0"));
         } else {
             window = reports::frmMonthReportMain::makePeriodReport(*main->window(), QStringLiteral("m"));
             QVERIFY(window);
             QSignalSpy ready(window.data(), SIGNAL(pagesReady()));
-            QVERIFY(ready.wait(60000));
+            QVERIFY(ready.wait(testsupport::testWaitLimit()));
             page = shownPage(window, QStringLiteral("wbReport1"), QStringLiteral("wbReport0"));
         }
         QVERIFY(page);
         QTest::keyClick(focused(page), Qt::Key_Escape);
-        QTRY_VERIFY(window.isNull() || !window->isVisible());
+        WAIT_VERIFY(window.isNull() || !window->isVisible());
         if (dlg)
             QCOMPARE(dlg->result(), int(QDialog::Rejected));
         QVERIFY(main->window()->isEnabled());

@@ -1,11 +1,14 @@
 // The page-event forwarder: dispatch by name, and clicks on a real page reaching their owner.
 #include "shell/clsForward.h"
+#include "support/TestWaits.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -37,17 +40,19 @@ bool load(QWebEngineView& view, const QString& html)
 {
     QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
     view.setHtml(html, QUrl("about:blank"));
-    return loaded.wait(60000) && loaded.at(0).at(0).toBool();
+    return loaded.wait(testsupport::testWaitLimit()) && loaded.at(0).at(0).toBool();
 }
 
-// What the owner's timer does: try to hook until the page lets us, within a bound.
-bool hookWithRetries(clsForward& f, int tries = 200)
+// What the owner's timer does: try to hook until the page lets us, within the tests' wait limit
+// (or that many tries).
+bool hookWithRetries(clsForward& f, int tries = std::numeric_limits<int>::max())
 {
-    for (int i = 0; i < tries; ++i) {
+    QDeadlineTimer limit(testsupport::testWaitLimit());
+    for (int i = 0; i < tries && !limit.hasExpired(); ++i) {
         int state = -1;
         f.hookButton([&state](bool hooked) { state = hooked ? 1 : 0; });
-        for (int w = 0; state == -1 && w < 3000; ++w)
-            QTest::qWait(10);
+        if (!testsupport::waitUntil([&state] { return state != -1; }))
+            return false;
         if (state == 1)
             return true;
         QTest::qWait(25);
@@ -59,7 +64,7 @@ void runInPage(QWebEngineView& view, const QString& js)
 {
     bool done = false;
     view.page()->runJavaScript(js, [&done](const QVariant&) { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+    WAIT_VERIFY(done);
 }
 
 // Whether the page's notifier carries the mark of a hooked button.
@@ -69,8 +74,7 @@ bool markedHooked(QWebEngineView& view)
     bool done = false;
     view.page()->runJavaScript("document.getElementById('notifier').hasAttribute('data-forwarded')",
                                [&](const QVariant& v) { result = v; done = true; });
-    for (int w = 0; !done && w < 3000; ++w)
-        QTest::qWait(10);
+    testsupport::waitUntil([&done] { return done; });
     return result.toBool();
 }
 
@@ -167,11 +171,11 @@ void TestForward::clickReachesOwnerOnlyOnceHooked()
     QVERIFY(hookWithRetries(f));
     QVERIFY(markedHooked(view));
     runInPage(view, "fire('7 2')");
-    QTRY_COMPARE_WITH_TIMEOUT(owner.calls, QStringList{"click:7 2"}, 30000);
+    WAIT_COMPARE(owner.calls, QStringList{"click:7 2"});
     // Hooking again does not double the handler.
     QVERIFY(hookWithRetries(f));
     runInPage(view, "fire('8')");
-    QTRY_COMPARE_WITH_TIMEOUT(owner.calls, (QStringList{"click:7 2", "click:8"}), 30000);
+    WAIT_COMPARE(owner.calls, (QStringList{"click:7 2", "click:8"}));
     QTest::qWait(200);
     QCOMPARE(owner.calls.size(), 2);
 }
@@ -202,9 +206,9 @@ void TestForward::twoForwardersAreIndependent()
     QVERIFY(hookWithRetries(list));
     QVERIFY(hookWithRetries(report));
     runInPage(listView, "fire('a')");
-    QTRY_COMPARE_WITH_TIMEOUT(owner.calls, QStringList{"list:a"}, 30000);
+    WAIT_COMPARE(owner.calls, QStringList{"list:a"});
     runInPage(reportView, "fire('b')");
-    QTRY_COMPARE_WITH_TIMEOUT(owner.calls, (QStringList{"list:a", "report:b"}), 30000);
+    WAIT_COMPARE(owner.calls, (QStringList{"list:a", "report:b"}));
     QCOMPARE(list.value(), QString("a"));
 }
 
@@ -223,7 +227,7 @@ void TestForward::rebuiltPageIsHookedAgain()
     QCOMPARE(owner.calls, QStringList{});
     QVERIFY(hookWithRetries(f));
     runInPage(view, "fire('3')");
-    QTRY_COMPARE_WITH_TIMEOUT(owner.calls, QStringList{"click:3"}, 30000);
+    WAIT_COMPARE(owner.calls, QStringList{"click:3"});
 }
 
 QTEST_MAIN(TestForward)

@@ -4,6 +4,7 @@
 // the files of its own folder only, and a page without one reads none.
 #include "shell/LinkHookPage.h"
 #include "support/PageReads.h"
+#include "support/TestWaits.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ void runInPage(QWebEnginePage& page, const QString& js)
 {
     bool done = false;
     page.runJavaScript(js, [&done](const QVariant&) { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+    WAIT_VERIFY(done);
 }
 
 } // namespace
@@ -109,22 +110,22 @@ void TestLinkHookPage::pagesStayWhereTheProgramPutThem()
             shown << page->url().fileName();
     });
     view.load(QUrl::fromLocalFile(dir.filePath("start.html")));
-    QTRY_COMPARE_WITH_TIMEOUT(shown, QStringList{"start.html"}, 60000);
+    WAIT_COMPARE(shown, QStringList{"start.html"});
 
     runInPage(*page, script);
     // A handled link after it: once the hook is asked for it, the page's request before it has
     // been decided.
     runInPage(*page, QStringLiteral("document.getElementById('last').click()"));
-    QTRY_VERIFY_WITH_TIMEOUT(asked.contains(QStringLiteral("blabla99.html")), 30000);
+    WAIT_VERIFY(asked.contains(QStringLiteral("blabla99.html")));
     QCOMPARE(shown, QStringList{"start.html"});
     QCOMPARE(page->url().fileName(), QStringLiteral("start.html"));
     bool stillThere = false;
     page->toPlainText([&stillThere](const QString& text) { stillThere = text.startsWith(QLatin1String("start")); });
-    QTRY_VERIFY_WITH_TIMEOUT(stillThere, 30000);
+    WAIT_VERIFY(stillThere);
 
     // The program sends the view to another page: it goes.
     view.load(QUrl::fromLocalFile(dir.filePath("next.html")));
-    QTRY_COMPARE_WITH_TIMEOUT(shown, (QStringList{"start.html", "next.html"}), 30000);
+    WAIT_COMPARE(shown, (QStringList{"start.html", "next.html"}));
 }
 
 // A page in own/ (its folder, or no folder) reads a file by fetch or XMLHttpRequest: only the
@@ -170,7 +171,7 @@ void TestLinkHookPage::readsOnlyItsOwnFolder()
     bool loaded = false;
     connect(view.page(), &QWebEnginePage::loadFinished, this, [&loaded](bool ok) { loaded = ok; });
     view.load(QUrl::fromLocalFile(dir.filePath("own/page.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(loaded, 60000);
+    WAIT_VERIFY(loaded);
 
     const QString path = target.startsWith(QLatin1Char('/')) ? target : dir.path() + QLatin1Char('/') + target;
     const QString url = QStringLiteral("file://") + path;

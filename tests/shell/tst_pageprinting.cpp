@@ -4,6 +4,7 @@
 #include "shell/PagePrinting.h"
 #include "support/Render.h"
 #include "support/ScriptedResponder.h"
+#include "support/TestWaits.h"
 
 #include <QFileDialog>
 #include <QImage>
@@ -53,11 +54,6 @@ class tst_PagePrinting : public QObject {
     }
 
     // How long a state may take to come: longer on a machine the test command names as slow.
-    static int limitMs()
-    {
-        return std::max(20000, qEnvironmentVariableIntValue("DUNMAR_SCRIPT_LIMIT_MS"));
-    }
-
     // A report-like page: a table across the whole page, dark cells, rows for more than one
     // printed page.
     static void loadReport(QWebEngineView& view)
@@ -69,7 +65,7 @@ class tst_PagePrinting : public QObject {
         QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
         view.setHtml(QStringLiteral("<html dir=rtl><body><table style=\"width:100%;border:2px solid black\">")
                      + rows + QStringLiteral("</table></body></html>"));
-        QVERIFY(loaded.wait(limitMs()));
+        QVERIFY(loaded.wait(testsupport::testWaitLimit()));
     }
 
     // The print preview shown now, if any.
@@ -157,9 +153,9 @@ private slots:
                 QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
             });
             globals::printPage(&view, owner.get(), [&](bool ok) { ++calls; result = ok; });
-            QTRY_COMPARE_WITH_TIMEOUT(calls, 1, limitMs());
+            QTRY_COMPARE_WITH_TIMEOUT(calls, 1, testsupport::testWaitLimit());
             QVERIFY(!result);
-            QTRY_VERIFY_WITH_TIMEOUT(!shownPreview(), limitMs());
+            QTRY_VERIFY_WITH_TIMEOUT(!shownPreview(), testsupport::testWaitLimit());
             if (use == QLatin1String("twice"))
                 QCOMPARE(extraCalls, 1);
             QCOMPARE(calls, 1);
@@ -194,14 +190,14 @@ private slots:
             QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
         });
         globals::printPage(&view, nullptr, [&](bool) { closed = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(closed, limitMs());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, limitMs());
+        QTRY_VERIFY_WITH_TIMEOUT(closed, testsupport::testWaitLimit());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, testsupport::testWaitLimit());
 
         QProcess render;
         render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-f"),
                                                   QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                                                   QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("page"))});
-        QVERIFY(render.waitForFinished(limitMs()));
+        QVERIFY(render.waitForFinished(testsupport::testWaitLimit()));
         const QStringList pngs = QDir(dir.path()).entryList({QStringLiteral("page*.png")});
         QVERIFY2(!pngs.isEmpty(), qPrintable(QString::fromUtf8(render.readAllStandardError())));
         // Landscape A4 with 10 mm margins: the table fills 277 of 297 mm.
@@ -217,17 +213,17 @@ private slots:
         QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
         view.setHtml(QStringLiteral("<html dir=rtl><body><table><tr><td>הכנסות</td>"
                                     "<td>12,345.67</td></tr></table></body></html>"));
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.wait(testsupport::testWaitLimit()));
         const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
         globals::printNextTo(pdf);
         bool result = false, called = false;
         globals::printPage(&view, nullptr, [&](bool ok) { called = true; result = ok; });
-        QTRY_VERIFY_WITH_TIMEOUT(called, 20000);
+        WAIT_VERIFY(called);
         QVERIFY(result);
 
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
-        QVERIFY(info.waitForFinished(10000));
+        QVERIFY(info.waitForFinished(testsupport::testWaitLimit()));
         const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
         const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"));
         const auto m = size.match(infoText);
@@ -236,7 +232,7 @@ private slots:
 
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        QVERIFY(text.waitForFinished(10000));
+        QVERIFY(text.waitForFinished(testsupport::testWaitLimit()));
         QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("12,345.67")));
     }
 

@@ -3,6 +3,7 @@
 #include "platform/FlexGrid.h"
 #include "shell/KeyboardLayouts.h"
 #include "shell/WheelService.h"
+#include "support/TestWaits.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -164,7 +165,7 @@ void TestWheel::chartScroll()
 void TestWheel::pointInWindowIncludesEdges()
 {
     Window w;
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form, testsupport::testWaitLimit()));
     const QPoint tl = w.bank->mapToGlobal(QPoint(0, 0));
     const int right = tl.x() + w.bank->width();
     const int bottom = tl.y() + w.bank->height();
@@ -178,7 +179,7 @@ void TestWheel::pointInWindowIncludesEdges()
 void TestWheel::wheelOverBankGridScrollsOnlyIt()
 {
     Window w;
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form, testsupport::testWaitLimit()));
     WheelService service;
     service.WheelHook(&w.form);
     QCOMPARE(w.bank->topRow(), 1);
@@ -212,7 +213,7 @@ void TestWheel::wheelOverBankGridScrollsOnlyIt()
 void TestWheel::wheelOverChartMovesScrollBar()
 {
     Window w;
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form, testsupport::testWaitLimit()));
     WheelService service;
     service.WheelHook(&w.form);
     sendWheel(w.chart, 120);
@@ -244,7 +245,7 @@ void TestWheel::windowHandlerByName()
     child->setGeometry(10, 10, 50, 50);
     form.resize(200, 200);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, testsupport::testWaitLimit()));
     WheelService service;
     service.WheelHook(&form);
     sendWheel(child, -240, Qt::ShiftModifier | Qt::ControlModifier);
@@ -263,7 +264,7 @@ void TestWheel::windowHandlerByName()
 void TestWheel::unhookedWindowIgnoresWheel()
 {
     Window w;
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form, testsupport::testWaitLimit()));
     WheelService service;
     service.WheelHook(&w.form);
     service.WheelUnHook();

@@ -69,13 +69,13 @@ private slots:
             answers.watchChild(child.pid);
         if (endedBefore) {
             ::kill(pid_t(child.pid), SIGTERM);
-            QTRY_VERIFY(!processes::isRunning(child));
+            WAIT_VERIFY(!processes::isRunning(child));
         }
 
         w.exitProg();
         QCOMPARE(code, std::optional<int>(0));
         if (registered)
-            QTRY_VERIFY_WITH_TIMEOUT(!processes::isRunning(child), 10000);
+            WAIT_VERIFY(!processes::isRunning(child));
         else {
             QTest::qWait(200);
             QVERIFY(processes::isRunning(child));
@@ -111,7 +111,7 @@ private slots:
         copyAnswers.timerCoordinationMessageChecker_Timer();
         QCOMPARE(code, std::optional<int>(0));
         QCOMPARE(answers.shown().size(), 1);   // the file is not repaired
-        QTRY_VERIFY_WITH_TIMEOUT(!processes::isRunning(child), 10000);
+        WAIT_VERIFY(!processes::isRunning(child));
     }
 };
 

@@ -30,9 +30,9 @@ int sendFromOtherProcess(const QString& handle, const QString& text)
     QProcess p;
     QSignalSpy finished(&p, &QProcess::finished);
     p.start(QStringLiteral(DUNMAR_BIN_DIR "/mailsend"), {handle, text});
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(testsupport::testWaitLimit()))
         return -1;
-    if (!finished.wait(30000))
+    if (!finished.wait(testsupport::testWaitLimit()))
         return -2;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
 }
@@ -273,7 +273,7 @@ void TstCommandChannel::ltrbConfinesTheWindow()
     f.w->startedByCaller = true;           // started by a calling program
     f.w->setGeometry(100, 100, 1000, 700);
     f.w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.w.get(), testsupport::testWaitLimit()));
 
     QCOMPARE(f.send(QStringLiteral("ltrb 25 300 770 300")), 0);
     QCOMPARE(f.w->allowedLeft, 375);

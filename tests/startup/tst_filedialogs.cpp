@@ -120,7 +120,7 @@ private slots:
                         seen);
         };
         w.Form_Load({});
-        QTRY_VERIFY_WITH_TIMEOUT(endCode.has_value(), 20000);
+        WAIT_VERIFY(endCode.has_value());
         QVERIFY(seen.looked);
         QVERIFY2(seen.problems.isEmpty(), qPrintable(seen.problems));
     }

@@ -63,7 +63,7 @@ void tst_largefile_e2e::everyRowShowsItsLine()
                        QStringLiteral("window דונמר - sample"),
                        QStringLiteral("grid msfgMain ") + dump, QStringLiteral("word close")}));
     QProcess& process = run.process;
-    QVERIFY2(process.waitForFinished(120000), qPrintable(run.messages()));
+    QVERIFY2(process.waitForFinished(testsupport::wholeRunLimit()), qPrintable(run.messages()));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
@@ -102,7 +102,7 @@ void tst_largefile_e2e::currentLineStaysCurrentAfterRefresh()
                        QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt")),
                        QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("after.txt")),
                        QStringLiteral("word close")}));
-    QVERIFY2(run.process.waitForFinished(120000), qPrintable(run.messages()));
+    QVERIFY2(run.process.waitForFinished(testsupport::wholeRunLimit()), qPrintable(run.messages()));
     QCOMPARE(run.process.exitCode(), 0);
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 

@@ -69,7 +69,7 @@ void tst_loader_render::largeFilePictures()
     auto* widths = w.findChild<QTimer*>(QStringLiteral("timerColWidth"));
     QVERIFY(widths);
     QSignalSpy ticks(widths, &QTimer::timeout);
-    QVERIFY(QTest::qWaitFor([&] { return ticks.count() >= 2; }, 5000));
+    QVERIFY(testsupport::waitUntil([&] { return ticks.count() >= 2; }));
 
     const QList<QPair<QString, int>> parts{
         {QStringLiteral("top"), grid->topRow()}, {QStringLiteral("middle"), lines / 2}, {QStringLiteral("end"), lines}};

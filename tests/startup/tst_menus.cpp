@@ -202,7 +202,7 @@ void TstMenus::statusTextHasRoom()
     f.w->lblStatus->setText(QStringLiteral("מוכן"));
     f.w->resize(1024, 768);
     f.w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.w.get(), testsupport::testWaitLimit()));
     f.w->lblStatus->setText(text);
     QCoreApplication::processEvents();
     QLabel* l = f.w->lblStatus;

@@ -69,7 +69,7 @@ private slots:
         p.setProcessEnvironment(e);
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         p.start(testsupport::binPath(QStringLiteral("dunmar")), {});
-        const bool ended = p.waitForFinished(30000);
+        const bool ended = p.waitForFinished(testsupport::wholeRunLimit());
         ::chmod(QFile::encodeName(locked).constData(), folderReadOnly ? 0755 : 0644);
         if (!ended)
             p.kill();

@@ -77,7 +77,7 @@ private slots:
         testsupport::ScriptedResponder responder;
         // A low window: its layout shows a few rows, so the top row can move.
         w->resize(w->width(), 250);
-        QTRY_VERIFY(!m->rowIsVisible(8));
+        WAIT_VERIFY(!m->rowIsVisible(8));
         m->setTopRow(3);
         QCOMPARE(m->topRow(), 3);
         goTo(6, colDetail);
@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(responder.texts(), QStringList{});   // not "The database is not open"
         QVERIFY(!lw->endCode());
         // Then the start-up ends as it does after the first load.
-        QTRY_VERIFY(lw->endCode().has_value());
+        WAIT_VERIFY(lw->endCode().has_value());
         QCOMPARE(responder.texts(), QStringList{QStringLiteral("תיקון הקובץ הסתיים בהצלחה")});
     }
 };

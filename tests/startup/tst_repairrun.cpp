@@ -118,7 +118,7 @@ void tst_repairrun::goodFileRunsToTheEnd()
     QVERIFY(w.Timer2->isActive());
     QCOMPARE(w.Timer2->interval(), 500);
 
-    QTRY_VERIFY_WITH_TIMEOUT(end.code.has_value(), 15000);
+    WAIT_VERIFY(end.code.has_value());
     QCOMPARE(*end.code, 0);
     QVERIFY(driver.seen);
     QCOMPARE(driver.title, QStringLiteral("בחר קובץ"));
@@ -168,7 +168,7 @@ void tst_repairrun::cancelledDialogEndsAtOnce()
 
     w.Form_Load({});
     w.show();
-    QTRY_VERIFY_WITH_TIMEOUT(end.code.has_value(), 15000);
+    WAIT_VERIFY(end.code.has_value());
     QVERIFY(driver.seen);
     QCOMPARE(*end.code, 0);
     QVERIFY(rec.shown.isEmpty());
@@ -205,7 +205,7 @@ void tst_repairrun::unreadableFileEndsInOrderWithoutWriting()
     testsupport::OpenDialogDriver driver(file);
     w.Form_Load({});
     w.show();
-    QTRY_VERIFY_WITH_TIMEOUT(end.code.has_value(), 15000);
+    WAIT_VERIFY(end.code.has_value());
 
     QCOMPARE(rec.shown.size(), 1);
     QVERIFY2(rec.shown.first().text.contains(file), qPrintable(rec.shown.first().text));
@@ -246,7 +246,7 @@ void tst_repairrun::dialogStartFolder()
     testsupport::OpenDialogDriver driver{QString()};
     w.Form_Load({});
     w.show();
-    QTRY_VERIFY_WITH_TIMEOUT(end.code.has_value(), 15000);
+    WAIT_VERIFY(end.code.has_value());
     QCOMPARE(driver.directory, QDir(expect == "data" ? env.data : env.home).absolutePath());
     // The parameters database was opened for a moment and closed again.
     QVERIFY(!w.isCnOpen);
@@ -281,7 +281,7 @@ void tst_repairrun::loadErrorEndsWithoutSuccess()
     Recorder rec;
     testsupport::OpenDialogDriver driver(file);
     w.Form_Load({});
-    QTRY_VERIFY_WITH_TIMEOUT(end.code.has_value(), 15000);
+    WAIT_VERIFY(end.code.has_value());
     QVERIFY2(rec.texts().join(QLatin1Char('|')).contains(message), qPrintable(rec.texts().join('|')));
     QVERIFY(!rec.texts().contains(QStringLiteral("תיקון הקובץ הסתיים בהצלחה")));
 }
@@ -330,7 +330,7 @@ void tst_repairrun::commandsWaitForTheLoad()
     w.Form_Load({});
     w.show();
     watch.start();
-    QTRY_VERIFY_WITH_TIMEOUT(end.code.has_value(), 15000);
+    WAIT_VERIFY(end.code.has_value());
     watch.stop();
     QVERIFY(driver.seen);
     QVERIFY2(reachedEarly.isEmpty(), qPrintable(reachedEarly.join(QLatin1Char('|'))));

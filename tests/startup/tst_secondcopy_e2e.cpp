@@ -4,6 +4,7 @@
 // script named by DUNMAR_TEST_SCRIPT, and writes its messages to DUNMAR_MESSAGE_LOG (one line
 // each: pid, title, text) instead of showing them.
 #include "support/TestEnv.h"
+#include "support/TestWaits.h"
 #include "app/MainWindowServices.h"
 #include "model/AmountText.h"
 #include "model/GridSetup.h"
@@ -46,15 +47,6 @@ const QString kSuccess = QStringLiteral("תיקון הקובץ הסתיים בה
 const QString kNoAnswer = QStringLiteral("העותק הנוסף של התוכנה הסתיים ללא תשובה");
 const QString kFirstGone = QStringLiteral(
     "התוכנה שפתחה חלון זה נסגרה, ולכן השינויים בחלון זה לא יישמרו. החלון ייסגר עכשיו.");
-
-// How long a process may take to do what the test waits for: 10 s, or the limit the test
-// command gives a busy machine.
-int waitLimitMs()
-{
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("DUNMAR_SCRIPT_LIMIT_MS", &ok);
-    return ok && ms > 10000 ? ms : 10000;
-}
 
 // The file's bytes, as a digest.
 QByteArray digestOf(const QString& path)
@@ -123,7 +115,7 @@ struct Run {
     {
         if (first.state() != QProcess::NotRunning) {
             first.kill();
-            first.waitForFinished(5000);
+            first.waitForFinished(testsupport::testWaitLimit());
         }
         // The second copies it started, whether the test passed or failed.
         testsupport::endProcessesWith(QStringLiteral("DUNMAR_TEST_SCRIPT"), script);
@@ -148,10 +140,10 @@ struct Run {
         first.setProcessEnvironment(e);
         first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         first.start(testsupport::binPath(QStringLiteral("dunmar")), {});
-        QVERIFY(first.waitForStarted(10000));
+        QVERIFY(first.waitForStarted(testsupport::testWaitLimit()));
         firstPid = first.processId();
     }
-    bool waitForFile(const QString& name, int ms = 30000) const
+    bool waitForFile(const QString& name, int ms = testsupport::wholeRunLimit()) const
     {
         QDeadlineTimer d(ms);
         while (!QFile::exists(path(name))) {
@@ -206,7 +198,7 @@ struct Run {
     }
     // The second copy's process id, from what it wrote when it was shown.
     qint64 secondPid() const { return dumpedPid(read(QStringLiteral("shown.txt"))); }
-    bool finishes(int ms = 30000) { return first.waitForFinished(ms); }
+    bool finishes(int ms = testsupport::wholeRunLimit()) { return first.waitForFinished(ms); }
 };
 
 // The value of one line of a dump ("<name>\t<value>").
@@ -280,17 +272,17 @@ int mailsend(const QStringList& args)
 {
     QProcess p;
     p.start(testsupport::binPath(QStringLiteral("mailsend")), args);
-    if (!p.waitForFinished(30000))
+    if (!p.waitForFinished(testsupport::testWaitLimit()))
         return -1;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-// Whether the process ends within the wait limit; one still running then is killed (the test
-// fails).
+// Whether the process ends within the tests' wait limit; one still running then is killed (the
+// test fails).
 bool processGone(qint64 pid)
 {
     const platform::processes::ProcessIdentity process = platform::processes::identify(pid);
-    QDeadlineTimer d(waitLimitMs());
+    QDeadlineTimer d(testsupport::testWaitLimit());
     while (platform::processes::isRunning(process)) {
         if (d.hasExpired()) {
             ::kill(pid_t(pid), SIGKILL);
@@ -324,7 +316,7 @@ struct FirstCopyStandIn {
     bool start()
     {
         process.start(testsupport::binPath(QStringLiteral("mailsend")), {QStringLiteral("--listen")});
-        if (!process.waitForStarted(waitLimitMs()) || !process.waitForReadyRead(waitLimitMs()))
+        if (!process.waitForStarted(testsupport::testWaitLimit()) || !process.waitForReadyRead(testsupport::testWaitLimit()))
             return false;
         handle = QString::fromUtf8(process.readLine()).trimmed();
         return handle.size() == 8;
@@ -332,7 +324,7 @@ struct FirstCopyStandIn {
     void kill()
     {
         process.kill();
-        process.waitForFinished(waitLimitMs());
+        process.waitForFinished(testsupport::testWaitLimit());
     }
     ~FirstCopyStandIn() { kill(); }
 };
@@ -488,7 +480,7 @@ private slots:
         QVERIFY(run.waitForFile(QStringLiteral("grid.txt")));
         const QString dump = run.read(QStringLiteral("grid.txt"));
         run.first.kill();
-        QVERIFY(run.first.waitForFinished(10000));
+        QVERIFY(run.first.waitForFinished(testsupport::testWaitLimit()));
 
         QStringList widthTexts = dumped(dump, QStringLiteral("widths")).split(QLatin1Char('\t'));
         QCOMPARE(widthTexts.size(), 10);   // the fixed column and colMark .. colBalance
@@ -629,7 +621,7 @@ private slots:
         QVERIFY(run.waitForFile(QStringLiteral("grid.txt"), 60000));
         const QString grid = run.read(QStringLiteral("grid.txt"));
         run.first.kill();
-        QVERIFY(run.first.waitForFinished(10000));
+        QVERIFY(run.first.waitForFinished(testsupport::testWaitLimit()));
 
         if (shown.isEmpty()) {
             QVERIFY(!QFile::exists(run.path(QStringLiteral("shown.txt"))));
@@ -871,7 +863,7 @@ private slots:
             QVERIFY(run.waitForFile(QStringLiteral("typed.txt")));
 
         QCOMPARE(::kill(pid_t(run.firstPid), SIGKILL), 0);
-        QVERIFY(run.first.waitForFinished(waitLimitMs()));
+        QVERIFY(run.first.waitForFinished(testsupport::testWaitLimit()));
         const QByteArray atTheEnd = digestOf(run.cfx);
         QVERIFY(!atTheEnd.isEmpty());
         if (pressOK) {
@@ -917,7 +909,7 @@ private slots:
             if (r.text == kNoDate && whileMessageIsOpen) {
                 // The message stays open (its event loop runs) while the first copy ends.
                 firstCopy.kill();
-                QDeadlineTimer d(waitLimitMs());
+                QDeadlineTimer d(testsupport::testWaitLimit());
                 while (!endCode && !d.hasExpired())
                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             }
@@ -928,9 +920,9 @@ private slots:
                      + cfx});
         QCOMPARE(w.state.progMode, 4);
         app::showAfterFormLoad(w);
-        QTRY_VERIFY_WITH_TIMEOUT(w.isVisible() && !w.Timer3->isActive() && !w.Timer4->isActive()
+        WAIT_VERIFY(w.isVisible() && !w.Timer3->isActive() && !w.Timer4->isActive()
                                      && !w.grid.openDBisBusy,
-                                 waitLimitMs());
+                                 testsupport::testWaitLimit());
         QVERIFY(!endCode);
         QCOMPARE(w.grid.nLines, 2);
         const QByteArray before = digestOf(cfx);

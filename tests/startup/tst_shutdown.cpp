@@ -148,8 +148,8 @@ void tst_shutdown::mailboxesRemovedOnTheWayOut()
     program.setProcessEnvironment(e);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(testsupport::binPath(QStringLiteral("dunmar")), {commandLine});
-    QVERIFY(program.waitForStarted(10000));
-    QVERIFY(program.waitForFinished(30000));
+    QVERIFY(program.waitForStarted(testsupport::testWaitLimit()));
+    QVERIFY(program.waitForFinished(testsupport::wholeRunLimit()));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QFETCH(bool, shows);
     QCOMPARE(QFile::exists(env.temp("messages.log")), shows);   // it ran as far as its message

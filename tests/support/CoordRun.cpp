@@ -52,7 +52,7 @@ bool CoordRun::waitForFile(const QString& name)
 {
     return waitFor([&] {
         return QFile::exists(path(name)) || process.state() == QProcess::NotRunning;
-    }, 90000) && QFile::exists(path(name));
+    }) && QFile::exists(path(name));
 }
 
 void CoordRun::release(const QString& name)

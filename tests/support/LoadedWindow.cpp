@@ -4,6 +4,7 @@
 #include "app/MainWindowServices.h"
 #include "shell/frmMain.h"
 #include "support/Fixtures.h"
+#include "support/TestWaits.h"
 
 #include <QtTest>
 
@@ -60,7 +61,7 @@ void LoadedWindow::open(const Setup& setup)
     if (setup.size.isValid())
         w.resize(setup.size);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testWaitLimit()));
     if (setup.load)
         load();
 }

@@ -1,6 +1,9 @@
 #pragma once
 // What a script in a page gets when it reads an address: the text read, or "refused" when the
 // read failed (a request the page may not make).
+#include "support/TestWaits.h"
+
+#include <QDeadlineTimer>
 #include <QString>
 #include <QTest>
 #include <QVariant>
@@ -24,7 +27,7 @@ inline QString readInPage(QWebEnginePage& page, const QString& url, PageRead how
               .arg(quoted);
     bool started = false;
     page.runJavaScript(start, [&started](const QVariant&) { started = true; });
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(started, 30000); }();
+    [&] { WAIT_VERIFY(started); }();
     if (QTest::currentTestFailed())
         return QStringLiteral("unanswered");
     QString result;
@@ -36,9 +39,10 @@ inline QString readInPage(QWebEnginePage& page, const QString& url, PageRead how
                 result = v.toString();
             answered = true;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+        WAIT_VERIFY(answered);
     };
-    for (int i = 0; i < 300 && result.isNull(); ++i) {
+    // Asked again until the read has ended, within the tests' wait limit.
+    for (QDeadlineTimer limit(testWaitLimit()); result.isNull() && !limit.hasExpired();) {
         ask();
         if (QTest::currentTestFailed())
             return QStringLiteral("unanswered");

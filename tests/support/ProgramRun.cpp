@@ -20,7 +20,7 @@ ProgramRun::~ProgramRun()
 {
     if (process.state() != QProcess::NotRunning) {
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(testWaitLimit());
     }
     endProcessesWith(QStringLiteral("DUNMAR_TEST_SCRIPT"), path(QStringLiteral("script.txt")));
 }
@@ -49,7 +49,7 @@ QList<pid_t> processesWith(const QByteArray& entry)
 void endProcessesWith(const QString& name, const QString& value)
 {
     const QByteArray entry = name.toLocal8Bit() + '=' + value.toLocal8Bit();
-    QDeadlineTimer d(5000);
+    QDeadlineTimer d(testWaitLimit());
     for (QList<pid_t> left = processesWith(entry); !left.isEmpty() && !d.hasExpired();
          left = processesWith(entry)) {
         for (pid_t pid : left)
@@ -125,7 +125,7 @@ bool ProgramRun::start(const QStringList& firstActions, const QMap<QString, QStr
     if (!testReadsErrors)
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(binPath(QStringLiteral("dunmar")), {});
-    return process.waitForStarted(10000);
+    return process.waitForStarted(testWaitLimit());
 }
 
 bool ProgramRun::waitFor(const std::function<bool()>& done, int ms)

@@ -2,6 +2,7 @@
 // One run of the real program as a process, driven by a test script for its first role, with
 // its message boxes written to a log (the program's test hooks).
 #include "support/TestEnv.h"
+#include "support/TestWaits.h"
 
 #include <QList>
 #include <QMap>
@@ -42,10 +43,11 @@ struct ProgramRun {
     // extra variables; false when it did not start.
     bool start(const QStringList& firstActions, const QMap<QString, QString>& environment = {},
                const QStringList& secondActions = {});
-    // Waits until done() holds; false (with the message log as a warning) after ms.
-    bool waitFor(const std::function<bool()>& done, int ms = 60000);
+    // Waits until done() holds; false (with the message log as a warning) after ms, by default
+    // the time a whole run of the program may take.
+    bool waitFor(const std::function<bool()>& done, int ms = wholeRunLimit());
     // Waits until the program has ended.
-    bool finished(int ms = 90000);
+    bool finished(int ms = wholeRunLimit());
 
     // A dump's lines, each split at its tabs.
     static QList<QStringList> dumpLines(const QString& dump);
@@ -57,7 +59,7 @@ struct ProgramRun {
 
 // Kills every process of this user (but this one) whose environment has name=value, such as the
 // processes of one run, which share its script's path (those started detached too, which leave
-// the run's process group), and waits until they are gone (at most a few seconds).
+// the run's process group), and waits until they are gone (at most the tests' wait limit).
 void endProcessesWith(const QString& name, const QString& value);
 
 // Makes the program started by process unable to write a file or folder that its permissions

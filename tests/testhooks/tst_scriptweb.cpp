@@ -6,6 +6,7 @@
 #include "shell/frmMain.h"
 #include "support/TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
 #include <QPushButton>
@@ -33,7 +34,7 @@ void tst_scriptweb::linkClickThenPage()
         "<a id='go' href='#' onclick=\"document.getElementById('state').textContent='after &amp; "
         "&lt;done&gt;';return false;\">go</a></body></html>"));
     view.show();
-    QVERIFY(loaded.wait(30000));
+    QVERIFY(loaded.wait(testsupport::testWaitLimit()));
     QVERIFY(loaded.first().first().toBool());
 
     const QString path = env.data + QStringLiteral("/page.html");
@@ -41,7 +42,7 @@ void tst_scriptweb::linkClickThenPage()
         w, {QStringLiteral("page wbReport ") + env.data + QStringLiteral("/first.html"),
             QStringLiteral("js wbReport document.getElementById('go').click()"),
             QStringLiteral("page wbReport ") + path});
-    QTRY_VERIFY_WITH_TIMEOUT(script.finished(), 30000);
+    WAIT_VERIFY(script.finished());
 
     QFile first(env.data + QStringLiteral("/first.html"));
     QVERIFY(first.open(QIODevice::ReadOnly));
@@ -73,7 +74,7 @@ void tst_scriptweb::scriptThatOpensAModal()
         ok->setObjectName(QStringLiteral("cmdAskedOK"));
         QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
         // A script that never reaches the dialog fails the test instead of holding it open.
-        QTimer::singleShot(180000, &dialog, &QDialog::reject);
+        QTimer::singleShot(testsupport::wholeRunLimit(), &dialog, &QDialog::reject);
         closedBy = dialog.exec();
     });
     forward.attach(view.page());
@@ -84,12 +85,12 @@ void tst_scriptweb::scriptThatOpensAModal()
         "<script>function ask(v) { document.getElementById('theID').value = v; "
         "document.getElementById('notifier').click(); }</script></body></html>"));
     view.show();
-    QVERIFY(loaded.wait(30000));
+    QVERIFY(loaded.wait(testsupport::testWaitLimit()));
     bool hooked = false;
-    for (int i = 0; i < 200 && !hooked; ++i) {
+    for (QDeadlineTimer limit(testsupport::testWaitLimit()); !hooked && !limit.hasExpired();) {
         int state = -1;
         forward.hookButton([&state](bool h) { state = h ? 1 : 0; });
-        QTRY_VERIFY_WITH_TIMEOUT(state != -1, 30000);
+        WAIT_VERIFY(state != -1);
         hooked = state == 1;
         if (!hooked)
             QTest::qWait(25);
@@ -98,8 +99,8 @@ void tst_scriptweb::scriptThatOpensAModal()
 
     testhooks::TestScript script(w, {QStringLiteral("js wbReport ask('cnv 1')"),
                                    QStringLiteral("click cmdAskedOK")});
-    QTRY_VERIFY_WITH_TIMEOUT(script.finished(), 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(closedBy, int(QDialog::Accepted), 30000);
+    WAIT_VERIFY(script.finished());
+    WAIT_COMPARE(closedBy, int(QDialog::Accepted));
     QCOMPARE(handled, QStringList{QStringLiteral("cnv 1")});
 }
 

@@ -1,5 +1,6 @@
 // The test script in a window other than the main one: it waits for the window, clicks its check
 // box and option button, gives a field the focus and types there, while the dialog is modal.
+#include "support/TestWaits.h"
 #include "testhooks/TestScript.h"
 #include "shell/frmMain.h"
 #include "startup/StartupController.h"
@@ -47,8 +48,8 @@ void tst_scriptwindows::actsInModalDialog()
             QStringLiteral("type 12"), QStringLiteral("key Backspace"), QStringLiteral("type 5")});
     dlg.setModal(true);
     QTimer::singleShot(0, &dlg, [&] { dlg.show(); });
-    QTRY_VERIFY_WITH_TIMEOUT(script.finished(), 15000);
-    QTRY_VERIFY(chk->isChecked());
+    WAIT_VERIFY(script.finished());
+    WAIT_VERIFY(chk->isChecked());
     QVERIFY(opt2->isChecked());
     QVERIFY(!opt1->isChecked());
     QCOMPARE(amount->text(), QStringLiteral("15"));

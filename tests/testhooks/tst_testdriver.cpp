@@ -46,14 +46,6 @@ struct ScriptedRun : testsupport::ProgramRun {
     }
 };
 
-// The per-action limit the tests run with (the program's default where none is set).
-int inheritedLimitMs()
-{
-    bool set = false;
-    const int limit = qEnvironmentVariableIntValue("DUNMAR_SCRIPT_LIMIT_MS", &set);
-    return set && limit > 0 ? limit : 10000;
-}
-
 
 // The dumped row whose cells include text; empty when there is none.
 QStringList rowWith(const QList<QStringList>& lines, const QString& text)
@@ -158,13 +150,13 @@ void tst_testdriver::actionThatCannotBeDoneStopsTheScript()
     // The action that cannot be done is given up after the program's limit: a short one of its
     // own here (the one the tests run with can be minutes on a small machine), still long enough
     // for the start and the load before it.
-    const int limit = std::max(10000, inheritedLimitMs() / 4);
+    const int limit = std::max(10000, testsupport::testWaitLimit() / 4);
     run.start({QStringLiteral("stay"), QStringLiteral("open ") + run.cfx,
                QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("loaded.txt")), action,
                QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("later.txt"))},
               {}, limit);
     const QString expected = QStringLiteral("script: cannot ") + action;
-    QVERIFY(run.waitFor([&] { return run.messages().contains(expected); }, limit + 60000));
+    QVERIFY(run.waitFor([&] { return run.messages().contains(expected); }, limit + testsupport::wholeRunLimit()));
     QVERIFY(QFile::exists(run.path(QStringLiteral("loaded.txt"))));
     // The script stopped there, and the window stays open.
     QVERIFY(!QFile::exists(run.path(QStringLiteral("later.txt"))));

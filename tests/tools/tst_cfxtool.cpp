@@ -24,7 +24,7 @@ ToolRun runTool(const QStringList& args)
     QProcess p;
     p.start(testsupport::binPath("cfxtool"), args);
     ToolRun r;
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(testsupport::testWaitLimit()))
         return r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
