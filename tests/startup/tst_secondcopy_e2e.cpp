@@ -921,8 +921,7 @@ private slots:
         QCOMPARE(w.state.progMode, 4);
         app::showAfterFormLoad(w);
         WAIT_VERIFY(w.isVisible() && !w.Timer3->isActive() && !w.Timer4->isActive()
-                                     && !w.grid.openDBisBusy,
-                                 testsupport::testWaitLimit());
+                    && !w.grid.openDBisBusy);
         QVERIFY(!endCode);
         QCOMPARE(w.grid.nLines, 2);
         const QByteArray before = digestOf(cfx);
