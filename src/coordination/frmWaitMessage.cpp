@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -173,8 +174,25 @@ void frmWaitMessage::awaitPageFrames()
         wb, this, [this, show] { return isVisible() && show == m_shows; },
         [this](bool framesSeen) {
             if (framesSeen)
-                m_drawing->hide();
+                handOverOnceInSight(m_shows);
         });
+}
+
+// A page that has drawn its frames may reach the screen later on a busy machine: the window's
+// own drawing stays until the view shows more than its background.
+void frmWaitMessage::handOverOnceInSight(int show)
+{
+    if (!isVisible() || show != m_shows || !m_drawing->isVisible())
+        return;
+    const QImage seen = wb->grab().toImage();
+    const QRgb first = seen.isNull() ? 0 : seen.pixel(0, 0);
+    for (int y = 0; y < seen.height(); ++y)
+        for (int x = 0; x < seen.width(); ++x)
+            if (seen.pixel(x, y) != first) {
+                m_drawing->hide();
+                return;
+            }
+    QTimer::singleShot(kInSightLookMs, this, [this, show] { handOverOnceInSight(show); });
 }
 
 } // namespace coordination

@@ -36,6 +36,8 @@ private:
     void wb_NavigateComplete2(bool ok);
     void writeText();
     void awaitPageFrames();
+    void handOverOnceInSight(int show);
+    static constexpr int kInSightLookMs = 100;
 
     QString m_text;
     bool m_pageReady = false;

@@ -135,6 +135,8 @@ QStringList searchAndDecide(const testsupport::CoordRun& run)
             // The button floats over the window once the balances agree.
             QStringLiteral("click cmdGo"),
             QStringLiteral("window frmMatches"),
+            // The wait window, which has a page of its own, stays until the proposals are seen.
+            QStringLiteral("gone frmWaitMessage"),
             QStringLiteral("property frmMatches decisions ooo"),
             // The buttons come alive once the page's clicks reach the program.
             QStringLiteral("focus cmdRefreshMatches"),

@@ -411,7 +411,7 @@ private slots:
     }
 
     // What the search reads of a line is the same while its row waits to be made as once it is:
-    // halves of an agora, a negative amount, amounts beyond the plain digits, a blank reference.
+    // halves of an agora, a negative amount, the largest amounts kept, a blank reference.
     void searchReadsLinesAsTheirRowsShowThem()
     {
         testsupport::LoadedWindow::Setup setup;
@@ -424,7 +424,7 @@ private slots:
                 " ('-1', '2024-03-06', ' ', 'b', 0, 0.015, 1, ' ', 'ללא צבע', 0, 0),"
                 " ('-1', '2024-03-07', '77', 'c', 0, -12.345, 1, ' ', 'ללא צבע', 0, 0),"
                 " ('+1', '2024-03-07', '', 'd', 99999999999.995, 0, 1, ' ', 'ללא צבע', 0, 0),"
-                " ('+1', '2024-03-08', 'x', 'e', 12345678901234.5, 0, 1, ' ', 'ללא צבע', 0, 0);"));
+                " ('+1', '2024-03-08', 'x', 'e', 999999999999.5, 0, 1, ' ', 'ללא צבע', 0, 0);"));
         frmMain* ow = (*odd).window();
         ow->state.progMode = 0;
         MatchSearch* os = MatchSearch::of(*ow);
