@@ -148,6 +148,7 @@ QStringList searchAndDecide(const testsupport::CoordRun& run)
             QStringLiteral("click cmdRefreshMatches"),
             QStringLiteral("property frmMatches decisions aa"),
             QStringLiteral("focus cmdRefreshMatches"),
+            QStringLiteral("gone frmWaitMessage"),
             QStringLiteral("page wb ") + run.path(QStringLiteral("refreshed.html"))};
 }
 
