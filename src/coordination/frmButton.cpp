@@ -2,28 +2,24 @@
 
 #include "model/Trace.h"
 #include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
 
 namespace coordination {
 
-namespace {
-constexpr int px(int twips)
-{
-    return twips / platform::twipsPerPixel;
-}
-} // namespace
+using platform::wholePixels;
 
 frmButton::frmButton(QWidget* mainWindow) : QWidget(mainWindow)
 {
     setObjectName(QStringLiteral("frmButton"));
     // Only the banner and the close box show: the rest of the overlay is see-through.
     setAttribute(Qt::WA_NoSystemBackground);
-    resize(px(1680), px(465));
+    resize(wholePixels(1680), wholePixels(465));
     cmdGo = new QPushButton(QStringLiteral("מצא התאמות"), this);
     cmdGo->setObjectName(QStringLiteral("cmdGo"));
-    cmdGo->setGeometry(0, px(465) - 27, 103, 27);
+    cmdGo->setGeometry(0, wholePixels(465) - 27, 103, 27);
     cmdGo->setCursor(Qt::PointingHandCursor);
     cmdGo->setStyleSheet(QStringLiteral(
         "QPushButton { background-color: rgb(204,0,0); color: white; font-weight: bold; "
@@ -33,7 +29,7 @@ frmButton::frmButton(QWidget* mainWindow) : QWidget(mainWindow)
         "QPushButton:disabled { background-color: rgb(200,200,200); color: rgb(120,120,120); }"));
     cmdClose = new QPushButton(QStringLiteral("x"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setGeometry(px(1470), 0, px(210), px(225));
+    cmdClose->setGeometry(wholePixels(1470), 0, wholePixels(210), wholePixels(225));
     connect(cmdGo, &QPushButton::clicked, this, &frmButton::cmdGo_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmButton::cmdClose_Click);
 }
@@ -41,7 +37,7 @@ frmButton::frmButton(QWidget* mainWindow) : QWidget(mainWindow)
 void frmButton::resetFloatingButton()
 {
     cmdClose->hide();
-    move(px(2100), parkedTopProc ? parkedTopProc() : 0);
+    move(wholePixels(2100), parkedTopProc ? parkedTopProc() : 0);
 }
 
 void frmButton::cmdGo_Click()

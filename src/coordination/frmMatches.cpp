@@ -2,6 +2,7 @@
 
 #include "platform/EscapeKey.h"
 #include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 #include "shell/LinkHookPage.h"
 #include "shell/PageDrawn.h"
 #include "shell/clsForward.h"
@@ -21,6 +22,8 @@
 
 namespace coordination {
 
+using platform::wholePixels;
+
 namespace {
 constexpr int kBrowserLeftPx = 120 / platform::twipsPerPixel;
 constexpr int kBrowserTopPx = 135 / platform::twipsPerPixel;
@@ -28,10 +31,6 @@ constexpr int kFrameHeightPx = 40;
 constexpr int kHookAttempts = 200;
 constexpr int kHookRetryMs = 50;
 
-int px(int twips)
-{
-    return twips / platform::twipsPerPixel;
-}
 } // namespace
 
 frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -93,13 +92,13 @@ void frmMatches::showPage(const QString& pageFile, int browserWidthTwips, int br
     if (!m_busy)
         m_busy.emplace();
     ++m_pageGeneration;
-    const int w = px(browserWidthTwips);
-    const int h = px(browserHeightTwips);
+    const int w = wholePixels(browserWidthTwips);
+    const int h = wholePixels(browserHeightTwips);
     wb->setGeometry(kBrowserLeftPx, kBrowserTopPx, w, h);
-    const int frameTop = kBrowserTopPx + h + px(45);
+    const int frameTop = kBrowserTopPx + h + wholePixels(45);
     Frame1->setGeometry(kBrowserLeftPx, frameTop, w, kFrameHeightPx);
     // The window's 510 twips below the frame hold its caption bar too: the client keeps 60.
-    setFixedSize(w + 2 * kBrowserLeftPx, frameTop + kFrameHeightPx + px(60));
+    setFixedSize(w + 2 * kBrowserLeftPx, frameTop + kFrameHeightPx + wholePixels(60));
     wb->load(QUrl::fromLocalFile(pageFile));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Connection.h"
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
+#include "platform/Twips.h"
 #include "shell/frmMain.h"
 
 #include <QFileInfo>
@@ -20,12 +21,9 @@
 
 namespace forecast {
 
-namespace {
-int px(int twips)
-{
-    return (twips + 7) / 15;
-}
+using platform::pixels;
 
+namespace {
 bool sameFile(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -116,14 +114,14 @@ void frmAddLine::layOut(int screenWidthTwips)
     for (int i = 6; i >= 0; --i) {
         if (i < 6)
             left += widths[i + 1];
-        lblCol[i]->setGeometry(px(left), px(30), px(widths[i]), px(240));
-        fields[i]->setGeometry(px(left), px(30 + 240), px(widths[i]), px(270));
+        lblCol[i]->setGeometry(pixels(left), pixels(30), pixels(widths[i]), pixels(240));
+        fields[i]->setGeometry(pixels(left), pixels(30 + 240), pixels(widths[i]), pixels(270));
     }
     const int width = left + widths[0] + 200;
     const int cancelLeft = width / 2 - 975 - 30;
-    cmdCancel->setGeometry(px(cancelLeft), px(855), px(975), px(375));
-    cmdOK->setGeometry(px(cancelLeft + 975 + 60), px(855), px(975), px(375));
-    setFixedSize(px(width), px(1380));
+    cmdCancel->setGeometry(pixels(cancelLeft), pixels(855), pixels(975), pixels(375));
+    cmdOK->setGeometry(pixels(cancelLeft + 975 + 60), pixels(855), pixels(975), pixels(375));
+    setFixedSize(pixels(width), pixels(1380));
 }
 
 bool frmAddLine::load()

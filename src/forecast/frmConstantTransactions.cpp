@@ -9,6 +9,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/Twips.h"
 #include "shell/frmMain.h"
 
 #include <QCheckBox>
@@ -22,14 +23,12 @@
 
 namespace forecast {
 
+using platform::pixels;
+
 namespace {
 const QString noColor = QStringLiteral("ללא צבע");
 const QString monthJump = QStringLiteral("חודש");
 
-int px(int twips)
-{
-    return (twips + 7) / 15;
-}
 QString trimmed(const QString& s)
 {
     return s.trimmed();
@@ -41,14 +40,14 @@ frmConstantTransactions::frmConstantTransactions(frmMain& window) : QDialog(&win
     setObjectName(QStringLiteral("frmConstantTransactions"));
     setWindowTitle(QStringLiteral("הכנסת רשומות לתאריכים"));
     setLayoutDirection(Qt::RightToLeft);
-    setFixedSize(px(5130), px(6045));
+    setFixedSize(pixels(5130), pixels(6045));
     const maingrid::ClassificationModel& cm = w.grid.classification;
 
     auto* heading = new QLabel(QStringLiteral("הכנסת פעולות קבועות"), this);
     heading->setObjectName(QStringLiteral("Label2"));
     heading->setAlignment(Qt::AlignCenter);
     heading->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
-    heading->setGeometry(px(405), px(225), px(4215), px(375));
+    heading->setGeometry(pixels(405), pixels(225), pixels(4215), pixels(375));
     const QStringList captions{QStringLiteral("סיווג:"), QStringLiteral("מתאריך:"), QStringLiteral("בקפיצות:"),
                                QStringLiteral("אסמכתא:"), QStringLiteral("פרטים:"), QStringLiteral("הכנסה:"),
                                QStringLiteral("הוצאה:"), QStringLiteral("סוג:"), QStringLiteral("הדגשה:"),
@@ -57,27 +56,27 @@ frmConstantTransactions::frmConstantTransactions(frmMain& window) : QDialog(&win
     const int captionTops[] = {960, 1350, 1725, 2115, 2505, 2895, 3270, 3660, 4050, 4440, 4860, 5235};
     for (int i = 0; i < captions.size(); ++i) {
         auto* l = new QLabel(captions[i], this);
-        l->setGeometry(px(3630), px(captionTops[i]), px(1320), px(285));
+        l->setGeometry(pixels(3630), pixels(captionTops[i]), pixels(1320), pixels(285));
     }
     auto* untilLabel = new QLabel(QStringLiteral("עד תאריך:"), this);
-    untilLabel->setGeometry(px(1260), px(1350), px(1095), px(285));
+    untilLabel->setGeometry(pixels(1260), pixels(1350), pixels(1095), pixels(285));
 
     txtKind = addText("txtKind", 2985, 960, 570, 3);
     txtFromDate = addText("txtFromDate", 2472, 1350, 1095);
     txtToDate = addText("txtToDate", 90, 1350, 1095);
     chkEndOfMonth = new QCheckBox(this);
     chkEndOfMonth->setObjectName(QStringLiteral("chkEndOfMonth"));
-    chkEndOfMonth->setGeometry(px(60), px(1695), px(420), px(255));
+    chkEndOfMonth->setGeometry(pixels(60), pixels(1695), pixels(420), pixels(255));
     auto* eom = new QLabel(QStringLiteral("סוף חודש"), this);
     eom->setObjectName(QStringLiteral("Label1"));
     eom->setStyleSheet(QStringLiteral("color: blue;"));
-    eom->setGeometry(px(435), px(1680), px(870), px(255));
+    eom->setGeometry(pixels(435), pixels(1680), pixels(870), pixels(255));
 
     jumpField = new TypeAheadField({QStringLiteral("txtJump"), QStringLiteral("txtComboJump"),
                                     QStringLiteral("cmbJumps"), QStringLiteral("imgJump"),
                                     QStringLiteral("TimerJump")},
                                    this);
-    jumpField->setGeometry(px(2220), px(1725), px(1095 + 285), px(285));
+    jumpField->setGeometry(pixels(2220), pixels(1725), pixels(1095 + 285), pixels(285));
     txtConfirm = addText("txtConfirm", 1884, 2115, 1695, 50);
     txtDetails = addText("txtDetails", 1404, 2505, 2175, 100);
     txtIn = addText("txtIn", 1656, 2895, 1935);
@@ -86,19 +85,19 @@ frmConstantTransactions::frmConstantTransactions(frmMain& window) : QDialog(&win
                                     QStringLiteral("cmbTypes"), QStringLiteral("imgType"),
                                     QStringLiteral("Timer1")},
                                    this);
-    typeField->setGeometry(px(1140), px(3660), px(2175 + 285), px(300));
+    typeField->setGeometry(pixels(1140), pixels(3660), pixels(2175 + 285), pixels(300));
     colorField = new TypeAheadField({QStringLiteral("txtColor"), QStringLiteral("txtComboColor"),
                                      QStringLiteral("cmbColors"), QStringLiteral("imgColor"),
                                      QStringLiteral("TimerColor")},
                                     this);
-    colorField->setGeometry(px(2235), px(4050), px(1095 + 285), px(300));
+    colorField->setGeometry(pixels(2235), pixels(4050), pixels(1095 + 285), pixels(300));
     txtChangeInPercents = addText("txtChangeInPercents", 2496, 4440, 1095);
     chkTzefiLine = new QCheckBox(this);
     chkTzefiLine->setObjectName(QStringLiteral("chkTzefiLine"));
-    chkTzefiLine->setGeometry(px(3135), px(4860), px(450), px(255));
+    chkTzefiLine->setGeometry(pixels(3135), pixels(4860), pixels(450), pixels(255));
     chkSaveInDB = new QCheckBox(this);
     chkSaveInDB->setObjectName(QStringLiteral("chkSaveInDB"));
-    chkSaveInDB->setGeometry(px(3090), px(5235), px(495), px(255));
+    chkSaveInDB->setGeometry(pixels(3090), pixels(5235), pixels(495), pixels(255));
     chkSaveInDB->setChecked(true);
     for (QCheckBox* c : {chkEndOfMonth, chkTzefiLine, chkSaveInDB})
         c->installEventFilter(this);
@@ -106,11 +105,11 @@ frmConstantTransactions::frmConstantTransactions(frmMain& window) : QDialog(&win
     cmdOK = new QPushButton(QStringLiteral("אישור"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setAutoDefault(false);
-    cmdOK->setGeometry(px(2603), px(5625), px(975), px(375));
+    cmdOK->setGeometry(pixels(2603), pixels(5625), pixels(975), pixels(375));
     cmdCancel = new QPushButton(QStringLiteral("ביטול"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
-    cmdCancel->setGeometry(px(1553), px(5625), px(975), px(375));
+    cmdCancel->setGeometry(pixels(1553), pixels(5625), pixels(975), pixels(375));
     connect(cmdOK, &QPushButton::clicked, this, &frmConstantTransactions::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmConstantTransactions::cmdCancel_Click);
 
@@ -168,7 +167,7 @@ QLineEdit* frmConstantTransactions::addText(const char* name, int left, int top,
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(name));
     e->setAlignment(Qt::AlignAbsolute | Qt::AlignRight);
-    e->setGeometry(px(left), px(top), px(width), px(285));
+    e->setGeometry(pixels(left), pixels(top), pixels(width), pixels(285));
     if (maxLength)
         e->setMaxLength(maxLength);
     e->installEventFilter(this);

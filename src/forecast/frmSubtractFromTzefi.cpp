@@ -2,6 +2,7 @@
 
 #include "model/MainPublicState.h"
 #include "model/Trace.h"
+#include "platform/Twips.h"
 #include "shell/LinkHookPage.h"
 #include "shell/clsForward.h"
 
@@ -18,20 +19,16 @@
 
 namespace forecast {
 
+using platform::pixels;
+
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // The layout, in twips.
 constexpr int kPicture2Left = 1365, kPicture2Top = 150;
 constexpr int kTxt1Left = 495, kTxt1Top = 285, kTxt1Width = 4005, kTxt1Height = 300;
 constexpr int kListHeight = 1440;
 constexpr int kFormWidth = 6300, kFormHeight = 3000;
 constexpr int kMeasuringWidth = 12000;
-
-int px(int twips)
-{
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
 
 // The shell page: the row handlers of the list; the body takes the list's text once loaded.
 const char kShellPage[] = R"HTML(<html><head><meta charset="utf-8"><script>
@@ -65,12 +62,12 @@ QString fillScript(const QString& tx)
 PickListPlace pickListPlace(int tableHeightPx, int tableWidthPx, int blockScrollHeightPx)
 {
     PickListPlace p;
-    const int tableHeight = tableHeightPx * kTwipsPerPixel;
+    const int tableHeight = tableHeightPx * platform::twipsPerPixel;
     p.height = kListHeight > tableHeight ? tableHeight + 60 : kListHeight;
     int widthPx = tableWidthPx;
-    if (blockScrollHeightPx + 4 > p.height / kTwipsPerPixel)
+    if (blockScrollHeightPx + 4 > p.height / platform::twipsPerPixel)
         widthPx += 19;
-    p.width = widthPx * kTwipsPerPixel;
+    p.width = widthPx * platform::twipsPerPixel;
     p.left = kPicture2Left + kTxt1Left + kTxt1Width + 30 - p.width;
     p.top = kPicture2Top + kTxt1Top + kTxt1Height + 15;
     return p;
@@ -84,33 +81,33 @@ frmSubtractFromTzefi::frmSubtractFromTzefi(MainPublicState& state, const QString
     setWindowTitle(QStringLiteral("הורדה מצפי הוצאות"));
     setLayoutDirection(Qt::RightToLeft);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(kFormWidth), px(kFormHeight));
+    setFixedSize(pixels(kFormWidth), pixels(kFormHeight));
 
     // Geometry is given in twips from the left, as laid out.
     Picture2 = new QWidget(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setLayoutDirection(Qt::LeftToRight);
-    Picture2->setGeometry(px(kPicture2Left), px(kPicture2Top), px(kTxt1Left + kTxt1Width + 60),
-                          px(kTxt1Top + kTxt1Height + 30));
+    Picture2->setGeometry(pixels(kPicture2Left), pixels(kPicture2Top), pixels(kTxt1Left + kTxt1Width + 60),
+                          pixels(kTxt1Top + kTxt1Height + 30));
     Label1 = new QLabel(QStringLiteral("בחר שורת צפי:"), Picture2);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
-    Label1->setGeometry(px(kTxt1Left), 0, px(kTxt1Width), px(kTxt1Top));
+    Label1->setGeometry(pixels(kTxt1Left), 0, pixels(kTxt1Width), pixels(kTxt1Top));
     txt1 = new QLineEdit(Picture2);
     txt1->setObjectName(QStringLiteral("txt1"));
     txt1->setReadOnly(true);
-    txt1->setGeometry(px(kTxt1Left), px(kTxt1Top), px(kTxt1Width), px(kTxt1Height));
+    txt1->setGeometry(pixels(kTxt1Left), pixels(kTxt1Top), pixels(kTxt1Width), pixels(kTxt1Height));
     imgArrow = new QToolButton(Picture2);
     imgArrow->setObjectName(QStringLiteral("imgArrow"));
     imgArrow->setText(QStringLiteral("▼"));
-    imgArrow->setGeometry(px(kTxt1Left - 285), px(kTxt1Top + 15), px(285), px(270));
+    imgArrow->setGeometry(pixels(kTxt1Left - 285), pixels(kTxt1Top + 15), pixels(285), pixels(270));
 
     wb = new QWebEngineView(this);
     LinkHookPage::guard(wb);
     wb->setObjectName(QStringLiteral("wb"));
     // Wide enough for the table's own width to be measured (the list is placed when it loaded).
-    wb->setGeometry(0, px(kPicture2Top + kTxt1Top + kTxt1Height + 15), px(kMeasuringWidth),
-                    px(kListHeight));
+    wb->setGeometry(0, pixels(kPicture2Top + kTxt1Top + kTxt1Height + 15), pixels(kMeasuringWidth),
+                    pixels(kListHeight));
     wb->hide();
 
     cmdOK = new QPushButton(QStringLiteral("אישור"), this);
@@ -119,9 +116,9 @@ frmSubtractFromTzefi::frmSubtractFromTzefi(MainPublicState& state, const QString
     cmdOK->setEnabled(false);
     cmdCancel = new QPushButton(QStringLiteral("ביטול"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(px(kFormWidth - 1215 - 1215 - 240), px(kFormHeight - 600), px(1215),
-                           px(375));
-    cmdOK->setGeometry(px(kFormWidth - 1215 - 120), px(kFormHeight - 600), px(1215), px(375));
+    cmdCancel->setGeometry(pixels(kFormWidth - 1215 - 1215 - 240), pixels(kFormHeight - 600), pixels(1215),
+                           pixels(375));
+    cmdOK->setGeometry(pixels(kFormWidth - 1215 - 120), pixels(kFormHeight - 600), pixels(1215), pixels(375));
 
     timerHook = new QTimer(this);
     timerHook->setObjectName(QStringLiteral("timerHook"));
@@ -165,7 +162,7 @@ void frmSubtractFromTzefi::wb_DocumentComplete(bool ok)
 void frmSubtractFromTzefi::placeList(int tableHeightPx, int tableWidthPx, int blockScrollHeightPx)
 {
     const PickListPlace p = pickListPlace(tableHeightPx, tableWidthPx, blockScrollHeightPx);
-    wb->setGeometry(px(p.left), px(p.top), px(p.width), px(p.height));
+    wb->setGeometry(pixels(p.left), pixels(p.top), pixels(p.width), pixels(p.height));
     m_placed = true;
     tryHook();
 }

@@ -25,13 +25,14 @@
 // TopRow); setting TopRow emits Scroll.
 #include "platform/FlexGridModel.h"
 
+#include "platform/Twips.h"
+
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QVector>
 
 namespace platform {
 
-constexpr int twipsPerPixel = 15;
 constexpr int rgb(int r, int g, int b) { return (r & 255) | ((g & 255) << 8) | ((b & 255) << 16); }
 QColor toQColor(int colorNumber);        // 0 gives an invalid QColor (the default)
 int fromQColor(const QColor& color);

@@ -1,3 +1,4 @@
+#include "platform/Twips.h"
 #include "reports/frmMonthReportMain.h"
 
 #include "model/CellRules.h"
@@ -43,13 +44,11 @@
 
 namespace reports {
 
+using platform::pixels;
+
 using globals::TracedProc;
 
 namespace {
-int px(int twips)
-{
-    return (twips + 7) / 15;
-}
 constexpr int kParked = 40000;               // twips: the view pair that is not shown
 constexpr int kLoadTimeoutMs = 60000;
 constexpr int kHookRetryMs = 100;
@@ -91,7 +90,7 @@ frmMonthReportMain::frmMonthReportMain(frmMain& window, PeriodKind kind)
     setAttribute(Qt::WA_DeleteOnClose);
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(QStringLiteral("סיכום ") + periodWord(kind));
-    resize(px(11160), px(9315));
+    resize(pixels(11160), pixels(9315));
     buildControls();
     detailProgram = platform::processes::programPath();
 
@@ -152,7 +151,7 @@ void frmMonthReportMain::buildControls()
     auto button = [this](const char* name, const QString& caption, QWidget* parent, int l, int t, int wd, int h) {
         auto* b = new QPushButton(caption, parent);
         b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(px(l), px(t), px(wd), px(h));
+        b->setGeometry(pixels(l), pixels(t), pixels(wd), pixels(h));
         b->setAutoDefault(false);
         return b;
     };
@@ -161,10 +160,10 @@ void frmMonthReportMain::buildControls()
     cmdClose = button("cmdClose", QStringLiteral("סגור"), this, 1920, 60, 975, 375);
     chkPrintBGColors = new QCheckBox(QStringLiteral("הדפס צבעי רקע"), this);
     chkPrintBGColors->setObjectName(QStringLiteral("chkPrintBGColors"));
-    chkPrintBGColors->setGeometry(px(3150), px(135), px(1620), px(240));
+    chkPrintBGColors->setGeometry(pixels(3150), pixels(135), pixels(1620), pixels(240));
     chkTest = new QCheckBox(QStringLiteral("test"), this);
     chkTest->setObjectName(QStringLiteral("chkTest"));
-    chkTest->setGeometry(px(4800), px(105), px(1005), px(270));
+    chkTest->setGeometry(pixels(4800), pixels(105), pixels(1005), pixels(270));
     chkTest->hide();
     txtMessage = new QLineEdit(this);
     txtMessage->setObjectName(QStringLiteral("txtMessage"));
@@ -176,40 +175,40 @@ void frmMonthReportMain::buildControls()
         wbReport[i]->setObjectName(QStringLiteral("wbReport") + QString::number(i));
         wbReport[i]->setContextMenuPolicy(Qt::NoContextMenu);
     }
-    wbReport[1]->setGeometry(px(90), px(480), px(7065), px(8100));
-    wbReport[0]->setGeometry(px(120), px(kParked), px(7065), px(7950));
+    wbReport[1]->setGeometry(pixels(90), pixels(480), pixels(7065), pixels(8100));
+    wbReport[0]->setGeometry(pixels(120), pixels(kParked), pixels(7065), pixels(7950));
 
     frameParams = new QFrame(this);
     frameParams->setObjectName(QStringLiteral("frameParams"));
     frameParams->setFrameShape(QFrame::StyledPanel);
-    frameParams->setGeometry(px(7230), px(390), px(3840), px(8280));
+    frameParams->setGeometry(pixels(7230), pixels(390), pixels(3840), pixels(8280));
     taskpaneWidth = frameParams->width();
     auto* frame2 = new QFrame(frameParams);
     frame2->setObjectName(QStringLiteral("Frame2"));
     frame2->setFrameShape(QFrame::StyledPanel);
-    frame2->setGeometry(px(900), px(180), px(2235), px(975));
+    frame2->setGeometry(pixels(900), pixels(180), pixels(2235), pixels(975));
     txtFrom = new QLineEdit(frame2);
     txtFrom->setObjectName(QStringLiteral("txtFrom"));
-    txtFrom->setGeometry(px(165), px(210), px(1095), px(285));
+    txtFrom->setGeometry(pixels(165), pixels(210), pixels(1095), pixels(285));
     txtTo = new QLineEdit(frame2);
     txtTo->setObjectName(QStringLiteral("txtTo"));
-    txtTo->setGeometry(px(165), px(570), px(1095), px(285));
+    txtTo->setGeometry(pixels(165), pixels(570), pixels(1095), pixels(285));
     for (QLineEdit* e : {txtFrom, txtTo})
         e->installEventFilter(this);
     auto* fromLabel = new QLabel(QStringLiteral("מתאריך:"), frame2);
-    fromLabel->setGeometry(px(1365), px(270), px(645), px(195));
+    fromLabel->setGeometry(pixels(1365), pixels(270), pixels(645), pixels(195));
     auto* toLabel = new QLabel(QStringLiteral(" עד תאריך:"), frame2);
-    toLabel->setGeometry(px(1365), px(630), px(840), px(195));
+    toLabel->setGeometry(pixels(1365), pixels(630), pixels(840), pixels(195));
     cmdToggleTaskpane = button("cmdToggleTaskpane", QStringLiteral(">>\r\nהסתר"), frameParams, 90, 195, 630, 750);
     cmdShow = button("cmdShow", QStringLiteral("הצג"), frameParams, 900, 1290, 2235, 330);
     optKindsOrTypes[0] = new QRadioButton(QStringLiteral("קטגוריות וסוגים"), frameParams);
-    optKindsOrTypes[0]->setGeometry(px(1230), px(1950), px(1515), px(345));
+    optKindsOrTypes[0]->setGeometry(pixels(1230), pixels(1950), pixels(1515), pixels(345));
     optKindsOrTypes[1] = new QRadioButton(QStringLiteral("סיווגים"), frameParams);
-    optKindsOrTypes[1]->setGeometry(px(2775), px(1950), px(900), px(345));
+    optKindsOrTypes[1]->setGeometry(pixels(2775), pixels(1950), pixels(900), pixels(345));
     optKindsOrTypes[1]->setChecked(true);
     frameLists = new QFrame(frameParams);
     frameLists->setObjectName(QStringLiteral("frameLists"));
-    frameLists->setGeometry(px(105), px(2280), px(3570), px(5805));
+    frameLists->setGeometry(pixels(105), pixels(2280), pixels(3570), pixels(5805));
     for (int i = 0; i < 2; ++i) {
         optKindsOrTypes[i]->setObjectName(QStringLiteral("optKindsOrTypes") + QString::number(i));
         connect(optKindsOrTypes[i], &QRadioButton::clicked, this, [this, i] { optKindsOrTypes_Click(i); });
@@ -218,8 +217,8 @@ void frmMonthReportMain::buildControls()
         wbList[i]->setObjectName(QStringLiteral("wbList") + QString::number(i));
         wbList[i]->setContextMenuPolicy(Qt::NoContextMenu);
     }
-    wbList[1]->setGeometry(px(75), px(165), px(3420), px(5520));
-    wbList[0]->setGeometry(px(75), px(kParked), px(3420), px(5385));
+    wbList[1]->setGeometry(pixels(75), pixels(165), pixels(3420), pixels(5520));
+    wbList[0]->setGeometry(pixels(75), pixels(kParked), pixels(3420), pixels(5385));
 
     connect(cmdSave, &QPushButton::clicked, this, &frmMonthReportMain::cmdSave_Click);
     connect(cmdPrintPreview, &QPushButton::clicked, this, &frmMonthReportMain::cmdPrintPreview_Click);
@@ -609,10 +608,10 @@ void frmMonthReportMain::cmdToggleTaskpane_Click()
 void frmMonthReportMain::optKindsOrTypes_Click(int index)
 {
     const int other = 1 - index;
-    wbReport[index]->move(wbReport[index]->x(), px(480));
-    wbReport[other]->move(wbReport[other]->x(), px(kParked));
-    wbList[index]->move(wbList[index]->x(), px(165));
-    wbList[other]->move(wbList[other]->x(), px(kParked));
+    wbReport[index]->move(wbReport[index]->x(), pixels(480));
+    wbReport[other]->move(wbReport[other]->x(), pixels(kParked));
+    wbList[index]->move(wbList[index]->x(), pixels(165));
+    wbList[other]->move(wbList[other]->x(), pixels(kParked));
     Form_Resize();
 }
 

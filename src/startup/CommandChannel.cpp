@@ -4,6 +4,7 @@
 
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
+#include "platform/Twips.h"
 #include "startup/Shutdown.h"
 #include "model/Trace.h"
 #include "shell/frmMain.h"
@@ -22,7 +23,6 @@ using globals::TracedProc;
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kDeleteKey = 46;
 
 void runOrSay(const std::function<void()>& proc, const QString& command)
@@ -150,10 +150,10 @@ void CommandChannel::setLTRB(const QString& rect)
         p.log(QStringLiteral("not four numbers; ignored"));
         return;
     }
-    w.allowedLeft = r->left * kTwipsPerPixel;
-    w.allowedTop = r->top * kTwipsPerPixel;
-    w.allowedRight = r->right * kTwipsPerPixel;
-    w.allowedBottom = r->bottom * kTwipsPerPixel;
+    w.allowedLeft = r->left * platform::twipsPerPixel;
+    w.allowedTop = r->top * platform::twipsPerPixel;
+    w.allowedRight = r->right * platform::twipsPerPixel;
+    w.allowedBottom = r->bottom * platform::twipsPerPixel;
     w.callForm_Resize();
 }
 

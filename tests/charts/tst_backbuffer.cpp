@@ -7,7 +7,8 @@
 
 #include <QPainter>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using charts::clsBackBuffer;
 

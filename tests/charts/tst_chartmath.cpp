@@ -2,7 +2,8 @@
 // bar geometry and hover codes, the day labels and the stepping of a click.
 #include "charts/ChartMath.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace charts;
 

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRect>
-#include <QtTest>
+#include <QTest>
 
 class tst_dailysummary_e2e : public QObject {
     Q_OBJECT

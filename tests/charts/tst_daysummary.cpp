@@ -2,7 +2,8 @@
 // beyond the 16-bit day count, and the chart caption.
 #include "charts/DaySummary.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace charts;
 

@@ -5,7 +5,8 @@
 
 #include <QCursor>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QVariantMap>
 
 class tst_TaskpaneButton : public QObject {
     Q_OBJECT

@@ -15,7 +15,8 @@
 #include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace compare;
 

@@ -7,7 +7,7 @@
 #include "reports/ReportEngine.h"
 
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 
 using namespace compare;
 

@@ -8,7 +8,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace compare;
 

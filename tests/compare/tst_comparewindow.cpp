@@ -22,7 +22,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QWebEngineView>
-#include <QtTest>
+#include <QTest>
 
 using namespace compare;
 

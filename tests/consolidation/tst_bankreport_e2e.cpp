@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 #include <unistd.h>
 

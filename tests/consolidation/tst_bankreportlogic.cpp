@@ -7,7 +7,8 @@
 #include "consolidation/MergedKinds.h"
 #include "platform/WindowPlacement.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace consolidation;
 

@@ -12,7 +12,8 @@
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 #include <QUrl>
 
 using namespace consolidation;

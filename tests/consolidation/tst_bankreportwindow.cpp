@@ -29,7 +29,8 @@
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <optional>

@@ -12,7 +12,8 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace consolidation;
 

@@ -11,7 +11,7 @@
 
 #include <QFile>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -2,7 +2,8 @@
 // file, and the closing message.
 #include "consolidation/MoveOrCopyPlan.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace consolidation;
 

@@ -7,7 +7,7 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

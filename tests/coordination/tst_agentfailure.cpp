@@ -15,7 +15,7 @@
 
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

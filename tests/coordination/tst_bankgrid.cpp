@@ -13,7 +13,8 @@
 
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace coordination;
 using namespace maingrid;

@@ -6,7 +6,7 @@
 #include "support/CoordRun.h"
 #include "support/TestSupport.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace testsupport;
 

@@ -4,7 +4,8 @@
 #include "coordination/CoordinateRules.h"
 #include "coordination/InvoiceKindPage.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace coordination;
 

@@ -12,7 +12,8 @@
 #include "platform/Connection.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace coordination;
 

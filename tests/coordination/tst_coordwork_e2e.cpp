@@ -6,7 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include <signal.h>
 

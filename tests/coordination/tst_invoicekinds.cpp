@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace coordination;
 

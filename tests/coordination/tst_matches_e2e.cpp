@@ -16,7 +16,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <thread>

@@ -29,7 +29,9 @@
 #include <QPushButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
+#include <QVector>
 
 using namespace coordination;
 using namespace maingrid;

@@ -4,7 +4,7 @@
 #include "coordination/MatchPage.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 using namespace coordination;
 

@@ -9,7 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <sqlite3.h>
 

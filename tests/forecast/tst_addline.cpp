@@ -15,7 +15,7 @@
 #include <QStyle>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 using namespace forecast;
 

@@ -1,7 +1,7 @@
 // The amount, kind and picker checks of the line dialogs' entry fields.
 #include "forecast/EntryFieldRules.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace forecast;
 

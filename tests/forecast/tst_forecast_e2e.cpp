@@ -6,7 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

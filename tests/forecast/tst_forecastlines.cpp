@@ -14,7 +14,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 using namespace forecast;
 using namespace maingrid;

@@ -12,7 +12,9 @@
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <QtTest>
+#include <QTest>
+#include <QVariantList>
+#include <QVector>
 
 using namespace forecast;
 

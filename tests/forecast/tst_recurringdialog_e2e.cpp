@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString detail = QStringLiteral("o'neil שכירות");

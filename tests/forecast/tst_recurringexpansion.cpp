@@ -4,7 +4,8 @@
 #include "support/Fixtures.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace forecast;
 

@@ -2,7 +2,7 @@
 #include "forecast/TypeAheadModel.h"
 #include "model/Formats.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace forecast;
 

@@ -8,7 +8,8 @@
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace forecast;
 

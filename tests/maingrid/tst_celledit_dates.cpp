@@ -20,7 +20,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace maingrid;
 using platform::FlexGrid;

@@ -10,7 +10,8 @@
 #include "maingrid/NewLine.h"
 #include "maingrid/ResetLine.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace maingrid;
 

@@ -12,7 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace maingrid;
 using platform::FlexGrid;

@@ -4,7 +4,8 @@
 #include "maingrid/NavigationKeys.h"
 #include "platform/FlexGrid.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace maingrid;
 namespace key = platform::flexkey;

@@ -11,7 +11,7 @@
 #include "support/LoadedWindow.h"
 #include "support/ScriptedResponder.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace maingrid;
 

@@ -5,7 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 class tst_texts_e2e : public QObject {
     Q_OBJECT

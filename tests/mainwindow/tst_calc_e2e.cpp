@@ -4,7 +4,7 @@
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_calc_e2e : public QObject {
     Q_OBJECT

@@ -3,7 +3,8 @@
 #include "mainwindow/ColumnWidths.h"
 #include "platform/FlexGrid.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace mainwindow;
 

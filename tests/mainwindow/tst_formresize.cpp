@@ -19,7 +19,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 #include <memory>
 

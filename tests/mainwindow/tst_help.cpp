@@ -7,7 +7,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 using mainwindow::HelpPage;
 using mainwindow::HelpSettings;

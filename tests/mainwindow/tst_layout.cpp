@@ -7,7 +7,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace mainwindow;
 

@@ -8,7 +8,7 @@
 #include "support/ProgramRun.h"
 #include "support/ScriptedResponder.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <sqlite3.h>
 

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 #include <unistd.h>
 

@@ -4,7 +4,7 @@
 #include "model/Money.h"
 
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

@@ -1,7 +1,8 @@
 // Running balances, the credit-line colour rule, day shading and totals.
 #include "model/Balances.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace maingrid;
 

@@ -3,7 +3,7 @@
 #include "model/CellRules.h"
 #include "model/Formats.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace maingrid;
 

@@ -6,7 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace maingrid;
 

@@ -5,7 +5,7 @@
 #include "model/Money.h"
 
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

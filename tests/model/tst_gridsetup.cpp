@@ -1,7 +1,7 @@
 // Column indexes, headings, row clipping and the red line's placement over a grid.
 #include "model/GridSetup.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace maingrid;
 

@@ -6,7 +6,7 @@
 #include "platform/Connection.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // line, so a text that only looks like an id never finds one.
 #include "model/LineRecord.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_linerecord : public QObject {
     Q_OBJECT

@@ -2,7 +2,7 @@
 #include "model/LineRecord.h"
 #include "model/LineRepairs.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace maingrid;
 

@@ -3,7 +3,7 @@
 #include "model/Formats.h"
 #include "model/MainRowCells.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace maingrid;
 

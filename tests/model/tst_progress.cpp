@@ -1,7 +1,7 @@
 // How far long work has come: which shares are told for a run of steps over a known total.
 #include "model/Progress.h"
 
-#include <QtTest>
+#include <QTest>
 
 using globals::Progress;
 

@@ -1,7 +1,7 @@
 // Where the reset line lands while the lines are read in line order.
 #include "model/ResetLinePlacement.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace maingrid;
 

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QVariantList>
+#include <QVector>
 
 #include <functional>
 #include <iostream>

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTextLayout>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 bool hasHebrew(const QString& text)

@@ -3,7 +3,7 @@
 #include "platform/Connection.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class tst_isodate : public QObject {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString kChime = QStringLiteral(DUNMAR_BIN_DIR "/media/ir_end.wav");

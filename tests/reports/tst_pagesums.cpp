@@ -18,7 +18,8 @@
 #include "support/TestEnv.h"
 
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSize>
-#include <QtTest>
+#include <QTest>
 
 class tst_periodreport_e2e : public QObject {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include "reports/PeriodReportDates.h"
 #include "reports/ReportEngine.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace reports;
 

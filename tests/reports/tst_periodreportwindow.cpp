@@ -28,7 +28,9 @@
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
+#include <QVector>
 
 using namespace reports;
 

@@ -17,7 +17,8 @@
 
 #include <QDir>
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 #include <unistd.h>
 

@@ -8,7 +8,8 @@
 #include "model/Trace.h"
 
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace reports;
 

@@ -10,7 +10,8 @@
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <QtTest>
+#include <QTest>
+#include <QVector>
 
 using namespace reports;
 

@@ -4,7 +4,7 @@
 #include "platform/Mailbox.h"
 #include "shell/frmMessages.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestAnswerTokens : public QObject {
     Q_OBJECT

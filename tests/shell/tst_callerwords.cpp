@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sys/socket.h>

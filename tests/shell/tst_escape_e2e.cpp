@@ -9,7 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QWebEngineView>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineView>
-#include <QtTest>
+#include <QTest>
 
 using platform::MsgResult;
 

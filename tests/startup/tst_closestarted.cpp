@@ -8,7 +8,7 @@
 #include "startup/StartupController.h"
 
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

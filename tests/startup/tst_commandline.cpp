@@ -1,7 +1,7 @@
 // The command line read by fixed positions: which lines start which mode, and what is refused.
 #include "startup/CommandLine.h"
 
-#include <QtTest>
+#include <QTest>
 
 using startup::CommandLineKind;
 

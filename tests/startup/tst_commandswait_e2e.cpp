@@ -3,7 +3,7 @@
 // never acts on a file not yet loaded nor says that the file could not be read.
 #include "support/CoordRun.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace testsupport;
 

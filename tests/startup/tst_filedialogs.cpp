@@ -14,7 +14,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTreeView>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

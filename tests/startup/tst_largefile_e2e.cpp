@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -9,7 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
+#include <QProcessEnvironment>
 
 #include <sys/stat.h>
 

@@ -12,7 +12,7 @@
 
 #include <QMenuBar>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace maingrid;
 using platform::FlexGrid;

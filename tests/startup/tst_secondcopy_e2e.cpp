@@ -26,7 +26,9 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
+#include <QProcessEnvironment>
+#include <QVector>
 
 #include <QDir>
 

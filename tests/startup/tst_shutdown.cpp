@@ -27,7 +27,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QProcessEnvironment>
 
 #include <optional>
 

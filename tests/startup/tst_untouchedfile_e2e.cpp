@@ -7,7 +7,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
+#include <QVariantList>
 
 namespace {
 

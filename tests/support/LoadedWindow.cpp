@@ -6,7 +6,7 @@
 #include "support/Fixtures.h"
 #include "support/TestWaits.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace testsupport {
 

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QSignalSpy>
 #include <QWebEngineView>
-#include <QtTest>
+#include <QTest>
 
 class tst_scriptweb : public QObject {
     Q_OBJECT

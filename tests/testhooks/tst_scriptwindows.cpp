@@ -10,7 +10,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 class tst_scriptwindows : public QObject {
     Q_OBJECT
