@@ -23,7 +23,7 @@ using platform::MsgIcon;
 
 namespace {
 
-const QString errorTitle = QStringLiteral("שגיאה");
+using platform::errorTitle;
 
 void error(frmMain& w, const QString& text, MsgIcon icon = MsgIcon::Exclamation)
 {

@@ -43,7 +43,7 @@ constexpr int kWhite = 0xFFFFFF;
 constexpr int headerColor = platform::rgb(128, 128, 192);
 constexpr int titleHeight = 480, separatorHeight = 300;   // twips
 
-const QString errorTitle = QStringLiteral("שגיאה");
+using platform::errorTitle;
 const QString headers[7] = {QStringLiteral("סיווג"), QStringLiteral("תאריך"),
                             QStringLiteral("אסמכתא"), QStringLiteral("פירוט"),
                             QStringLiteral("הכנסה"), QStringLiteral("הוצאה"),

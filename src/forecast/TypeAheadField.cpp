@@ -15,7 +15,7 @@
 namespace forecast {
 
 namespace {
-const QString errorTitle = QStringLiteral("שגיאה");
+using platform::errorTitle;
 } // namespace
 
 TypeAheadField::TypeAheadField(const Names& names, QWidget* parent) : QWidget(parent), m_names(names)

@@ -10,7 +10,7 @@
 namespace forecast {
 
 namespace {
-const QString errorTitle = QStringLiteral("שגיאה");
+using platform::errorTitle;
 
 void refuse(frmMain& w, const QString& message)
 {

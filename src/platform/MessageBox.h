@@ -33,6 +33,9 @@ struct MsgAnswer {
 
 using Responder = std::function<MsgAnswer(const MsgRequest&)>;
 
+// The title of the boxes that say an error.
+inline const QString errorTitle = QStringLiteral("שגיאה");
+
 // Shows a message box; returns the button pressed.
 MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::OK,
                  MsgIcon icon = MsgIcon::Exclamation, const QString& title = QStringLiteral("דונמר"),

@@ -28,12 +28,12 @@ using platform::MsgIcon;
 namespace startup {
 
 namespace {
-const QString kObjectName = QStringLiteral("copyAnswers");
+const QString kCopyAnswersName = QStringLiteral("copyAnswers");
 } // namespace
 
 CopyAnswers::CopyAnswers(frmMain& window) : QObject(&window), w(window)
 {
-    setObjectName(kObjectName);
+    setObjectName(kCopyAnswersName);
     m_watcher = new platform::ProcessWatcher(this);
     connect(m_watcher, &platform::ProcessWatcher::ended, this,
             [this](qint64 pid) { childEnded(pid); });
@@ -41,7 +41,7 @@ CopyAnswers::CopyAnswers(frmMain& window) : QObject(&window), w(window)
 
 CopyAnswers* CopyAnswers::of(frmMain& window)
 {
-    return window.findChild<CopyAnswers*>(kObjectName, Qt::FindDirectChildrenOnly);
+    return window.findChild<CopyAnswers*>(kCopyAnswersName, Qt::FindDirectChildrenOnly);
 }
 
 CopyAnswers& CopyAnswers::install(frmMain& window)

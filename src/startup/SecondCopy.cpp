@@ -27,7 +27,7 @@ using platform::MsgIcon;
 namespace startup {
 
 namespace {
-const QString kObjectName = QStringLiteral("secondCopy");
+const QString kSecondCopyName = QStringLiteral("secondCopy");
 
 QString hex8(quint32 v)
 {
@@ -59,13 +59,13 @@ bool isDateText(const QString& text)
 
 SecondCopy::SecondCopy(frmMain& window) : QObject(&window), w(window)
 {
-    setObjectName(kObjectName);
+    setObjectName(kSecondCopyName);
     connect(&m_firstCopyTimer, &QTimer::timeout, this, [this] { checkFirstCopy(); });
 }
 
 SecondCopy* SecondCopy::of(frmMain& window)
 {
-    return window.findChild<SecondCopy*>(kObjectName, Qt::FindDirectChildrenOnly);
+    return window.findChild<SecondCopy*>(kSecondCopyName, Qt::FindDirectChildrenOnly);
 }
 
 SecondCopy& SecondCopy::install(frmMain& window)
