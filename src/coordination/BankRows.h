@@ -37,9 +37,6 @@ public:
     bool isEmpty() const { return m_rows.isEmpty(); }
     const BankRow& operator[](qsizetype i) const { return m_rows[i]; }
     const BankRow& first() const { return m_rows.first(); }
-    const BankRow& last() const { return m_rows.last(); }
-    QVector<BankRow>::const_iterator begin() const { return m_rows.cbegin(); }
-    QVector<BankRow>::const_iterator end() const { return m_rows.cend(); }
     void reserve(qsizetype rows) { m_rows.reserve(rows); }
     // Adds the row with its reference and description (UTF-8, as stored).
     void append(BankRow row, QByteArrayView confirm, QByteArrayView description);
