@@ -179,10 +179,9 @@ void intakeAndFill(benchmark::State& state, int nRows, bool firstIntake)
         QElapsedTimer t;
         t.start();
         // the program's one read: the rows and the check for a row it cannot take
-        QVector<coordination::BankRow> rows =
-            coordination::readAccount(c, kLeumi, QStringLiteral("12-345"), true).rows;
+        coordination::BankRows rows = coordination::readAccount(c, kLeumi, QStringLiteral("12-345")).rows;
         const qsizetype nRead = rows.size();
-        coord->fillBankGrid(std::move(rows), true);   // as the program's intake does
+        coord->fillBankGrid(std::move(rows));   // as the program's intake does
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         intake += double(t.nsecsElapsed()) / 1e6;

@@ -195,7 +195,7 @@ BusyWindow& busyWindow()
         frmMain* w = b.lw->window();
         w->show();
         QRandomGenerator rnd(1);
-        QVector<BankRow> bank;
+        BankRows bank;
         const auto& lines = w->grid.lines;
         QVector<int> open;
         for (int i = 0; i < lines.size(); ++i)
@@ -206,21 +206,20 @@ BusyWindow& busyWindow()
         for (int j = 0; j < nBank && !open.isEmpty(); ++j) {
             const auto& line = lines[open[int(qint64(j) * open.size() / nBank)]];
             BankRow r;
-            r.description = QStringLiteral("העברה");
             r.date = line.Date.addDays(rnd.bounded(0, 4));
-            r.confirm = line.confirm.trimmed();
+            QString confirm = line.confirm.trimmed();
             r.in = line.In;
             r.out = line.out;
             const int kind = int(rnd.bounded(10));
             if (kind == 0)
-                r.confirm.clear();
-            else if (!r.confirm.isEmpty())
-                r.confirm = QStringLiteral("00") + r.confirm.right(4);
+                confirm.clear();
+            else if (!confirm.isEmpty())
+                confirm = QStringLiteral("00") + confirm.right(4);
             if (kind == 1)
                 (r.in != 0 ? r.in : r.out) += 1;
             if (kind == 2)
-                r.confirm = QString::number(rnd.bounded(1000, 9999));
-            bank << r;
+                confirm = QString::number(rnd.bounded(1000, 9999));
+            bank.append(r, confirm.toUtf8(), QStringLiteral("העברה").toUtf8());
         }
         auto* coord = Coordination::of(*w);
         // The bank rows before the lines' first day stand above the bank's red line.

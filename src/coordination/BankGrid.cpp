@@ -1,7 +1,6 @@
 // The bank grid: the account's rows beside the cash-flow lines, white up to the target date and
 // grey after it, every balance cell yellow.
 #include "coordination/BankList.h"
-#include "coordination/BankText.h"
 #include "coordination/Coordination.h"
 #include "model/Formats.h"
 #include "model/GridSetup.h"
@@ -36,13 +35,14 @@ void markCoordinated(SetText setText, SetBackColor setBackColor)
         setBackColor(c, kCoordinatedColor);
 }
 
-// The text a made row shows in column c, from its bank row (the mark aside).
-QString bankRowText(const BankRow& row, int c)
+// The text a made row shows in column c, from bank row i of rows (the mark aside).
+QString bankRowText(const BankRows& rows, qsizetype i, int c)
 {
+    const BankRow& row = rows[i];
     switch (c) {
     case colDate: return shortDateText(row.date);
-    case colConfirm: return row.confirm;
-    case colDetail: return row.description;
+    case colConfirm: return rows.confirm(i);
+    case colDetail: return rows.description(i);
     case colIn: return FormatSum(row.in);
     case colOut: return FormatSum(row.out);
     case colBalance: return FormatSum(row.balance);
@@ -59,20 +59,14 @@ QString Coordination::bankCellText(int r, int c) const
         return b.textMatrix(r, c);
     if (c == colMark)
         return bankRowMarkedWhenMade(r) ? QStringLiteral("v") : QString();
-    return bankRowText(bankRows[r - 1], c);
+    return bankRowText(bankRows, r - 1, c);
 }
 
-void Coordination::fillBankGrid(QVector<BankRow> rows, bool textsShown)
+void Coordination::fillBankGrid(BankRows rows)
 {
     globals::TracedProc p(QStringLiteral("fillBankGrid"));
     // The texts as shown: the rows are matched and lines are made from them as the user sees them.
-    const int bank = w.isDemoBank ? kDemoBank : w.iBank;
-    if (!textsShown && textsAreSplit(bank)) {
-        for (BankRow& row : rows) {
-            splitInPlace(row.confirm);
-            splitInPlace(row.description);
-        }
-    }
+    rows.showTextsAs(w.isDemoBank ? kDemoBank : w.iBank);
     platform::FlexGrid* b = w.msfgBank;
     b->setRedraw(false);
     b->setRows(1);
@@ -109,7 +103,7 @@ void Coordination::fillBankGrid(QVector<BankRow> rows, bool textsShown)
         m.setForeColor(r, colMark, rgb(1, 0, 0));
         m.setBackColor(r, colMark, afterTarget ? kGrey : kMarkColor);
         for (int c : kRowTextCols)
-            m.setText(r, c, bankRowText(row, c));
+            m.setText(r, c, bankRowText(rows, r - 1, c));
         for (int c : {colKind, colDate, colConfirm, colDetail, colIn, colOut, colType})
             m.setBackColor(r, c, color);
         m.setBackColor(r, colBalance, kBalanceColor);

@@ -42,6 +42,16 @@ QString rowProblem(const StoredRow& row)
     return {};
 }
 
+// The field's text as StatementRow::text gives it, in UTF-8: a text's bytes as stored (read
+// straight from the row), anything else written into `other`.
+QByteArrayView storedUtf8(const platform::StatementRow& r, int field, QByteArray& other)
+{
+    if (r.type(field) == platform::StatementRow::Type::Text)
+        return r.utf8(field);
+    other = r.text(field).toUtf8();
+    return other;
+}
+
 } // namespace
 
 std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank, const QString& account)
@@ -82,22 +92,56 @@ QString accountRowsQuery(int iBank, const QString& moreFields)
            + QStringLiteral(" WHERE trim(accountNum)=? ORDER BY ") + bankRowOrder(iBank);
 }
 
-AccountRead readAccount(platform::Connection& bank, int iBank, const QString& account, bool shown)
+void BankRows::append(BankRow row, QByteArrayView confirm, QByteArrayView description)
+{
+    row.textsFrom = m_texts.size();
+    row.confirmBytes = int(confirm.size());
+    row.descriptionBytes = int(description.size());
+    m_texts.append(confirm).append(description);
+    m_rows.append(row);
+}
+
+void BankRows::showTextsAs(int iBank)
+{
+    m_split = textsAreSplit(iBank);
+}
+
+QString BankRows::confirm(qsizetype i) const
+{
+    const BankRow& row = m_rows[i];
+    return text(row.textsFrom, row.confirmBytes);
+}
+
+QString BankRows::description(qsizetype i) const
+{
+    const BankRow& row = m_rows[i];
+    return text(row.textsFrom + row.confirmBytes, row.descriptionBytes);
+}
+
+QString BankRows::text(qsizetype from, int bytes) const
+{
+    QString t = platform::textOfUtf8(QByteArrayView(m_texts).sliced(from, bytes));
+    if (m_split)
+        splitInPlace(t);
+    return t;
+}
+
+AccountRead readAccount(platform::Connection& bank, int iBank, const QString& account)
 {
     AccountRead read;
     const QString table = checkedTable(iBank);
     // Room for every row of the table: no copy of the rows while they are read (a table holds
     // few accounts, and the room no row takes is never touched).
     read.rows.reserve(qsizetype(bank.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong()));
-    const bool split = shown && textsAreSplit(iBank);
     // The rowid says where the bank wrote the row: a table is written in that order, the order
     // the user finds the rows in the bank's own list (the bank grid's order puts rows without a
     // date first, which would name the wrong row).
     qint64 badRowid = 0;
+    QByteArray confirmOther, descriptionOther;
     bank.forEachRow(accountRowsQuery(iBank, QStringLiteral(", rowid")), {account.trimmed()},
                     [&](const platform::StatementRow& r) {
         const qint64 rowid = r.integer(6);
-        // Fields: 0 date, 3 in, 4 out, 5 balance.
+        // Fields: 0 date, 1 confirm, 2 description, 3 in, 4 out, 5 balance.
         const StoredRow stored{r.storedDate(0), {r.storedNumber(3), r.storedNumber(4), r.storedNumber(5)}};
         if (!read.bad || rowid < badRowid) {
             if (const QString problem = rowProblem(stored); !problem.isEmpty()) {
@@ -115,19 +159,13 @@ AccountRead readAccount(platform::Connection& bank, int iBank, const QString& ac
         }
         BankRow b;
         b.date = stored.date;
-        b.confirm = r.text(1);
-        b.description = r.text(2);
-        if (split) {
-            splitInPlace(b.confirm);
-            splitInPlace(b.description);
-        }
         const auto amount = [&stored](int i) {
             return maingrid::fromAgorot(maingrid::toAgorot(stored.amounts[i].value_or(0)));
         };
         b.in = amount(0);
         b.out = amount(1);
         b.balance = amount(2);
-        read.rows.append(std::move(b));
+        read.rows.append(b, storedUtf8(r, 1, confirmOther), storedUtf8(r, 2, descriptionOther));
         return true;
     });
     // Its place among the account's rows as written (a refused intake is rare: counted then).
@@ -139,10 +177,9 @@ AccountRead readAccount(platform::Connection& bank, int iBank, const QString& ac
     return read;
 }
 
-QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QString& account,
-                                 bool shown)
+BankRows readAccountRows(platform::Connection& bank, int iBank, const QString& account)
 {
-    return readAccount(bank, iBank, account, shown).rows;
+    return readAccount(bank, iBank, account).rows;
 }
 
 std::optional<QString> renamedAccount(platform::Connection& bank, const QString& account)

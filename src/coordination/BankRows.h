@@ -1,6 +1,8 @@
 #pragma once
 // The rows of one bank account as the bank-data file holds them, and the accounts it knows.
 // Account numbers stay text and go into statements only as bound values.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -14,14 +16,42 @@ class Connection;
 
 namespace coordination {
 
-// One row of an account (the account is the one asked for).
+// One row of an account (the account is the one asked for): its date and amounts, and where its
+// texts stand among the texts of the BankRows that holds it (set by BankRows::append).
 struct BankRow {
     QDate date;
-    QString confirm;       // "" for Null
-    QString description;   // "" for Null
     double in = 0;
     double out = 0;
     double balance = 0;
+    qsizetype textsFrom = 0;   // its reference, then its description, in UTF-8
+    int confirmBytes = 0;
+    int descriptionBytes = 0;
+};
+
+// An account's rows in order, the texts of all of them kept together as read (UTF-8, in one
+// buffer): a row's reference and description become texts only when they are asked for, as the
+// rows are shown or used, not for every row of a large account at its intake.
+class BankRows {
+public:
+    qsizetype size() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    const BankRow& operator[](qsizetype i) const { return m_rows[i]; }
+    const BankRow& first() const { return m_rows.first(); }
+    void reserve(qsizetype rows) { m_rows.reserve(rows); }
+    // Adds the row with its reference and description (UTF-8, as stored).
+    void append(BankRow row, QByteArrayView confirm, QByteArrayView description);
+    // From now on the texts are given as the bank grid shows the rows of that bank (formatText);
+    // until then as stored.
+    void showTextsAs(int iBank);
+    // Row i's reference and description ("" for Null).
+    QString confirm(qsizetype i) const;
+    QString description(qsizetype i) const;
+
+private:
+    QString text(qsizetype from, int bytes) const;
+    QVector<BankRow> m_rows;
+    QByteArray m_texts;
+    bool m_split = false;
 };
 
 // A row the intake cannot take: its date is not a date, or an amount is missing, not a number
@@ -40,11 +70,10 @@ struct BadBankRow {
 // the intake cannot take (none when every row of the account is sound). Other accounts' rows do
 // not count: they are not coordinated.
 struct AccountRead {
-    QVector<BankRow> rows;
+    BankRows rows;
     std::optional<BadBankRow> bad;
 };
-AccountRead readAccount(platform::Connection& bank, int iBank, const QString& account,
-                        bool shown = false);
+AccountRead readAccount(platform::Connection& bank, int iBank, const QString& account);
 // readAccount(...).bad
 std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank, const QString& account);
 // The user's message for a bank-data file refused because of that row.
@@ -56,11 +85,8 @@ QStringList readAccounts(platform::Connection& bank, int iBank);
 // date, confirm, description, in, out, balance, then moreFields (", rowid").
 QString accountRowsQuery(int iBank, const QString& moreFields = {});
 // The rows of the account (compared trimmed) in the bank's row order, amounts rounded to the
-// agora (halves to the even neighbour). The texts as stored, or with `shown` as the bank grid
-// shows them (formatText): each is put in order while it is at hand, not in a second pass over
-// a large account's rows. readAccount(...).rows
-QVector<BankRow> readAccountRows(platform::Connection& bank, int iBank, const QString& account,
-                                 bool shown = false);
+// agora (halves away from zero), the texts as stored. readAccount(...).rows
+BankRows readAccountRows(platform::Connection& bank, int iBank, const QString& account);
 // The number under which the bank now lists an account whose old number is `account` (the first
 // row of `main` whose trimmed description equals it), trimmed; none when there is no such row or
 // no table `main`.
@@ -68,5 +94,5 @@ std::optional<QString> renamedAccount(platform::Connection& bank, const QString&
 
 } // namespace coordination
 
-// Texts, a date and amounts: an intake's array of a million rows grows by moving its bytes.
+// A date, amounts and numbers: an intake's array of a million rows grows by moving its bytes.
 Q_DECLARE_TYPEINFO(coordination::BankRow, Q_RELOCATABLE_TYPE);

@@ -59,7 +59,8 @@ void Coordination::checkForUnconfirmedBankRows()
                 QStringLiteral("INSERT INTO tempDunmar (\"in\", \"out\", memo, kind, TypeNum, confirm, "
                                "detail, date, zee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'coord1')"),
                 {row.in, row.out, QString::number(r), income ? QStringLiteral("+0") : QStringLiteral("-0"),
-                 income ? 1 : 2, blankIfEmpty(row.confirm), blankIfEmpty(row.description),
+                 income ? 1 : 2, blankIfEmpty(bankRows.confirm(r - 1)),
+                 blankIfEmpty(bankRows.description(r - 1)),
                  row.date.toString(Qt::ISODate)});
             ++made;
         }

@@ -253,7 +253,7 @@ void Coordination::switchReallyToFullScreen()
         w.msfgMain->setRedraw(true);
     }
     g.tableName = QStringLiteral("dunmar");
-    bankRows.clear();
+    bankRows = {};
     w.msfgMain->setFocus();
     w.callForm_Resize();
     w.cmdRefresh_Click();

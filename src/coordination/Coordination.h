@@ -67,9 +67,8 @@ public:
     void createTempTable();
 
     // ---- the bank grid
-    // The rows as the bank stores them; textsShown: their texts are already in reading order
-    // (read so, or the rows the grid was filled with before), so they are not put in order again.
-    void fillBankGrid(QVector<BankRow> rows, bool textsShown = false);
+    // The rows as read; their texts are shown as the grid shows the rows of the file's bank.
+    void fillBankGrid(BankRows rows);
 
     // ---- the balance check at the reset line
     void compareBalances();
@@ -140,7 +139,7 @@ public:
     // State of the coordination.
     double balanceDiff = 0;
     int iComparedBankRow = -1;
-    QVector<BankRow> bankRows;            // the rows shown in msfgBank, in grid order
+    BankRows bankRows;                    // the rows shown in msfgBank, in grid order
     QDate coordinationDate;
     int savedMainRow = -1;
     int savedBankRow = -1;

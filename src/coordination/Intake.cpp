@@ -173,16 +173,16 @@ void Coordination::processDownloadedData()
         return;
     }
     const QString fileName = w.lblFileName->text().trimmed();
-    QVector<BankRow> rows;
+    BankRows rows;
     try {
         w.connections.openCnNew(w.iBank);
         platform::Connection& bankDb = *w.cnNew;
         // Rows of the account without a date, or with amounts that are no numbers or beyond what
         // the program keeps, would be shown and linked as empty dates and wrong amounts: the
         // account's rows are refused before the account is bound or anything else is written.
-        // One read gives the rows (with the texts as shown) and the first row refused.
+        // One read gives the rows and the first row refused.
         const auto refusedRows = [&](const QString& account) {
-            AccountRead read = readAccount(bankDb, bank, account, true);
+            AccountRead read = readAccount(bankDb, bank, account);
             const auto& bad = read.bad;
             if (!bad) {
                 rows = std::move(read.rows);
@@ -255,7 +255,7 @@ void Coordination::processDownloadedData()
         return;
     }
     w.grid.rowLinks.clear();
-    fillBankGrid(std::move(rows), true);   // read with the texts as shown
+    fillBankGrid(std::move(rows));
     w.lblBankInfo->show();
     w.msfgBank->show();
     if (w.isDemoBank)

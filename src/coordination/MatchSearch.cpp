@@ -255,11 +255,11 @@ MatchSnapshot MatchSearch::snapshot() const
     }
     const platform::FlexGrid& bank = *w.msfgBank;
     if (Coordination* c = Coordination::of(w)) {
-        for (int r = std::max(1, w.grid.iBankRowAboveRed + 1);
-             r < bank.rows() && r - 1 < c->bankRows.size(); ++r) {
-            const BankRow& row = c->bankRows[r - 1];
+        const BankRows& rows = c->bankRows;
+        for (int r = std::max(1, w.grid.iBankRowAboveRed + 1); r < bank.rows() && r - 1 < rows.size(); ++r) {
+            const BankRow& row = rows[r - 1];
             s.bank << (bank.rowIsMade(r) ? rowOf(bank, r, row.date)
-                                         : waitingRowOf(r, row.date, row.confirm, row.in, row.out,
+                                         : waitingRowOf(r, row.date, rows.confirm(r - 1), row.in, row.out,
                                                         c->bankRowMarkedWhenMade(r),
                                                         bank.rowHeight(r) < 1));
         }

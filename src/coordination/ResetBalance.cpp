@@ -153,7 +153,7 @@ void Coordination::showMismatchScreen()
     w.mnuClose->setEnabled(true);
     w.callForm_Resize();
     w.msfgBank_LeaveCell();
-    fillBankGrid(QVector<BankRow>(bankRows), true);   // the same rows, read once by the intake
+    fillBankGrid(bankRows);   // the same rows, read once by the intake
     setBankButtonCaption(QStringLiteral("יציאה"));
 }
 
@@ -271,8 +271,8 @@ void Coordination::buildNewFile()
                            + QStringLiteral(" (kind, date, confirm, detail, \"in\", \"out\", "
                                             "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                        {income ? QStringLiteral("+0") : QStringLiteral("-0"),
-                        b.date.toString(Qt::ISODate), blankIfEmpty(b.confirm),
-                        blankIfEmpty(b.description), b.in, b.out, income ? 1 : 2,
+                        b.date.toString(Qt::ISODate), blankIfEmpty(bankRows.confirm(i)),
+                        blankIfEmpty(bankRows.description(i)), b.in, b.out, income ? 1 : 2,
                         i == last - 1 ? QStringLiteral("ZZZZZZZZZZ") : QStringLiteral(" ")});
         }
         t.commit();

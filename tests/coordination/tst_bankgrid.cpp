@@ -2,6 +2,7 @@
 // coordinated look so whenever they are shown, also when the grid made them only afterwards, or
 // dropped them and made them again; rows nobody looked at are not made by the painting.
 #include "coordination/BankRows.h"
+#include "coordination/BankText.h"
 #include "coordination/Coordination.h"
 #include "model/DisplayConstants.h"
 #include "model/Formats.h"
@@ -43,36 +44,43 @@ void tst_bankgrid::coordinatedRowsLookAlikeWhenMadeLater_data()
 {
     QTest::addColumn<int>("madeBefore");   // a row the user looked at before the painting; 0: none
     QTest::addColumn<int>("painted");      // the last row painted coordinated
-    QTest::newRow("nothing shown before") << 0 << 2500;
-    QTest::newRow("a far row shown before") << 1800 << 2500;
-    QTest::newRow("every row painted") << 2999 << 3000;
+    QTest::addColumn<int>("iBank");        // the file's bank
+    QTest::newRow("nothing shown before") << 0 << 2500 << -1;
+    QTest::newRow("a far row shown before") << 1800 << 2500 << -1;
+    QTest::newRow("every row painted") << 2999 << 3000 << -1;
+    QTest::newRow("texts put in reading order (leumi)") << 1800 << 2500 << 1;
 }
 
 void tst_bankgrid::coordinatedRowsLookAlikeWhenMadeLater()
 {
     QFETCH(int, madeBefore);
     QFETCH(int, painted);
+    QFETCH(int, iBank);
     auto lw = loadedBasic();
     frmMain* w = lw->window();
+    w->iBank = iBank;
     Coordination* coord = Coordination::of(*w);
     QVERIFY(coord);
     constexpr int nRows = 3000;   // more than the grid keeps made
-    QVector<BankRow> rows;
+    BankRows rows;
     for (int i = 0; i < nRows; ++i) {
         BankRow r;
         r.date = QDate(2024, 1, 1).addDays(i / 10);
-        r.confirm = QString::number(5000 + i);
-        r.description = QStringLiteral("שורה ") + QString::number(i + 1);
         r.in = i % 2 ? 0 : 10;
         r.out = i % 2 ? 5 : 0;
         r.balance = 1000 + i;
-        rows << r;
+        rows.append(r, QByteArray::number(5000 + i),
+                    (QStringLiteral("שורה ") + QString::number(i + 1) + QStringLiteral(" (IBM)")).toUtf8());
     }
-    coord->fillBankGrid(rows, true);
+    coord->fillBankGrid(rows);
+    // Each text as the grid shows it for the file's bank, put in order only when it is shown.
+    const auto confirm = [&](int r) { return formatText(iBank, rows.confirm(r - 1)); };
+    const auto description = [&](int r) { return formatText(iBank, rows.description(r - 1)); };
+    QCOMPARE(description(1) != rows.description(0), textsAreSplit(iBank));
     platform::FlexGrid* b = w->msfgBank;
     QCOMPARE(b->rows(), nRows + 1);
     if (madeBefore > 0)
-        QCOMPARE(b->textMatrix(madeBefore, colDetail), rows[madeBefore - 1].description);
+        QCOMPARE(b->textMatrix(madeBefore, colDetail), description(madeBefore));
 
     coord->paintBankRowsCoordinated(painted);
     // The painting made no row that was waiting to be shown.
@@ -82,11 +90,12 @@ void tst_bankgrid::coordinatedRowsLookAlikeWhenMadeLater()
     const int coordinated = platform::fromQColor(display::matchedRowColor);
     const auto check = [&](int r) {
         const bool isCoordinated = r <= painted;
+        QCOMPARE(coord->bankCellText(r, colDetail), description(r));   // before the row is made
         QCOMPARE(b->textMatrix(r, colMark), isCoordinated ? QStringLiteral("v") : QString());
         for (int c = colMark; c < colBalance; ++c)
             QCOMPARE(b->cellBackColor(r, c) == coordinated, isCoordinated);
-        QCOMPARE(b->textMatrix(r, colConfirm), rows[r - 1].confirm);
-        QCOMPARE(b->textMatrix(r, colDetail), rows[r - 1].description);
+        QCOMPARE(b->textMatrix(r, colConfirm), confirm(r));
+        QCOMPARE(b->textMatrix(r, colDetail), description(r));
         QCOMPARE(b->textMatrix(r, colBalance), FormatSum(rows[r - 1].balance));
         QVERIFY(w->grid.isBankRowPainted.value(r) == isCoordinated);
     };
@@ -126,7 +135,7 @@ void tst_bankgrid::amountsAndTotalsInWholeAgorot()
         "('88', '2024-01-02', 1, 2, NULL, 'b', 1000.005, 0.125, 1000.505),"
         "('88', '2024-01-02', 1, 3, NULL, 'c', 2500000000.125, -0.625, 2500001000.005),"
         "('88', '2024-01-02', 1, 4, NULL, 'd', 0, 1000.005, 2500000000.0);"));
-    const QVector<BankRow> rows = readAccountRows(bank, 0, QStringLiteral("88"));
+    const BankRows rows = readAccountRows(bank, 0, QStringLiteral("88"));
     QCOMPARE(rows.size(), 4);
     coord->fillBankGrid(rows);
     platform::FlexGrid* b = w->msfgBank;

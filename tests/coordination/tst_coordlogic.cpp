@@ -125,25 +125,35 @@ void tst_coordlogic::bankRowOrder()
     platform::Connection c;
     c.open(bankFile(dir, table));
     QStringList got;
-    for (const BankRow& r : readAccountRows(c, iBank, QStringLiteral("55 ")))
-        got << r.description;
+    const BankRows ordered = readAccountRows(c, iBank, QStringLiteral("55 "));
+    for (qsizetype i = 0; i < ordered.size(); ++i)
+        got << ordered.description(i);
     QCOMPARE(got.join(QLatin1Char(' ')), details);
     QCOMPARE(readAccounts(c, iBank).size(), 4);   // "55" and " 55" are distinct texts
 
-    // Read as shown, every text is the one the bank grid shows for the stored text.
+    // The texts as stored, whatever their type (a blob as its UTF-8, bytes that are no UTF-8 as
+    // replacement characters); once shown, each is the text the bank grid shows for the stored
+    // text, and the rows read before keep the stored texts.
     c.execute(QStringLiteral("INSERT INTO ") + table
-              + QStringLiteral(" VALUES ('55', '2024-01-03', 1, 14, 'AB 77', 'ציוד IBM (2)', 1, 0, 4)"));
-    const QVector<BankRow> stored = readAccountRows(c, iBank, QStringLiteral("55"));
-    const QVector<BankRow> shown = readAccountRows(c, iBank, QStringLiteral("55"), true);
-    QCOMPARE(stored.last().description, QStringLiteral("ציוד IBM (2)"));
-    QCOMPARE(stored.last().confirm, QStringLiteral("AB 77"));
-    QCOMPARE(shown.size(), stored.size());
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        QCOMPARE(shown[i].confirm, formatText(iBank, stored[i].confirm));
-        QCOMPARE(shown[i].description, formatText(iBank, stored[i].description));
+              + QStringLiteral(" VALUES ('55', '2024-01-03', 1, 14, 'AB 77', 'ציוד IBM (2)', 1, 0, 4),"
+                               " ('55', '2024-01-04', 1, 15, X'373037', CAST(X'41FF28' AS TEXT), 1, 0, 5)"));
+    const BankRows stored = readAccountRows(c, iBank, QStringLiteral("55"));
+    const qsizetype n = stored.size();
+    const QStringList storedTexts{stored.confirm(n - 2), stored.description(n - 2), stored.confirm(n - 1),
+                                  stored.description(n - 1)};
+    const QStringList expected{QStringLiteral("AB 77"), QStringLiteral("ציוד IBM (2)"), QStringLiteral("707"),
+                               QString::fromUtf8("A\xFF(")};
+    QCOMPARE(storedTexts, expected);
+    BankRows shown = stored;
+    shown.showTextsAs(iBank);
+    QCOMPARE(shown.size(), n);
+    for (qsizetype i = 0; i < n; ++i) {
+        QCOMPARE(shown.confirm(i), formatText(iBank, stored.confirm(i)));
+        QCOMPARE(shown.description(i), formatText(iBank, stored.description(i)));
         QCOMPARE(shown[i].date, stored[i].date);
         QCOMPARE(shown[i].balance, stored[i].balance);
     }
+    QCOMPARE(stored.description(n - 2), QStringLiteral("ציוד IBM (2)"));
 }
 
 void tst_coordlogic::accountNumbersStayText()
@@ -151,12 +161,11 @@ void tst_coordlogic::accountNumbersStayText()
     QTemporaryDir dir;
     platform::Connection c;
     c.open(bankFile(dir, QStringLiteral("leumiOsh")));
-    const QVector<BankRow> rows =
-        readAccountRows(c, 1, QStringLiteral("55'; DROP TABLE main; --"));
+    const BankRows rows = readAccountRows(c, 1, QStringLiteral("55'; DROP TABLE main; --"));
     QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows.first().description, QStringLiteral("x"));
+    QCOMPARE(rows.description(0), QStringLiteral("x"));
     QVERIFY(c.tableExists(QStringLiteral("main")));
-    QVERIFY(rows.first().confirm.isEmpty());
+    QVERIFY(rows.confirm(0).isEmpty());
     QVERIFY_THROWS_EXCEPTION(platform::DbError, readAccountRows(c, 12, QStringLiteral("55")));
 }
 
@@ -196,7 +205,7 @@ void tst_coordlogic::amountsAreReadInWholeAgorot()
     c.open(bankFile(dir, QStringLiteral("poalimOsh")));
     c.execute(QStringLiteral("INSERT INTO poalimOsh VALUES ('88', '2024-01-03', 1, 20, NULL, 'r', %1, %1, %1)")
                   .arg(stored));
-    const QVector<BankRow> rows = readAccountRows(c, 0, QStringLiteral("88"));
+    const BankRows rows = readAccountRows(c, 0, QStringLiteral("88"));
     QCOMPARE(rows.size(), 1);
     for (double v : {rows[0].in, rows[0].out, rows[0].balance}) {
         QCOMPARE(v, read);

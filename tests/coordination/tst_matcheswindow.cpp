@@ -38,15 +38,25 @@ using namespace maingrid;
 
 namespace {
 
-BankRow bankRow(const char* iso, const char* confirm, double in, double out)
+struct ListedBankRow {
+    const char* iso;
+    const char* confirm;
+    double in;
+    double out;
+};
+
+// Bank rows with these dates, references and amounts, each described "שורה".
+BankRows bankRows(std::initializer_list<ListedBankRow> listed)
 {
-    BankRow r;
-    r.date = QDate::fromString(QLatin1String(iso), Qt::ISODate);
-    r.confirm = QString::fromUtf8(confirm);
-    r.description = QStringLiteral("שורה");
-    r.in = in;
-    r.out = out;
-    return r;
+    BankRows rows;
+    for (const ListedBankRow& l : listed) {
+        BankRow r;
+        r.date = QDate::fromString(QLatin1String(l.iso), Qt::ISODate);
+        r.in = l.in;
+        r.out = l.out;
+        rows.append(r, l.confirm, QStringLiteral("שורה").toUtf8());
+    }
+    return rows;
 }
 
 // Nothing drawn yet: every pixel the colour of the first.
@@ -126,10 +136,10 @@ private slots:
         w->show();
         // The bank grid: four rows up to the reset day, then three open rows.
         Coordination::of(*w)->fillBankGrid(
-            {bankRow("2024-03-01", "5501", 0, 4500), bankRow("2024-03-01", "1001", 12000, 0),
-             bankRow("2024-03-03", "", 0, 9800), bankRow("2024-03-05", "1002", 3500, 0),
-             bankRow("2024-03-06", "A-4321", 0, 640), bankRow("2024-03-07", "", 2000, 0),
-             bankRow("2024-03-08", "7700", 0, 300)});
+            bankRows({{"2024-03-01", "5501", 0, 4500}, {"2024-03-01", "1001", 12000, 0},
+                      {"2024-03-03", "", 0, 9800}, {"2024-03-05", "1002", 3500, 0},
+                      {"2024-03-06", "A-4321", 0, 640}, {"2024-03-07", "", 2000, 0},
+                      {"2024-03-08", "7700", 0, 300}}));
         w->grid.iBankRowAboveRed = 4;
         w->state.progMode = 0;   // the coordination screen
         w->state.targetDate = QDate(2024, 3, 9);
@@ -434,20 +444,20 @@ private slots:
         // Bank rows of the same kinds, the first two painted coordinated before they are made.
         Coordination* coord = Coordination::of(*ow);
         QVERIFY(coord);
-        auto bankRow = [](QDate date, const QString& confirm, const QString& detail, double in, double out) {
+        BankRows rows;
+        auto addBankRow = [&rows](QDate date, const char* confirm, const char* detail, double in, double out) {
             BankRow b;
             b.date = date;
-            b.confirm = confirm;
-            b.description = detail;
             b.in = in;
             b.out = out;
             b.balance = in - out;
-            return b;
+            rows.append(b, confirm, detail);
         };
-        coord->fillBankGrid({bankRow(QDate(2024, 3, 6), QStringLiteral("0012"), QStringLiteral("<x> \"y\""), 700.005, 0),
-                             bankRow(QDate(2024, 3, 6), QString(), QString(), 0, 0.015),
-                             bankRow(QDate(2024, 3, 7), QStringLiteral("77"), QStringLiteral("c"), 0, -12.345),
-                             bankRow(QDate(2024, 3, 7), QStringLiteral(" "), QStringLiteral("d"), 99999999999.995, 0)});
+        addBankRow(QDate(2024, 3, 6), "0012", "<x> \"y\"", 700.005, 0);
+        addBankRow(QDate(2024, 3, 6), "", "", 0, 0.015);
+        addBankRow(QDate(2024, 3, 7), "77", "c", 0, -12.345);
+        addBankRow(QDate(2024, 3, 7), " ", "d", 99999999999.995, 0);
+        coord->fillBankGrid(rows);
         coord->paintBankRowsCoordinated(2);
         ow->grid.iBankRowAboveRed = 0;
         const auto texts = [coord](const MatchSnapshot& s) {
