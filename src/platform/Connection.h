@@ -105,6 +105,8 @@ public:
     QVariant value(int index) const;
     // value(index).toString()
     QString text(int index) const;
+    // Whether the field is a text that text(index) would make equal to t (made without a text).
+    bool textIs(int index, QStringView t) const;
     // value(index).toInt()
     int toInt(int index) const;
     // storedNumber(value(index)) and storedDate(value(index))
