@@ -1052,11 +1052,9 @@ void StatementRow::nextRow() const
     }
 }
 
-StatementRow::Type StatementRow::type(int i) const
+StatementRow::Type StatementRow::typeRead(int i) const
 {
     const bool cached = i >= 0 && size_t(i) < m_fields.size();
-    if (cached && m_fields[size_t(i)].type >= 0)
-        return Type(m_fields[size_t(i)].type);
     Type t = Type::Null;
     switch (sqlite3_column_type(m_st, i)) {
     case SQLITE_INTEGER:
@@ -1095,11 +1093,9 @@ QByteArrayView StatementRow::blob(int i) const
     return b ? QByteArrayView(b, sqlite3_column_bytes(m_st, i)) : QByteArrayView();
 }
 
-QByteArrayView StatementRow::utf8(int i) const
+QByteArrayView StatementRow::utf8Read(int i) const
 {
     const bool cached = i >= 0 && size_t(i) < m_fields.size();
-    if (cached && m_fields[size_t(i)].textRead)
-        return m_fields[size_t(i)].text;
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
     const QByteArrayView text = t ? QByteArrayView(t, sqlite3_column_bytes(m_st, i)) : QByteArrayView();
     if (cached) {
