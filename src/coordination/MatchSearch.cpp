@@ -332,12 +332,14 @@ void MatchSearch::endWait()
     m_waiting = false;
 }
 
-// The passes run on a thread of their own while this thread goes on with its events (not the
-// user's input): the wait timer ticks and the wait window draws. Empty when they failed.
+// The passes run on a thread of their own while this thread does `meanwhile` and then goes on
+// with its events (not the user's input): the wait timer ticks and the wait window draws. Empty
+// when they failed.
 std::optional<QVector<MatchProposal>> MatchSearch::runPasses(const MatchSnapshot& s,
                                                              const MatchSettings& settings,
                                                              const MatchExclusions& exclusions,
-                                                             const MatchLogSink& sink)
+                                                             const MatchLogSink& sink,
+                                                             const std::function<void()>& meanwhile)
 {
     std::optional<QVector<MatchProposal>> found;
     QString failure;
@@ -355,6 +357,9 @@ std::optional<QVector<MatchProposal>> MatchSearch::runPasses(const MatchSnapshot
     QEventLoop loop;
     connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
     thread->start();
+    // the end of the passes, when it comes first, waits in the queue for the loop
+    if (meanwhile)
+        meanwhile();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     thread->wait();
     if (!found)
@@ -405,12 +410,15 @@ void MatchSearch::reallyRefreshMatchesNow()
     w.setEnabled(false);
     setSearchEnabled(false);
     std::optional<QVector<MatchProposal>> found;
+    // Nearly every bank row below the red line has a proposal: their texts for the page are made
+    // while the passes run.
+    QVector<QStringList> bankCells;
     {
         // The search may take seconds: the disabled window and the wait window show it is at work.
         w.lblStatus->setText(startup::status::searchingMatches);
         m_waiting = true;
         const platform::BusyCursor busy(true);
-        found = runPasses(s, settings, exclusions, sink);
+        found = runPasses(s, settings, exclusions, sink, [&] { bankCells = shownBankCells(s); });
     }
     setSearchEnabled(true);
     log.reset();
@@ -431,7 +439,7 @@ void MatchSearch::reallyRefreshMatchesNow()
         noMatches();
         return;
     }
-    writeMatchPage();
+    writeMatchPage(bankCells);
 }
 
 // A search that shows no proposals: its message, the matches window closed, the main window
@@ -480,7 +488,19 @@ void MatchSearch::searchFailed()
     endWithoutProposals(QStringLiteral("חיפוש ההתאמות נכשל"), platform::MsgIcon::Critical);
 }
 
-void MatchSearch::writeMatchPage()
+QVector<QStringList> MatchSearch::shownBankCells(const MatchSnapshot& s) const
+{
+    const Coordination* coord = Coordination::of(w);
+    if (!coord || s.bank.isEmpty())
+        return {};
+    QVector<QStringList> cells(s.bank.last().gridRow + 1);
+    const auto bankCell = [coord](int r, int col) { return coord->bankCellText(r, col); };
+    for (const MatchRow& row : s.bank)
+        cells[row.gridRow] = shownCells(row.gridRow, bankCell);
+    return cells;
+}
+
+void MatchSearch::writeMatchPage(const QVector<QStringList>& bankCells)
 {
     TracedProc p(QStringLiteral("writeMatchPage"));
     matchesWindowMade();
@@ -502,7 +522,9 @@ void MatchSearch::writeMatchPage()
     c.bankCells.reserve(m_proposals.size());
     for (const MatchProposal& prop : m_proposals) {
         c.lineCells << shownCells(prop.mainRow, mainCell);
-        c.bankCells << shownCells(prop.bankRow, bankCell);
+        c.bankCells << (prop.bankRow < bankCells.size() && !bankCells[prop.bankRow].isEmpty()
+                            ? bankCells[prop.bankRow]
+                            : shownCells(prop.bankRow, bankCell));
     }
     c.imagesUrl = QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath())
                                           .filePath(QStringLiteral("images")) + QLatin1Char('/'))

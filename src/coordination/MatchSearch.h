@@ -84,7 +84,11 @@ private:
     void placeFloatingButton();
     void reallyRefreshMatchesNow();
     void onPageEvent(const QString& value);
-    void writeMatchPage();
+    // The page of the proposals; bankCells holds the texts of the bank rows made beforehand
+    // (by bank grid row; an empty entry: not made).
+    void writeMatchPage(const QVector<QStringList>& bankCells);
+    // The texts the page shows of each bank row in the snapshot, by bank grid row.
+    QVector<QStringList> shownBankCells(const MatchSnapshot& s) const;
     void publishDecisions();
     void closeMatchesWindow();
     void endWithoutProposals(const QString& message, platform::MsgIcon icon);
@@ -93,7 +97,8 @@ private:
     std::optional<QVector<MatchProposal>> runPasses(const MatchSnapshot& s,
                                                     const MatchSettings& settings,
                                                     const MatchExclusions& exclusions,
-                                                    const MatchLogSink& sink);
+                                                    const MatchLogSink& sink,
+                                                    const std::function<void()>& meanwhile);
     frmMatches& matchesWindowMade();
     frmWaitMessage& waitWindowMade();
     void unloadWaitMessage();

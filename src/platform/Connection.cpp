@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -1051,11 +1052,9 @@ void StatementRow::nextRow() const
     }
 }
 
-StatementRow::Type StatementRow::type(int i) const
+StatementRow::Type StatementRow::typeRead(int i) const
 {
     const bool cached = i >= 0 && size_t(i) < m_fields.size();
-    if (cached && m_fields[size_t(i)].type >= 0)
-        return Type(m_fields[size_t(i)].type);
     Type t = Type::Null;
     switch (sqlite3_column_type(m_st, i)) {
     case SQLITE_INTEGER:
@@ -1094,11 +1093,9 @@ QByteArrayView StatementRow::blob(int i) const
     return b ? QByteArrayView(b, sqlite3_column_bytes(m_st, i)) : QByteArrayView();
 }
 
-QByteArrayView StatementRow::utf8(int i) const
+QByteArrayView StatementRow::utf8Read(int i) const
 {
     const bool cached = i >= 0 && size_t(i) < m_fields.size();
-    if (cached && m_fields[size_t(i)].textRead)
-        return m_fields[size_t(i)].text;
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
     const QByteArrayView text = t ? QByteArrayView(t, sqlite3_column_bytes(m_st, i)) : QByteArrayView();
     if (cached) {
@@ -1127,6 +1124,45 @@ QString StatementRow::text(int i) const
     default:
         return value(i).toString();
     }
+}
+
+bool StatementRow::textIs(int i, QStringView t) const
+{
+    if (type(i) != Type::Text)
+        return false;
+    // t written in UTF-8, unit by unit, against the field's bytes: a text decoded from good UTF-8
+    // reads back as its bytes, and no other text does (a lone surrogate is never decoded).
+    const QByteArrayView bytes = utf8(i);
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = b + bytes.size();
+    const char16_t* u = t.utf16();
+    const char16_t* const uEnd = u + t.size();
+    for (; u < uEnd; ++u) {
+        const char32_t c = *u;
+        if (c < 0x80) {
+            if (b == end || *b++ != c)
+                return false;
+        } else if (c < 0x800) {
+            if (end - b < 2 || b[0] != (0xC0 | (c >> 6)) || b[1] != (0x80 | (c & 0x3F)))
+                return false;
+            b += 2;
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            if (end - b < 3 || b[0] != (0xE0 | (c >> 12)) || b[1] != (0x80 | ((c >> 6) & 0x3F))
+                || b[2] != (0x80 | (c & 0x3F)))
+                return false;
+            b += 3;
+        } else {
+            if (c > 0xDBFF || u + 1 == uEnd || u[1] < 0xDC00 || u[1] > 0xDFFF)
+                return false;
+            const char32_t p = 0x10000 + ((c - 0xD800) << 10) + (u[1] - 0xDC00);
+            ++u;
+            if (end - b < 4 || b[0] != (0xF0 | (p >> 18)) || b[1] != (0x80 | ((p >> 12) & 0x3F))
+                || b[2] != (0x80 | ((p >> 6) & 0x3F)) || b[3] != (0x80 | (p & 0x3F)))
+                return false;
+            b += 4;
+        }
+    }
+    return b == end;
 }
 
 int StatementRow::toInt(int i) const

@@ -93,18 +93,29 @@ private:
 class StatementRow {
 public:
     enum class Type { Integer, Float, Text, Blob, Null };
-    Type type(int index) const;
+    Type type(int index) const
+    {
+        const size_t i = size_t(index);
+        return i < m_fields.size() && m_fields[i].type >= 0 ? Type(m_fields[i].type) : typeRead(index);
+    }
     bool isNull(int index) const { return type(index) == Type::Null; }
     qint64 integer(int index) const;   // an integer field as it is stored
     double real(int index) const;      // a floating-point field as it is stored
     // The bytes of a blob field, valid until the next row.
     QByteArrayView blob(int index) const;
     // The bytes of a text field (UTF-8), valid until the next row; empty for a Null field.
-    QByteArrayView utf8(int index) const;
+    QByteArrayView utf8(int index) const
+    {
+        const size_t i = size_t(index);
+        return i < m_fields.size() && m_fields[i].textRead ? m_fields[i].text : utf8Read(index);
+    }
     // The field as Row::at gives it.
     QVariant value(int index) const;
     // value(index).toString()
     QString text(int index) const;
+    // Whether the field is a text whose bytes are t in UTF-8 (text(index) then makes t); false
+    // for bytes that are not good UTF-8. No text is made.
+    bool textIs(int index, QStringView t) const;
     // value(index).toInt()
     int toInt(int index) const;
     // storedNumber(value(index)) and storedDate(value(index))
@@ -119,6 +130,9 @@ private:
     explicit StatementRow(sqlite3_stmt* st);
     // The next row is read: the types of its fields are read again when asked.
     void nextRow() const;
+    // type and utf8 of a field not read yet in this row
+    Type typeRead(int index) const;
+    QByteArrayView utf8Read(int index) const;
     sqlite3_stmt* m_st;
     // What was read of each field of the row: its type as stored, read once (and before any
     // conversion of the field, which would make SQLite's answer meaningless; -1 while not yet

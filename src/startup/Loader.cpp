@@ -110,6 +110,13 @@ private:
 
 const QByteArray kZeeUtf8 = ZEE_STRING.toUtf8();
 
+// The text of the field, as StatementRow::text makes it: `made` itself when the field is a text
+// that reads the same (a reload of lines already read makes no text again).
+QString textOrMade(const platform::StatementRow& r, int index, const QString* made)
+{
+    return made && r.textIs(index, *made) ? *made : r.text(index);
+}
+
 // While the lines of a large file are read, the status text tells the share read, at most every
 // kProgressLines lines.
 constexpr int kProgressLines = 50000;
@@ -359,6 +366,15 @@ struct Loader::LinesPass {
     // asked which lines those are (checkLinesWithoutDateOrAmount).
     bool lineWithoutDateOrAmount = false;
     std::vector<int> order;   // the records in line order
+    // A reload's texts already made: the last load's lines by ascending id, and the first of
+    // them whose id is not below the record read last (records come by ascending id).
+    struct MadeTexts {
+        qint64 id = 0;
+        QString confirm;
+        QString detail;
+    };
+    std::vector<MadeTexts> madeTexts;
+    size_t nextMade = 0;
 };
 
 OpenDBResult Loader::run(bool reasonIsRefresh)
@@ -477,12 +493,21 @@ void Loader::readRecords(LinesPass& pass)
     pass.progress = readProgress();
     const auto read = [this, &pass](const platform::StatementRow& r) { return readRecord(pass, r); };
     if (pass.inMemoryOrder) {
+        // The texts of the lines the last load read in this order (ascending ids), held here
+        // while the lines array is written over.
+        pass.madeTexts.reserve(m_linePlacesById.size());
+        for (const int place : m_linePlacesById)
+            if (place < g.lines.size()) {
+                const lineRecord& L = g.lines[place];
+                pass.madeTexts.push_back({L.id, L.confirm, L.detail});
+            }
         pass.orderKeys.reserve(pass.count);
         s.cn->forEachRow(linesQuery(nullptr, false), {}, read);
     }
     if (!pass.inMemoryOrder) {
         // The query sorts the lines (also when a record's place could not be told in memory:
         // they are read again, in order).
+        pass.madeTexts = {};
         pass.records.clear();
         pass.unknownKinds.clear();
         m_storedAmountTexts.clear();
@@ -491,6 +516,7 @@ void Loader::readRecords(LinesPass& pass)
         LoadCache loadCache(*s.cn);
         s.cn->forEachRow(linesQuery(nullptr), {}, read);
     }
+    pass.madeTexts = {};
     pass.progress.finish();
 }
 
@@ -547,12 +573,17 @@ bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
     L.id = id;
     L.kind = kind;
     L.Date = date;
-    L.confirm = r.text(3);
+    const LinesPass::MadeTexts* made = nullptr;
+    while (pass.nextMade < pass.madeTexts.size() && pass.madeTexts[pass.nextMade].id < id)
+        ++pass.nextMade;
+    if (pass.nextMade < pass.madeTexts.size() && pass.madeTexts[pass.nextMade].id == id)
+        made = &pass.madeTexts[pass.nextMade];
+    L.confirm = textOrMade(r, 3, made ? &made->confirm : nullptr);
     if (L.confirm.isEmpty()) {
         rec.blankReference = true;
         L.confirm = QStringLiteral(" ");
     }
-    L.detail = r.text(4);
+    L.detail = textOrMade(r, 4, made ? &made->detail : nullptr);
     L.In = globals::reallyConvNum(in.value_or(0), w.state.convFactor);
     L.out = globals::reallyConvNum(out.value_or(0), w.state.convFactor);
     if (pass.new3Copy && ((!in && !r.isNull(5)) || (!out && !r.isNull(6)))) {
@@ -643,6 +674,14 @@ void Loader::putInLineOrder(LinesPass& pass)
         ++i;
     }
     pass.records = {};
+    // Read unordered, the lines came by ascending id: their places, in that order, for the next
+    // load.
+    m_linePlacesById.clear();
+    if (pass.inMemoryOrder) {
+        m_linePlacesById.resize(lineRead.size());
+        for (size_t place = 0; place < lineRead.size(); ++place)
+            m_linePlacesById[size_t(lineRead[place])] = int(place);
+    }
     // The lines are moved to their places in line order, one cycle of the permutation at a time.
     std::vector<bool> placed(lineRead.size());
     for (size_t start = 0; start < lineRead.size(); ++start) {

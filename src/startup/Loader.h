@@ -20,6 +20,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <vector>
 
 class frmMain;
 class QFrame;
@@ -143,6 +144,9 @@ private:
         QString in, out;
     };
     QHash<qint64, StoredAmountTexts> m_storedAmountTexts;
+    // The last load's lines by ascending id, as their places in the lines array, when that load
+    // read them in that order: a reload finds there the texts it has already made.
+    std::vector<int> m_linePlacesById;
 };
 
 } // namespace startup

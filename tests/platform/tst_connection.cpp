@@ -549,7 +549,8 @@ private slots:
     }
 
     // Texts are made from their stored bytes as QString::fromUtf8 makes them, character for
-    // character, also where the bytes are not good UTF-8, and take no room they do not use.
+    // character, also where the bytes are not good UTF-8, and take no room they do not use; a text
+    // is found the same as the field's exactly when the bytes are that text in UTF-8.
     void textsFromTheirBytes_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -588,11 +589,24 @@ private slots:
         c.execute(QStringLiteral("CREATE TABLE t(v)"));
         c.execute(QStringLiteral("INSERT INTO t(v) VALUES (CAST(? AS TEXT))"), {bytes});
         QString read;
+        // a text already made is known by the bytes it is written in
+        bool isExpected = false, isLonger = true, isShorter = true, isOther = true;
         c.forEachRow(QStringLiteral("SELECT v FROM t"), {}, [&](const platform::StatementRow& row) {
             read = row.text(0);
+            isExpected = row.textIs(0, expected);
+            isLonger = row.textIs(0, expected + QLatin1Char('x'));
+            isShorter = !expected.isEmpty() && row.textIs(0, expected.chopped(1));
+            QString other = expected;
+            if (!other.isEmpty())
+                other[other.size() - 1] = QChar(other.back().unicode() ^ 1);
+            isOther = !expected.isEmpty() && row.textIs(0, other);
             return true;
         });
         QCOMPARE(read, expected);
+        QCOMPARE(isExpected, expected.toUtf8() == bytes);
+        QVERIFY(!isLonger);
+        QVERIFY(!isShorter);
+        QVERIFY(!isOther);
         QCOMPARE(c.scalar(QStringLiteral("SELECT v FROM t")).toString(), expected);
     }
 

@@ -3,6 +3,7 @@
 // start-up relies on.
 #include "model/Formats.h"
 #include "model/GridSetup.h"
+#include "model/LineOrder.h"
 #include "model/LineRepairs.h"
 #include "model/MainRowCells.h"
 #include "platform/Connection.h"
@@ -738,6 +739,42 @@ private slots:
         QCOMPARE(w->msfgMain->row(), 81);
         QCOMPARE(w->msfgMain->topRow(), 76);
         QCOMPARE(w->msfgMain->col(), colKind);
+    }
+
+    // A refresh keeps the texts of the lines it has already read only where the file still holds
+    // them: a reference or detail changed by another process, a line added before the others in
+    // line order and a line deleted are read as the file has them now.
+    void refreshReadsTheTextsTheFileHolds()
+    {
+        testsupport::ScriptedResponder responder;
+        QString sql = line("+1", "2024-01-01", 1, 0, Z);
+        for (int d = 0; d < 30; ++d)
+            sql += line("+1", QDate(2024, 3, 1).addDays(-d).toString(Qt::ISODate), 1, 0);
+        sql += "UPDATE dunmar SET confirm = 'אסמכתא ' || id, detail = 'פירוט ' || id;\n";
+        open(sql);
+        QCOMPARE(loader->openDB(false), OpenDBResult::Loaded);
+        platform::Connection& other = lw->other();
+        other.execute("UPDATE dunmar SET detail = 'פירוט חדש' WHERE id = 5");
+        other.execute("UPDATE dunmar SET confirm = 'אסמכתא 7 ' WHERE id = 7");
+        other.execute("UPDATE dunmar SET confirm = 12345 WHERE id = 9");
+        other.execute("DELETE FROM dunmar WHERE id = 11");
+        other.execute("INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, "
+                      "memo, relate, IndTzefi) VALUES ('+1', '2024-01-15', 'אסמכתא 2', 'פירוט 2', 1, "
+                      "0, 1, ' ', 'ללא צבע', 0, 0)");
+        QCOMPARE(loader->openDB(true), OpenDBResult::Loaded);
+        QStringList shown, stored;
+        for (int i = 0; i < w->grid.nLines; ++i) {
+            const lineRecord& L = w->grid.lines[i];
+            shown << L.idText() + QLatin1Char('|') + L.confirm + QLatin1Char('|') + L.detail;
+        }
+        for (const auto& r : cn().query("SELECT id, confirm, detail FROM dunmar ORDER BY "
+                                        + maingrid::lineOrder(QString())))
+            stored << r.value(0).toString() + QLatin1Char('|') + r.value(1).toString()
+                          + QLatin1Char('|') + r.value(2).toString();
+        QCOMPARE(shown, stored);
+        QVERIFY(shown.contains(QStringLiteral("5|אסמכתא 5|פירוט חדש")));
+        QVERIFY(shown.contains(QStringLiteral("7|אסמכתא 7 |פירוט 7")));
+        QVERIFY(shown.contains(QStringLiteral("9|12345|פירוט 9")));
     }
 
     // Another process emptied the file: the refresh says so and leaves the window usable.
