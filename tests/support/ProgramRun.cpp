@@ -124,6 +124,13 @@ bool ProgramRun::start(const QStringList& firstActions, const QMap<QString, QStr
     // The program's error output (its warnings, a sanitizer's report) joins the test's own.
     if (!testReadsErrors)
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The program ends with the test, even when the test itself is ended from outside (a time
+    // limit): a program left waiting would keep the test's output open and hold up the test run.
+    process.setChildProcessModifier([before = process.childProcessModifier()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (before)
+            before();
+    });
     process.start(binPath(QStringLiteral("dunmar")), {});
     return process.waitForStarted(testWaitLimit());
 }

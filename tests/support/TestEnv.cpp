@@ -13,11 +13,23 @@ TestEnv::TestEnv()
         *ref = root.path() + QLatin1Char('/') + QLatin1String(name);
         QDir().mkpath(*ref);
     }
-    qputenv("DUNMAR_PROGRAM_DIR", prog.toUtf8());
-    qputenv("DUNMAR_SYSTEM_DIR", sys.toUtf8());
-    qputenv("DUNMAR_LOG_DIR", log.toUtf8());
-    qputenv("TMPDIR", tmp.toUtf8());
-    qputenv("HOME", home.toUtf8());
+    for (auto [name, value] : {std::pair{"DUNMAR_PROGRAM_DIR", &prog}, {"DUNMAR_SYSTEM_DIR", &sys},
+                               {"DUNMAR_LOG_DIR", &log}, {"TMPDIR", &tmp}, {"HOME", &home}}) {
+        m_before.append({name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray()});
+        qputenv(name, value->toUtf8());
+    }
+}
+
+// The next test's folders go where the test's own would (a TMPDIR left naming this removed
+// folder would put them at the root of the file system).
+TestEnv::~TestEnv()
+{
+    for (const auto& [name, value] : m_before) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
 }
 
 QString TestEnv::ini() const

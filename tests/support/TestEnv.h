@@ -1,7 +1,11 @@
 #pragma once
 // A private set of folders for one test: program, system, log, temp, home and data folders under
 // one temporary folder, named to the program through the environment (DUNMAR_PROGRAM_DIR,
-// DUNMAR_SYSTEM_DIR, DUNMAR_LOG_DIR, TMPDIR, HOME). Files for the test go in `data`.
+// DUNMAR_SYSTEM_DIR, DUNMAR_LOG_DIR, TMPDIR, HOME) until it is gone, when the test's own values
+// come back. Files for the test go in `data`.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -12,6 +16,7 @@ struct TestEnv {
     QString prog, sys, log, tmp, home, data;
 
     TestEnv();
+    ~TestEnv();
     TestEnv(const TestEnv&) = delete;
     TestEnv& operator=(const TestEnv&) = delete;
 
@@ -19,6 +24,10 @@ struct TestEnv {
     QString ini() const;
     // A file in the temp folder.
     QString temp(const QString& name) const;
+
+private:
+    // Each variable set, with the value it had before (null when it was not set).
+    QList<QPair<const char*, QByteArray>> m_before;
 };
 
 } // namespace testsupport
