@@ -488,15 +488,22 @@ void MatchSearch::searchFailed()
     endWithoutProposals(QStringLiteral("חיפוש ההתאמות נכשל"), platform::MsgIcon::Critical);
 }
 
-QVector<QStringList> MatchSearch::shownBankCells(const MatchSnapshot& s) const
+QStringList MatchSearch::shownBankRow(int r) const
 {
     const Coordination* coord = Coordination::of(w);
-    if (!coord || s.bank.isEmpty())
+    // bank rows not made yet are read from the rows they will be made from
+    return shownCells(r, [coord, this](int row, int col) {
+        return coord ? coord->bankCellText(row, col) : w.msfgBank->textMatrix(row, col);
+    });
+}
+
+QVector<QStringList> MatchSearch::shownBankCells(const MatchSnapshot& s) const
+{
+    if (s.bank.isEmpty())
         return {};
     QVector<QStringList> cells(s.bank.last().gridRow + 1);
-    const auto bankCell = [coord](int r, int col) { return coord->bankCellText(r, col); };
     for (const MatchRow& row : s.bank)
-        cells[row.gridRow] = shownCells(row.gridRow, bankCell);
+        cells[row.gridRow] = shownBankRow(row.gridRow);
     return cells;
 }
 
@@ -512,19 +519,14 @@ void MatchSearch::writeMatchPage(const QVector<QStringList>& bankCells)
         c.columnTwips << w.msfgMain->colWidth(col);
     }
     const platform::FlexGrid& main = *w.msfgMain;
-    const Coordination* coord = Coordination::of(w);
     const auto mainCell = [&main](int r, int col) { return main.textMatrix(r, col); };
-    // bank rows not made yet are read from the rows they will be made from
-    const auto bankCell = [coord, this](int r, int col) {
-        return coord ? coord->bankCellText(r, col) : w.msfgBank->textMatrix(r, col);
-    };
     c.lineCells.reserve(m_proposals.size());
     c.bankCells.reserve(m_proposals.size());
     for (const MatchProposal& prop : m_proposals) {
         c.lineCells << shownCells(prop.mainRow, mainCell);
         c.bankCells << (prop.bankRow < bankCells.size() && !bankCells[prop.bankRow].isEmpty()
                             ? bankCells[prop.bankRow]
-                            : shownCells(prop.bankRow, bankCell));
+                            : shownBankRow(prop.bankRow));
     }
     c.imagesUrl = QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath())
                                           .filePath(QStringLiteral("images")) + QLatin1Char('/'))

@@ -87,6 +87,8 @@ private:
     // The page of the proposals; bankCells holds the texts of the bank rows made beforehand
     // (by bank grid row; an empty entry: not made).
     void writeMatchPage(const QVector<QStringList>& bankCells);
+    // The texts the page shows of bank grid row r.
+    QStringList shownBankRow(int r) const;
     // The texts the page shows of each bank row in the snapshot, by bank grid row.
     QVector<QStringList> shownBankCells(const MatchSnapshot& s) const;
     void publishDecisions();
