@@ -152,24 +152,72 @@ bool stripFitsOneRow(const Placements& controls)
 }
 
 // The layout with the split screens' strip in one row or in two: when two, the left-hand group
-// keeps the first row and the right-hand chain takes the second, as in the file modes.
-LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
-{
-    LayoutResult r;
-    r.controls = in.controls;
-    r.enableResizing = in.enableResizing;
-    r.isFirstResize = in.isFirstResize;
-    Layout L(r.controls);
-    const int mode = in.progMode;
-    int W = in.window.width();
-    int H = in.window.height();
+// keeps the first row and the right-hand chain takes the second, as in the file modes. Each step
+// places one part of the window on the placements the steps before it left.
+class StripLayout {
+public:
+    StripLayout(const LayoutInput& in, bool twoRowStrip)
+        : in(in), twoRowStrip(twoRowStrip), mode(in.progMode), W(in.window.width()),
+          H(in.window.height())
+    {
+        r.controls = in.controls;
+        r.enableResizing = in.enableResizing;
+        r.isFirstResize = in.isFirstResize;
+    }
 
-    // 1. Strip height and the allowed rectangle.
-    if (in.startedByCaller && mode != 4) {
+    LayoutResult run()
+    {
+        Layout L(r.controls);
+        if (!stripHeightAndAllowedRect(L))
+            return r;
+        detailCopyFirstHeight();
+        newLinesLabel(L);
+        if (W < 500 || H < 500) {   // the smallest size: nothing more is placed
+            if (mode == 4)
+                L.setVisible("frameButtons", false);
+            return r;
+        }
+        r.fullLayout = true;
+        L.setWidth("msfgMain", W - 2 * in.sideMargin);
+        gridHeight(L);
+        L.setTop("msfgMain", L.top("lblNewLines") + L.height("lblNewLines"));
+        r.vertScrollBarIsVisible = in.mainRows * in.mainRowHeight1 + 45 > L.height("msfgMain");
+        labelsAboveGrids(L);
+        if (mode == 3)
+            detailCopyStrip(L);
+        totalsLabels(L);
+        strip(L);
+        firstRow(L);
+        rightHandChain(L);
+        for (const char* n : {"lblTotalExpense", "lblTotalIncome", "lblTotal"})
+            L.setVisible(n, mode == 3);   // the totals of a detail copy
+        leftHandGroup(L);
+        leftHandGroupTops(L);
+        panesBelowStrip(L);
+        const QVector<int> w = columns(L);
+        if (mode == 6)
+            daySummaryBand(L, w);
+        else
+            bankGridUnderLines(L, w);
+        // The closing steps are the window's; the second copy hides the strip.
+        if (mode == 4)
+            L.setVisible("frameButtons", false);
+        return r;
+    }
+
+private:
+    // The strip's height and, for a copy started by a calling program, the allowed rectangle.
+    // False when a constrained layout is cut short.
+    bool stripHeightAndAllowedRect(Layout& L)
+    {
+        if (!(in.startedByCaller && mode != 4)) {
+            L.setHeight("frameButtons", (mode == 1 || mode == 2 || twoRowStrip) ? 900 : 440);
+            return true;
+        }
         L.setHeight("frameButtons", 440);
         if (!in.enableResizing) {
             r.runClosingSteps = false;
-            return r;
+            return false;
         }
         r.enableResizing = false;
         r.restoreWindowState = in.windowMaximized;
@@ -178,61 +226,61 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
         r.windowGeometry = g;
         W = g.width();
         H = g.height();
-    } else {
-        L.setHeight("frameButtons", (mode == 1 || mode == 2 || twoRowStrip) ? 900 : 440);
+        return true;
     }
 
-    // 2. First layout of a detail copy: half the screen's height.
-    if (mode == 3 && in.isFirstResize && in.windowStateNormal) {
-        r.isFirstResize = false;
-        r.windowHeight = roundEven(in.screen.height() / 2.0);
-        H = *r.windowHeight;
+    // The first layout of a detail copy: half the screen's height.
+    void detailCopyFirstHeight()
+    {
+        if (mode == 3 && in.isFirstResize && in.windowStateNormal) {
+            r.isFirstResize = false;
+            r.windowHeight = roundEven(in.screen.height() / 2.0);
+            H = *r.windowHeight;
+        }
     }
 
-    // 3. New-lines label.
-    if (!(mode == 4 && in.newLineDialogType != 0))
-        L.setHeight("lblNewLines", 0);
-    L.setTop("lblNewLines", L.top("lblFileName") + L.height("lblFileName"));
+    void newLinesLabel(Layout& L)
+    {
+        if (!(mode == 4 && in.newLineDialogType != 0))
+            L.setHeight("lblNewLines", 0);
+        L.setTop("lblNewLines", L.top("lblFileName") + L.height("lblFileName"));
+    }
 
-    // 5. Smallest size.
-    if (W < 500 || H < 500) {
+    // The lines grid's height by mode, and the OK row of the second copy under it.
+    void gridHeight(Layout& L)
+    {
+        const int T = L.top("msfgMain");
+        const int newLinesBottom = L.top("lblNewLines") + L.height("lblNewLines");
+        const int stripH = L.height("frameButtons");
+        double gridH = 0;
+        if ((mode == 0 || mode == 6) && (L.visible("msfgBank") || mode == 6)) {
+            gridH = (H - in.bottomMargin - newLinesBottom - stripH - L.height("lblBankInfo") - 35
+                     - 495)
+                    / 2.0;
+        } else if (mode == 0) {
+            gridH = (H - T - in.gridBottomMargin - in.bottomMargin - 400) / 2.0;
+            const double screenPx = in.screen.height() / 15.0;
+            if (screenPx <= 600)
+                gridH = gridH / 17 * 12;
+            else if (screenPx <= 768)
+                gridH = gridH / 17 * 13;
+        } else if (mode == 1 || mode == 2) {
+            gridH = H - T - in.gridBottomMargin - 1300;
+        } else if (mode == 4) {
+            gridH = H - T - stripH - 345 - L.height("cmdOK");
+        } else {
+            gridH = H - T - stripH - 545;
+        }
+        L.setHeight("msfgMain", gridH);
         if (mode == 4)
-            L.setVisible("frameButtons", false);
-        return r;
+            secondCopyButtons(L);
     }
-    r.fullLayout = true;
 
-    // 6. Grid width.
-    L.setWidth("msfgMain", W - 2 * in.sideMargin);
-
-    // 7. Grid height by mode.
-    const int T = L.top("msfgMain");
-    const int newLinesBottom = L.top("lblNewLines") + L.height("lblNewLines");
-    const int stripH = L.height("frameButtons");
-    double gridH = 0;
-    if ((mode == 0 || mode == 6) && (L.visible("msfgBank") || mode == 6)) {
-        gridH = (H - in.bottomMargin - newLinesBottom - stripH - L.height("lblBankInfo") - 35 - 495)
-                / 2.0;
-    } else if (mode == 0) {
-        gridH = (H - T - in.gridBottomMargin - in.bottomMargin - 400) / 2.0;
-        const double screenPx = in.screen.height() / 15.0;
-        if (screenPx <= 600)
-            gridH = gridH / 17 * 12;
-        else if (screenPx <= 768)
-            gridH = gridH / 17 * 13;
-    } else if (mode == 1 || mode == 2) {
-        gridH = H - T - in.gridBottomMargin - 1300;
-    } else if (mode == 4) {
-        gridH = H - T - stripH - 345 - L.height("cmdOK");
-    } else {
-        gridH = H - T - stripH - 545;
-    }
-    L.setHeight("msfgMain", gridH);
-    if (mode == 4) {
+    void secondCopyButtons(Layout& L)
+    {
         L.setTop("cmdOK", L.top("msfgMain") + L.height("msfgMain") + 45);
         L.setTop("cmdCancel", L.top("cmdOK"));
-        L.setLeft("cmdCancel",
-                  L.left("msfgMain") + L.width("msfgMain") / 2.0 - L.width("cmdCancel"));
+        L.setLeft("cmdCancel", L.left("msfgMain") + L.width("msfgMain") / 2.0 - L.width("cmdCancel"));
         L.rightOf("cmdOK", "cmdCancel", 45);
         if (in.newLineDialogType == 1) {
             L.setVisible("cmdSubt1", true);
@@ -243,21 +291,18 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
         }
     }
 
-    // 8. Grid top.
-    L.setTop("msfgMain", newLinesBottom);
-
-    // 9. Vertical scroll bar.
-    r.vertScrollBarIsVisible = in.mainRows * in.mainRowHeight1 + 45 > L.height("msfgMain");
-
-    // 10. Labels above the grids.
-    for (const char* n : {"lblFileName", "Label1", "lblBankInfo", "Label2"}) {
-        L.setLeft(n, L.left("msfgMain"));
-        L.setWidth(n, L.width("msfgMain"));
+    void labelsAboveGrids(Layout& L)
+    {
+        for (const char* n : {"lblFileName", "Label1", "lblBankInfo", "Label2"}) {
+            L.setLeft(n, L.left("msfgMain"));
+            L.setWidth(n, L.width("msfgMain"));
+        }
+        L.setTop("Label2", L.top("lblBankInfo") - L.height("lblBankInfo"));
     }
-    L.setTop("Label2", L.top("lblBankInfo") - L.height("lblBankInfo"));
 
-    // Detail copy: the strip at the grid and its chain from the right.
-    if (mode == 3) {
+    // A detail copy: the strip at the grid and its chain from the right.
+    void detailCopyStrip(Layout& L)
+    {
         L.setLeft("frameButtons", L.left("msfgMain"));
         L.setWidth("frameButtons", L.width("msfgMain"));
         L.setLeft("cmdClose", L.width("frameButtons") - L.width("cmdClose") - 15);
@@ -277,35 +322,41 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
         L.rightOf("lblColor", "cmbColors", 45);
     }
 
-    // 11.1, 11.2 Totals labels.
-    for (const char* n : {"lblMainTotalIn", "lblMainTotalOut", "lblBankTotalIn", "lblBankTotalOut",
-                          "lblMainLinesSelected", "lblBankLinesSelected"})
-        L.setVisible(n, mode == 0);
-    L.setTop("lblMainTotalIn",
-             L.top("lblFileName") + L.height("lblFileName") - L.height("lblMainTotalIn") - 30);
-    L.setTop("lblMainTotalOut", L.top("lblMainTotalIn"));
-    L.setTop("lblMainLinesSelected", L.top("lblMainTotalIn"));
+    void totalsLabels(Layout& L)
+    {
+        for (const char* n : {"lblMainTotalIn", "lblMainTotalOut", "lblBankTotalIn",
+                              "lblBankTotalOut", "lblMainLinesSelected", "lblBankLinesSelected"})
+            L.setVisible(n, mode == 0);
+        L.setTop("lblMainTotalIn",
+                 L.top("lblFileName") + L.height("lblFileName") - L.height("lblMainTotalIn") - 30);
+        L.setTop("lblMainTotalOut", L.top("lblMainTotalIn"));
+        L.setTop("lblMainLinesSelected", L.top("lblMainTotalIn"));
+    }
 
-    // 11.3 The strip.
-    L.setTop("frameButtons", L.top("msfgMain") + L.height("msfgMain") + 15);
-    L.setLeft("frameButtons", L.left("msfgMain"));
-    L.setWidth("frameButtons", L.width("msfgMain"));
-    r.stripColor = QColor(128, 128, 128);
-    const int stripLeft = L.left("frameButtons");
-    const int stripRight = stripLeft + L.width("frameButtons");
+    void strip(Layout& L)
+    {
+        L.setTop("frameButtons", L.top("msfgMain") + L.height("msfgMain") + 15);
+        L.setLeft("frameButtons", L.left("msfgMain"));
+        L.setWidth("frameButtons", L.width("msfgMain"));
+        r.stripColor = QColor(128, 128, 128);
+        stripLeft = L.left("frameButtons");
+        stripRight = stripLeft + L.width("frameButtons");
+    }
 
-    // 11.4 First row.
-    int buttonRowTop = 30;
-    if (mode == 1 || mode == 2) {
-        L.setTop("cmdTzefi", 30);
-        buttonRowTop = L.top("cmdTzefi") + L.height("cmdTzefi") + 15;
-        L.setVisible("cmdTzefi", true);
-        L.setLeft("cmdTzefi", stripRight - L.width("cmdTzefi") - 450);
-        L.leftOf("cmdSubtractFromTzefi", "cmdTzefi");
-    } else {
+    void firstRow(Layout& L)
+    {
+        if (mode == 1 || mode == 2) {
+            L.setTop("cmdTzefi", 30);
+            buttonRowTop = L.top("cmdTzefi") + L.height("cmdTzefi") + 15;
+            L.setVisible("cmdTzefi", true);
+            L.setLeft("cmdTzefi", stripRight - L.width("cmdTzefi") - 450);
+            L.leftOf("cmdSubtractFromTzefi", "cmdTzefi");
+            return;
+        }
         if (twoRowStrip)
             buttonRowTop = 30 + L.height("cmdIpus") + 15;
-        L.setVisible("cmdTzefi", mode == 6 || (mode == 3 && (in.detailMode == 3 || in.detailMode == 4)));
+        L.setVisible("cmdTzefi",
+                     mode == 6 || (mode == 3 && (in.detailMode == 3 || in.detailMode == 4)));
         if (L.visible("wbMain")) {
             L.setVisible("cmdIpus", true);
             L.setVisible("cmdSubtractFromTzefi", true);
@@ -314,50 +365,61 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
         }
     }
 
-    // 11.5 Right-hand chain.
-    L.setLeft("cmdIpus", stripRight - L.width("cmdIpus") - 450);
-    L.leftOf("cmdGoToIpusLine", "cmdIpus");
-    for (const char* n : {"cmdIpus", "cmdGoToIpusLine", "cmdAdd", "cmdDel", "cmdMove", "cmdRefresh",
-                          "cmdClose", "cmdFind", "cmdSpecialFind", "cmdNext", "cmdPrev"})
-        L.setTop(n, buttonRowTop);
-    if (mode == 3) {
-        if (in.detailMode == 3 || in.detailMode == 4) {
-            L.setTop("cmdTzefi", buttonRowTop);
-            L.setLeft("cmdTzefi", stripRight - L.width("cmdTzefi") - 450);
-            L.leftOf("cmdAdd", "cmdTzefi");
+    void rightHandChain(Layout& L)
+    {
+        L.setLeft("cmdIpus", stripRight - L.width("cmdIpus") - 450);
+        L.leftOf("cmdGoToIpusLine", "cmdIpus");
+        for (const char* n : {"cmdIpus", "cmdGoToIpusLine", "cmdAdd", "cmdDel", "cmdMove",
+                              "cmdRefresh", "cmdClose", "cmdFind", "cmdSpecialFind", "cmdNext",
+                              "cmdPrev"})
+            L.setTop(n, buttonRowTop);
+        if (mode == 3) {
+            if (in.detailMode == 3 || in.detailMode == 4) {
+                L.setTop("cmdTzefi", buttonRowTop);
+                L.setLeft("cmdTzefi", stripRight - L.width("cmdTzefi") - 450);
+                L.leftOf("cmdAdd", "cmdTzefi");
+            } else {
+                L.setLeft("cmdAdd", stripRight - L.width("cmdAdd") - 450);
+            }
         } else {
-            L.setLeft("cmdAdd", stripRight - L.width("cmdAdd") - 450);
+            L.leftOf("cmdAdd", "cmdGoToIpusLine");
         }
-    } else {
-        L.leftOf("cmdAdd", "cmdGoToIpusLine");
-    }
-    L.leftOf("cmdDel", "cmdAdd");
-    L.leftOf("cmdMove", "cmdDel");
-    L.leftOf("cmdRefresh", "cmdMove");
-    L.leftOf("cmdFind", "cmdRefresh");
-    if (mode != 6) {
-        L.leftOf("cmdClose", "cmdFind");
-        L.setTop("cmdSubtractFromTzefi", 30);
-    }
-    if (mode == 0) {
-        L.setTop("cmdSubtractFromTzefi", buttonRowTop);
-        L.leftOf("cmdSubtractFromTzefi", "cmdClose");
+        L.leftOf("cmdDel", "cmdAdd");
+        L.leftOf("cmdMove", "cmdDel");
+        L.leftOf("cmdRefresh", "cmdMove");
+        L.leftOf("cmdFind", "cmdRefresh");
+        if (mode != 6) {
+            L.leftOf("cmdClose", "cmdFind");
+            L.setTop("cmdSubtractFromTzefi", 30);
+        }
+        if (mode == 0) {
+            L.setTop("cmdSubtractFromTzefi", buttonRowTop);
+            L.leftOf("cmdSubtractFromTzefi", "cmdClose");
+        }
     }
 
-    // 11.6 Totals of a detail copy.
-    for (const char* n : {"lblTotalExpense", "lblTotalIncome", "lblTotal"})
-        L.setVisible(n, mode == 3);
+    void leftHandGroup(Layout& L)
+    {
+        L.setLeft("cmbColors", 15);
+        L.rightOf("lblColor", "cmbColors", 60);
+        L.rightOf("cmdBankCoordination", "lblColor", 60);
+        if (L.visible("cmdGoToAutomaticCoordination")) {
+            L.rightOf("cmdGoToAutomaticCoordination", "cmdBankCoordination", 60);
+            L.rightOf("cmdReport", "cmdGoToAutomaticCoordination", 60);
+            L.rightOf("cmdMonthReport", "cmdReport", 60);
+            putAwayCoordinationControls(L, r);
+        } else if (mode == 0) {
+            coordinationGroup(L);
+        } else {
+            L.rightOf("cmdReport", "cmdBankCoordination");
+            L.rightOf("cmdMonthReport", "cmdReport");
+            putAwayCoordinationControls(L, r);
+        }
+    }
 
-    // 11.7 Left-hand group.
-    L.setLeft("cmbColors", 15);
-    L.rightOf("lblColor", "cmbColors", 60);
-    L.rightOf("cmdBankCoordination", "lblColor", 60);
-    if (L.visible("cmdGoToAutomaticCoordination")) {
-        L.rightOf("cmdGoToAutomaticCoordination", "cmdBankCoordination", 60);
-        L.rightOf("cmdReport", "cmdGoToAutomaticCoordination", 60);
-        L.rightOf("cmdMonthReport", "cmdReport", 60);
-        putAwayCoordinationControls(L, r);
-    } else if (mode == 0) {
+    // The coordination screen's left-hand group.
+    void coordinationGroup(Layout& L)
+    {
         // The row starts after the colour's label where it is shown (it stands right of the
         // combo box).
         if (L.visible("lblColor"))
@@ -375,96 +437,108 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
         const int rowEnd = twoRowStrip ? L.right("cmdIpus") : L.left("cmdFind");
         L.setWidth("cmdCoordinate", std::min(5430, rowEnd - chkRight - 30));
         L.setLeft("cmdCoordinate", chkRight);
-        L.setLeft("cmdCoordinate", L.left("cmdCoordinate") + (rowEnd - L.right("cmdCoordinate")) / 2.0);
+        L.setLeft("cmdCoordinate",
+                  L.left("cmdCoordinate") + (rowEnd - L.right("cmdCoordinate")) / 2.0);
         L.rightOf("cmdReport", "cmdExitCoordination");
         L.rightOf("cmdSetTargetDate", "cmdGoToIpusLine");
         L.rightOf("cmdMonthReport", "cmdReport");
-    } else {
-        L.rightOf("cmdReport", "cmdBankCoordination");
-        L.rightOf("cmdMonthReport", "cmdReport");
-        putAwayCoordinationControls(L, r);
     }
 
-    // 11.8 Tops of the left-hand group.
-    L.setTop("cmdBankCoordination", twoRowStrip ? 30 : L.top("cmdSubtractFromTzefi"));
-    for (const char* n : {"cmdGoToAutomaticCoordination", "cmdCoordinate", "cmdReport",
-                          "cmdMonthReport", "cmdExitCoordination", "cmdSetTargetDate"})
-        L.setTop(n, L.top("cmdBankCoordination"));
-    if (twoRowStrip) {
-        // The target date stands in the chain, in the place of cmdIpus; the coordination's find
-        // buttons stand in the left-hand group.
-        L.setTop("cmdSetTargetDate", buttonRowTop);
-        for (const char* n : {"cmdSpecialFind", "cmdNext", "cmdPrev"})
-            L.setTop(n, L.top("cmdBankCoordination"));
-    }
-    L.setTop("chkShowCoordinatedRows", L.top("cmdBankCoordination")
-                                           + L.height("cmdBankCoordination") / 2.0
-                                           - L.height("chkShowCoordinatedRows") / 2.0);
-
-    // 12. Panes below the strip.
-    if (mode == 0 || mode == 6) {
-        L.setTop("wbMain", L.top("frameButtons") + L.height("frameButtons") + 20);
-        L.setWidth("wbMain", L.width("msfgMain"));
-        L.setHeight("wbMain", H - L.top("wbMain") - in.bottomMargin - 500);
-        L.setTop("lblBankInfo", L.top("wbMain"));
-        L.setHeight("msfgBank", L.height("msfgMain") + (mode == 0 ? 30 : 0));
-        L.setTop("msfgBank", L.top("lblBankInfo")
-                                 + (L.visible("lblBankInfo") ? L.height("lblBankInfo") : 0));
-        L.setTop("lblBankTotalIn",
-                 L.top("lblBankInfo") + L.height("lblBankInfo") - L.height("lblBankTotalIn") - 30);
-        L.setTop("lblBankTotalOut", L.top("lblBankTotalIn"));
-        L.setTop("lblBankLinesSelected", L.top("lblBankTotalIn"));
-    } else {
-        L.setVisible("wbMain", false);
-    }
-    L.at("txtDebug").twips = L.at("wbMain").twips;
-
-    // 13. Columns and the controls that follow them.
-    const ColumnIndexes& c = in.idx;
-    MainColumnsInput ci;
-    ci.screenWidth = in.screen.width();
-    ci.progMode = mode;
-    ci.isMergedFile = in.isMergedFile;
-    ci.gridWidth = L.width("msfgMain");
-    ci.vertScrollBarIsVisible = r.vertScrollBarIsVisible;
-    ci.idx = c;
-    ci.currentWidths = in.mainColWidths;
-    ci.boldDateWidth = in.boldDateWidth;
-    ci.boldAmountWidth = in.boldAmountWidth;
-    const QVector<int> w = mainColumnWidths(ci);
-    r.mainColWidths = w;
+    void leftHandGroupTops(Layout& L)
     {
+        L.setTop("cmdBankCoordination", twoRowStrip ? 30 : L.top("cmdSubtractFromTzefi"));
+        for (const char* n : {"cmdGoToAutomaticCoordination", "cmdCoordinate", "cmdReport",
+                              "cmdMonthReport", "cmdExitCoordination", "cmdSetTargetDate"})
+            L.setTop(n, L.top("cmdBankCoordination"));
+        if (twoRowStrip) {
+            // The target date stands in the chain, in the place of cmdIpus; the coordination's
+            // find buttons stand in the left-hand group.
+            L.setTop("cmdSetTargetDate", buttonRowTop);
+            for (const char* n : {"cmdSpecialFind", "cmdNext", "cmdPrev"})
+                L.setTop(n, L.top("cmdBankCoordination"));
+        }
+        L.setTop("chkShowCoordinatedRows", L.top("cmdBankCoordination")
+                                               + L.height("cmdBankCoordination") / 2.0
+                                               - L.height("chkShowCoordinatedRows") / 2.0);
+    }
+
+    void panesBelowStrip(Layout& L)
+    {
+        if (mode == 0 || mode == 6) {
+            L.setTop("wbMain", L.top("frameButtons") + L.height("frameButtons") + 20);
+            L.setWidth("wbMain", L.width("msfgMain"));
+            L.setHeight("wbMain", H - L.top("wbMain") - in.bottomMargin - 500);
+            L.setTop("lblBankInfo", L.top("wbMain"));
+            L.setHeight("msfgBank", L.height("msfgMain") + (mode == 0 ? 30 : 0));
+            L.setTop("msfgBank", L.top("lblBankInfo")
+                                     + (L.visible("lblBankInfo") ? L.height("lblBankInfo") : 0));
+            L.setTop("lblBankTotalIn", L.top("lblBankInfo") + L.height("lblBankInfo")
+                                           - L.height("lblBankTotalIn") - 30);
+            L.setTop("lblBankTotalOut", L.top("lblBankTotalIn"));
+            L.setTop("lblBankLinesSelected", L.top("lblBankTotalIn"));
+        } else {
+            L.setVisible("wbMain", false);
+        }
+        L.at("txtDebug").twips = L.at("wbMain").twips;
+    }
+
+    // The lines grid's columns and the controls that follow them; the widths.
+    QVector<int> columns(Layout& L)
+    {
+        const ColumnIndexes& c = in.idx;
+        MainColumnsInput ci;
+        ci.screenWidth = in.screen.width();
+        ci.progMode = mode;
+        ci.isMergedFile = in.isMergedFile;
+        ci.gridWidth = L.width("msfgMain");
+        ci.vertScrollBarIsVisible = r.vertScrollBarIsVisible;
+        ci.idx = c;
+        ci.currentWidths = in.mainColWidths;
+        ci.boldDateWidth = in.boldDateWidth;
+        ci.boldAmountWidth = in.boldAmountWidth;
+        const QVector<int> w = mainColumnWidths(ci);
+        r.mainColWidths = w;
         int subtLeft = L.left("msfgMain") + L.width("msfgMain");
         for (int i = 0; i <= c.colDate(); ++i)
             subtLeft -= w[i];
         L.setLeft("cmdSubt1", subtLeft);
+        r.savedColWidths = snapshotColWidths(w);
+        totalsUnderColumns(L, w);
+        return w;
     }
-    r.savedColWidths = snapshotColWidths(w);
-    const bool vsb = r.vertScrollBarIsVisible;
-    const int gridLeft = L.left("msfgMain");
-    const int gridWidth = L.width("msfgMain");
-    const int vsbShift = vsb ? 275 : 0;
-    L.setWidth("lblTotalIncome", w[c.colIn()]);
-    L.setWidth("lblMainTotalIn", L.width("lblTotalIncome") + 60);
-    L.setWidth("lblBankTotalIn", L.width("lblMainTotalIn"));
-    L.setLeft("lblTotalIncome", gridLeft + cellLeft(in, w, c.colIn(), gridWidth, vsb) + vsbShift - 180);
-    L.setLeft("lblMainTotalIn", L.left("lblTotalIncome") + 30);
-    L.setLeft("lblBankTotalIn", L.left("lblMainTotalIn"));
-    L.setWidth("lblMainTotalOut", w[c.colOut()]);
-    L.setWidth("lblBankTotalOut", L.width("lblMainTotalOut"));
-    L.setLeft("lblMainTotalOut",
-              gridLeft + cellLeft(in, w, c.colOut(), gridWidth, vsb) + 105 + vsbShift - 180);
-    L.setLeft("lblBankTotalOut", L.left("lblMainTotalOut"));
-    L.setWidth("lblMainLinesSelected", w[c.colDetail()] - 60);
-    L.setWidth("lblBankLinesSelected", L.width("lblMainLinesSelected"));
-    L.setLeft("lblMainLinesSelected", L.left("lblFileName") + 30);
-    L.setLeft("lblBankLinesSelected", L.left("lblBankInfo") + 30);
-    L.setWidth("lblTotalExpense", w[c.colOut()]);
-    L.setLeft("lblTotalExpense", L.left("lblTotalIncome") - L.width("lblTotalIncome") - 15);
-    L.setLeft("lblTotal", L.left("lblTotalIncome") + L.width("lblTotalIncome") + 60);
 
-    // 14. Bank grid.
-    if (mode == 6) {
+    void totalsUnderColumns(Layout& L, const QVector<int>& w)
+    {
+        const ColumnIndexes& c = in.idx;
+        const bool vsb = r.vertScrollBarIsVisible;
+        const int gridLeft = L.left("msfgMain");
+        const int gridWidth = L.width("msfgMain");
+        const int vsbShift = vsb ? 275 : 0;
+        L.setWidth("lblTotalIncome", w[c.colIn()]);
+        L.setWidth("lblMainTotalIn", L.width("lblTotalIncome") + 60);
+        L.setWidth("lblBankTotalIn", L.width("lblMainTotalIn"));
+        L.setLeft("lblTotalIncome",
+                  gridLeft + cellLeft(in, w, c.colIn(), gridWidth, vsb) + vsbShift - 180);
+        L.setLeft("lblMainTotalIn", L.left("lblTotalIncome") + 30);
+        L.setLeft("lblBankTotalIn", L.left("lblMainTotalIn"));
+        L.setWidth("lblMainTotalOut", w[c.colOut()]);
+        L.setWidth("lblBankTotalOut", L.width("lblMainTotalOut"));
+        L.setLeft("lblMainTotalOut",
+                  gridLeft + cellLeft(in, w, c.colOut(), gridWidth, vsb) + 105 + vsbShift - 180);
+        L.setLeft("lblBankTotalOut", L.left("lblMainTotalOut"));
+        L.setWidth("lblMainLinesSelected", w[c.colDetail()] - 60);
+        L.setWidth("lblBankLinesSelected", L.width("lblMainLinesSelected"));
+        L.setLeft("lblMainLinesSelected", L.left("lblFileName") + 30);
+        L.setLeft("lblBankLinesSelected", L.left("lblBankInfo") + 30);
+        L.setWidth("lblTotalExpense", w[c.colOut()]);
+        L.setLeft("lblTotalExpense", L.left("lblTotalIncome") - L.width("lblTotalIncome") - 15);
+        L.setLeft("lblTotal", L.left("lblTotalIncome") + L.width("lblTotalIncome") + 60);
+    }
+
+    // The daily summary split: the day grid under the lines grid's right end, its strip of
+    // buttons, and the chart band left of it.
+    void daySummaryBand(Layout& L, const QVector<int>& w)
+    {
         // Never narrower than its caption ("יציאה" here).
         L.setWidth("cmdClose", std::max(750, L.at("cmdClose").captionWidth));
         L.leftOf("cmdTzefi", "cmdFind");
@@ -476,6 +550,7 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
         L.setVisible("cmdReport", false);
         // The monthly report takes the place of the two hidden buttons.
         L.setLeft("cmdMonthReport", L.left("cmdBankCoordination"));
+        const ColumnIndexes& c = in.idx;
         const int dateW = w[c.colDate()];
         const int inW = w[c.colIn()];
         const int balW = w[c.colBalance()];
@@ -492,19 +567,24 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
             // its right edge under the lines grid's, inside the file's band
             L.setLeft("msfgBank", L.left("msfgMain") + L.width("msfgMain") - L.width("msfgBank"));
         }
+        chartBand(L);
+    }
+
+    void chartBand(Layout& L)
+    {
         const int bankLeft = L.left("msfgBank");
         const int rh0 = in.bankRowHeight0;
         // The strip is as tall as its texts; the chart below gives up what it takes beyond that.
         const int stripTop = L.top("msfgBank") + 45;
         const int stripHeight = std::max(rh0 - 30, in.chartTextHeight + 30);
-        const int stripRight = bankLeft - 30;
+        const int bandRight = bankLeft - 30;
         L.setLeft("lblChart", stripLeft);
         L.setTop("lblChart", stripTop);
         L.setHeight("lblChart", stripHeight);
-        L.setWidth("lblChart", stripRight - stripLeft);
+        L.setWidth("lblChart", bandRight - stripLeft);
         // The caption reads from the strip's right end; the scale's numbers and the scroll bar
         // stay to its left.
-        const int captionLeft = stripRight - in.chartCaptionWidth - 60;
+        const int captionLeft = bandRight - in.chartCaptionWidth - 60;
         L.setTop("lblMin", stripTop);
         L.setLeft("lblMin", stripLeft + 30);
         L.setHeight("lblMin", stripHeight);
@@ -514,9 +594,10 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
         L.setTop("HScrollChart", stripTop);
         L.setHeight("HScrollChart", stripHeight);
         const int maxWidth = in.chartMaxWidth > 0 ? in.chartMaxWidth + 60 : L.width("lblMax");
-        double barWidth = (stripRight - L.left("HScrollChart")) * 0.7;
+        double barWidth = (bandRight - L.left("HScrollChart")) * 0.7;
         if (in.chartCaptionWidth > 0)
-            barWidth = std::min(barWidth, double(captionLeft - 30 - maxWidth - L.left("HScrollChart")));
+            barWidth = std::min(barWidth,
+                                double(captionLeft - 30 - maxWidth - L.left("HScrollChart")));
         L.setWidth("HScrollChart", std::max(barWidth, 0.0));
         L.setTop("lblMax", stripTop);
         L.rightOf("lblMax", "HScrollChart", 30);
@@ -526,20 +607,32 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
         L.setTop("picChart", stripTop + stripHeight);
         L.setHeight("picChart", L.height("msfgBank") - rh0 - (stripHeight - (rh0 - 30)));
         L.setWidth("picChart", bankLeft - L.left("picChart") - 30);
-    } else {
+    }
+
+    void bankGridUnderLines(Layout& L, const QVector<int>& w)
+    {
         L.setWidth("msfgBank", L.width("msfgMain"));
         L.setLeft("msfgBank", L.left("msfgMain"));
-        r.bankFixedCols = c.fixedCols;
-        r.bankCols = c.colBalance() + 1;
+        r.bankFixedCols = in.idx.fixedCols;
+        r.bankCols = in.idx.colBalance() + 1;
         r.bankColWidths = w.mid(0, r.bankCols);
     }
 
-    // 15. Closing steps are the window's; the second copy hides the strip.
-    if (mode == 4)
-        L.setVisible("frameButtons", false);
-    return r;
-}
+    const LayoutInput& in;
+    const bool twoRowStrip;
+    const int mode;
+    int W;
+    int H;
+    LayoutResult r;
+    int stripLeft = 0;
+    int stripRight = 0;
+    int buttonRowTop = 30;
+};
 
+LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
+{
+    return StripLayout(in, twoRowStrip).run();
+}
 } // namespace
 
 LayoutResult computeMainLayout(const LayoutInput& in)
