@@ -61,9 +61,13 @@ QStringList openCoordinationScreen()
 
 void checkNoRefusal(const QString& messages)
 {
-    for (const QString& refusal : {QStringLiteral("script: cannot"), QStringLiteral("יש לבחור לפחות שורה אחת בדונמר"),
-                                   QStringLiteral("לא ניתן לאחד"), QStringLiteral("there's a problem"),
-                                   QStringLiteral("ההתאמה האוטומטית נכשלה")})
+    const QStringList refusals{QStringLiteral("script: cannot"),
+                               QStringLiteral("יש לבחור לפחות שורה אחת בדונמר"),
+                               QStringLiteral("לא ניתן לאחד"),
+                               QStringLiteral("לא ניתן להתאים"),
+                               QStringLiteral("there's a problem"),
+                               QStringLiteral("ההתאמה האוטומטית נכשלה")};
+    for (const QString& refusal : refusals)
         QVERIFY2(!messages.contains(refusal), qPrintable(messages));
 }
 
