@@ -171,7 +171,7 @@ void installMainWindowServices(frmMain& w)
     channel.cmdGoToAutomaticCoordination_ClickProc = [&coord] { coord.cmdGoToAutomaticCoordination_Click(); };
     CopyAnswers& answers = CopyAnswers::install(w);
     answers.takeReturnedLinesProc = [&coord](qint32 type) { coord.takeReturnedLines(type); };
-    answers.refreshRowProc = [&coord](qint32 id) { coord.refreshRow(id); };
+    answers.refreshRowProc = [&coord](qint64 id) { coord.refreshRow(id); };
     answers.cmdCoordinate_ClickProc = [&coord] { coord.cmdCoordinate_Click(); };
     answers.checkForUnconfirmedRowsProc = [&coord] { coord.checkForUnconfirmedRows(); };
     answers.compareFinalBalancesProc = [&coord] { coord.compareFinalBalances(); };

@@ -41,7 +41,7 @@ QList<int> Coordination::markedLineIndexes() const
     if (!w.grid.paintedIDs)
         return out;
     for (const QString& id : *w.grid.paintedIDs) {
-        const int i = w.getLineIndexByID(id.trimmed().toInt());
+        const int i = w.getLineIndexByID(lineRecord::idNamed(id.trimmed()));
         if (i >= 0)
             out << i;
     }
@@ -105,7 +105,7 @@ void Coordination::cmdCoordinate_Click()
     auto addLink = [&] {
         RowLink link;
         for (int i : lines)
-            link.lineIds << g.lines[i].id32().value_or(0);
+            link.lineIds << g.lines[i].id;
         link.bankRows = bankMarks;
         g.rowLinks.append(link);
         linked = true;
@@ -265,7 +265,7 @@ void Coordination::completeHandlingMultipleDunmarLines(const QList<int>& lines, 
     auto& g = w.grid;
     RowLink link;
     for (int i : lines)
-        link.lineIds << g.lines[i].id32().value_or(0);
+        link.lineIds << g.lines[i].id;
     link.bankRows = {bankRow};
     {
         platform::Connection::Transaction t(*w.state.cn);
@@ -349,7 +349,7 @@ void Coordination::takeReturnedLines(qint32 type)
             if (r.text(QStringLiteral("zee")) != QLatin1String("coord0"))
                 continue;
             const QString id = r.value(QStringLiteral("id")).toString();
-            g.balancingLineID = qint32(id.toLongLong());
+            g.balancingLineID = id.toLongLong();
             p.log(QStringLiteral("balancingLineID=") + id);
             // The reload marks it with the lines it balances and stays on it.
             if (!g.paintedIDs)
@@ -366,7 +366,7 @@ void Coordination::takeReturnedLines(qint32 type)
     const QString noColour =
         g.classification.colorNames.isEmpty() ? QString() : g.classification.colorNames.last();
     for (const platform::Row& r : rows) {
-        const qint32 id = qint32(r.integer(QStringLiteral("id")));
+        const qint64 id = r.integer(QStringLiteral("id"));
         bool ok = false;
         const int bankRow = r.text(QStringLiteral("memo")).trimmed().toInt(&ok);
         const int i = w.getLineIndexByID(id);

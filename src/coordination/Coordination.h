@@ -86,8 +86,8 @@ public:
     void msfgBank_MouseDown(int button, int shift, int x, int y);
     // Undoes link number linkIndex (from 1) completely and removes it from rowLinks.
     void cancelRowLink(int linkIndex);
-    void revertRow(qint32 id);
-    void refreshRow(qint32 id);
+    void revertRow(qint64 id);
+    void refreshRow(qint64 id);
     void chkShowCoordinatedRows_Click();
     void maybeHideNewRowLink();
     // Unmarks every marked line and bank row (the answer "dunmar CLOSED" of a second copy).

@@ -174,7 +174,7 @@ void Coordination::cancelRowLink(int linkIndex)
     const int bankRow = w.msfgBank->row();
     FlagScope summary(g.suspendSummaryLabels);
     FlagScope asked(g.alreadyAsked);
-    for (qint32 id : link.lineIds) {
+    for (qint64 id : link.lineIds) {
         const int i = w.getLineIndexByID(id);
         if (i < 0) {
             // Not among the loaded lines: nothing in the grid to undo.
@@ -219,7 +219,7 @@ void Coordination::cancelRowLink(int linkIndex)
     w.maybeDrawLine();
 }
 
-void Coordination::revertRow(qint32 id)
+void Coordination::revertRow(qint64 id)
 {
     TracedProc p(QStringLiteral("revertRow"));
     const auto row = w.state.cn->queryOne(
@@ -234,7 +234,7 @@ void Coordination::revertRow(qint32 id)
                     date.isValid() ? date : emptyDate);
 }
 
-void Coordination::refreshRow(qint32 id)
+void Coordination::refreshRow(qint64 id)
 {
     TracedProc p(QStringLiteral("refreshRow"));
     const int i = w.getLineIndexByID(id);
@@ -295,7 +295,7 @@ void Coordination::maybeHideNewRowLink()
         return;
     w.msfgMain->setRowHeightMin(0);
     w.msfgBank->setRowHeightMin(0);
-    for (qint32 id : links.last().lineIds) {
+    for (qint64 id : links.last().lineIds) {
         const int i = w.getLineIndexByID(id);
         if (i >= 0)
             w.msfgMain->setRowHeight(i + 1, 0);
@@ -314,7 +314,7 @@ void Coordination::unmarkAll()
         FlagScope summary(g.suspendSummaryLabels);
         const QSet<QString> ids = g.paintedIDs.value_or(QSet<QString>());
         for (const QString& id : ids)
-            toggleMainRow(w.getLineIndexByID(id.trimmed().toInt()), true);
+            toggleMainRow(w.getLineIndexByID(lineRecord::idNamed(id.trimmed())), true);
         FlagScope bank(g.suspendBankRedraw);
         const QList<int> rows = g.paintedBankRows;
         for (int r : rows)

@@ -71,7 +71,7 @@ GridNavigation& GridNavigation::install(frmMain& window)
     window.msfgBank_LeaveCellProc = [nav] { nav->msfgBank_LeaveCell(); };
     window.msfgBank_EnterCellProc = [nav] { nav->msfgBank_EnterCell(); };
     window.matchBankRowToMainRowProc = [nav] { nav->matchBankRowToMainRow(); };
-    window.getLineIndexByIDProc = [nav](qint32 lineID) { return nav->getLineIndexByID(lineID); };
+    window.getLineIndexByIDProc = [nav](qint64 lineID) { return nav->getLineIndexByID(lineID); };
     return *nav;
 }
 
@@ -117,15 +117,16 @@ int GridNavigation::getMainRowBackColor(int iLine) const
     return fromQColor(display::mainRowColors[size_t(shade & 1)]);
 }
 
-int GridNavigation::getLineIndexByID(qint32 lineID) const
+int GridNavigation::getLineIndexByID(qint64 lineID) const
 {
     const auto& g = w.grid;
     int from = g.iRowAboveRed - 1;
     if (from < 0 || g.searchAllLines)
         from = 0;
     int result = -1;
-    for (int i = from; i < g.nLines && i < g.lines.size(); ++i) {
-        if (g.lines[i].id32() == lineID) {
+    // noId is the id of an empty record, which is no line.
+    for (int i = from; lineID != lineRecord::noId && i < g.nLines && i < g.lines.size(); ++i) {
+        if (g.lines[i].id == lineID) {
             result = i;
             break;
         }
@@ -306,9 +307,9 @@ void GridNavigation::updateDisplay()
             unhighlightRowLinks();
             const int i = row - 1;
             if (m->textMatrix(row, colMark) == QLatin1String("v") && i >= 0 && i < g.lines.size()) {
-                const std::optional<qint32> id = g.lines[i].id32();
-                for (int k = 0; id && k < w.grid.rowLinks.size(); ++k) {
-                    if (w.grid.rowLinks[k].lineIds.contains(*id)) {
+                const qint64 id = g.lines[i].id;
+                for (int k = 0; k < w.grid.rowLinks.size(); ++k) {
+                    if (w.grid.rowLinks[k].lineIds.contains(id)) {
                         highlightRowLink(k);
                         break;
                     }
@@ -387,7 +388,7 @@ void GridNavigation::restoreLeftCellColours()
     if (L.isPainted && col != colBalance) {
         m->setCellBackColor(m->cellBackColor(row, colMark));
     } else {
-        const int someColor = L.id32() == g.balancingLineID
+        const int someColor = L.id == g.balancingLineID
                                   ? fromQColor(display::balancingLineColor)
                                   : getMainRowBackColor(iLine);
         int back = someColor;
@@ -868,7 +869,7 @@ void GridNavigation::paintLink(const RowLink& link, int colour)
     auto& g = w.grid;
     FlexGrid* m = w.msfgMain;
     const int kindRelateColour = fromQColor(display::balanceColumnColor);
-    for (qint32 id : link.lineIds) {
+    for (qint64 id : link.lineIds) {
         const int i = getLineIndexByID(id);
         if (i < 0)
             continue;

@@ -118,7 +118,7 @@ public:
     int getMainRowBackColor(int iLine) const;
     // The index in `lines` of the line with this id, searched from the line above the red
     // line (from the first line while searchAllLines is set); -1 when none.
-    int getLineIndexByID(qint32 lineID) const;
+    int getLineIndexByID(qint64 lineID) const;
 
 private:
     static void showCurrentCellActive(platform::FlexGrid* g, int lastRow, int lastCol);

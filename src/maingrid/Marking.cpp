@@ -92,7 +92,7 @@ void Marking::togglePaint(bool isConfirmed)
             != platform::MsgResult::Yes)
             return;
         g.alreadyAsked = true;
-        const int link = linkOfLine(g.rowLinks, line.id32().value_or(0)) + 1;
+        const int link = linkOfLine(g.rowLinks, line.id) + 1;
         if (link > 0 && cancelRowLinkProc) {
             cancelRowLinkProc(link);
             w.msfgBank->setRedraw(true);

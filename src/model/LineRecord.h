@@ -32,13 +32,6 @@ struct lineRecord {
         const qint64 n = text.toLongLong(&ok);
         return ok && QString::number(n) == text ? n : noId;
     }
-    // The id as the bank links and the balancing line hold it; none when it does not fit.
-    std::optional<qint32> id32() const
-    {
-        if (id < std::numeric_limits<qint32>::min() || id > std::numeric_limits<qint32>::max())
-            return std::nullopt;
-        return qint32(id);
-    }
 };
 
 inline const QDate emptyDate{1600, 1, 1};

@@ -52,7 +52,7 @@ struct MainGridState {
     bool alreadyAsked = false;
     QString theID;                      // id of the line to return to after a reload
     int theOffset = 0;                  // its distance from the top row
-    qint32 balancingLineID = -1;        // the second copy's balancing line ("coord0")
+    qint64 balancingLineID = -1;        // the second copy's balancing line ("coord0")
     int enteredMainRow = -99;
     int enteredMainCol = -99;
     int mainRowSelStart = -1;           // whole-row selection range of msfgMain

@@ -27,7 +27,7 @@ using MainRowCellArray = std::array<GridCell, colBalance - colMark + 1>;
 struct MainRowContext {
     qint32 progMode = 2;
     quint8 shade = 0;              // alternatingIndexes of the row
-    qint32 balancingLineID = -1;
+    qint64 balancingLineID = -1;
     double theCredit = 0;
     bool isPainted = false;
 };

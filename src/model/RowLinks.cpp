@@ -2,7 +2,7 @@
 
 namespace maingrid {
 
-int linkOfLine(const QList<RowLink>& links, qint32 lineId)
+int linkOfLine(const QList<RowLink>& links, qint64 lineId)
 {
     for (int i = 0; i < links.size(); ++i)
         if (links[i].lineIds.contains(lineId))

@@ -9,12 +9,12 @@ namespace maingrid {
 
 // One link of the coordination screen: cash-flow line ids and msfgBank row numbers.
 struct RowLink {
-    QList<qint32> lineIds;
+    QList<qint64> lineIds;
     QList<int> bankRows;
 };
 
 // Position (from 0) of the link that holds the line / the bank row; -1 when none does.
-int linkOfLine(const QList<RowLink>& links, qint32 lineId);
+int linkOfLine(const QList<RowLink>& links, qint64 lineId);
 int linkOfBankRow(const QList<RowLink>& links, int bankRow);
 
 } // namespace maingrid

@@ -1,5 +1,6 @@
 #include "shell/MarkedLines.h"
 
+#include "model/LineRecord.h"
 #include "platform/FlexGrid.h"
 #include "shell/frmMain.h"
 
@@ -11,7 +12,7 @@ void unpaintMarkedLines(frmMain& w, const std::function<void(bool isConfirmed)>&
         return;
     const QSet<QString> marked = *w.grid.paintedIDs;
     for (const QString& id : marked) {
-        const int index = w.getLineIndexByID(id.toInt());
+        const int index = w.getLineIndexByID(lineRecord::idNamed(id));
         if (index < 0)
             continue;
         w.msfgMain->setRow(index + 1);

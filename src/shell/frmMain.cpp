@@ -379,7 +379,7 @@ void frmMain::matchBankRowToMainRow()
         matchBankRowToMainRowProc();
 }
 
-int frmMain::getLineIndexByID(qint32 lineID)
+int frmMain::getLineIndexByID(qint64 lineID)
 {
     return getLineIndexByIDProc ? getLineIndexByIDProc(lineID) : -1;
 }

@@ -236,7 +236,7 @@ public:
     std::function<void()> msfgBank_LeaveCellProc;
     std::function<void()> msfgBank_EnterCellProc;
     std::function<void()> matchBankRowToMainRowProc;
-    std::function<int(qint32 lineID)> getLineIndexByIDProc;
+    std::function<int(qint64 lineID)> getLineIndexByIDProc;
     std::function<void()> cmdRefresh_ClickProc;
     std::function<void()> cmdOK_ClickProc;
     std::function<void(bool reasonIsRefresh)> openDBProc;
@@ -292,7 +292,7 @@ public:
     void msfgBank_EnterCell();
     void matchBankRowToMainRow();
     // The line index of the line with that id, or -1.
-    int getLineIndexByID(qint32 lineID);
+    int getLineIndexByID(qint64 lineID);
     void cmdRefresh_Click();
     void cmdOK_Click();
     void switchToFullScreen();

@@ -243,7 +243,7 @@ void CopyAnswers::answerOKCoordination()
             if (g->textMatrix(r, maingrid::colMark) == QLatin1String("v") || g->rowHeight(r) <= 0)
                 continue;
             if (r - 1 < w.grid.lines.size() && refreshRowProc)
-                refreshRowProc(qint32(w.grid.lines[r - 1].id));
+                refreshRowProc(w.grid.lines[r - 1].id);
             else
                 callStandIn("refreshRow", {});
         }

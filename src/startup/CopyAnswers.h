@@ -40,7 +40,7 @@ public:
 
     // ---- coordination procedures that the answers of copies of types 0, 1 and 2 call; they
     // belong to the bank coordination and are skipped (traced) while not installed.
-    std::function<void(qint32 id)> refreshRowProc;
+    std::function<void(qint64 id)> refreshRowProc;
     std::function<void()> cmdCoordinate_ClickProc;
     std::function<void()> checkForUnconfirmedRowsProc;
     std::function<void()> compareFinalBalancesProc;

@@ -650,7 +650,7 @@ void Loader::putInLineOrder(LinesPass& pass)
         if (s.progMode == 4 && w.newLineDialogType == 2)
             s.targetDate = rec.date;
         if (!mainView() && rec.coord0)
-            g.balancingLineID = qint32(rec.id);
+            g.balancingLineID = rec.id;
         if (mainView()) {
             if (pass.placement.onRecord(rec.date, rec.zee, rec.zee ? QString::number(rec.id) : QString(), i)) {
                 platform::msgBox(QStringLiteral("more than one line with zee in database"),
@@ -1228,7 +1228,7 @@ void Loader::fillGrid()
         if (g.tableName != QLatin1String("dunmar")) {
             g.searchAllLines = true;
             for (const RowLink& link : g.rowLinks)
-                for (qint32 id : link.lineIds) {
+                for (qint64 id : link.lineIds) {
                     const int i = w.getLineIndexByID(id);
                     if (i >= 0 && !g.lines[i].isPainted) {
                         grid->setRow(i + 1);

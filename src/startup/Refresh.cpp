@@ -32,7 +32,7 @@ Refresh& Refresh::install(frmMain& window)
     return *r;
 }
 
-int Refresh::getLineIndexByID(qint32 lineID) const
+int Refresh::getLineIndexByID(qint64 lineID) const
 {
     return w.getLineIndexByID(lineID);
 }

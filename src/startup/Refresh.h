@@ -22,7 +22,7 @@ public:
 
     void cmdRefresh_Click();
     // The 0-based index in `lines` of the line with this id, or -1.
-    int getLineIndexByID(qint32 lineID) const;
+    int getLineIndexByID(qint64 lineID) const;
 
     // Recomputes the daily summary after a reload in the daily-summary layout; skipped while empty.
     std::function<void()> refreshDailySummaryProc;

@@ -1,7 +1,9 @@
 // A line's id as its record keeps it (a number) and as the current line and the marked lines
 // keep it (text): the text a record writes names that record again, and no other text names a
-// line, so a text that only looks like an id never finds one.
+// line, so a text that only looks like an id never finds one. The coordination's links keep
+// the whole number.
 #include "model/LineRecord.h"
+#include "model/RowLinks.h"
 
 #include <QTest>
 
@@ -40,29 +42,33 @@ private slots:
         const lineRecord empty;
         QCOMPARE(empty.idText(), QString());
         QCOMPARE(lineRecord::idNamed(empty.idText()), lineRecord::noId);
-        QVERIFY(!empty.id32());
     }
 
+    // The coordination's links hold whole ids: a line is found in its link by its own id, and
+    // an id that only shares its low 32 bits with one finds no link.
     void linkIds_data()
     {
         QTest::addColumn<qint64>("id");
-        QTest::addColumn<bool>("fits");
-        QTest::newRow("small") << qint64(7) << true;
-        QTest::newRow("largest 32-bit") << qint64(2147483647) << true;
-        QTest::newRow("smallest 32-bit") << qint64(-2147483648LL) << true;
-        QTest::newRow("just beyond") << qint64(2147483648LL) << false;
-        QTest::newRow("just below") << qint64(-2147483649LL) << false;
+        QTest::newRow("small") << qint64(7);
+        QTest::newRow("largest 32-bit") << qint64(2147483647);
+        QTest::newRow("smallest 32-bit") << qint64(-2147483648LL);
+        QTest::newRow("just beyond") << qint64(2147483648LL);
+        QTest::newRow("just below") << qint64(-2147483649LL);
+        QTest::newRow("beyond 32 bits unsigned") << qint64(4294967300LL);
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max();
     }
 
     void linkIds()
     {
         QFETCH(qint64, id);
-        QFETCH(bool, fits);
-        lineRecord line;
-        line.id = id;
-        QCOMPARE(line.id32().has_value(), fits);
-        if (fits)
-            QCOMPARE(qint64(*line.id32()), id);
+        const qint64 low = qint64(qint32(quint32(quint64(id))));   // the id cut to 32 bits
+        QList<maingrid::RowLink> links(2);
+        links[0].lineIds << 1 << 2;
+        links[1].lineIds << 3 << id;
+        QCOMPARE(maingrid::linkOfLine(links, id), 1);
+        if (low != id)
+            QCOMPARE(maingrid::linkOfLine(links, low), -1);
+        QCOMPARE(maingrid::linkOfLine(links, 5), -1);
     }
 };
 

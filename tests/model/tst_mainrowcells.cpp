@@ -113,6 +113,34 @@ private slots:
         QCOMPARE(mainRowCells(baseLine(), 0, m, ctx)[colDate - colMark].back, QColor(255, 255, 153));
     }
 
+    // The balancing line is known by its whole id: another line whose id has the same low 32
+    // bits keeps the row colour.
+    void balancingLineById_data()
+    {
+        QTest::addColumn<qint64>("lineId");
+        QTest::addColumn<qint64>("balancingId");
+        QTest::addColumn<bool>("balancing");
+        const qint64 wide = 4294967296LL + 7;   // 2^32 + 7
+        QTest::newRow("small ids, the same") << qint64(7) << qint64(7) << true;
+        QTest::newRow("no balancing line") << qint64(7) << qint64(-1) << false;
+        QTest::newRow("wide ids, the same") << wide << wide << true;
+        QTest::newRow("a wide balancing line, a small line") << qint64(7) << wide << false;
+        QTest::newRow("a small balancing line, a wide line") << wide << qint64(7) << false;
+    }
+    void balancingLineById()
+    {
+        QFETCH(qint64, lineId);
+        QFETCH(qint64, balancingId);
+        QFETCH(bool, balancing);
+        const ClassificationModel m = model();
+        MainRowContext ctx;
+        ctx.balancingLineID = balancingId;
+        lineRecord line = baseLine();
+        line.id = lineId;
+        const QColor back = mainRowCells(line, 0, m, ctx)[colDate - colMark].back;
+        QCOMPARE(back == QColor(255, 255, 153), balancing);
+    }
+
     void cacheAgreesWithTheLookups()
     {
         const ClassificationModel m = model();

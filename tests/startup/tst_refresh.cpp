@@ -141,22 +141,33 @@ private slots:
     {
         QTest::addColumn<int>("row");          // grid row of the line looked up; 0: an unknown id
         QTest::addColumn<bool>("searchAll");
+        QTest::addColumn<qint64>("wideId");    // the id the line on row 6 takes first; 0: its own
+        QTest::addColumn<qint64>("lookedUp");  // the id looked up; 0: that of the row's line
         QTest::addColumn<bool>("found");
         // basic.sql: the reset line is on row 4, just above the red line; the search starts
         // with it.
-        QTest::newRow("below the red line") << 6 << false << true;
-        QTest::newRow("the reset line") << 4 << false << true;
-        QTest::newRow("higher up: not searched") << 3 << false << false;
-        QTest::newRow("higher up, all lines searched") << 1 << true << true;
-        QTest::newRow("unknown id") << 0 << true << false;
+        const qint64 wide = 4294967296LL + 6;   // 2^32 + 6
+        QTest::newRow("below the red line") << 6 << false << qint64(0) << qint64(0) << true;
+        QTest::newRow("the reset line") << 4 << false << qint64(0) << qint64(0) << true;
+        QTest::newRow("higher up: not searched") << 3 << false << qint64(0) << qint64(0) << false;
+        QTest::newRow("higher up, all lines searched") << 1 << true << qint64(0) << qint64(0) << true;
+        QTest::newRow("unknown id") << 0 << true << qint64(0) << qint64(999999) << false;
+        QTest::newRow("an id beyond 32 bits") << 6 << false << wide << qint64(0) << true;
+        // Only the low 32 bits of the wide id name the line with id 6.
+        QTest::newRow("the low 32 bits of another id") << 0 << true << qint64(0) << wide << false;
     }
     void lineIndexById()
     {
         QFETCH(int, row);
         QFETCH(bool, searchAll);
+        QFETCH(qint64, wideId);
+        QFETCH(qint64, lookedUp);
         QFETCH(bool, found);
         QCOMPARE(w->grid.iRowAboveRed, 4);
-        const qint32 id = row ? qint32(w->grid.lines[row - 1].id) : 999999;
+        QCOMPARE(w->grid.lines[5].id, qint64(6));
+        if (wideId)
+            w->grid.lines[5].id = wideId;
+        const qint64 id = lookedUp ? lookedUp : w->grid.lines[row - 1].id;
         w->grid.searchAllLines = searchAll;
         QCOMPARE(refresh->getLineIndexByID(id), found ? row - 1 : -1);
         w->grid.searchAllLines = false;
