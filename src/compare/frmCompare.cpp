@@ -4,6 +4,7 @@
 #include "compare/CompareSums.h"
 #include "model/Trace.h"
 #include "model/CellRules.h"
+#include "model/Formats.h"
 #include "model/MainRowCells.h"
 #include "platform/BusyCursor.h"
 #include "platform/EscapeKey.h"
@@ -50,6 +51,13 @@ const QString kBadDate = QStringLiteral("התאריך אינו חוקי");
 void warn(const QString& text, QWidget* parent, bool rightToLeft = false)
 {
     platform::msgBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, kWarningTitle, rightToLeft,
+                     parent);
+}
+
+// A file the comparison cannot take: the title every refusal of a file has.
+void refuseFile(const QString& text, QWidget* parent)
+{
+    platform::msgBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, platform::errorTitle, false,
                      parent);
 }
 
@@ -253,7 +261,7 @@ bool frmCompare::initFile(int i, const QString& path)
     });
     if (!slot) {
         if (!error.isEmpty())   // else its password prompt was cancelled
-            warn(error + QStringLiteral(": ") + QFileInfo(path).fileName(), this);
+            refuseFile(error + QStringLiteral(": ") + maingrid::ltrText(QFileInfo(path).fileName()), this);
         return false;
     }
     m_slots[i] = std::move(*slot);
@@ -424,7 +432,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
             lines[i] = {slotRange(slot), readSlotLines(slot), slot.data.factors};
         } catch (const std::exception& e) {
             setBuilding(false);
-            warn(QStringLiteral("לא ניתן לקרוא את הקובץ: ") + globals::dbFailureForUser(p.name(), e), this);
+            refuseFile(QStringLiteral("לא ניתן לקרוא את הקובץ: ") + globals::dbFailureForUser(p.name(), e), this);
             return;
         }
     }

@@ -16,6 +16,7 @@
 #include "shell/NotYetAvailable.h"
 #include "shell/PagePrinting.h"
 #include "shell/frmMain.h"
+#include "model/Formats.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -106,9 +107,9 @@ void frmBankReportMain::doReport(bool checkPasswords)
     if (!previousDb.isEmpty() && previousDb != lastRun.mergedDbPath)
         QFile::remove(previousDb);
     for (const QString& path : lastRun.unreadable)
-        platform::msgBox(QStringLiteral("לא ניתן לקרוא את הקובץ, והוא לא ייכלל בדו\"ח:\n") + path,
+        platform::msgBox(QStringLiteral("לא ניתן לקרוא את הקובץ, והוא לא ייכלל בדו\"ח:\n") + maingrid::ltrText(path),
                          platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
-                         QStringLiteral("אזהרה"), true, this);
+                         platform::errorTitle, true, this);
     if (!lastRun.unreadable.isEmpty())
         refreshList();
     if (lastRun.report.nFiles() == 0) {

@@ -14,6 +14,7 @@
 #include "shell/clsForward.h"
 #include "shell/frmMain.h"
 #include "shell/frmPassword.h"
+#include "model/Formats.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -147,7 +148,7 @@ void frmBankReportMain::makeReport()
     QStringList seen;
     for (const QString& path : readMergeList(mergeIniPath())) {
         if (indexOfSameFile(seen, path) >= 0) {
-            platform::msgBox(QStringLiteral("קובץ זה מופיע בקובץ התצורה יותר מפעם אחת:\n") + path,
+            platform::msgBox(QStringLiteral("קובץ זה מופיע בקובץ התצורה יותר מפעם אחת:\n") + maingrid::ltrText(path),
                              platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                              QStringLiteral("אזהרה"), true, this);
             continue;
@@ -158,7 +159,7 @@ void frmBankReportMain::makeReport()
         const QFileInfo info(path);
         f.available = info.isFile() && !info.isHidden();
         if (!f.available)
-            platform::msgBox(QStringLiteral("קובץ זה מופיע בקובץ התצורה אולם אינו קיים:\n") + path
+            platform::msgBox(QStringLiteral("קובץ זה מופיע בקובץ התצורה אולם אינו קיים:\n") + maingrid::ltrText(path)
                                  + QStringLiteral("\nהקובץ יוצג כלא זמין ולא ייכלל בדו\"ח"),
                              platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                              QStringLiteral("אזהרה"), true, this);
@@ -193,7 +194,7 @@ void frmBankReportMain::addFiles(const QStringList& paths)
         listed << f.path;
     for (const QString& path : paths) {
         if (indexOfSameFile(listed, path) >= 0) {
-            platform::msgBox(QStringLiteral("הקובץ כבר נמצא ברשימה:\n") + path, platform::MsgButtons::OK,
+            platform::msgBox(QStringLiteral("הקובץ כבר נמצא ברשימה:\n") + maingrid::ltrText(path), platform::MsgButtons::OK,
                              platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), true, this);
             continue;
         }
@@ -250,7 +251,7 @@ void frmBankReportMain::cmdSaveInIni_Click()
     for (const ListedFile& f : reportFiles)
         paths << f.path;
     if (!writeMergeList(mergeIniPath(), paths))
-        platform::msgBox(QStringLiteral("לא ניתן לשמור את הרשימה בקובץ ") + mergeIniPath(),
+        platform::msgBox(QStringLiteral("לא ניתן לשמור את הרשימה בקובץ ") + maingrid::ltrText(mergeIniPath()),
                          platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                          QStringLiteral("שגיאה"), true, this);
 }

@@ -5,6 +5,7 @@
 #include "model/AmountText.h"
 #include "model/Money.h"
 #include "platform/Connection.h"
+#include "model/Formats.h"
 
 namespace coordination {
 
@@ -61,13 +62,17 @@ std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank, con
 
 QString badBankRowMessage(const BadBankRow& bad)
 {
-    const auto quoted = [](const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); };
+    // A date, a reference, an amount as the bank gave them: each a left-to-right run, its sign
+    // where the bank put it.
+    const auto quoted = [](const QString& text) {
+        return QLatin1Char('"') + maingrid::ltrText(text) + QLatin1Char('"');
+    };
     QString where = QStringLiteral("שורה ") + QString::number(bad.row) + QStringLiteral(" של חשבון ")
-                    + bad.accountNum + QStringLiteral(" בסדר שבו הבנק מסר אותן (תאריך ") + quoted(bad.date);
+                    + maingrid::ltrText(bad.accountNum) + QStringLiteral(" בסדר שבו הבנק מסר אותן (תאריך ") + quoted(bad.date);
     if (!bad.confirm.trimmed().isEmpty())
         where += QStringLiteral(", אסמכתא ") + quoted(bad.confirm.trimmed());
     if (!bad.description.trimmed().isEmpty())
-        where += QStringLiteral(", ") + quoted(bad.description.trimmed());
+        where += QStringLiteral(", \"") + bad.description.trimmed() + QLatin1Char('"');
     where += QStringLiteral(", הכנסה ") + quoted(bad.in) + QStringLiteral(", הוצאה ") + quoted(bad.out)
              + QStringLiteral(", יתרה ") + quoted(bad.balance) + QLatin1Char(')');
     return QStringLiteral("נתוני הבנק שהתקבלו פגומים ולכן לא נקלטו: ") + where + QStringLiteral(" - ")

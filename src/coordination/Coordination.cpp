@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "shell/frmMain.h"
 #include "shell/frmMessages.h"
+#include "model/Formats.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -336,7 +337,7 @@ void Coordination::handleUpdateFailure(bool mustCloseDownloader)
     w.msfgBank->hide();
     w.mnuPerformBankCoordination->setText(QStringLiteral("יציאה"));
     setBankButtonCaption(w.mnuPerformBankCoordination->text());
-    platform::msgBox(QStringLiteral("עדכון הנתונים עבור '") + w.lblFileName->text().trimmed()
+    platform::msgBox(QStringLiteral("עדכון הנתונים עבור '") + maingrid::ltrText(w.lblFileName->text().trimmed())
                          + QStringLiteral("' נכשל.\r\nהינך מועבר להתאמה ויזואלית."),
                      platform::MsgButtons::OK, platform::MsgIcon::Critical,
                      QStringLiteral("שגיאה"), true, &w);

@@ -7,6 +7,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "shell/frmMain.h"
+#include "model/Formats.h"
 
 #include <QLabel>
 
@@ -202,8 +203,8 @@ void Coordination::processDownloadedData()
                 platform::msgBox(QStringLiteral(".לא נמצאו חשבונות"), platform::MsgButtons::OK,
                                  platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), false, &w);
             } else if (accounts.size() == 1) {
-                if (platform::msgBox(QStringLiteral("נמצא חשבון אחד:\n") + accounts.first()
-                                         + QStringLiteral("\nהאם ברצונך לשייך את '") + fileName
+                if (platform::msgBox(QStringLiteral("נמצא חשבון אחד:\n") + maingrid::ltrText(accounts.first())
+                                         + QStringLiteral("\nהאם ברצונך לשייך את '") + maingrid::ltrText(fileName)
                                          + QStringLiteral("' לחשבון זה?"),
                                      platform::MsgButtons::YesNo, platform::MsgIcon::Question,
                                      QStringLiteral("דונמר"), true, &w)
@@ -212,7 +213,7 @@ void Coordination::processDownloadedData()
             } else {
                 chosen = askAccount(accounts, QStringLiteral("נמצאו ") + QString::number(accounts.size())
                                                   + QStringLiteral(" חשבונות.\nלאיזה מהם ברצונך לשייך את '")
-                                                  + fileName + QStringLiteral("'?"));
+                                                  + maingrid::ltrText(fileName) + QStringLiteral("'?"));
             }
             if (chosen.trimmed().isEmpty()) {
                 abandonIntake();

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "shell/frmMain.h"
+#include "model/Formats.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -142,9 +143,9 @@ bool frmAddLine::load()
         }
         m_target = readKindsAndTypes(*cn, tableName);
     } catch (const platform::DbError& e) {
-        platform::msgBox(QStringLiteral("לא ניתן לקרוא את הקובץ ") + m_filePath + QStringLiteral(", ולכן לא תתווסף אליו שורה: ")
+        platform::msgBox(QStringLiteral("לא ניתן לקרוא את הקובץ ") + maingrid::ltrText(m_filePath) + QStringLiteral(", ולכן לא תתווסף אליו שורה: ")
                              + globals::dbFailureForUser(p.name(), e),
-                         platform::MsgButtons::OK, platform::MsgIcon::Critical, QString(), false, this);
+                         platform::MsgButtons::OK, platform::MsgIcon::Critical, platform::errorTitle, false, this);
         return false;
     }
     if (m_target.resetLineCount > 1)
@@ -152,7 +153,7 @@ bool frmAddLine::load()
                          platform::MsgIcon::None, QString(), false, this);
     const QString refusal = addLineRefusal(m_target);
     if (!refusal.isEmpty()) {
-        platform::msgBox(refusal, platform::MsgButtons::OK, platform::MsgIcon::Critical, QString(), false, this);
+        platform::msgBox(refusal, platform::MsgButtons::OK, platform::MsgIcon::Critical, platform::errorTitle, false, this);
         return false;
     }
     return true;

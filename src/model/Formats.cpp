@@ -179,7 +179,7 @@ qint64 shownTextAgorot(const QString& text)
 
 QString ltrText(const QString& text)
 {
-    return QChar(0x2066) + text + QChar(0x2069);
+    return text.isEmpty() ? text : QChar(0x2066) + text + QChar(0x2069);
 }
 
 QString dateRangeText(const QString& from, const QString& to)

@@ -42,7 +42,8 @@ qint64 shownTextAgorot(const QString& text);
 
 // A text that reads left to right (a date, an amount, a range of dates) set inside right-to-left
 // text: wrapped in the left-to-right isolate marks (U+2066 ... U+2069), so that its parts keep
-// their order in a page, a caption or a field.
+// their order in a page, a caption, a field or a message (a path, a file name, a number with its
+// sign, a Latin name). An empty text stays empty.
 QString ltrText(const QString& text);
 
 // A range of two dates as shown in a title, "from-to": one left-to-right run (ltrText) whose

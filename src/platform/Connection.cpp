@@ -93,6 +93,18 @@ QString dbFailureText(DbFailure failure)
     return QStringLiteral("אירעה תקלה בגישה לקובץ");
 }
 
+QByteArray fileChangeStamp(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = f.read(100);
+    if (header.size() < 28)
+        return {};
+    // The write and read versions (1: rollback journal, 2: WAL) and the change counter.
+    return QByteArray::number(f.size()) + ':' + header.mid(18, 2).toHex() + ':' + header.mid(24, 4).toHex();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Row
 

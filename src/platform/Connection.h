@@ -61,6 +61,13 @@ DbFailure dbFailureOf(int code);
 QString dbFailureText(DbFailure failure);
 inline QString dbFailureText(const DbError& e) { return dbFailureText(dbFailureOf(e.extendedCode())); }
 
+// What tells one state of a database file from another, read from the file as it lies on the
+// disk: its size, and its header's journal kind and change counter. Every write of this program
+// changes it (in the rollback journal every transaction counts the header's counter up, and a
+// file in WAL mode goes back to the rollback journal before its first write). Empty when the
+// file cannot be read.
+QByteArray fileChangeStamp(const QString& file);
+
 // One row of a result. Fields are found by name, case-insensitively. A Null field is an
 // invalid QVariant (isNull() true); an empty text is a valid, empty QString.
 class Row {

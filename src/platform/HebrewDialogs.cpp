@@ -1,7 +1,10 @@
 #include "platform/HebrewDialogs.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +18,8 @@
 #include <QTreeView>
 #include <QXmlStreamReader>
 #include <QProxyStyle>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 
@@ -231,6 +236,75 @@ public:
     static constexpr int margin = 8;
 };
 
+// The buttons of a dialog: each wider than its icon and caption by a margin on either side, the
+// icon and the caption drawn as one group in the middle, the icon on the right of a right-to-left
+// caption. (Qt's own drawing puts such a caption against the button's left edge, however wide the
+// button is.)
+class ButtonRoom : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_PushButton)
+            s.rwidth() += 2 * margin;
+        return s;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (element != CE_PushButtonLabel || !button || button->icon.isNull() || button->text.isEmpty()
+            || button->direction != Qt::RightToLeft) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        const QRect r = button->rect;
+        const QSize iconSize = button->iconSize;
+        const int textWidth = button->fontMetrics.size(Qt::TextShowMnemonic, button->text).width();
+        const int groupWidth = iconSize.width() + iconSpacing + textWidth;
+        const int left = r.x() + (r.width() - groupWidth) / 2;
+        const QRect iconRect(left + textWidth + iconSpacing, r.y() + (r.height() - iconSize.height()) / 2,
+                             iconSize.width(), iconSize.height());
+        QIcon::Mode mode = (button->state & State_Enabled) ? QIcon::Normal : QIcon::Disabled;
+        if (mode == QIcon::Normal && (button->state & State_HasFocus))
+            mode = QIcon::Active;
+        const QIcon::State state = (button->state & State_On) ? QIcon::On : QIcon::Off;
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        proxy()->drawItemPixmap(painter, iconRect, Qt::AlignCenter,
+                                button->icon.pixmap(iconSize, ratio, mode, state));
+        QStyleOptionButton caption(*button);
+        caption.icon = QIcon();
+        caption.rect = QRect(left, r.y(), textWidth, r.height());
+        QProxyStyle::drawControl(element, &caption, painter, widget);
+    }
+
+    static constexpr int margin = 8;
+    static constexpr int iconSpacing = 4;
+};
+
+// Gives the dialogs that an owner opens as its children room in their buttons when they show.
+class ChildDialogsButtonRoom : public QObject {
+public:
+    explicit ChildDialogsButtonRoom(QWidget& owner) : QObject(&owner) { owner.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && watched == parent()) {
+            // Made but not yet built: it is looked at when it is first shown, before its size is
+            // set.
+            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType())
+                child->installEventFilter(this);
+        } else if (event->type() == QEvent::Polish && watched != parent()) {
+            if (auto* dialog = qobject_cast<QDialog*>(watched))
+                giveButtonsRoom(*dialog);
+        }
+        return false;
+    }
+};
+
 void setBoxRuns(QComboBox* box, Runs runs)
 {
     if (!box || box->property("leftToRightRuns").toBool())
@@ -247,6 +321,7 @@ void setBoxRuns(QComboBox* box, Runs runs)
 // again then).
 void arrangeFileDialog(QFileDialog& dialog)
 {
+    giveButtonsRoom(dialog);
     setBoxRuns(dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo")), Runs::Whole);
     setBoxRuns(dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), Runs::Patterns);
     for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
@@ -289,6 +364,25 @@ private:
 };
 
 } // namespace
+
+void giveButtonsRoom(QDialog& dialog)
+{
+    for (auto* box : dialog.findChildren<QDialogButtonBox*>()) {
+        for (QAbstractButton* b : box->buttons()) {
+            auto* button = qobject_cast<QPushButton*>(b);
+            if (!button || dynamic_cast<ButtonRoom*>(button->style()))
+                continue;
+            auto* style = new ButtonRoom;
+            style->setParent(button);
+            button->setStyle(style);
+        }
+    }
+}
+
+void giveChildDialogsButtonRoom(QWidget& owner)
+{
+    new ChildDialogsButtonRoom(owner);
+}
 
 void prepareFileDialog(QFileDialog& dialog)
 {

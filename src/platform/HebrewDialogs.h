@@ -7,7 +7,9 @@
 #include <QIdentityProxyModel>
 
 class QCoreApplication;
+class QDialog;
 class QFileDialog;
+class QWidget;
 
 namespace platform {
 
@@ -35,10 +37,18 @@ private:
 // database holds it; the database's default description when it has no Hebrew one.
 QString hebrewTypeDescription(const QString& mimeTypeName);
 
+// Makes every button of the dialog's button boxes wider than its icon and caption by a margin on
+// either side, so that no caption meets its button's edge.
+void giveButtonsRoom(QDialog& dialog);
+// The same for every dialog that owner makes as its child (the print dialog of a print preview),
+// when that dialog shows.
+void giveChildDialogsButtonRoom(QWidget& owner);
+
 // Sets up a file dialog of the program: Qt's own dialog (tests drive it), right to left, its
 // paths, file names, dates and file patterns drawn as left-to-right runs (the texts themselves
 // unchanged), the details in Hebrew, the columns fitted to their texts, each heading centred with
-// room on both sides, and the dialog wide enough for them.
+// room on both sides, its buttons with room around their captions, and the dialog wide enough
+// for them.
 void prepareFileDialog(QFileDialog& dialog);
 
 // The open-file dialog of a cash-flow file ("CommonDialog1"): a file dialog of the program, an

@@ -4,6 +4,7 @@
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
 #include "model/Trace.h"
+#include "model/Formats.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -47,9 +48,9 @@ void Connections::OpenCon(const QString& path, const CaptionSetter& setCaptions)
 
 void Connections::sayCannotOpen(const QString& path, platform::DbFailure failure)
 {
-    platform::msgBox(QStringLiteral("לא ניתן לפתוח את הקובץ ") + path + QLatin1Char('\n')
+    platform::msgBox(QStringLiteral("לא ניתן לפתוח את הקובץ ") + maingrid::ltrText(path) + QLatin1Char('\n')
                          + platform::dbFailureText(failure) + QLatin1Char('.'),
-                     platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QStringLiteral("שגיאה"), true);
+                     platform::MsgButtons::OK, platform::MsgIcon::Exclamation, platform::errorTitle, true);
 }
 
 void Connections::closeCn()

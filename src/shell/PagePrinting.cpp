@@ -2,6 +2,7 @@
 
 #include "platform/HebrewDialogs.h"
 #include "platform/MessageBox.h"
+#include "model/Formats.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -79,6 +80,7 @@ void showPreview(const QByteArray& written, QWidget* parent, const std::function
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setWindowTitle(QStringLiteral("תצוגה לפני הדפסה"));
+    platform::giveChildDialogsButtonRoom(*dialog);   // its print dialog
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
                      [pages](QPrinter* printer) { paintPdfPages(pages->document, printer); });
     auto answered = std::make_shared<bool>(false);
@@ -244,7 +246,7 @@ QString savePageAs(QWidget* owner, const QString& suggestedPath,
     const QString path = dlg.selectedFiles().constFirst();
     const QString title = QStringLiteral("שמירת הדוח");
     if (QFileInfo::exists(path)
-        && platform::msgBox(QStringLiteral("הקובץ ") + QFileInfo(path).fileName()
+        && platform::msgBox(QStringLiteral("הקובץ ") + maingrid::ltrText(QFileInfo(path).fileName())
                                 + QStringLiteral(" כבר קיים. להחליף אותו?"),
                             platform::MsgButtons::YesNo, platform::MsgIcon::Question, title, true,
                             owner)
@@ -252,7 +254,7 @@ QString savePageAs(QWidget* owner, const QString& suggestedPath,
         return {};
     const std::optional<QString> html = pageFor(path);
     if (!html || !writeUtf8File(path, *html)) {
-        platform::msgBox(QStringLiteral("לא ניתן לשמור את הקובץ ") + path, platform::MsgButtons::OK,
+        platform::msgBox(QStringLiteral("לא ניתן לשמור את הקובץ ") + maingrid::ltrText(path), platform::MsgButtons::OK,
                          platform::MsgIcon::Exclamation, title, true, owner);
         return {};
     }

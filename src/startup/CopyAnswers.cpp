@@ -55,6 +55,20 @@ CopyAnswers& CopyAnswers::install(frmMain& window)
     return *a;
 }
 
+void CopyAnswers::handOverFile(const QString& path)
+{
+    m_handedOverFile = path;
+    m_handedOverStamp = platform::fileChangeStamp(path);
+}
+
+bool CopyAnswers::fileChangedSinceHandOver() const
+{
+    if (m_handedOverFile.isEmpty() || m_handedOverStamp.isEmpty())
+        return false;
+    const QByteArray now = platform::fileChangeStamp(m_handedOverFile);
+    return !now.isEmpty() && now != m_handedOverStamp;
+}
+
 void CopyAnswers::watchChild(qint64 pid)
 {
     if (m_child)
@@ -102,6 +116,17 @@ void CopyAnswers::childEnded(qint64 pid)
     // An answer is written before the copy ends: read it now rather than at the next tick.
     const QString caption = w.messagesCaption();
     if (caption == kAnswerOK || caption == kAnswerClosed) {
+        timerCoordinationMessageChecker_Timer();
+        return;
+    }
+    // A repair copy writes the file only for its OK (its edits, the amounts it fills): one that
+    // changed the file and could not deliver its answer is taken at its word, and the re-check
+    // of the file decides whether the repair was completed.
+    if (w.newLineDialogType == 3 && fileChangedSinceHandOver() && w.messages) {
+        globals::writeLog(QStringLiteral("timerCoordinationMessageChecker_Timer"),
+                          QStringLiteral("the second copy ended without an answer after changing "
+                                         "the file: taken as its OK"));
+        w.messages->setCaption(kAnswerOK);
         timerCoordinationMessageChecker_Timer();
         return;
     }

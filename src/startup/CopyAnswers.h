@@ -3,7 +3,9 @@
 // mailbox caption; "dunmar OK" takes the copy's work into the open file and the window,
 // "dunmar CLOSED" ends the repair run in order (or restores the state of a coordination). A
 // copy that ends, or could not be started, without answering counts as "dunmar CLOSED", after a
-// message that says so. The object is a child of the main window (objectName "copyAnswers").
+// message that says so; but a repair copy that ends without an answer after the file changed
+// (its OK written, its answer lost) is taken as having answered "dunmar OK". The object is a
+// child of the main window (objectName "copyAnswers").
 #include "platform/Processes.h"
 
 #include <QObject>
@@ -22,7 +24,11 @@ public:
     static CopyAnswers& install(frmMain& window);
     static CopyAnswers* of(frmMain& window);
 
-    // The copy that answers; its end without an answer is handled as a Cancel.
+    // The file is handed over to a copy about to start: its state now is what the copy's end
+    // is compared with.
+    void handOverFile(const QString& path);
+    // The copy that answers; its end without an answer is handled as a Cancel, unless it is a
+    // repair copy and the file handed over has changed since.
     void watchChild(qint64 pid);
     // exitProg: ends the copy this program started (SIGTERM to its own id), only while that very
     // process is still running; its end is then no longer handled as an answer.
@@ -53,6 +59,8 @@ public:
 
 private:
     void childEnded(qint64 pid);
+    // The file handed over is no longer as it was then.
+    bool fileChangedSinceHandOver() const;
     void endedWithoutAnswer(const QString& message);
     void answerOK();
     void answerClosed();
@@ -69,6 +77,8 @@ private:
     qint64 m_child = 0;
     platform::processes::ProcessIdentity m_childIdentity;   // m_child as it was when started
     bool m_handling = false;
+    QString m_handedOverFile;
+    QByteArray m_handedOverStamp;   // platform::fileChangeStamp at the hand-over
 };
 
 } // namespace startup

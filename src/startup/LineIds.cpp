@@ -2,6 +2,7 @@
 
 #include "model/Trace.h"
 #include "platform/Connection.h"
+#include "model/Formats.h"
 
 namespace startup {
 
@@ -23,7 +24,7 @@ QString lineIdsRefusal(platform::Connection& cn, const QString& table)
         return {};
     const QString id = QString::number(twice.toLongLong());
     globals::writeLog(QStringLiteral("openDB"), QStringLiteral("more than one line with the id ") + id);
-    return QStringLiteral("בקובץ יש שתי שורות או יותר עם המזהה %1. לא ניתן לתקן את הקובץ, והוא לא שונה.").arg(id);
+    return QStringLiteral("בקובץ יש שתי שורות או יותר עם המזהה %1. לא ניתן לתקן את הקובץ, והוא לא שונה.").arg(maingrid::ltrText(id));
 }
 
 } // namespace startup

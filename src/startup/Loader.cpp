@@ -217,7 +217,7 @@ void Loader::error(const QString& text)
 void Loader::showError(const QString& text)
 {
     m_errorShown = true;
-    platform::msgBox(text, MsgButtons::OK, MsgIcon::Critical, QStringLiteral("דונמר"), false, &w);
+    platform::msgBox(text, MsgButtons::OK, MsgIcon::Critical, platform::errorTitle, false, &w);
 }
 
 void Loader::startState()

@@ -2,6 +2,7 @@
 
 #include "model/Trace.h"
 #include "platform/Clock.h"
+#include "model/Formats.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,10 +36,10 @@ QString writeFailureReason(const QString& filePath, const QString& message)
 {
     const QFileInfo file(filePath);
     if (file.exists() && !file.isWritable())
-        return QStringLiteral("הקובץ מוגן מפני כתיבה: ") + QDir::toNativeSeparators(filePath);
+        return QStringLiteral("הקובץ מוגן מפני כתיבה: ") + maingrid::ltrText(QDir::toNativeSeparators(filePath));
     const QString folder = file.absolutePath();
     if (!QFileInfo(folder).isWritable())
-        return QStringLiteral("אין הרשאה לכתוב בתיקייה: ") + QDir::toNativeSeparators(folder);
+        return QStringLiteral("אין הרשאה לכתוב בתיקייה: ") + maingrid::ltrText(QDir::toNativeSeparators(folder));
     return message;
 }
 

@@ -97,12 +97,13 @@ void SecondCopy::openNewDialog(const QString& type)
     qint64 pid = 0;
     // The copy's answer is taken only with the token of this request.
     const QString token = w.messages ? w.messages->newRequest() : QString();
+    CopyAnswers& answers = CopyAnswers::install(w);
+    answers.handOverFile(w.state.currentFilePath);
     const bool started =
         box != 0
         && platform::processes::startDetached(program, {m_lastCommandLine, kAnswerTokenArgument + token},
                                               &pid);
     p.log(QStringLiteral("returned from shell"));
-    CopyAnswers& answers = CopyAnswers::install(w);
     if (started)
         answers.watchChild(pid);
     else
@@ -114,6 +115,9 @@ void SecondCopy::openNewDialog(const QString& type)
 void SecondCopy::watchFirstCopy()
 {
     m_firstCopy = {};
+    // Known from the start: a mailbox that goes later (its folder removed) does not make a first
+    // copy that still runs look ended.
+    firstCopyGone();
     m_firstCopyTimer.start(firstCopyPollMs);
 }
 
@@ -244,9 +248,13 @@ void SecondCopy::cmdOK_Click()
         g->setFocus();
         return;
     }
-    if (w.state.progMode == 4 && w.newLineDialogType == 3 && !fillNonNumericAmounts())
+    // A repair copy's OK writes the file (the amounts it fills, the edits before it).
+    const bool writes = w.state.progMode == 4 && w.newLineDialogType == 3;
+    if (writes && !fillNonNumericAmounts())
         return;
-    sendAnswer(kAnswerOK);
+    if (!sendAnswer(kAnswerOK) && writes)
+        platform::msgBox(kChangeNotAnnounced, MsgButtons::OK, MsgIcon::Exclamation,
+                         QStringLiteral("שגיאה"), true, &w);
     w.exitProg();
 }
 

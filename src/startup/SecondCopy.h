@@ -28,6 +28,10 @@ QString completeToLen8(const QString& s);
 // What a second copy says when the first copy that started it has ended.
 inline const QString kFirstCopyGone = QStringLiteral(
     "התוכנה שפתחה חלון זה נסגרה, ולכן השינויים בחלון זה לא יישמרו. החלון ייסגר עכשיו.");
+// What a repair copy says when its OK has written the file but its answer could not be
+// delivered to the first copy.
+inline const QString kChangeNotAnnounced = QStringLiteral(
+    "השינויים בחלון זה נשמרו בקובץ, אך לא ניתן היה להודיע על כך לתוכנה שפתחה חלון זה.");
 
 // The one argument a second copy is started with: "new<type> HHHHHHHH HHHHHHHH HHHHHHHH <path>".
 QString newDialogCommandLine(const QString& type, quint32 messagesHwnd, quint32 callerTextHwnd,
@@ -50,9 +54,9 @@ public:
     QString lastCommandLine() const { return m_lastCommandLine; }
 
     // ---- second copy
-    // From now on the copy looks every firstCopyPollMs for the first copy, the process that
-    // keeps the mailbox of the command line open, and ends as firstCopyGone says once it has
-    // ended.
+    // Finds the first copy now, the process that keeps the mailbox of the command line open,
+    // and from now on looks every firstCopyPollMs whether it is still there; ends as
+    // firstCopyGone says once it has ended.
     void watchFirstCopy();
     // True when the first copy has ended (or its mailbox is no longer there).
     bool firstCopyGone();

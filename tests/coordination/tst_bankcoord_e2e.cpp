@@ -255,7 +255,7 @@ void tst_bankcoord_e2e::failedDownloadLeadsToVisualCoordination()
     QVERIFY(run.finished());
     const QString messages = run.messages();
     QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
-    QVERIFY2(messages.contains(QStringLiteral("עדכון הנתונים עבור 'coord' נכשל.")),
+    QVERIFY2(messages.contains(QStringLiteral("עדכון הנתונים עבור '\u2066coord\u2069' נכשל.")),
              qPrintable(messages));
     QVERIFY(!messages.contains(QStringLiteral("\tsound\t")));
     QCOMPARE(run.read(QStringLiteral("button.txt")), QStringLiteral("יציאה"));
@@ -288,29 +288,29 @@ void tst_bankcoord_e2e::badBankRowsAreRefusedAtIntake_data()
     const QString tooLarge = QStringLiteral(" שלה גדולה מדי: התוכנה שומרת סכומים עד ") + maingrid::maxAmountText();
     QTest::newRow("a date that is not a date")
         << QStringLiteral("UPDATE leumiOsh SET date='03/03/2024' WHERE transactionID=3;")
-        << QStringLiteral("שורה 3 של חשבון 12-345 בסדר שבו הבנק מסר אותן (תאריך \"03/03/2024\", \"משכורות\", "
-                          "הכנסה \"0\", הוצאה \"9800\", יתרה \"-2300\") - התאריך שלה אינו תאריך.");
+        << QStringLiteral("שורה 3 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\u206603/03/2024\u2069\", \"משכורות\", "
+                          "הכנסה \"\u20660\u2069\", הוצאה \"\u20669800\u2069\", יתרה \"\u2066-2300\u2069\") - התאריך שלה אינו תאריך.");
     QTest::newRow("the fourth row without a date")
         << QStringLiteral("UPDATE leumiOsh SET date=NULL WHERE transactionID=4;")
-        << QStringLiteral("שורה 4 של חשבון 12-345 בסדר שבו הבנק מסר אותן (תאריך \"\", אסמכתא \"1002\", \"ייעוץ\", "
-                          "הכנסה \"3500\", הוצאה \"0\", יתרה \"1200\") - התאריך שלה אינו תאריך.");
+        << QStringLiteral("שורה 4 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\", אסמכתא \"\u20661002\u2069\", \"ייעוץ\", "
+                          "הכנסה \"\u20663500\u2069\", הוצאה \"\u20660\u2069\", יתרה \"\u20661200\u2069\") - התאריך שלה אינו תאריך.");
     QTest::newRow("no expense")
         << QStringLiteral("UPDATE leumiOsh SET \"out\"=NULL WHERE transactionID=5;")
-        << QStringLiteral("שורה 5 של חשבון 12-345 בסדר שבו הבנק מסר אותן (תאריך \"2024-03-08\", אסמכתא \"7700\", "
-                          "\"עמלה\", הכנסה \"0\", הוצאה \"\", יתרה \"900\") - ההוצאה שלה חסרה או אינה מספר.");
+        << QStringLiteral("שורה 5 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\u20662024-03-08\u2069\", אסמכתא \"\u20667700\u2069\", "
+                          "\"עמלה\", הכנסה \"\u20660\u2069\", הוצאה \"\", יתרה \"\u2066900\u2069\") - ההוצאה שלה חסרה או אינה מספר.");
     QTest::newRow("a balance that is text")
         << QStringLiteral("UPDATE leumiOsh SET balance='1,2OO' WHERE transactionID=4;")
-        << QStringLiteral("שורה 4 של חשבון 12-345 בסדר שבו הבנק מסר אותן (תאריך \"2024-03-05\", אסמכתא \"1002\", "
-                          "\"ייעוץ\", הכנסה \"3500\", הוצאה \"0\", יתרה \"1,2OO\") - היתרה שלה חסרה או אינה מספר.");
+        << QStringLiteral("שורה 4 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\u20662024-03-05\u2069\", אסמכתא \"\u20661002\u2069\", "
+                          "\"ייעוץ\", הכנסה \"\u20663500\u2069\", הוצאה \"\u20660\u2069\", יתרה \"\u20661,2OO\u2069\") - היתרה שלה חסרה או אינה מספר.");
     QTest::newRow("an expense of 1e308")
         << QStringLiteral("UPDATE leumiOsh SET \"out\"=1e308 WHERE transactionID=5;")
-        << QStringLiteral("שורה 5 של חשבון 12-345 בסדר שבו הבנק מסר אותן (תאריך \"2024-03-08\", אסמכתא \"7700\", "
-                          "\"עמלה\", הכנסה \"0\", הוצאה \"1e+308\", יתרה \"900\") - ההוצאה")
+        << QStringLiteral("שורה 5 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\u20662024-03-08\u2069\", אסמכתא \"\u20667700\u2069\", "
+                          "\"עמלה\", הכנסה \"\u20660\u2069\", הוצאה \"\u20661e+308\u2069\", יתרה \"\u2066900\u2069\") - ההוצאה")
                + tooLarge + QLatin1Char('.');
     QTest::newRow("a balance of 1e17")
         << QStringLiteral("UPDATE leumiOsh SET balance=1e17 WHERE transactionID=1;")
-        << QStringLiteral("שורה 1 של חשבון 12-345 בסדר שבו הבנק מסר אותן (תאריך \"2024-03-01\", אסמכתא \"1001\", "
-                          "\"הפקדה\", הכנסה \"12000\", הוצאה \"0\", יתרה \"1e+17\") - היתרה")
+        << QStringLiteral("שורה 1 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\u20662024-03-01\u2069\", אסמכתא \"\u20661001\u2069\", "
+                          "\"הפקדה\", הכנסה \"\u206612000\u2069\", הוצאה \"\u20660\u2069\", יתרה \"\u20661e+17\u2069\") - היתרה")
                + tooLarge + QLatin1Char('.');
 }
 

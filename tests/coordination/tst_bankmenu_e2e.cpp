@@ -46,7 +46,7 @@ void tst_bankmenu_e2e::pickOnThePageBindsTheFile_data()
         << QString() << qint64(2) << QStringLiteral("12-345") << true;
     QTest::newRow("one account: asked, yes")
         << kOneAccount << kUnbound << QStringLiteral("yes") << QStringList{}
-        << QStringLiteral("נמצא חשבון אחד:\\n12-345\\nהאם ברצונך לשייך את 'coord' לחשבון זה?")
+        << QStringLiteral("נמצא חשבון אחד:\\n\u206612-345\u2069\\nהאם ברצונך לשייך את '\u2066coord\u2069' לחשבון זה?")
         << qint64(2) << QStringLiteral("12-345") << true;
     QTest::newRow("one account: asked, no")
         << kOneAccount << kUnbound << QStringLiteral("no") << QStringList{}
@@ -108,7 +108,7 @@ void tst_bankmenu_e2e::pickOnThePageBindsTheFile()
     if (QFile::exists(run.path(QStringLiteral("list.txt")))) {
         QCOMPARE(run.read(QStringLiteral("list.txt")), QStringLiteral("12-345\n99-999"));
         QCOMPARE(run.read(QStringLiteral("question.txt")),
-                 QStringLiteral("נמצאו 2 חשבונות.\nלאיזה מהם ברצונך לשייך את 'coord'?"));
+                 QStringLiteral("נמצאו 2 חשבונות.\nלאיזה מהם ברצונך לשייך את '\u2066coord\u2069'?"));
     }
 
     platform::Connection c;

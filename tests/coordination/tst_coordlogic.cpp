@@ -229,25 +229,25 @@ void tst_coordlogic::badRowsAreFound_data()
                                              << QString() << QString();
     // A row without a date is named by its place in the bank's own order, not first.
     QTest::newRow("no date") << "NULL, 1, 20, '5', 'r', 1, 0, 5" << QStringLiteral("התאריך שלה אינו תאריך")
-                             << "(תאריך \"\", אסמכתא \"5\", \"r\", הכנסה \"1\", הוצאה \"0\", יתרה \"5\")";
+                             << "(תאריך \"\", אסמכתא \"\u20665\u2069\", \"r\", הכנסה \"\u20661\u2069\", הוצאה \"\u20660\u2069\", יתרה \"\u20665\u2069\")";
     QTest::newRow("a date that is no day") << "'2024-02-30', 1, 20, '5', 'r', 1, 0, 5"
                                            << QStringLiteral("התאריך שלה אינו תאריך")
-                                           << "(תאריך \"2024-02-30\", אסמכתא \"5\"";
+                                           << "(תאריך \"\u20662024-02-30\u2069\", אסמכתא \"\u20665\u2069\"";
     QTest::newRow("a date as shown, not as stored") << "'03/01/2024', 1, 20, '5', 'r', 1, 0, 5"
                                                     << QStringLiteral("התאריך שלה אינו תאריך")
-                                                    << "(תאריך \"03/01/2024\"";
+                                                    << "(תאריך \"\u206603/01/2024\u2069\"";
     QTest::newRow("income NULL") << "'2024-01-03', 1, 20, '5', 'r', NULL, 0, 5"
                                  << QStringLiteral("ההכנסה שלה חסרה או אינה מספר") << "הכנסה \"\", הוצאה";
     QTest::newRow("expense as text") << "'2024-01-03', 1, 20, '5', 'r', 0, 'abc', 5"
-                                     << QStringLiteral("ההוצאה שלה חסרה או אינה מספר") << "הוצאה \"abc\"";
+                                     << QStringLiteral("ההוצאה שלה חסרה או אינה מספר") << "הוצאה \"\u2066abc\u2069\"";
     QTest::newRow("balance NULL") << "'2024-01-03', 1, 20, '5', 'r', 1, 0, NULL"
                                   << QStringLiteral("היתרה שלה חסרה או אינה מספר") << "יתרה \"\")";
     QTest::newRow("income 1e17") << "'2024-01-03', 1, 20, '5', 'r', 1e17, 0, 5"
-                                 << QStringLiteral("ההכנסה") + tooLarge << "הכנסה \"1e+17\"";
+                                 << QStringLiteral("ההכנסה") + tooLarge << "הכנסה \"\u20661e+17\u2069\"";
     QTest::newRow("expense an agora above the largest") << "'2024-01-03', 1, 20, '5', 'r', 0, 1000000000000.01, 5"
                                                        << QStringLiteral("ההוצאה") + tooLarge << "הוצאה \"";
     QTest::newRow("balance -1e308") << "'2024-01-03', 1, 20, '5', 'r', 0, 1, '-1e308'"
-                                           << QStringLiteral("היתרה") + tooLarge << "יתרה \"-1e+308\"";
+                                           << QStringLiteral("היתרה") + tooLarge << "יתרה \"\u2066-1e+308\u2069\"";
 }
 
 void tst_coordlogic::badRowsAreFound()
@@ -276,10 +276,10 @@ void tst_coordlogic::badRowsAreFound()
     QCOMPARE(bad->row, 4);
     QCOMPARE(bad->problem, problem);
     const QString message = badBankRowMessage(*bad);
-    QVERIFY2(message.contains(QStringLiteral("שורה 4 של חשבון 55 בסדר שבו הבנק מסר אותן (תאריך")),
+    QVERIFY2(message.contains(QStringLiteral("שורה 4 של חשבון \u206655\u2069 בסדר שבו הבנק מסר אותן (תאריך")),
              qPrintable(message));
     QVERIFY2(message.contains(shown), qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("אסמכתא \"5\"")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("אסמכתא \"\u20665\u2069\"")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral(" - ") + problem + QStringLiteral(".\n")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("לא נעשה שינוי בקובץ")), qPrintable(message));
 }

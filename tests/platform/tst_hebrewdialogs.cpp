@@ -4,9 +4,17 @@
 #include "support/Render.h"
 #include "support/TestWaits.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTimer>
 #include <QPushButton>
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyle>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -47,12 +55,63 @@ bool numberReadsFirst(const QString& size)
     const qreal digitX = line.cursorToX(int(digit) + 1), letterX = line.cursorToX(int(letter) + 1);
     return hasHebrew(size) ? digitX > letterX : digitX < letterX;
 }
+
+// For each button of the dialog's button boxes with a caption, how many pixels the button leaves
+// clear of its icon and caption on its left and on its right: the columns that change when both
+// are taken away, the button drawn at the same size.
+QStringList tightButtons(QDialog& dialog, int room)
+{
+    QStringList tight;
+    for (auto* box : dialog.findChildren<QDialogButtonBox*>()) {
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text().isEmpty() || !button->isVisible())
+                continue;
+            const QImage with = button->grab().toImage();
+            const QString text = button->text();
+            const QIcon icon = button->icon();
+            button->setText(QString());
+            button->setIcon(QIcon());
+            const QImage without = button->grab().toImage();
+            button->setText(text);
+            button->setIcon(icon);
+            int first = -1, last = -1;
+            for (int x = 0; x < with.width() && x < without.width(); ++x)
+                for (int y = 0; y < with.height() && y < without.height(); ++y)
+                    if (with.pixel(x, y) != without.pixel(x, y)) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                        break;
+                    }
+            const int right = with.width() - 1 - last;
+            if (first < 0 || first < room || right < room)
+                tight << QStringLiteral("%1: %2 and %3 pixels beside its caption in %4")
+                             .arg(text).arg(first).arg(right).arg(with.width());
+        }
+    }
+    return tight;
+}
+
+// The standard buttons of dialogs with their icons, as a desktop's style shows them.
+class ButtonsWithIcons : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 } // namespace
 
 class TstHebrewDialogs : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(platform::installQtHebrewTranslations(*qApp)); }
+    void initTestCase()
+    {
+        QVERIFY(platform::installQtHebrewTranslations(*qApp));
+        QApplication::setStyle(new ButtonsWithIcons);
+    }
     void standardButtons_data();
     void standardButtons();
     void fileDialogTexts();
@@ -60,6 +119,8 @@ private slots:
     void fileDetailsInHebrew();
     void headingsHaveRoom_data();
     void headingsHaveRoom();
+    void buttonCaptionsHaveRoom_data();
+    void buttonCaptionsHaveRoom();
 };
 
 void TstHebrewDialogs::standardButtons_data()
@@ -199,6 +260,72 @@ void TstHebrewDialogs::headingsHaveRoom()
     }
     if (withFiles)
         testsupport::saveWindowPng(&dlg, testsupport::rendersDir() + QStringLiteral("/file-dialog.png"));
+}
+
+void TstHebrewDialogs::buttonCaptionsHaveRoom_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("open a file") << QStringLiteral("open") << QStringList{QStringLiteral("פתח"), QStringLiteral("ביטול")};
+    QTest::newRow("save a file") << QStringLiteral("save") << QStringList{QStringLiteral("שמור"), QStringLiteral("ביטול")};
+    QTest::newRow("print") << QStringLiteral("print") << QStringList{QStringLiteral("ביטול")};
+}
+
+// The buttons of the file dialogs, and of the print dialog that a print preview opens: each
+// caption (beside its icon) has room on both sides within its button.
+void TstHebrewDialogs::buttonCaptionsHaveRoom()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, captions);
+    constexpr int room = 6;
+    QStringList tight, shown;
+    const auto look = [&](QDialog& d) {
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        for (auto* box : d.findChildren<QDialogButtonBox*>())
+            for (QAbstractButton* b : box->buttons())
+                shown << QString(b->text()).remove(QLatin1Char('&'));
+        tight = tightButtons(d, room);
+    };
+    if (dialog == QLatin1String("print")) {
+        QPrinter printer;
+        QPrintPreviewDialog preview(&printer);
+        platform::giveChildDialogsButtonRoom(preview);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QAction* print = nullptr;
+        for (QAction* a : preview.findChildren<QAction*>())
+            if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                print = a;
+        QVERIFY(print);
+        bool seen = false;
+        // The print dialog is modal: it is looked at, and closed, from its own loop.
+        QTimer::singleShot(0, &preview, [&] {
+            QPrintDialog* d = nullptr;
+            testsupport::waitUntil([&] {
+                d = preview.findChild<QPrintDialog*>();
+                return d && d->isVisible();
+            });
+            if (!d)
+                return;
+            look(*d);
+            seen = true;
+            d->reject();
+        });
+        print->trigger();
+        QVERIFY(seen);
+    } else {
+        QTemporaryDir dir;
+        QFileDialog d(nullptr, QString(), dir.path());
+        platform::prepareFileDialog(d);
+        d.setAcceptMode(dialog == QLatin1String("save") ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        d.show();
+        look(d);
+        if (dialog == QLatin1String("open"))
+            testsupport::saveWindowPng(&d, testsupport::rendersDir() + QStringLiteral("/file-dialog-buttons.png"));
+    }
+    for (const QString& caption : captions)
+        QVERIFY2(shown.contains(caption), qPrintable(shown.join(QLatin1Char(','))));
+    QVERIFY2(tight.isEmpty(), qPrintable(tight.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TstHebrewDialogs)

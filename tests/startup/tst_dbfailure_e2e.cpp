@@ -73,7 +73,7 @@ void tst_dbfailure_e2e::fileThatCannotBeOpened()
     QVERIFY(run.start({QStringLiteral("open ") + path}));
     QVERIFY(run.finished());
     const QString shown = run.messages();
-    QVERIFY2(shown.contains(QStringLiteral("לא ניתן לפתוח את הקובץ ") + path + QStringLiteral("\\n") + said),
+    QVERIFY2(shown.contains(QStringLiteral("לא ניתן לפתוח את הקובץ \u2066") + path + QStringLiteral("\u2069\\n") + said),
              qPrintable(shown));
     saysNothingOfSqlite(shown);
     QCOMPARE(fileBytes(path), before);

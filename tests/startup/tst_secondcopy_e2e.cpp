@@ -49,6 +49,8 @@ const QString kSuccess = QStringLiteral("תיקון הקובץ הסתיים בה
 const QString kNoAnswer = QStringLiteral("העותק הנוסף של התוכנה הסתיים ללא תשובה");
 const QString kFirstGone = QStringLiteral(
     "התוכנה שפתחה חלון זה נסגרה, ולכן השינויים בחלון זה לא יישמרו. החלון ייסגר עכשיו.");
+const QString kNotAnnounced = QStringLiteral(
+    "השינויים בחלון זה נשמרו בקובץ, אך לא ניתן היה להודיע על כך לתוכנה שפתחה חלון זה.");
 
 // The file's bytes, as a digest.
 QByteArray digestOf(const QString& path)
@@ -937,6 +939,61 @@ private slots:
         platform::Connection c;
         c.open(cfx);
         QCOMPARE(c.scalar(QString::fromLatin1(kBadLines)).toInt(), 2);
+    }
+
+    // The second copy's OK writes the file while its answer cannot reach the first copy: the
+    // first copy is stopped (it takes nothing until it goes on, long after the copy gave up), or
+    // the folder of the mailboxes is removed. The copy says that its change was written but not
+    // announced, and ends; the first copy finds the file changed since it handed the lines over
+    // and goes on as with the answer: it takes the lines back and reports the repair done.
+    void answerLostAfterOK_data()
+    {
+        QTest::addColumn<bool>("stopFirstCopy");
+        QTest::newRow("first copy stopped") << true;
+        QTest::newRow("mailbox folder removed") << false;
+    }
+    void answerLostAfterOK()
+    {
+        QFETCH(bool, stopFirstCopy);
+        Run run;
+        const QString dateless = QStringLiteral("חסר תאריך");
+        run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")),
+                   QStringLiteral("waitfile ") + run.path(QStringLiteral("go")),
+                   QStringLiteral("cell date ") + dateless, QStringLiteral("type 4/3/2024"),
+                   QStringLiteral("key Return"), QStringLiteral("click cmdOK")});
+        QVERIFY(run.waitForFile(QStringLiteral("shown.txt")));
+        const qint64 second = run.secondPid();
+        QVERIFY(second > 0 && second != run.firstPid);
+        const auto goOn = qScopeGuard([&run] { ::kill(pid_t(run.firstPid), SIGCONT); });
+        if (stopFirstCopy) {
+            QCOMPARE(::kill(pid_t(run.firstPid), SIGSTOP), 0);
+        } else {
+            QDir folder(run.env.tmp + QStringLiteral("/dunmar-") + QString::number(::getuid()));
+            QVERIFY(folder.exists());
+            QVERIFY(folder.removeRecursively());
+        }
+        QFile go(run.path(QStringLiteral("go")));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+
+        QVERIFY(processGone(second));
+        QCOMPARE(run.textsOf(second), QStringList{kNotAnnounced});
+        QCOMPARE(run.badLines(), 0);   // written before the copy said so
+        if (stopFirstCopy)
+            QCOMPARE(::kill(pid_t(run.firstPid), SIGCONT), 0);
+        QVERIFY(run.finishes());
+        QCOMPARE(run.first.exitCode(), 0);
+        QCOMPARE(run.textsOf(run.firstPid), QStringList{kSuccess});
+        QCOMPARE(run.badLines(), 0);
+        QCOMPARE(run.lineCount(), 4);
+        platform::Connection c;
+        c.open(run.cfx);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT [date] FROM dunmar WHERE detail=?"), {dateless}).toString(),
+                 QStringLiteral("2024-03-04"));
+        const QVariant income = c.scalar(QStringLiteral("SELECT [in] FROM dunmar WHERE detail=?"),
+                                         {QStringLiteral("חסרה הכנסה")});
+        QVERIFY(!income.isNull());
+        QCOMPARE(income.toDouble(), 0.0);
     }
 
     // The other ways a second copy ends: what the first copy says, and what the file keeps.

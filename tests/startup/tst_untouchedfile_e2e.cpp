@@ -57,6 +57,23 @@ QStringList texts(const QString& log)
     return out;
 }
 
+// Their titles.
+QStringList titles(const QString& log)
+{
+    QStringList out;
+    for (const QString& l : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out << l.section(QLatin1Char('\t'), 1, 1);
+    return out;
+}
+
+// A left-to-right run inside a Hebrew message, between its isolate marks.
+QString isolated(const QString& run)
+{
+    return QChar(0x2066) + run + QChar(0x2069);
+}
+
+const QString kRefusalTitle = QStringLiteral("שגיאה");
+
 } // namespace
 
 class TestUntouchedFileE2E : public QObject {
@@ -66,12 +83,14 @@ private slots:
     // Files the run refuses, and sound ones it only reads (empty settings, a file in WAL mode):
     // each ends as it began, byte for byte, without a copy beside it. A damaged file is refused
     // when it is opened, whether or not it has a line to repair and wherever the damage is
-    // (FILE in a message stands for the file's path).
+    // (FILE in a message stands for the file's path). Every refusal has the same title, and
+    // the path or the number with its sign it names is a left-to-right run of its own.
     void fileStaysAsItWas_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("change");   // "damage TABLE" (its root page) or "wal"
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
         // The missing marker and the empty reference would both be repaired, had the file been
         // taken.
         const QString toRepair = QString(lines(QStringLiteral(" "))).replace("'2', 'שכר'", "'', 'שכר'");
@@ -84,35 +103,54 @@ private slots:
                      "TypeNum, zee, memo, relate, IndTzefi FROM keyed;\nDROP TABLE keyed;\n"
             << QString()
             << QStringLiteral("בקובץ יש שורות שהמזהה שלהן אינו מספר שלם. לא ניתן לתקן את הקובץ, "
-                              "והוא לא שונה.");
+                              "והוא לא שונה.")
+            << kRefusalTitle;
+        QTest::newRow("a negative id twice")
+            << QString::fromUtf8(kSettings) + kinds() + lines(kMarked)
+                   + "ALTER TABLE dunmar RENAME TO keyed;\n"
+                     "CREATE TABLE dunmar (id INTEGER, kind, date, confirm, detail, \"in\", out, TypeNum, "
+                     "zee, memo, relate, IndTzefi);\n"
+                     "INSERT INTO dunmar SELECT id, kind, date, confirm, detail, \"in\", out, "
+                     "TypeNum, zee, memo, relate, IndTzefi FROM keyed;\nDROP TABLE keyed;\n"
+                     "INSERT INTO dunmar (id, kind, date, confirm, detail, \"in\", out, TypeNum, zee, "
+                     "memo, relate, IndTzefi) VALUES\n"
+                     "(-7, '+1', '2024-03-04', '4', 'א', 5, 0, 1, ' ', 'ללא צבע', 0, 0),\n"
+                     "(-7, '+1', '2024-03-05', '5', 'ב', 6, 0, 1, ' ', 'ללא צבע', 0, 0);\n"
+            << QString()
+            << QStringLiteral("בקובץ יש שתי שורות או יותר עם המזהה ") + isolated(QStringLiteral("-7"))
+                   + QStringLiteral(". לא ניתן לתקן את הקובץ, והוא לא שונה.")
+            << kRefusalTitle;
         QTest::newRow("empty settings")
             << QStringLiteral("INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, "
                               "NDays) VALUES (NULL, NULL, NULL, NULL, NULL, NULL);\n")
                    + kinds() + lines(kMarked)
-            << QString() << kSuccess;
+            << QString() << kSuccess << QStringLiteral("דונמר");
         QString damaged = QString::fromUtf8(kSettings) + kinds()
                           + QString(lines(kMarked)).replace("'2', 'שכר'", "'', 'שכר'")
                           + "CREATE TABLE notes (k INTEGER PRIMARY KEY, t);\n";
         for (int k = 0; k < 300; ++k)
             damaged += QStringLiteral("INSERT INTO notes (t) VALUES ('%1');\n").arg(QString(60, QLatin1Char('n')));
-        const QString refused = QStringLiteral("לא ניתן לפתוח את הקובץ FILE\\nהקובץ פגום.");
-        QTest::newRow("damaged page") << damaged << QStringLiteral("damage notes") << refused;
+        const QString refused =
+            QStringLiteral("לא ניתן לפתוח את הקובץ ") + isolated(QStringLiteral("FILE")) + QStringLiteral("\\nהקובץ פגום.");
+        QTest::newRow("damaged page") << damaged << QStringLiteral("damage notes") << refused << kRefusalTitle;
         const QString sound = QString::fromUtf8(kSettings) + kinds() + lines(kMarked);
         QTest::newRow("damaged settings, nothing to repair")
-            << sound << QStringLiteral("damage Defaults") << refused;
-        QTest::newRow("damaged types") << sound << QStringLiteral("damage Types") << refused;
+            << sound << QStringLiteral("damage Defaults") << refused << kRefusalTitle;
+        QTest::newRow("damaged types") << sound << QStringLiteral("damage Types") << refused << kRefusalTitle;
         // Every page sound, an index out of step with its table: the full check beside the read
         // refuses the file before the repair of the empty reference, or the success, is written.
-        QTest::newRow("an index out of step") << sound << QStringLiteral("misindex") << refused;
+        QTest::newRow("an index out of step") << sound << QStringLiteral("misindex") << refused << kRefusalTitle;
         QTest::newRow("an index out of step, a line to repair")
-            << QString::fromUtf8(kSettings) + kinds() + toRepair << QStringLiteral("misindex") << refused;
-        QTest::newRow("a file in WAL mode") << sound << QStringLiteral("wal") << kSuccess;
+            << QString::fromUtf8(kSettings) + kinds() + toRepair << QStringLiteral("misindex") << refused
+            << kRefusalTitle;
+        QTest::newRow("a file in WAL mode") << sound << QStringLiteral("wal") << kSuccess << QStringLiteral("דונמר");
     }
     void fileStaysAsItWas()
     {
         QFETCH(QString, sql);
         QFETCH(QString, change);
         QFETCH(QString, message);
+        QFETCH(QString, title);
         testsupport::ProgramRun run;
         const QString cfx = testsupport::buildCfxFromSql(run.env.data, sql, QStringLiteral("shop.cfx"));
         if (change.startsWith(QLatin1String("damage ")))
@@ -129,6 +167,7 @@ private slots:
         QVERIFY(run.finished());
         QCOMPARE(run.process.exitCode(), 0);
         QCOMPARE(texts(run.messages()), QStringList{message});
+        QCOMPARE(titles(run.messages()), QStringList{title});
         QCOMPARE(sha256(cfx), before);
         QCOMPARE(repairCopies(run.env.data), QStringList{});
         QVERIFY(!QFile::exists(cfx + QStringLiteral("-wal")));
@@ -203,8 +242,8 @@ private slots:
         QVERIFY(run.finished());
         QCOMPARE(run.process.exitCode(), 0);
         QCOMPARE(texts(run.messages()),
-                 QStringList{QStringLiteral("בקובץ יש שתי שורות או יותר עם המזהה 6. לא ניתן לתקן את הקובץ, "
-                                            "והוא לא שונה.")});
+                 QStringList{QStringLiteral("בקובץ יש שתי שורות או יותר עם המזהה ") + isolated(QStringLiteral("6"))
+                             + QStringLiteral(". לא ניתן לתקן את הקובץ, והוא לא שונה.")});
         QCOMPARE(state(), before);
         QCOMPARE(sha256(cfx), digest);
         QCOMPARE(repairCopies(run.env.data), QStringList{});
