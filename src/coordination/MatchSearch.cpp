@@ -276,7 +276,9 @@ void MatchSearch::findMatchesNow()
     TracedProc p(QStringLiteral("findMatchesNow"));
     // Until the matches window is ready (it then shows the busy cursor until its page is).
     const platform::BusyCursor busy;
-    // In sight before the grids are read again, which may take seconds.
+    // At work from here: the search's button greyed, the wait window in sight before the grids
+    // are read again, which may take seconds.
+    setSearchEnabled(false);
     showWaitInSight();
     w.cmdRefresh_Click();
     if (w.chkShowCoordinatedRows->isChecked())
@@ -458,6 +460,7 @@ void MatchSearch::reallyRefreshMatchesNow()
 // usable again.
 void MatchSearch::endWithoutProposals(const QString& message, platform::MsgIcon icon)
 {
+    setSearchEnabled(true);
     endWait();
     platform::msgBox(message, platform::MsgButtons::OK, icon, QStringLiteral("התאמות"), true, &w);
     if (m_window && m_window->isVisible())

@@ -160,15 +160,17 @@ void frmMatches::awaitPageFrames()
         });
 }
 
-// Shown, the window first stands beyond every screen, its place kept: mapped, so that its page
-// draws itself, yet seen on no desktop (a window's transparency is not enough: a desktop without
-// a compositor ignores it and shows an empty page under grey buttons).
+// Shown, the window first stands beyond every screen: mapped, so that its page draws itself, yet
+// seen on no desktop (a window's transparency is not enough: a desktop without a compositor ignores
+// it and shows an empty page under grey buttons). Its place is where it stood when last seen, at
+// first where the program's placement put it.
 void frmMatches::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (event->spontaneous() || m_inSight)
         return;
-    m_placeInSight = pos();
+    if (!m_placeInSight)
+        m_placeInSight = pos();
     const QRect screens = screen() ? screen()->virtualGeometry() : QRect();
     move(screens.right() + kOutOfSightPx, screens.bottom() + kOutOfSightPx);
 }
@@ -178,7 +180,8 @@ void frmMatches::comeIntoSight()
     if (m_inSight)
         return;
     m_inSight = true;
-    move(m_placeInSight);
+    if (m_placeInSight)
+        move(*m_placeInSight);
     raise();
     activateWindow();
 }
@@ -198,9 +201,8 @@ void frmMatches::closeEvent(QCloseEvent* event)
 void frmMatches::hideEvent(QHideEvent* event)
 {
     if (!event->spontaneous()) {
-        // Hidden before its page was drawn: shown again, it starts from its place.
-        if (!m_inSight)
-            move(m_placeInSight);
+        if (m_inSight)
+            m_placeInSight = pos();
         m_inSight = false;
     }
     m_shownGeneration = -1;

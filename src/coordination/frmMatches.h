@@ -67,7 +67,7 @@ private:
     int m_shownGeneration = -1;  // the page showWhenDrawn waits for
     std::optional<platform::BusyCursor> m_busy;   // from showPage until the page is ready
     bool m_inSight = false;
-    QPoint m_placeInSight;   // where the window stands once its page is drawn
+    std::optional<QPoint> m_placeInSight;   // where the window stands once its page is drawn
 };
 
 } // namespace coordination

@@ -152,13 +152,12 @@ Sign signIn(const QImage& picture, Outcome outcome)
         return QLatin1Char('p');
     if (hasEmptyPage(picture))
         return QLatin1Char('b');
-    // The wait window: a box of its pale background with its dark text and its blue ring.
+    // The wait window: a box of its pale background with its dark text (and its blue ring).
     int pale = 0;
     const QRect box = boundsOf(picture, qRgb(0xf4, 0xf7, 0xfb), &pale);
     if (pale >= 5000) {
-        const bool drawn = countNear(picture, box, qRgb(0x1e, 0x3a, 0x5f)) > 150
-                           && countNear(picture, box, qRgb(0x3f, 0x6f, 0xb5)) > 40;
-        return drawn ? QLatin1Char('w') : QLatin1Char('e');
+        // (A window shown over it may hide the ring for a moment, while it draws itself.)
+        return countNear(picture, box, qRgb(0x1e, 0x3a, 0x5f)) > 150 ? QLatin1Char('w') : QLatin1Char('e');
     }
     // The message box: its icon, a yellow warning sign (nothing found) or a red stop (failure).
     if (outcome != Outcome::Proposals
