@@ -35,7 +35,7 @@ constexpr int kPictureEveryMs = 250;
 enum class Outcome { Proposals, Nothing, Failure };
 
 // What a picture shows of the search, one letter each: n nothing of it (the main window alone),
-// w the wait window with its text and ring, e the wait window empty, p the proposals, m the
+// w the wait window with its text, e the wait window without it, p the proposals, m the
 // message that ends a search without proposals, b the matches window with an empty page.
 using Sign = QChar;
 
