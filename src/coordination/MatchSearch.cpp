@@ -53,6 +53,8 @@ constexpr NumberSettingForm kNDigitsForm{
 constexpr NumberSettingForm kMaxDayDiffForm{"frmMaxDayDiffForMatch", "הבדל ימים מירבי להתאמה",
                                             "txtMaxDiff", "על המספר להיות בין 0 ל- 40", 0, 40};
 
+const QString kSearchingText = QStringLiteral("מחפש התאמות");
+
 constexpr int kFirstShownCol = colKind;
 constexpr int kLastShownCol = colOut;
 
@@ -274,6 +276,10 @@ void MatchSearch::findMatchesNow()
     TracedProc p(QStringLiteral("findMatchesNow"));
     // Until the matches window is ready (it then shows the busy cursor until its page is).
     const platform::BusyCursor busy;
+    // At work from here: the search's button greyed, the wait window in sight before the grids
+    // are read again, which may take seconds.
+    setSearchEnabled(false);
+    showWaitInSight();
     w.cmdRefresh_Click();
     if (w.chkShowCoordinatedRows->isChecked())
         w.chkShowCoordinatedRows->setChecked(false);
@@ -296,8 +302,10 @@ void MatchSearch::refreshMatchesNow()
         noMatches();
         return;
     }
-    // Its first tick shows the wait window, unless the search is over by then.
+    // Its first tick shows the wait window, unless the search is over by then; the window is
+    // in sight before the rows are read for the passes all the same.
     w.timerWaitMessage->start();
+    showWaitInSight();
     reallyRefreshMatchesNow();
 }
 
@@ -312,8 +320,14 @@ void MatchSearch::timerWaitMessage_Timer()
 {
     TracedProc p(QStringLiteral("timerWaitMessage_Timer"));
     w.timerWaitMessage->stop();
-    waitWindowMade().setWaitMessageText(QStringLiteral("מחפש התאמות"));
+    waitWindowMade().setWaitMessageText(kSearchingText);
     m_wait->showWaiting();
+}
+
+void MatchSearch::showWaitInSight()
+{
+    waitWindowMade().setWaitMessageText(kSearchingText);
+    m_wait->showWaitingInSight();
 }
 
 void MatchSearch::unloadWaitMessage()
@@ -446,6 +460,7 @@ void MatchSearch::reallyRefreshMatchesNow()
 // usable again.
 void MatchSearch::endWithoutProposals(const QString& message, platform::MsgIcon icon)
 {
+    setSearchEnabled(true);
     endWait();
     platform::msgBox(message, platform::MsgButtons::OK, icon, QStringLiteral("התאמות"), true, &w);
     if (m_window && m_window->isVisible())

@@ -103,6 +103,8 @@ private:
                                                     const std::function<void()>& meanwhile);
     frmMatches& matchesWindowMade();
     frmWaitMessage& waitWindowMade();
+    // The wait window with its text, in sight now.
+    void showWaitInSight();
     void unloadWaitMessage();
     void endWait();
     void setSearchEnabled(bool enabled);

@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 #include "shell/LinkHookPage.h"
 #include "shell/PageDrawn.h"
+#include "shell/TestGates.h"
 #include "shell/clsForward.h"
 
 #include <QCheckBox>
@@ -15,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -30,6 +33,8 @@ constexpr int kBrowserTopPx = 135 / platform::twipsPerPixel;
 constexpr int kFrameHeightPx = 40;
 constexpr int kHookAttempts = 200;
 constexpr int kHookRetryMs = 50;
+// How far beyond the screens a window waiting for its page stands, its frame included.
+constexpr int kOutOfSightPx = 400;
 
 } // namespace
 
@@ -99,7 +104,12 @@ void frmMatches::showPage(const QString& pageFile, int browserWidthTwips, int br
     Frame1->setGeometry(kBrowserLeftPx, frameTop, w, kFrameHeightPx);
     // The window's 510 twips below the frame hold its caption bar too: the client keeps 60.
     setFixedSize(w + 2 * kBrowserLeftPx, frameTop + kFrameHeightPx + wholePixels(60));
-    wb->load(QUrl::fromLocalFile(pageFile));
+    // A test may hold the page back here, to look at the window while it waits for its page.
+    const int generation = m_pageGeneration;
+    globals::afterGate(QStringLiteral("matchpage"), this, [this, generation, pageFile] {
+        if (generation == m_pageGeneration)
+            wb->load(QUrl::fromLocalFile(pageFile));
+    });
 }
 
 void frmMatches::hookPage(int attempt)
@@ -132,13 +142,8 @@ void frmMatches::pageReady()
 void frmMatches::showWhenDrawn()
 {
     m_shownGeneration = m_pageGeneration;
-    if (!isVisible()) {
-        // Seen only once its page is: never an empty page under grey buttons.
-        setWindowOpacity(0.0);
+    if (!isVisible())
         show();
-        raise();
-        activateWindow();
-    }
     if (m_readyGeneration == m_pageGeneration)
         awaitPageFrames();
 }
@@ -149,10 +154,36 @@ void frmMatches::awaitPageFrames()
     globals::whenPageDrawn(
         wb, this, [this, generation] { return isVisible() && generation == m_pageGeneration; },
         [this](bool) {
-            setWindowOpacity(1.0);
+            comeIntoSight();
             if (onPageShown)
                 onPageShown();
         });
+}
+
+// Shown, the window first stands beyond every screen: mapped, so that its page draws itself, yet
+// seen on no desktop (a window's transparency is not enough: a desktop without a compositor ignores
+// it and shows an empty page under grey buttons). Its place is where it stood when last seen, at
+// first where the program's placement put it.
+void frmMatches::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || m_inSight)
+        return;
+    if (!m_placeInSight)
+        m_placeInSight = pos();
+    const QRect screens = screen() ? screen()->virtualGeometry() : QRect();
+    move(screens.right() + kOutOfSightPx, screens.bottom() + kOutOfSightPx);
+}
+
+void frmMatches::comeIntoSight()
+{
+    if (m_inSight)
+        return;
+    m_inSight = true;
+    if (m_placeInSight)
+        move(*m_placeInSight);
+    raise();
+    activateWindow();
 }
 
 void frmMatches::runScript(const QString& script)
@@ -169,6 +200,11 @@ void frmMatches::closeEvent(QCloseEvent* event)
 
 void frmMatches::hideEvent(QHideEvent* event)
 {
+    if (!event->spontaneous()) {
+        if (m_inSight)
+            m_placeInSight = pos();
+        m_inSight = false;
+    }
     m_shownGeneration = -1;
     m_busy.reset();   // a window closed before its page was ready leaves no busy cursor behind
     QWidget::hideEvent(event);

@@ -27,10 +27,12 @@ public:
     // decision the page reports is handed to onPageEvent.
     void showPage(const QString& pageFile, int browserWidthTwips, int browserHeightTwips);
     void runScript(const QString& script);
-    // Shows the window with the page of the last showPage: it stays unseen (transparent) until
-    // that page is ready and has drawn itself in the window, then onPageShown is called. A window
-    // already seen keeps its last page in sight meanwhile.
+    // Shows the window with the page of the last showPage: it stands beyond every screen until
+    // that page is ready and has drawn itself in the window, then comes to its place and
+    // onPageShown is called. A window already seen keeps its last page in sight meanwhile.
     void showWhenDrawn();
+    // Shown where the user sees it (not waiting beyond the screens for its page).
+    bool isInSight() const { return isVisible() && m_inSight; }
     // Starts the browser, hidden, on an empty page before there are proposals: the web engine
     // then starts while the user works, and showPage only fills the page.
     void startBrowser();
@@ -50,18 +52,22 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void hookPage(int attempt);
     void pageReady();
     void awaitPageFrames();
+    void comeIntoSight();
 
     clsForward* m_forward = nullptr;
     int m_pageGeneration = 0;
     int m_readyGeneration = 0;   // the page hooked last
     int m_shownGeneration = -1;  // the page showWhenDrawn waits for
     std::optional<platform::BusyCursor> m_busy;   // from showPage until the page is ready
+    bool m_inSight = false;
+    std::optional<QPoint> m_placeInSight;   // where the window stands once its page is drawn
 };
 
 } // namespace coordination

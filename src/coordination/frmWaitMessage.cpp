@@ -8,14 +8,15 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace coordination {
 
@@ -142,6 +143,28 @@ void frmWaitMessage::showWaiting()
     raise();
     if (m_pageReady)
         awaitPageFrames();
+}
+
+void frmWaitMessage::showWaitingInSight()
+{
+    showWaiting();
+    const auto exposed = [this] { return windowHandle() && windowHandle()->isExposed(); };
+    if (!exposed()) {
+        // The window manager maps the window and the display asks for its drawing.
+        QEventLoop loop;
+        QTimer look;
+        look.setInterval(kExposedLookMs);
+        connect(&look, &QTimer::timeout, &loop, [&] {
+            if (exposed())
+                loop.quit();
+        });
+        QTimer::singleShot(kExposedLimitMs, &loop, &QEventLoop::quit);
+        look.start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    repaint();
+    // The drawing goes out to the display before the thread turns to its work.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmWaitMessage::unload()

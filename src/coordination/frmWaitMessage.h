@@ -24,6 +24,9 @@ public:
 
     // Shows the window over its owner now, with its text.
     void showWaiting();
+    // The same, and returns once the desktop shows the window drawn (or after a while, for a
+    // desktop that does not show it): for work that keeps this thread busy next.
+    void showWaitingInSight();
     // Hides the window.
     void unload();
     bool isPageReady() const { return m_pageReady; }
@@ -38,6 +41,8 @@ private:
     void awaitPageFrames();
     void handOverOnceInSight(int show);
     static constexpr int kInSightLookMs = 100;
+    static constexpr int kExposedLookMs = 10;
+    static constexpr int kExposedLimitMs = 2000;
 
     QString m_text;
     bool m_pageReady = false;

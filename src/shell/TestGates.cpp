@@ -2,12 +2,17 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
 #include <QSet>
 #include <QWaitCondition>
 
 namespace globals {
 
 namespace {
+
+constexpr int kGateLookMs = 20;
 
 struct Gates {
     QMutex mutex;
@@ -19,6 +24,12 @@ Gates& gates()
 {
     static Gates g;
     return g;
+}
+
+bool gateHeld(const QString& name)
+{
+    QMutexLocker lock(&gates().mutex);
+    return gates().held.contains(name);
 }
 
 } // namespace
@@ -48,6 +59,17 @@ void passGate(const QString& name)
     QMutexLocker lock(&gates().mutex);
     while (gates().held.contains(name))
         gates().released.wait(&gates().mutex);
+}
+
+void afterGate(const QString& name, QObject* context, std::function<void()> then)
+{
+    if (!gateHeld(name)) {
+        then();
+        return;
+    }
+    QTimer::singleShot(kGateLookMs, context, [name, context, then = std::move(then)]() mutable {
+        afterGate(name, context, std::move(then));
+    });
 }
 
 } // namespace globals

@@ -5,6 +5,10 @@
 // holds a gate unless a test does.
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace globals {
 
 void holdGate(const QString& name);
@@ -12,5 +16,8 @@ void releaseGate(const QString& name);
 void releaseAllGates();
 // Returns at once unless the gate is held; then when it is released.
 void passGate(const QString& name);
+// For work on the window thread, which must not wait: calls then() now unless the gate is held,
+// else from context's event loop once it is released (not at all when context is gone first).
+void afterGate(const QString& name, QObject* context, std::function<void()> then);
 
 } // namespace globals

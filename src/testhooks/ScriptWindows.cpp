@@ -57,6 +57,13 @@ bool canChoose(const QAction* a, const QList<QWidget*>& windows, int depth = 0)
 
 } // namespace
 
+bool inSight(const QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    return window.isVisible() && window.windowOpacity() >= 1.0
+           && (!screen || screen->virtualGeometry().intersects(window.frameGeometry()));
+}
+
 QImage screenShot(frmMain& w)
 {
     const QScreen* screen = w.screen();

@@ -23,6 +23,8 @@ QWidget* findWidget(const QString& name, bool forInput);
 QAction* findMenuItem(const QString& name);
 // A visible top-level window with that objectName or title.
 QWidget* findWindow(const QString& nameOrTitle);
+// Seen on a screen: visible, not transparent, and standing on the screens.
+bool inSight(const QWidget& window);
 // The screen as the user sees it (offscreen too): the main window, then every other visible
 // window over it, each where it stands.
 QImage screenShot(frmMain& w);

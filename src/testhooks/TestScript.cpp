@@ -469,7 +469,7 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         if (!ok || every <= 0 || until.isEmpty() || prefix.isEmpty())
             return Step::Refused;
         const QWidget* window = script::findWindow(until);
-        const bool inSight = window && window->windowOpacity() >= 1.0;
+        const bool inSight = window && script::inSight(*window);
         if (m_shots > 0 && !inSight && m_lastShot.elapsed() < every)
             return Step::Wait;
         const QString path = prefix + QStringLiteral("-%1.png").arg(m_shots++, 3, 10, QLatin1Char('0'));

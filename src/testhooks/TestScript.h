@@ -69,8 +69,8 @@
 //                    as it is shown)
 //   screens <ms> <name or title> <prefix>  write the screen as "screen" does to prefix-000.png,
 //                    prefix-001.png ... every ms milliseconds (or as soon after as the program
-//                    lets the script act) until such a window is visible and not transparent,
-//                    then once more
+//                    lets the script act) until such a window is in sight (visible, not
+//                    transparent and on the screens), then once more
 //   place <name or title> <path>  wait until such a window is visible and write where it stands:
 //                    the lines "window", "main" (the main window) and "screen" (the screen's free
 //                    area), each followed by x, y, width and height in pixels (the frames'),
@@ -85,7 +85,8 @@
 //   waitfile <path>  wait until that file exists
 //   hold <gate>      work that passes that gate waits there until "release <gate>" (or until
 //                    the script stops); the gate "matches" is the match search's passes, run
-//                    while the wait window shows
+//                    while the wait window shows, the gate "matchpage" the load of the page of
+//                    its proposals into the matches window
 //   release <gate>   lets the work held at that gate go on
 //   property <name> <property> <value>  wait until the visible widget with that objectName has
 //                    that property, and its text is the value (the rest of the line)

@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVector>
+#include <QWindow>
 
 using namespace coordination;
 using namespace maingrid;
@@ -57,6 +58,11 @@ BankRows bankRows(std::initializer_list<ListedBankRow> listed)
         rows.append(r, l.confirm, QStringLiteral("שורה").toUtf8());
     }
     return rows;
+}
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 // Nothing drawn yet: every pixel the colour of the first.
@@ -288,7 +294,7 @@ private slots:
         WAIT_VERIFY(window->Frame1->isEnabled());   // the page is ready
         // The status says the search is at work until its proposals are in sight.
         WAIT_COMPARE(w->lblStatus->text(), ready);
-        QCOMPARE(window->windowOpacity(), 1.0);
+        QVERIFY(window->isInSight());
         // The cursor was busy until then (it is checked once the buttons work, not by a clock).
         QVERIFY(!QGuiApplication::overrideCursor());
 
@@ -407,7 +413,7 @@ private slots:
             QVERIFY(window && window->isVisible());
             QVERIFY(!w->isEnabled());
             WAIT_VERIFY(!search->waitWindow()->isVisible());
-            QCOMPARE(window->windowOpacity(), 1.0);
+            QVERIFY(window->isInSight());
             QVERIFY(window->Frame1->isEnabled());
             window->cmdCancel->click();
         } else {
@@ -420,6 +426,39 @@ private slots:
         QVERIFY(!w->timerWaitMessage->isActive());
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(w->isEnabled());
+    }
+
+    // The grids are read again when a search starts, which takes seconds on a large file or bank:
+    // the wait window is in sight with its text before that starts, not once the passes run.
+    void waitWindowInSightBeforeTheGridsAreReadAgain()
+    {
+        struct {
+            bool reloaded = false;
+            bool visible = false;
+            bool exposed = false;
+            QString text;
+        } atReload;
+        const std::function<void()> reload = w->cmdRefresh_ClickProc;
+        w->cmdRefresh_ClickProc = [&] {
+            atReload.reloaded = true;
+            if (frmWaitMessage* wait = search->waitWindow()) {
+                atReload.visible = wait->isVisible();
+                atReload.exposed = wait->windowHandle() && wait->windowHandle()->isExposed();
+                atReload.text = wait->waitMessageText();
+            }
+            if (reload)
+                reload();
+        };
+        search->findMatchesNow();
+        QVERIFY(atReload.reloaded);
+        QVERIFY(atReload.visible);
+        QVERIFY(atReload.exposed);
+        QCOMPARE(atReload.text, QStringLiteral("מחפש התאמות"));
+        frmMatches* window = search->matchesWindow();
+        QVERIFY(window);
+        WAIT_VERIFY(!search->waitWindow()->isVisible());
+        QVERIFY(window->isInSight());
+        window->cmdCancel->click();
     }
 
     // What the search reads of a line is the same while its row waits to be made as once it is:
@@ -489,16 +528,28 @@ private slots:
         QVERIFY(made.contains(QStringLiteral("v")));
     }
 
-    // A window closed before its page is ready leaves no busy cursor behind.
+    // Until its page is drawn the window stands beyond the screens; closed then, it leaves no
+    // busy cursor behind, and the next search shows it on the screen (from its left top corner:
+    // the screen may be narrower than the window).
     void cancelBeforeThePageIsReady()
     {
         search->findMatchesNow();
         frmMatches* window = search->matchesWindow();
         QVERIFY(window && !window->Frame1->isEnabled());
+        const QRect screens = window->screen()->virtualGeometry();
+        QVERIFY(!window->isInSight());
+        QVERIFY2(!screens.intersects(window->frameGeometry()),
+                 qPrintable(rectText(window->frameGeometry())));
         window->close();
         QVERIFY(!window->isVisible());
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(w->isEnabled());
+
+        search->findMatchesNow();
+        WAIT_VERIFY(window->isInSight());
+        QVERIFY2(screens.contains(window->frameGeometry().topLeft()),
+                 qPrintable(rectText(window->frameGeometry())));
+        window->cmdCancel->click();
     }
 
     void floatingButtonParksAndStarts()

@@ -43,8 +43,13 @@ QMap<QString, QString> CoordRun::environment(const QString& agentMode) const
         {QStringLiteral("DUNMAR_BANK_FIXTURE"), path(QStringLiteral("bank.sql"))},
         {QStringLiteral("DUNMAR_AGENT_MODE"), agentMode},
         {QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run"))}};
-    if (screen.isValid())
+    if (!display.isEmpty()) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("DUNMAR_MESSAGE_LOG"), QString());
+    } else if (screen.isValid()) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), offscreenOf(screen));
+    }
     return environment;
 }
 

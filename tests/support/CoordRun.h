@@ -18,6 +18,9 @@ struct CoordRun : ProgramRun {
     QString cfx;
     // An offscreen screen of that size for the run; the default screen when not set.
     QSize screen;
+    // An X display (":N") for the run instead: the program shows its windows there, its message
+    // boxes too (they are then not written to the message log).
+    QString display;
 
     // extraCfxSql runs on the cash-flow file after basic.sql.
     explicit CoordRun(const QString& extraBankSql = {}, const QString& extraCfxSql = {});
