@@ -147,9 +147,8 @@ void tst_periodreport_e2e::titleRangeOnOneLine()
     const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("report2010.sql"), name + QStringLiteral(".cfx"));
     // The lines the range's characters are drawn on, now and at the widest of the widths tried.
     const QString measure = QStringLiteral(
-        "(function(){var td=document.getElementById('tdTitle'),n=td.firstChild,t=n.data,"
-        "i=t.indexOf('\u2066'),j=t.indexOf('\u2069'),r=document.createRange(),tb=td.closest('table');"
-        "r.setStart(n,i);r.setEnd(n,j+1);"
+        "(function(){var td=document.getElementById('tdTitle'),r=document.createRange(),tb=td.closest('table');"
+        "r.selectNodeContents(td.querySelector('bdi'));"
         "function lines(){var tops={},rs=r.getClientRects();for(var k=0;k<rs.length;k++)"
         "if(rs[k].width>0)tops[Math.round(rs[k].top)]=1;return Object.keys(tops).length;}"
         "var now=lines(),worst=0,wraps=false;for(var w=250;w<=900;w+=3){tb.style.width=w+'px';"
