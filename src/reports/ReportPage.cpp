@@ -313,7 +313,7 @@ QString pageText(const QString& text)
         if (c != QChar(0x2066) && c != QChar(0x2069))
             continue;
         html += text.mid(start, i - start).toHtmlEscaped();
-        html += c == QChar(0x2066) ? QStringLiteral("<bdi dir=ltr>") : QStringLiteral("</bdi>");
+        html += c == QChar(0x2066) ? QStringLiteral("<bdi dir=ltr style=\"white-space: nowrap\">") : QStringLiteral("</bdi>");
         start = i + 1;
     }
     html += text.mid(start).toHtmlEscaped();

@@ -115,15 +115,15 @@ private slots:
         // the page as a <bdi dir=ltr> element.
         const QString range = pageText(maingrid::dateRangeText(maingrid::shortDateText(report->range.from),
                                                                maingrid::shortDateText(report->range.to)));
-        QVERIFY2(range.startsWith(QStringLiteral("<bdi dir=ltr>")), qPrintable(range));
+        QVERIFY2(range.startsWith(QStringLiteral("<bdi dir=ltr")), qPrintable(range));
         QVERIFY2(kindReportHtml(report->data, report->kinds, {QStringLiteral("f"), QStringLiteral("x")}, 137)
                      .contains(QStringLiteral(" לפי סיווגים ל: ") + range),
                  qPrintable(range));
         QVERIFY(kindPageRows(report->data, report->kinds)
                     .first()
                     .cells.first()
-                    .contains(QStringLiteral("<bdi dir=ltr>") + maingrid::shortDateText(report->range.from.addDays(-1))
-                              + QStringLiteral("</bdi>")));
+                    .contains(QStringLiteral("<bdi dir=ltr style=\"white-space: nowrap\">")
+                              + maingrid::shortDateText(report->range.from.addDays(-1)) + QStringLiteral("</bdi>")));
         for (const QString& header : periodHeaders(report->range, true))
             QVERIFY2(header.count(QChar(0x2066)) == (report->range.kind == PeriodKind::Month ? 0 : 1), qPrintable(header));
 
