@@ -251,7 +251,7 @@ void tst_periodreport_e2e::printReadsAsTheScreen()
         actions << QStringLiteral("focus txtFrom") << QStringLiteral("key Ctrl+A") << QStringLiteral("type ") + from
                 << QStringLiteral("focus txtTo") << QStringLiteral("key Ctrl+A") << QStringLiteral("type ") + to
                 << QStringLiteral("click cmdShow")
-                << QStringLiteral("waitpage wbReport1 ") + from + QLatin1Char('-') + to;
+                << QStringLiteral("waitpage wbReport1 ") + to;   // in the rebuilt page's title
     actions << QStringLiteral("text txtFrom ") + run.path(QStringLiteral("from.txt"))
             << QStringLiteral("text txtTo ") + run.path(QStringLiteral("to.txt"))
             << QStringLiteral("page wbReport1 ") + run.path(QStringLiteral("screen.html"))
@@ -267,10 +267,12 @@ void tst_periodreport_e2e::printReadsAsTheScreen()
     const int pages = testsupport::pdfPageCount(pdf);
     QVERIFY(pages > 0);
     QVERIFY2(QFileInfo(pdf).size() / pages < 100 * 1024, qPrintable(QString::number(QFileInfo(pdf).size())));
-    const QString printed = testsupport::pdfLayoutText(pdf);
-    // The screen's part of the page, as its text reads.
+    // The screen's part of the page and the printed pages, as their texts read (a word joiner is
+    // no character a reader sees).
+    const QString printed = testsupport::pdfLayoutText(pdf).remove(QChar(0x2060));
     const QString html = run.read(QStringLiteral("screen.html"));
-    const QString screen = testsupport::pageCellText(html.left(html.indexOf(QStringLiteral("id=\"divprn\""))));
+    const QString screen =
+        testsupport::pageCellText(html.left(html.indexOf(QStringLiteral("id=\"divprn\"")))).remove(QChar(0x2060));
     const QString range = run.read(QStringLiteral("from.txt")).trimmed() + QLatin1Char('-')
                           + run.read(QStringLiteral("to.txt")).trimmed();
     QVERIFY2(screen.contains(range), qPrintable(range));
