@@ -9,12 +9,12 @@
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPointer>
-#include <QPageRanges>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -120,7 +120,7 @@ private:
 // A print to a PDF file gets the page's own PDF, with its text: the whole of it, or the range of
 // pages chosen, written again by the browser. False when that cannot be (the page is gone and a
 // range was chosen): the pages are then drawn as on a printer.
-bool writePdfFile(PreviewPages& pages, QPrinter* printer)
+bool writePdfFile(PreviewPages& pages, QPrinter* printer, QWidget* owner)
 {
     if (printer->outputFormat() != QPrinter::PdfFormat || printer->outputFileName().isEmpty())
         return false;
@@ -132,7 +132,7 @@ bool writePdfFile(PreviewPages& pages, QPrinter* printer)
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(pages.pdf) != pages.pdf.size() || !file.commit())
             platform::msgBox(QStringLiteral("לא ניתן לשמור את הקובץ ") + path, platform::MsgButtons::OK,
-                             platform::MsgIcon::Exclamation, QStringLiteral("הדפסה"), true, nullptr);
+                             platform::MsgIcon::Exclamation, QStringLiteral("הדפסה"), true, owner);
         return true;
     }
     if (!pages.source)
@@ -172,7 +172,7 @@ void showPreview(const QByteArray& written, QWebEnginePage* source, QWidget* par
         if (engine && engine->type() == QPaintEngine::Picture) {
             pages->previewDpi = previewDpiShown(dialog, *pages, printer);
             paintPdfPages(pages->document, printer, pages->previewDpi);
-        } else if (!writePdfFile(*pages, printer)) {
+        } else if (!writePdfFile(*pages, printer, dialog)) {
             paintPdfPages(pages->document, printer, kPaperDpi);
         }
     });
