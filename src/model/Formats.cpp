@@ -184,8 +184,7 @@ QString ltrText(const QString& text)
 
 QString dateRangeText(const QString& from, const QString& to)
 {
-    const QChar wordJoiner(0x2060);
-    return ltrText(from + wordJoiner + QLatin1Char('-') + wordJoiner + to);
+    return ltrText(from + QLatin1Char('-') + to);
 }
 
 QString fixString(const QString& text)

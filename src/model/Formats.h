@@ -46,9 +46,9 @@ qint64 shownTextAgorot(const QString& text);
 // sign, a Latin name). An empty text stays empty.
 QString ltrText(const QString& text);
 
-// A range of two dates as shown in a title, "from-to": one left-to-right run (ltrText) whose
-// hyphen is held to both dates by word joiners (U+2060), so that a line never breaks inside the
-// range and neither date reads as negative.
+// A range of two dates as shown in a page's title, "from-to": one left-to-right run (ltrText), so
+// that neither date reads as negative; the page keeps the run on one line
+// (reports::pageText).
 QString dateRangeText(const QString& from, const QString& to);
 
 // Every apostrophe becomes a backtick, character by character. Texts are stored and shown as

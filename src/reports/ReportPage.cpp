@@ -48,8 +48,8 @@ QString styleRules(const PageLayout& l)
   .allhdrstbl {}
   .periodhdrstbl {table-layout:fixed;}
   @media screen {.periodhdrstbl, .periodsumstbl {width: max-content;}}
-  @media screen {.periodsumstbl td, .period%1stbl td {white-space: nowrap;}}
-  @media screen {.periodnametd {white-space: nowrap; box-sizing: border-box; padding: 0 3px;}}
+  .periodsumstbl td, .period%1stbl td {white-space: nowrap;}
+  .periodnametd {white-space: nowrap; box-sizing: border-box; padding: 0 3px;}
   .periodnametd {width: 67px; height: 20px; font-weight: bold; font-family: arial; font-size: 8pt;}
   .colnametd {width: 67px; height: 20px; font-family: arial; font-size: 8pt;}
 
@@ -66,6 +66,16 @@ QString styleRules(const PageLayout& l)
   .allsumstbl {}
   .periodsumstbl {table-layout:fixed;}
   .sumtd {width: 67px; height: 17px; font-family: arial; font-size: 8pt;}
+
+  @media print {
+    .toptbl {width: 100%;}
+    .toptbl > thead > tr > td:last-child, .toptbl > tbody > tr > td:last-child {width: 100%;}
+    .hdrdatetopdiv, .hdrtopdiv, .%1stopdiv {width: auto !important; height: auto !important;}
+    .hdrdateinnerdiv {width: auto; overflow: visible;}
+    .allhdrstbl, .allsumstbl {width: 100%; table-layout: fixed;}
+    .periodhdrstbl, .periodsumstbl {width: 100%;}
+    .periodsumstbl td {box-sizing: border-box; padding: 0 3px;}
+  }
 )")
                       .arg(l.typePage ? QStringLiteral("type") : QStringLiteral("kind"), nameTd, w);
     const auto side = [](const QString& cls, const QString& colour, const QString& text) {
@@ -206,9 +216,9 @@ void writeTitle(Lines& out, const PageLayout& l)
     out << QStringLiteral("<table id=tblTitle style=\"width: 100%; height: 30px; margin-bottom: 30px\">")
         << QStringLiteral("<tr>")
         << QStringLiteral("<td id=tdTitle align=center style=\"font-family: arial; font-size: 12pt\">")
-        << l.title.toHtmlEscaped();
+        << pageText(l.title);
     for (const QString& line : l.subtitleLines)
-        out << QStringLiteral("<br>") + line.toHtmlEscaped();
+        out << QStringLiteral("<br>") + pageText(line);
     out << QStringLiteral("</td>") << QStringLiteral("</tr>")
         << QStringLiteral("</table>");
 }
@@ -252,7 +262,7 @@ void writePart(Lines& out, const PageLayout& l, const QVector<PageRow>& rows, in
                 << QStringLiteral("סך הכל");
         else
             out << QStringLiteral("<td class=periodnametd style=\"color: white\">")
-                << l.periodHeaders.value(c - 1).toHtmlEscaped();
+                << pageText(l.periodHeaders.value(c - 1));
         out << QStringLiteral("</td>") << QStringLiteral("</tr>") << QStringLiteral("</table>") << QStringLiteral("</td>");
     }
     out << QStringLiteral("</tr>") << QStringLiteral("</table>") << QStringLiteral("                </div>")
@@ -292,6 +302,23 @@ void writePart(Lines& out, const PageLayout& l, const QVector<PageRow>& rows, in
 } // namespace
 
 int printPageCount(int nPeriods) { return (nPeriods + 1 + kPrintColumns - 1) / kPrintColumns; }
+
+QString pageText(const QString& text)
+{
+    QString html;
+    html.reserve(text.size() + 32);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QChar(0x2066) && c != QChar(0x2069))
+            continue;
+        html += text.mid(start, i - start).toHtmlEscaped();
+        html += c == QChar(0x2066) ? QStringLiteral("<bdi dir=ltr style=\"white-space: nowrap\">") : QStringLiteral("</bdi>");
+        start = i + 1;
+    }
+    html += text.mid(start).toHtmlEscaped();
+    return html;
+}
 
 QString rowOpenTag(bool hidden)
 {

@@ -40,6 +40,13 @@ int printPageCount(int nPeriods);
 // The whole page, UTF-8 text once encoded.
 QString reportPageHtml(const PageLayout& layout, const QVector<PageRow>& rows);
 
+// text as page HTML: escaped, and each left-to-right isolate of it (U+2066 ... U+2069, as
+// maingrid::ltrText and dateRangeText make) written as a <bdi dir=ltr> element that no line breaks
+// inside. The browser keeps such an element's characters in order on the screen and on paper
+// alike; the bare marks it draws right on the screen but reversed on paper (a date 29/02/2024
+// printed as 4202/20/92).
+QString pageText(const QString& text);
+
 // The opening tag of a row: "<tr>" or, for a hidden row, with display:none.
 QString rowOpenTag(bool hidden);
 

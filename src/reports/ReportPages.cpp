@@ -37,7 +37,7 @@ PageRow openingRow(const PageContext& c)
                        .arg(c.nameTd, kOpeningName);
     row.cells << QStringLiteral("<td class=sumtd style=\"border-color: black; border-bottom-style: solid; "
                                 "border-left-style: solid; border-right-style: solid; border-width: 1;\">")
-                     + QStringLiteral("<nobr>") + maingrid::ltrText(maingrid::shortDateText(c.range.from.addDays(-1)))
+                     + QStringLiteral("<nobr>") + pageText(maingrid::ltrText(maingrid::shortDateText(c.range.from.addDays(-1))))
                      + QStringLiteral("</nobr></td>");
     for (int p = 0; p < c.range.nPeriods; ++p)
         row.cells << QStringLiteral("<td style=\"border-color: black; border-bottom-style: solid; border-width: 1;\" "

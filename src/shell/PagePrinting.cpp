@@ -8,13 +8,16 @@
 #include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPointer>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScreen>
@@ -23,6 +26,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace globals {
@@ -47,10 +51,14 @@ QPointer<QObject>& previewUnderWay()
     return underWay;
 }
 
-// The resolution the pages are drawn at: sharp on paper; on the screen, where the preview keeps
-// every page, half of that is more than the preview shows.
+// The resolution the pages are drawn at on a printer: sharp on paper.
 constexpr int kPaperDpi = 300;
-constexpr int kPreviewDpi = 150;
+// The most pixels the preview keeps for all its pages together (four bytes each): a page is drawn
+// at the resolution the preview shows it at, up to what this leaves for each page.
+constexpr double kPreviewPixelBudget = 32e6;
+// The resolution of the preview's pages drawn before it is on the screen (drawn again once it
+// shows how large it shows them).
+constexpr double kUnshownPreviewDpi = 96;
 
 // What a shown preview paints from: the page as a PDF, and the printer the dialog prints on.
 struct PreviewPages {
@@ -58,12 +66,91 @@ struct PreviewPages {
     QBuffer buffer{&pdf};
     QPdfDocument document;
     QPrinter printer{QPrinter::HighResolution};
+    // The page that was written, while it is there: a range of its pages is written again as PDF.
+    QPointer<QWebEnginePage> source;
+    // The resolution the preview's pages were last drawn at.
+    double previewDpi = 0;
 };
 
-void showPreview(const QByteArray& written, QWidget* parent, const std::function<void(bool ok)>& done)
+// The resolution at which the preview shows the paper: its device pixels per inch of paper.
+double previewDpiShown(QPrintPreviewDialog* dialog, const PreviewPages& pages, QPrinter* printer)
+{
+    const auto* view = dialog->findChild<QGraphicsView*>();
+    double dpi = kUnshownPreviewDpi;
+    // The preview's scene counts the printer's pixels; the view scales them to its own.
+    if (view && view->isVisible() && view->transform().m11() > 0)
+        dpi = printer->resolution() * view->transform().m11() * view->devicePixelRatioF();
+    const QSizeF paper = printer->paperRect(QPrinter::Inch).size();
+    const double inches = std::max(1.0, paper.width() * paper.height()) * std::max(1, pages.document.pageCount());
+    return std::clamp(dpi, 24.0, std::sqrt(kPreviewPixelBudget / inches));
+}
+
+// Draws the preview's pages again whenever it shows them at another resolution than they were
+// drawn at (a zoom, a resize at "fit", a move to a screen of other pixels), so that they are
+// sharp at every zoom.
+class PreviewZoomWatch : public QObject {
+public:
+    PreviewZoomWatch(QPrintPreviewDialog* dialog, std::shared_ptr<PreviewPages> pages)
+        : QObject(dialog), m_dialog(dialog), m_pages(std::move(pages))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_redrawAsked && m_pages->previewDpi > 0) {
+            const double shown = previewDpiShown(m_dialog, *m_pages, &m_pages->printer);
+            if (std::abs(shown - m_pages->previewDpi) > m_pages->previewDpi * 0.05) {
+                m_redrawAsked = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_redrawAsked = false;
+                    if (auto* widget = m_dialog->findChild<QPrintPreviewWidget*>())
+                        widget->updatePreview();
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPrintPreviewDialog* m_dialog;
+    std::shared_ptr<PreviewPages> m_pages;
+    bool m_redrawAsked = false;
+};
+
+// A print to a PDF file gets the page's own PDF, with its text: the whole of it, or the range of
+// pages chosen, written again by the browser. False when that cannot be (the page is gone and a
+// range was chosen): the pages are then drawn as on a printer.
+bool writePdfFile(PreviewPages& pages, QPrinter* printer, QWidget* owner)
+{
+    if (printer->outputFormat() != QPrinter::PdfFormat || printer->outputFileName().isEmpty())
+        return false;
+    const QString path = printer->outputFileName();
+    const int count = pages.document.pageCount();
+    const bool range = printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0
+                       && (printer->fromPage() > 1 || (printer->toPage() > 0 && printer->toPage() < count));
+    if (!range) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(pages.pdf) != pages.pdf.size() || !file.commit())
+            platform::msgBox(QStringLiteral("לא ניתן לשמור את הקובץ ") + path, platform::MsgButtons::OK,
+                             platform::MsgIcon::Exclamation, QStringLiteral("הדפסה"), true, owner);
+        return true;
+    }
+    if (!pages.source)
+        return false;
+    QPageRanges ranges;
+    const int first = std::min(printer->fromPage(), count);
+    ranges.addRange(first, std::clamp(printer->toPage() > 0 ? printer->toPage() : count, first, count));
+    pages.source->printToPdf(path, landscapeA4(), ranges);
+    return true;
+}
+
+void showPreview(const QByteArray& written, QWebEnginePage* source, QWidget* parent,
+                 const std::function<void(bool ok)>& done)
 {
     auto pages = std::make_shared<PreviewPages>();
     pages->pdf = written;
+    pages->source = source;
     if (!written.isEmpty() && pages->buffer.open(QIODevice::ReadOnly))
         pages->document.load(&pages->buffer);
     if (pages->document.status() != QPdfDocument::Status::Ready || pages->document.pageCount() <= 0) {
@@ -81,8 +168,18 @@ void showPreview(const QByteArray& written, QWidget* parent, const std::function
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setWindowTitle(QStringLiteral("תצוגה לפני הדפסה"));
     platform::giveChildDialogsButtonRoom(*dialog);   // its print dialog
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                     [pages](QPrinter* printer) { paintPdfPages(pages->document, printer); });
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [pages, dialog](QPrinter* printer) {
+        // While the preview draws, the printer paints into its pictures.
+        const QPaintEngine* engine = printer->paintEngine();
+        if (engine && engine->type() == QPaintEngine::Picture) {
+            pages->previewDpi = previewDpiShown(dialog, *pages, printer);
+            paintPdfPages(pages->document, printer, pages->previewDpi);
+        } else if (!writePdfFile(*pages, printer, dialog)) {
+            paintPdfPages(pages->document, printer, kPaperDpi);
+        }
+    });
+    if (auto* view = dialog->findChild<QGraphicsView*>())
+        view->viewport()->installEventFilter(new PreviewZoomWatch(dialog, pages));
     auto answered = std::make_shared<bool>(false);
     QObject::connect(dialog, &QDialog::finished, dialog, [done, answered](int result) {
         *answered = true;
@@ -127,7 +224,7 @@ void printPageToPdf(QWebEngineView* view, const QString& path, std::function<voi
     page->printToPdf(path, landscapeA4());
 }
 
-void paintPdfPages(QPdfDocument& document, QPrinter* printer)
+void paintPdfPages(QPdfDocument& document, QPrinter* printer, double dpi)
 {
     const int count = document.pageCount();
     if (!printer || count <= 0)
@@ -140,9 +237,7 @@ void paintPdfPages(QPdfDocument& document, QPrinter* printer)
     QPainter painter;
     if (!painter.begin(printer))
         return;
-    const int dpi = printer->resolution();
-    // The preview records its pages as pictures.
-    const int pictureDpi = painter.paintEngine()->type() == QPaintEngine::Picture ? kPreviewDpi : kPaperDpi;
+    const int printerDpi = printer->resolution();
     const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
     // The painter starts at the printable area; the paper begins before it, at its margins.
     const QPointF paperOrigin = -printer->pageRect(QPrinter::DevicePixel).topLeft();
@@ -158,7 +253,7 @@ void paintPdfPages(QPdfDocument& document, QPrinter* printer)
         if (points.height() * scale > paper.height())
             scale = paper.height() / points.height();
         const QRectF target(paperOrigin, points * scale);
-        const QSize pixels = (target.size() * (double(pictureDpi) / dpi)).toSize().boundedTo(target.size().toSize());
+        const QSize pixels = (target.size() * (dpi / printerDpi)).toSize().boundedTo(target.size().toSize());
         const QImage picture = document.render(i, pixels);
         if (!picture.isNull())
             painter.drawImage(target, picture);
@@ -204,7 +299,7 @@ void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)
                         done(false);
                     return;
                 }
-                showPreview(written, parent, done);
+                showPreview(written, source, parent, done);
             });
         },
         landscapeA4());

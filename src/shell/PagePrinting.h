@@ -3,8 +3,11 @@
 //
 // Printing is in landscape: through a print preview (from which the user prints or writes a PDF),
 // or straight to a PDF file. The preview's pages are the page written once as a PDF before the
-// preview opens, each drawn across the paper's width. A test run can name a PDF file that the next print goes to without
-// any dialog (printNextTo).
+// preview opens, each drawn across the paper's width, at the resolution the preview shows them at
+// (drawn again when that changes, so they are sharp at every zoom). A PDF file chosen from the
+// preview's print dialog is the browser's PDF itself, with its text; a printer gets the pages drawn
+// at 300 dpi. A test run can name a PDF file that the next print goes to without any dialog
+// (printNextTo).
 // Saving asks for a file name (asking before it overwrites one), writes the page as UTF-8 and says
 // so when the file could not be written.
 #include <QString>
@@ -27,8 +30,9 @@ namespace globals {
 void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)> done = {});
 
 // Draws the pages of document on printer (those of the range chosen in the print dialog), each
-// scaled to the width of the paper, or smaller where its height would not fit on it.
-void paintPdfPages(QPdfDocument& document, QPrinter* printer);
+// scaled to the width of the paper, or smaller where its height would not fit on it, as pictures
+// of dpi pixels per inch of paper (at most the printer's own).
+void paintPdfPages(QPdfDocument& document, QPrinter* printer, double dpi);
 
 // Writes the page that view shows as a landscape PDF to path; done(true) once it is written.
 void printPageToPdf(QWebEngineView* view, const QString& path, std::function<void(bool ok)> done);

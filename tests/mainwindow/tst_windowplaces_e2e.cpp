@@ -106,7 +106,7 @@ void tst_windowplaces_e2e::windowsOverTheMainWindow()
                                  QStringLiteral("compareTo.txt")})
         QVERIFY2(dmy.match(run.read(field).trimmed()).hasMatch(), qPrintable(field + ": " + run.read(field)));
     QVERIFY2(run.read(QStringLiteral("month.html"))
-                 .contains(QRegularExpression(QStringLiteral("ל: \u2066\\d\\d/\\d\\d/\\d{4}\u2060-\u2060\\d\\d/\\d\\d/\\d{4}\u2069"))),
+                 .contains(QRegularExpression(QStringLiteral("ל: <bdi dir=\"ltr\"[^>]*>\\d\\d/\\d\\d/\\d{4}-\\d\\d/\\d\\d/\\d{4}</bdi>"))),
              "the report's title lacks its day/month/year range");
     QFile page(bankPage);
     QVERIFY(page.open(QIODevice::ReadOnly));

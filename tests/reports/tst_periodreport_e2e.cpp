@@ -2,7 +2,10 @@
 // monthly report with its default range; a zero cell opens the add-line dialog, whose line
 // (apostrophe kept) is in the rebuilt report; a non-zero cell starts a copy that this edition
 // refuses, and the window stays usable; printing writes a PDF; closing leaves no page behind and
-// the main window usable. The title's range of dates is never broken over two lines.
+// the main window usable. The title's range of dates is never broken over two lines. The printed
+// pages read as the screen's: the same dates and figures, as text.
+#include "support/PageCells.h"
+#include "support/PdfReads.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
@@ -11,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSize>
 #include <QTest>
 
@@ -23,6 +27,8 @@ private slots:
     void titleRangeOnOneLine();
     void previewAfterSaveRepeatedly_data();
     void previewAfterSaveRepeatedly();
+    void printReadsAsTheScreen_data();
+    void printReadsAsTheScreen();
 };
 
 void tst_periodreport_e2e::reportThroughTheProgram()
@@ -147,9 +153,8 @@ void tst_periodreport_e2e::titleRangeOnOneLine()
     const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("report2010.sql"), name + QStringLiteral(".cfx"));
     // The lines the range's characters are drawn on, now and at the widest of the widths tried.
     const QString measure = QStringLiteral(
-        "(function(){var td=document.getElementById('tdTitle'),n=td.firstChild,t=n.data,"
-        "i=t.indexOf('\u2066'),j=t.indexOf('\u2069'),r=document.createRange(),tb=td.closest('table');"
-        "r.setStart(n,i);r.setEnd(n,j+1);"
+        "(function(){var td=document.getElementById('tdTitle'),r=document.createRange(),tb=td.closest('table');"
+        "r.selectNodeContents(td.querySelector('bdi'));"
         "function lines(){var tops={},rs=r.getClientRects();for(var k=0;k<rs.length;k++)"
         "if(rs[k].width>0)tops[Math.round(rs[k].top)]=1;return Object.keys(tops).length;}"
         "var now=lines(),worst=0,wraps=false;for(var w=250;w<=900;w+=3){tb.style.width=w+'px';"
@@ -213,6 +218,85 @@ void tst_periodreport_e2e::previewAfterSaveRepeatedly()
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     QVERIFY(QFile::exists(shot));
     qInfo("rendered %s", qPrintable(shot));
+}
+
+
+void tst_periodreport_e2e::printReadsAsTheScreen_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    // Empty dates: the window's own range.
+    QTest::newRow("monthly") << QStringLiteral("mnuOpenMonthKindReport") << QString() << QString();
+    QTest::newRow("daily, three short dates") << QStringLiteral("mnuOpenDayKindReport") << QStringLiteral("15/03/2010")
+                                              << QStringLiteral("17/03/2010");
+}
+
+// The report printed to a PDF file holds the page's text as the screen shows it: every date of the
+// screen's page (the title's range, the opening balance's date, the period headers), each standing
+// apart from the next, and every figure. Its pages are text, a few kilobytes each, and the table
+// spans the landscape page however few its columns. The pages are drawn in <build>/renders.
+void tst_periodreport_e2e::printReadsAsTheScreen()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    testsupport::ProgramRun run;
+    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("report2010.sql"));
+    const QString pdf = run.path(QStringLiteral("report.pdf"));
+    QStringList actions{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                        QStringLiteral("window דונמר - report2010"), QStringLiteral("menu ") + menu,
+                        QStringLiteral("click optKindsOrTypes1")};   // enabled once the pages are ready
+    if (!from.isEmpty())
+        actions << QStringLiteral("focus txtFrom") << QStringLiteral("key Ctrl+A") << QStringLiteral("type ") + from
+                << QStringLiteral("focus txtTo") << QStringLiteral("key Ctrl+A") << QStringLiteral("type ") + to
+                << QStringLiteral("click cmdShow")
+                << QStringLiteral("waitpage wbReport1 ") + to;   // in the rebuilt page's title
+    actions << QStringLiteral("text txtFrom ") + run.path(QStringLiteral("from.txt"))
+            << QStringLiteral("text txtTo ") + run.path(QStringLiteral("to.txt"))
+            << QStringLiteral("page wbReport1 ") + run.path(QStringLiteral("screen.html"))
+            << QStringLiteral("printto ") + pdf << QStringLiteral("click cmdPrintPreview")
+            << QStringLiteral("waitfile ") + pdf << QStringLiteral("click cmdClose")
+            << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
+    QVERIFY(run.start(actions));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
+    }) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+
+    const int pages = testsupport::pdfPageCount(pdf);
+    QVERIFY(pages > 0);
+    QVERIFY2(QFileInfo(pdf).size() / pages < 100 * 1024, qPrintable(QString::number(QFileInfo(pdf).size())));
+    // The screen's part of the page and the printed pages, as their texts read (a word joiner is
+    // no character a reader sees).
+    const QString printed = testsupport::pdfLayoutText(pdf).remove(QChar(0x2060));
+    const QString html = run.read(QStringLiteral("screen.html"));
+    const QString screen =
+        testsupport::pageCellText(html.left(html.indexOf(QStringLiteral("id=\"divprn\"")))).remove(QChar(0x2060));
+    const QString range = run.read(QStringLiteral("from.txt")).trimmed() + QLatin1Char('-')
+                          + run.read(QStringLiteral("to.txt")).trimmed();
+    QVERIFY2(screen.contains(range), qPrintable(range));
+    QVERIFY2(printed.contains(range), qPrintable(range + QStringLiteral(" not in\n") + printed));
+    static const QRegularExpression date(QStringLiteral("\\d{1,2}/\\d{1,2}/\\d{2,4}|\\d{1,2}/\\d{4}"));
+    static const QRegularExpression figure(QStringLiteral("\\d{1,3}(,\\d{3})+"));
+    QStringList dates;
+    for (const auto& m : date.globalMatch(screen))
+        dates << m.captured();
+    QVERIFY2(dates.size() >= 3, qPrintable(screen));
+    for (const QString& d : dates) {
+        const QRegularExpression apart(QStringLiteral("(^|\\s)") + QRegularExpression::escape(d) + QStringLiteral("($|\\s|-)"),
+                                       QRegularExpression::MultilineOption);
+        QVERIFY2(printed.contains(apart) || range.contains(d), qPrintable(d + QStringLiteral(" not in\n") + printed));
+    }
+    for (const auto& m : figure.globalMatch(screen))
+        QVERIFY2(printed.contains(m.captured()), qPrintable(m.captured() + QStringLiteral(" not in\n") + printed));
+    const double share = testsupport::pdfInkWidthShare(pdf, 1);
+    QVERIFY2(share > 0.85, qPrintable(QStringLiteral("the table spans %1 of the page's width").arg(share)));
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), QStringLiteral("-f"),
+                       QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                       testsupport::rendersDir() + QStringLiteral("/periodreport-print-")
+                           + QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0)});
 }
 
 QTEST_GUILESS_MAIN(tst_periodreport_e2e)

@@ -111,16 +111,19 @@ private slots:
         QCOMPARE(actual, readText(dir + QStringLiteral("/expected.txt")));
 
         // Dates inside the right-to-left page keep their order: the title's range, the opening
-        // balance's date and the period headers are each one left-to-right isolate.
-        const QString range = maingrid::dateRangeText(maingrid::shortDateText(report->range.from),
-                                                      maingrid::shortDateText(report->range.to));
+        // balance's date and the period headers are each one left-to-right isolate, written in
+        // the page as a <bdi dir=ltr> element.
+        const QString range = pageText(maingrid::dateRangeText(maingrid::shortDateText(report->range.from),
+                                                               maingrid::shortDateText(report->range.to)));
+        QVERIFY2(range.startsWith(QStringLiteral("<bdi dir=ltr")), qPrintable(range));
         QVERIFY2(kindReportHtml(report->data, report->kinds, {QStringLiteral("f"), QStringLiteral("x")}, 137)
                      .contains(QStringLiteral(" לפי סיווגים ל: ") + range),
                  qPrintable(range));
         QVERIFY(kindPageRows(report->data, report->kinds)
                     .first()
                     .cells.first()
-                    .contains(maingrid::ltrText(maingrid::shortDateText(report->range.from.addDays(-1)))));
+                    .contains(QStringLiteral("<bdi dir=ltr style=\"white-space: nowrap\">")
+                              + maingrid::shortDateText(report->range.from.addDays(-1)) + QStringLiteral("</bdi>")));
         for (const QString& header : periodHeaders(report->range, true))
             QVERIFY2(header.count(QChar(0x2066)) == (report->range.kind == PeriodKind::Month ? 0 : 1), qPrintable(header));
 

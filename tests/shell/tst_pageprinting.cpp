@@ -2,13 +2,20 @@
 // that stays whole however it is used and shows the page across the paper, and a save that asks
 // before it overwrites.
 #include "shell/PagePrinting.h"
+#include "support/PdfReads.h"
 #include "support/Render.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestWaits.h"
 
 #include <QFileDialog>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -92,20 +99,61 @@ class tst_PagePrinting : public QObject {
         timer->start();
     }
 
-    // The share of the page's width that ink covers in the PNG at path (a white page).
-    static double inkWidthShare(const QString& png)
+    // A paint device that keeps the widest picture drawn on it: what a page of the preview is
+    // painted from.
+    class PictureSizes : public QPaintDevice, public QPaintEngine {
+    public:
+        PictureSizes() : QPaintEngine(AllFeatures) {}
+        QPaintEngine* paintEngine() const override { return const_cast<PictureSizes*>(this); }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap& pm, const QRectF&) override { keep(pm.width()); }
+        void drawImage(const QRectF&, const QImage& image, const QRectF&, Qt::ImageConversionFlags) override
+        {
+            keep(image.width());
+        }
+        Type type() const override { return User; }
+        int widest = 0;
+
+    protected:
+        int metric(PaintDeviceMetric m) const override
+        {
+            switch (m) {
+            case PdmWidth: case PdmHeight: return 20000;
+            case PdmWidthMM: case PdmHeightMM: return 5000;
+            case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+            default: return 32;
+            }
+        }
+
+    private:
+        void keep(int width) { widest = std::max(widest, width); }
+    };
+
+    // The resolution the first page of the preview is drawn at, and the one it is shown at: the
+    // pixels of its picture, and the device pixels the preview gives it, per inch of paper.
+    static std::pair<double, double> previewResolutions(QPrintPreviewDialog* d)
     {
-        const QImage image(png);
-        if (image.isNull())
-            return 0;
-        int left = image.width(), right = -1;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (qGray(image.pixel(x, y)) < 128) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-        return right < left ? 0 : double(right - left + 1) / image.width();
+        auto* view = d->findChild<QGraphicsView*>();
+        if (!view || !view->scene() || view->scene()->items().isEmpty())
+            return {0, 1};
+        QGraphicsItem* first = nullptr;
+        for (QGraphicsItem* item : view->scene()->items())
+            if (!first || item->scenePos().y() < first->scenePos().y())
+                first = item;
+        PictureSizes sizes;
+        {
+            QPainter painter(&sizes);
+            QStyleOptionGraphicsItem option;
+            option.exposedRect = first->boundingRect();
+            first->paint(&painter, &option, nullptr);
+        }
+        const double paperInches = d->printer()->paperRect(QPrinter::Inch).width();
+        const double shown = d->printer()->resolution() * view->transform().m11() * view->devicePixelRatioF();
+        return {sizes.widest / paperInches, shown};
     }
 
 private slots:
@@ -163,15 +211,27 @@ private slots:
     }
 
     // At "fit" the preview is readable: the page it paints spans the paper's width, not a corner.
-    void previewPaintsPageAcrossPaper()
+    // Printed from it to a PDF file, the pages (all, or the range chosen) are the page's own, with
+    // its text, a few kilobytes each, not pictures.
+    void previewPrintsToPdfFile_data()
     {
+        QTest::addColumn<int>("fromPage");
+        QTest::addColumn<int>("toPage");
+        QTest::newRow("every page") << 0 << 0;
+        QTest::newRow("the second page") << 2 << 2;
+    }
+    void previewPrintsToPdfFile()
+    {
+        QFETCH(int, fromPage);
+        QFETCH(int, toPage);
         QTemporaryDir dir;
         QWebEngineView view;
         view.resize(800, 600);
         loadReport(view);
         const QString pdf = dir.filePath(QStringLiteral("preview.pdf"));
         bool closed = false;
-        whenPreviewShows([pdf](QPrintPreviewDialog* d) {
+        int previewPages = 0;
+        whenPreviewShows([pdf, fromPage, toPage, &previewPages](QPrintPreviewDialog* d) {
             // The preview as a user sees it, for a look after the run.
             for (const QSize size : {QSize(1024, 768), QSize(1280, 1024)}) {
                 d->resize(size);
@@ -182,27 +242,73 @@ private slots:
                                                                 .arg(size.width())
                                                                 .arg(size.height())));
             }
-            // What the preview asks for, painted on a PDF printer of the same paper.
+            if (auto* widget = d->findChild<QPrintPreviewWidget*>())
+                previewPages = widget->pageCount();
+            // What the print dialog hands over for a PDF file.
             QPrinter* printer = d->printer();
             printer->setOutputFormat(QPrinter::PdfFormat);
             printer->setOutputFileName(pdf);
+            if (fromPage > 0) {
+                printer->setPrintRange(QPrinter::PageRange);
+                printer->setFromTo(fromPage, toPage);
+            }
             emit d->paintRequested(printer);
             QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
         });
         globals::printPage(&view, nullptr, [&](bool) { closed = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(closed, testsupport::testWaitLimit());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, testsupport::testWaitLimit());
+        WAIT_VERIFY(closed);
+        WAIT_VERIFY(testsupport::pdfPageCount(pdf) > 0);
 
-        QProcess render;
-        render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-f"),
-                                                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                                  QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("page"))});
-        QVERIFY(render.waitForFinished(testsupport::testWaitLimit()));
-        const QStringList pngs = QDir(dir.path()).entryList({QStringLiteral("page*.png")});
-        QVERIFY2(!pngs.isEmpty(), qPrintable(QString::fromUtf8(render.readAllStandardError())));
+        const int pages = testsupport::pdfPageCount(pdf);
+        QVERIFY(previewPages > 1);
+        QCOMPARE(pages, fromPage > 0 ? toPage - fromPage + 1 : previewPages);
+        QVERIFY2(QFileInfo(pdf).size() / pages < 100 * 1024, qPrintable(QString::number(QFileInfo(pdf).size())));
+        const qsizetype amounts = testsupport::pdfLayoutText(pdf).count(QStringLiteral("12,345.67"));
+        if (fromPage > 0)
+            QVERIFY2(amounts > 0 && amounts < 50, qPrintable(QString::number(amounts)));
+        else
+            QCOMPARE(amounts, qsizetype(50));
         // Landscape A4 with 10 mm margins: the table fills 277 of 297 mm.
-        const double share = inkWidthShare(dir.filePath(pngs.constFirst()));
+        const double share = testsupport::pdfInkWidthShare(pdf, 1);
         QVERIFY2(share > 0.85, qPrintable(QStringLiteral("ink spans %1 of the page's width").arg(share)));
+    }
+
+    // The preview draws its page sharp at every zoom: what it shows is the page drawn at the size
+    // shown, not a picture of another resolution enlarged or shrunk.
+    void previewSharpAtEveryZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("half") << 0.5;
+        QTest::newRow("whole") << 1.0;
+        QTest::newRow("two and a half") << 2.5;
+    }
+    void previewSharpAtEveryZoom()
+    {
+        QFETCH(double, zoom);
+        QWebEngineView view;
+        view.resize(800, 600);
+        loadReport(view);
+        bool closed = false;
+        globals::printPage(&view, nullptr, [&](bool) { closed = true; });
+        WAIT_VERIFY(shownPreview());
+        QPrintPreviewDialog* d = shownPreview();
+        d->resize(1024, 768);
+        auto* widget = d->findChild<QPrintPreviewWidget*>();
+        QVERIFY(widget);
+        widget->setZoomFactor(zoom);
+        // Drawn again for the zoom, at the resolution shown (within a twentieth).
+        std::pair<double, double> dpi;
+        const bool sharp = testsupport::waitUntil([&] {
+            dpi = previewResolutions(d);
+            return std::abs(dpi.first - dpi.second) <= dpi.second * 0.05;
+        });
+        testsupport::saveWindowPng(d, QDir(testsupport::rendersDir())
+                                          .filePath(QStringLiteral("print-preview-zoom-%1.png").arg(zoom)));
+        QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+        WAIT_VERIFY(closed);
+        QVERIFY2(sharp, qPrintable(QStringLiteral("the page is drawn at %1 dpi and shown at %2 dpi")
+                                       .arg(dpi.first)
+                                       .arg(dpi.second)));
     }
 
     void printsLandscapeReadablePdf()

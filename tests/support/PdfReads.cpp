@@ -1,0 +1,59 @@
+#include "support/PdfReads.h"
+
+#include "support/TestWaits.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace testsupport {
+
+namespace {
+
+QByteArray popplerOutput(const QString& tool, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(tool, arguments);
+    if (!p.waitForFinished(testWaitLimit()) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+} // namespace
+
+QString pdfLayoutText(const QString& path)
+{
+    QString text = QString::fromUtf8(popplerOutput(QStringLiteral("pdftotext"),
+                                                   {QStringLiteral("-layout"), path, QStringLiteral("-")}));
+    static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    return text.remove(marks);
+}
+
+int pdfPageCount(const QString& path)
+{
+    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    return pages.match(QString::fromUtf8(popplerOutput(QStringLiteral("pdfinfo"), {path}))).captured(1).toInt();
+}
+
+double pdfInkWidthShare(const QString& path, int page)
+{
+    QTemporaryDir dir;
+    const QString n = QString::number(page);
+    popplerOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-f"), n,
+                                               QStringLiteral("-l"), n, QStringLiteral("-singlefile"),
+                                               QStringLiteral("-png"), path, dir.filePath(QStringLiteral("page"))});
+    const QImage image(dir.filePath(QStringLiteral("page.png")));
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : double(right - left + 1) / image.width();
+}
+
+} // namespace testsupport

@@ -1,0 +1,19 @@
+#pragma once
+// What a PDF file holds as a reader finds it, through the poppler tools: its text, its pages, how
+// wide its ink spreads.
+#include <QString>
+
+namespace testsupport {
+
+// The text of the PDF at path as `pdftotext -layout` lays it out, without the direction marks the
+// tool puts around right-to-left and left-to-right runs; empty when the tool fails.
+QString pdfLayoutText(const QString& path);
+
+// The number of pages `pdfinfo` counts; 0 when it fails.
+int pdfPageCount(const QString& path);
+
+// The share of the width of page (from 1) that dark ink covers, the page drawn at a low
+// resolution; 0 when nothing could be drawn.
+double pdfInkWidthShare(const QString& path, int page);
+
+} // namespace testsupport
