@@ -1,22 +1,24 @@
+#include "app/LastGuard.h"
 #include "app/MainWindowServices.h"
 #include "platform/HebrewDialogs.h"
 #include "startup/Shutdown.h"
 #include "testhooks/TestScript.h"
 #include "shell/frmMain.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    app::GuardedApplication application(argc, argv);
     application.setLayoutDirection(Qt::RightToLeft);
     platform::installQtHebrewTranslations(application);
     frmMain window;
+    application.guardWindow(window);
     app::installMainWindowServices(window);
     startup::Shutdown::endOnTerminationSignals(window);
     const QStringList arguments = application.arguments().mid(1);
     testhooks::TestScript::startFromEnvironment(window, arguments);
-    window.Form_Load(arguments);
-    app::showAfterFormLoad(window);
+    application.runGuarded([&] {
+        window.Form_Load(arguments);
+        app::showAfterFormLoad(window);
+    });
     return application.exec();
 }

@@ -1,6 +1,7 @@
 #include "compare/CompareSlot.h"
 
 #include "model/Money.h"
+#include "model/LinesTable.h"
 #include "model/Trace.h"
 #include "model/MainRowCells.h"
 #include "platform/Connection.h"
@@ -28,6 +29,7 @@ std::optional<CompareSlot> openSlot(const QString& filePath, QString* error,
         slot.cn = std::make_shared<platform::Connection>();
         p.log(QStringLiteral("gonna open cn"));
         slot.cn->openUserFile(filePath, platform::Connection::Access::ReadOnly);
+        maingrid::requireLinesWithIds(*slot.cn);
         p.log(QStringLiteral("opened cn"));
         if (mayRead && !mayRead(*slot.cn)) {
             if (error)

@@ -4,6 +4,7 @@
 #include "model/CfxSchema.h"
 #include "model/DatePredicates.h"
 #include "model/LineOrder.h"
+#include "model/LinesTable.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
 #include "reports/ReportData.h"
@@ -98,6 +99,7 @@ std::vector<IncludedFile> openIncludedFiles(QVector<ListedFile>& files, const Pa
         try {
             platform::Connection src;
             src.openUserFile(file.path, platform::Connection::Access::ReadOnly);
+            maingrid::requireLinesWithIds(src);
             if (askPassword)
                 file.included = askPassword(src, in.shortName);
             if (!file.included)

@@ -7,6 +7,7 @@
 #include "maingrid/dlgKind.h"
 #include "model/CellRules.h"
 #include "model/Formats.h"
+#include "model/LinesTable.h"
 #include "model/GridSetup.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
@@ -80,6 +81,7 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
         // Nothing is written into the target before its password.
         platform::Connection cn;
         cn.openUserFile(targetFile, platform::Connection::Access::ReadOnly);
+        maingrid::requireLinesWithIds(cn);
         if (!startup::askFilePassword(cn, globals::getShortFileName(targetFile), &w))
             return;
         target = readCashFlowFileLists(cn);

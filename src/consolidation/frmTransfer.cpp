@@ -8,6 +8,7 @@
 #include "model/CellRules.h"
 #include "model/ClassificationModel.h"
 #include "model/Formats.h"
+#include "model/LinesTable.h"
 #include "model/MainRowCells.h"
 #include "model/Money.h"
 #include "model/Trace.h"
@@ -274,6 +275,7 @@ void frmTransfer::chooseFile(int i, const QString& path)
         // The line goes into the file only after its password; until then it is only read.
         platform::Connection cn;
         cn.openUserFile(path, platform::Connection::Access::ReadOnly);
+        maingrid::requireLinesWithIds(cn);
         if (!m_passwords.allows(cn, path, this))
             return;
         read = readCashFlowFileLists(cn);

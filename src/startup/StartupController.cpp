@@ -399,18 +399,30 @@ bool StartupController::openFileOrEnd()
             globals::writeLog(QStringLiteral("OpenCon"), QStringLiteral("cannot open: no lines table"));
             failure = QFileInfo(w.state.currentFilePath).size() == 0 ? platform::DbFailure::NotADatabase
                                                                      : platform::DbFailure::ForeignDatabase;
+        } else {
+            // The ids of the lines are the first thing read from the lines table: a table the
+            // program cannot read (a view, a table without ids, damaged pages) fails here. A
+            // file whose line ids the load will refuse is not written. A second copy works on
+            // the working tables its first copy made; any other run finds none of its own yet.
+            const bool idsRefused = !lineIdsRefusal(*w.state.cn, w.grid.linesTable()).isEmpty();
+            if (w.state.progMode != 4 && !idsRefused)
+                dropLeftoverWorkingTables(*w.state.cn);
         }
     } catch (const platform::DbError& e) {
         globals::dbFailureForUser(QStringLiteral("OpenCon"), e);
         failure = platform::dbFailureOf(e.extendedCode());
+        // A read that failed on a file the check beside is still reading: a damaged file is
+        // refused as damaged, whatever the read's own failure was.
+        try {
+            if (w.state.cn && w.state.cn->isOpen())
+                w.state.cn->awaitCheck();
+        } catch (const platform::DbError& check) {
+            globals::dbFailureForUser(QStringLiteral("OpenCon"), check);
+            failure = platform::dbFailureOf(check.extendedCode());
+        }
     }
-    if (!failure) {
-        // A second copy works on the working tables its first copy made; any other run finds
-        // none of its own yet. A file whose line ids the load will refuse is not written.
-        if (w.state.progMode != 4 && lineIdsRefusal(*w.state.cn, QStringLiteral("dunmar")).isEmpty())
-            dropLeftoverWorkingTables(*w.state.cn);
+    if (!failure)
         return true;
-    }
     const QString path = w.state.currentFilePath;
     try {
         w.closeCn();

@@ -2,6 +2,7 @@
 
 #include "model/GridSetup.h"
 #include "platform/Clock.h"
+#include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "shell/PagePrinting.h"
@@ -571,6 +572,14 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         if (!ready())
             return Step::Wait;
         post([this] { w.openDB(true); });
+        return Step::Done;
+    }
+    if (verb == QLatin1String("fail")) {
+        bool ok = false;
+        const int code = arg.toInt(&ok);
+        if (!ok || code <= 0)
+            return Step::Refused;
+        post([code] { throw platform::DbError(QStringLiteral("failure of the test script"), false, code); });
         return Step::Done;
     }
     if (verb == QLatin1String("printto")) {

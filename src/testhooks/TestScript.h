@@ -92,6 +92,8 @@
 //                    that property, and its text is the value (the rest of the line)
 //   wait <ms>        wait that many milliseconds
 //   reload           load the open file again, as the refresh does
+//   fail <code>      a failure of the database with that SQLite result code is thrown from an
+//                    event, as a statement whose failure no procedure catches would throw it
 //   printto <path>   the next print of a report page writes a landscape PDF to that path
 //                    instead of showing the print preview
 // While a modal dialog is shown, click, menu, focus, type and key act only in it; a widget must be

@@ -131,7 +131,7 @@ bool ProgramRun::start(const QStringList& firstActions, const QMap<QString, QStr
         if (before)
             before();
     });
-    process.start(binPath(QStringLiteral("dunmar")), {});
+    process.start(binPath(QStringLiteral("dunmar")), arguments);
     return process.waitForStarted(testWaitLimit());
 }
 

@@ -22,6 +22,8 @@ struct ProgramRun {
     // The program's error output joins the test's own (where a sanitizer's report is read), unless
     // the test reads it itself.
     bool testReadsErrors = false;
+    // The program's command line (none: the repair run).
+    QStringList arguments;
 
     ProgramRun() = default;
     ProgramRun(const ProgramRun&) = delete;
