@@ -83,12 +83,16 @@ std::optional<qint64> amountAgorot(double amount)
     // Beyond the largest amount by more than any rounding; a NaN fails too.
     if (!(std::fabs(amount) < 2e12))
         return std::nullopt;
-    // A whole number of shekels, as most stored amounts are, needs no digits.
-    if (amount == std::trunc(amount)) {
-        const qint64 agorot = static_cast<qint64>(amount) * 100;
-        if (agorot > kMaxAmountAgorot || agorot < -kMaxAmountAgorot)
+    // An amount far from a half agora, as nearly every stored amount is, needs no digits: below
+    // 2^41 shekels its shortest text lies within 2^-13 shekels of the double, and amount * 100
+    // within 2^-6 agora of the exact product, so the text rounds to the agora nearest that
+    // product whenever the product is more than 1/16 agora away from a half.
+    const double hundredfold = amount * 100.0;
+    const double nearest = std::round(hundredfold);
+    if (std::fabs(hundredfold - nearest) < 0.4375) {
+        if (std::fabs(nearest) > double(kMaxAmountAgorot))
             return std::nullopt;
-        return agorot;
+        return static_cast<qint64>(nearest);
     }
     char text[40];
     const std::to_chars_result written =
