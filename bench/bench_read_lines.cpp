@@ -1,6 +1,7 @@
 // Reading a 100,000-line cash-flow file in the standard line order: through platform::Connection
 // and with a bare sqlite3 loop over the same query. The ratio benchmark runs both in turn and
-// reports connection time / bare time (goal: at most 2).
+// reports connection time / bare time (goal: at most 2). Beside them, the sums of the lines'
+// amounts in agorot that a page asks SQLite for.
 #include "model/LineOrder.h"
 #include "model/LineRecord.h"
 #include "platform/Connection.h"
@@ -154,8 +155,32 @@ void BM_ReadLines_Ratio(benchmark::State& state)
     state.counters["within_2x"] = bare > 0 && wrapped / bare <= 2.0 ? 1 : 0;
 }
 
+// The sums a page asks for: each line's income and expense in whole agorot (the SQL function
+// agorot(), the stored amount read from its digits), against the plain sums of the stored
+// numbers; per amount, the difference is the reading's cost.
+void sumsOf(benchmark::State& state, const QString& sql)
+{
+    platform::Connection cn;
+    cn.open(file().path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cn.scalar(sql));
+    state.counters["amounts"] = 2.0 * kLines;
+}
+
+void BM_SumAgorot(benchmark::State& state)
+{
+    sumsOf(state, QStringLiteral("SELECT sum(agorot(\"in\")) + sum(agorot(out)) FROM dunmar"));
+}
+
+void BM_SumStoredNumbers(benchmark::State& state)
+{
+    sumsOf(state, QStringLiteral("SELECT sum(\"in\") + sum(out) FROM dunmar"));
+}
+
 } // namespace
 
+BENCHMARK(BM_SumAgorot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumStoredNumbers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLines_Connection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLines_BareSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLines_Ratio)->Unit(benchmark::kMillisecond);

@@ -20,10 +20,12 @@ QString checkedTable(int iBank)
 }
 
 // The fields of a row the intake takes: its date and its income, expense and balance as stored
-// (none where no number is stored), each read once.
+// (none where no number is stored) and in agorot (none where no amount the program keeps is
+// stored), each read once.
 struct StoredRow {
     QDate date;
     std::optional<double> amounts[3];
+    std::optional<qint64> agorot[3];
 };
 
 // What keeps the intake from taking the row; empty when nothing does.
@@ -33,10 +35,9 @@ QString rowProblem(const StoredRow& row)
         return QStringLiteral("התאריך שלה אינו תאריך");
     const char16_t* names[] = {u"ההכנסה", u"ההוצאה", u"היתרה"};
     for (int i = 0; i < 3; ++i) {
-        const std::optional<double>& amount = row.amounts[i];
-        if (!amount)
+        if (!row.amounts[i])
             return QString::fromUtf16(names[i]) + QStringLiteral(" שלה חסרה או אינה מספר");
-        if (!maingrid::isKeptExactly(*amount))
+        if (!row.agorot[i])
             return QString::fromUtf16(names[i]) + QStringLiteral(" שלה גדולה מדי: התוכנה שומרת סכומים עד ")
                    + maingrid::maxAmountText();
     }
@@ -147,7 +148,9 @@ AccountRead readAccount(platform::Connection& bank, int iBank, const QString& ac
                     [&](const platform::StatementRow& r) {
         const qint64 rowid = r.integer(6);
         // Fields: 0 date, 1 confirm, 2 description, 3 in, 4 out, 5 balance.
-        const StoredRow stored{r.storedDate(0), {r.storedNumber(3), r.storedNumber(4), r.storedNumber(5)}};
+        const StoredRow stored{r.storedDate(0),
+                               {r.storedNumber(3), r.storedNumber(4), r.storedNumber(5)},
+                               {r.storedAgorot(3), r.storedAgorot(4), r.storedAgorot(5)}};
         if (!read.bad || rowid < badRowid) {
             if (const QString problem = rowProblem(stored); !problem.isEmpty()) {
                 badRowid = rowid;
@@ -164,9 +167,7 @@ AccountRead readAccount(platform::Connection& bank, int iBank, const QString& ac
         }
         BankRow b;
         b.date = stored.date;
-        const auto amount = [&stored](int i) {
-            return maingrid::fromAgorot(maingrid::toAgorot(stored.amounts[i].value_or(0)));
-        };
+        const auto amount = [&stored](int i) { return maingrid::fromAgorot(stored.agorot[i].value_or(0)); };
         b.in = amount(0);
         b.out = amount(1);
         b.balance = amount(2);

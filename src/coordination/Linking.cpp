@@ -8,6 +8,7 @@
 #include "model/Formats.h"
 #include "model/GridSetup.h"
 #include "model/MainRowCells.h"
+#include "model/Money.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
@@ -230,7 +231,10 @@ void Coordination::revertRow(qint64 id)
     if (i < 0)
         return;
     const QDate date = platform::storedDate(row->value(QStringLiteral("date")));
-    setInOutAndDate(i, row->number(QStringLiteral("in")), row->number(QStringLiteral("out")),
+    const auto stored = [&row](const QString& field) {
+        return maingrid::fromAgorot(platform::storedAgorot(row->value(field)).value_or(0));
+    };
+    setInOutAndDate(i, stored(QStringLiteral("in")), stored(QStringLiteral("out")),
                     date.isValid() ? date : emptyDate);
 }
 

@@ -6,6 +6,7 @@
 #include "model/LineOrder.h"
 #include "model/MainGridState.h"
 #include "model/MainRowCells.h"
+#include "model/Money.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
 
@@ -63,8 +64,11 @@ QVector<TzefiCandidate> queryCandidates(platform::Connection& cn, const QString&
         c.kind = r.text(QStringLiteral("kind"));
         c.date = d;
         c.detail = r.text(QStringLiteral("detail"));
-        c.In = globals::convNum(r.number(QStringLiteral("in")), -1, convFactor);
-        c.out = globals::convNum(r.number(QStringLiteral("out")), -1, convFactor);
+        const auto stored = [&r](const QString& field) {
+            return maingrid::fromAgorot(platform::storedAgorot(r.value(field)).value_or(0));
+        };
+        c.In = globals::convNum(stored(QStringLiteral("in")), -1, convFactor);
+        c.out = globals::convNum(stored(QStringLiteral("out")), -1, convFactor);
         found.append(c);
         return true;
     });

@@ -62,54 +62,6 @@ QString plainDigits(const QString& text, const QLocale& locale)
     return out;
 }
 
-// Plain digits ("1234.5e-3", no sign in front) in whole agorot, halves away from zero, from the
-// digits themselves; nothing when at least 10^15 agorot.
-std::optional<qint64> agorotOfDigits(const QString& digits)
-{
-    QString mantissa;
-    qsizetype pointAt = -1;
-    qint64 exponent = 0;
-    bool exponentNegative = false;
-    bool inExponent = false;
-    for (const QChar c : digits) {
-        if (inExponent) {
-            if (c == QLatin1Char('-'))
-                exponentNegative = true;
-            else if (c != QLatin1Char('+'))
-                exponent = std::min<qint64>(exponent * 10 + (c.unicode() - u'0'), 1'000'000);
-        } else if (c == QLatin1Char('.')) {
-            pointAt = mantissa.size();
-        } else if (c == QLatin1Char('e')) {
-            inExponent = true;
-        } else {
-            mantissa += c;
-        }
-    }
-    if (pointAt < 0)
-        pointAt = mantissa.size();
-    // mantissa[0, whole) are the digits of the whole agorot, mantissa[whole] the one rounded on
-    qint64 whole = qint64(pointAt) + (exponentNegative ? -exponent : exponent) + 2;
-    qsizetype first = 0;
-    while (first < mantissa.size() && mantissa.at(first) == QLatin1Char('0')) {
-        ++first;
-        --whole;
-    }
-    const QStringView significant = QStringView(mantissa).mid(first);
-    if (significant.isEmpty())
-        return 0;
-    if (whole > 15)
-        return std::nullopt;
-    const auto digit = [&significant](qint64 k) {
-        return k >= 0 && k < significant.size() ? significant.at(k).unicode() - u'0' : 0;
-    };
-    qint64 agorot = 0;
-    for (qint64 k = 0; k < whole; ++k)
-        agorot = agorot * 10 + digit(k);
-    if (digit(whole) >= 5)
-        ++agorot;
-    return agorot;
-}
-
 } // namespace
 
 std::optional<NumberText> readNumberText(const QString& text)
@@ -156,20 +108,17 @@ TypedAmount readTypedAmount(const QString& text)
     a.verdict = AmountVerdict::TooLarge;
     if (!std::isfinite(n->magnitude))
         return a;
-    QString digits = plainDigits(n->text, n->systemSeparators ? QLocale() : QLocale::c());
-    if (digits.isEmpty())   // the shortest digits that give the same double
-        digits = QString::number(n->magnitude, 'g', QLocale::FloatingPointShortest);
-    const std::optional<qint64> agorot = agorotOfDigits(digits);
-    if (!agorot || *agorot > kMaxAmountAgorot)
+    const QByteArray digits =
+        plainDigits(n->text, n->systemSeparators ? QLocale() : QLocale::c()).toLatin1();
+    // a locale's form not written in plain digits: the shortest digits that give the same double
+    const std::optional<qint64> agorot =
+        digits.isEmpty() ? platform::amountAgorot(n->magnitude)
+                         : platform::decimalAgorot(std::string_view(digits.constData(), size_t(digits.size())));
+    if (!agorot)
         return a;
     a.verdict = AmountVerdict::Accepted;
     a.agorot = n->negative ? -*agorot : *agorot;
     return a;
-}
-
-bool isKeptExactly(double amount)
-{
-    return platform::amountAgorot(amount).has_value();
 }
 
 QString maxAmountText()

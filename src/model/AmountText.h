@@ -32,11 +32,9 @@ struct TypedAmount {
     AmountVerdict verdict = AmountVerdict::NotANumber;
     qint64 agorot = 0;   // when accepted
 };
-// A typed amount in whole agorot; refused above kMaxAmountAgorot either way from zero.
+// A typed amount in whole agorot, rounded from its digits as a stored amount is
+// (platform::decimalAgorot); refused above kMaxAmountAgorot either way from zero.
 TypedAmount readTypedAmount(const QString& text);
-
-// Whether an amount read from a file (a bank's row) is one the program keeps exactly.
-bool isKeptExactly(double amount);
 
 // The largest amount as the program shows it, set apart for right-to-left text.
 QString maxAmountText();

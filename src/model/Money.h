@@ -21,9 +21,10 @@ inline qint64 clampedInteger(double whole)
     return static_cast<qint64>(whole);
 }
 
-// The amount in agorot, halves away from zero, as platform::amountAgorot reads a stored amount
-// (0.625 gives 63, -0.625 gives -63, 1,000.005 gives 100001). A figure worked out from amounts
-// (a balance, a converted sum) beyond the 64 bits saturates; one that is no number gives 0.
+// A figure worked out from amounts (a balance, a converted sum) in agorot: amount * 100, halves
+// away from zero (0.625 gives 63, -0.625 gives -63); beyond the 64 bits it saturates, one that is
+// no number gives 0. A stored or typed amount is read from its digits instead
+// (platform::amountAgorot: 1.005 gives 101 there, 100 here).
 inline qint64 toAgorot(double amount)
 {
     return clampedInteger(std::round(amount * 100.0));

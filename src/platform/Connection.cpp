@@ -170,6 +170,20 @@ double Row::number(const QString& field) const
     return storedNumber(value(field)).value_or(0);
 }
 
+namespace {
+
+// A number read as a whole number, halves away from zero; 0 for one that is not finite or whose
+// whole number lies beyond the 64 bits, as for any field that holds no whole number.
+qint64 roundedInteger(double d)
+{
+    const double whole = std::round(d);
+    if (!(whole >= -0x1p63 && whole < 0x1p63))
+        return 0;
+    return static_cast<qint64>(whole);
+}
+
+} // namespace
+
 qint64 Row::integer(const QString& field) const
 {
     const QVariant v = value(field);
@@ -177,14 +191,14 @@ qint64 Row::integer(const QString& field) const
         return 0;
     bool ok = false;
     if (v.typeId() == QMetaType::Double)
-        return static_cast<qint64>(std::llround(v.toDouble()));
+        return roundedInteger(v.toDouble());
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
         const qint64 n = s.toLongLong(&ok);
         if (ok)
             return n;
         const double d = s.toDouble(&ok);
-        return ok ? static_cast<qint64>(std::llround(d)) : 0;
+        return ok ? roundedInteger(d) : 0;
     }
     const qint64 n = v.toLongLong(&ok);
     return ok ? n : 0;
@@ -216,17 +230,12 @@ QDate storedDateText(const QString& s)
     return d;
 }
 
-// The amount when it is one the program keeps (amountAgorot): not beyond 10^12 shekels, finite.
-std::optional<double> keptAmount(double v)
-{
-    return amountAgorot(v) ? std::optional<double>(v) : std::nullopt;
-}
-
 // Optional sign, digits with optional groups of three after commas, optional fraction, optional
 // exponent; at least one digit before the exponent. The commas are dropped when it is read.
 // A negative amount may also carry its minus at the end, as the program shows it ("1,234.50-"):
 // then there is no sign in front and no exponent.
-std::optional<double> storedNumberText(const QString& raw)
+// The number in plain decimal, its minus in front ("-1234.50"); nothing for a text of no number.
+std::optional<QByteArray> plainNumberText(const QString& raw)
 {
     QString s = raw.trimmed();
     bool trailingMinus = false;
@@ -244,11 +253,37 @@ std::optional<double> storedNumberText(const QString& raw)
     const QString mantissa = s.section(QRegularExpression(QStringLiteral("[eE]")), 0, 0);
     if (std::none_of(mantissa.begin(), mantissa.end(), [](QChar c) { return c.isDigit(); }))
         return std::nullopt;
+    QByteArray plain = s.remove(QLatin1Char(',')).toLatin1();
+    if (trailingMinus)
+        plain.prepend('-');
+    return plain;
+}
+
+std::optional<double> storedNumberText(const QString& raw)
+{
+    const std::optional<QByteArray> plain = plainNumberText(raw);
+    if (!plain)
+        return std::nullopt;
     bool ok = false;
-    const double v = QString(s).remove(QLatin1Char(',')).toDouble(&ok);
+    const double v = plain->toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
-    return trailingMinus ? -v : v;
+    return v;
+}
+
+// A stored text amount in agorot, rounded from the digits it is written in.
+std::optional<qint64> storedTextAgorot(const QString& raw)
+{
+    const std::optional<QByteArray> plain = plainNumberText(raw);
+    return plain ? decimalAgorot(std::string_view(plain->constData(), size_t(plain->size())))
+                 : std::nullopt;
+}
+
+// A stored whole number in agorot: nothing beyond the largest amount kept.
+std::optional<qint64> wholeAgorot(qint64 shekels)
+{
+    const qint64 most = kMaxAmountAgorot / 100;
+    return shekels >= -most && shekels <= most ? std::optional<qint64>(shekels * 100) : std::nullopt;
 }
 
 } // namespace
@@ -294,6 +329,30 @@ std::optional<double> storedNumber(const QVariant& v)
     }
 }
 
+std::optional<qint64> storedAgorot(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return wholeAgorot(v.toLongLong());
+    case QMetaType::ULongLong:
+        return v.toULongLong() <= quint64(kMaxAmountAgorot) ? wholeAgorot(v.toLongLong()) : std::nullopt;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return amountAgorot(v.toDouble());
+    case QMetaType::QString:
+        return storedTextAgorot(v.toString());
+    default:
+        return std::nullopt;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Statement helper
 
@@ -319,18 +378,16 @@ void sqlIsDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, yes ? 1 : 0);
 }
 
-// The stored amount as StatementRow::storedAmount reads it.
-std::optional<double> sqliteAmount(sqlite3_value* v)
+// The stored amount in agorot as StatementRow::storedAgorot reads it.
+std::optional<qint64> sqliteAgorot(sqlite3_value* v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return keptAmount(double(sqlite3_value_int64(v)));
+        return wholeAgorot(sqlite3_value_int64(v));
     case SQLITE_FLOAT:
-        return keptAmount(sqlite3_value_double(v));
+        return amountAgorot(sqlite3_value_double(v));
     case SQLITE_TEXT:
-        if (const std::optional<double> n = storedNumberText(sqliteText(v)))
-            return keptAmount(*n);
-        return std::nullopt;
+        return storedTextAgorot(sqliteText(v));
     default:
         return std::nullopt;
     }
@@ -338,15 +395,14 @@ std::optional<double> sqliteAmount(sqlite3_value* v)
 
 void sqlIsNumeric(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    const bool yes = argc == 1 && sqliteAmount(argv[0]).has_value();
+    const bool yes = argc == 1 && sqliteAgorot(argv[0]).has_value();
     sqlite3_result_int(ctx, yes ? 1 : 0);
 }
 
-// agorot(x): the stored amount in whole agorot (amountAgorot), Null for one that is no number.
+// agorot(x): the stored amount in whole agorot (storedAgorot), Null for one that is no number.
 void sqlAgorot(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    const std::optional<double> amount = argc == 1 ? sqliteAmount(argv[0]) : std::nullopt;
-    const std::optional<qint64> agorot = amount ? amountAgorot(*amount) : std::nullopt;
+    const std::optional<qint64> agorot = argc == 1 ? sqliteAgorot(argv[0]) : std::nullopt;
     if (agorot)
         sqlite3_result_int64(ctx, *agorot);
     else
@@ -1207,10 +1263,20 @@ std::optional<double> StatementRow::storedNumber(int i) const
     return storedNumberText(text(i));
 }
 
-std::optional<double> StatementRow::storedAmount(int i) const
+std::optional<qint64> StatementRow::storedAgorot(int i) const
 {
-    const std::optional<double> n = storedNumber(i);
-    return n ? keptAmount(*n) : std::nullopt;
+    switch (type(i)) {
+    case Type::Integer:
+        return wholeAgorot(integer(i));
+    case Type::Float:
+        return amountAgorot(real(i));
+    case Type::Text:
+        return storedTextAgorot(text(i));
+    case Type::Null:
+    case Type::Blob:
+        break;
+    }
+    return std::nullopt;
 }
 
 QDate StatementRow::storedDate(int i) const

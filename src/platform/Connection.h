@@ -83,7 +83,9 @@ public:
     bool has(const QString& field) const;
     QString text(const QString& field) const;    // Null reads as ""
     double number(const QString& field) const;   // Null or non-numeric reads as 0
-    qint64 integer(const QString& field) const;  // Null or non-numeric reads as 0
+    // A number rounds to the nearest whole number, halves away from zero; Null, a text of no
+    // number, and a number not finite or beyond the 64 bits read as 0.
+    qint64 integer(const QString& field) const;
     int size() const { return m_values.size(); }
     const QStringList& names() const;
 
@@ -128,9 +130,9 @@ public:
     // storedNumber(value(index)) and storedDate(value(index))
     std::optional<double> storedNumber(int index) const;
     QDate storedDate(int index) const;
-    // A line's amount: storedNumber when the program keeps it (amountAgorot: not beyond 10^12
-    // shekels), else nothing: an amount that is no number. isnumeric() gives the same verdict.
-    std::optional<double> storedAmount(int index) const;
+    // A line's amount in whole agorot, as storedAgorot(value(index)) reads it; nothing for an
+    // amount that is no number. isnumeric() gives the same verdict, agorot() the same agorot.
+    std::optional<qint64> storedAgorot(int index) const;
 
 private:
     friend class Connection;
@@ -180,7 +182,7 @@ public:
     // create is true. Sets a busy timeout so that two processes can share the file, keeps the
     // rollback journal and registers isdate(), isnumeric(), isodate() (1 for a text
     // "YYYY-MM-DD" naming a real day of the years 1 to 9999) and agorot() (a stored amount in
-    // whole agorot, as amountAgorot gives it; Null for an amount that is no number).
+    // whole agorot, as storedAgorot reads it; Null for an amount that is no number).
     void open(const QString& path, bool create = false);
     // Opens an existing file for reading only: statements that write fail, and the file is
     // never changed (a WAL file is read as it is).
@@ -338,12 +340,17 @@ private:
 
 // What a stored date or number field reads as; the SQL function isdate() gives the same verdict,
 // so a field that passes it is read as what it spells, and isnumeric() passes the numbers that
-// are amounts the program keeps (StatementRow::storedAmount).
+// are amounts the program keeps (storedAgorot, StatementRow::storedAgorot).
 // A date: a date value, or text "YYYY-MM-DD" naming a real day, optionally followed by a time
 // of day; anything else (Null included) is an invalid QDate.
 QDate storedDate(const QVariant& v);
 // A number: a finite number, or text of one (sign, digits with optional thousands commas,
 // fraction, exponent); anything else (Null, "inf", "nan" included) is no number.
 std::optional<double> storedNumber(const QVariant& v);
+// A stored amount in whole agorot (platform/StoredAmount.h): a whole number times 100, a REAL by
+// amountAgorot, a number written as text (storedNumber's forms) by decimalAgorot from its own
+// digits ("1.005" gives 101, "12-" gives -1200). Nothing for anything else, or an amount beyond
+// 10^12 shekels either way from zero: such an amount is no number.
+std::optional<qint64> storedAgorot(const QVariant& v);
 
 } // namespace platform

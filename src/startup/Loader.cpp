@@ -12,6 +12,7 @@
 #include "model/LineOrder.h"
 #include "model/LineRepairs.h"
 #include "model/MainRowCells.h"
+#include "model/Money.h"
 #include "model/Progress.h"
 #include "model/RecentBytes.h"
 #include "model/ResetLinePlacement.h"
@@ -57,7 +58,7 @@ const QString kLineFields = QStringLiteral(
     ".id, kind, date, confirm, detail, [in], out, TypeNum, zee, memo, [relate], IndTzefi FROM ");
 // Lines whose kind is valid and whose date, income or expense is not: not isdate([date]) or
 // not isnumeric([in]) or not isnumeric(out), the verdicts of the values the loader reads
-// (platform::storedDate, StatementRow::storedAmount). A plain ISO date and a whole number of shekels
+// (platform::storedDate, StatementRow::storedAgorot). A plain ISO date and a whole number of shekels
 // the program keeps pass without calling the slower tests.
 const QString kBadLineFilter = [] {
     const QString kept = QStringLiteral(" BETWEEN -%1 AND %1").arg(platform::kMaxAmountAgorot / 100);
@@ -552,7 +553,7 @@ bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
     rec.zee = zeeText && r.utf8(8) == QByteArrayView(kZeeUtf8);
     rec.coord0 = zeeText && r.utf8(8) == QByteArrayView("coord0");
 
-    const std::optional<double> in = r.storedAmount(5), out = r.storedAmount(6);
+    const std::optional<qint64> in = r.storedAgorot(5), out = r.storedAgorot(6);
     if (!pass.lastDateValid || !in || !out)
         pass.lineWithoutDateOrAmount = true;
 
@@ -584,8 +585,8 @@ bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
         L.confirm = QStringLiteral(" ");
     }
     L.detail = textOrMade(r, 4, made ? &made->detail : nullptr);
-    L.In = globals::reallyConvNum(in.value_or(0), w.state.convFactor);
-    L.out = globals::reallyConvNum(out.value_or(0), w.state.convFactor);
+    L.In = globals::reallyConvNum(fromAgorot(in.value_or(0)), w.state.convFactor);
+    L.out = globals::reallyConvNum(fromAgorot(out.value_or(0)), w.state.convFactor);
     if (pass.new3Copy && ((!in && !r.isNull(5)) || (!out && !r.isNull(6)))) {
         // What is stored there; bytes as the SQL literal that spells them.
         auto stored = [&r](int f, bool isNumber) -> QString {

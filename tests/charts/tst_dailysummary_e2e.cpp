@@ -4,6 +4,7 @@
 #include "support/CoordRun.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
+#include "model/GridSetup.h"
 
 #include <QFile>
 #include <QProcess>
@@ -19,6 +20,7 @@ private slots:
     void chartStripTextsClear_data();
     void chartStripTextsClear();
     void dayKeptAfterAMonthlyReport();
+    void storedAmountsShowTheirOwnDigitsRounded();
 };
 
 void tst_dailysummary_e2e::dayGridThroughTheProgram()
@@ -187,6 +189,76 @@ void tst_dailysummary_e2e::dayKeptAfterAMonthlyReport()
                || run.messages().contains(QStringLiteral("script: cannot"));
     }, 120000), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+}
+
+// Amounts stored with parts of an agora (agora-digits.sql): the main grid and the day grid show
+// each rounded from the digits it was typed with, halves away from zero (1.005 is 1.01 though
+// the double is 1.00499...; 777,239,042,415.5549 is ...415.55 though times 100 the double
+// carries to ...56), a text amount from its own digits, and less than half an agora as 0.00
+// without a minus.
+void tst_dailysummary_e2e::storedAmountsShowTheirOwnDigitsRounded()
+{
+    testsupport::ProgramRun run;
+    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("agora-digits.sql"));
+    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                       QStringLiteral("window דונמר - agora-digits"),
+                       QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main.txt")),
+                       QStringLiteral("menu mnuDailySummary"),
+                       QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("days.txt"))},
+                      {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")}}));
+    // The dump is written once the day grid shows its days, up to the last line's.
+    QVERIFY2(run.waitFor([&] {
+        return run.read(QStringLiteral("days.txt")).contains(QStringLiteral("09/03/2024"))
+               || run.process.state() != QProcess::Running;
+    }) && run.read(QStringLiteral("days.txt")).contains(QStringLiteral("09/03/2024")),
+             qPrintable(run.messages()));
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+
+    // detail, income, expense, balance
+    const QList<QStringList> lines{
+        {QStringLiteral("הכנסה 1.005"), QStringLiteral("1.01"), QStringLiteral("0.00"), QStringLiteral("1.01")},
+        {QStringLiteral("הוצאה 0.285"), QStringLiteral("0.00"), QStringLiteral("0.29"), QStringLiteral("0.72")},
+        {QStringLiteral("הכנסה 2.675"), QStringLiteral("2.68"), QStringLiteral("0.00"), QStringLiteral("3.40")},
+        {QStringLiteral("הכנסה 250.505"), QStringLiteral("250.51"), QStringLiteral("0.00"), QStringLiteral("253.91")},
+        {QStringLiteral("הכנסה גדולה"), QStringLiteral("777,239,042,415.55"), QStringLiteral("0.00"),
+         QStringLiteral("777,239,042,669.46")},
+        {QStringLiteral("הוצאה גדולה"), QStringLiteral("0.00"), QStringLiteral("777,239,042,415.55"),
+         QStringLiteral("253.91")},
+        {QStringLiteral("הכנסה כטקסט"), QStringLiteral("1.01"), QStringLiteral("0.00"), QStringLiteral("254.92")},
+        {QStringLiteral("הוצאה כטקסט"), QStringLiteral("0.00"), QStringLiteral("12.00-"), QStringLiteral("266.92")},
+        {QStringLiteral("הכנסה זעירה"), QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("266.92")},
+        {QStringLiteral("הוצאה זעירה"), QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("266.92")}};
+    const QStringList main = run.read(QStringLiteral("main.txt")).split(QLatin1Char('\n'));
+    for (const QStringList& line : lines) {
+        QStringList cells;
+        for (const QString& row : main)
+            if (row.split(QLatin1Char('\t')).value(maingrid::colDetail) == line[0])
+                cells = row.split(QLatin1Char('\t'));
+        QVERIFY2(!cells.isEmpty(), qPrintable(line[0]));
+        const QStringList shown{cells.value(maingrid::colDetail), cells.value(maingrid::colIn),
+                                cells.value(maingrid::colOut), cells.value(maingrid::colBalance)};
+        QCOMPARE(shown, line);
+    }
+
+    // day, income, expense, balance
+    const QList<QStringList> days{
+        {QStringLiteral("02/03/2024"), QStringLiteral("1.01"), QStringLiteral("0.29"), QStringLiteral("0.72")},
+        {QStringLiteral("04/03/2024"), QStringLiteral("253.19"), QStringLiteral("0.00"), QStringLiteral("253.91")},
+        {QStringLiteral("06/03/2024"), QStringLiteral("777,239,042,415.55"), QStringLiteral("777,239,042,415.55"),
+         QStringLiteral("253.91")},
+        {QStringLiteral("08/03/2024"), QStringLiteral("1.01"), QStringLiteral("12.00-"), QStringLiteral("266.92")},
+        {QStringLiteral("09/03/2024"), QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("266.92")}};
+    const QStringList dayRows = run.read(QStringLiteral("days.txt")).split(QLatin1Char('\n'));
+    for (const QStringList& day : days) {
+        QStringList cells;
+        for (const QString& row : dayRows)
+            if (row.split(QLatin1Char('\t')).contains(day[0]))
+                cells = row.split(QLatin1Char('\t'));
+        QVERIFY2(!cells.isEmpty(), qPrintable(day[0]));
+        const qsizetype at = cells.indexOf(day[0]);   // the day's column; its balance stands after its net
+        const QStringList shown{cells.value(at), cells.value(at + 1), cells.value(at + 2), cells.value(at + 4)};
+        QCOMPARE(shown, day);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_dailysummary_e2e)

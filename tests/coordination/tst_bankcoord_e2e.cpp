@@ -52,6 +52,7 @@ private slots:
     void badBankRowsAreRefusedAtIntake();
     void badRowsOfAnotherAccountDoNotBlock();
     void bankAmountsAreTakenInWholeAgorot();
+    void bankAmountsAreRoundedFromTheirDigits();
     void mismatchScreenShowsTheTextsAsBefore();
 };
 
@@ -395,6 +396,33 @@ INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, 
     QCOMPARE(rowOf(bank, QStringLiteral("ציוד")).value(cOut), QStringLiteral("700.00"));
     QCOMPARE(rowOf(bank, QStringLiteral("ציוד")).value(cBalance), QStringLiteral("500.00"));
     QVERIFY(coordinated(run.grid(QStringLiteral("main.txt")), QStringLiteral("ספק ציוד מרץ")));
+}
+
+// The bank's amounts with parts of an agora show rounded from the digits the bank wrote, halves
+// away from zero: 1.005 is 1.01 and 0.285 is 0.29 (the doubles are 1.00499... and 0.28499...),
+// 250.505 is 250.51, and a balance of -901,234,567,899.8049 is ...899.80- (times 100 the double
+// carries the ...49 to ...899.81-).
+void tst_bankcoord_e2e::bankAmountsAreRoundedFromTheirDigits()
+{
+    CoordRun run(QStringLiteral(R"(
+INSERT INTO leumiOsh VALUES
+    ('12-345', '2024-03-06', 0, 11, '8802', 'מענק', 1.005, 0, 250.505),
+    ('12-345', '2024-03-07', 0, 12, '8803', 'ריבית', 0, 0.285, -901234567899.8049);
+)"));
+    run.start({QStringLiteral("click cmdBankCoordination"),
+               QStringLiteral("focus cmdExitCoordination"),
+               QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank.txt")),
+               QStringLiteral("answer no")});
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+    const QList<QStringList> bank = run.grid(QStringLiteral("bank.txt"));
+    const QStringList deposit = rowOf(bank, QStringLiteral("מענק"));
+    const QStringList fee = rowOf(bank, QStringLiteral("ריבית"));
+    QCOMPARE((QStringList{deposit.value(cIn), deposit.value(cOut), deposit.value(cBalance)}),
+             (QStringList{QStringLiteral("1.01"), QStringLiteral("0.00"), QStringLiteral("250.51")}));
+    QCOMPARE((QStringList{fee.value(cIn), fee.value(cOut), fee.value(cBalance)}),
+             (QStringList{QStringLiteral("0.00"), QStringLiteral("0.29"), QStringLiteral("901,234,567,899.80-")}));
 }
 
 // The "new file" remedy writes the bank's references and descriptions as the bank grid shows

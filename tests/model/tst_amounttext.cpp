@@ -114,25 +114,6 @@ private slots:
         }
     }
 
-    void keptExactly_data()
-    {
-        QTest::addColumn<double>("amount");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("zero") << 0.0 << true;
-        QTest::newRow("the largest") << 1e12 << true;
-        QTest::newRow("minus the largest") << -1e12 << true;
-        QTest::newRow("an agora above") << 1e12 + 0.01 << false;
-        QTest::newRow("1e17") << 1e17 << false;
-        QTest::newRow("1e308") << 1e308 << false;
-        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << false;
-        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false;
-    }
-    void keptExactly()
-    {
-        QFETCH(double, amount);
-        QTEST(isKeptExactly(amount), "kept");
-    }
-
     void messageNamesTheField()
     {
         const QString m = amountTooLargeMessage(QStringLiteral("בשדה ההכנסה"));

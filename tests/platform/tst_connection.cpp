@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -113,6 +114,41 @@ private slots:
         QVERIFY(!c.columnExists(QStringLiteral("Defaults"), QStringLiteral("iBank")));
         QVERIFY(!c.queryOne(QStringLiteral("SELECT * FROM Defaults WHERE NDays = ?"), {1}));
         QVERIFY(!c.scalar(QStringLiteral("SELECT NDays FROM Defaults WHERE NDays = ?"), {1}).isValid());
+    }
+
+    // A field read as a whole number (a type's number, a side, a sum of agorot): a number rounds,
+    // halves away from zero; one not finite or beyond the 64 bits reads as 0, as a text of no
+    // number does, never as whatever a cast out of range gives.
+    void integerFields_data()
+    {
+        QTest::addColumn<QString>("literal");
+        QTest::addColumn<qint64>("integer");
+        QTest::newRow("whole") << "7" << qint64(7);
+        QTest::newRow("largest") << "9223372036854775807" << std::numeric_limits<qint64>::max();
+        QTest::newRow("half") << "2.5" << qint64(3);
+        QTest::newRow("minus half") << "-2.5" << qint64(-3);
+        QTest::newRow("real within the 64 bits") << "9.2e18" << qint64(9200000000000000000);
+        QTest::newRow("real beyond the 64 bits") << "9.3e18" << qint64(0);
+        QTest::newRow("real below the 64 bits") << "-1e300" << qint64(0);
+        QTest::newRow("infinite") << "9e999" << qint64(0);
+        QTest::newRow("minus infinite") << "-9e999" << qint64(0);
+        QTest::newRow("text") << "' 12 '" << qint64(12);
+        QTest::newRow("text of a half") << "'2.5'" << qint64(3);
+        QTest::newRow("text beyond the 64 bits") << "'1e300'" << qint64(0);
+        QTest::newRow("text of an infinity") << "'inf'" << qint64(0);
+        QTest::newRow("word") << "'abc'" << qint64(0);
+        QTest::newRow("null") << "NULL" << qint64(0);
+    }
+    void integerFields()
+    {
+        QFETCH(QString, literal);
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("CREATE TABLE t(v)"));
+        c.execute(QStringLiteral("INSERT INTO t(v) VALUES (") + literal + QStringLiteral(")"));
+        const auto r = c.queryOne(QStringLiteral("SELECT v FROM t"));
+        QVERIFY(r);
+        QTEST(r->integer(QStringLiteral("v")), "integer");
     }
 
     // Only a column that is the table's row number under another name holds whole numbers
@@ -611,10 +647,11 @@ private slots:
     }
 
     // Amounts as the file may hold them (each written as SQL, as another program writes it):
-    // isnumeric() passes exactly those the loader reads as an amount, the loader reads the number
-    // they spell, and agorot() gives that amount in whole agorot, halves away from zero as the
-    // grid shows it (Null for one that is no number); a minus at the end is the program's own way
-    // of showing a negative amount. An amount beyond 10^12 shekels, or not finite, is no number.
+    // isnumeric() passes exactly those the loader reads as an amount, and the loader and agorot()
+    // read the same whole agorot, rounded from the amount's decimal digits, halves away from zero
+    // as the grid shows it (Null for one that is no number); a minus at the end is the program's
+    // own way of showing a negative amount. An amount beyond 10^12 shekels, or not finite, is no
+    // number.
     void amountTexts_data()
     {
         QTest::addColumn<QString>("literal");
@@ -641,6 +678,21 @@ private slots:
         QTest::newRow("minus half an agora") << QStringLiteral("-0.625") << true << -0.625 << qint64(-63);
         QTest::newRow("1,000.005 (1,000.00499... as a double)") << QStringLiteral("1000.005") << true << 1000.005
                                                              << qint64(100001);
+        QTest::newRow("1.005 (1.00499... as a double)") << QStringLiteral("1.005") << true << 1.005 << qint64(101);
+        QTest::newRow("0.285 (0.28499... as a double)") << QStringLiteral("0.285") << true << 0.285 << qint64(29);
+        QTest::newRow("2.675") << QStringLiteral("2.675") << true << 2.675 << qint64(268);
+        QTest::newRow("250.505") << QStringLiteral("250.505") << true << 250.505 << qint64(25051);
+        QTest::newRow("...415.5549, where amount * 100 carries to ...56")
+            << QStringLiteral("777239042415.5549") << true << 777239042415.5549 << qint64(77723904241555);
+        QTest::newRow("...899.8049 below zero") << QStringLiteral("-901234567899.8049") << true
+                                                << -901234567899.8049 << qint64(-90123456789980);
+        QTest::newRow("below half an agora") << QStringLiteral("1e-7") << true << 1e-7 << qint64(0);
+        QTest::newRow("below half an agora, negative") << QStringLiteral("-0.004") << true << -0.004 << qint64(0);
+        QTest::newRow("1.005 as text") << QStringLiteral("'1.005'") << true << 1.005 << qint64(101);
+        QTest::newRow("as text, just below the half") << QStringLiteral("'1.00499999999999999'") << true
+                                                      << 1.005 << qint64(100);
+        QTest::newRow("as text, grouped, minus last") << QStringLiteral("'777,239,042,415.5549-'") << true
+                                                      << -777239042415.5549 << qint64(-77723904241555);
         QTest::newRow("minus 1,000.005") << QStringLiteral("-1000.005") << true << -1000.005 << qint64(-100001);
         QTest::newRow("half an agora as text") << QStringLiteral("'2,500.625'") << true << 2500.625 << qint64(250063);
         QTest::newRow("10^12 shekels") << QStringLiteral("1000000000000") << true << 1e12
@@ -671,18 +723,19 @@ private slots:
         QCOMPARE(c.scalar(QStringLiteral("SELECT isnumeric(v) FROM t")).toInt() != 0, isNumber);
         const QVariant sqlAgorot = c.scalar(QStringLiteral("SELECT agorot(v) FROM t"));
         QCOMPARE(sqlAgorot.isNull(), !isNumber);
-        std::optional<double> read;
+        std::optional<qint64> read;
         c.forEachRow(QStringLiteral("SELECT v FROM t"), {}, [&](const platform::StatementRow& row) {
-            read = row.storedAmount(0);
+            read = row.storedAgorot(0);
             return false;
         });
         QCOMPARE(read.has_value(), isNumber);
+        const QVariant stored = c.scalar(QStringLiteral("SELECT v FROM t"));
+        QCOMPARE(platform::storedAgorot(stored), read);
         if (!isNumber)
             return;
-        QCOMPARE(*read, number);
-        QCOMPARE(platform::storedNumber(c.scalar(QStringLiteral("SELECT v FROM t"))), read);
+        QCOMPARE(*read, agorot);
+        QCOMPARE(platform::storedNumber(stored), std::optional<double>(number));
         QCOMPARE(sqlAgorot.toLongLong(), agorot);
-        QCOMPARE(platform::amountAgorot(*read), std::optional<qint64>(agorot));
         // what a page sums: each line's agorot, as whole numbers
         c.execute(QStringLiteral("INSERT INTO t(v) SELECT v FROM t"));
         QCOMPARE(c.scalar(QStringLiteral("SELECT sum(agorot(v)) FROM t")).toLongLong(), 2 * agorot);
