@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace platform {
 
 DbError::DbError(const QString& message, bool whileWriting, int code)
@@ -697,16 +699,23 @@ void Connection::treatFilesAsData()
 
 namespace {
 
-// What tells one state of a file in the rollback journal from another: its size and the change
-// counter of its header, which every transaction that changes the file counts up.
+// What tells one file, and one state of it in the rollback journal, from another: the file
+// itself (its device and inode), its size, when it was last changed (to the nanosecond, its
+// contents and its entry) and the change counter of its header, which every transaction that
+// changes the file counts up. Another file put at the same path (moved or copied over it) differs
+// at least in its inode or its times, even with the same size and counter.
 struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
     qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
     QByteArray counter;
     bool operator==(const FileStamp&) const = default;
 };
 
 // The file's stamp; none for a file in WAL mode (whose header does not count its changes) or
-// one that cannot be read.
+// one that cannot be read. The header and the rest are read from one opening of the file.
 std::optional<FileStamp> stampOf(const QString& file)
 {
     QFile f(file);
@@ -716,7 +725,12 @@ std::optional<FileStamp> stampOf(const QString& file)
     // The file format's write and read versions: 1 in the rollback journal, 2 in WAL mode.
     if (header.size() < 100 || header.at(18) != 1 || header.at(19) != 1)
         return std::nullopt;
-    return FileStamp{f.size(), header.mid(24, 4)};
+    struct stat st {};
+    if (::fstat(f.handle(), &st) != 0)
+        return std::nullopt;
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                     ns(st.st_mtim),     ns(st.st_ctim),     header.mid(24, 4)};
 }
 
 // The files this process found sound, each with its stamp at that check.

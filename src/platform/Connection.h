@@ -202,8 +202,8 @@ public:
     // against its table) or a file attached to it under this name; throws a DbError of code
     // SQLITE_CORRUPT when the check finds damage (what it found goes into the error's text).
     // A file that this process has checked before and that has not changed since (in the
-    // rollback journal: the same size and the same change counter in its header) is not read
-    // again.
+    // rollback journal: the same file, not another one put at its path, with the same size,
+    // times of change and change counter in its header) is not read again.
     void checkFile(const QString& schema = QStringLiteral("main"));
     void close();
     bool isOpen() const { return m_db != nullptr; }
