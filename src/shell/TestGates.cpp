@@ -50,4 +50,10 @@ void passGate(const QString& name)
         gates().released.wait(&gates().mutex);
 }
 
+bool gateHeld(const QString& name)
+{
+    QMutexLocker lock(&gates().mutex);
+    return gates().held.contains(name);
+}
+
 } // namespace globals

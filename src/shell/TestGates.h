@@ -12,5 +12,7 @@ void releaseGate(const QString& name);
 void releaseAllGates();
 // Returns at once unless the gate is held; then when it is released.
 void passGate(const QString& name);
+// Whether a test holds the gate now (for work that waits at it in its own way).
+bool gateHeld(const QString& name);
 
 } // namespace globals
