@@ -789,6 +789,10 @@ void Connection::checkFile(const QString& schema)
         if (const auto it = checkedFiles.constFind(file); it != checkedFiles.cend() && *it == *stamp)
             return;
     }
+    // A stopped check ends before its statement starts (the page walk that opens it does not
+    // call the progress handler).
+    if (m_userFile && (userFileWorkStopped() || (m_checkStop && *m_checkStop)))
+        throw DbError(QStringLiteral("The check was stopped"), false, SQLITE_INTERRUPT);
     QStringList found;
     forEach(QStringLiteral("PRAGMA %1.integrity_check").arg(quoted(schema)), {}, [&](const Row& r) {
         found << r.value(0).toString();
@@ -815,8 +819,6 @@ void Connection::startCheckBeside()
                 checker.openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, OpenAs::Checker);
                 {
                     const std::lock_guard lock(check->mutex);
-                    if (check->stopped || userFileWorkStopped())
-                        throw DbError(QStringLiteral("The check was stopped"), false, SQLITE_INTERRUPT);
                     check->db = checker.m_db;
                 }
                 checker.checkFile();
