@@ -735,16 +735,15 @@ void Connection::treatFilesAsData()
 namespace {
 
 // What tells one file, and one state of it in the rollback journal, from another: the file
-// itself (its device and inode), its size, when it was last changed (to the nanosecond, its
-// contents and its entry) and the change counter of its header, which every transaction that
-// changes the file counts up. Another file put at the same path (moved or copied over it) differs
-// at least in its inode or its times, even with the same size and counter.
+// itself (its device and inode), its size, when its contents last changed (to the nanosecond)
+// and the change counter of its header, which every transaction that changes the file counts
+// up. Another file put at the same path (moved or copied over it) differs at least in its inode
+// or its time of change, even with the same size and counter.
 struct FileStamp {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
     QByteArray counter;
     bool operator==(const FileStamp&) const = default;
 };
@@ -764,8 +763,8 @@ std::optional<FileStamp> stampOf(const QString& file)
     if (::fstat(f.handle(), &st) != 0)
         return std::nullopt;
     const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
-                     ns(st.st_mtim),     ns(st.st_ctim),     header.mid(24, 4)};
+    return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim),
+                     header.mid(24, 4)};
 }
 
 // The files this process found sound, each with its stamp at that check.

@@ -214,7 +214,7 @@ public:
     // SQLITE_CORRUPT when the check finds damage (what it found goes into the error's text).
     // A file that this process has checked before and that has not changed since (in the
     // rollback journal: the same file, not another one put at its path, with the same size,
-    // times of change and change counter in its header) is not read again.
+    // time of last change and change counter in its header) is not read again.
     void checkFile(const QString& schema = QStringLiteral("main"));
     void close();
     bool isOpen() const { return m_db != nullptr; }
