@@ -18,6 +18,7 @@
 #include "shell/LinkHookPage.h"
 #include "shell/PagePrinting.h"
 #include "shell/ProgramCopies.h"
+#include "shell/Connections.h"
 #include "shell/clsForward.h"
 #include "shell/frmMain.h"
 #include "model/ClassificationModel.h"
@@ -394,8 +395,20 @@ void frmCompare::timerCreateReports_Timer()
 void frmCompare::createReports(bool silent, bool resetScroll)
 {
     globals::TracedProc p(QStringLiteral("createReports"));
-    w.closeCn();
-    w.reopenCon();
+    try {
+        w.closeCn();
+        w.reopenCon();
+    } catch (const platform::DbError& e) {
+        // The file is no longer the one the window holds (another file put at its path, damaged
+        // or gone): nothing more is read from it or written to it, and the run ends as it ends
+        // for a file refused when it is opened.
+        const QString path = w.state.currentFilePath;
+        globals::dbFailureForUser(p.name(), e);
+        w.state.currentFilePath.clear();
+        startup::Connections::sayCannotOpen(path, platform::dbFailureOf(e.extendedCode()));
+        w.exitProg();
+        return;
+    }
     if (resetScroll) {
         m_scroll = {QPoint(99999, 0), QPoint(99999, 0)};
         m_restoreScroll = true;

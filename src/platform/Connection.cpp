@@ -14,12 +14,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -715,14 +719,47 @@ private:
 // Connection
 
 // The check that runs beside the reads: the worker thread's own connection, published while it
-// checks so that closing the file can interrupt it, and the check's verdict.
+// checks so that closing the file can interrupt it, whether it is to stop (read by the
+// connection's progress handler, so a stop is not lost before the check's statement starts),
+// and the check's verdict once it has ended.
 struct Connection::BesideCheck {
     std::thread thread;
     std::mutex mutex;
+    std::condition_variable ended;
     sqlite3* db = nullptr;
-    bool stopped = false;
+    std::atomic<bool> stopped{false};
+    bool done = false;
     std::optional<DbError> failure;
 };
+
+namespace {
+
+std::atomic<bool> userFileWorkStop{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop is set in a signal handler");
+
+// How many steps of SQLite's machine a statement on a user's file takes between two looks at
+// the stop: a look costs a call, and a thousand steps take well under a millisecond.
+constexpr int kStepsBetweenStopLooks = 1000;
+
+// The progress handler of a connection to a user's file: non-zero ends the statement
+// (SQLITE_INTERRUPT). check is the stop of the check the connection runs, or null.
+int stopAsked(void* check)
+{
+    return userFileWorkStop.load(std::memory_order_relaxed)
+           || (check && static_cast<const std::atomic<bool>*>(check)->load(std::memory_order_relaxed));
+}
+
+} // namespace
+
+void Connection::stopUserFileWork()
+{
+    userFileWorkStop.store(true, std::memory_order_relaxed);
+}
+
+bool Connection::userFileWorkStopped()
+{
+    return userFileWorkStop.load(std::memory_order_relaxed);
+}
 
 Connection::Connection() = default;
 
@@ -765,16 +802,22 @@ void Connection::treatFilesAsData()
 
 namespace {
 
-// What tells one state of a file in the rollback journal from another: its size and the change
-// counter of its header, which every transaction that changes the file counts up.
+// What tells one file, and one state of it in the rollback journal, from another: the file
+// itself (its device and inode), its size, when its contents last changed (to the nanosecond)
+// and the change counter of its header, which every transaction that changes the file counts
+// up. Another file put at the same path (moved or copied over it) differs at least in its inode
+// or its time of change, even with the same size and counter.
 struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
     qint64 size = 0;
+    qint64 modifiedNs = 0;
     QByteArray counter;
     bool operator==(const FileStamp&) const = default;
 };
 
 // The file's stamp; none for a file in WAL mode (whose header does not count its changes) or
-// one that cannot be read.
+// one that cannot be read. The header and the rest are read from one opening of the file.
 std::optional<FileStamp> stampOf(const QString& file)
 {
     QFile f(file);
@@ -784,7 +827,12 @@ std::optional<FileStamp> stampOf(const QString& file)
     // The file format's write and read versions: 1 in the rollback journal, 2 in WAL mode.
     if (header.size() < 100 || header.at(18) != 1 || header.at(19) != 1)
         return std::nullopt;
-    return FileStamp{f.size(), header.mid(24, 4)};
+    struct stat st {};
+    if (::fstat(f.handle(), &st) != 0)
+        return std::nullopt;
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim),
+                     header.mid(24, 4)};
 }
 
 // The files this process found sound, each with its stamp at that check.
@@ -808,6 +856,10 @@ void Connection::checkFile(const QString& schema)
         if (const auto it = checkedFiles.constFind(file); it != checkedFiles.cend() && *it == *stamp)
             return;
     }
+    // A stopped check ends before its statement starts (the page walk that opens it does not
+    // call the progress handler).
+    if (m_userFile && (userFileWorkStopped() || (m_checkStop && *m_checkStop)))
+        throw DbError(QStringLiteral("The check was stopped"), false, SQLITE_INTERRUPT);
     QStringList found;
     forEach(QStringLiteral("PRAGMA %1.integrity_check").arg(quoted(schema)), {}, [&](const Row& r) {
         found << r.value(0).toString();
@@ -827,42 +879,57 @@ void Connection::startCheckBeside()
     m_besideCheck = std::make_unique<BesideCheck>();
     BesideCheck* check = m_besideCheck.get();
     check->thread = std::thread([check, path = m_path] {
-        Connection checker;
-        try {
-            checker.openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, OpenAs::Checker);
-            {
-                const std::lock_guard lock(check->mutex);
-                if (check->stopped)
-                    return;
-                check->db = checker.m_db;
+        {
+            Connection checker;
+            checker.m_checkStop = &check->stopped;
+            try {
+                checker.openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, OpenAs::Checker);
+                {
+                    const std::lock_guard lock(check->mutex);
+                    check->db = checker.m_db;
+                }
+                checker.checkFile();
+            } catch (const DbError& e) {
+                check->failure = e;
+            } catch (const std::exception& e) {
+                check->failure = DbError(QString::fromUtf8(e.what()), false, SQLITE_NOMEM);
             }
-            checker.checkFile();
-        } catch (const DbError& e) {
-            check->failure = e;
-        } catch (const std::exception& e) {
-            check->failure = DbError(QString::fromUtf8(e.what()), false, SQLITE_NOMEM);
+            const std::lock_guard lock(check->mutex);
+            check->db = nullptr;
         }
         const std::lock_guard lock(check->mutex);
-        check->db = nullptr;
+        check->done = true;
+        check->ended.notify_all();
     });
+}
+
+bool Connection::checkBesideEnded(int ms)
+{
+    BesideCheck& check = *m_besideCheck;
+    std::unique_lock lock(check.mutex);
+    if (!check.done && check.db && (check.stopped || userFileWorkStopped()))
+        sqlite3_interrupt(check.db);
+    return check.ended.wait_for(lock, std::chrono::milliseconds(ms), [&check] { return check.done; });
 }
 
 void Connection::stopCheckBeside()
 {
     if (!m_besideCheck)
         return;
-    {
-        const std::lock_guard lock(m_besideCheck->mutex);
-        m_besideCheck->stopped = true;
-        if (m_besideCheck->db)
-            sqlite3_interrupt(m_besideCheck->db);
+    m_besideCheck->stopped = true;
+    while (!checkBesideEnded(20)) {
     }
     m_besideCheck->thread.join();
     m_besideCheck.reset();
 }
 
-void Connection::awaitCheck()
+void Connection::awaitCheck(const std::function<void()>& meanwhile)
 {
+    // meanwhile may end the check (the file closed from there): it is looked for again each time.
+    while (m_besideCheck && !checkBesideEnded(20)) {
+        if (meanwhile)
+            meanwhile();
+    }
     if (m_besideCheck) {
         m_besideCheck->thread.join();
         const std::optional<DbError> failure = std::move(m_besideCheck->failure);
@@ -906,7 +973,13 @@ void Connection::openWithFlags(const QString& path, int flags, OpenAs as)
                                sqlIsIsoDate, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "agorot", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                sqlAgorot, nullptr, nullptr, nullptr);
+    // The statements on a user's file (and on the check's connection) end when the work on such
+    // files is stopped, also one that starts after the stop.
+    if (as != OpenAs::Own)
+        sqlite3_progress_handler(db, kStepsBetweenStopLooks, stopAsked,
+                                 const_cast<std::atomic<bool>*>(m_checkStop));
     m_db = db;
+    m_userFile = as != OpenAs::Own;
     m_path = path;
     m_depth = 0;
     m_walToSwitch = false;
@@ -938,6 +1011,10 @@ void Connection::openWithFlags(const QString& path, int flags, OpenAs as)
 
 void Connection::beforeWrite()
 {
+    // Nothing more is written to a user's file once the work on such files is stopped (a short
+    // statement may end before its progress handler looks at the stop).
+    if (m_userFile && userFileWorkStopped())
+        throw DbError(QStringLiteral("The work on the file was stopped"), true, SQLITE_INTERRUPT);
     // Nothing is written to a file before its check has found it sound.
     awaitCheck();
     if (m_beforeFirstWrite) {

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -199,9 +200,19 @@ public:
     enum class Check { First, Beside };
     void openUserFile(const QString& path, Access access = Access::ReadWrite, Check check = Check::First);
     // Waits for the check that openUserFile started beside the reads; throws its DbError when the
-    // file failed it (code SQLITE_CORRUPT for a damaged file), again at every later call while
-    // the file stays open. Returns at once when no check runs.
-    void awaitCheck();
+    // file failed it (code SQLITE_CORRUPT for a damaged file, SQLITE_INTERRUPT for a check that
+    // was stopped), again at every later call while the file stays open. Returns at once when no
+    // check runs. While it waits, meanwhile (when given) is called every few milliseconds: a
+    // caller whose window must stay alive handles its events there (and must not close this
+    // connection from there).
+    void awaitCheck(const std::function<void()>& meanwhile = {});
+    // Stops the work on users' files for good, for a program that ends while it reads one: from
+    // now on every statement on a connection opened by openUserFile, and the full check beside
+    // it, ends within a thousand steps of SQLite's machine with a DbError of code
+    // SQLITE_INTERRUPT, also a statement that starts later, and a statement that writes is not
+    // run at all. Safe in a signal handler and from any thread.
+    static void stopUserFileWork();
+    static bool userFileWorkStopped();
     // From now on nothing that a file brings runs on this connection: the triggers and views of
     // its files and of any file attached to it are switched off, and the functions their
     // schemas name are not trusted (before a user's file is attached). TEMP triggers and views,
@@ -211,8 +222,8 @@ public:
     // against its table) or a file attached to it under this name; throws a DbError of code
     // SQLITE_CORRUPT when the check finds damage (what it found goes into the error's text).
     // A file that this process has checked before and that has not changed since (in the
-    // rollback journal: the same size and the same change counter in its header) is not read
-    // again.
+    // rollback journal: the same file, not another one put at its path, with the same size,
+    // time of last change and change counter in its header) is not read again.
     void checkFile(const QString& schema = QStringLiteral("main"));
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -323,13 +334,20 @@ private:
     void startCheckBeside();
     // Stops the check that runs beside (interrupted, its verdict dropped).
     void stopCheckBeside();
+    // Waits at most ms for the check beside to end; true when it has ended. A check that is to
+    // stop is interrupted at each call: an interrupt that comes before its statement starts is
+    // lost, the next one is not.
+    bool checkBesideEnded(int ms);
     struct BesideCheck;
     std::unique_ptr<BesideCheck> m_besideCheck;
+    // The stop of the check this connection runs for another one (ends its statements).
+    const std::atomic<bool>* m_checkStop = nullptr;
     std::optional<DbError> m_checkFailure;   // the check beside found the file damaged
     // What comes before a statement that writes: the call set by setBeforeFirstWrite, then the
     // switch of a WAL file to the rollback journal (outside a transaction only).
     void beforeWrite();
     sqlite3* m_db = nullptr;
+    bool m_userFile = false;   // opened by openUserFile (or as the check of one)
     QString m_path;
     int m_depth = 0;   // 1 inside a transaction, more inside nested ones (savepoints)
     bool m_walToSwitch = false;   // the file came in WAL mode and may be written

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <signal.h>
 #include <sys/socket.h>
@@ -90,18 +91,23 @@ bool isRunning(const ProcessIdentity& process)
 
 namespace {
 int signalPipe[2] = {-1, -1};
+std::atomic<void (*)()> signalAtOnce{nullptr};
+static_assert(std::atomic<void (*)()>::is_always_lock_free, "read in a signal handler");
 
 void onTerminationSignalReceived(int signal)
 {
     const int saved = errno;
+    if (void (*atOnce)() = signalAtOnce.load())
+        atOnce();
     const char byte = char(signal);
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[0], &byte, 1);
     errno = saved;
 }
 } // namespace
 
-void callOnTerminationSignal(QObject* context, std::function<void()> onSignal)
+void callOnTerminationSignal(QObject* context, std::function<void()> onSignal, void (*atOnce)())
 {
+    signalAtOnce.store(atOnce);
     static QPointer<QSocketNotifier> notifier;
     static std::function<void()> callback;
     static QPointer<QObject> callbackContext;

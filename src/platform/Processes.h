@@ -38,8 +38,10 @@ bool isRunning(const ProcessIdentity& process);
 
 // From now on SIGTERM, SIGHUP and SIGINT no longer end the process at once: each calls onSignal from
 // the event loop of context's thread, so that the program can end in order. A later call
-// replaces the callback.
-void callOnTerminationSignal(QObject* context, std::function<void()> onSignal);
+// replaces the callback. atOnce, when given, is called in the signal handler itself, for what
+// must take effect while the event loop is busy: it may only do what a signal handler may (set
+// a lock-free atomic).
+void callOnTerminationSignal(QObject* context, std::function<void()> onSignal, void (*atOnce)() = nullptr);
 
 } // namespace processes
 

@@ -26,12 +26,6 @@ Gates& gates()
     return g;
 }
 
-bool gateHeld(const QString& name)
-{
-    QMutexLocker lock(&gates().mutex);
-    return gates().held.contains(name);
-}
-
 } // namespace
 
 void holdGate(const QString& name)
@@ -59,6 +53,12 @@ void passGate(const QString& name)
     QMutexLocker lock(&gates().mutex);
     while (gates().held.contains(name))
         gates().released.wait(&gates().mutex);
+}
+
+bool gateHeld(const QString& name)
+{
+    QMutexLocker lock(&gates().mutex);
+    return gates().held.contains(name);
 }
 
 void afterGate(const QString& name, QObject* context, std::function<void()> then)

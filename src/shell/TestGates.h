@@ -16,6 +16,8 @@ void releaseGate(const QString& name);
 void releaseAllGates();
 // Returns at once unless the gate is held; then when it is released.
 void passGate(const QString& name);
+// Whether a test holds the gate now (for work that waits at it in its own way).
+bool gateHeld(const QString& name);
 // For work on the window thread, which must not wait: calls then() now unless the gate is held,
 // else from context's event loop once it is released (not at all when context is gone first).
 void afterGate(const QString& name, QObject* context, std::function<void()> then);

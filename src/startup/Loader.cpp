@@ -29,6 +29,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmMessages.h"
 #include "shell/StatusLabel.h"
+#include "shell/TestGates.h"
 #include "startup/frmNoIpus.h"
 
 #include <QAction>
@@ -41,6 +42,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <atomic>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -159,7 +161,23 @@ void yieldOnce()
 {
     QCoreApplication::processEvents();
 }
+
+// A load of this process is under way (read in the shut-down's signal handler).
+std::atomic<bool> aLoadUnderWay{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+
+// The run is ending (the shut-down stopped the work on the file): the load goes no further.
+void endLoadWhenStopped()
+{
+    if (platform::Connection::userFileWorkStopped())
+        throw platform::DbError(QStringLiteral("The load was stopped"));
+}
 } // namespace
+
+bool Loader::anyLoadUnderWay()
+{
+    return aLoadUnderWay.load();
+}
 
 Loader::Loader(frmMain& window) : QObject(&window), w(window)
 {
@@ -205,8 +223,9 @@ void Loader::setStatus(const QString& text)
 
 void Loader::awaitFileCheck()
 {
+    // The window stays alive while the check ends: a way out taken meanwhile stops it.
     if (w.state.cn)
-        w.state.cn->awaitCheck();
+        w.state.cn->awaitCheck([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
 }
 
 void Loader::error(const QString& text)
@@ -271,11 +290,25 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
         cn->setBeforeFirstWrite([this] { prepareFirstRepair(); });
     OpenDBResult result;
     m_loading = true;
+    aLoadUnderWay = true;
     try {
-        result = run(reasonIsRefresh);
+        try {
+            result = run(reasonIsRefresh);
+        } catch (const platform::DbError& e) {
+            if (!platform::Connection::userFileWorkStopped())
+                throw;
+            // The run is ending (the shut-down signal, the window closed, Esc): the load stops
+            // where it was, and nothing more is read, said or written.
+            p.log(QStringLiteral("stopped: ") + e.message());
+            if (w.msfgMain)
+                w.msfgMain->setRedraw(true);
+            result = OpenDBResult::Ended;
+        }
         m_loading = false;
+        aLoadUnderWay = false;
     } catch (const platform::DbError& e) {
         m_loading = false;
+        aLoadUnderWay = false;
         // A failed statement: say what failed, leave no window disabled, and let the caller end
         // the run. A file that failed its check is refused as a damaged file is refused when it
         // is opened, whatever else failed meanwhile, and nothing more is written to it.
@@ -395,6 +428,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     // The file's check ran beside the read: nothing read is said, handed on or repaired before
     // it has found the file sound.
     awaitFileCheck();
+    endLoadWhenStopped();
     if (mainView() && pass.lineWithoutDateOrAmount && checkLinesWithoutDateOrAmount() == Step::Stop) {
         // The lines read are not shown while the second copy repairs the file; the load is done
         // again when it answers.
@@ -489,6 +523,11 @@ void Loader::readRecords(LinesPass& pass)
         return globals::Progress(pass.count, [this, &g, &pass](int percent) {
             g.nLines = pass.kept;
             setStatus(status::readingLinesDone(percent));
+            // A test may hold the read here, the window alive, until it lets it go on or the
+            // run is ending.
+            while (globals::gateHeld(QStringLiteral("lines")) && !platform::Connection::userFileWorkStopped())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            endLoadWhenStopped();
         }, kProgressLines);
     };
     pass.progress = readProgress();

@@ -79,6 +79,8 @@ public:
     // True while openDB is reading or repairing the file (not while a second copy it started
     // works).
     bool isLoading() const { return m_loading; }
+    // True while a loader of this process is in openDB; safe in a signal handler.
+    static bool anyLoadUnderWay();
 
 private:
     enum class Step { Continue, Stop };

@@ -12,9 +12,11 @@
 #include "shell/frmMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -37,6 +39,7 @@ Shutdown& Shutdown::install(frmMain& window)
     auto* d = new Shutdown(window);
     window.exitProgProc = [d] { d->exitProg(); };
     window.Form_QueryUnloadProc = [d](bool& cancel) { d->Form_QueryUnload(cancel); };
+    qApp->installEventFilter(d);
     window.Form_UnloadProc = [d] { d->Form_Unload(); };
     connect(window.cmdClose, &QPushButton::clicked, d, [d] { d->cmdClose_Click(); });
     connect(window.mnuClose, &QAction::triggered, d, [d] { d->mnuClose_Click(); });
@@ -147,6 +150,12 @@ bool Shutdown::mayCloseNow(const QString& procName)
 void Shutdown::Form_QueryUnload(bool& cancel)
 {
     globals::TracedProc p(QStringLiteral("Form_QueryUnload"), true);
+    // Closed while its file loads: the load stops, and the run ends once it has stopped.
+    if (loadUnderWay()) {
+        cancel = true;
+        terminationSignal();
+        return;
+    }
     if (!mayCloseNow(p.name())) {
         cancel = true;
         return;
@@ -208,19 +217,51 @@ void Shutdown::mnuClose_Click()
 void Shutdown::terminationSignal()
 {
     globals::TracedProc p(QStringLiteral("terminationSignal"));
-    // A load in progress has statements open on the file: it finishes first.
-    if (const Loader* loader = Loader::of(w); loader && loader->isLoading()) {
+    // A load in progress has statements open on the file: it is stopped, and the run ends once
+    // it has stopped.
+    if (loadUnderWay()) {
         p.log(QStringLiteral("a load is in progress"));
+        platform::Connection::stopUserFileWork();
         QTimer::singleShot(50, this, [this] { terminationSignal(); });
         return;
     }
     w.exitProg();
 }
 
+bool Shutdown::loadUnderWay() const
+{
+    const Loader* loader = Loader::of(w);
+    return loader && loader->isLoading();
+}
+
+bool Shutdown::eventFilter(QObject* watched, QEvent* event)
+{
+    // Esc in the main window while its file loads: the way out, as closing the window is then.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == &w && !QApplication::activeModalWidget()
+        && loadUnderWay()) {
+        globals::TracedProc p(QStringLiteral("Form_KeyDown"), true);
+        p.log(QStringLiteral("Esc while a load is in progress"));
+        terminationSignal();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+namespace {
+// In the signal handler: a load under way stops at once, also while the event loop waits for it.
+void stopLoadOnSignal()
+{
+    if (Loader::anyLoadUnderWay())
+        platform::Connection::stopUserFileWork();
+}
+} // namespace
+
 void Shutdown::endOnTerminationSignals(frmMain& window)
 {
     Shutdown& d = install(window);
-    platform::processes::callOnTerminationSignal(&d, [&d] { d.terminationSignal(); });
+    platform::processes::callOnTerminationSignal(&d, [&d] { d.terminationSignal(); }, stopLoadOnSignal);
 }
 
 } // namespace startup

@@ -25,14 +25,20 @@ public:
     void cmdClose_Click();
     void mnuClose_Click();
     // SIGTERM, SIGHUP or SIGINT (a log-out, a shut-down, the first copy ending its second copy,
-    // Ctrl+C in the terminal that started it): the orderly shut-down, as Close ends the program,
-    // once no load is in progress.
+    // Ctrl+C in the terminal that started it): the orderly shut-down, as Close ends the program.
+    // A load in progress is stopped first (its reads and the file's check end at their next
+    // step, nothing is written): the shut-down follows once it has stopped. Closing the window
+    // and Esc in it take this way out while a load is in progress.
     void terminationSignal();
     // Makes SIGTERM, SIGHUP and SIGINT of this process call terminationSignal (the program's own
     // start).
     static void endOnTerminationSignals(frmMain& window);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool loadUnderWay() const;
     // The steps every way of closing takes: a load under way refuses; the cell being edited is
     // committed; an unfinished new line refuses.
     bool mayCloseNow(const QString& procName);

@@ -427,9 +427,12 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
                 return Step::Refused;
             keys.append({seq[0], keyText(seq[0].key())});
         }
-        // Into the main window only once it is loaded and started.
+        // Into the main window only once it is loaded and started; Esc also while it loads
+        // (the way out then).
         QWidget* target = script::keyTarget(w);
-        if (!target || (target->window() == &w && !ready()))
+        const bool wayOut = verb == QLatin1String("key") && keys.first().first == QKeyCombination(Qt::Key_Escape)
+                            && w.grid.openDBisBusy;
+        if (!target || (target->window() == &w && !ready() && !wayOut))
             return Step::Wait;
         post([this, keys] {
             for (const auto& [key, text] : keys)

@@ -54,7 +54,8 @@
 //                    widget that has the focus (on the grid the first character opens the
 //                    cell's editor, the others go to the editor)
 //   key <key>        press one key, named as in a key sequence (Return, Tab, Shift+Tab, Esc,
-//                    Up, F2 ...), in the widget that has the focus
+//                    Up, F2 ...), in the widget that has the focus (Esc in the main window also
+//                    while its file loads)
 //   answer <yes|no|ok|cancel|retry|abort|ignore> [text]
 //                    the answer of the next message box or input prompt (with its text for a
 //                    prompt; without one the prompt keeps the text it offered); for the
@@ -85,8 +86,10 @@
 //   waitfile <path>  wait until that file exists
 //   hold <gate>      work that passes that gate waits there until "release <gate>" (or until
 //                    the script stops); the gate "matches" is the match search's passes, run
-//                    while the wait window shows, the gate "matchpage" the load of the page of
-//                    its proposals into the matches window
+//                    while the wait window shows; the gate "matchpage" the load of the page of
+//                    its proposals into the matches window; the gate "lines" is the load's
+//                    read of the lines of a large file, where it reports the share read (the
+//                    window stays alive there, and a way out of the run still ends it)
 //   release <gate>   lets the work held at that gate go on
 //   property <name> <property> <value>  wait until the visible widget with that objectName has
 //                    that property, and its text is the value (the rest of the line)

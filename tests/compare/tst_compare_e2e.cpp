@@ -7,11 +7,15 @@
 #include "support/PageCells.h"
 #include "support/ProgramRun.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -59,6 +63,8 @@ private slots:
     void twoFilesThroughTheWindow();
     void protectedFileAsksItsPassword();
     void bankCoordinationAfterTheComparison();
+    void fileReplacedMeanwhileIsCheckedAgain_data();
+    void fileReplacedMeanwhileIsCheckedAgain();
 };
 
 // Closing the comparison gives the main window back its mode: the first press of "התאמת בנק"
@@ -234,6 +240,64 @@ void tst_compare_e2e::protectedFileAsksItsPassword()
     QVERIFY(run.read(QStringLiteral("two.html")).contains(QStringLiteral("הוצאה 15")));   // the locked file's kind
     QCOMPARE(run.read(QStringLiteral("again.txt")), QStringLiteral("locked"));   // asked once in the window
     QCOMPARE(testsupport::fileBytes(locked), lockedBefore);   // only read
+}
+
+void tst_compare_e2e::fileReplacedMeanwhileIsCheckedAgain_data()
+{
+    QTest::addColumn<bool>("sameInode");
+    // moved over the file: another file at the path
+    QTest::newRow("mv") << false;
+    // copied over it: the same file written anew, its time of change set apart from the one checked
+    QTest::newRow("cp") << true;
+}
+
+// The file open in the main window is replaced by a copy damaged in an index, of the same size and
+// change counter, while the comparison is open. The comparison opens it again when it shows its
+// pages: the copy is checked then and refused as damaged, the run ends in order, and nothing is
+// written to the copy (a detail typed next included).
+void tst_compare_e2e::fileReplacedMeanwhileIsCheckedAgain()
+{
+    QFETCH(bool, sameInode);
+    testsupport::ProgramRun run;
+    const QString a = testsupport::buildCfxFromSql(
+        run.env.data,
+        testsupport::fixtureText(QStringLiteral("compare-a.sql"))
+            + QStringLiteral("CREATE INDEX dunmar_detail ON dunmar(detail);"),
+        QStringLiteral("compare-a.cfx"));
+    const QString twin = run.path(QStringLiteral("twin.cfx"));
+    QVERIFY(testsupport::misindexedTwin(a, twin));
+    const QByteArray damaged = testsupport::fileBytes(twin);
+    const QString replaced = run.path(QStringLiteral("replaced"));
+    const QString shown = run.path(QStringLiteral("shown.html"));
+    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + a,
+                       QStringLiteral("window דונמר - compare-a"), QStringLiteral("menu mnuCompare"),
+                       QStringLiteral("waitpage wbReport_1 data-shown=\"1\""),
+                       QStringLiteral("page wbReport_1 ") + shown, QStringLiteral("waitfile ") + replaced,
+                       QStringLiteral("click cmdShow"),
+                       QStringLiteral("click cmdClose"), QStringLiteral("gone frmCompare"),
+                       QStringLiteral("cell detail 2"), QStringLiteral("type typed-after"),
+                       QStringLiteral("key Return"),
+                       QStringLiteral("word close")},
+                      {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-04-01")}}));
+    // The comparison has opened the file again and shown its pages.
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(shown) || run.process.state() != QProcess::Running;
+    }) && QFile::exists(shown), qPrintable(run.messages()));
+    if (sameInode) {
+        const QDateTime checkedAt = QFileInfo(a).lastModified();
+        QVERIFY(testsupport::writeFileBytes(a, damaged));
+        QFile copied(a);
+        QVERIFY(copied.open(QIODevice::ReadWrite)
+                && copied.setFileTime(checkedAt.addDays(-1), QFileDevice::FileModificationTime));
+    } else {
+        QVERIFY(::rename(QFile::encodeName(twin).constData(), QFile::encodeName(a).constData()) == 0);
+    }
+    QVERIFY(testsupport::writeFileBytes(replaced, "1"));
+    QVERIFY2(run.finished(), qPrintable(run.messages()));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+    QVERIFY2(testsupport::fileBytes(a) == damaged, "nothing is written to the file");
+    QVERIFY2(run.messages().contains(QStringLiteral("הקובץ פגום")), qPrintable(run.messages()));
 }
 
 QTEST_GUILESS_MAIN(tst_compare_e2e)

@@ -14,11 +14,15 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <limits>
 #include <optional>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using platform::Connection;
 using platform::DbError;
@@ -359,14 +363,17 @@ private slots:
     }
 
     // The full check of a user's file: a file this process found sound is not read again while
-    // its size and the change counter of its header stay as they were (its pages damaged behind
-    // the database's back show it); a file changed since, or one in WAL mode (whose header does
-    // not count its changes), is checked again, and refused.
+    // it is the same file with its size, time of last change and the change counter of its
+    // header as they were (its pages damaged behind the database's back, the time put back, show
+    // it); a file changed since, another file put at its path, or one in WAL mode (whose header
+    // does not count its changes), is checked again, and refused.
     void soundFileCheckedOnce_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("checkedAgain");
         QTest::newRow("unchanged") << QString() << false;
+        QTest::newRow("changed in place, the counter kept") << QStringLiteral("touched") << true;
+        QTest::newRow("another file moved to its path") << QStringLiteral("moved") << true;
         QTest::newRow("a line written") << QStringLiteral("write") << true;
         QTest::newRow("grown") << QStringLiteral("grow") << true;
         QTest::newRow("in WAL mode") << QStringLiteral("wal") << true;
@@ -385,7 +392,24 @@ private slots:
             Connection c;
             c.openUserFile(path);
         }
-        QVERIFY(testsupport::damageRootPage(path, QStringLiteral("notes")));
+        struct stat checked {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &checked), 0);
+        // the time of last change of the file at path set to that of the file checked
+        const auto timeAsChecked = [&checked](const QString& file) {
+            const timespec times[2] = {{0, UTIME_OMIT}, checked.st_mtim};
+            return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
+        };
+        if (change == QLatin1String("moved")) {
+            const QString other = path + QStringLiteral(".other");
+            QVERIFY(QFile::copy(path, other));
+            QVERIFY(testsupport::damageRootPage(other, QStringLiteral("notes")));
+            QVERIFY(timeAsChecked(other));
+            QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        } else {
+            QVERIFY(testsupport::damageRootPage(path, QStringLiteral("notes")));
+        }
+        if (change.isEmpty())
+            QVERIFY(timeAsChecked(path));
         if (change == QLatin1String("write")) {
             Connection c;
             c.open(path);

@@ -1,17 +1,22 @@
 // A file of some thousands of lines loaded by the built program: every row of its grid, made
 // from its line when it is first read, shows that line's texts and the running balance down to
 // it, and the program ends by its own "close" word. The line made current deep in the file is
-// still the current one after the file is read again.
+// still the current one after the file is read again. A way out taken while the lines are read
+// ends the run without a change to the file.
 #include "model/Formats.h"
 #include "platform/Connection.h"
+#include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <QTest>
+
+#include <signal.h>
 
 namespace {
 
@@ -48,6 +53,8 @@ class tst_largefile_e2e : public QObject {
 private slots:
     void everyRowShowsItsLine();
     void currentLineStaysCurrentAfterRefresh();
+    void wayOutWhileReadingEndsTheRun_data();
+    void wayOutWhileReadingEndsTheRun();
 };
 
 void tst_largefile_e2e::everyRowShowsItsLine()
@@ -116,6 +123,53 @@ void tst_largefile_e2e::currentLineStaysCurrentAfterRefresh()
         QCOMPARE(pointed.size(), 1);
         QVERIFY2(pointed.first().contains(current), qPrintable(name + QLatin1Char(' ') + pointed.first()));
     }
+}
+
+void tst_largefile_e2e::wayOutWhileReadingEndsTheRun_data()
+{
+    QTest::addColumn<QString>("wayOut");   // "signal" (SIGTERM) or a key
+    QTest::addColumn<bool>("damaged");     // an index out of step with its table
+    QTest::newRow("SIGTERM") << QStringLiteral("signal") << false;
+    QTest::newRow("Esc") << QStringLiteral("Esc") << false;
+    QTest::newRow("SIGTERM, a file damaged in an index") << QStringLiteral("signal") << true;
+}
+
+// A way out taken while the lines of a large file are read (the test holds the read there, with
+// the file's check running beside it or done) ends the run: the load stops where it is, and the
+// file, which has a line to repair, stays as it was, without a copy beside it, and nothing is
+// said (of a damaged file neither: the check's verdict is not waited for).
+void tst_largefile_e2e::wayOutWhileReadingEndsTheRun()
+{
+    QFETCH(QString, wayOut);
+    QFETCH(bool, damaged);
+    testsupport::ProgramRun run;
+    const QString cfx = buildLargeFile(run, 60000);
+    {
+        platform::Connection c;
+        c.open(cfx);
+        c.execute(QStringLiteral("UPDATE dunmar SET confirm = '' WHERE id = (SELECT max(id) FROM dunmar)"));
+    }
+    if (damaged)
+        QVERIFY(testsupport::misindexLines(cfx));
+    const QByteArray before = testsupport::fileBytes(cfx);
+    const QString reading = run.path(QStringLiteral("reading.txt"));
+    QStringList script{QStringLiteral("hold lines"), QStringLiteral("open ") + cfx,
+                       QStringLiteral("window דונמר - sample"), QStringLiteral("text lblStatus ") + reading};
+    if (wayOut != QLatin1String("signal"))
+        script << QStringLiteral("key ") + wayOut;
+    QVERIFY(run.start(script));
+    if (wayOut == QLatin1String("signal")) {
+        QVERIFY2(run.waitFor([&] { return QFile::exists(reading) || run.process.state() != QProcess::Running; })
+                     && QFile::exists(reading),
+                 qPrintable(run.messages()));
+        QVERIFY(::kill(pid_t(run.process.processId()), SIGTERM) == 0);
+    }
+    QVERIFY2(run.finished(), qPrintable(run.messages()));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+    QCOMPARE(run.messages(), QString());
+    QVERIFY2(testsupport::fileBytes(cfx) == before, "the file stays as it was");
+    QCOMPARE(QDir(run.env.data).entryList({QStringLiteral("*.before-repair-*")}, QDir::Files), QStringList{});
 }
 
 QTEST_MAIN(tst_largefile_e2e)

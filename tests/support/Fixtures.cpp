@@ -105,6 +105,38 @@ bool misindexLines(const QString& path)
     }
 }
 
+bool misindexedTwin(const QString& path, const QString& twin)
+{
+    // The change counter, and the number that tells the header's page count is valid for it.
+    constexpr qint64 kCounterAt = 24, kValidForAt = 92;
+    const QByteArray original = fileBytes(path);
+    if (original.size() < 100 || !writeFileBytes(twin, original))
+        return false;
+    try {
+        platform::Connection c;
+        c.open(twin);
+        c.execute(QStringLiteral("PRAGMA writable_schema=ON"));
+        c.execute(QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX dunmar_detail ON dunmar(date)' "
+                                 "WHERE name = 'dunmar_detail'"));
+        c.execute(QStringLiteral("PRAGMA writable_schema=OFF"));
+    } catch (const platform::DbError&) {
+        return false;
+    }
+    if (!writeFileBytes(twin, original.mid(kCounterAt, 4), kCounterAt)
+        || !writeFileBytes(twin, original.mid(kValidForAt, 4), kValidForAt))
+        return false;
+    const QByteArray made = fileBytes(twin);
+    try {
+        platform::Connection c;
+        c.openReadOnly(twin);
+        return made.size() == original.size() && made.mid(kCounterAt, 4) == original.mid(kCounterAt, 4)
+               && made != original
+               && c.scalar(QStringLiteral("PRAGMA integrity_check")).toString().contains(QLatin1String("missing from index"));
+    } catch (const platform::DbError&) {
+        return false;
+    }
+}
+
 double scalarIn(const QString& path, const QString& sql, const QVariantList& params)
 {
     platform::Connection c;

@@ -53,6 +53,11 @@ bool damageRootPage(const QString& path, const QString& table);
 // from index"), a check of the pages alone does not. False when it could not, or the file does
 // not come out so.
 bool misindexLines(const QString& path);
+// Writes to twin the file at path with its index dunmar_detail (on the details) declared on the
+// dates, out of step with its table as misindexLines leaves one, and the header's change counter put back to the original's:
+// another file, damaged in an index, of the same size and the same change counter. False when it
+// could not, or the twin does not come out so.
+bool misindexedTwin(const QString& path, const QString& twin);
 // The first column of the first row of sql run on the file at path, through a connection of
 // its own.
 double scalarIn(const QString& path, const QString& sql, const QVariantList& params = {});
