@@ -26,7 +26,7 @@ namespace {
 
 using platform::errorTitle;
 
-void error(frmMain& w, const QString& text, MsgIcon icon = MsgIcon::Exclamation)
+void moveError(frmMain& w, const QString& text, MsgIcon icon = MsgIcon::Exclamation)
 {
     platform::msgBox(text, MsgButtons::OK, icon, errorTitle, false, &w);
 }
@@ -51,9 +51,9 @@ std::optional<QString> doMoveKindDlg(frmMain& w, const QString& kind,
             return std::nullopt;
         const QString k = maingrid::FormatKind(w.state.chosenKind);
         if (k.startsWith(QLatin1Char('+')) && kind.startsWith(QLatin1Char('-')))
-            error(w, maingrid::msgPlusKindOnExpense);
+            moveError(w, maingrid::msgPlusKindOnExpense);
         else if (k.startsWith(QLatin1Char('-')) && kind.startsWith(QLatin1Char('+')))
-            error(w, maingrid::msgMinusKindOnIncome);
+            moveError(w, maingrid::msgMinusKindOnIncome);
         else
             return k;
     }
@@ -86,7 +86,7 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
             return;
         target = readCashFlowFileLists(cn);
     } catch (const platform::DbError& e) {
-        error(w, QStringLiteral("לא ניתן לקרוא את קובץ היעד, ולכן אף קובץ לא שונה: ") + globals::dbFailureForUser(p.name(), e));
+        moveError(w, QStringLiteral("לא ניתן לקרוא את קובץ היעד, ולכן אף קובץ לא שונה: ") + globals::dbFailureForUser(p.name(), e));
         return;
     }
     p.log(QStringLiteral("destIpusDate=") + target.ipusDate.toString(Qt::ISODate));
@@ -103,7 +103,7 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
         return;
     }
     if (target.defaultInType.isEmpty() || target.defaultOutType.isEmpty()) {
-        error(w, QStringLiteral("בקובץ היעד חסרים סוגי ברירת המחדל (1 ו-2)"));
+        moveError(w, QStringLiteral("בקובץ היעד חסרים סוגי ברירת המחדל (1 ו-2)"));
         return;
     }
 
@@ -113,7 +113,7 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
         w.state.progMode == 3
         || (w.state.progMode == 4 && (w.newLineDialogType == 2 || w.newLineDialogType == 3));
     if (isMove && first == 1 && last == m->rows() - 1 && !allowedAll) {
-        error(w, maingrid::msgKeepOneLine);
+        moveError(w, maingrid::msgKeepOneLine);
         return;
     }
 
@@ -137,7 +137,7 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
         try {
             writeMoveOrCopy(*w.state.cn, w.grid.linesTable(), targetFile, plan.lines, isMove);
         } catch (const platform::DbError& e) {
-            error(w, (isMove ? QStringLiteral("השורות לא הועברו, ואף קובץ לא שונה: ")
+            moveError(w, (isMove ? QStringLiteral("השורות לא הועברו, ואף קובץ לא שונה: ")
                              : QStringLiteral("השורות לא הועתקו, ואף קובץ לא שונה: "))
                          + globals::dbFailureForUser(p.name(), e));
             return;

@@ -30,7 +30,7 @@ std::optional<double> numberOf(const QString& text)
     return v;
 }
 
-void error(QWidget* parent, const QString& text)
+void convertError(QWidget* parent, const QString& text)
 {
     platform::msgBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                      QStringLiteral("שגיאה"), false, parent);
@@ -98,11 +98,11 @@ bool frmConvert::checkField(QLineEdit* field, bool blankIsFine)
     if (field->text().trimmed().isEmpty()) {
         if (blankIsFine)
             return true;
-        error(this, QStringLiteral("יש למלא מספר"));
+        convertError(this, QStringLiteral("יש למלא מספר"));
     } else if (const std::optional<double> v = numberOf(field->text()); !v) {
-        error(this, QStringLiteral("יש למלא מספר"));
+        convertError(this, QStringLiteral("יש למלא מספר"));
     } else if (*v <= 0) {
-        error(this, QStringLiteral("יש למלא מספר חיובי"));
+        convertError(this, QStringLiteral("יש למלא מספר חיובי"));
     } else {
         return true;
     }

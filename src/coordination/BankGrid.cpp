@@ -14,11 +14,10 @@
 
 namespace coordination {
 
-using namespace maingrid;
 using platform::rgb;
 
 namespace {
-constexpr int kWhite = 0xFFFFFF;
+constexpr int kBankGridWhite = 0xFFFFFF;
 constexpr int kGrey = rgb(192, 192, 192);
 constexpr int kBalanceColor = rgb(255, 255, 153);
 constexpr int kMarkColor = rgb(244, 208, 230);
@@ -30,8 +29,8 @@ constexpr int kCoordinatedColor = rgb(220, 255, 220);
 template <class SetText, class SetBackColor>
 void markCoordinated(SetText setText, SetBackColor setBackColor)
 {
-    setText(colMark, QStringLiteral("v"));
-    for (int c = colMark; c < colBalance; ++c)
+    setText(maingrid::colMark, QStringLiteral("v"));
+    for (int c = maingrid::colMark; c < maingrid::colBalance; ++c)
         setBackColor(c, kCoordinatedColor);
 }
 
@@ -40,16 +39,16 @@ QString bankRowText(const BankRows& rows, qsizetype i, int c)
 {
     const BankRow& row = rows[i];
     switch (c) {
-    case colDate: return shortDateText(row.date);
-    case colConfirm: return rows.confirm(i);
-    case colDetail: return rows.description(i);
-    case colIn: return FormatSum(row.in);
-    case colOut: return FormatSum(row.out);
-    case colBalance: return FormatSum(row.balance);
+    case maingrid::colDate: return maingrid::shortDateText(row.date);
+    case maingrid::colConfirm: return rows.confirm(i);
+    case maingrid::colDetail: return rows.description(i);
+    case maingrid::colIn: return maingrid::FormatSum(row.in);
+    case maingrid::colOut: return maingrid::FormatSum(row.out);
+    case maingrid::colBalance: return maingrid::FormatSum(row.balance);
     default: return QString();
     }
 }
-constexpr int kRowTextCols[] = {colDate, colConfirm, colDetail, colIn, colOut, colBalance};
+constexpr int kRowTextCols[] = {maingrid::colDate, maingrid::colConfirm, maingrid::colDetail, maingrid::colIn, maingrid::colOut, maingrid::colBalance};
 } // namespace
 
 QString Coordination::bankCellText(int r, int c) const
@@ -57,7 +56,7 @@ QString Coordination::bankCellText(int r, int c) const
     const platform::FlexGrid& b = *w.msfgBank;
     if (b.rowIsMade(r) || r < 1 || r > bankRows.size())
         return b.textMatrix(r, c);
-    if (c == colMark)
+    if (c == maingrid::colMark)
         return bankRowMarkedWhenMade(r) ? QStringLiteral("v") : QString();
     return bankRowText(bankRows, r - 1, c);
 }
@@ -71,18 +70,18 @@ void Coordination::fillBankGrid(BankRows rows)
     b->setRedraw(false);
     b->setRows(1);
     b->setFixedRows(1);
-    b->setCols(colBalance + 1);
-    b->setFixedCols(FixedCols);
+    b->setCols(maingrid::colBalance + 1);
+    b->setFixedCols(maingrid::FixedCols);
     b->setRows(1 + int(rows.size()));
     b->setRowHeightMin(270);
     b->setRowHeight(0, 270);
     const std::pair<int, const char16_t*> headings[] = {
-        {colDate, u"תאריך"}, {colConfirm, u"אסמכתא"}, {colDetail, u"פירוט"},
-        {colIn, u"הכנסה"},   {colOut, u"הוצאה"},      {colBalance, u"יתרה"}};
-    for (int c = FixedCols; c <= colBalance; ++c) {
+        {maingrid::colDate, u"תאריך"}, {maingrid::colConfirm, u"אסמכתא"}, {maingrid::colDetail, u"פירוט"},
+        {maingrid::colIn, u"הכנסה"},   {maingrid::colOut, u"הוצאה"},      {maingrid::colBalance, u"יתרה"}};
+    for (int c = maingrid::FixedCols; c <= maingrid::colBalance; ++c) {
         b->setTextMatrix(0, c, QString());
         b->setCellBackColor(0, c, kHeadingColor);
-        b->setCellForeColor(0, c, kWhite);
+        b->setCellForeColor(0, c, kBankGridWhite);
     }
     for (const auto& [c, text] : headings)
         b->setTextMatrix(0, c, QString::fromUtf16(text));
@@ -98,15 +97,15 @@ void Coordination::fillBankGrid(BankRows rows)
             return;
         const BankRow& row = rows[r - 1];
         const bool afterTarget = target.isValid() && row.date > target;
-        const int color = afterTarget ? kGrey : kWhite;
+        const int color = afterTarget ? kGrey : kBankGridWhite;
         m.setBold(r, 0, true);
-        m.setForeColor(r, colMark, rgb(1, 0, 0));
-        m.setBackColor(r, colMark, afterTarget ? kGrey : kMarkColor);
+        m.setForeColor(r, maingrid::colMark, rgb(1, 0, 0));
+        m.setBackColor(r, maingrid::colMark, afterTarget ? kGrey : kMarkColor);
         for (int c : kRowTextCols)
             m.setText(r, c, bankRowText(rows, r - 1, c));
-        for (int c : {colKind, colDate, colConfirm, colDetail, colIn, colOut, colType})
+        for (int c : {maingrid::colKind, maingrid::colDate, maingrid::colConfirm, maingrid::colDetail, maingrid::colIn, maingrid::colOut, maingrid::colType})
             m.setBackColor(r, c, color);
-        m.setBackColor(r, colBalance, kBalanceColor);
+        m.setBackColor(r, maingrid::colBalance, kBalanceColor);
         if (r <= *coordinatedUpTo)
             markCoordinated([&m, r](int c, const QString& t) { m.setText(r, c, t); },
                             [&m, r](int c, int color) { m.setBackColor(r, c, color); });
@@ -118,7 +117,7 @@ void Coordination::fillBankGrid(BankRows rows)
     b->refresh();
     if (rows.size() > 0) {
         b->setRow(1);
-        b->setCol(FixedCols + 1);
+        b->setCol(maingrid::FixedCols + 1);
         w.msfgBank_EnterCell();
     }
 }

@@ -26,7 +26,6 @@
 namespace coordination {
 
 using globals::TracedProc;
-using namespace maingrid;
 
 namespace {
 const QString kSidesDiffer = QStringLiteral("לא ניתן להתאים שורת/ות הכנסה לשורת/ות הוצאה");
@@ -68,9 +67,9 @@ void Coordination::setInOutAndDate(int index, double in, double out, const QDate
     L.out = out;
     L.Date = date;
     platform::FlexGrid* m = w.msfgMain;
-    m->setTextMatrix(index + 1, colIn, FormatSum(in));
-    m->setTextMatrix(index + 1, colOut, FormatSum(out));
-    m->setTextMatrix(index + 1, colDate, shortDateText(date));
+    m->setTextMatrix(index + 1, maingrid::colIn, maingrid::FormatSum(in));
+    m->setTextMatrix(index + 1, maingrid::colOut, maingrid::FormatSum(out));
+    m->setTextMatrix(index + 1, maingrid::colDate, maingrid::shortDateText(date));
 }
 
 void Coordination::setTheDate(int index, const QDate& date)
@@ -80,7 +79,7 @@ void Coordination::setTheDate(int index, const QDate& date)
     w.connections.executeSQL(p.name(), QStringLiteral("UPDATE tempDunmar SET date=? WHERE id=?"),
                              {date.toString(Qt::ISODate), L.id});
     L.Date = date;
-    w.msfgMain->setTextMatrix(index + 1, colDate, shortDateText(date));
+    w.msfgMain->setTextMatrix(index + 1, maingrid::colDate, maingrid::shortDateText(date));
 }
 
 void Coordination::cmdCoordinate_Click()
@@ -103,7 +102,7 @@ void Coordination::cmdCoordinate_Click()
     };
     auto bank = [&](int row) -> const BankRow& { return bankRows[row - 1]; };
     auto addLink = [&] {
-        RowLink link;
+        maingrid::RowLink link;
         for (int i : lines)
             link.lineIds << g.lines[i].id;
         link.bankRows = bankMarks;
@@ -184,7 +183,7 @@ void Coordination::cmdCoordinate_Click()
                 refuse(refusal);
                 break;
             }
-            setInOutAndDate(i, fromAgorot(toAgorot(in)), fromAgorot(toAgorot(out)),
+            setInOutAndDate(i, maingrid::fromAgorot(toAgorot(in)), maingrid::fromAgorot(toAgorot(out)),
                             coordinationDate);
             addLink();
             paintLinked();
@@ -208,8 +207,8 @@ void Coordination::cmdCoordinate_Click()
                     refusal = kCannotJoinSides;
                     break;
                 }
-                in += shownTextAgorot(w.msfgMain->textMatrix(i + 1, colIn));
-                out += shownTextAgorot(w.msfgMain->textMatrix(i + 1, colOut));
+                in += maingrid::shownTextAgorot(w.msfgMain->textMatrix(i + 1, maingrid::colIn));
+                out += maingrid::shownTextAgorot(w.msfgMain->textMatrix(i + 1, maingrid::colOut));
             }
             if (!refusal.isEmpty()) {
                 refuse(refusal);
@@ -226,7 +225,7 @@ void Coordination::cmdCoordinate_Click()
             platform::Connection& cn = *w.state.cn;
             {
                 platform::Connection::Transaction t(cn);
-                const double amount = fromAgorot(d > 0 ? d : -d);
+                const double amount = maingrid::fromAgorot(d > 0 ? d : -d);
                 cn.execute(QStringLiteral("INSERT INTO tempDunmar (detail, \"in\", \"out\", date, kind, "
                                           "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, 'coord0')"),
                            {kBalancingDetail, d > 0 ? amount : 0.0, d > 0 ? 0.0 : amount,
@@ -263,7 +262,7 @@ void Coordination::completeHandlingMultipleDunmarLines(const QList<int>& lines, 
 {
     TracedProc p(QStringLiteral("completeHandlingMultipleDunmarLines"));
     auto& g = w.grid;
-    RowLink link;
+    maingrid::RowLink link;
     for (int i : lines)
         link.lineIds << g.lines[i].id;
     link.bankRows = {bankRow};
@@ -338,7 +337,7 @@ void Coordination::takeReturnedLines(qint32 type)
     try {
         rows = w.state.cn->query(QStringLiteral("SELECT id, zee, memo FROM tempDunmar WHERE "
                                                 "substr(zee,1,5)='coord' AND zee<>'coord9' ORDER BY ")
-                                 + lineOrder());
+                                 + maingrid::lineOrder());
     } catch (const platform::DbError& e) {
         p.log(e.message());
         return;

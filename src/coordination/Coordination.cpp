@@ -32,7 +32,6 @@
 namespace coordination {
 
 using globals::TracedProc;
-using namespace maingrid;
 
 namespace {
 // EndCoordination: a green tick, the picture of the button that completes a coordination.

@@ -23,11 +23,10 @@
 namespace coordination {
 
 using globals::TracedProc;
-using namespace maingrid;
 using platform::fromQColor;
 
 namespace {
-constexpr int kWhite = 0xFFFFFF;
+constexpr int kUnpaintedRowWhite = 0xFFFFFF;
 
 // Sets a flag for the time of a scope and puts back what it was.
 struct FlagScope {
@@ -69,7 +68,7 @@ void Coordination::toggleBankPaint(bool isConfirmed)
         }
     };
 
-    if (b->textMatrix(r, colMark) == QLatin1String("v") && !g.alreadyAsked) {
+    if (b->textMatrix(r, maingrid::colMark) == QLatin1String("v") && !g.alreadyAsked) {
         if (platform::msgBox(QStringLiteral("האם ברצונך לבטל התאמה זו"), platform::MsgButtons::YesNo,
                              platform::MsgIcon::Question, QStringLiteral("דונמר"), false, &w)
             == platform::MsgResult::Yes) {
@@ -89,21 +88,21 @@ void Coordination::toggleBankPaint(bool isConfirmed)
 
     const bool painted = !g.isBankRowPainted[r];
     g.isBankRowPainted[r] = painted;
-    int colour = kWhite;
+    int colour = kUnpaintedRowWhite;
     if (painted)
         colour = fromQColor(isConfirmed ? display::matchedRowColor : display::markColumnColor);
-    for (int c = painted ? colMark : colMark + 1; c <= b->cols() - 2; ++c)
+    for (int c = painted ? maingrid::colMark : maingrid::colMark + 1; c <= b->cols() - 2; ++c)
         b->setCellBackColor(r, c, colour);
     if (!painted) {
-        if (!b->textMatrix(r, colMark).isEmpty())
-            b->setCellBackColor(r, colMark, fromQColor(display::markColumnColor));
+        if (!b->textMatrix(r, maingrid::colMark).isEmpty())
+            b->setCellBackColor(r, maingrid::colMark, fromQColor(display::markColumnColor));
         else
             g.paintedBankRows.removeAll(r);
     } else if (!isConfirmed && !g.paintedBankRows.contains(r)) {
         g.paintedBankRows.append(r);
     }
     refreshBankSummaryLabels();
-    b->setTextMatrix(r, colMark, painted && isConfirmed ? QStringLiteral("v") : QString());
+    b->setTextMatrix(r, maingrid::colMark, painted && isConfirmed ? QStringLiteral("v") : QString());
     redrawAndReturn();
 }
 
@@ -119,11 +118,11 @@ void Coordination::refreshBankSummaryLabels()
     qint64 in = 0;
     qint64 out = 0;
     for (int r : rows) {
-        in += shownTextAgorot(w.msfgBank->textMatrix(r, colIn));
-        out += shownTextAgorot(w.msfgBank->textMatrix(r, colOut));
+        in += maingrid::shownTextAgorot(w.msfgBank->textMatrix(r, maingrid::colIn));
+        out += maingrid::shownTextAgorot(w.msfgBank->textMatrix(r, maingrid::colOut));
     }
-    w.lblBankTotalIn->setText(FormatAgorot(in));
-    w.lblBankTotalOut->setText(FormatAgorot(out));
+    w.lblBankTotalIn->setText(maingrid::FormatAgorot(in));
+    w.lblBankTotalOut->setText(maingrid::FormatAgorot(out));
     w.lblBankLinesSelected->setText(rows.size() == 1
                                         ? QStringLiteral("שורה אחת מסומנת")
                                         : QString::number(rows.size()) + QStringLiteral(" שורות מסומנות"));
@@ -144,7 +143,7 @@ void Coordination::msfgBank_MouseDown(int button, int shift, int x, int y)
     int r = -1;
     int c = -1;
     const QPoint at(x / platform::twipsPerPixel, y / platform::twipsPerPixel);
-    if (!b->cellAt(at, &r, &c) || c != colMark || b->row() <= 0)
+    if (!b->cellAt(at, &r, &c) || c != maingrid::colMark || b->row() <= 0)
         return;
     toggleBankPaint(false);
     w.msfgBank_EnterCell();
@@ -170,7 +169,7 @@ void Coordination::cancelRowLink(int linkIndex)
     auto& g = w.grid;
     if (linkIndex < 1 || linkIndex > g.rowLinks.size())
         return;
-    const RowLink link = g.rowLinks[linkIndex - 1];
+    const maingrid::RowLink link = g.rowLinks[linkIndex - 1];
     const int mainRow = w.msfgMain->row();
     const int bankRow = w.msfgBank->row();
     FlagScope summary(g.suspendSummaryLabels);
@@ -188,7 +187,7 @@ void Coordination::cancelRowLink(int linkIndex)
             if (inDunmar) {
                 revertRow(id);
                 // No longer coordinated: shown again even while the coordinated rows are hidden.
-                w.msfgMain->setRowHeight(i + 1, rowHeightTwips);
+                w.msfgMain->setRowHeight(i + 1, maingrid::rowHeightTwips);
             } else {
                 // A line this coordination made (a balancing line): it goes.
                 w.msfgMain->setRowHeight(i + 1, 0);
@@ -205,7 +204,7 @@ void Coordination::cancelRowLink(int linkIndex)
         for (int r : link.bankRows) {
             toggleBankRow(r, true);
             if (r >= 1 && r < w.msfgBank->rows())
-                w.msfgBank->setRowHeight(r, rowHeightTwips);
+                w.msfgBank->setRowHeight(r, maingrid::rowHeightTwips);
         }
     }
     if (refreshMainSummaryLabelsProc)
@@ -274,11 +273,11 @@ void Coordination::refreshRow(qint64 id)
     L.Type = row->isNull(QStringLiteral("TypeNum"))
                  ? QString()
                  : getTypeName(w.grid.classification, int(row->integer(QStringLiteral("TypeNum"))));
-    m->setTextMatrix(i + 1, colDate, L.Date == emptyDate ? QString() : shortDateText(L.Date));
-    m->setTextMatrix(i + 1, colKind, FormatKind(L.kind));
-    m->setTextMatrix(i + 1, colConfirm, L.confirm);
-    m->setTextMatrix(i + 1, colDetail, L.detail);
-    m->setTextMatrix(i + 1, colType, L.Type);
+    m->setTextMatrix(i + 1, maingrid::colDate, L.Date == emptyDate ? QString() : maingrid::shortDateText(L.Date));
+    m->setTextMatrix(i + 1, maingrid::colKind, maingrid::FormatKind(L.kind));
+    m->setTextMatrix(i + 1, maingrid::colConfirm, L.confirm);
+    m->setTextMatrix(i + 1, maingrid::colDetail, L.detail);
+    m->setTextMatrix(i + 1, maingrid::colType, L.Type);
 }
 
 void Coordination::chkShowCoordinatedRows_Click()

@@ -43,7 +43,6 @@
 namespace coordination {
 
 using globals::TracedProc;
-using namespace maingrid;
 
 namespace {
 
@@ -55,12 +54,12 @@ constexpr NumberSettingForm kMaxDayDiffForm{"frmMaxDayDiffForMatch", "הבדל �
 
 const QString kSearchingText = QStringLiteral("מחפש התאמות");
 
-constexpr int kFirstShownCol = colKind;
-constexpr int kLastShownCol = colOut;
+constexpr int kFirstShownCol = maingrid::colKind;
+constexpr int kLastShownCol = maingrid::colOut;
 
 qint64 centsOf(const QString& amountText)
 {
-    return toAgorot(sumFromText(amountText));
+    return maingrid::toAgorot(maingrid::sumFromText(amountText));
 }
 
 MatchRow rowOf(const platform::FlexGrid& g, int r, const QDate& date)
@@ -68,10 +67,10 @@ MatchRow rowOf(const platform::FlexGrid& g, int r, const QDate& date)
     MatchRow m;
     m.gridRow = r;
     m.day = date.toJulianDay();
-    m.confirm = g.textMatrix(r, colConfirm);
-    m.inCents = centsOf(g.textMatrix(r, colIn));
-    m.outCents = centsOf(g.textMatrix(r, colOut));
-    m.coordinated = g.textMatrix(r, colMark) == QLatin1String("v");
+    m.confirm = g.textMatrix(r, maingrid::colConfirm);
+    m.inCents = centsOf(g.textMatrix(r, maingrid::colIn));
+    m.outCents = centsOf(g.textMatrix(r, maingrid::colOut));
+    m.coordinated = g.textMatrix(r, maingrid::colMark) == QLatin1String("v");
     m.hidden = g.rowHeight(r) < 1;
     return m;
 }
@@ -86,8 +85,8 @@ MatchRow waitingRowOf(int r, const QDate& date, const QString& confirm, double i
     m.gridRow = r;
     m.day = date.toJulianDay();
     m.confirm = confirm;
-    m.inCents = shownAgorot(in);
-    m.outCents = shownAgorot(out);
+    m.inCents = maingrid::shownAgorot(in);
+    m.outCents = maingrid::shownAgorot(out);
     m.coordinated = coordinated;
     m.hidden = hidden;
     return m;
@@ -418,7 +417,7 @@ void MatchSearch::reallyRefreshMatchesNow()
         sink(QStringLiteral("msfgMain.Rows=") + QString::number(w.msfgMain->rows()));
         sink(QStringLiteral("iBankRowAboveRed=") + QString::number(w.grid.iBankRowAboveRed));
         sink(QStringLiteral("msfgBank.Rows=") + QString::number(w.msfgBank->rows()));
-        sink(QStringLiteral("targetDate=") + shortDateText(w.state.targetDate));
+        sink(QStringLiteral("targetDate=") + maingrid::shortDateText(w.state.targetDate));
         sink(QString());
     }
     w.setEnabled(false);

@@ -20,7 +20,6 @@
 namespace coordination {
 
 using globals::TracedProc;
-using namespace maingrid;
 
 namespace {
 const QString kOpeningLine = QStringLiteral("יתרה התחלתית");
@@ -39,7 +38,7 @@ QVector<DatedBalance> Coordination::shownMainRows() const
     QVector<DatedBalance> out;
     const auto& lines = w.grid.lines;
     for (int r = 1; r < w.msfgMain->rows() && r - 1 < lines.size(); ++r)
-        out.push_back({lines[r - 1].Date, sumFromText(w.msfgMain->textMatrix(r, colBalance))});
+        out.push_back({lines[r - 1].Date, maingrid::sumFromText(w.msfgMain->textMatrix(r, maingrid::colBalance))});
     return out;
 }
 
@@ -63,7 +62,7 @@ BalanceCheckResult Coordination::reallyCompareBalances()
     const int savedBankRow = bank->row();
     const int savedBankCol = bank->col();
     const double mainBalance =
-        g.iRowAboveRed >= 1 ? sumFromText(w.msfgMain->textMatrix(g.iRowAboveRed, colBalance)) : 0;
+        g.iRowAboveRed >= 1 ? maingrid::sumFromText(w.msfgMain->textMatrix(g.iRowAboveRed, maingrid::colBalance)) : 0;
     const ResetComparison cmp = compareAtReset(shownBankRows(), w.state.ipusDate, mainBalance);
     const bool match = cmp.result == bcrMatchNewRows || cmp.result == bcrMatchNoNewRows;
     balanceDiff = cmp.balanceDiff;
@@ -108,7 +107,7 @@ BalanceCheckResult Coordination::reallyCompareBalances()
     if (bank->rows() > 1) {
         bank->setTopRow(resetRow);
         bank->setRow(resetRow);
-        bank->setCol(colKind);
+        bank->setCol(maingrid::colKind);
     }
     w.msfgBank_EnterCell();
     w.maybeDrawBankLine();
@@ -124,7 +123,7 @@ BalanceCheckResult Coordination::reallyCompareBalances()
         goToIpusLine();
         if (cmp.result == bcrMatchNoNewRows) {
             platform::msgBox(QStringLiteral("אין תנועות חדשות בבנק. תאריך האיפוס הוא ")
-                                 + shortDateText(w.state.ipusDate),
+                                 + maingrid::shortDateText(w.state.ipusDate),
                              platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                              QStringLiteral("התאמה"), true, &w);
             okFile();
@@ -165,7 +164,7 @@ void Coordination::compareBalances()
         if (r == bcrMatchNewRows || r == bcrMatchNoNewRows)
             return;
         const bool offerNewDunmar = w.grid.nLines == 1
-            && w.msfgMain->textMatrix(1, colDetail).left(12) == kOpeningLine;
+            && w.msfgMain->textMatrix(1, maingrid::colDetail).left(12) == kOpeningLine;
         switch (m_balance->ask(r == bcrBalancesDiffer, offerNewDunmar)) {
         case frmBalance::Choice::DoNothing:
             return;

@@ -16,7 +16,6 @@
 namespace coordination {
 
 using globals::TracedProc;
-using namespace maingrid;
 
 void Coordination::cmdSetTargetDate_Click()
 {
@@ -38,8 +37,8 @@ bool Coordination::applyTargetDate(const QDate& newDate)
     TracedProc p(QStringLiteral("cmdSetTargetDate_Click"));
     auto& g = w.grid;
     const QDate old = w.state.targetDate;
-    p.log(QStringLiteral("targetDate was changed from ") + shortDateText(old) + QStringLiteral(" to ")
-          + shortDateText(newDate));
+    p.log(QStringLiteral("targetDate was changed from ") + maingrid::shortDateText(old) + QStringLiteral(" to ")
+          + maingrid::shortDateText(newDate));
     w.state.targetDate = newDate;
     g.allowPaintAfterTargetDate = true;
     auto beyond = [&](int row) {
@@ -86,19 +85,19 @@ bool Coordination::applyTargetDate(const QDate& newDate)
     for (int r = std::min(int(bankRows.size()), b->rows() - 1); r >= 1; --r) {
         const QDate d = bankRows[r - 1].date;
         if (d > newDate) {
-            for (int c = colMark; c <= colType; ++c)
-                if (c != colMark || b->textMatrix(r, colMark).isEmpty())
+            for (int c = maingrid::colMark; c <= maingrid::colType; ++c)
+                if (c != maingrid::colMark || b->textMatrix(r, maingrid::colMark).isEmpty())
                     b->setCellBackColor(r, c, grey);
         } else if (d <= old) {
             break;
         } else {
-            for (int c = colKind; c <= colType; ++c)
+            for (int c = maingrid::colKind; c <= maingrid::colType; ++c)
                 if (r >= g.isBankRowPainted.size() || !g.isBankRowPainted[r])
                     b->setCellBackColor(r, c, white);
-            if (b->textMatrix(r, colMark).isEmpty())
-                b->setCellBackColor(r, colMark, platform::fromQColor(display::markColumnColor));
+            if (b->textMatrix(r, maingrid::colMark).isEmpty())
+                b->setCellBackColor(r, maingrid::colMark, platform::fromQColor(display::markColumnColor));
         }
-        for (int c = colMark; c <= colType; ++c)
+        for (int c = maingrid::colMark; c <= maingrid::colType; ++c)
             b->setCellForeColor(r, c, 0);
     }
     g.suspendSummaryLabels = savedSummary;

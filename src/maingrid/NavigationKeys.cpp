@@ -7,7 +7,6 @@ namespace maingrid {
 
 namespace {
 
-using namespace platform::flexkey;
 
 // Tab and Shift+Tab, the same in both grids.
 std::optional<CellPos> tabMove(int shift, CellPos at, const GridShape& g)
@@ -35,12 +34,12 @@ struct ArrowBounds {
 
 std::optional<CellPos> arrowMove(int keyCode, CellPos at, const GridShape& g, const ArrowBounds& b)
 {
-    if (keyCode == Right && at.col <= b.firstCol) {
+    if (keyCode == platform::flexkey::Right && at.col <= b.firstCol) {
         if (at.row > g.fixedRows)
             return CellPos{at.row - 1, b.wrapUpCol};
         return CellPos{at.row, at.col + 1};
     }
-    if (keyCode == Left && at.col >= b.lastCol) {
+    if (keyCode == platform::flexkey::Left && at.col >= b.lastCol) {
         if (at.row < g.rows - 1)
             return CellPos{at.row + 1, b.wrapDownCol};
         return CellPos{at.row, at.col - 1};
@@ -52,7 +51,7 @@ std::optional<CellPos> arrowMove(int keyCode, CellPos at, const GridShape& g, co
 
 std::optional<CellPos> mainGridKeyMove(int keyCode, int shift, CellPos at, const GridShape& g)
 {
-    if (keyCode == Tab)
+    if (keyCode == platform::flexkey::Tab)
         return tabMove(shift, at, g);
     return arrowMove(keyCode, at, g, {g.fixedCols, colType, g.cols - 1, g.fixedCols + 1});
 }
@@ -60,7 +59,7 @@ std::optional<CellPos> mainGridKeyMove(int keyCode, int shift, CellPos at, const
 std::optional<CellPos> bankGridKeyMove(int keyCode, int shift, CellPos at, const GridShape& g,
                                        bool dailySummaryLayout)
 {
-    if (keyCode == Tab)
+    if (keyCode == platform::flexkey::Tab)
         return tabMove(shift, at, g);
     if (dailySummaryLayout)
         return arrowMove(keyCode, at, g,

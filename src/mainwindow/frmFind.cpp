@@ -17,7 +17,6 @@
 
 namespace mainwindow {
 
-using namespace maingrid;
 
 frmFind::frmFind(Find& find, QWidget* owner) : QWidget(owner, Qt::Tool), m_find(find)
 {
@@ -63,7 +62,7 @@ frmFind::frmFind(Find& find, QWidget* owner) : QWidget(owner, Qt::Tool), m_find(
     connect(cmbCols, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_filling || index < 0)
             return;
-        m_find.findCol = colKindCopy + index;
+        m_find.findCol = maingrid::colKindCopy + index;
         m_find.clearFindPosition();
         setWhatDirection();
     });
@@ -101,7 +100,7 @@ void frmFind::initForm(const QStringList& columnHeadings, bool showGridOptions)
     frameWhere->setVisible(showGridOptions);
     cmbCols->clear();
     cmbCols->addItems(columnHeadings);
-    cmbCols->setCurrentIndex(m_find.findCol - colKindCopy);
+    cmbCols->setCurrentIndex(m_find.findCol - maingrid::colKindCopy);
     setWhatDirection();
     m_filling = false;
 }

@@ -30,7 +30,7 @@ QString cellStart(const QString& colour)
         .arg(colour);
 }
 
-QString sideRow(bool income, const QString& prefix)
+QString sideListRow(bool income, const QString& prefix)
 {
     return QStringLiteral("<tr>") + cellStart(income ? QStringLiteral("#0f0") : QStringLiteral("#f00"))
            + QStringLiteral("<input onclick=event_handler('%1%2') id=%3 type=checkbox checked>%4</input></td></tr>\r\n")
@@ -46,11 +46,11 @@ const QString kTail = QStringLiteral("</table>\r\n</body>\r\n</html>\r\n");
 
 QString kindListHtml(const ReportKinds& kinds, int* nameWidth)
 {
-    QString html = listHead() + sideRow(false, QStringLiteral("k"));
+    QString html = listHead() + sideListRow(false, QStringLiteral("k"));
     int width = 0;
     for (int r = 0; r < kinds.rows.size(); ++r) {
         if (r == kinds.nExpense)
-            html += sideRow(true, QStringLiteral("k"));
+            html += sideListRow(true, QStringLiteral("k"));
         const KindItem& k = kinds.rows[r];
         width = std::max(width, textWidth(k.desc));
         html += QStringLiteral("<tr>") + cellStart(k.expense ? QStringLiteral("#ffcece") : QStringLiteral("#d0ffd0"))
@@ -60,7 +60,7 @@ QString kindListHtml(const ReportKinds& kinds, int* nameWidth)
                       .arg(k.desc.toHtmlEscaped());
     }
     if (kinds.nExpense == kinds.rows.size())
-        html += sideRow(true, QStringLiteral("k"));
+        html += sideListRow(true, QStringLiteral("k"));
     if (nameWidth)
         *nameWidth = width;
     return html + kTail;
@@ -68,12 +68,12 @@ QString kindListHtml(const ReportKinds& kinds, int* nameWidth)
 
 QString typeListHtml(const ReportTypes& types, bool testMode, int* nameWidth)
 {
-    QString html = listHead() + sideRow(false, QStringLiteral("t"));
+    QString html = listHead() + sideListRow(false, QStringLiteral("t"));
     int width = 0;
     int j = 0;
     for (int i = 0; i < types.categories.size(); ++i) {
         if (i == types.firstIncomeCategory)
-            html += sideRow(true, QStringLiteral("t"));
+            html += sideListRow(true, QStringLiteral("t"));
         const bool expense = i < types.firstIncomeCategory;
         const QString& name = types.categories[i].name;
         width = std::max(width, textWidth(QStringLiteral("סך הכל ") + name));
@@ -93,7 +93,7 @@ QString typeListHtml(const ReportTypes& types, bool testMode, int* nameWidth)
         }
     }
     if (types.firstIncomeCategory >= types.categories.size())
-        html += sideRow(true, QStringLiteral("t"));
+        html += sideListRow(true, QStringLiteral("t"));
     if (nameWidth)
         *nameWidth = width;
     return html + kTail;

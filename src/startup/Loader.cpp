@@ -47,7 +47,6 @@
 #include <optional>
 #include <vector>
 
-using namespace maingrid;
 using globals::TracedProc;
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -108,10 +107,10 @@ public:
 private:
     static constexpr int kMaxShared = 4096;
     QHash<QByteArray, QString> m_texts;
-    RecentBytes<QString> m_recent;   // kinds and colours take turns line by line
+    maingrid::RecentBytes<QString> m_recent;   // kinds and colours take turns line by line
 };
 
-const QByteArray kZeeUtf8 = ZEE_STRING.toUtf8();
+const QByteArray kZeeUtf8 = maingrid::ZEE_STRING.toUtf8();
 
 // The text of the field, as StatementRow::text makes it: `made` itself when the field is a text
 // that reads the same (a reload of lines already read makes no text again).
@@ -370,7 +369,7 @@ struct Loader::LinesPass {
     };
     static constexpr int spareLines = 10000;
 
-    explicit LinesPass(const ClassificationModel& model)
+    explicit LinesPass(const maingrid::ClassificationModel& model)
         : cache(model), noColour(model.colorNames.isEmpty() ? QString() : model.colorNames.last())
     {
     }
@@ -380,9 +379,9 @@ struct Loader::LinesPass {
     QVector<Deletion> deletions;
     QVariantList blankReferences;
     QVariantList unsavedMemos;
-    ResetLinePlacement placement;
+    maingrid::ResetLinePlacement placement;
     bool new3Copy = false;
-    RowTextCache cache;
+    maingrid::RowTextCache cache;
     const QString noColour;
     SharedTexts shared;
     std::vector<ReadRecord> records;
@@ -573,7 +572,7 @@ bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
     rec.id = id;
     const bool memoIsNull = r.isNull(9);
     QString memo = memoIsNull ? QString() : pass.shared.of(r, 9);
-    rec.unsaved = !memoIsNull && hasUnsavedPrefix(memo);
+    rec.unsaved = !memoIsNull && maingrid::hasUnsavedPrefix(memo);
     if (r.type(2) != Type::Text) {
         pass.lastDate = emptyDate;
         pass.lastDateValid = false;
@@ -624,8 +623,8 @@ bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
         L.confirm = QStringLiteral(" ");
     }
     L.detail = textOrMade(r, 4, made ? &made->detail : nullptr);
-    L.In = globals::reallyConvNum(fromAgorot(in.value_or(0)), w.state.convFactor);
-    L.out = globals::reallyConvNum(fromAgorot(out.value_or(0)), w.state.convFactor);
+    L.In = globals::reallyConvNum(maingrid::fromAgorot(in.value_or(0)), w.state.convFactor);
+    L.out = globals::reallyConvNum(maingrid::fromAgorot(out.value_or(0)), w.state.convFactor);
     if (pass.new3Copy && ((!in && !r.isNull(5)) || (!out && !r.isNull(6)))) {
         // What is stored there; bytes as the SQL literal that spells them.
         auto stored = [&r](int f, bool isNumber) -> QString {
@@ -640,7 +639,7 @@ bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
     }
     L.Type = r.isNull(7) ? QString() : pass.cache.typeName(r.toInt(7));
     L.balance = 0;
-    L.Memo = memoIsNull ? pass.noColour : rec.unsaved ? pass.shared.of(stripUnsavedPrefix(memo)) : memo;
+    L.Memo = memoIsNull ? pass.noColour : rec.unsaved ? pass.shared.of(maingrid::stripUnsavedPrefix(memo)) : memo;
     L.isTzefi = r.type(11) == Type::Integer ? r.integer(11) != 0
                                             : !r.isNull(11) && r.value(11).toLongLong() != 0;
     L.relate = qint16(r.toInt(10));
@@ -760,8 +759,8 @@ Loader::Step Loader::writeRepairs(const LinesPass& pass)
         return Step::Stop;
     }
     for (const LinesPass::Deletion& d : pass.deletions)
-        platform::msgBox(unknownKindMessage(FormatKind(d.kind.toString())), MsgButtons::OK,
-                         MsgIcon::Exclamation, unknownKindTitle, true, &w);
+        platform::msgBox(maingrid::unknownKindMessage(maingrid::FormatKind(d.kind.toString())), MsgButtons::OK,
+                         MsgIcon::Exclamation, maingrid::unknownKindTitle, true, &w);
     if (pass.deletions.isEmpty() && pass.blankReferences.isEmpty() && pass.unsavedMemos.isEmpty())
         return Step::Continue;
     platform::Connection::Transaction tx(*w.state.cn);
@@ -790,7 +789,7 @@ void Loader::placeResetLine(LinesPass& pass)
     m_zeeFound = pass.placement.zeeFound();
     if (!mainView())
         return;
-    ResetLinePlacement& placement = pass.placement;
+    maingrid::ResetLinePlacement& placement = pass.placement;
     const int row = placement.finish(g.nLines);
     if (row > 0) {
         globals::writeLog(QStringLiteral("openDB"), QStringLiteral("setting iRowAboveRed to ") + QString::number(row));
@@ -803,9 +802,9 @@ void Loader::placeResetLine(LinesPass& pass)
     // already sits on that line is not written.
     if (row > 0 && (placement.extraMarkers() > 0 || placement.idWithFoundZee() != g.ipusID)) {
         platform::Connection::Transaction tx(*s.cn);
-        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set zee = ' ' WHERE zee = ?", {ZEE_STRING});
+        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set zee = ' ' WHERE zee = ?", {maingrid::ZEE_STRING});
         exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set zee = ? WHERE id = ?",
-             {ZEE_STRING, g.ipusID.toLongLong()});
+             {maingrid::ZEE_STRING, g.ipusID.toLongLong()});
         tx.commit();
     }
 }
@@ -938,7 +937,7 @@ void Loader::readIpusLineByQuery()
 {
     auto& s = w.state;
     const auto rows = s.cn->query(QStringLiteral("SELECT id,date FROM ") + table() + " WHERE zee=?",
-                                  {ZEE_STRING});
+                                  {maingrid::ZEE_STRING});
     awaitFileCheck();
     if (rows.size() != 1)
         platform::msgBox(QStringLiteral("number of ipus lines in DB is ") + QString::number(rows.size()),
@@ -950,7 +949,7 @@ void Loader::readIpusLineByQuery()
         return;
     }
     w.grid.ipusID = rows.first().value(0).toString();
-    s.ipusDate = lineDateFromField(rows.first().value(1));
+    s.ipusDate = maingrid::lineDateFromField(rows.first().value(1));
 }
 
 bool Loader::canOrderLinesInMemory() const
@@ -981,7 +980,7 @@ QString Loader::linesQuery(QString* countQuery, bool ordered) const
     if (countQuery)
         *countQuery = QStringLiteral("SELECT count(*) FROM ") + T + filter;
     const QString lines = QStringLiteral("SELECT ") + T + kLineFields + T + filter;
-    return ordered ? lines + QStringLiteral(" ORDER BY ") + lineOrder(T) : lines;
+    return ordered ? lines + QStringLiteral(" ORDER BY ") + maingrid::lineOrder(T) : lines;
 }
 
 Loader::Step Loader::checkNoIpus()
@@ -993,7 +992,7 @@ Loader::Step Loader::checkNoIpus()
     // Only whether a marker exists matters here; further markers are cleared by the load.
     const int markers = s.cn->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + T
                                          + " WHERE zee=?)",
-                                     {ZEE_STRING})
+                                     {maingrid::ZEE_STRING})
                             .toInt();
     p.log(QStringLiteral("rs.RecordCount=") + QString::number(markers));
     if (markers >= 1)
@@ -1017,7 +1016,7 @@ Loader::Step Loader::checkNoIpus()
         p.log(QStringLiteral("the prompt was closed"));
         return Step::Stop;
     }
-    const QString order = QStringLiteral(" ORDER BY ") + lineOrder(T);
+    const QString order = QStringLiteral(" ORDER BY ") + maingrid::lineOrder(T);
     if (answer == QLatin1String("*")) {
         const auto row = s.cn->queryOne(QStringLiteral("SELECT ") + T + ".id FROM " + T
                                         + " WHERE " + maingrid::datedLine + order);
@@ -1035,16 +1034,16 @@ Loader::Step Loader::checkNoIpus()
     QDate chosenDate;
     if (const auto last = s.cn->queryOne(QStringLiteral("SELECT ") + T + ".id,[date] FROM " + T
                                              + " WHERE " + maingrid::datedOnOrBefore + " ORDER BY "
-                                             + lineOrderReversed(T) + " LIMIT 1",
-                                         {dateForSql(typed)})) {
+                                             + maingrid::lineOrderReversed(T) + " LIMIT 1",
+                                         {maingrid::dateForSql(typed)})) {
         chosenId = last->value(0);
-        chosenDate = lineDateFromField(last->value(1));
+        chosenDate = maingrid::lineDateFromField(last->value(1));
     }
     if (chosenId.isValid()) {
         if (chosenDate < typed) {
-            platform::msgBox(QStringLiteral("תאריך האיפוס נקבע ל-") + shortDateText(chosenDate) + ","
+            platform::msgBox(QStringLiteral("תאריך האיפוס נקבע ל-") + maingrid::shortDateText(chosenDate) + ","
                                  + '\n' + QStringLiteral("מכיוון שאין שורות בתאריך ")
-                                 + shortDateText(typed),
+                                 + maingrid::shortDateText(typed),
                              MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("תאריך איפוס"), true, &w);
             s.ipusDate = chosenDate;
         }
@@ -1058,7 +1057,7 @@ Loader::Step Loader::checkNoIpus()
         error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
         return Step::Continue;
     }
-    s.ipusDate = lineDateFromField(minDate);
+    s.ipusDate = maingrid::lineDateFromField(minDate);
     const auto first = s.cn->queryOne(QStringLiteral("SELECT ") + T + ".id,[date] FROM " + T
                                           + " WHERE [date]=?" + order,
                                       {minDate});
@@ -1066,7 +1065,7 @@ Loader::Step Loader::checkNoIpus()
         error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
         return Step::Continue;
     }
-    platform::msgBox(QStringLiteral("תאריך האיפוס נקבע ל-") + shortDateText(s.ipusDate) + "," + '\n'
+    platform::msgBox(QStringLiteral("תאריך האיפוס נקבע ל-") + maingrid::shortDateText(s.ipusDate) + "," + '\n'
                          + QStringLiteral("מכיוון שהשורה הראשונה היא מתאריך זה"),
                      MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("תאריך איפוס"), true, &w);
     markChosenLine(first->value(0));
@@ -1076,7 +1075,7 @@ Loader::Step Loader::checkNoIpus()
 bool Loader::markChosenLine(const QVariant& id)
 {
     exec(QStringLiteral("checkNoIpus"), QStringLiteral("UPDATE ") + table() + " set zee = ? WHERE id = ?",
-         {ZEE_STRING, id.toLongLong()});
+         {maingrid::ZEE_STRING, id.toLongLong()});
     return true;
 }
 
@@ -1136,7 +1135,7 @@ void Loader::handleZeroLines()
 
 int Loader::clipRowNum(int row) const
 {
-    return clipRow(row, w.msfgMain->rows());
+    return maingrid::clipRow(row, w.msfgMain->rows());
 }
 
 int Loader::getLineIndexByID(const QString& id) const
@@ -1157,7 +1156,7 @@ void Loader::initMainGrid()
     const int headerBack = platform::fromQColor(display::headerBackColor);
     const int white = platform::rgb(255, 255, 255);
     for (int c = grid->fixedCols(); c < grid->cols(); ++c) {
-        grid->setTextMatrix(0, c, mainHeading(c, w.state.progMode));
+        grid->setTextMatrix(0, c, maingrid::mainHeading(c, w.state.progMode));
         grid->setCellBackColor(0, c, headerBack);
         grid->setCellForeColor(0, c, white);
     }
@@ -1169,13 +1168,13 @@ void Loader::prepareGrid(int rows)
     // Every cell of the data rows is written again by the fill, so the cells are cleared by
     // overwriting them rather than by emptying the grid first.
     grid->setRedraw(false);
-    grid->setCols(mainGridCols(w.state.progMode));
+    grid->setCols(maingrid::mainGridCols(w.state.progMode));
     grid->setRows(rows);
     grid->setFixedRows(1);
-    grid->setFixedCols(FixedCols);
+    grid->setFixedCols(maingrid::FixedCols);
     initMainGrid();
     w.grid.isLoaded = false;
-    grid->setColAlignment(colMark, platform::flexAlignCenterCenter);
+    grid->setColAlignment(maingrid::colMark, platform::flexAlignCenterCenter);
     for (int c = 2; c < grid->cols(); ++c)
         grid->setColAlignment(c, platform::flexAlignRightTop);
     if (!m_frameLine) {
@@ -1200,22 +1199,22 @@ void Loader::fillGrid()
     dbMsg(QStringLiteral("openDB"), QStringLiteral("updating display"));
     setStatus(status::updatingDisplay);
 
-    fillDayShades(g.lines, g.nLines, g.alternatingIndexes);
-    fillRunningBalances(g.lines, g.nLines);
+    maingrid::fillDayShades(g.lines, g.nLines, g.alternatingIndexes);
+    maingrid::fillRunningBalances(g.lines, g.nLines);
     const bool anyPainted = g.paintedIDs && !g.paintedIDs->isEmpty();
     for (int i = 0; i < g.nLines; ++i) {
         lineRecord& L = g.lines[i];
-        grid->setRowHeight(i + 1, rowHeightTwips);
+        grid->setRowHeight(i + 1, maingrid::rowHeightTwips);
         L.isPainted = anyPainted && g.paintedIDs->contains(L.idText());
     }
     // A row's cells are made from its line when the row is first shown or touched: the texts of
     // the rows nobody looks at are never made.
-    MainRowContext ctx;
+    maingrid::MainRowContext ctx;
     ctx.progMode = s.progMode;
     ctx.balancingLineID = g.balancingLineID;
     ctx.theCredit = s.theCredit;
     const int fixedBack = grid->backColorFixed();
-    auto cache = std::make_shared<RowTextCache>(g.classification);
+    auto cache = std::make_shared<maingrid::RowTextCache>(g.classification);
     frmMain* window = &w;
     // The second copy shows an amount that is no number as it is stored: OK replaces it with 0.
     auto storedTexts = std::make_shared<const QHash<qint64, StoredAmountTexts>>(m_storedAmountTexts);
@@ -1230,11 +1229,11 @@ void Loader::fillGrid()
         m.setBold(r, 0, true);
         ctx.shade = i < g.alternatingIndexes.size() ? g.alternatingIndexes[i] : 0;
         ctx.isPainted = L.isPainted;
-        const MainRowCellArray cells = mainRowCells(L, L.balance, *cache, ctx);
-        const int lastCol = std::min<int>(m.cols() - 1, colMark + int(cells.size()) - 1);
-        for (int c = colMark; c <= lastCol; ++c) {
-            const GridCell& cell = cells[size_t(c - colMark)];
-            if (c != colMark)
+        const maingrid::MainRowCellArray cells = mainRowCells(L, L.balance, *cache, ctx);
+        const int lastCol = std::min<int>(m.cols() - 1, maingrid::colMark + int(cells.size()) - 1);
+        for (int c = maingrid::colMark; c <= lastCol; ++c) {
+            const maingrid::GridCell& cell = cells[size_t(c - maingrid::colMark)];
+            if (c != maingrid::colMark)
                 m.setText(r, c, cell.text);
             m.setBackColor(r, c, cell.back.isValid() ? platform::fromQColor(cell.back) : 0);
             m.setForeColor(r, c, cell.fore.isValid() ? platform::fromQColor(cell.fore) : 0);
@@ -1242,9 +1241,9 @@ void Loader::fillGrid()
         }
         if (const auto it = storedTexts->constFind(L.id); it != storedTexts->cend()) {
             if (!it->in.isNull())
-                m.setText(r, colIn, it->in);
+                m.setText(r, maingrid::colIn, it->in);
             if (!it->out.isNull())
-                m.setText(r, colOut, it->out);
+                m.setText(r, maingrid::colOut, it->out);
         }
     };
     grid->setRowMaker(1, g.nLines, std::move(makeRow));
@@ -1267,7 +1266,7 @@ void Loader::fillGrid()
         // On the working copy the lines of every link made so far are coordinated too.
         if (g.tableName != QLatin1String("dunmar")) {
             g.searchAllLines = true;
-            for (const RowLink& link : g.rowLinks)
+            for (const maingrid::RowLink& link : g.rowLinks)
                 for (qint64 id : link.lineIds) {
                     const int i = w.getLineIndexByID(id);
                     if (i >= 0 && !g.lines[i].isPainted) {
@@ -1324,7 +1323,7 @@ void Loader::restorePosition(bool reasonIsRefresh)
     }
 
     g.isLoaded = true;
-    grid->setCol(colKind);
+    grid->setCol(maingrid::colKind);
     w.call_msfgMainEnterCell();
     maybeDrawLine();
     if (s.progMode == 6 && !reasonIsRefresh) {
@@ -1348,7 +1347,7 @@ void Loader::maybeDrawLine()
     dbMsg(p.name(), QStringLiteral("iRowAboveRed=") + QString::number(row));
     auto* grid = w.msfgMain;
     constexpr int tpp = platform::twipsPerPixel;
-    GridMetrics m;
+    maingrid::GridMetrics m;
     m.left = grid->x() * tpp;
     m.top = (grid->y() + grid->viewport()->y()) * tpp;
     m.width = grid->width() * tpp;
@@ -1359,14 +1358,14 @@ void Loader::maybeDrawLine()
     m.rowPos = m.rowIsVisible ? grid->rowPos(row) : 0;
     m.rowHeight = m.rowIsVisible ? grid->rowHeight(row) : 0;
     p.log(m.rowIsVisible ? QStringLiteral("is visible") : QStringLiteral("is NOT visible"));
-    const RedLineGeometry geo = redLineGeometry(m);
+    const maingrid::RedLineGeometry geo = redLineGeometry(m);
     if (!geo.visible) {
         m_frameLine->hide();
         return;
     }
-    p.log(QStringLiteral("vertScrollBarIsVisible=") + (vertScrollBarIsVisible(m) ? "True" : "False"));
+    p.log(QStringLiteral("vertScrollBarIsVisible=") + (maingrid::vertScrollBarIsVisible(m) ? "True" : "False"));
     m_frameLine->setGeometry(geo.left / tpp, geo.top / tpp, std::max(geo.width / tpp, 1),
-                             std::max(redLineHeightTwips / tpp, 2));
+                             std::max(maingrid::redLineHeightTwips / tpp, 2));
     m_frameLine->show();
     m_frameLine->raise();
 }
