@@ -76,9 +76,9 @@ function handle_hdrs_scroll() { inScreen('sums').scrollLeft = inScreen('hdrs').s
 </script>
 )";
 
-QString signClass(qint64 excess) { return excess < 0 ? QStringLiteral("neg") : QStringLiteral("nonneg"); }
+QString signClass(maingrid::AgorotSum excess) { return excess < 0 ? QStringLiteral("neg") : QStringLiteral("nonneg"); }
 
-QString amount(qint64 agorot) { return reports::formatAmount(agorot, true); }
+QString amount(maingrid::AgorotSum agorot) { return reports::formatAmount(agorot, true); }
 
 QString link(const QString& cls, int type, int d, int k, int flag, const QString& text)
 {
@@ -118,12 +118,12 @@ QString sumsCell(const Consolidation& r, int col)
             colour = QString::fromLatin1(kResetDayColor);
         out += QStringLiteral("<tr style=\"page-break-inside: avoid\" bgcolor=%1>").arg(colour);
         if (file) {
-            const qint64 in = r.income[col][d], ex = r.expense[col][d];
+            const maingrid::AgorotSum in = r.income[col][d], ex = r.expense[col][d];
             const QString sign = signClass(r.excess[col][d]);
             out += QStringLiteral("<td class=\"sumtd incExp\">") + link(QStringLiteral("sumlink"), 0, d, col, in != 0, amount(in)) + QStringLiteral("</td>");
             out += QStringLiteral("<td class=\"sumtd incExp\">") + link(QStringLiteral("sumlink"), 1, d, col, ex != 0, amount(ex)) + QStringLiteral("</td>");
             const bool moved = in != 0 || ex != 0;
-            for (qint64 v : {r.dayBalances[col][d], r.excess[col][d]}) {
+            for (const maingrid::AgorotSum& v : {r.dayBalances[col][d], r.excess[col][d]}) {
                 out += QStringLiteral("<td class=%1sumtd>").arg(sign);
                 out += moved ? link(QStringLiteral("sum") + sign + QStringLiteral("link"), 2, d, col, 1, amount(v)) : amount(v);
                 out += QStringLiteral("</td>");
