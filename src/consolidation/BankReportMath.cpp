@@ -92,6 +92,22 @@ private:
 
 } // namespace
 
+namespace {
+
+// Every figure of the page grown to n days and nFiles files.
+void sizeFigures(ConsolidatedFigures& f, int nFiles, int n)
+{
+    for (auto* perFile : {&f.income, &f.expense, &f.dayBalances, &f.excess}) {
+        perFile->resize(nFiles);
+        for (auto& days : *perFile)
+            days.fill(AgorotSum(), n);
+    }
+    for (auto* totals : {&f.dayTotalIncome, &f.dayTotalExpense, &f.dayTotals, &f.dayTotalExcess})
+        totals->fill(AgorotSum(), n);
+}
+
+} // namespace
+
 Consolidation consolidate(const QDate& fromDate, int nReportDays, QVector<FileFigures> files)
 {
     Consolidation c;
@@ -100,45 +116,49 @@ Consolidation consolidate(const QDate& fromDate, int nReportDays, QVector<FileFi
     c.files = std::move(files);
     const int n = c.nReportDays;
     const int nFiles = c.nFiles();
+    sizeFigures(c, nFiles, n);
+    sizeFigures(c.shown, nFiles, n);
     QVector<ConvertedFigure> totalIncome(n), totalExpense(n), totals(n), totalExcess(n);
-    ConvertedFigure creditSum;
-    c.income.resize(nFiles);
-    c.expense.resize(nFiles);
-    c.dayBalances.resize(nFiles);
-    c.excess.resize(nFiles);
     for (int k = 0; k < nFiles; ++k) {
         const FileFigures& f = c.files[k];
         const maingrid::ConversionFactor factor(f.factor);
-        const auto converted = [&](AgorotSum agorot) {
+        const auto exact = [&](AgorotSum agorot) {
             return ConvertedFigure(factor.numerator(agorot), factor.denominator());
         };
-        creditSum += converted(f.credit);
+        const AgorotSum credit = factor.agorot(f.credit);
+        c.creditSum += credit;
         AgorotSum running = f.opening;   // unconverted
-        c.income[k].resize(n);
-        c.expense[k].resize(n);
-        c.dayBalances[k].resize(n);
-        c.excess[k].resize(n);
         for (int d = 0; d < n; ++d) {
             const AgorotSum dayIn = f.income.value(d), dayOut = f.expense.value(d);
             running += dayIn - dayOut;
-            const ConvertedFigure in = converted(dayIn), out = converted(dayOut);
-            const ConvertedFigure balance = converted(running), excess = converted(running - f.credit);
-            c.income[k][d] = in.shown();
-            c.expense[k][d] = out.shown();
-            c.dayBalances[k][d] = balance.shown();
-            c.excess[k][d] = excess.shown();
-            totalIncome[d] += in;
-            totalExpense[d] += out;
-            totals[d] += balance;
-            totalExcess[d] += excess;
+            const AgorotSum in = factor.agorot(dayIn), out = factor.agorot(dayOut);
+            const AgorotSum balance = factor.agorot(running);
+            c.income[k][d] = in;
+            c.expense[k][d] = out;
+            c.dayBalances[k][d] = balance;
+            c.excess[k][d] = balance - credit;
+            c.dayTotalIncome[d] += in;
+            c.dayTotalExpense[d] += out;
+            c.dayTotals[d] += balance;
+            c.dayTotalExcess[d] += balance - credit;
+
+            const ConvertedFigure exactIn = exact(dayIn), exactOut = exact(dayOut);
+            const ConvertedFigure exactBalance = exact(running), exactExcess = exact(running - f.credit);
+            c.shown.income[k][d] = exactIn.shown();
+            c.shown.expense[k][d] = exactOut.shown();
+            c.shown.dayBalances[k][d] = exactBalance.shown();
+            c.shown.excess[k][d] = exactExcess.shown();
+            totalIncome[d] += exactIn;
+            totalExpense[d] += exactOut;
+            totals[d] += exactBalance;
+            totalExcess[d] += exactExcess;
         }
     }
-    c.creditSum = creditSum.shown();
-    for (const auto& [from, to] : {std::pair{&totalIncome, &c.dayTotalIncome}, std::pair{&totalExpense, &c.dayTotalExpense},
-                                   std::pair{&totals, &c.dayTotals}, std::pair{&totalExcess, &c.dayTotalExcess}}) {
-        to->resize(n);
-        for (int d = 0; d < n; ++d)
-            (*to)[d] = (*from)[d].shown();
+    for (int d = 0; d < n; ++d) {
+        c.shown.dayTotalIncome[d] = totalIncome[d].shown();
+        c.shown.dayTotalExpense[d] = totalExpense[d].shown();
+        c.shown.dayTotals[d] = totals[d].shown();
+        c.shown.dayTotalExcess[d] = totalExcess[d].shown();
     }
     return c;
 }

@@ -22,16 +22,23 @@ struct FileFigures {
     int resetDay = 0;             // day index of the reset line + 1; 0 or less: not in the period
 };
 
-// The report of one run: per file (report index) and day, converted, in agorot as shown: each
-// figure is the exact converted figure rounded once to whole shekels (halves away from zero),
-// except that one which rounds to 0 keeps its side as a single agora (-1 shows "0-").
-struct Consolidation {
+// The figures of the page, per file (report index) and day, and the day totals over the files.
+struct ConsolidatedFigures {
+    QVector<QVector<maingrid::AgorotSum>> income, expense, dayBalances, excess;   // [file][day]
+    QVector<maingrid::AgorotSum> dayTotalIncome, dayTotalExpense, dayTotals, dayTotalExcess;
+};
+
+// The report of one run: per file (report index) and day, converted, in agorot: each figure to
+// the nearest agora, the totals the sums of the files' figures.
+struct Consolidation : ConsolidatedFigures {
     QDate fromDate;
     int nReportDays = 0;
     QVector<FileFigures> files;
-    QVector<QVector<maingrid::AgorotSum>> income, expense, dayBalances, excess;   // [file][day]
-    QVector<maingrid::AgorotSum> dayTotalIncome, dayTotalExpense, dayTotals, dayTotalExcess;
     maingrid::AgorotSum creditSum;   // the converted credits summed: the total graph's credit line
+    // The same figures as the page shows them: each the exact converted figure (the totals the
+    // exact sums of the files' exact figures) rounded once to whole shekels, halves away from
+    // zero, kept in agorot; one that rounds to 0 keeps its side as a single agora (-1 shows "0-").
+    ConsolidatedFigures shown;
 
     int nFiles() const { return int(files.size()); }
     QDate dayDate(int day) const { return fromDate.addDays(day); }

@@ -307,8 +307,12 @@ void tst_bankreportrun::convertedFiguresRoundOnce()
     file.expense = {0};
     const Consolidation r = consolidate(QDate(2024, 3, 1), 1, {file});
     const auto text = [](maingrid::AgorotSum v) { return reports::formatAmount(v, true); };
-    QCOMPARE((QStringList{text(r.income[0][0]), text(r.dayBalances[0][0]), text(r.excess[0][0])}), shown);
-    QCOMPARE((QStringList{text(r.dayTotalIncome[0]), text(r.dayTotals[0]), text(r.dayTotalExcess[0])}), shown);
+    const ConsolidatedFigures& s = r.shown;
+    QCOMPARE((QStringList{text(s.income[0][0]), text(s.dayBalances[0][0]), text(s.excess[0][0])}), shown);
+    QCOMPARE((QStringList{text(s.dayTotalIncome[0]), text(s.dayTotals[0]), text(s.dayTotalExcess[0])}), shown);
+    const QString html = bankReportPageHtml(r, PageOptions{});
+    for (const QString& cell : shown)
+        QVERIFY2(html.contains(QLatin1Char('>') + cell + QLatin1Char('<')), qPrintable(cell));
 }
 
 void tst_bankreportrun::page()

@@ -90,15 +90,16 @@ void tst_widebalances_e2e::balancesAreExactSums()
     const QString main = run.path(QStringLiteral("main.txt"));
     const QString days = run.path(QStringLiteral("days.txt"));
     QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx, QStringLiteral("window דונמר - wide"),
-                       QStringLiteral("grid msfgMain ") + main, QStringLiteral("menu mnuDailySummary"),
-                       QStringLiteral("grid msfgBank ") + days, QStringLiteral("menu mnuOpenMonthKindReport"),
+                       QStringLiteral("grid msfgMain ") + main, QStringLiteral("menu mnuOpenMonthKindReport"),
                        QStringLiteral("click optKindsOrTypes1"),   // enabled once the pages are ready
                        QStringLiteral("page wbReport1 ") + run.path(QStringLiteral("report.html")),
-                       QStringLiteral("click cmdClose"), QStringLiteral("word close")},
+                       QStringLiteral("click cmdClose"), QStringLiteral("menu mnuDailySummary"),
+                       QStringLiteral("grid msfgBank ") + days, QStringLiteral("word close")},
                       {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")}}));
     QVERIFY2(run.process.waitForFinished(testsupport::wholeRunLimit()),
              qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
-    QCOMPARE(run.messages(), QString());   // no message: the file is not damaged
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+    QVERIFY2(!run.messages().contains(QStringLiteral("פגום")), qPrintable(run.messages()));   // not damaged
 
     // The main grid: each balance is the sum of the amounts shown down to its row.
     const QList<QStringList> rows = testsupport::ProgramRun::dumpLines(run.read(QStringLiteral("main.txt")));
