@@ -172,7 +172,7 @@ void DailySummary::fillDailySummary()
 {
     TracedProc p(QStringLiteral("fillDailySummary"));
     FlexGrid* b = w.msfgBank;
-    const qint64 credit = maingrid::toAgorot(w.state.theCredit);
+    const maingrid::AgorotSum credit = maingrid::toAgorot(w.state.theCredit);
     const int days = m_summary.days();
     b->setRedraw(false);
     b->setRows(1);
@@ -189,19 +189,19 @@ void DailySummary::fillDailySummary()
     }
     for (int d = 0; d < days; ++d) {
         const int r = d + 1;
-        const qint64 net = m_summary.income[d] - m_summary.expense[d];
-        const qint64 balance = m_summary.balance[d];
-        const qint64 gap = balance - credit;
+        const maingrid::AgorotSum net = m_summary.income[d] - m_summary.expense[d];
+        const maingrid::AgorotSum balance = m_summary.balance[d];
+        const maingrid::AgorotSum gap = balance - credit;
         b->setTextMatrix(r, colDay, m_summary.firstDate.addDays(d).toString(kDateFormat));
-        b->setTextMatrix(r, colIncome, maingrid::FormatAgorot(m_summary.income[d]));
-        b->setTextMatrix(r, colExpense, maingrid::FormatAgorot(m_summary.expense[d]));
-        b->setTextMatrix(r, colNet, maingrid::FormatAgorot(net));
+        b->setTextMatrix(r, colIncome, maingrid::FormatAgorotSum(m_summary.income[d]));
+        b->setTextMatrix(r, colExpense, maingrid::FormatAgorotSum(m_summary.expense[d]));
+        b->setTextMatrix(r, colNet, maingrid::FormatAgorotSum(net));
         if (net != 0)
             b->setCellBackColor(r, colNet, fromQColor(net > 0 ? QColor(180, 255, 180) : QColor(255, 180, 180)));
-        b->setTextMatrix(r, colBalance, maingrid::FormatAgorot(balance));
+        b->setTextMatrix(r, colBalance, maingrid::FormatAgorotSum(balance));
         b->setCellForeColor(r, colBalance, fromQColor(gap < 0 ? QColor(255, 0, 0) : QColor(0, 0, 0)));
         b->setCellFontBold(r, colBalance, gap < 0);
-        b->setTextMatrix(r, colGap, maingrid::FormatAgorot(gap));
+        b->setTextMatrix(r, colGap, maingrid::FormatAgorotSum(gap));
         if (gap != 0)
             b->setCellForeColor(r, colGap, fromQColor(gap < 0 ? QColor(255, 0, 0) : QColor(0, 255, 0)));
     }

@@ -38,13 +38,13 @@ DaySummary computeDaySummary(const QVector<lineRecord>& lines, int n)
     s.expense.fill(0, days);
     s.balance.fill(0, days);
     QVector<bool> hasLines(days, false);
-    qint64 before = 0;   // the balance before the first dated line
+    maingrid::AgorotSum before;   // the balance before the first dated line
     bool seen = false;
     for (int i = 0; i < n; ++i) {
         const lineRecord& line = lines[i];
         if (!isDated(line)) {
             if (!seen)
-                before = maingrid::toAgorot(line.balance);
+                before = line.balance;
             continue;
         }
         seen = true;
@@ -52,10 +52,10 @@ DaySummary computeDaySummary(const QVector<lineRecord>& lines, int n)
         // as the main grid shows them, so that a day's net is its change of balance
         s.income[d] += maingrid::shownAgorot(line.In);
         s.expense[d] += maingrid::shownAgorot(line.out);
-        s.balance[d] = maingrid::toAgorot(line.balance);   // lines in order: the day's last line wins
+        s.balance[d] = line.balance;   // lines in order: the day's last line wins
         hasLines[d] = true;
     }
-    qint64 carried = before;
+    maingrid::AgorotSum carried = before;
     for (qint64 d = 0; d < days; ++d) {
         if (hasLines[d])
             carried = s.balance[d];

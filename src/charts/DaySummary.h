@@ -3,6 +3,7 @@
 // dated line to the last, with the day's income and expense and the balance at its end (a day
 // without lines carries the balance of the day before). Lines without a date are left out of
 // the span; their amounts are already in the running balances of the lines after them.
+#include "model/AgorotSum.h"
 #include "model/LineRecord.h"
 
 #include <QDate>
@@ -13,9 +14,9 @@ namespace charts {
 // Amounts in agorot.
 struct DaySummary {
     QDate firstDate;
-    QVector<qint64> income;
-    QVector<qint64> expense;
-    QVector<qint64> balance;
+    QVector<maingrid::AgorotSum> income;
+    QVector<maingrid::AgorotSum> expense;
+    QVector<maingrid::AgorotSum> balance;
     int days() const { return int(balance.size()); }
 };
 

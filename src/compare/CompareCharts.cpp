@@ -25,8 +25,8 @@ ChartSeries chartSeries(const QStringList& names, const reports::PeriodTable& su
         if (!shown.value(r))
             continue;
         s.labels << names.value(r);
-        s.a << maingrid::fromAgorot(sums.at(r, 0));
-        s.b << maingrid::fromAgorot(sums.at(r, 1));
+        s.a << sums.at(r, 0).approxShekels();
+        s.b << sums.at(r, 1).approxShekels();
     }
     return s;
 }

@@ -47,7 +47,7 @@ reports::PageRow openingRow(const Page& pg)
 }
 
 // A row of three amounts (per slot), their difference and percent, all of one class.
-QVector<QString> totalCells(const QString& cls, qint64 s0, qint64 s1)
+QVector<QString> totalCells(const QString& cls, maingrid::AgorotSum s0, maingrid::AgorotSum s1)
 {
     const QString style = kLtr;
     return {cell(cls, style, QStringLiteral("<nobr>") + amountText(s0, true) + QStringLiteral("</nobr>")),
@@ -59,7 +59,7 @@ QVector<QString> totalCells(const QString& cls, qint64 s0, qint64 s1)
 reports::PageRow sideRow(const Page& pg, const reports::ReportTotals& totals, bool income, bool hidden)
 {
     const QString cls = income ? pg.incomeTotalTd : pg.expenseTotalTd;
-    const QVector<qint64>& sums = income ? totals.incomeSums : totals.expenseSums;
+    const QVector<maingrid::AgorotSum>& sums = income ? totals.incomeSums : totals.expenseSums;
     reports::PageRow row;
     row.hidden = hidden;
     row.nameCell = QStringLiteral("<td class=%1><nobr>%2</nobr></td>")
@@ -76,10 +76,10 @@ void appendClosingRows(QVector<reports::PageRow>& rows, const Page& pg, const re
     balance.nameCell = cell(pg.nameTd, {}, QStringLiteral("יתרה מצטברת"));
     for (int s = 0; s < kSlots; ++s) {
         net.cells << cell(reports::deficitClass(totals.netSums[s]), kLtr, amountText(totals.netSums[s], true));
-        const qint64 b = pg.pageSlots.openings[s] + totals.movements[s];
+        const maingrid::AgorotSum b = pg.pageSlots.openings[s] + totals.movements[s];
         balance.cells << cell(reports::balanceClass(b, pg.pageSlots.credits[s]), kLtr, amountText(b, true));
     }
-    const qint64 d = totals.netSums[1] - totals.netSums[0];
+    const maingrid::AgorotSum d = totals.netSums[1] - totals.netSums[0];
     net.cells << cell(diffClass(-d), kLtr + kSideBorders, amountText(d, true))
               << cell(QStringLiteral("nonnegdeficittd"), {}, QStringLiteral("&nbsp;"));
     balance.cells << cell(QStringLiteral("nonnegbalancetd"), kSideBorders, QStringLiteral("&nbsp;"))
@@ -93,10 +93,10 @@ reports::PageRow itemRow(const Page& pg, const QString& name, bool hidden, bool 
     reports::PageRow row;
     row.hidden = hidden;
     row.nameCell = cell(pg.nameTd, {}, name.toHtmlEscaped());
-    const qint64 s0 = sums.at(item, 0);
-    const qint64 s1 = sums.at(item, 1);
+    const maingrid::AgorotSum s0 = sums.at(item, 0);
+    const maingrid::AgorotSum s1 = sums.at(item, 1);
     for (int s = 0; s < kSlots; ++s) {
-        const qint64 v = sums.at(item, s);
+        const maingrid::AgorotSum v = sums.at(item, s);
         row.cells << reports::linkCell(style, code, s, v != 0, amountText(v, true),
                                        QStringLiteral(" bgcolor=%1 style=\"%2\"").arg(slotColour(s), kLtr));
     }
@@ -137,7 +137,7 @@ void addUpdate(QVector<CellUpdate>& out, int row, const std::array<QString, kSlo
     }
 }
 
-void addTotalUpdate(QVector<CellUpdate>& out, int row, qint64 s0, qint64 s1)
+void addTotalUpdate(QVector<CellUpdate>& out, int row, maingrid::AgorotSum s0, maingrid::AgorotSum s1)
 {
     addUpdate(out, row, {amountText(s0, true), amountText(s1, true), amountText(s1 - s0, true), percentText(s1, s0)},
               {});
@@ -149,11 +149,11 @@ void addSideAndBalanceUpdates(QVector<CellUpdate>& out, const reports::ReportTot
 {
     addTotalUpdate(out, expenseRow, t.expenseSums[0], t.expenseSums[1]);
     addTotalUpdate(out, incomeRow, t.incomeSums[0], t.incomeSums[1]);
-    const qint64 d = t.netSums[1] - t.netSums[0];
+    const maingrid::AgorotSum d = t.netSums[1] - t.netSums[0];
     addUpdate(out, surplusRow, {amountText(t.netSums[0], true), amountText(t.netSums[1], true), amountText(d, true), {}},
               {reports::deficitClass(t.netSums[0]), reports::deficitClass(t.netSums[1]), diffClass(-d), {}});
     for (int s = 0; s < kSlots; ++s) {
-        const qint64 b = pageSlots.openings[s] + t.movements[s];
+        const maingrid::AgorotSum b = pageSlots.openings[s] + t.movements[s];
         out.push_back({s, 0, amountText(pageSlots.openings[s], true),
                        reports::balanceClass(pageSlots.openings[s], pageSlots.credits[s])});
         out.push_back({s, balanceRow, amountText(b, true), reports::balanceClass(b, pageSlots.credits[s])});

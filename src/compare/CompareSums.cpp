@@ -140,7 +140,7 @@ reports::KindReport compareKinds(const reports::ReportKinds& kinds, const std::a
 }
 
 reports::TypeReport compareTypes(const reports::ReportTypes& types, const std::array<SlotLines, kSlots>& slotLines,
-                                 const QVector<qint64>& kindMovements)
+                                 const QVector<maingrid::AgorotSum>& kindMovements)
 {
     globals::TracedProc p(QStringLiteral("createTypeReport"));
     const auto table = slotColumns(slotLines, int(types.types.size()), [&](const SlotLines& s) {

@@ -35,7 +35,7 @@ void BankReportGraphs::totalSeries(const Consolidation& r, QStringList& labels, 
 {
     for (int d = 0; d < r.nReportDays; ++d) {
         labels << globals::formatShortDate(r.dayDate(d));
-        values << maingrid::fromAgorot(r.dayTotals.value(d));
+        values << r.dayTotals.value(d).approxShekels();
     }
 }
 
@@ -44,7 +44,7 @@ void BankReportGraphs::separateSeries(const Consolidation& r, QStringList& label
     for (int f = 0; f < r.nFiles(); ++f)
         for (int d = 0; d < r.nReportDays; ++d) {
             labels << globals::formatShortDate(r.dayDate(d));
-            values << maingrid::fromAgorot(r.dayBalances[f][d]);
+            values << r.dayBalances[f][d].approxShekels();
         }
 }
 
@@ -64,7 +64,7 @@ void BankReportGraphs::reallyScrollChart(const Consolidation& r, int pos, bool f
     QVector<double> values;
     totalSeries(r, labels, values);
     charts::clsBackBuffer& total = forFile ? m_totalFile : m_total;
-    total.thresholdBalance = maingrid::fromAgorot(r.creditSum);
+    total.thresholdBalance = r.creditSum.approxShekels();
     total.updateBalanceGraph(labels, values, QStringLiteral("גרף יתרה כוללת"), 1, false);
     total.Draw(m_boxes[forFile ? 3 : 1]);
     labels.clear();

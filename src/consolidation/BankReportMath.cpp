@@ -9,6 +9,105 @@
 
 namespace consolidation {
 
+namespace {
+
+using maingrid::AgorotSum;
+using Wide = AgorotSum::Wide;
+
+Wide gcdOfWide(Wide a, Wide b)
+{
+    while (b != 0) {
+        const Wide t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+// An exact fraction of agorot, numerator / denominator; a sum of fractions whose common
+// denominator passes 128 bits goes on as a long double (factors of many unrelated digits).
+class ConvertedFigure {
+public:
+    ConvertedFigure() = default;
+    ConvertedFigure(AgorotSum numerator, Wide denominator) : m_num(numerator), m_den(denominator) {}
+
+    ConvertedFigure& operator+=(const ConvertedFigure& o)
+    {
+        if (m_num.isBeyond() || o.m_num.isBeyond()) {
+            m_num = AgorotSum::beyond();
+            return *this;
+        }
+        if (!m_approximate && !o.m_approximate) {
+            if (m_den == o.m_den) {
+                m_num += o.m_num;
+                return *this;
+            }
+            const Wide g = gcdOfWide(m_den, o.m_den);
+            Wide common = 0, a = 0, b = 0;
+            if (!__builtin_mul_overflow(m_den / g, o.m_den, &common)
+                && !__builtin_mul_overflow(m_num.wide(), common / m_den, &a)
+                && !__builtin_mul_overflow(o.m_num.wide(), common / o.m_den, &b)) {
+                m_num = AgorotSum::ofWide(a) + AgorotSum::ofWide(b);
+                m_den = common;
+                return *this;
+            }
+        }
+        m_approx = value() + o.value();
+        m_approximate = true;
+        return *this;
+    }
+
+    // As shown: whole shekels in agorot, halves away from zero; a figure that rounds to 0
+    // keeps its side as one agora.
+    AgorotSum shown() const
+    {
+        if (m_num.isBeyond())
+            return m_num;
+        Wide whole = 0;
+        Wide den100 = 0;
+        if (m_approximate || __builtin_mul_overflow(m_den, Wide(100), &den100)) {
+            const long double shekels = std::round(value() / 100);
+            if (!(std::fabs(shekels) < 0x1p120L))
+                return AgorotSum::beyond();
+            whole = Wide(shekels);
+        } else {
+            whole = maingrid::roundedQuotient(m_num, den100).wide();
+        }
+        if (whole == 0)
+            return m_approximate ? AgorotSum((value() > 0) - (value() < 0)) : AgorotSum(m_num.sign());
+        return AgorotSum::ofWide(whole * 100);
+    }
+
+private:
+    long double value() const
+    {
+        return m_approximate ? m_approx : static_cast<long double>(m_num.wide()) / static_cast<long double>(m_den);
+    }
+
+    AgorotSum m_num;
+    Wide m_den = 1;
+    bool m_approximate = false;
+    long double m_approx = 0;
+};
+
+} // namespace
+
+namespace {
+
+// Every figure of the page grown to n days and nFiles files.
+void sizeFigures(ConsolidatedFigures& f, int nFiles, int n)
+{
+    for (auto* perFile : {&f.income, &f.expense, &f.dayBalances, &f.excess}) {
+        perFile->resize(nFiles);
+        for (auto& days : *perFile)
+            days.fill(AgorotSum(), n);
+    }
+    for (auto* totals : {&f.dayTotalIncome, &f.dayTotalExpense, &f.dayTotals, &f.dayTotalExcess})
+        totals->fill(AgorotSum(), n);
+}
+
+} // namespace
+
 Consolidation consolidate(const QDate& fromDate, int nReportDays, QVector<FileFigures> files)
 {
     Consolidation c;
@@ -17,28 +116,23 @@ Consolidation consolidate(const QDate& fromDate, int nReportDays, QVector<FileFi
     c.files = std::move(files);
     const int n = c.nReportDays;
     const int nFiles = c.nFiles();
-    c.dayTotalIncome.fill(0, n);
-    c.dayTotalExpense.fill(0, n);
-    c.dayTotals.fill(0, n);
-    c.dayTotalExcess.fill(0, n);
-    c.income.resize(nFiles);
-    c.expense.resize(nFiles);
-    c.dayBalances.resize(nFiles);
-    c.excess.resize(nFiles);
+    sizeFigures(c, nFiles, n);
+    sizeFigures(c.shown, nFiles, n);
+    QVector<ConvertedFigure> totalIncome(n), totalExpense(n), totals(n), totalExcess(n);
     for (int k = 0; k < nFiles; ++k) {
         const FileFigures& f = c.files[k];
-        const qint64 credit = globals::convertedAgorot(f.credit, f.factor);
+        const maingrid::ConversionFactor factor(f.factor);
+        const auto exact = [&](AgorotSum agorot) {
+            return ConvertedFigure(factor.numerator(agorot), factor.denominator());
+        };
+        const AgorotSum credit = factor.agorot(f.credit);
         c.creditSum += credit;
-        qint64 running = f.opening;   // unconverted
-        c.income[k].resize(n);
-        c.expense[k].resize(n);
-        c.dayBalances[k].resize(n);
-        c.excess[k].resize(n);
+        AgorotSum running = f.opening;   // unconverted
         for (int d = 0; d < n; ++d) {
-            running += f.income.value(d) - f.expense.value(d);
-            const qint64 in = globals::convertedAgorot(f.income.value(d), f.factor);
-            const qint64 out = globals::convertedAgorot(f.expense.value(d), f.factor);
-            const qint64 balance = globals::convertedAgorot(running, f.factor);
+            const AgorotSum dayIn = f.income.value(d), dayOut = f.expense.value(d);
+            running += dayIn - dayOut;
+            const AgorotSum in = factor.agorot(dayIn), out = factor.agorot(dayOut);
+            const AgorotSum balance = factor.agorot(running);
             c.income[k][d] = in;
             c.expense[k][d] = out;
             c.dayBalances[k][d] = balance;
@@ -47,7 +141,24 @@ Consolidation consolidate(const QDate& fromDate, int nReportDays, QVector<FileFi
             c.dayTotalExpense[d] += out;
             c.dayTotals[d] += balance;
             c.dayTotalExcess[d] += balance - credit;
+
+            const ConvertedFigure exactIn = exact(dayIn), exactOut = exact(dayOut);
+            const ConvertedFigure exactBalance = exact(running), exactExcess = exact(running - f.credit);
+            c.shown.income[k][d] = exactIn.shown();
+            c.shown.expense[k][d] = exactOut.shown();
+            c.shown.dayBalances[k][d] = exactBalance.shown();
+            c.shown.excess[k][d] = exactExcess.shown();
+            totalIncome[d] += exactIn;
+            totalExpense[d] += exactOut;
+            totals[d] += exactBalance;
+            totalExcess[d] += exactExcess;
         }
+    }
+    for (int d = 0; d < n; ++d) {
+        c.shown.dayTotalIncome[d] = totalIncome[d].shown();
+        c.shown.dayTotalExpense[d] = totalExpense[d].shown();
+        c.shown.dayTotals[d] = totals[d].shown();
+        c.shown.dayTotalExcess[d] = totalExcess[d].shown();
     }
     return c;
 }

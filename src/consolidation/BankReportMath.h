@@ -3,6 +3,8 @@
 // converted balances and credit excesses day by day, with the day totals over the files; the
 // palette of the files; the small numbers and texts of the report. Plain functions of their
 // arguments.
+#include "model/AgorotSum.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -14,28 +16,38 @@ struct FileFigures {
     QString path;
     double factor = 0;            // conversion: 0 none, above 0 times, below 0 divided by |factor|
     qint64 credit = 0;            // Defaults.Credit (an empty credit is 0)
-    qint64 opening = 0;           // income minus expense of the lines before the period
-    QVector<qint64> income;       // per day of the period
-    QVector<qint64> expense;
+    maingrid::AgorotSum opening;  // income minus expense of the lines before the period
+    QVector<maingrid::AgorotSum> income;   // per day of the period
+    QVector<maingrid::AgorotSum> expense;
     int resetDay = 0;             // day index of the reset line + 1; 0 or less: not in the period
 };
 
-// The report of one run: per file (report index) and day, converted, in agorot.
-struct Consolidation {
+// The figures of the page, per file (report index) and day, and the day totals over the files.
+struct ConsolidatedFigures {
+    QVector<QVector<maingrid::AgorotSum>> income, expense, dayBalances, excess;   // [file][day]
+    QVector<maingrid::AgorotSum> dayTotalIncome, dayTotalExpense, dayTotals, dayTotalExcess;
+};
+
+// The report of one run: per file (report index) and day, converted, in agorot: each figure to
+// the nearest agora, the totals the sums of the files' figures.
+struct Consolidation : ConsolidatedFigures {
     QDate fromDate;
     int nReportDays = 0;
     QVector<FileFigures> files;
-    QVector<QVector<qint64>> income, expense, dayBalances, excess;   // [file][day]
-    QVector<qint64> dayTotalIncome, dayTotalExpense, dayTotals, dayTotalExcess;
-    qint64 creditSum = 0;         // the converted credits summed: the total graph's credit line
+    maingrid::AgorotSum creditSum;   // the converted credits summed: the total graph's credit line
+    // The same figures as the page shows them: each the exact converted figure (the totals the
+    // exact sums of the files' exact figures) rounded once to whole shekels, halves away from
+    // zero, kept in agorot; one that rounds to 0 keeps its side as a single agora (-1 shows "0-").
+    ConsolidatedFigures shown;
 
     int nFiles() const { return int(files.size()); }
     QDate dayDate(int day) const { return fromDate.addDays(day); }
 };
 
 // Walks the days of every file: a day's balance includes its lines; the income, the expense, the
-// credit and each day's balance are converted by the file's factor (a balance is the file's own
-// balance converted, so that the conversion's roundings do not add up over the days).
+// credit and each day's balance are converted by the file's factor in exact arithmetic (a balance
+// is the file's own balance converted), and the totals over the files are the exact sums of the
+// converted figures: every figure shown is rounded once.
 Consolidation consolidate(const QDate& fromDate, int nReportDays, QVector<FileFigures> files);
 
 // The colour of included file k (red + 256 × green + 65536 × blue), k from 0 to 100: fifteen

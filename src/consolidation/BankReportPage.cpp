@@ -76,9 +76,9 @@ function handle_hdrs_scroll() { inScreen('sums').scrollLeft = inScreen('hdrs').s
 </script>
 )";
 
-QString signClass(qint64 excess) { return excess < 0 ? QStringLiteral("neg") : QStringLiteral("nonneg"); }
+QString signClass(maingrid::AgorotSum excess) { return excess < 0 ? QStringLiteral("neg") : QStringLiteral("nonneg"); }
 
-QString amount(qint64 agorot) { return reports::formatAmount(agorot, true); }
+QString amount(maingrid::AgorotSum agorot) { return reports::formatAmount(agorot, true); }
 
 QString link(const QString& cls, int type, int d, int k, int flag, const QString& text)
 {
@@ -112,28 +112,29 @@ QString sumsCell(const Consolidation& r, int col)
 {
     QString out = QStringLiteral("<td><table class=banksumstbl cellspacing=0>");
     const bool file = col < r.nFiles();
+    const ConsolidatedFigures& shown = r.shown;   // each figure rounded once
     for (int d = 0; d < r.nReportDays; ++d) {
         QString colour = dayRowColor(d);
         if (file && r.files[col].resetDay >= 1 && d == r.files[col].resetDay - 1)
             colour = QString::fromLatin1(kResetDayColor);
         out += QStringLiteral("<tr style=\"page-break-inside: avoid\" bgcolor=%1>").arg(colour);
         if (file) {
-            const qint64 in = r.income[col][d], ex = r.expense[col][d];
-            const QString sign = signClass(r.excess[col][d]);
+            const maingrid::AgorotSum in = shown.income[col][d], ex = shown.expense[col][d];
+            const QString sign = signClass(shown.excess[col][d]);
             out += QStringLiteral("<td class=\"sumtd incExp\">") + link(QStringLiteral("sumlink"), 0, d, col, in != 0, amount(in)) + QStringLiteral("</td>");
             out += QStringLiteral("<td class=\"sumtd incExp\">") + link(QStringLiteral("sumlink"), 1, d, col, ex != 0, amount(ex)) + QStringLiteral("</td>");
             const bool moved = in != 0 || ex != 0;
-            for (qint64 v : {r.dayBalances[col][d], r.excess[col][d]}) {
+            for (const maingrid::AgorotSum& v : {shown.dayBalances[col][d], shown.excess[col][d]}) {
                 out += QStringLiteral("<td class=%1sumtd>").arg(sign);
                 out += moved ? link(QStringLiteral("sum") + sign + QStringLiteral("link"), 2, d, col, 1, amount(v)) : amount(v);
                 out += QStringLiteral("</td>");
             }
         } else {
-            const QString sign = signClass(r.dayTotalExcess[d]);
+            const QString sign = signClass(shown.dayTotalExcess[d]);
             out += QStringLiteral("<td class=\"sumtd incExp\">%1</td><td class=\"sumtd incExp\">%2</td>"
                                   "<td class=%3sumtd>%4</td><td class=%3sumtd>%5</td>")
-                       .arg(amount(r.dayTotalIncome[d]), amount(r.dayTotalExpense[d]), sign,
-                            amount(r.dayTotals[d]), amount(r.dayTotalExcess[d]));
+                       .arg(amount(shown.dayTotalIncome[d]), amount(shown.dayTotalExpense[d]), sign,
+                            amount(shown.dayTotals[d]), amount(shown.dayTotalExcess[d]));
         }
         out += QStringLiteral("</tr>");
     }

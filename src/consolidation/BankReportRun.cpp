@@ -132,7 +132,7 @@ FileFigures readFileFigures(platform::Connection& src, const QDate& fromDate, in
     f.credit = reports::readCredit(src);
     // The day sums of each line's agorot up to the period's end; a line without a readable date
     // is left out.
-    src.forEach(QStringLiteral("SELECT %1 AS d, SUM(agorot(\"in\")) AS i, SUM(agorot(out)) AS o "
+    src.forEach(QStringLiteral("SELECT %1 AS d, agorotsum(agorot(\"in\")) AS i, agorotsum(agorot(out)) AS o "
                                "FROM dunmar WHERE %1 <= ? GROUP BY %1")
                     .arg(maingrid::lineDay),
                 {last}, [&](const platform::Row& r) {
@@ -140,8 +140,8 @@ FileFigures readFileFigures(platform::Connection& src, const QDate& fromDate, in
                     if (!day.isValid())
                         return true;
                     const qint64 d = fromDate.daysTo(day);
-                    const qint64 in = r.integer(QStringLiteral("i"));
-                    const qint64 out = r.integer(QStringLiteral("o"));
+                    const maingrid::AgorotSum in = maingrid::AgorotSum::fromSql(r.value(QStringLiteral("i")));
+                    const maingrid::AgorotSum out = maingrid::AgorotSum::fromSql(r.value(QStringLiteral("o")));
                     if (d < 0)
                         f.opening += in - out;
                     else if (d < nDays) {

@@ -155,7 +155,7 @@ void Coordination::compareFinalBalances()
         w.sendStatusToCaller(QStringLiteral("problem"));
         return;
     }
-    const double d = bankBalance - g.lines[mainRow - 1].balance;
+    const double d = bankBalance - g.lines[mainRow - 1].balance.approxShekels();
     p.log(QStringLiteral("d=") + QString::number(d, 'g', 12));
     CommitPlan plan;
     switch (finalVerdict(d)) {

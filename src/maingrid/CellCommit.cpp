@@ -390,13 +390,13 @@ void CellCommit::CalcBalances(int row)
     if (g->rows() <= 1)
         return;
     row = clipRow(row, g->rows());
-    const double above = row <= 1 ? 0 : sumFromText(g->textMatrix(clipRow(row - 1, g->rows()), colBalance));
-    fillRunningBalances(w.grid.lines, g->rows() - 1, row - 1, above);
+    // from the balance of the line above, kept in agorot
+    fillRunningBalances(w.grid.lines, g->rows() - 1, row - 1);
     for (int r = row; r < g->rows() && r - 1 < w.grid.lines.size(); ++r) {
-        const double balance = w.grid.lines[r - 1].balance;
+        const AgorotSum balance = w.grid.lines[r - 1].balance;
         if (!g->rowIsMade(r))
             continue;   // its cells are made from the line's new balance when it is shown
-        g->setTextMatrix(r, colBalance, FormatSum(balance));
+        g->setTextMatrix(r, colBalance, FormatAgorotSum(balance));
         const bool red = isBeyondCredit(balance, w.state.theCredit);
         g->setCellForeColor(r, colBalance, red ? platform::rgb(255, 0, 0) : 0);
         g->setCellFontBold(r, colBalance, red);

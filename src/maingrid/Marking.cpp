@@ -1,6 +1,7 @@
 #include "maingrid/Marking.h"
 
 #include "maingrid/CellCommit.h"
+#include "model/AgorotSum.h"
 #include "model/Formats.h"
 #include "maingrid/GridNavigation.h"
 #include "model/GridSetup.h"
@@ -156,8 +157,8 @@ void Marking::refreshMainSummaryLabels()
         return;
     }
     FlexGrid* m = w.msfgMain;
-    qint64 in = 0;   // the agorot the rows show, added as whole numbers
-    qint64 out = 0;
+    AgorotSum in;   // the agorot the rows show, added as whole numbers
+    AgorotSum out;
     for (const QString& id : *g.paintedIDs) {
         // Only the lines the grid shows count; an id no row carries adds nothing.
         const qint64 lineId = lineRecord::idNamed(id);
@@ -172,8 +173,8 @@ void Marking::refreshMainSummaryLabels()
         in += shownTextAgorot(m->textMatrix(index + 1, colIn));
         out += shownTextAgorot(m->textMatrix(index + 1, colOut));
     }
-    w.lblMainTotalIn->setText(FormatAgorot(in));
-    w.lblMainTotalOut->setText(FormatAgorot(out));
+    w.lblMainTotalIn->setText(FormatAgorotSum(in));
+    w.lblMainTotalOut->setText(FormatAgorotSum(out));
     w.lblMainLinesSelected->setText(selectedLinesCaption(int(g.paintedIDs->size())));
 }
 

@@ -4,6 +4,7 @@
 #include "model/Money.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace maingrid {
 
@@ -12,15 +13,27 @@ bool isBeyondCredit(double balance, double credit)
     return balance - credit < 0;
 }
 
-double fillRunningBalances(QVector<lineRecord>& lines, int n, int from, double start)
+bool isBeyondCredit(AgorotSum balance, double credit)
+{
+    // below the credit: below the first whole agora at or above it
+    const double limit = std::ceil(credit * 100.0);
+    if (balance.isBeyond() || std::isnan(limit))
+        return false;
+    if (!(std::fabs(limit) < 0x1p126))
+        return limit > 0;
+    return balance.wide() < AgorotSum::Wide(limit);
+}
+
+AgorotSum fillRunningBalances(QVector<lineRecord>& lines, int n, int from)
 {
     n = std::min<int>(n, lines.size());
-    qint64 balance = shownAgorot(start);
-    for (int i = std::max(from, 0); i < n; ++i) {
-        balance += shownAgorot(lines[i].In) - shownAgorot(lines[i].out);
-        lines[i].balance = fromAgorot(balance);
+    from = std::max(from, 0);
+    AgorotSum balance = from > 0 && from <= lines.size() ? lines[from - 1].balance : AgorotSum();
+    for (int i = from; i < n; ++i) {
+        balance += AgorotSum(shownAgorot(lines[i].In)) - AgorotSum(shownAgorot(lines[i].out));
+        lines[i].balance = balance;
     }
-    return fromAgorot(balance);
+    return balance;
 }
 
 void fillDayShades(const QVector<lineRecord>& lines, int n, QVector<quint8>& shades)

@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace maingrid {
 
@@ -73,24 +74,24 @@ constexpr double kPlainLimit = 1e13;
 
 // The digits of a whole number, grouped; with decimals 2 its last two digits stand after the
 // decimal separator (the number is in agorot).
-QString groupedDigits(quint64 value, int decimals)
+QString groupedDigits(unsigned __int128 value, int decimals)
 {
     const SumSeparators& sep = sumSeparators();
-    if (!sep.plain) {
+    if (!sep.plain && value <= std::numeric_limits<quint64>::max()) {
         if (decimals == 0)
             return sumLocale().toString(qulonglong(value));
-        return sumLocale().toString(double(value) / 100.0, 'f', 2);
+        return sumLocale().toString(double(quint64(value)) / 100.0, 'f', 2);
     }
     // right to left, with the separators between
-    char16_t buf[64];
-    char16_t* end = buf + 64;
+    char16_t buf[256];   // 39 digits, 13 separators and the decimals, each separator of up to 4
+    char16_t* end = buf + 256;
     char16_t* at = end;
     const auto put = [&at](const QString& s) {
         for (qsizetype k = s.size() - 1; k >= 0; --k)
             *--at = s[k].unicode();
     };
     for (int k = 0; k < decimals; ++k) {
-        *--at = char16_t(u'0' + value % 10);
+        *--at = char16_t(u'0' + int(value % 10));
         value /= 10;
     }
     if (decimals > 0)
@@ -99,7 +100,7 @@ QString groupedDigits(quint64 value, int decimals)
     do {
         if (digits > 0 && digits % 3 == 0)
             put(sep.group);
-        *--at = char16_t(u'0' + value % 10);
+        *--at = char16_t(u'0' + int(value % 10));
         value /= 10;
         ++digits;
     } while (value != 0);
@@ -149,6 +150,11 @@ QString FormatShekels(qint64 agorot, MinusPlace minus)
 QString groupedWhole(quint64 value)
 {
     return groupedDigits(value, 0);
+}
+
+QString groupedWideDigits(unsigned __int128 value, int decimals)
+{
+    return groupedDigits(value, decimals);
 }
 
 qint64 shownAgorot(double amount)

@@ -27,6 +27,9 @@ enum class MinusPlace { After, Before };
 QString FormatShekels(qint64 agorot, MinusPlace minus = MinusPlace::After);
 // A whole number grouped by the system's separators: 1234567 -> "1,234,567".
 QString groupedWhole(quint64 value);
+// The same for a number of up to 128 bits; with decimals 2 its last two digits stand after the
+// decimal separator (a figure in agorot).
+QString groupedWideDigits(unsigned __int128 value, int decimals);
 // The amount in agorot as FormatSum shows it (what sumFromText reads back from that text), found
 // without writing the text below 10^13 shekels, in any locale.
 qint64 shownAgorot(double amount);

@@ -1,5 +1,7 @@
 #pragma once
 // The in-memory copy of one data row of the cash-flow grid.
+#include "model/AgorotSum.h"
+
 #include <QDate>
 #include <QString>
 
@@ -16,7 +18,7 @@ struct lineRecord {
     double In = 0;
     double out = 0;
     QString Type;             // type name
-    double balance = 0;       // running balance of the row
+    maingrid::AgorotSum balance;   // running balance of the row, in agorot
     QString Memo;             // colour name
     qint16 relate = 0;        // 0, -1 or 99
     bool isTzefi = false;     // forecast flag (IndTzefi)

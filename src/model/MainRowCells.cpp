@@ -74,14 +74,14 @@ const QString& RowTextCache::dateText(const QDate& d)
     return m_lastDateText;
 }
 
-MainRowCellArray mainRowCells(const lineRecord& line, double balance,
+MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance,
                               const ClassificationModel& model, const MainRowContext& ctx)
 {
     RowTextCache cache(model);
     return mainRowCells(line, balance, cache, ctx);
 }
 
-MainRowCellArray mainRowCells(const lineRecord& line, double balance, RowTextCache& cache,
+MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance, RowTextCache& cache,
                               const MainRowContext& ctx)
 {
     const ClassificationModel& model = cache.model();
@@ -134,7 +134,7 @@ MainRowCellArray mainRowCells(const lineRecord& line, double balance, RowTextCac
     const bool hasBalance = ctx.progMode != 4;
     if (hasBalance) {
         GridCell& b = cell(colBalance);
-        b.text = cache.sum(balance);
+        b.text = balance == 0 ? cache.sum(0) : FormatAgorotSum(balance);
         b.back = display::bankRowColors[ctx.shade ? 1 : 0];
         const bool red = isBeyondCredit(balance, ctx.theCredit);
         b.fore = red ? QColor(255, 0, 0) : QColor(0, 0, 0);

@@ -62,9 +62,9 @@ private:
 };
 
 // The cells of one row; balance is the running balance down to this row.
-MainRowCellArray mainRowCells(const lineRecord& line, double balance,
+MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance,
                               const ClassificationModel& model, const MainRowContext& ctx);
-MainRowCellArray mainRowCells(const lineRecord& line, double balance, RowTextCache& cache,
+MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance, RowTextCache& cache,
                               const MainRowContext& ctx);
 
 } // namespace maingrid

@@ -1,5 +1,7 @@
 #include "platform/Connection.h"
 
+#include "platform/AgorotSumSql.h"
+
 #include "platform/StoredAmount.h"
 
 #include <QDate>
@@ -965,6 +967,7 @@ void Connection::openWithFlags(const QString& path, int flags, OpenAs as)
     }
     sqlite3_extended_result_codes(db, 0);
     sqlite3_busy_timeout(db, 5000);
+    registerAgorotSum(db);
     sqlite3_create_function_v2(db, "isdate", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                sqlIsDate, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "isnumeric", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,

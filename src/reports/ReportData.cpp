@@ -127,7 +127,7 @@ QVector<LineGroup> readLineGroups(platform::Connection& cn, const ReportRange& r
     const bool monthly = range.kind == PeriodKind::Month;
     const QString day = monthly ? QStringLiteral("substr(date,1,7)") : QString(maingrid::lineDay);
     // Each line's agorot are summed, as the grids add them.
-    const QString sql = QStringLiteral("SELECT %1 AS d, kind, TypeNum, zee, sum(agorot(\"in\")), sum(agorot(out)) "
+    const QString sql = QStringLiteral("SELECT %1 AS d, kind, TypeNum, zee, agorotsum(agorot(\"in\")), agorotsum(agorot(out)) "
                                        "FROM dunmar WHERE %2>=? AND %2<=? "
                                        "GROUP BY d, kind, TypeNum, zee")
                             .arg(day, maingrid::lineDay);
@@ -146,22 +146,22 @@ QVector<LineGroup> readLineGroups(platform::Connection& cn, const ReportRange& r
                 g.typeNum = t;
         }
         g.zee = r.at(3).toString();
-        g.in = r.at(4).toLongLong();
-        g.out = r.at(5).toLongLong();
+        g.in = maingrid::AgorotSum::fromSql(r.at(4));
+        g.out = maingrid::AgorotSum::fromSql(r.at(5));
         groups.push_back(g);
         return true;
     });
     return groups;
 }
 
-qint64 openingBalance(platform::Connection& cn, const QDate& from, const MergedFactors& factors)
+maingrid::AgorotSum openingBalance(platform::Connection& cn, const QDate& from, const MergedFactors& factors)
 {
-    qint64 balance = 0;
-    cn.forEach(QStringLiteral("SELECT zee, sum(agorot(\"in\")), sum(agorot(out)) FROM dunmar WHERE %1<? GROUP BY zee")
+    maingrid::AgorotSum balance;
+    cn.forEach(QStringLiteral("SELECT zee, agorotsum(agorot(\"in\")), agorotsum(agorot(out)) FROM dunmar WHERE %1<? GROUP BY zee")
                    .arg(maingrid::lineDay),
                {isoDate(from)}, [&](const platform::Row& r) {
-                   const double factor = factorOfZee(factors, r.at(0).toString());
-                   balance += globals::convertedAgorot(r.at(1).toLongLong() - r.at(2).toLongLong(), factor);
+                   const maingrid::ConversionFactor factor(factorOfZee(factors, r.at(0).toString()));
+                   balance += factor.agorot(maingrid::AgorotSum::fromSql(r.at(1)) - maingrid::AgorotSum::fromSql(r.at(2)));
                    return true;
                });
     return balance;

@@ -3,6 +3,7 @@
 // order of the report's rows, the conversion factors of a merged file, and the lines grouped by
 // kind, type, source file and date. The engine works on these; readReportData fills them from
 // an open file.
+#include "model/AgorotSum.h"
 #include "model/TypeRecord.h"
 
 #include <QDate>
@@ -72,8 +73,8 @@ struct LineGroup {
     QString kind;
     std::optional<int> typeNum;
     QString zee;
-    qint64 in = 0;
-    qint64 out = 0;
+    maingrid::AgorotSum in;
+    maingrid::AgorotSum out;
 };
 
 struct ReportData {
@@ -89,7 +90,7 @@ std::optional<std::pair<QDate, QDate>> lineDateSpan(platform::Connection& cn);
 QVector<LineGroup> readLineGroups(platform::Connection& cn, const ReportRange& range);
 // in − out of every line dated before `from`, each source file's sum converted by its factor;
 // in agorot.
-qint64 openingBalance(platform::Connection& cn, const QDate& from, const MergedFactors& factors);
+maingrid::AgorotSum openingBalance(platform::Connection& cn, const QDate& from, const MergedFactors& factors);
 // The kinds, the types with their categories, the merged factors and the credit limit.
 ReportData readReportData(platform::Connection& cn, bool merged);
 // The file's credit limit in agorot; 0 when it has none.

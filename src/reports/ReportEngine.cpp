@@ -5,15 +5,15 @@
 
 namespace reports {
 
-QString formatAmount(qint64 agorot, bool forceShow, MinusPlace minus)
+QString formatAmount(maingrid::AgorotSum agorot, bool forceShow, MinusPlace minus)
 {
     globals::TracedProc p(QStringLiteral("formatAmount"));
     if (!forceShow && agorot == 0)
         return {};
-    return maingrid::FormatShekels(agorot, minus);
+    return maingrid::FormatShekelSum(agorot, minus);
 }
 
-QString balanceClass(qint64 balance, qint64 creditLimit)
+QString balanceClass(maingrid::AgorotSum balance, maingrid::AgorotSum creditLimit)
 {
     if (balance >= 0)
         return QStringLiteral("nonnegbalancetd");
@@ -22,7 +22,7 @@ QString balanceClass(qint64 balance, qint64 creditLimit)
     return QStringLiteral("overnegbalancetd");
 }
 
-QString deficitClass(qint64 value)
+QString deficitClass(maingrid::AgorotSum value)
 {
     return value >= 0 ? QStringLiteral("nonnegdeficittd") : QStringLiteral("negdeficittd");
 }

@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QString>
 
+#include <concepts>
+
+#include "model/AgorotSum.h"
 #include "model/Formats.h"
 
 namespace reports {
@@ -14,19 +17,22 @@ namespace reports {
 // system's separators, the minus sign behind the number: -123440 -> "1,234-", -104650 ->
 // "1,047-", -40 -> "0-". 0 gives "" unless forceShow, then "0", never "0-".
 // With MinusPlace::Before the minus sign leads and an amount that rounds to 0 has none:
-// -123440 -> "-1,234", -40 -> "0".
+// -123440 -> "-1,234", -40 -> "0". A sum beyond what the program shows gives its text.
 using maingrid::MinusPlace;
-QString formatAmount(qint64 agorot, bool forceShow, MinusPlace minus = MinusPlace::After);
+QString formatAmount(maingrid::AgorotSum agorot, bool forceShow, MinusPlace minus = MinusPlace::After);
 // Amounts reach the pages in agorot only.
-QString formatAmount(double, bool, MinusPlace = MinusPlace::After) = delete;
+template <std::floating_point Amount>
+QString formatAmount(Amount, bool, MinusPlace = MinusPlace::After) = delete;
 
 // "nonnegbalancetd" at 0 or more, "negbalancetd" down to the credit limit, else
 // "overnegbalancetd"; both in agorot.
-QString balanceClass(qint64 balance, qint64 creditLimit);
-QString balanceClass(double, double) = delete;
+QString balanceClass(maingrid::AgorotSum balance, maingrid::AgorotSum creditLimit);
+template <std::floating_point Amount>
+QString balanceClass(Amount, Amount) = delete;
 // "nonnegdeficittd" at 0 or more, else "negdeficittd".
-QString deficitClass(qint64 value);
-QString deficitClass(double) = delete;
+QString deficitClass(maingrid::AgorotSum value);
+template <std::floating_point Amount>
+QString deficitClass(Amount) = delete;
 
 // Whole weeks from firstSunday, rounded down (a date before it gives a negative index).
 int weekIndexOf(const QDate& date, const QDate& firstSunday);

@@ -18,12 +18,12 @@ const QString kIncomeTotalName = QStringLiteral("סך הכל הכנסות");
 const QString kNetName = QStringLiteral("עודף/גרעון");
 const QString kBalanceName = QStringLiteral("יתרה מצטברת");
 
-QString amount(qint64 agorot) { return formatAmount(agorot, true); }
+QString amount(maingrid::AgorotSum agorot) { return formatAmount(agorot, true); }
 
 struct PageContext {
     const ReportRange& range;
     const ReportTotals& totals;
-    qint64 credit;
+    maingrid::AgorotSum credit;
     QString nameTd;        // "kindtd" / "typetd"
     QString sideExpense;   // side total classes
     QString sideIncome;
@@ -49,7 +49,7 @@ PageRow openingRow(const PageContext& c)
 PageRow sideRow(const PageContext& c, bool income, bool hidden)
 {
     const QString cls = income ? c.sideIncome : c.sideExpense;
-    const QVector<qint64>& sums = income ? c.totals.incomeSums : c.totals.expenseSums;
+    const QVector<maingrid::AgorotSum>& sums = income ? c.totals.incomeSums : c.totals.expenseSums;
     PageRow row;
     row.hidden = hidden;
     row.nameCell = QStringLiteral("<td class=%1><nobr>%2</nobr></td>")
@@ -74,13 +74,13 @@ void appendClosingRows(QVector<PageRow>& rows, const PageContext& c)
     for (int p = 0; p < c.range.nPeriods; ++p) {
         net.cells << QStringLiteral("<td class=%1>%2</td>")
                          .arg(deficitClass(c.totals.netSums[p]), amount(c.totals.netSums[p]));
-        const qint64 b = c.totals.balances[p + 1];
+        const maingrid::AgorotSum b = c.totals.balances[p + 1];
         balance.cells << QStringLiteral("<td class=%1>%2</td>").arg(balanceClass(b, c.credit), amount(b));
     }
     rows << net << balance;
 }
 
-PageRow itemRow(const PageContext& c, const QString& name, bool hidden, qint64 total,
+PageRow itemRow(const PageContext& c, const QString& name, bool hidden, maingrid::AgorotSum total,
                 const PeriodTable& sums, int item, int style, const QString& code)
 {
     PageRow row;
@@ -88,7 +88,7 @@ PageRow itemRow(const PageContext& c, const QString& name, bool hidden, qint64 t
     row.nameCell = QStringLiteral("<td id=xx class=%1>%2</td>").arg(c.nameTd, name.toHtmlEscaped());
     row.cells << QStringLiteral("<td class=sumtd") + kTotalColumnStyle + amount(total) + QStringLiteral("</td>");
     for (int p = 0; p < c.range.nPeriods; ++p) {
-        const qint64 v = sums.at(item, p);
+        const maingrid::AgorotSum v = sums.at(item, p);
         row.cells << linkCell(style, code, p, v != 0, amount(v));
     }
     return row;

@@ -4,17 +4,33 @@
 
 namespace reports {
 
-qint64 PeriodTable::rowTotal(int item) const
+namespace {
+// The conversion of the last factor asked for: a merged file's line groups come file by file.
+struct ReportFactorMemo {
+    double factor = 0;
+    maingrid::ConversionFactor conversion{0};
+    const maingrid::ConversionFactor& of(double f)
+    {
+        if (f != factor) {
+            factor = f;
+            conversion = maingrid::ConversionFactor(f);
+        }
+        return conversion;
+    }
+};
+} // namespace
+
+maingrid::AgorotSum PeriodTable::rowTotal(int item) const
 {
-    qint64 total = 0;
+    maingrid::AgorotSum total = 0;
     for (int p = 0; p < nPeriods; ++p)
         total += at(item, p);
     return total;
 }
 
 ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
-                        const QVector<bool>& isIncome, qint64 openingBalance,
-                        const QVector<qint64>& balanceMovements,
+                        const QVector<bool>& isIncome, maingrid::AgorotSum openingBalance,
+                        const QVector<maingrid::AgorotSum>& balanceMovements,
                         const QVector<int>& categoryOfItem, int nCategories)
 {
     const int n = sums.nPeriods;
@@ -33,7 +49,7 @@ ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
     }
     for (int p = 0; p < n; ++p) {
         for (int i = 0; i < sums.nItems; ++i) {
-            const qint64 v = sums.at(i, p);
+            const maingrid::AgorotSum v = sums.at(i, p);
             if (!shown.value(i))
                 continue;
             if (byCategory) {
@@ -51,9 +67,9 @@ ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
     return t;
 }
 
-QVector<qint64> itemMovements(const PeriodTable& sums, const QVector<bool>& isIncome)
+QVector<maingrid::AgorotSum> itemMovements(const PeriodTable& sums, const QVector<bool>& isIncome)
 {
-    QVector<qint64> movements(sums.nPeriods, 0);
+    QVector<maingrid::AgorotSum> movements(sums.nPeriods, 0);
     for (int i = 0; i < sums.nItems; ++i) {
         for (int p = 0; p < sums.nPeriods; ++p)
             movements[p] += isIncome[i] ? sums.at(i, p) : -sums.at(i, p);
@@ -65,6 +81,7 @@ PeriodTable kindSums(const ReportKinds& kinds, const QVector<LineGroup>& lines, 
                      const MergedFactors& factors, QStringList* unknownKinds)
 {
     PeriodTable sums(int(kinds.rows.size()), range.nPeriods);
+    ReportFactorMemo memo;
     for (const LineGroup& g : lines) {
         const int p = periodIndex(range, g.date);
         if (p < 0 || p >= range.nPeriods)
@@ -78,7 +95,7 @@ PeriodTable kindSums(const ReportKinds& kinds, const QVector<LineGroup>& lines, 
             continue;
         }
         const int k = it.value();
-        const qint64 amount = globals::convertedAgorot(g.in - g.out, factorOfZee(factors, g.zee));
+        const maingrid::AgorotSum amount = memo.of(factorOfZee(factors, g.zee)).agorot(g.in - g.out);
         sums.at(k, p) += kinds.rows[k].expense ? -amount : amount;
     }
     return sums;
@@ -88,6 +105,7 @@ PeriodTable typeSums(const ReportTypes& types, const QVector<LineGroup>& lines, 
                      const MergedFactors& factors)
 {
     PeriodTable sums(int(types.types.size()), range.nPeriods);
+    ReportFactorMemo memo;
     for (const LineGroup& g : lines) {
         if (!g.typeNum)
             continue;
@@ -98,7 +116,7 @@ PeriodTable typeSums(const ReportTypes& types, const QVector<LineGroup>& lines, 
         if (it == types.indexOfTypeNum.constEnd())
             continue;
         const int t = it.value();
-        const qint64 amount = globals::convertedAgorot(g.in - g.out, factorOfZee(factors, g.zee));
+        const maingrid::AgorotSum amount = memo.of(factorOfZee(factors, g.zee)).agorot(g.in - g.out);
         sums.at(t, p) += types.types[t].isIncome ? amount : -amount;
     }
     return sums;
@@ -113,16 +131,16 @@ QVector<bool> initialSelection(const PeriodTable& sums)
 }
 
 namespace {
-QVector<qint64> totalsOf(const PeriodTable& sums)
+QVector<maingrid::AgorotSum> totalsOf(const PeriodTable& sums)
 {
-    QVector<qint64> totals(sums.nItems);
+    QVector<maingrid::AgorotSum> totals(sums.nItems);
     for (int i = 0; i < sums.nItems; ++i)
         totals[i] = sums.rowTotal(i);
     return totals;
 }
 } // namespace
 
-KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, qint64 openingBalance)
+KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, maingrid::AgorotSum openingBalance)
 {
     KindReport r;
     r.sums = sums;
@@ -138,8 +156,8 @@ KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums,
     return r;
 }
 
-TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, qint64 openingBalance,
-                              const QVector<qint64>& kindMovements)
+TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, maingrid::AgorotSum openingBalance,
+                              const QVector<maingrid::AgorotSum>& kindMovements)
 {
     TypeReport r;
     r.sums = sums;
@@ -151,7 +169,7 @@ TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums,
         isIncome.push_back(t.isIncome);
     r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance, r.balanceMovements, types.categoryOfType,
                           int(types.categories.size()));
-    for (qint64 total : r.totals.categoryTotals)
+    for (maingrid::AgorotSum total : r.totals.categoryTotals)
         r.categoryShown.push_back(total != 0);
     r.incomesShown = r.totals.incomeTotal != 0;
     r.expensesShown = r.totals.expenseTotal != 0;
@@ -159,7 +177,7 @@ TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums,
 }
 
 KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, qint64 openingBalance, QStringList* unknownKinds)
+                           const ReportRange& range, maingrid::AgorotSum openingBalance, QStringList* unknownKinds)
 {
     KindReport r = kindReportFromSums(data.kinds, kindSums(data.kinds, lines, range, data.factors, unknownKinds),
                                       openingBalance);
@@ -168,8 +186,8 @@ KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lin
 }
 
 TypeReport buildTypeReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, qint64 openingBalance,
-                           const QVector<qint64>& kindMovements)
+                           const ReportRange& range, maingrid::AgorotSum openingBalance,
+                           const QVector<maingrid::AgorotSum>& kindMovements)
 {
     TypeReport r = typeReportFromSums(data.types, typeSums(data.types, lines, range, data.factors),
                                       openingBalance, kindMovements);

@@ -2,6 +2,7 @@
 // The sums of a period report: per item row (kind or type) and period, the initial selection
 // (an item is shown when its total over the range is not 0) and the totals over the shown items
 // (categories, the two sides, surplus/deficit and the balances).
+#include "model/AgorotSum.h"
 #include "reports/ReportData.h"
 #include "reports/ReportPeriod.h"
 
@@ -9,27 +10,28 @@
 
 namespace reports {
 
-// A table of amounts in agorot by item and period.
+// A table of amounts in agorot by item and period; a sum that passes 64 bits is kept whole (or
+// beyond, past 128), never wrapped.
 struct PeriodTable {
     int nItems = 0;
     int nPeriods = 0;
-    QVector<qint64> values;
+    QVector<maingrid::AgorotSum> values;
 
     PeriodTable() = default;
     PeriodTable(int items, int periods) : nItems(items), nPeriods(periods), values(items * periods, 0) {}
-    qint64& at(int item, int p) { return values[item * nPeriods + p]; }
-    qint64 at(int item, int p) const { return values[item * nPeriods + p]; }
-    qint64 rowTotal(int item) const;
+    maingrid::AgorotSum& at(int item, int p) { return values[item * nPeriods + p]; }
+    maingrid::AgorotSum at(int item, int p) const { return values[item * nPeriods + p]; }
+    maingrid::AgorotSum rowTotal(int item) const;
 };
 
 // What the shown items add up to, in agorot.
 struct ReportTotals {
-    QVector<qint64> incomeSums, expenseSums, netSums;   // per period, of the shown items
-    QVector<qint64> movements;                          // per period, what the balance moves by
-    QVector<qint64> balances;                           // 0 … nPeriods: before each period, then the end
-    qint64 incomeTotal = 0, expenseTotal = 0, netTotal = 0;
+    QVector<maingrid::AgorotSum> incomeSums, expenseSums, netSums;   // per period, of the shown items
+    QVector<maingrid::AgorotSum> movements;                          // per period, what the balance moves by
+    QVector<maingrid::AgorotSum> balances;                           // 0 … nPeriods: before each period, then the end
+    maingrid::AgorotSum incomeTotal = 0, expenseTotal = 0, netTotal = 0;
     PeriodTable categorySums;                           // type report only
-    QVector<qint64> categoryTotals;
+    QVector<maingrid::AgorotSum> categoryTotals;
 };
 
 // Sums the shown items per period; item i counts on the income side when isIncome[i]. With
@@ -38,13 +40,13 @@ struct ReportTotals {
 // hidden: hiding a row changes what is shown, not what the account holds, and the type page's
 // balances are the kind page's (a line without a type moves them too).
 ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
-                        const QVector<bool>& isIncome, qint64 openingBalance,
-                        const QVector<qint64>& balanceMovements,
+                        const QVector<bool>& isIncome, maingrid::AgorotSum openingBalance,
+                        const QVector<maingrid::AgorotSum>& balanceMovements,
                         const QVector<int>& categoryOfItem = {}, int nCategories = 0);
 
 // Per period, income − expense of every item, shown or hidden; item i counts on the income side
 // when isIncome[i].
-QVector<qint64> itemMovements(const PeriodTable& sums, const QVector<bool>& isIncome);
+QVector<maingrid::AgorotSum> itemMovements(const PeriodTable& sums, const QVector<bool>& isIncome);
 
 // The sums by kind row and period: in − out of each line, negated on the expense side, converted
 // by the line's factor in a merged file. Lines of a kind that the file lacks are skipped; their
@@ -62,8 +64,8 @@ QVector<bool> initialSelection(const PeriodTable& sums);
 struct KindReport {
     ReportRange range;
     PeriodTable sums;
-    QVector<qint64> balanceMovements;   // per period, what the balance moves by
-    QVector<qint64> itemTotals;
+    QVector<maingrid::AgorotSum> balanceMovements;   // per period, what the balance moves by
+    QVector<maingrid::AgorotSum> itemTotals;
     QVector<bool> shown;
     bool expensesShown = true, incomesShown = true;
     ReportTotals totals;
@@ -72,8 +74,8 @@ struct KindReport {
 struct TypeReport {
     ReportRange range;
     PeriodTable sums;
-    QVector<qint64> balanceMovements;   // per period, what the balance moves by
-    QVector<qint64> itemTotals;
+    QVector<maingrid::AgorotSum> balanceMovements;   // per period, what the balance moves by
+    QVector<maingrid::AgorotSum> itemTotals;
     QVector<bool> shown;
     QVector<bool> categoryShown;
     bool expensesShown = true, incomesShown = true;
@@ -83,15 +85,15 @@ struct TypeReport {
 // A report over sums already made (items × columns): the totals of each item, the initial
 // selection and the totals of the shown items. The kind report's balances move by its kind
 // rows; the type report's by kindMovements, the kind report's balanceMovements.
-KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, qint64 openingBalance);
-TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, qint64 openingBalance,
-                              const QVector<qint64>& kindMovements);
+KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, maingrid::AgorotSum openingBalance);
+TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, maingrid::AgorotSum openingBalance,
+                              const QVector<maingrid::AgorotSum>& kindMovements);
 
 KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, qint64 openingBalance,
+                           const ReportRange& range, maingrid::AgorotSum openingBalance,
                            QStringList* unknownKinds = nullptr);
 TypeReport buildTypeReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, qint64 openingBalance,
-                           const QVector<qint64>& kindMovements);
+                           const ReportRange& range, maingrid::AgorotSum openingBalance,
+                           const QVector<maingrid::AgorotSum>& kindMovements);
 
 } // namespace reports

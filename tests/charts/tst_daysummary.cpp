@@ -1,6 +1,8 @@
 // The day-by-day sums: carried balances, lines without a date left out of the span, a span
 // beyond the 16-bit day count, and the chart caption.
 #include "charts/DaySummary.h"
+#include "model/Balances.h"
+#include "model/Money.h"
 
 #include <QTest>
 #include <QVector>
@@ -15,8 +17,16 @@ lineRecord line(QDate date, double in, double out, double balance)
     l.Date = date;
     l.In = in;
     l.out = out;
-    l.balance = balance;
+    l.balance = maingrid::toAgorot(balance);
     return l;
+}
+
+QVector<maingrid::AgorotSum> sums(std::initializer_list<qint64> agorot)
+{
+    QVector<maingrid::AgorotSum> out;
+    for (qint64 a : agorot)
+        out << a;
+    return out;
 }
 
 } // namespace
@@ -26,6 +36,7 @@ class tst_daysummary : public QObject {
 private slots:
     void undatedLinesStayOutOfTheSpan();
     void spanBeyond32767Days();
+    void sumsPast64Bits();
     void caption_data();
     void caption();
 };
@@ -39,9 +50,9 @@ void tst_daysummary::undatedLinesStayOutOfTheSpan()
     const DaySummary s = computeDaySummary(lines, int(lines.size()));
     QCOMPARE(s.firstDate, QDate(2024, 3, 1));
     QCOMPARE(s.days(), 4);
-    QCOMPARE(s.income, (QVector<qint64>{5000, 0, 0, 0}));
-    QCOMPARE(s.expense, (QVector<qint64>{2000, 0, 0, 20000}));
-    QCOMPARE(s.balance, (QVector<qint64>{13000, 13000, 13000, -7000}));
+    QCOMPARE(s.income, sums({5000, 0, 0, 0}));
+    QCOMPARE(s.expense, sums({2000, 0, 0, 20000}));
+    QCOMPARE(s.balance, sums({13000, 13000, 13000, -7000}));
     QCOMPARE(computeDaySummary({line(emptyDate, 1, 0, 1)}, 1).days(), 0);
 }
 
@@ -51,8 +62,27 @@ void tst_daysummary::spanBeyond32767Days()
     const DaySummary s = computeDaySummary(lines, 2);
     QCOMPARE(s.days(), int(QDate(1920, 1, 1).daysTo(QDate(2024, 1, 1))) + 1);
     QVERIFY(s.days() > 32767);
-    QCOMPARE(s.balance.last(), qint64(600));
-    QCOMPARE(s.balance[s.days() - 2], qint64(1000));
+    QCOMPARE(s.balance.last(), maingrid::AgorotSum(600));
+    QCOMPARE(s.balance[s.days() - 2], maingrid::AgorotSum(1000));
+}
+
+// 92,234 lines of 10^12 shekels on one day, and as many expenses on the next: the day's income
+// and the balance pass 64 bits and are shown whole, and the balance comes back to 0.
+void tst_daysummary::sumsPast64Bits()
+{
+    QVector<lineRecord> lines;
+    for (int i = 0; i < 92'234; ++i)
+        lines << line({2024, 3, 1}, 1e12, 0, 0);
+    for (int i = 0; i < 92'234; ++i)
+        lines << line({2024, 3, 2}, 0, 1e12, 0);
+    maingrid::fillRunningBalances(lines, int(lines.size()));
+    const DaySummary s = computeDaySummary(lines, int(lines.size()));
+    QCOMPARE(s.days(), 2);
+    const QString past = QStringLiteral("92,234,000,000,000,000.00");
+    QCOMPARE(maingrid::FormatAgorotSum(s.income[0]), past);
+    QCOMPARE(maingrid::FormatAgorotSum(s.balance[0]), past);
+    QCOMPARE(maingrid::FormatAgorotSum(s.expense[1]), past);
+    QCOMPARE(maingrid::FormatAgorotSum(s.balance[1]), QStringLiteral("0.00"));
 }
 
 void tst_daysummary::caption_data()

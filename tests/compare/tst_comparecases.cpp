@@ -147,9 +147,10 @@ private slots:
         for (int i = 0; i < kSlots; ++i) {
             const qint64 all = testsupport::linesAgorotUpTo(i == 0 ? file0 : file1, compared[i].to,
                                                             compared[i].data.factors.merged);
-            QCOMPARE(page.openings[i], testsupport::linesAgorotUpTo(i == 0 ? file0 : file1, compared[i].from.addDays(-1),
-                                                                    compared[i].data.factors.merged));
-            QCOMPARE(page.openings[i] + kindReport.totals.movements[i], all);
+            QCOMPARE(page.openings[i],
+                     maingrid::AgorotSum(testsupport::linesAgorotUpTo(i == 0 ? file0 : file1, compared[i].from.addDays(-1),
+                                                                      compared[i].data.factors.merged)));
+            QCOMPARE(page.openings[i] + kindReport.totals.movements[i], maingrid::AgorotSum(all));
             QCOMPARE(cellText(kindRows.last().cells[i], false), amountText(all, true));
         }
 

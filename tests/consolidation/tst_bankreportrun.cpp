@@ -7,6 +7,7 @@
 #include "consolidation/MergedKinds.h"
 #include "platform/Connection.h"
 #include "platform/IniFile.h"
+#include "reports/ReportEngine.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
 
@@ -79,6 +80,8 @@ private slots:
     void sourceOthersWriteIsReadAsItIs();
     void mergedKindsAndTypes();
     void page();
+    void convertedFiguresRoundOnce_data();
+    void convertedFiguresRoundOnce();
     void graphFolderNamesWithSigns();
     void mergeList();
 };
@@ -263,6 +266,53 @@ void tst_bankreportrun::mergedKindsAndTypes()
     QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM Types")).toInt(), 0);
     QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM TypesCategories")).toInt(), 0);
     QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM category")).toInt(), 30);
+}
+
+// A factor converts the exact day sums, opening balance and credit; each figure shown is then
+// rounded once to whole shekels, halves away from zero (not first to agorot): in the file's
+// columns and in the total column alike.
+void tst_bankreportrun::convertedFiguresRoundOnce_data()
+{
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<qint64>("opening");   // agorot
+    QTest::addColumn<qint64>("income");
+    QTest::addColumn<qint64>("credit");
+    QTest::addColumn<QStringList>("shown");   // income, balance, excess
+    // 80,325,481,855.81 x 3.7 = 297,204,282,866.497
+    QTest::newRow("times 3.7") << 3.7 << qint64(0) << qint64(8'032'548'185'581) << qint64(0)
+                               << QStringList{"297,204,282,866", "297,204,282,866", "297,204,282,866"};
+    // 17,833.49 / 3 = 5,944.4967; less the credit, (17,833.49 - 3) / 3 = 5,943.4967
+    QTest::newRow("divided by 3") << -3.0 << qint64(1'783'349) << qint64(0) << qint64(300)
+                                  << QStringList{"0", "5,944", "5,943"};
+    // -41,054.99 / 2 = -20,527.495
+    QTest::newRow("divided by 2, below zero") << -2.0 << qint64(-4'105'499) << qint64(0) << qint64(0)
+                                              << QStringList{"0", "20,527-", "20,527-"};
+    QTest::newRow("unconverted") << 0.0 << qint64(-4'105'450) << qint64(100) << qint64(0)
+                                 << QStringList{"1", "41,054-", "41,054-"};
+}
+
+void tst_bankreportrun::convertedFiguresRoundOnce()
+{
+    QFETCH(double, factor);
+    QFETCH(qint64, opening);
+    QFETCH(qint64, income);
+    QFETCH(qint64, credit);
+    QFETCH(QStringList, shown);
+    FileFigures file;
+    file.path = QStringLiteral("/data/a.cfx");
+    file.factor = factor;
+    file.opening = opening;
+    file.credit = credit;
+    file.income = {income};
+    file.expense = {0};
+    const Consolidation r = consolidate(QDate(2024, 3, 1), 1, {file});
+    const auto text = [](maingrid::AgorotSum v) { return reports::formatAmount(v, true); };
+    const ConsolidatedFigures& s = r.shown;
+    QCOMPARE((QStringList{text(s.income[0][0]), text(s.dayBalances[0][0]), text(s.excess[0][0])}), shown);
+    QCOMPARE((QStringList{text(s.dayTotalIncome[0]), text(s.dayTotals[0]), text(s.dayTotalExcess[0])}), shown);
+    const QString html = bankReportPageHtml(r, PageOptions{});
+    for (const QString& cell : shown)
+        QVERIFY2(html.contains(QLatin1Char('>') + cell + QLatin1Char('<')), qPrintable(cell));
 }
 
 void tst_bankreportrun::page()

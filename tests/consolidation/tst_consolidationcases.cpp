@@ -28,25 +28,26 @@ QString readText(const QString& path)
 }
 
 // An amount in agorot as a plain decimal number without trailing zeros: 22322250 -> "223222.5".
-QString number(qint64 agorot)
+QString number(maingrid::AgorotSum agorot)
 {
-    return QString::number(maingrid::fromAgorot(agorot), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    return QString::number(agorot.approxShekels(), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
 
 // Per day, the texts of the page's cells: each file's income, expense, balance and excess, then
 // the totals.
 QString shownText(const Consolidation& r)
 {
-    const auto shown = [](qint64 agorot) { return reports::formatAmount(agorot, true); };
+    const auto shown = [](maingrid::AgorotSum agorot) { return reports::formatAmount(agorot, true); };
+    const ConsolidatedFigures& s = r.shown;
     QString text;
     for (int d = 0; d < r.nReportDays; ++d) {
         QStringList cols{reports::formatTheDate(r.dayDate(d))};
         for (int k = 0; k < r.nFiles(); ++k)
-            cols << QStringList{shown(r.income[k][d]), shown(r.expense[k][d]), shown(r.dayBalances[k][d]),
-                                shown(r.excess[k][d])}
+            cols << QStringList{shown(s.income[k][d]), shown(s.expense[k][d]), shown(s.dayBalances[k][d]),
+                                shown(s.excess[k][d])}
                         .join(QLatin1Char(' '));
-        cols << QStringList{shown(r.dayTotalIncome[d]), shown(r.dayTotalExpense[d]), shown(r.dayTotals[d]),
-                            shown(r.dayTotalExcess[d])}
+        cols << QStringList{shown(s.dayTotalIncome[d]), shown(s.dayTotalExpense[d]), shown(s.dayTotals[d]),
+                            shown(s.dayTotalExcess[d])}
                     .join(QLatin1Char(' '));
         text += cols.join(QStringLiteral(" | ")) + QLatin1Char('\n');
     }

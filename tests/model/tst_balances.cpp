@@ -1,12 +1,19 @@
 // Running balances, the credit-line colour rule, day shading and totals.
 #include "model/Balances.h"
+#include "model/Money.h"
 
+#include <QLocale>
 #include <QTest>
 #include <QVector>
 
 using namespace maingrid;
 
 namespace {
+QString shown(AgorotSum balance)
+{
+    return FormatAgorotSum(balance);
+}
+
 lineRecord line(const QDate& d, double in, double out)
 {
     lineRecord r;
@@ -20,6 +27,8 @@ lineRecord line(const QDate& d, double in, double out)
 class tst_balances : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Hebrew, QLocale::Israel)); }
+
     void creditRule_data()
     {
         QTest::addColumn<double>("balance");
@@ -38,6 +47,7 @@ private slots:
         QFETCH(double, credit);
         QFETCH(bool, red);
         QCOMPARE(isBeyondCredit(balance, credit), red);
+        QCOMPARE(isBeyondCredit(AgorotSum(toAgorot(balance)), credit), red);
     }
 
     void runningBalances()
@@ -45,17 +55,17 @@ private slots:
         const QDate d(2024, 3, 1);
         QVector<lineRecord> lines{line(d, 100, 0), line(d, 0, 30), line(d, 0, 200), line(d, 50, 0)};
         lines.resize(lines.size() + 5);   // spare room beyond the lines does not count
-        const double last = fillRunningBalances(lines, 4);
-        QCOMPARE(lines[0].balance, 100.0);
-        QCOMPARE(lines[1].balance, 70.0);
-        QCOMPARE(lines[2].balance, -130.0);
-        QCOMPARE(lines[3].balance, -80.0);
-        QCOMPARE(last, -80.0);
+        const AgorotSum last = fillRunningBalances(lines, 4);
+        QCOMPARE(shown(lines[0].balance), QStringLiteral("100.00"));
+        QCOMPARE(shown(lines[1].balance), QStringLiteral("70.00"));
+        QCOMPARE(shown(lines[2].balance), QStringLiteral("130.00-"));
+        QCOMPARE(shown(lines[3].balance), QStringLiteral("80.00-"));
+        QCOMPARE(shown(last), QStringLiteral("80.00-"));
         const Totals t = lineTotals(lines, 4);
-        QCOMPARE(last, t.income - t.expense);
+        QCOMPARE(last, AgorotSum(toAgorot(t.income - t.expense)));
         QCOMPARE(t.income, 150.0);
         QCOMPARE(t.expense, 230.0);
-        QCOMPARE(lines[4].balance, 0.0);
+        QCOMPARE(shown(lines[4].balance), QStringLiteral("0.00"));
     }
 
     void continuesFromARow()
@@ -64,10 +74,10 @@ private slots:
         QVector<lineRecord> lines{line(d, 10, 0), line(d, 10, 0), line(d, 0, 5)};
         fillRunningBalances(lines, 3);
         lines[1].In = 20;
-        fillRunningBalances(lines, 3, 1, lines[0].balance);
-        QCOMPARE(lines[0].balance, 10.0);
-        QCOMPARE(lines[1].balance, 30.0);
-        QCOMPARE(lines[2].balance, 25.0);
+        fillRunningBalances(lines, 3, 1);
+        QCOMPARE(shown(lines[0].balance), QStringLiteral("10.00"));
+        QCOMPARE(shown(lines[1].balance), QStringLiteral("30.00"));
+        QCOMPARE(shown(lines[2].balance), QStringLiteral("25.00"));
     }
 
     // A balance is the sum of the amounts as the grid shows them, whatever fractions of an agora
@@ -79,25 +89,59 @@ private slots:
                                   line(d, 0, 1.005), line(d, 12345678.125, 0)};
         // 0.005 is stored a hair above the half and shows 0.01, 1.005 a hair below and shows
         // 1.00, 12,345,678.125 exactly on it and shows .13
-        const QList<double> shown{0.01, 0.02, 0.02, -0.98, 12345677.15};
+        const QStringList texts{"0.01", "0.02", "0.02", "0.98-", "12,345,677.15"};
         const auto balances = [&lines] {
-            QList<double> b;
+            QStringList b;
             for (const lineRecord& l : lines)
-                b << l.balance;
+                b << shown(l.balance);
             return b;
         };
-        QCOMPARE(fillRunningBalances(lines, 5), shown.last());
-        QCOMPARE(balances(), shown);
-        for (lineRecord& l : lines)
-            l.balance = 0;
-        fillRunningBalances(lines, 5, 2, shown[1]);
-        QCOMPARE(balances().mid(2), shown.mid(2));
+        QCOMPARE(shown(fillRunningBalances(lines, 5)), texts.last());
+        QCOMPARE(balances(), texts);
+        for (int i = 2; i < lines.size(); ++i)
+            lines[i].balance = 0;
+        fillRunningBalances(lines, 5, 2);
+        QCOMPARE(balances().mid(2), texts.mid(2));
+    }
+
+    // Balances carried in whole agorot stay exact where a double of shekels no longer holds the
+    // agora (past about 3.5 x 10^13 shekels), and past 64 bits: each against the sum of the
+    // lines' agorot added as integers.
+    void balancesExactAtAnySize_data()
+    {
+        QTest::addColumn<QList<double>>("amounts");   // above 0 an income, below an expense
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("past the doubles")
+            << QList<double>{777'239'042'415.55, 777'239'042'415.57, -555'555'555'555.53, 999'999'999'999.99}
+            << 40 << "79,956,901,171,023.20";
+        QTest::newRow("past 64 bits") << QList<double>{1e12} << 92'234 << "92,234,000,000,000,000.00";
+        QTest::newRow("past 64 bits below zero") << QList<double>{-1e12} << 92'234 << "92,234,000,000,000,000.00-";
+    }
+    void balancesExactAtAnySize()
+    {
+        QFETCH(QList<double>, amounts);
+        QFETCH(int, repeat);
+        QFETCH(QString, last);
+        const QDate d(2024, 3, 1);
+        QVector<lineRecord> lines;
+        for (int r = 0; r < repeat; ++r)
+            for (double a : amounts)
+                lines << line(d, a > 0 ? a : 0, a < 0 ? -a : 0);
+        const AgorotSum end = fillRunningBalances(lines, int(lines.size()));
+        AgorotSum::Wide sum = 0;
+        for (const lineRecord& l : lines) {
+            sum += toAgorot(l.In) - toAgorot(l.out);
+            QCOMPARE(shown(l.balance), shown(AgorotSum::ofWide(sum)));
+        }
+        QCOMPARE(shown(end), last);
+        QCOMPARE(shown(lines.last().balance), last);
     }
 
     void noLines()
     {
         QVector<lineRecord> lines;
-        QCOMPARE(fillRunningBalances(lines, 0), 0.0);
+        QCOMPARE(fillRunningBalances(lines, 0), AgorotSum());
         QCOMPARE(lineTotals(lines, 0).income, 0.0);
     }
 

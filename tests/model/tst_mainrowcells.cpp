@@ -36,7 +36,7 @@ private slots:
     {
         const ClassificationModel m = model();
         MainRowContext ctx;
-        const auto c = mainRowCells(baseLine(), -5, m, ctx);
+        const auto c = mainRowCells(baseLine(), AgorotSum(-500), m, ctx);   // -5.00
         QCOMPARE(c[colKind - colMark].text, QStringLiteral("12+"));
         QCOMPARE(c[colDate - colMark].text, QStringLiteral("05/03/2024"));
         QCOMPARE(c[colIn - colMark].text, FormatSum(100));

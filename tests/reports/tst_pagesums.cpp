@@ -155,8 +155,9 @@ private slots:
                 files, QDate(2024, 3, 1), QDate(2024, 3, 1), [](platform::Connection&, const QString&) { return true; },
                 env.tmp + QLatin1Char('/'));
             QCOMPARE(run.report.nReportDays, 1);
-            for (qint64 v : {run.report.dayBalances[0][0], run.report.excess[0][0], run.report.dayTotals[0],
-                             run.report.dayTotalExcess[0]})
+            const consolidation::ConsolidatedFigures& shown = run.report.shown;
+            for (const maingrid::AgorotSum& v : {shown.dayBalances[0][0], shown.excess[0][0], shown.dayTotals[0],
+                                                 shown.dayTotalExcess[0]})
                 QCOMPARE(reports::formatAmount(v, true), after);
             const QString html = consolidation::bankReportPageHtml(run.report, consolidation::PageOptions{});
             QVERIFY2(html.contains(QStringLiteral("<td class=%1sumtd>%2</td>")

@@ -277,7 +277,7 @@ private slots:
         const int nKinds = int(kinds.rows.size());
         const int incomeTotalRow = nKinds + 2;
         const int expenseTotalRow = kinds.nExpense + 1;
-        const QVector<qint64> balancesBefore = report.kinds.totals.balances;
+        const QVector<maingrid::AgorotSum> balancesBefore = report.kinds.totals.balances;
         // The income kinds with lines in the range: +1 and +2.
         for (const QString& id : {QStringLiteral("+1"), QStringLiteral("+2")}) {
             const int r = kinds.rowOfId.value(id);
@@ -303,8 +303,8 @@ private slots:
         QCOMPARE(k.totals.balances, fresh.totals.balances);
         // Hiding rows changes what is shown, not the balances.
         QCOMPARE(k.totals.balances, balancesBefore);
-        QCOMPARE(k.totals.expenseTotal, qint64(0));
-        QCOMPARE(k.totals.incomeTotal, qint64(0));
+        QCOMPARE(k.totals.expenseTotal, maingrid::AgorotSum(0));
+        QCOMPARE(k.totals.incomeTotal, maingrid::AgorotSum(0));
         // The page's surplus cell of the total column shows the recomputed total.
         const QString net = js(page, QStringLiteral("document.querySelectorAll('[id=\"tblperiodsums\"]')[0].rows[%1].innerText")
                                          .arg(nKinds + 3))
@@ -487,8 +487,8 @@ private slots:
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(testsupport::testWaitLimit()));
         const QString words = QString::fromUtf8(text.readAllStandardOutput());
-        const qint64 sales = rw.r->report()->kinds.itemTotals[rw.r->report()->data.kinds.rowOfId.value(QStringLiteral("+1"))];
-        QCOMPARE(sales, qint64(1930000));
+        const maingrid::AgorotSum sales = rw.r->report()->kinds.itemTotals[rw.r->report()->data.kinds.rowOfId.value(QStringLiteral("+1"))];
+        QCOMPARE(sales, maingrid::AgorotSum(qint64(1930000)));
         QVERIFY2(words.contains(formatAmount(sales, true)), qPrintable(words.left(2000)));
     }
 

@@ -131,14 +131,14 @@ private slots:
         // line of the file up to the column's last day, each line in its own whole agorot,
         // whatever rows start hidden (in a merged file each converted by its file's factor). The
         // type page shows the same balances, lines without a type included.
-        const QVector<qint64>& balances = report->kinds.totals.balances;
+        const QVector<maingrid::AgorotSum>& balances = report->kinds.totals.balances;
         QCOMPARE(balances.size(), report->range.nPeriods + 1);
         for (QDate day = report->range.from; day <= report->range.to; day = day.addDays(1)) {
             const int p = periodIndex(report->range, day);
             if (day == report->range.to || periodIndex(report->range, day.addDays(1)) != p)
-                QCOMPARE(balances[p + 1], testsupport::linesAgorotUpTo(file, day, request.merged));
+                QCOMPARE(balances[p + 1], maingrid::AgorotSum(testsupport::linesAgorotUpTo(file, day, request.merged)));
             if (day == report->range.from)
-                QCOMPARE(balances[0], testsupport::linesAgorotUpTo(file, day.addDays(-1), request.merged));
+                QCOMPARE(balances[0], maingrid::AgorotSum(testsupport::linesAgorotUpTo(file, day.addDays(-1), request.merged)));
         }
         if (report->types)
             QCOMPARE(report->types->totals.balances, report->kinds.totals.balances);
