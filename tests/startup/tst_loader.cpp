@@ -1,6 +1,8 @@
 // Loading a cash-flow file through the real openDB into a real main window (offscreen): the
 // repairs, the reset line and its prompt, the grid with its balances, and the results the
 // start-up relies on.
+#include "model/AgorotSum.h"
+#include "model/Money.h"
 #include "model/Formats.h"
 #include "model/GridSetup.h"
 #include "model/LineOrder.h"
@@ -507,7 +509,7 @@ private slots:
         FlexGrid* g = w->msfgMain;
         const int last = g->rows() - 1;
         QCOMPARE(g->textMatrix(last, colBalance), FormatSum(sum));
-        QCOMPARE(w->grid.lines[last - 1].balance, sum);
+        QCOMPARE(w->grid.lines[last - 1].balance, maingrid::AgorotSum(maingrid::toAgorot(sum)));
         // rows: +100 before -200.25 on 2 March (income first): 50, 150, -50.25, -51.25, 948.75
         const QStringList texts{FormatSum(50), FormatSum(150), FormatSum(-50.25), FormatSum(-51.25),
                                 FormatSum(948.75)};

@@ -5,6 +5,7 @@
 // line's detail and the running balance down to it. While the lines are read the status label
 // is painted again with the share read so far, up to the whole, between the texts of the steps
 // of the load, and each text has room in the label; the busy cursor shows meanwhile.
+#include "model/AgorotSum.h"
 #include "model/Formats.h"
 #include "model/GridSetup.h"
 #include "platform/FlexGrid.h"
@@ -81,7 +82,7 @@ void tst_loader_render::largeFilePictures()
         const int r = grid->topRow();
         const lineRecord& L = w.grid.lines[r - 1];
         QCOMPARE(grid->textMatrix(r, maingrid::colDetail), L.detail);
-        QCOMPARE(grid->textMatrix(r, maingrid::colBalance), maingrid::FormatSum(L.balance));
+        QCOMPARE(grid->textMatrix(r, maingrid::colBalance), maingrid::FormatAgorotSum(L.balance));
     }
     // The last row's balance is that of the whole file.
     const double total = lw->other().scalar(QStringLiteral("SELECT total([in]) - total(out) FROM dunmar")).toDouble();
