@@ -4,6 +4,7 @@
 // goes on (or ends in order); the process never aborts, and the file stays byte for byte as it
 // was. A failure that no procedure catches meets the program's last guard: it is said, and the
 // process ends without writing anything more.
+#include "model/Formats.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 
@@ -161,7 +162,7 @@ void tst_unreadablelines_e2e::refusedOnEveryRoad()
         QVERIFY2(shown.size() == 1 && shown.first().contains(said), qPrintable(run.messages()));
     } else {
         // The same refusal on both roads: the one a file that cannot be opened gets.
-        QCOMPARE(shown, QStringList{QStringLiteral("לא ניתן לפתוח את הקובץ ") + bad + QStringLiteral("\\n") + said
+        QCOMPARE(shown, QStringList{QStringLiteral("לא ניתן לפתוח את הקובץ ") + maingrid::ltrText(bad) + QStringLiteral("\\n") + said
                                     + QLatin1Char('.')});
     }
     static const QRegularExpression sqlite(QStringLiteral("view|no such|malformed|prohibited|SELECT"),
