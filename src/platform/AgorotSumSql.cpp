@@ -2,17 +2,27 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <string>
 
 namespace platform {
 
 namespace {
 
+// SQLite's aggregate context is aligned to 8 bytes only: the 128-bit sum is kept as bytes and
+// copied in and out.
 struct WideSumState {
-    __int128 sum;
+    unsigned char sum[sizeof(__int128)];
     bool any;
     bool beyond;
 };
+
+__int128 sumOf(const WideSumState& state)
+{
+    __int128 sum;
+    std::memcpy(&sum, state.sum, sizeof sum);
+    return sum;
+}
 
 void agorotSumStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -20,8 +30,10 @@ void agorotSumStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (!state || argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return;
     state->any = true;
-    if (__builtin_add_overflow(state->sum, __int128(sqlite3_value_int64(argv[0])), &state->sum))
+    __int128 sum = sumOf(*state);
+    if (__builtin_add_overflow(sum, __int128(sqlite3_value_int64(argv[0])), &sum))
         state->beyond = true;
+    std::memcpy(state->sum, &sum, sizeof sum);
 }
 
 void agorotSumFinal(sqlite3_context* ctx)
@@ -35,7 +47,7 @@ void agorotSumFinal(sqlite3_context* ctx)
         sqlite3_result_text(ctx, "beyond", -1, SQLITE_STATIC);
         return;
     }
-    const __int128 sum = state->sum;
+    const __int128 sum = sumOf(*state);
     if (sum >= INT64_MIN && sum <= INT64_MAX) {
         sqlite3_result_int64(ctx, sqlite3_int64(sum));
         return;
