@@ -53,10 +53,10 @@ bool damageRootPage(const QString& path, const QString& table);
 // from index"), a check of the pages alone does not. False when it could not, or the file does
 // not come out so.
 bool misindexLines(const QString& path);
-// Writes to twin the file at path with its index dunmar_detail (on the details) declared on the
-// dates, out of step with its table as misindexLines leaves one, and the header's change counter put back to the original's:
-// another file, damaged in an index, of the same size and the same change counter. False when it
-// could not, or the twin does not come out so.
+// Writes to twin a copy of the file at path whose index dunmar_detail no longer matches its table
+// (the index is declared on the dates while its entries stay those of the details), with the
+// header's change counter set back to the original's: a different file, damaged in one index, of
+// the same size and change counter. False when that could not be done.
 bool misindexedTwin(const QString& path, const QString& twin);
 // The first column of the first row of sql run on the file at path, through a connection of
 // its own.
