@@ -1,6 +1,7 @@
 #include "consolidation/BankReportMath.h"
 
 #include "model/Trace.h"
+#include "model/WideGcd.h"
 
 #include <QLocale>
 
@@ -13,16 +14,6 @@ namespace {
 
 using maingrid::AgorotSum;
 using Wide = AgorotSum::Wide;
-
-Wide gcdOfWide(Wide a, Wide b)
-{
-    while (b != 0) {
-        const Wide t = a % b;
-        a = b;
-        b = t;
-    }
-    return a;
-}
 
 // An exact fraction of agorot, numerator / denominator; a sum of fractions whose common
 // denominator passes 128 bits goes on as a long double (factors of many unrelated digits).
@@ -42,7 +33,7 @@ public:
                 m_num += o.m_num;
                 return *this;
             }
-            const Wide g = gcdOfWide(m_den, o.m_den);
+            const Wide g = maingrid::wideGcd(m_den, o.m_den);
             Wide common = 0, a = 0, b = 0;
             if (!__builtin_mul_overflow(m_den / g, o.m_den, &common)
                 && !__builtin_mul_overflow(m_num.wide(), common / m_den, &a)

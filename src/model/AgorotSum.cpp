@@ -1,4 +1,5 @@
 #include "model/AgorotSum.h"
+#include "model/WideGcd.h"
 
 #include <cmath>
 #include <limits>
@@ -13,16 +14,6 @@ using UWide = unsigned __int128;
 UWide wideMagnitude(Wide v)
 {
     return v < 0 ? UWide(0) - UWide(v) : UWide(v);
-}
-
-Wide wideGcd(Wide a, Wide b)
-{
-    while (b != 0) {
-        const Wide t = a % b;
-        a = b;
-        b = t;
-    }
-    return a;
 }
 
 // 10^k; nothing past 10^38.
@@ -181,6 +172,16 @@ QString FormatShekelSum(AgorotSum agorot, MinusPlace minus)
     if (minus == MinusPlace::Before)
         return whole < 0 ? QLatin1Char('-') + text : text;
     return agorot.wide() < 0 ? text + QLatin1Char('-') : text;
+}
+
+__int128 wideGcd(__int128 a, __int128 b)
+{
+    while (b != 0) {
+        const __int128 t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
 }
 
 } // namespace maingrid
