@@ -9,6 +9,7 @@
 #include "model/GridSetup.h"
 #include "model/LineOrder.h"
 #include "model/MainRowCells.h"
+#include "model/Money.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"

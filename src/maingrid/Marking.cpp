@@ -3,6 +3,7 @@
 #include "maingrid/CellCommit.h"
 #include "model/AgorotSum.h"
 #include "model/Formats.h"
+#include "model/Money.h"
 #include "maingrid/GridNavigation.h"
 #include "model/GridSetup.h"
 #include "platform/FlexGrid.h"

@@ -102,8 +102,10 @@ AgorotSum roundedQuotient(AgorotSum numerator, AgorotSum::Wide denominator);
 // A sum as FormatAgorot writes an amount: two decimals, grouped, the minus after; kBeyondText
 // for a sum beyond.
 QString FormatAgorotSum(AgorotSum agorot);
-// A sum in whole shekels (halves away from zero) as FormatShekels writes an amount;
-// kBeyondText for a sum beyond.
+// A sum in whole shekels (halves away from zero), grouped by the system's separators:
+// -104650 -> "1,047-". With MinusPlace::After any sum below zero carries the minus, so -40 ->
+// "0-"; with MinusPlace::Before the minus leads and a sum that rounds to 0 has none:
+// -104650 -> "-1,047", -40 -> "0". A zero never shows a minus; kBeyondText for a sum beyond.
 QString FormatShekelSum(AgorotSum agorot, MinusPlace minus = MinusPlace::After);
 
 } // namespace maingrid

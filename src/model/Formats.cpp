@@ -3,7 +3,6 @@
 #include "model/AmountText.h"
 #include "model/Money.h"
 #include "model/Trace.h"
-#include "platform/StoredAmount.h"
 
 #include <QLocale>
 
@@ -69,8 +68,6 @@ const SumSeparators& sumSeparators()
     return s;
 }
 
-// Below this, an amount in cents is an exact integer and the rounded amount prints as its digits.
-constexpr double kPlainLimit = 1e13;
 
 // The digits of a whole number, grouped; with decimals 2 its last two digits stand after the
 // decimal separator (the number is in agorot).
@@ -119,7 +116,7 @@ QString FormatSum(double amount)
     globals::TracedProc p(QStringLiteral("FormatSum"));
     const double size = std::fabs(amount);
     QString text;
-    if (size < kPlainLimit) {
+    if (size < kDigitByDigitLimit) {
         text = groupedDigits(static_cast<quint64>(std::round(size * 100.0)), 2);
     } else {
         const double rounded = std::round(size * 100.0) / 100.0;
@@ -138,15 +135,6 @@ QString FormatAgorot(qint64 agorot)
     return text;
 }
 
-QString FormatShekels(qint64 agorot, MinusPlace minus)
-{
-    const qint64 whole = wholeShekels(agorot);
-    const QString text = groupedDigits(magnitude(whole), 0);
-    if (minus == MinusPlace::Before)
-        return whole < 0 ? QLatin1Char('-') + text : text;
-    return agorot < 0 ? text + QLatin1Char('-') : text;
-}
-
 QString groupedWhole(quint64 value)
 {
     return groupedDigits(value, 0);
@@ -155,16 +143,6 @@ QString groupedWhole(quint64 value)
 QString groupedWideDigits(unsigned __int128 value, int decimals)
 {
     return groupedDigits(value, decimals);
-}
-
-qint64 shownAgorot(double amount)
-{
-    const double magnitude = std::fabs(amount);
-    if (magnitude < kPlainLimit) {
-        // FormatSum writes these agorot digit by digit: halves away from zero
-        return toAgorot(amount);
-    }
-    return toAgorot(sumFromText(FormatSum(amount)));
 }
 
 double sumFromText(const QString& text, bool* ok)
@@ -176,11 +154,6 @@ double sumFromText(const QString& text, bool* ok)
     if (!good)
         return 0;
     return n->negative ? -n->magnitude : n->magnitude;
-}
-
-qint64 shownTextAgorot(const QString& text)
-{
-    return platform::amountAgorot(sumFromText(text)).value_or(0);
 }
 
 QString ltrText(const QString& text)

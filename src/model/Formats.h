@@ -20,29 +20,20 @@ QString FormatAgorot(qint64 agorot);
 
 // Where a minus sign stands in a text of whole shekels.
 enum class MinusPlace { After, Before };
-// An amount kept in agorot as whole shekels (halves away from zero), grouped by the system's
-// separators: -104650 -> "1,047-". With MinusPlace::After any amount below zero carries the
-// minus, so -40 -> "0-"; with MinusPlace::Before the minus leads and an amount that rounds to
-// 0 has none: -104650 -> "-1,047", -40 -> "0". A zero never shows a minus.
-QString FormatShekels(qint64 agorot, MinusPlace minus = MinusPlace::After);
 // A whole number grouped by the system's separators: 1234567 -> "1,234,567".
 QString groupedWhole(quint64 value);
 // The same for a number of up to 128 bits; with decimals 2 its last two digits stand after the
 // decimal separator (a figure in agorot).
 QString groupedWideDigits(unsigned __int128 value, int decimals);
-// The amount in agorot as FormatSum shows it (what sumFromText reads back from that text), found
-// without writing the text below 10^13 shekels, in any locale.
-qint64 shownAgorot(double amount);
+// Below this many shekels FormatSum writes an amount's agorot digit by digit (as a whole number
+// of agorot it is exact in a double); above it, from the double's own text.
+constexpr double kDigitByDigitLimit = 1e13;
 
 // Reads back a text written by FormatSum (or a plain number): grouping separators are ignored,
 // a trailing or leading minus makes it negative. ok is false when the text is not a number.
-// An amount the user typed is read into exact agorot by readTypedAmount (model/AmountText.h).
+// An amount the user typed is read into exact agorot by readTypedAmount (model/AmountText.h);
+// the agorot that a text or an amount shows: shownTextAgorot, shownAgorot (model/Money.h).
 double sumFromText(const QString& text, bool* ok = nullptr);
-// The agorot an amount cell shows, as sumFromText reads its text; 0 for a text that is no amount
-// the program keeps (the second copy shows a stored amount that is no number as it is stored).
-// The totals of marked rows add these.
-qint64 shownTextAgorot(const QString& text);
-
 // A text that reads left to right (a date, an amount, a range of dates) set inside right-to-left
 // text: wrapped in the left-to-right isolate marks (U+2066 ... U+2069), so that its parts keep
 // their order in a page, a caption, a field or a message (a path, a file name, a number with its

@@ -1,6 +1,36 @@
 #pragma once
 // Money in whole agorot: amounts are compared and summed as integers so that 8,700.01 against
 // 8,700.00 is the same one agora as 1,000.01 against 1,000.00.
+//
+// Every conversion between money and agorot: which one, for what, and what it gives beyond its
+// bound (the largest amount kept is 10^12 shekels, kMaxAmountAgorot; 64 bits pass 9.2 * 10^16).
+//
+//   conversion                 what it reads                       beyond the bound
+//   -------------------------  ----------------------------------  --------------------------
+//   platform::decimalAgorot    a number written in decimal digits  nothing: no number
+//   platform::amountAgorot     an amount the file keeps as a REAL  nothing: no number
+//   platform::storedAgorot,    a line's amount as the file keeps   nothing: no number (SQL
+//     StatementRow::           it (integer, REAL or text)          isnumeric() says the same)
+//     storedAgorot, SQL agorot()
+//   readTypedAmount            what the user types, or a bank's    refused as too large
+//     (AmountText.h)           file holds
+//   shownTextAgorot            the text of an amount cell          0
+//   shownAgorot                the amount FormatSum shows          saturates at 64 bits
+//   toAgorot                   a figure worked out in doubles      saturates at 64 bits
+//                              (a balance, a chart's scale)
+//   clampedInteger             any whole number in a double        saturates; NaN gives 0
+//   fromAgorot                 agorot, back to shekels in a        rounds past 2^53 agorot
+//                              double (drawing, older procedures)
+//   AgorotSum (AgorotSum.h),   every sum and running balance, in   "beyond", shown as
+//     SQL agorotsum()          128 bits                            kBeyondText
+//   ConversionFactor           a figure times a file's factor,     "beyond"
+//     (AgorotSum.h)            exactly (3.7 is 37/10)
+//
+// A stored or typed amount is rounded once, from its own digits, halves away from zero ("1.005"
+// gives 101); a figure worked out in doubles is rounded from the double (1.005 gives 100).
+#include "platform/StoredAmount.h"
+
+#include <QString>
 #include <QtGlobal>
 
 #include <cmath>
@@ -35,11 +65,13 @@ inline double fromAgorot(qint64 agorot)
     return double(agorot) / 100.0;
 }
 
-// Whole shekels, halves away from zero: 104650 gives 1047, -104650 gives -1047, -49 gives 0.
-inline qint64 wholeShekels(qint64 agorot)
-{
-    const qint64 shekels = ((agorot < 0 ? -agorot : agorot) + 50) / 100;
-    return agorot < 0 ? -shekels : shekels;
-}
+// The amount in agorot as FormatSum shows it (what sumFromText reads back from that text), found
+// without writing the text below 10^13 shekels, in any locale.
+qint64 shownAgorot(double amount);
+
+// The agorot an amount cell shows, as sumFromText reads its text; 0 for a text that is no amount
+// the program keeps (the second copy shows a stored amount that is no number as it is stored).
+// The totals of marked rows add these.
+qint64 shownTextAgorot(const QString& text);
 
 } // namespace maingrid

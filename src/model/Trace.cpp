@@ -1,7 +1,6 @@
 #include "model/Trace.h"
 
 #include "model/GridSetup.h"
-#include "model/Money.h"
 #include "platform/Connection.h"
 #include "platform/Folders.h"
 
@@ -164,13 +163,6 @@ double reallyConvNum(double amount, double factor)
         result = amount / -factor;
     endProc(procName);
     return result;
-}
-
-qint64 convertedAgorot(qint64 agorot, double factor)
-{
-    if (factor == 0)
-        return agorot;
-    return maingrid::toAgorot(reallyConvNum(maingrid::fromAgorot(agorot), factor));
 }
 
 double convNum(double amount, qint16 iLine, double convFactor)

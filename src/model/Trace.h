@@ -73,8 +73,7 @@ QString getShortFileName(const QString& path);
 QString getFileName(const QString& path);
 // factor 0: unchanged; above 0: times factor; below 0: divided by |factor|.
 double reallyConvNum(double amount, double factor);
-// An amount in agorot converted the same way, taken to the nearest agora.
-qint64 convertedAgorot(qint64 agorot, double factor);
+// An amount in agorot converted the same way, exactly: ConversionFactor (model/AgorotSum.h).
 // reallyConvNum with the main window's convFactor, tracing "iLine=<i>,d=<factor>".
 double convNum(double amount, qint16 iLine, double convFactor);
 // Brings the window to the top of the others without activating it.

@@ -1,0 +1,21 @@
+#include "model/Money.h"
+
+#include "model/Formats.h"
+
+namespace maingrid {
+
+qint64 shownAgorot(double amount)
+{
+    if (std::fabs(amount) < kDigitByDigitLimit) {
+        // FormatSum writes these agorot digit by digit: halves away from zero
+        return toAgorot(amount);
+    }
+    return toAgorot(sumFromText(FormatSum(amount)));
+}
+
+qint64 shownTextAgorot(const QString& text)
+{
+    return platform::amountAgorot(sumFromText(text)).value_or(0);
+}
+
+} // namespace maingrid
