@@ -262,7 +262,7 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
     return (this->*found.value())(action);
 }
 
-// What the program shows, written to files.
+// ---- what the program shows, written to files
 
 TestScript::Step TestScript::dumpWindow(const Action& a)
 {
@@ -410,7 +410,7 @@ TestScript::Step TestScript::waitForProperty(const Action& a)
                : Step::Wait;
 }
 
-// A user's acts: clicks, keys, dialogs, command words.
+// ---- a user's acts: clicks, keys, dialogs, command words
 
 TestScript::Step TestScript::clickWidget(const Action& a)
 {
@@ -540,7 +540,7 @@ TestScript::Step TestScript::writeCommandWord(const Action& a)
     return Step::Done;
 }
 
-// The main grid's cells and lines.
+// ---- the main grid's cells and lines
 
 TestScript::Step TestScript::makeCellCurrent(const Action& a)
 {
@@ -621,7 +621,7 @@ TestScript::Step TestScript::selectLines(const Action& a)
     return Step::Done;
 }
 
-// Waits and the run's own controls.
+// ---- waits and the run's own controls
 
 TestScript::Step TestScript::waitForWindow(const Action& a)
 {
@@ -684,7 +684,7 @@ TestScript::Step TestScript::printNextTo(const Action& a)
     return Step::Done;
 }
 
-// Web views.
+// ---- web views
 
 TestScript::Step TestScript::browsePage(const Action& a)
 {
