@@ -23,7 +23,6 @@
 namespace coordination {
 
 using globals::TracedProc;
-using namespace maingrid;
 using platform::MsgButtons;
 using platform::MsgIcon;
 
@@ -47,7 +46,7 @@ void Coordination::checkForUnconfirmedBankRows()
         platform::Connection::Transaction t(*w.state.cn);
         for (int r = std::max(1, g.iBankRowAboveRed + 1); r < b->rows() && r <= bankRows.size(); ++r) {
             const BankRow& row = bankRows[r - 1];
-            if (row.date > target || b->textMatrix(r, colMark) == QLatin1String("v"))
+            if (row.date > target || b->textMatrix(r, maingrid::colMark) == QLatin1String("v"))
                 continue;
             const bool income = row.out == 0;
             auto blankIfEmpty = [](const QString& s) {
@@ -85,7 +84,7 @@ void Coordination::checkForUnconfirmedRows()
     QVariantList ids;
     for (int r = std::max(1, g.iRowAboveRed + 1); r < m->rows() && r - 1 < g.nLines; ++r) {
         const lineRecord& L = g.lines[r - 1];
-        if (m->textMatrix(r, colMark) == QLatin1String("v") || m->rowHeight(r) < 1 || L.Date > target)
+        if (m->textMatrix(r, maingrid::colMark) == QLatin1String("v") || m->rowHeight(r) < 1 || L.Date > target)
             continue;
         ids << L.id;
     }
@@ -182,7 +181,7 @@ void Coordination::compareFinalBalances()
     if (plan.rounding)
         w.state.ipusDate = newIpusDate;
     platform::msgBox(QStringLiteral("ההתאמה האוטומטית הסתיימה בהצלחה. תאריך האיפוס החדש הוא ")
-                         + shortDateText(newIpusDate),
+                         + maingrid::shortDateText(newIpusDate),
                      MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("התאמה"), false, &w);
     w.sendStatusToCaller(QStringLiteral("ok"));
     okFile();

@@ -86,51 +86,15 @@ void Coordination::setTheDate(int index, const QDate& date)
 void Coordination::cmdCoordinate_Click()
 {
     TracedProc p(QStringLiteral("cmdCoordinate_Click"), true);
-    auto& g = w.grid;
     platform::FlexGrid* m = w.msfgMain;
     platform::FlexGrid* b = w.msfgBank;
     savedMainRow = m->row();
     savedBankRow = b->row();
     wasMainGridActive = w.lblFileName->styleSheet().contains(QLatin1String("rgb(0,0,255)"));
     m->setFocus();
-    bool linked = false;
-    const QList<int> lines = markedLineIndexes();
-    const QList<int> bankMarks = g.paintedBankRows;
-    const CoordinateCase c = coordinateCase(int(lines.size()), int(bankMarks.size()));
-    auto refuse = [&](const QString& text) {
-        platform::msgBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
-                         QStringLiteral("דונמר"), true, &w);
-    };
-    auto bank = [&](int row) -> const BankRow& { return bankRows[row - 1]; };
-    auto addLink = [&] {
-        maingrid::RowLink link;
-        for (int i : lines)
-            link.lineIds << g.lines[i].id;
-        link.bankRows = bankMarks;
-        g.rowLinks.append(link);
-        linked = true;
-    };
-    auto paintLinked = [&] {
-        {
-            const bool saved = g.suspendSummaryLabels;
-            g.suspendSummaryLabels = true;
-            for (int i : lines) {
-                toggleMainRow(i, true);
-                toggleMainRow(i, true);
-            }
-            g.suspendSummaryLabels = saved;
-        }
-        for (int r : bankMarks) {
-            toggleBankRow(r, true);
-            toggleBankRow(r, true);
-        }
-        if (refreshMainSummaryLabelsProc)
-            refreshMainSummaryLabelsProc();
-        if (highlightRowLinkProc)
-            highlightRowLinkProc(int(g.rowLinks.size()) - 1);
-        maybeHideNewRowLink();
-    };
-    for (int r : bankMarks)
+    CoordinateMarks marks{markedLineIndexes(), w.grid.paintedBankRows};
+    const CoordinateCase c = coordinateCase(int(marks.lines.size()), int(marks.bankRows.size()));
+    for (int r : marks.bankRows)
         if (r < 1 || r > bankRows.size())
             return;
 
@@ -139,124 +103,161 @@ void Coordination::cmdCoordinate_Click()
         case CoordinateCase::NoLines:
         case CoordinateCase::NoBankRows:
         case CoordinateCase::ManyToMany:
-            refuse(coordinateRefusal(c, int(bankMarks.size())));
+            refuseCoordination(coordinateRefusal(c, int(marks.bankRows.size())));
             break;
-        case CoordinateCase::OneToOne: {
-            const int i = lines.first();
-            const BankRow& br = bank(bankMarks.first());
-            if ((g.lines[i].out <= 0) != (br.out <= 0)) {
-                refuse(kSidesDiffer);
-                toggleMainRow(i, true);
-                toggleBankRow(bankMarks.first(), true);
-                break;
-            }
-            setInOutAndDate(i, br.in, br.out, br.date);
-            addLink();
-            paintLinked();
-            break;
-        }
-        case CoordinateCase::OneToMany: {
-            const int i = lines.first();
-            const BankRow& first = bank(bankMarks.first());
-            const bool income = first.out == 0;
-            if ((g.lines[i].out == 0) != income) {
-                refuse(kSidesDiffer);
-                break;
-            }
-            coordinationDate = first.date;
-            double in = 0;
-            double out = 0;
-            QString refusal;
-            for (int r : bankMarks) {
-                const BankRow& br = bank(r);
-                if (br.date != coordinationDate) {
-                    refusal = kBankDatesDiffer;
-                    break;
-                }
-                if ((br.out == 0) != income) {
-                    refusal = kCannotJoinSides;
-                    break;
-                }
-                in += br.in;
-                out += br.out;
-            }
-            if (!refusal.isEmpty()) {
-                refuse(refusal);
-                break;
-            }
-            setInOutAndDate(i, maingrid::fromAgorot(toAgorot(in)), maingrid::fromAgorot(toAgorot(out)),
-                            coordinationDate);
-            addLink();
-            paintLinked();
-            break;
-        }
-        case CoordinateCase::ManyToOne: {
-            const BankRow& br = bank(bankMarks.first());
-            const bool bankIncome = br.out <= 0;
-            const bool linesIncome = g.lines[lines.first()].out == 0;
-            if (linesIncome != bankIncome) {
-                refuse(kSidesDiffer);
-                break;
-            }
-            coordinationDate = br.date;
-            qint64 in = 0;
-            qint64 out = 0;
-            QString refusal;
-            for (int i : lines) {
-                const lineRecord& L = g.lines[i];
-                if ((L.out == 0) != linesIncome && L.id != g.balancingLineID) {
-                    refusal = kCannotJoinSides;
-                    break;
-                }
-                in += maingrid::shownTextAgorot(w.msfgMain->textMatrix(i + 1, maingrid::colIn));
-                out += maingrid::shownTextAgorot(w.msfgMain->textMatrix(i + 1, maingrid::colOut));
-            }
-            if (!refusal.isEmpty()) {
-                refuse(refusal);
-                break;
-            }
-            g.balancingLineID = -1;
-            const qint64 d = manyToOneDifference(br.in, br.out, in, out);
-            if (linesAgree(d)) {
-                completeHandlingMultipleDunmarLines(lines, bankMarks.first());
-                linked = true;
-                break;
-            }
-            // The lines are settled in a second copy before the link is made.
-            platform::Connection& cn = *w.state.cn;
-            {
-                platform::Connection::Transaction t(cn);
-                const double amount = maingrid::fromAgorot(d > 0 ? d : -d);
-                cn.execute(QStringLiteral("INSERT INTO tempDunmar (detail, \"in\", \"out\", date, kind, "
-                                          "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, 'coord0')"),
-                           {kBalancingDetail, d > 0 ? amount : 0.0, d > 0 ? 0.0 : amount,
-                            coordinationDate.toString(Qt::ISODate),
-                            d > 0 ? QStringLiteral("+0") : QStringLiteral("-0"), d > 0 ? 1 : 2});
-                for (int i : lines)
-                    cn.execute(QStringLiteral("UPDATE tempDunmar SET zee='coord9' WHERE id=?"),
-                               {g.lines[i].id});
-                saveCopy();
-                for (int i : lines)
-                    cn.execute(QStringLiteral("UPDATE tempDunmar SET date=? WHERE id=?"),
-                               {coordinationDate.toString(Qt::ISODate),
-                                g.lines[i].id});
-                t.commit();
-            }
-            g.copyOfPaintedIDs = g.paintedIDs.value_or(QSet<QString>());
-            startLineDialog(0);
-            break;
-        }
+        case CoordinateCase::OneToOne: coordinateOneToOne(marks); break;
+        case CoordinateCase::OneToMany: coordinateOneToMany(marks); break;
+        case CoordinateCase::ManyToOne: coordinateManyToOne(marks); break;
         }
     } catch (const platform::DbError& e) {
         reportCoordinationError(p.name(), QStringLiteral("הקישור לא נשמר בקובץ."), e);
     }
 
-    if (!(linked && !w.chkShowCoordinatedRows->isChecked())) {
+    if (!(marks.linked && !w.chkShowCoordinatedRows->isChecked())) {
         if (savedMainRow >= 1 && savedMainRow < m->rows())
             m->setRow(savedMainRow);
         if (savedBankRow >= 1 && savedBankRow < b->rows())
             b->setRow(savedBankRow);
     }
+}
+
+void Coordination::refuseCoordination(const QString& text)
+{
+    platform::msgBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                     QStringLiteral("דונמר"), true, &w);
+}
+
+void Coordination::coordinateOneToOne(CoordinateMarks& marks)
+{
+    auto& g = w.grid;
+    const int i = marks.lines.first();
+    const BankRow& br = bankRows[marks.bankRows.first() - 1];
+    if ((g.lines[i].out <= 0) != (br.out <= 0)) {
+        refuseCoordination(kSidesDiffer);
+        toggleMainRow(i, true);
+        toggleBankRow(marks.bankRows.first(), true);
+        return;
+    }
+    setInOutAndDate(i, br.in, br.out, br.date);
+    linkMarks(marks);
+}
+
+void Coordination::coordinateOneToMany(CoordinateMarks& marks)
+{
+    const int i = marks.lines.first();
+    const BankRow& first = bankRows[marks.bankRows.first() - 1];
+    const bool income = first.out == 0;
+    if ((w.grid.lines[i].out == 0) != income) {
+        refuseCoordination(kSidesDiffer);
+        return;
+    }
+    coordinationDate = first.date;
+    double in = 0;
+    double out = 0;
+    for (int r : marks.bankRows) {
+        const BankRow& br = bankRows[r - 1];
+        if (br.date != coordinationDate) {
+            refuseCoordination(kBankDatesDiffer);
+            return;
+        }
+        if ((br.out == 0) != income) {
+            refuseCoordination(kCannotJoinSides);
+            return;
+        }
+        in += br.in;
+        out += br.out;
+    }
+    setInOutAndDate(i, maingrid::fromAgorot(toAgorot(in)), maingrid::fromAgorot(toAgorot(out)),
+                    coordinationDate);
+    linkMarks(marks);
+}
+
+void Coordination::coordinateManyToOne(CoordinateMarks& marks)
+{
+    auto& g = w.grid;
+    const BankRow& br = bankRows[marks.bankRows.first() - 1];
+    const bool bankIncome = br.out <= 0;
+    const bool linesIncome = g.lines[marks.lines.first()].out == 0;
+    if (linesIncome != bankIncome) {
+        refuseCoordination(kSidesDiffer);
+        return;
+    }
+    coordinationDate = br.date;
+    qint64 in = 0;
+    qint64 out = 0;
+    for (int i : marks.lines) {
+        const lineRecord& L = g.lines[i];
+        if ((L.out == 0) != linesIncome && L.id != g.balancingLineID) {
+            refuseCoordination(kCannotJoinSides);
+            return;
+        }
+        in += maingrid::shownTextAgorot(w.msfgMain->textMatrix(i + 1, maingrid::colIn));
+        out += maingrid::shownTextAgorot(w.msfgMain->textMatrix(i + 1, maingrid::colOut));
+    }
+    g.balancingLineID = -1;
+    const qint64 d = manyToOneDifference(br.in, br.out, in, out);
+    if (linesAgree(d)) {
+        completeHandlingMultipleDunmarLines(marks.lines, marks.bankRows.first());
+        marks.linked = true;
+        return;
+    }
+    settleInSecondCopy(marks.lines, d);
+}
+
+void Coordination::settleInSecondCopy(const QList<int>& lines, qint64 d)
+{
+    auto& g = w.grid;
+    platform::Connection& cn = *w.state.cn;
+    {
+        platform::Connection::Transaction t(cn);
+        const double amount = maingrid::fromAgorot(d > 0 ? d : -d);
+        cn.execute(QStringLiteral("INSERT INTO tempDunmar (detail, \"in\", \"out\", date, kind, "
+                                  "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, 'coord0')"),
+                   {kBalancingDetail, d > 0 ? amount : 0.0, d > 0 ? 0.0 : amount,
+                    coordinationDate.toString(Qt::ISODate),
+                    d > 0 ? QStringLiteral("+0") : QStringLiteral("-0"), d > 0 ? 1 : 2});
+        for (int i : lines)
+            cn.execute(QStringLiteral("UPDATE tempDunmar SET zee='coord9' WHERE id=?"),
+                       {g.lines[i].id});
+        saveCopy();
+        for (int i : lines)
+            cn.execute(QStringLiteral("UPDATE tempDunmar SET date=? WHERE id=?"),
+                       {coordinationDate.toString(Qt::ISODate),
+                        g.lines[i].id});
+        t.commit();
+    }
+    g.copyOfPaintedIDs = g.paintedIDs.value_or(QSet<QString>());
+    startLineDialog(0);
+}
+
+void Coordination::linkMarks(CoordinateMarks& marks)
+{
+    auto& g = w.grid;
+    maingrid::RowLink link;
+    for (int i : marks.lines)
+        link.lineIds << g.lines[i].id;
+    link.bankRows = marks.bankRows;
+    g.rowLinks.append(link);
+    marks.linked = true;
+
+    {
+        const bool saved = g.suspendSummaryLabels;
+        g.suspendSummaryLabels = true;
+        for (int i : marks.lines) {
+            toggleMainRow(i, true);
+            toggleMainRow(i, true);
+        }
+        g.suspendSummaryLabels = saved;
+    }
+    for (int r : marks.bankRows) {
+        toggleBankRow(r, true);
+        toggleBankRow(r, true);
+    }
+    if (refreshMainSummaryLabelsProc)
+        refreshMainSummaryLabelsProc();
+    if (highlightRowLinkProc)
+        highlightRowLinkProc(int(g.rowLinks.size()) - 1);
+    maybeHideNewRowLink();
 }
 
 void Coordination::completeHandlingMultipleDunmarLines(const QList<int>& lines, int bankRow)

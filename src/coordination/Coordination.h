@@ -153,6 +153,26 @@ private:
     // saveCopy: the coord2 and coord9 lines as they are now, into savedDunmar (on cn, inside the
     // caller's transaction).
     void saveCopy();
+    // The coordinate command's steps. The marks: the marked lines' indexes and bank rows, and
+    // whether a link was made of them.
+    struct CoordinateMarks {
+        QList<int> lines;
+        QList<int> bankRows;
+        bool linked = false;
+    };
+    void refuseCoordination(const QString& text);
+    // One line takes the bank row's amount and date.
+    void coordinateOneToOne(CoordinateMarks& marks);
+    // One line takes the sum of bank rows of one side and one date.
+    void coordinateOneToMany(CoordinateMarks& marks);
+    // Lines of one side and the bank row: linked at once when they agree within one agora, else
+    // settled in a second copy.
+    void coordinateManyToOne(CoordinateMarks& marks);
+    // A balancing line of the difference d (agorot, bank less lines), then a second copy of
+    // type 0 to settle the lines.
+    void settleInSecondCopy(const QList<int>& lines, qint64 d);
+    // Links the marks and paints them as linked.
+    void linkMarks(CoordinateMarks& marks);
     void completeHandlingMultipleDunmarLines(const QList<int>& lineIndexes, int bankRow);
     // The marked lines' indexes in `lines`, in grid order.
     QList<int> markedLineIndexes() const;

@@ -1,6 +1,7 @@
 #include "startup/Loader.h"
 
 #include "startup/LineIds.h"
+#include "startup/LoadTexts.h"
 
 #include "model/DatePredicates.h"
 
@@ -14,7 +15,6 @@
 #include "model/MainRowCells.h"
 #include "model/Money.h"
 #include "model/Progress.h"
-#include "model/RecentBytes.h"
 #include "model/ResetLinePlacement.h"
 #include "platform/BusyCursor.h"
 #include "platform/Connection.h"
@@ -70,54 +70,7 @@ const QString kBadLineFilter = [] {
         .arg(kept);
 }();
 
-// Kinds, colours and other texts that repeat on many lines: each line holds a copy of one
-// shared text instead of a text of its own. At most kMaxShared different texts are kept.
-class SharedTexts {
-public:
-    // The text field of the row (any other field as its text).
-    QString of(const platform::StatementRow& r, int index)
-    {
-        if (r.type(index) != platform::StatementRow::Type::Text)
-            return r.text(index);
-        const QByteArrayView bytes = r.utf8(index);
-        if (const QString* recent = m_recent.find(bytes))
-            return *recent;
-        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
-        QString t;
-        if (const auto it = m_texts.constFind(key); it != m_texts.cend()) {
-            t = *it;
-        } else {
-            t = r.text(index);
-            if (m_texts.size() < kMaxShared)
-                m_texts.insert(bytes.toByteArray(), t);
-        }
-        m_recent.remember(bytes, t);
-        return t;
-    }
-    QString of(const QString& t)
-    {
-        const QByteArray key = t.toUtf8();
-        if (const auto it = m_texts.constFind(key); it != m_texts.cend())
-            return *it;
-        if (m_texts.size() < kMaxShared)
-            m_texts.insert(key, t);
-        return t;
-    }
-
-private:
-    static constexpr int kMaxShared = 4096;
-    QHash<QByteArray, QString> m_texts;
-    maingrid::RecentBytes<QString> m_recent;   // kinds and colours take turns line by line
-};
-
 const QByteArray kZeeUtf8 = maingrid::ZEE_STRING.toUtf8();
-
-// The text of the field, as StatementRow::text makes it: `made` itself when the field is a text
-// that reads the same (a reload of lines already read makes no text again).
-QString textOrMade(const platform::StatementRow& r, int index, const QString* made)
-{
-    return made && r.textIs(index, *made) ? *made : r.text(index);
-}
 
 // While the lines of a large file are read, the status text tells the share read, at most every
 // kProgressLines lines.
@@ -383,7 +336,7 @@ struct Loader::LinesPass {
     bool new3Copy = false;
     maingrid::RowTextCache cache;
     const QString noColour;
-    SharedTexts shared;
+    detail::SharedTexts shared;
     std::vector<ReadRecord> records;
     QVector<Deletion> unknownKinds;
     maingrid::LineOrderKeys orderKeys;
@@ -399,15 +352,7 @@ struct Loader::LinesPass {
     // asked which lines those are (checkLinesWithoutDateOrAmount).
     bool lineWithoutDateOrAmount = false;
     std::vector<int> order;   // the records in line order
-    // A reload's texts already made: the last load's lines by ascending id, and the first of
-    // them whose id is not below the record read last (records come by ascending id).
-    struct MadeTexts {
-        qint64 id = 0;
-        QString confirm;
-        QString detail;
-    };
-    std::vector<MadeTexts> madeTexts;
-    size_t nextMade = 0;
+    detail::ReloadedLineTexts reloadedTexts;
 };
 
 OpenDBResult Loader::run(bool reasonIsRefresh)
@@ -532,21 +477,14 @@ void Loader::readRecords(LinesPass& pass)
     pass.progress = readProgress();
     const auto read = [this, &pass](const platform::StatementRow& r) { return readRecord(pass, r); };
     if (pass.inMemoryOrder) {
-        // The texts of the lines the last load read in this order (ascending ids), held here
-        // while the lines array is written over.
-        pass.madeTexts.reserve(m_linePlacesById.size());
-        for (const int place : m_linePlacesById)
-            if (place < g.lines.size()) {
-                const lineRecord& L = g.lines[place];
-                pass.madeTexts.push_back({L.id, L.confirm, L.detail});
-            }
+        pass.reloadedTexts.keep(g.lines, m_linePlacesById);
         pass.orderKeys.reserve(pass.count);
         s.cn->forEachRow(linesQuery(nullptr, false), {}, read);
     }
     if (!pass.inMemoryOrder) {
         // The query sorts the lines (also when a record's place could not be told in memory:
         // they are read again, in order).
-        pass.madeTexts = {};
+        pass.reloadedTexts.forget();
         pass.records.clear();
         pass.unknownKinds.clear();
         m_storedAmountTexts.clear();
@@ -555,7 +493,7 @@ void Loader::readRecords(LinesPass& pass)
         LoadCache loadCache(*s.cn);
         s.cn->forEachRow(linesQuery(nullptr), {}, read);
     }
-    pass.madeTexts = {};
+    pass.reloadedTexts.forget();
     pass.progress.finish();
 }
 
@@ -612,17 +550,13 @@ bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
     L.id = id;
     L.kind = kind;
     L.Date = date;
-    const LinesPass::MadeTexts* made = nullptr;
-    while (pass.nextMade < pass.madeTexts.size() && pass.madeTexts[pass.nextMade].id < id)
-        ++pass.nextMade;
-    if (pass.nextMade < pass.madeTexts.size() && pass.madeTexts[pass.nextMade].id == id)
-        made = &pass.madeTexts[pass.nextMade];
-    L.confirm = textOrMade(r, 3, made ? &made->confirm : nullptr);
+    pass.reloadedTexts.moveTo(id);
+    L.confirm = pass.reloadedTexts.confirm(r, 3);
     if (L.confirm.isEmpty()) {
         rec.blankReference = true;
         L.confirm = QStringLiteral(" ");
     }
-    L.detail = textOrMade(r, 4, made ? &made->detail : nullptr);
+    L.detail = pass.reloadedTexts.detail(r, 4);
     L.In = globals::reallyConvNum(maingrid::fromAgorot(in.value_or(0)), w.state.convFactor);
     L.out = globals::reallyConvNum(maingrid::fromAgorot(out.value_or(0)), w.state.convFactor);
     if (pass.new3Copy && ((!in && !r.isNull(5)) || (!out && !r.isNull(6)))) {

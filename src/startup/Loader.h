@@ -147,7 +147,8 @@ private:
     };
     QHash<qint64, StoredAmountTexts> m_storedAmountTexts;
     // The last load's lines by ascending id, as their places in the lines array, when that load
-    // read them in that order: a reload finds there the texts it has already made.
+    // read them in that order: a reload finds there the texts it has already made
+    // (detail::ReloadedLineTexts).
     std::vector<int> m_linePlacesById;
 };
 

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -218,386 +219,495 @@ bool TestScript::ready() const
 
 TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
 {
-    const QString first = arg.section(QLatin1Char(' '), 0, 0);
-    const QString rest = arg.section(QLatin1Char(' '), 1);
-    if (verb == QLatin1String("open")) {
-        // Done once the dialog has closed: a dialog still setting itself up may drop the choice.
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* d = qobject_cast<QFileDialog*>(top);
-            if (!d || !d->isVisible())
-                continue;
-            m_dialogSeen = true;
-            // The typed name, as a user types it: a selection made while the dialog still reads
-            // its folder can be lost.
-            d->selectFile(arg);
-            if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                edit->setText(arg);
-            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
-            return Step::Wait;
-        }
-        return m_dialogSeen ? Step::Done : Step::Wait;
-    }
-    if (verb == QLatin1String("dump")) {
-        if (arg.isEmpty())
-            return Step::Refused;
-        if (!w.isVisible() || w.Timer4->isActive() || w.grid.openDBisBusy
-            || m_loadedWidthTicks == 0)
-            return Step::Wait;
-        return script::writeWhole(arg, script::describeWindow(w, m_firstShownSize)) ? Step::Done : Step::Refused;
-    }
-    if (verb == QLatin1String("grid")) {
-        if (rest.isEmpty())
-            return Step::Refused;
-        auto* g = qobject_cast<platform::FlexGrid*>(script::findWidget(first, false));
-        if (!g || (g == w.msfgMain && !ready()))
-            return Step::Wait;
-        return script::writeWhole(rest, script::describeGrid(*g)) ? Step::Done : Step::Refused;
-    }
-    if (verb == QLatin1String("text")) {
-        if (rest.isEmpty())
-            return Step::Refused;
-        QWidget* widget = script::findWidget(first, false);
-        QString text;
-        if (auto* label = qobject_cast<QLabel*>(widget))
-            text = label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            text = button->text();
-        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            text = edit->text();
-        else if (auto* list = qobject_cast<QListWidget*>(widget)) {
-            QStringList items;
-            for (int i = 0; i < list->count(); ++i)
-                items << list->item(i)->text();
-            text = items.join(QLatin1Char('\n'));
-        } else
-            return Step::Wait;
-        return script::writeWhole(rest, text) ? Step::Done : Step::Refused;
-    }
-    if (verb == QLatin1String("page") || verb == QLatin1String("js") || verb == QLatin1String("waitpage"))
-        return tryWebAction(verb, arg);
-    if (verb == QLatin1String("browse")) {
-        if (rest.isEmpty())
-            return Step::Refused;
-        auto* view = w.findChild<QWebEngineView*>(first);
-        if (!view || !ready())
-            return Step::Wait;
-        post([view = QPointer<QWebEngineView>(view), path = rest] {
-            if (!view)
-                return;
-            view->load(QUrl::fromLocalFile(path));
-            view->show();
-            view->raise();
-        });
-        return Step::Done;
-    }
-    if (verb == QLatin1String("click")) {
-        QWidget* target = script::findWidget(arg, true);
-        auto* b = qobject_cast<QAbstractButton*>(target);
-        // A drawn button of a task pane: a widget that raises Click() when pressed and released.
-        const bool drawnButton = !b && target && target->metaObject()->indexOfSignal("Click()") >= 0;
-        if ((!b && !drawnButton) || (w.isAncestorOf(target) && w.grid.openDBisBusy))
-            return Step::Wait;
-        post([target = QPointer<QWidget>(target), b] {
-            if (!target)
-                return;
-            if (b) {
-                b->click();
-                return;
-            }
-            const QPointF at = QRectF(target->rect()).center();
-            QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
-                              Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(target, &press);
-            QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton,
-                                Qt::NoButton, Qt::NoModifier);
-            if (target)
-                QCoreApplication::sendEvent(target, &release);
-        });
-        return Step::Done;
-    }
-    if (verb == QLatin1String("menu")) {
-        QAction* a = script::findMenuItem(arg);
-        // The main window's commands act on the loaded file, as a user can only reach them then.
-        if (!a || w.grid.openDBisBusy || (a->parent() == &w && !w.grid.isLoaded))
-            return Step::Wait;
-        post([a = QPointer<QAction>(a)] {
-            if (a)
-                a->trigger();
-        });
-        return Step::Done;
-    }
-    if (verb == QLatin1String("focus")) {
-        QWidget* target = script::findWidget(arg, true);
-        // A web view takes the focus in its page (its focus proxy), once it has one.
-        const QWidget* taker = target && target->focusProxy() ? target->focusProxy() : target;
-        if (!taker || taker->focusPolicy() == Qt::NoFocus)
-            return Step::Wait;
-        post([target = QPointer<QWidget>(target)] {
-            if (!target)
-                return;
-            target->window()->activateWindow();
-            target->setFocus(Qt::OtherFocusReason);
-        });
-        return Step::Done;
-    }
-    if (verb == QLatin1String("cell")) {
-        if (!ready() || QApplication::activeModalWidget())
-            return Step::Wait;
-        const std::optional<Cell> c = findCell(*w.msfgMain, arg);
-        if (!c)
-            return Step::Wait;
-        post([this, c = *c] {
-            platform::FlexGrid* g = w.msfgMain;
-            g->setFocus();
-            g->setRow(c.row);
-            g->setCol(c.col);
-        });
-        return Step::Done;
-    }
-    if (verb == QLatin1String("dblclick")) {
-        auto* g = qobject_cast<platform::FlexGrid*>(script::findWidget(first, true));
-        bool ok = false;
-        const int row = rest.toInt(&ok);
-        if (!ok)
-            return Step::Refused;
-        if (!g || !ready() || QApplication::activeModalWidget() || row < 0 || row >= g->rows())
-            return Step::Wait;
-        post([g, row] {
-            g->setFocus();
-            g->setRow(row);
-            emit g->DblClick();
-        });
-        return Step::Done;
-    }
-    if (verb == QLatin1String("mark")) {
-        // "<grid> <row>": a click in the row's mark cell, pressed and released there.
-        if (!ready() || QApplication::activeModalWidget())
-            return Step::Wait;
-        auto* g = w.findChild<platform::FlexGrid*>(arg.section(QLatin1Char(' '), 0, 0));
-        const std::optional<Cell> c =
-            g ? findCell(*g, QStringLiteral("1 ") + arg.section(QLatin1Char(' '), 1)) : std::nullopt;
-        if (!g || !c || !g->isVisible() || !g->isEnabled() || g->rowHeight(c->row) <= 0)
-            return Step::Wait;
-        post([g, c = *c] {
-            g->setTopRow(c.row);
-            g->setRow(c.row);
-            g->setCol(maingrid::colMark);
-            const QPoint at((g->cellLeft() + g->cellWidth() / 2) / platform::twipsPerPixel,
-                            (g->cellTop() + g->cellHeight() / 2) / platform::twipsPerPixel);
-            for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-                QMouseEvent e(t, at, g->viewport()->mapToGlobal(at), Qt::LeftButton,
-                              t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-                QApplication::sendEvent(g->viewport(), &e);
-            }
-        });
-        return Step::Done;
-    }
-    if (verb == QLatin1String("select")) {
-        if (!ready() || QApplication::activeModalWidget())
-            return Step::Wait;
-        const QString kindAt = QStringLiteral("kind ");
-        const auto from = findCell(*w.msfgMain, kindAt + arg.section(QLatin1Char(' '), 0, 0));
-        const auto to = findCell(*w.msfgMain, kindAt + arg.section(QLatin1Char(' '), 1, 1));
-        if (!from || !to)
-            return Step::Wait;
-        post([this, from = from->row, to = to->row] {
-            platform::FlexGrid* g = w.msfgMain;
-            g->setFocus();
-            g->setRow(from);
-            g->setCol(maingrid::colKind);
-            g->setRowSel(to);
-            g->setColSel(g->cols() - 1);
-        });
-        return Step::Done;
-    }
-    if (verb == QLatin1String("type") || verb == QLatin1String("key")) {
-        QList<QPair<QKeyCombination, QString>> keys;
-        if (verb == QLatin1String("type")) {
-            for (const QChar ch : arg) {
-                // Printable Latin-1 characters have key codes of their own (upper case for
-                // letters).
-                const int code = ch.unicode() > 0x20 && ch.unicode() < 0x7f
-                                     ? ch.toUpper().unicode() : int(Qt::Key_unknown);
-                keys.append({QKeyCombination(Qt::Key(code)), QString(ch)});
-            }
-        } else {
-            const QKeySequence seq = QKeySequence::fromString(arg);
-            if (seq.isEmpty())
-                return Step::Refused;
-            keys.append({seq[0], keyText(seq[0].key())});
-        }
-        // Into the main window only once it is loaded and started; Esc also while it loads
-        // (the way out then).
-        QWidget* target = script::keyTarget(w);
-        const bool wayOut = verb == QLatin1String("key") && keys.first().first == QKeyCombination(Qt::Key_Escape)
-                            && w.grid.openDBisBusy;
-        if (!target || (target->window() == &w && !ready() && !wayOut))
-            return Step::Wait;
-        post([this, keys] {
-            for (const auto& [key, text] : keys)
-                if (QWidget* target = script::keyTarget(w))
-                    script::press(target, key, text);
-        });
-        return Step::Done;
-    }
-    if (verb == QLatin1String("answer")) {
-        const std::optional<platform::MsgResult> result = answerNamed(first);
-        if (!result)
-            return Step::Refused;
-        platform::queueAnswer({*result, rest.isEmpty() ? QString() : rest});
-        return Step::Done;
-    }
-    if (verb == QLatin1String("word")) {
-        startup::CommandChannel* channel = startup::CommandChannel::of(w);
-        if (!channel || arg.isEmpty())
-            return Step::Wait;
-        post([channel = QPointer<startup::CommandChannel>(channel), arg] {
-            if (channel)
-                channel->onText(arg);
-        });
-        return Step::Done;
-    }
-    if (verb == QLatin1String("window"))
-        return script::findWindow(arg) ? Step::Done : Step::Wait;
-    if (verb == QLatin1String("gone"))
-        return script::findWindow(arg) ? Step::Wait : Step::Done;
-    if (verb == QLatin1String("screen"))
-        return !arg.isEmpty() && script::screenShot(w).save(arg, "PNG") ? Step::Done : Step::Refused;
-    if (verb == QLatin1String("screens")) {
-        // "<ms> <window> <path prefix>"
-        bool ok = false;
-        const int every = arg.section(QLatin1Char(' '), 0, 0).toInt(&ok);
-        const QString until = arg.section(QLatin1Char(' '), 1, 1);
-        const QString prefix = arg.section(QLatin1Char(' '), 2);
-        if (!ok || every <= 0 || until.isEmpty() || prefix.isEmpty())
-            return Step::Refused;
-        const QWidget* window = script::findWindow(until);
-        const bool inSight = window && script::inSight(*window);
-        if (m_shots > 0 && !inSight && m_lastShot.elapsed() < every)
-            return Step::Wait;
-        const QString path = prefix + QStringLiteral("-%1.png").arg(m_shots++, 3, 10, QLatin1Char('0'));
-        if (!script::screenShot(w).save(path, "PNG"))
-            return Step::Refused;
-        m_lastShot.start();
-        if (!inSight)
-            return Step::Wait;
-        m_shots = 0;
-        return Step::Done;
-    }
-    if (verb == QLatin1String("place")) {
-        const int cut = arg.lastIndexOf(QLatin1Char(' '));
-        if (cut <= 0)
-            return Step::Refused;
-        QWidget* window = script::findWindow(arg.left(cut));
-        if (!window || !window->screen())
-            return Step::Wait;
-        const auto line = [](const char* what, const QRect& r) {
-            return QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(QLatin1String(what)).arg(r.x()).arg(r.y())
-                .arg(r.width()).arg(r.height());
-        };
-        return script::writeWhole(arg.mid(cut + 1), line("window", window->frameGeometry())
-                                                          + line("main", w.frameGeometry())
-                                                          + line("screen", window->screen()->availableGeometry()))
-                   ? Step::Done
-                   : Step::Refused;
-    }
-    if (verb == QLatin1String("shot")) {
-        const int cut = arg.lastIndexOf(QLatin1Char(' '));
-        if (cut <= 0)
-            return Step::Refused;
-        QWidget* window = script::findWindow(arg.left(cut));
-        if (!window)
-            return Step::Wait;
-        return window->grab().save(arg.mid(cut + 1), "PNG") ? Step::Done : Step::Refused;
-    }
-    if (verb == QLatin1String("geometry")) {
-        if (rest.isEmpty())
-            return Step::Refused;
-        QWidget* widget = script::findWidget(first, false);
-        if (!widget)
-            return Step::Wait;
-        QWidget* window = widget->window();
-        const auto line = [](const QString& what, const QRect& r) {
-            return QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(what).arg(r.x()).arg(r.y())
-                .arg(r.width()).arg(r.height());
-        };
-        QString text = line(QStringLiteral("window"), window->rect())
-                       + line(QStringLiteral("widget"), QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
-            const QFontMetrics m(label->font());
-            const QRect inside = label->contentsRect().adjusted(label->margin(), label->margin(),
-                                                                -label->margin(), -label->margin());
-            const QRect drawn = QStyle::alignedRect(label->layoutDirection(),
-                                                    QStyle::visualAlignment(label->layoutDirection(), label->alignment()),
-                                                    QSize(m.horizontalAdvance(label->text()), m.height()), inside);
-            text += line(QStringLiteral("text"), drawn.translated(label->mapTo(window, QPoint(0, 0))));
-        }
-        if (auto* g = qobject_cast<platform::FlexGrid*>(widget)) {
-            const QPoint origin = g->viewport()->mapTo(window, QPoint(0, 0));
-            for (int r = 0; r < g->rows(); ++r)
-                text += line(QStringLiteral("row%1").arg(r),
-                             QRect(origin.x(), origin.y() + g->rowPos(r) / platform::twipsPerPixel,
-                                   g->viewport()->width(),
-                                   (g->rowHeight(r) + platform::twipsPerPixel / 2) / platform::twipsPerPixel));
-        }
-        return script::writeWhole(rest, text) ? Step::Done : Step::Refused;
-    }
-    if (verb == QLatin1String("hold") || verb == QLatin1String("release")) {
-        if (arg.isEmpty())
-            return Step::Refused;
-        if (verb == QLatin1String("hold"))
-            globals::holdGate(arg);
-        else
-            globals::releaseGate(arg);
-        return Step::Done;
-    }
-    if (verb == QLatin1String("waitfile"))
-        return QFile::exists(arg) ? Step::Done : Step::Wait;
-    if (verb == QLatin1String("property")) {
-        const QString property = rest.section(QLatin1Char(' '), 0, 0);
-        if (property.isEmpty())
-            return Step::Refused;
-        QWidget* widget = script::findWidget(first, false);
-        return widget && widget->property(property.toLatin1().constData()).toString()
-                                 == rest.section(QLatin1Char(' '), 1)
-                   ? Step::Done
-                   : Step::Wait;
-    }
-    if (verb == QLatin1String("wait")) {
-        bool ok = false;
-        const int ms = arg.toInt(&ok);
-        if (!ok || ms < 0)
-            return Step::Refused;
-        return m_since.elapsed() >= ms ? Step::Done : Step::Wait;
-    }
-    if (verb == QLatin1String("reload")) {
-        if (!ready())
-            return Step::Wait;
-        post([this] { w.openDB(true); });
-        return Step::Done;
-    }
-    if (verb == QLatin1String("fail")) {
-        bool ok = false;
-        const int code = arg.toInt(&ok);
-        if (!ok || code <= 0)
-            return Step::Refused;
-        post([code] { throw platform::DbError(QStringLiteral("failure of the test script"), false, code); });
-        return Step::Done;
-    }
-    if (verb == QLatin1String("printto")) {
-        if (arg.isEmpty())
-            return Step::Refused;
-        globals::printNextTo(arg);
-        return Step::Done;
-    }
-    return Step::Refused;
+    static const QHash<QString, Verb> verbs{
+        {QStringLiteral("dump"), &TestScript::dumpWindow},
+        {QStringLiteral("grid"), &TestScript::dumpGrid},
+        {QStringLiteral("text"), &TestScript::dumpText},
+        {QStringLiteral("geometry"), &TestScript::writeGeometry},
+        {QStringLiteral("place"), &TestScript::writePlace},
+        {QStringLiteral("shot"), &TestScript::writeShot},
+        {QStringLiteral("screen"), &TestScript::writeScreen},
+        {QStringLiteral("screens"), &TestScript::writeScreens},
+        {QStringLiteral("property"), &TestScript::waitForProperty},
+        {QStringLiteral("click"), &TestScript::clickWidget},
+        {QStringLiteral("menu"), &TestScript::chooseMenuItem},
+        {QStringLiteral("focus"), &TestScript::giveFocus},
+        {QStringLiteral("type"), &TestScript::pressKeys},
+        {QStringLiteral("key"), &TestScript::pressKeys},
+        {QStringLiteral("open"), &TestScript::acceptFileDialog},
+        {QStringLiteral("answer"), &TestScript::answerNextMessage},
+        {QStringLiteral("word"), &TestScript::writeCommandWord},
+        {QStringLiteral("cell"), &TestScript::makeCellCurrent},
+        {QStringLiteral("dblclick"), &TestScript::doubleClickRow},
+        {QStringLiteral("mark"), &TestScript::clickMark},
+        {QStringLiteral("select"), &TestScript::selectLines},
+        {QStringLiteral("window"), &TestScript::waitForWindow},
+        {QStringLiteral("gone"), &TestScript::waitUntilGone},
+        {QStringLiteral("waitfile"), &TestScript::waitForFile},
+        {QStringLiteral("wait"), &TestScript::waitMs},
+        {QStringLiteral("hold"), &TestScript::holdOrReleaseGate},
+        {QStringLiteral("release"), &TestScript::holdOrReleaseGate},
+        {QStringLiteral("reload"), &TestScript::reloadFile},
+        {QStringLiteral("fail"), &TestScript::throwDbFailure},
+        {QStringLiteral("printto"), &TestScript::printNextTo},
+        {QStringLiteral("browse"), &TestScript::browsePage},
+        {QStringLiteral("page"), &TestScript::tryWebAction},
+        {QStringLiteral("js"), &TestScript::tryWebAction},
+        {QStringLiteral("waitpage"), &TestScript::tryWebAction},
+    };
+    const auto found = verbs.constFind(verb);
+    if (found == verbs.constEnd())
+        return Step::Refused;
+    const Action action{verb, arg, arg.section(QLatin1Char(' '), 0, 0), arg.section(QLatin1Char(' '), 1)};
+    return (this->*found.value())(action);
 }
 
-TestScript::Step TestScript::tryWebAction(const QString& verb, const QString& arg)
+// ---- what the program shows, written to files
+
+TestScript::Step TestScript::dumpWindow(const Action& a)
 {
-    const QString name = arg.section(QLatin1Char(' '), 0, 0);
-    const QString rest = arg.section(QLatin1Char(' '), 1);
+    if (a.arg.isEmpty())
+        return Step::Refused;
+    if (!w.isVisible() || w.Timer4->isActive() || w.grid.openDBisBusy
+        || m_loadedWidthTicks == 0)
+        return Step::Wait;
+    return script::writeWhole(a.arg, script::describeWindow(w, m_firstShownSize)) ? Step::Done : Step::Refused;
+}
+
+TestScript::Step TestScript::dumpGrid(const Action& a)
+{
+    if (a.rest.isEmpty())
+        return Step::Refused;
+    auto* g = qobject_cast<platform::FlexGrid*>(script::findWidget(a.first, false));
+    if (!g || (g == w.msfgMain && !ready()))
+        return Step::Wait;
+    return script::writeWhole(a.rest, script::describeGrid(*g)) ? Step::Done : Step::Refused;
+}
+
+TestScript::Step TestScript::dumpText(const Action& a)
+{
+    if (a.rest.isEmpty())
+        return Step::Refused;
+    QWidget* widget = script::findWidget(a.first, false);
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        text = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        text = button->text();
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        text = edit->text();
+    else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->item(i)->text();
+        text = items.join(QLatin1Char('\n'));
+    } else
+        return Step::Wait;
+    return script::writeWhole(a.rest, text) ? Step::Done : Step::Refused;
+}
+
+TestScript::Step TestScript::writeGeometry(const Action& a)
+{
+    if (a.rest.isEmpty())
+        return Step::Refused;
+    QWidget* widget = script::findWidget(a.first, false);
+    if (!widget)
+        return Step::Wait;
+    QWidget* window = widget->window();
+    const auto line = [](const QString& what, const QRect& r) {
+        return QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(what).arg(r.x()).arg(r.y())
+            .arg(r.width()).arg(r.height());
+    };
+    QString text = line(QStringLiteral("window"), window->rect())
+                   + line(QStringLiteral("widget"), QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        const QFontMetrics m(label->font());
+        const QRect inside = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                            -label->margin(), -label->margin());
+        const QRect drawn = QStyle::alignedRect(label->layoutDirection(),
+                                                QStyle::visualAlignment(label->layoutDirection(), label->alignment()),
+                                                QSize(m.horizontalAdvance(label->text()), m.height()), inside);
+        text += line(QStringLiteral("text"), drawn.translated(label->mapTo(window, QPoint(0, 0))));
+    }
+    if (auto* g = qobject_cast<platform::FlexGrid*>(widget)) {
+        const QPoint origin = g->viewport()->mapTo(window, QPoint(0, 0));
+        for (int r = 0; r < g->rows(); ++r)
+            text += line(QStringLiteral("row%1").arg(r),
+                         QRect(origin.x(), origin.y() + g->rowPos(r) / platform::twipsPerPixel,
+                               g->viewport()->width(),
+                               (g->rowHeight(r) + platform::twipsPerPixel / 2) / platform::twipsPerPixel));
+    }
+    return script::writeWhole(a.rest, text) ? Step::Done : Step::Refused;
+}
+
+TestScript::Step TestScript::writePlace(const Action& a)
+{
+    const int cut = a.arg.lastIndexOf(QLatin1Char(' '));
+    if (cut <= 0)
+        return Step::Refused;
+    QWidget* window = script::findWindow(a.arg.left(cut));
+    if (!window || !window->screen())
+        return Step::Wait;
+    const auto line = [](const char* what, const QRect& r) {
+        return QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(QLatin1String(what)).arg(r.x()).arg(r.y())
+            .arg(r.width()).arg(r.height());
+    };
+    return script::writeWhole(a.arg.mid(cut + 1), line("window", window->frameGeometry())
+                                                      + line("main", w.frameGeometry())
+                                                      + line("screen", window->screen()->availableGeometry()))
+               ? Step::Done
+               : Step::Refused;
+}
+
+TestScript::Step TestScript::writeShot(const Action& a)
+{
+    const int cut = a.arg.lastIndexOf(QLatin1Char(' '));
+    if (cut <= 0)
+        return Step::Refused;
+    QWidget* window = script::findWindow(a.arg.left(cut));
+    if (!window)
+        return Step::Wait;
+    return window->grab().save(a.arg.mid(cut + 1), "PNG") ? Step::Done : Step::Refused;
+}
+
+TestScript::Step TestScript::writeScreen(const Action& a)
+{
+    return !a.arg.isEmpty() && script::screenShot(w).save(a.arg, "PNG") ? Step::Done : Step::Refused;
+}
+
+TestScript::Step TestScript::writeScreens(const Action& a)
+{
+    // "<ms> <window> <path prefix>"
+    bool ok = false;
+    const int every = a.arg.section(QLatin1Char(' '), 0, 0).toInt(&ok);
+    const QString until = a.arg.section(QLatin1Char(' '), 1, 1);
+    const QString prefix = a.arg.section(QLatin1Char(' '), 2);
+    if (!ok || every <= 0 || until.isEmpty() || prefix.isEmpty())
+        return Step::Refused;
+    const QWidget* window = script::findWindow(until);
+    const bool inSight = window && script::inSight(*window);
+    if (m_shots > 0 && !inSight && m_lastShot.elapsed() < every)
+        return Step::Wait;
+    const QString path = prefix + QStringLiteral("-%1.png").arg(m_shots++, 3, 10, QLatin1Char('0'));
+    if (!script::screenShot(w).save(path, "PNG"))
+        return Step::Refused;
+    m_lastShot.start();
+    if (!inSight)
+        return Step::Wait;
+    m_shots = 0;
+    return Step::Done;
+}
+
+TestScript::Step TestScript::waitForProperty(const Action& a)
+{
+    const QString property = a.rest.section(QLatin1Char(' '), 0, 0);
+    if (property.isEmpty())
+        return Step::Refused;
+    QWidget* widget = script::findWidget(a.first, false);
+    return widget && widget->property(property.toLatin1().constData()).toString()
+                             == a.rest.section(QLatin1Char(' '), 1)
+               ? Step::Done
+               : Step::Wait;
+}
+
+// ---- a user's acts: clicks, keys, dialogs, command words
+
+TestScript::Step TestScript::clickWidget(const Action& a)
+{
+    QWidget* target = script::findWidget(a.arg, true);
+    auto* b = qobject_cast<QAbstractButton*>(target);
+    // A drawn button of a task pane: a widget that raises Click() when pressed and released.
+    const bool drawnButton = !b && target && target->metaObject()->indexOfSignal("Click()") >= 0;
+    if ((!b && !drawnButton) || (w.isAncestorOf(target) && w.grid.openDBisBusy))
+        return Step::Wait;
+    post([target = QPointer<QWidget>(target), b] {
+        if (!target)
+            return;
+        if (b) {
+            b->click();
+            return;
+        }
+        const QPointF at = QRectF(target->rect()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        if (target)
+            QCoreApplication::sendEvent(target, &release);
+    });
+    return Step::Done;
+}
+
+TestScript::Step TestScript::chooseMenuItem(const Action& a)
+{
+    QAction* item = script::findMenuItem(a.arg);
+    // The main window's commands act on the loaded file, as a user can only reach them then.
+    if (!item || w.grid.openDBisBusy || (item->parent() == &w && !w.grid.isLoaded))
+        return Step::Wait;
+    post([item = QPointer<QAction>(item)] {
+        if (item)
+            item->trigger();
+    });
+    return Step::Done;
+}
+
+TestScript::Step TestScript::giveFocus(const Action& a)
+{
+    QWidget* target = script::findWidget(a.arg, true);
+    // A web view takes the focus in its page (its focus proxy), once it has one.
+    const QWidget* taker = target && target->focusProxy() ? target->focusProxy() : target;
+    if (!taker || taker->focusPolicy() == Qt::NoFocus)
+        return Step::Wait;
+    post([target = QPointer<QWidget>(target)] {
+        if (!target)
+            return;
+        target->window()->activateWindow();
+        target->setFocus(Qt::OtherFocusReason);
+    });
+    return Step::Done;
+}
+
+TestScript::Step TestScript::pressKeys(const Action& a)
+{
+    QList<QPair<QKeyCombination, QString>> keys;
+    if (a.verb == QLatin1String("type")) {
+        for (const QChar ch : a.arg) {
+            // Printable Latin-1 characters have key codes of their own (upper case for
+            // letters).
+            const int code = ch.unicode() > 0x20 && ch.unicode() < 0x7f
+                                 ? ch.toUpper().unicode() : int(Qt::Key_unknown);
+            keys.append({QKeyCombination(Qt::Key(code)), QString(ch)});
+        }
+    } else {
+        const QKeySequence seq = QKeySequence::fromString(a.arg);
+        if (seq.isEmpty())
+            return Step::Refused;
+        keys.append({seq[0], keyText(seq[0].key())});
+    }
+    // Into the main window only once it is loaded and started; Esc also while it loads
+    // (the way out then).
+    QWidget* target = script::keyTarget(w);
+    const bool wayOut = a.verb == QLatin1String("key") && keys.first().first == QKeyCombination(Qt::Key_Escape)
+                        && w.grid.openDBisBusy;
+    if (!target || (target->window() == &w && !ready() && !wayOut))
+        return Step::Wait;
+    post([this, keys] {
+        for (const auto& [key, text] : keys)
+            if (QWidget* target = script::keyTarget(w))
+                script::press(target, key, text);
+    });
+    return Step::Done;
+}
+
+TestScript::Step TestScript::acceptFileDialog(const Action& a)
+{
+    // Done once the dialog has closed: a dialog still setting itself up may drop the choice.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* d = qobject_cast<QFileDialog*>(top);
+        if (!d || !d->isVisible())
+            continue;
+        m_dialogSeen = true;
+        // The typed name, as a user types it: a selection made while the dialog still reads
+        // its folder can be lost.
+        d->selectFile(a.arg);
+        if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->setText(a.arg);
+        QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        return Step::Wait;
+    }
+    return m_dialogSeen ? Step::Done : Step::Wait;
+}
+
+TestScript::Step TestScript::answerNextMessage(const Action& a)
+{
+    const std::optional<platform::MsgResult> result = answerNamed(a.first);
+    if (!result)
+        return Step::Refused;
+    platform::queueAnswer({*result, a.rest.isEmpty() ? QString() : a.rest});
+    return Step::Done;
+}
+
+TestScript::Step TestScript::writeCommandWord(const Action& a)
+{
+    startup::CommandChannel* channel = startup::CommandChannel::of(w);
+    if (!channel || a.arg.isEmpty())
+        return Step::Wait;
+    post([channel = QPointer<startup::CommandChannel>(channel), arg = a.arg] {
+        if (channel)
+            channel->onText(arg);
+    });
+    return Step::Done;
+}
+
+// ---- the main grid's cells and lines
+
+TestScript::Step TestScript::makeCellCurrent(const Action& a)
+{
+    if (!ready() || QApplication::activeModalWidget())
+        return Step::Wait;
+    const std::optional<Cell> c = findCell(*w.msfgMain, a.arg);
+    if (!c)
+        return Step::Wait;
+    post([this, c = *c] {
+        platform::FlexGrid* g = w.msfgMain;
+        g->setFocus();
+        g->setRow(c.row);
+        g->setCol(c.col);
+    });
+    return Step::Done;
+}
+
+TestScript::Step TestScript::doubleClickRow(const Action& a)
+{
+    auto* g = qobject_cast<platform::FlexGrid*>(script::findWidget(a.first, true));
+    bool ok = false;
+    const int row = a.rest.toInt(&ok);
+    if (!ok)
+        return Step::Refused;
+    if (!g || !ready() || QApplication::activeModalWidget() || row < 0 || row >= g->rows())
+        return Step::Wait;
+    post([g, row] {
+        g->setFocus();
+        g->setRow(row);
+        emit g->DblClick();
+    });
+    return Step::Done;
+}
+
+TestScript::Step TestScript::clickMark(const Action& a)
+{
+    // "<grid> <row>": a click in the row's mark cell, pressed and released there.
+    if (!ready() || QApplication::activeModalWidget())
+        return Step::Wait;
+    auto* g = w.findChild<platform::FlexGrid*>(a.arg.section(QLatin1Char(' '), 0, 0));
+    const std::optional<Cell> c =
+        g ? findCell(*g, QStringLiteral("1 ") + a.arg.section(QLatin1Char(' '), 1)) : std::nullopt;
+    if (!g || !c || !g->isVisible() || !g->isEnabled() || g->rowHeight(c->row) <= 0)
+        return Step::Wait;
+    post([g, c = *c] {
+        g->setTopRow(c.row);
+        g->setRow(c.row);
+        g->setCol(maingrid::colMark);
+        const QPoint at((g->cellLeft() + g->cellWidth() / 2) / platform::twipsPerPixel,
+                        (g->cellTop() + g->cellHeight() / 2) / platform::twipsPerPixel);
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, g->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(g->viewport(), &e);
+        }
+    });
+    return Step::Done;
+}
+
+TestScript::Step TestScript::selectLines(const Action& a)
+{
+    if (!ready() || QApplication::activeModalWidget())
+        return Step::Wait;
+    const QString kindAt = QStringLiteral("kind ");
+    const auto from = findCell(*w.msfgMain, kindAt + a.arg.section(QLatin1Char(' '), 0, 0));
+    const auto to = findCell(*w.msfgMain, kindAt + a.arg.section(QLatin1Char(' '), 1, 1));
+    if (!from || !to)
+        return Step::Wait;
+    post([this, from = from->row, to = to->row] {
+        platform::FlexGrid* g = w.msfgMain;
+        g->setFocus();
+        g->setRow(from);
+        g->setCol(maingrid::colKind);
+        g->setRowSel(to);
+        g->setColSel(g->cols() - 1);
+    });
+    return Step::Done;
+}
+
+// ---- waits and the run's own controls
+
+TestScript::Step TestScript::waitForWindow(const Action& a)
+{
+    return script::findWindow(a.arg) ? Step::Done : Step::Wait;
+}
+
+TestScript::Step TestScript::waitUntilGone(const Action& a)
+{
+    return script::findWindow(a.arg) ? Step::Wait : Step::Done;
+}
+
+TestScript::Step TestScript::waitForFile(const Action& a)
+{
+    return QFile::exists(a.arg) ? Step::Done : Step::Wait;
+}
+
+TestScript::Step TestScript::waitMs(const Action& a)
+{
+    bool ok = false;
+    const int ms = a.arg.toInt(&ok);
+    if (!ok || ms < 0)
+        return Step::Refused;
+    return m_since.elapsed() >= ms ? Step::Done : Step::Wait;
+}
+
+TestScript::Step TestScript::holdOrReleaseGate(const Action& a)
+{
+    if (a.arg.isEmpty())
+        return Step::Refused;
+    if (a.verb == QLatin1String("hold"))
+        globals::holdGate(a.arg);
+    else
+        globals::releaseGate(a.arg);
+    return Step::Done;
+}
+
+TestScript::Step TestScript::reloadFile(const Action&)
+{
+    if (!ready())
+        return Step::Wait;
+    post([this] { w.openDB(true); });
+    return Step::Done;
+}
+
+TestScript::Step TestScript::throwDbFailure(const Action& a)
+{
+    bool ok = false;
+    const int code = a.arg.toInt(&ok);
+    if (!ok || code <= 0)
+        return Step::Refused;
+    post([code] { throw platform::DbError(QStringLiteral("failure of the test script"), false, code); });
+    return Step::Done;
+}
+
+TestScript::Step TestScript::printNextTo(const Action& a)
+{
+    if (a.arg.isEmpty())
+        return Step::Refused;
+    globals::printNextTo(a.arg);
+    return Step::Done;
+}
+
+// ---- web views
+
+TestScript::Step TestScript::browsePage(const Action& a)
+{
+    if (a.rest.isEmpty())
+        return Step::Refused;
+    auto* view = w.findChild<QWebEngineView*>(a.first);
+    if (!view || !ready())
+        return Step::Wait;
+    post([view = QPointer<QWebEngineView>(view), path = a.rest] {
+        if (!view)
+            return;
+        view->load(QUrl::fromLocalFile(path));
+        view->show();
+        view->raise();
+    });
+    return Step::Done;
+}
+
+TestScript::Step TestScript::tryWebAction(const Action& a)
+{
+    const QString& verb = a.verb;
+    const QString& name = a.first;
+    const QString& rest = a.rest;
     if (rest.isEmpty())
         return Step::Refused;
     if (m_webAsked) {

@@ -132,10 +132,55 @@ public:
 
 private:
     enum class Step { Done, Wait, Refused };
+    // One line's action: its verb, its argument, and the argument's first word and the rest.
+    struct Action {
+        QString verb, arg, first, rest;
+    };
+    // What an action does, tried at each tick until it is done or refused.
+    using Verb = Step (TestScript::*)(const Action&);
 
     void tick();
+    // The action's verb, looked up in the table of verbs; an unknown one is refused.
     Step tryAction(const QString& verb, const QString& arg);
-    Step tryWebAction(const QString& verb, const QString& arg);
+
+    // What the program shows, written to files: dump, grid, text, geometry, place, shot, screen,
+    // screens; property waits for what a widget shows.
+    Step dumpWindow(const Action& a);
+    Step dumpGrid(const Action& a);
+    Step dumpText(const Action& a);
+    Step writeGeometry(const Action& a);
+    Step writePlace(const Action& a);
+    Step writeShot(const Action& a);
+    Step writeScreen(const Action& a);
+    Step writeScreens(const Action& a);
+    Step waitForProperty(const Action& a);
+    // A user's acts: click, menu, focus, type and key, open, answer, word.
+    Step clickWidget(const Action& a);
+    Step chooseMenuItem(const Action& a);
+    Step giveFocus(const Action& a);
+    Step pressKeys(const Action& a);
+    Step acceptFileDialog(const Action& a);
+    Step answerNextMessage(const Action& a);
+    Step writeCommandWord(const Action& a);
+    // The main grid's cells and lines: cell, dblclick, mark, select.
+    Step makeCellCurrent(const Action& a);
+    Step doubleClickRow(const Action& a);
+    Step clickMark(const Action& a);
+    Step selectLines(const Action& a);
+    // Waits and the run's own controls: window, gone, waitfile, wait, hold and release, reload,
+    // fail, printto.
+    Step waitForWindow(const Action& a);
+    Step waitUntilGone(const Action& a);
+    Step waitForFile(const Action& a);
+    Step waitMs(const Action& a);
+    Step holdOrReleaseGate(const Action& a);
+    Step reloadFile(const Action& a);
+    Step throwDbFailure(const Action& a);
+    Step printNextTo(const Action& a);
+    // Web views: browse; page, js and waitpage.
+    Step browsePage(const Action& a);
+    Step tryWebAction(const Action& a);
+
     bool ready() const;
     // Runs what the action does from the event loop, after this tick: a modal dialog it opens
     // then leaves the script running.
