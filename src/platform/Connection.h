@@ -2,6 +2,10 @@
 // One SQLite database file: the cash-flow file, the parameters database or the bank-data file.
 // Every value goes in as a bound parameter; table names come only from fixed lists in the code.
 // Errors of the database are thrown as DbError and reach the caller.
+#include "platform/DbError.h"
+#include "platform/StoredValues.h"
+#include "platform/Utf8Text.h"
+
 #include <QByteArrayView>
 #include <QDate>
 #include <QSharedPointer>
@@ -21,46 +25,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace platform {
-
-// The message is SQLite's own text with the statement, for the trace; what the user is told
-// comes from dbFailureText(code()).
-class DbError : public std::runtime_error {
-public:
-    explicit DbError(const QString& message, bool whileWriting = false, int code = 0);
-    QString message() const { return QString::fromStdString(what()); }
-    // True when a statement that writes failed, or the file refused to be written.
-    bool whileWriting() const { return m_whileWriting; }
-    // SQLite's primary result code (SQLITE_READONLY, SQLITE_BUSY ...); 0 when the failure is not
-    // SQLite's (a statement of the program's own that does not fit the file, a closed connection).
-    int code() const { return m_code & 0xff; }
-    // The same with SQLite's further detail where it gave one (SQLITE_READONLY_DBMOVED ...).
-    int extendedCode() const { return m_code; }
-
-private:
-    bool m_whileWriting = false;
-    int m_code = 0;
-};
-
-// What a failure of the database is to the user. One place turns SQLite's result codes into
-// these, and each into the Hebrew sentence that says so.
-enum class DbFailure {
-    ReadOnly,        // the file or its folder may not be written
-    InUse,           // another program holds the file (a lock did not come within the busy time)
-    NotADatabase,    // not a database at all (a text file, a file of another kind)
-    ForeignDatabase, // a database, but without the lines table: another program's file
-    Damaged,         // a database whose pages are damaged
-    DoesNotFit,      // the tables lack what the program reads: damaged or of another program
-    DiskFull,
-    DiskError,       // reading or writing the disk failed
-    Unreachable,     // the file cannot be opened: missing, moved, or no permission
-    Moved,           // the open file was renamed, moved or deleted since it was opened
-    Other,
-};
-// Of a primary or an extended result code.
-DbFailure dbFailureOf(int code);
-// One Hebrew sentence, without a closing full stop, in the user's terms; never SQLite's text.
-QString dbFailureText(DbFailure failure);
-inline QString dbFailureText(const DbError& e) { return dbFailureText(dbFailureOf(e.extendedCode())); }
 
 // What tells one state of a database file from another, read from the file as it lies on the
 // disk: its size, and its header's journal kind and change counter. Every write of this program
@@ -155,10 +119,6 @@ private:
     mutable std::vector<Field> m_fields;
 };
 
-// The UTF-8 bytes as a text, with no room left unused (one allocation); what QString::fromUtf8
-// gives, character for character.
-QString textOfUtf8(QByteArrayView bytes);
-
 // Where a database file stands as one connection sees it: which opening of a connection, the
 // rows that connection has inserted, changed or deleted since it opened, the commits of other
 // connections (of this process or another) it has seen and the schema's version (tables made,
@@ -192,25 +152,26 @@ public:
     // own triggers and views never run on this connection (nor those of a file attached to it)
     // and the functions its schema names are not trusted; and the file is checked in full
     // (checkFile). A damaged file is refused, unchanged.
-    // CheckFirst checks it before this returns, before anything else is read from it. Beside
-    // checks it on a read-only connection of its own in a worker thread while the caller reads
-    // from this one: every write waits for the check first (and fails as the check failed), and
-    // the caller waits for it (awaitCheck) before it says or hands on anything it read.
+    // Check::First checks it before this returns, before anything else is read from it.
+    // Check::WhileReading checks it on a read-only connection of its own in a worker thread
+    // while the caller reads from this one: every write waits for the check first (and fails as
+    // the check failed), and the caller waits for it (awaitCheck) before it says or hands on
+    // anything it read.
     enum class Access { ReadWrite, ReadOnly };
-    enum class Check { First, Beside };
+    enum class Check { First, WhileReading };
     void openUserFile(const QString& path, Access access = Access::ReadWrite, Check check = Check::First);
-    // Waits for the check that openUserFile started beside the reads; throws its DbError when the
-    // file failed it (code SQLITE_CORRUPT for a damaged file, SQLITE_INTERRUPT for a check that
-    // was stopped), again at every later call while the file stays open. Returns at once when no
-    // check runs. While it waits, meanwhile (when given) is called every few milliseconds: a
-    // caller whose window must stay alive handles its events there (and must not close this
-    // connection from there).
+    // Waits for the check that openUserFile started to run while the caller reads; throws its
+    // DbError when the file failed it (code SQLITE_CORRUPT for a damaged file, SQLITE_INTERRUPT
+    // for a check that was stopped), again at every later call while the file stays open.
+    // Returns at once when no check runs. While it waits, meanwhile (when given) is called every
+    // few milliseconds: a caller whose window must stay alive handles its events there (and must
+    // not close this connection from there).
     void awaitCheck(const std::function<void()>& meanwhile = {});
     // Stops the work on users' files for good, for a program that ends while it reads one: from
-    // now on every statement on a connection opened by openUserFile, and the full check beside
-    // it, ends within a thousand steps of SQLite's machine with a DbError of code
-    // SQLITE_INTERRUPT, also a statement that starts later, and a statement that writes is not
-    // run at all. Safe in a signal handler and from any thread.
+    // now on every statement on a connection opened by openUserFile, and the full check that
+    // runs while it is read, ends within a thousand steps of SQLite's machine with a DbError of
+    // code SQLITE_INTERRUPT, also a statement that starts later, and a statement that writes is
+    // not run at all. Safe in a signal handler and from any thread.
     static void stopUserFileWork();
     static bool userFileWorkStopped();
     // From now on nothing that a file brings runs on this connection: the triggers and views of
@@ -328,21 +289,24 @@ public:
                        const QString& insertSql);
 
 private:
-    enum class OpenAs { Own, UserFile, UserFileCheckedBeside, Checker };
+    // Own: a file of the program's own. UserFile: a user's file, checked before open returns.
+    // UserFileCheckedWhileRead: a user's file whose check runs on a worker thread while it is
+    // read. CheckOfUserFile: the worker thread's own read-only connection, which checks it.
+    enum class OpenAs { Own, UserFile, UserFileCheckedWhileRead, CheckOfUserFile };
     void openWithFlags(const QString& path, int flags, OpenAs as);
     // Starts the full check of the open file on a connection of a worker thread.
-    void startCheckBeside();
-    // Stops the check that runs beside (interrupted, its verdict dropped).
-    void stopCheckBeside();
-    // Waits at most ms for the check beside to end; true when it has ended. A check that is to
-    // stop is interrupted at each call: an interrupt that comes before its statement starts is
-    // lost, the next one is not.
-    bool checkBesideEnded(int ms);
-    struct BesideCheck;
-    std::unique_ptr<BesideCheck> m_besideCheck;
+    void startCheckWhileReading();
+    // Stops the check that runs while the caller reads (interrupted, its verdict dropped).
+    void stopCheckWhileReading();
+    // Waits at most ms for the check that runs while the caller reads to end; true when it has
+    // ended. A check that is to stop is interrupted at each call: an interrupt that comes before
+    // its statement starts is lost, the next one is not.
+    bool checkWhileReadingEnded(int ms);
+    struct CheckWhileReading;   // platform/ConnectionInternals.h
+    std::unique_ptr<CheckWhileReading> m_checkWhileReading;
     // The stop of the check this connection runs for another one (ends its statements).
     const std::atomic<bool>* m_checkStop = nullptr;
-    std::optional<DbError> m_checkFailure;   // the check beside found the file damaged
+    std::optional<DbError> m_checkFailure;   // the check run while reading found the file damaged
     // What comes before a statement that writes: the call set by setBeforeFirstWrite, then the
     // switch of a WAL file to the rollback journal (outside a transaction only).
     void beforeWrite();
@@ -355,20 +319,5 @@ private:
     std::function<void()> m_beforeFirstWrite;
     std::function<void()> m_beforeWrite = [this] { beforeWrite(); };
 };
-
-// What a stored date or number field reads as; the SQL function isdate() gives the same verdict,
-// so a field that passes it is read as what it spells, and isnumeric() passes the numbers that
-// are amounts the program keeps (storedAgorot, StatementRow::storedAgorot).
-// A date: a date value, or text "YYYY-MM-DD" naming a real day, optionally followed by a time
-// of day; anything else (Null included) is an invalid QDate.
-QDate storedDate(const QVariant& v);
-// A number: a finite number, or text of one (sign, digits with optional thousands commas,
-// fraction, exponent); anything else (Null, "inf", "nan" included) is no number.
-std::optional<double> storedNumber(const QVariant& v);
-// A stored amount in whole agorot (platform/StoredAmount.h): a whole number times 100, a REAL by
-// amountAgorot, a number written as text (storedNumber's forms) by decimalAgorot from its own
-// digits ("1.005" gives 101, "12-" gives -1200). Nothing for anything else, or an amount beyond
-// 10^12 shekels either way from zero: such an amount is no number.
-std::optional<qint64> storedAgorot(const QVariant& v);
 
 } // namespace platform

@@ -41,7 +41,7 @@ void Connections::OpenCon(const QString& path, const CaptionSetter& setCaptions)
     if (!m_state.cn)
         m_state.cn = std::make_shared<platform::Connection>();
     m_state.cn->openUserFile(path, platform::Connection::Access::ReadWrite,
-                             platform::Connection::Check::Beside);
+                             platform::Connection::Check::WhileReading);
     isCnOpen = true;
     endProc(procName);
 }

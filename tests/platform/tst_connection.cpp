@@ -431,17 +431,17 @@ private slots:
             QCOMPARE(platform::dbFailureOf(refused->extendedCode()), platform::DbFailure::Damaged);
     }
 
-    // Checked beside the reads: the caller reads at once; a write waits for the check, and to a
+    // Checked while the caller reads: the caller reads at once; a write waits for the check, and to a
     // file the check finds damaged nothing is written (the write and the wait fail as the check
     // did); a sound file takes the write.
-    void checkBesideTheReads_data()
+    void checkWhileReading_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::newRow("sound") << QString();
         QTest::newRow("an index out of step") << QStringLiteral("index");
         QTest::newRow("a damaged page") << QStringLiteral("page");
     }
-    void checkBesideTheReads()
+    void checkWhileReading()
     {
         QFETCH(QString, damage);
         const QString path = fileWithNotes(QStringLiteral(
@@ -452,7 +452,7 @@ private slots:
             QVERIFY(testsupport::damageRootPage(path, QStringLiteral("notes")));
         const QByteArray before = testsupport::fileBytes(path);
         Connection c;
-        c.openUserFile(path, Connection::Access::ReadWrite, Connection::Check::Beside);
+        c.openUserFile(path, Connection::Access::ReadWrite, Connection::Check::WhileReading);
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toInt(), 2);
         bool written = false;
         c.setBeforeFirstWrite([&] { written = true; });

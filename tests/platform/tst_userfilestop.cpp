@@ -55,7 +55,7 @@ void tst_userfilestop::userFileWorkEnds()
     int code = SQLITE_OK;
     try {
         c.openUserFile(m_file, Connection::Access::ReadWrite,
-                       work == QLatin1String("check first") ? Connection::Check::First : Connection::Check::Beside);
+                       work == QLatin1String("check first") ? Connection::Check::First : Connection::Check::WhileReading);
         if (work == QLatin1String("check beside"))
             c.awaitCheck();
         if (work == QLatin1String("read"))

@@ -1,0 +1,183 @@
+// Copies of tables within a file, of a whole database file, and of rows from one file into
+// another.
+#include "platform/Connection.h"
+
+#include "platform/ConnectionInternals.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace platform {
+
+namespace {
+
+// The CREATE statement of `from` with its name replaced by `to`. The column list starts at the
+// first parenthesis: the stored name is a plain identifier (possibly quoted), so it holds none.
+QString renamedCreate(const QString& createSql, const QString& to)
+{
+    const int paren = createSql.indexOf(QLatin1Char('('));
+    if (paren < 0)
+        throw DbError(QStringLiteral("Unexpected table definition: %1").arg(createSql));
+    return QStringLiteral("CREATE TABLE %1 ").arg(detail::quoted(to)) + createSql.mid(paren);
+}
+
+// The base name of an index, without the prefix a former copy gave it.
+QString indexBase(const QString& name)
+{
+    const int cut = name.indexOf(QStringLiteral("__"));
+    return cut >= 0 ? name.mid(cut + 2) : name;
+}
+
+} // namespace
+
+void Connection::copyTable(const QString& from, const QString& to, const QString& where,
+                           const QVariantList& params)
+{
+    detail::requireIdentifier(from);
+    detail::requireIdentifier(to);
+    if (from.compare(to, Qt::CaseInsensitive) == 0)
+        throw DbError(QStringLiteral("A table cannot be copied onto itself: %1").arg(from));
+    const auto def = queryOne(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                                             "AND name = ? COLLATE NOCASE"),
+                              {from});
+    if (!def)
+        throw DbError(QStringLiteral("No such table: %1").arg(from));
+    const QString sourceName = def->text(QStringLiteral("name"));
+    const QString createSql = def->text(QStringLiteral("sql"));
+
+    Transaction tx(*this);
+    dropTable(to);
+    execute(renamedCreate(createSql, to));
+    QString insert =
+        QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(detail::quoted(to), detail::quoted(sourceName));
+    if (!where.trimmed().isEmpty())
+        insert += QStringLiteral(" WHERE ") + where;
+    execute(insert, params);
+
+    // An auto-number keeps counting where the source counted, so ids are never handed out twice.
+    if (tableExists(QStringLiteral("sqlite_sequence"))) {
+        const QVariant seq = scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"),
+                                    {sourceName});
+        if (seq.isValid()) {
+            const int updated = execute(
+                QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ? AND seq < ?"),
+                {seq, to, seq});
+            if (updated == 0 && !scalar(QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ?"),
+                                        {to}).isValid())
+                execute(QStringLiteral("INSERT INTO sqlite_sequence(name, seq) VALUES (?, ?)"),
+                        {to, seq});
+        }
+    }
+
+    // The source's own indexes, named after the copy.
+    const auto indexes = query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
+                                              "AND tbl_name = ? AND sql IS NOT NULL"),
+                               {sourceName});
+    for (const Row& ix : indexes) {
+        const QString sql = ix.text(QStringLiteral("sql"));
+        const QString base = indexBase(ix.text(QStringLiteral("name")));
+        const int on = sql.indexOf(QStringLiteral(" ON "), 0, Qt::CaseInsensitive);
+        const int paren = on < 0 ? -1 : sql.indexOf(QLatin1Char('('), on);
+        if (!detail::validIdentifier(base) || paren < 0)
+            continue;
+        const bool unique = sql.left(on).contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive);
+        QString name = to + QStringLiteral("__") + base;
+        for (int n = 2; scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"),
+                               {name}).isValid(); ++n)
+            name = to + QStringLiteral("__") + base + QLatin1Char('_') + QString::number(n);
+        execute(QStringLiteral("CREATE %1INDEX %2 ON %3 ")
+                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), detail::quoted(name),
+                         detail::quoted(to))
+                + sql.mid(paren));
+    }
+    tx.commit();
+}
+
+void Connection::copyDatabase(const QString& from, const QString& to)
+{
+    if (QFileInfo::exists(to))
+        throw DbError(QStringLiteral("The file already exists: %1").arg(to), true);
+    sqlite3* src = nullptr;
+    sqlite3* dst = nullptr;
+    const auto fail = [&](sqlite3* db, int rc, bool writing) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        rc = detail::detailedCode(db, rc);
+        sqlite3_close_v2(src);
+        sqlite3_close_v2(dst);
+        if (writing)
+            QFile::remove(to);
+        throw DbError(QStringLiteral("Cannot copy %1 to %2: %3").arg(from, to, msg), writing, rc);
+    };
+    int rc = sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK)
+        fail(src, rc, false);
+    sqlite3_busy_timeout(src, 5000);
+    rc = sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                         nullptr);
+    if (rc != SQLITE_OK)
+        fail(dst, rc, true);
+    // The copy needs no journal: a copy that fails is removed whole. Without one, a failure
+    // (a full disk) leaves no journal of the copy behind either.
+    rc = sqlite3_exec(dst, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(dst, rc, true);
+    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+    if (!b)
+        fail(dst, SQLITE_ERROR, true);
+    rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        fail(rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? src : dst, rc, true);
+    sqlite3_close_v2(src);
+    src = nullptr;
+    if (sqlite3_close(dst) != SQLITE_OK)
+        fail(nullptr, SQLITE_IOERR, true);
+}
+
+int Connection::insertRowsFrom(Connection& source, const QString& selectSql,
+                               const QVariantList& params, const QString& insertSql)
+{
+    detail::Statement select(source.m_db, selectSql, params);
+    const int columns = select.columnCount();
+    sqlite3_stmt* insert = nullptr;
+    if (!m_db)
+        throw DbError(QStringLiteral("The database is not open"));
+    const QByteArray utf8 = insertSql.toUtf8();
+    if (const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &insert, nullptr); rc != SQLITE_OK)
+        throw DbError(QStringLiteral("%1 [%2]").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), insertSql), true, rc);
+    const auto fail = [&](sqlite3* db) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        const int rc = sqlite3_errcode(db);
+        sqlite3_finalize(insert);
+        throw DbError(QStringLiteral("%1 [%2]").arg(msg, insertSql), true, rc);
+    };
+    if (sqlite3_bind_parameter_count(insert) != columns) {
+        sqlite3_finalize(insert);
+        throw DbError(QStringLiteral("The statement takes %1 values, %2 given: %3")
+                          .arg(sqlite3_bind_parameter_count(insert))
+                          .arg(columns)
+                          .arg(insertSql), true);
+    }
+    int copied = 0;
+    while (select.step()) {
+        for (int i = 0; i < columns; ++i)
+            if (sqlite3_bind_value(insert, i + 1, select.value(i)) != SQLITE_OK)
+                fail(m_db);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            fail(m_db);
+        sqlite3_reset(insert);
+        ++copied;
+    }
+    sqlite3_finalize(insert);
+    return copied;
+}
+
+void Connection::dropTable(const QString& table)
+{
+    detail::requireIdentifier(table);
+    execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(detail::quoted(table)));
+}
+
+} // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/DbError.h"
+
+#include <sqlite3.h>
+
+namespace platform {
+
+DbError::DbError(const QString& message, bool whileWriting, int code)
+    : std::runtime_error(message.toStdString()), m_whileWriting(whileWriting), m_code(code)
+{
+}
+
+DbFailure dbFailureOf(int code)
+{
+    // SQLite refuses to write a file that is no longer under the name it was opened by: its
+    // journal would be lost in a crash.
+    if (code == SQLITE_READONLY_DBMOVED)
+        return DbFailure::Moved;
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return DbFailure::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbFailure::InUse;
+    case SQLITE_NOTADB:
+        return DbFailure::NotADatabase;
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+        return DbFailure::Damaged;
+    case SQLITE_ERROR:
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+    case SQLITE_CONSTRAINT:
+        return DbFailure::DoesNotFit;
+    case SQLITE_FULL:
+        return DbFailure::DiskFull;
+    case SQLITE_IOERR:
+    case SQLITE_NOLFS:
+        return DbFailure::DiskError;
+    case SQLITE_CANTOPEN:
+        return DbFailure::Unreachable;
+    default:
+        return DbFailure::Other;
+    }
+}
+
+QString dbFailureText(DbFailure failure)
+{
+    switch (failure) {
+    case DbFailure::ReadOnly:
+        return QStringLiteral("הקובץ מוגן מפני כתיבה (קובץ לקריאה בלבד, או שאין הרשאה לכתוב בתיקייה שלו)");
+    case DbFailure::InUse:
+        return QStringLiteral("תוכנה אחרת משתמשת כעת בקובץ; נסו שוב כשתסיים");
+    case DbFailure::NotADatabase:
+        return QStringLiteral("הקובץ אינו קובץ נתונים (למשל קובץ טקסט ששמו מסתיים ב-cfx)");
+    case DbFailure::ForeignDatabase:
+        return QStringLiteral("הקובץ הוא קובץ נתונים של תוכנה אחרת: אין בו טבלת תנועות");
+    case DbFailure::Damaged:
+        return QStringLiteral("הקובץ פגום");
+    case DbFailure::DoesNotFit:
+        return QStringLiteral("מבנה הקובץ אינו כמצופה: הקובץ פגום או שנוצר בתוכנה אחרת");
+    case DbFailure::DiskFull:
+        return QStringLiteral("הדיסק מלא");
+    case DbFailure::DiskError:
+        return QStringLiteral("הקריאה מהדיסק או הכתיבה אליו נכשלה");
+    case DbFailure::Unreachable:
+        return QStringLiteral("לא ניתן לגשת לקובץ: ייתכן שהוא נמחק או הועבר, או שאין הרשאה לקרוא אותו");
+    case DbFailure::Moved:
+        return QStringLiteral("הקובץ כבר אינו במקום שבו היה כשנפתח: הוא הועבר, שמו שונה או שהוא נמחק");
+    case DbFailure::Other:
+        break;
+    }
+    return QStringLiteral("אירעה תקלה בגישה לקובץ");
+}
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// A failure of the database: the error that reaches the caller, and what it is to the user.
+#include <QString>
+
+#include <stdexcept>
+
+namespace platform {
+
+// The message is SQLite's own text with the statement, for the trace; what the user is told
+// comes from dbFailureText(code()).
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message, bool whileWriting = false, int code = 0);
+    QString message() const { return QString::fromStdString(what()); }
+    // True when a statement that writes failed, or the file refused to be written.
+    bool whileWriting() const { return m_whileWriting; }
+    // SQLite's primary result code (SQLITE_READONLY, SQLITE_BUSY ...); 0 when the failure is not
+    // SQLite's (a statement of the program's own that does not fit the file, a closed connection).
+    int code() const { return m_code & 0xff; }
+    // The same with SQLite's further detail where it gave one (SQLITE_READONLY_DBMOVED ...).
+    int extendedCode() const { return m_code; }
+
+private:
+    bool m_whileWriting = false;
+    int m_code = 0;
+};
+
+// What a failure of the database is to the user. One place turns SQLite's result codes into
+// these, and each into the Hebrew sentence that says so.
+enum class DbFailure {
+    ReadOnly,        // the file or its folder may not be written
+    InUse,           // another program holds the file (a lock did not come within the busy time)
+    NotADatabase,    // not a database at all (a text file, a file of another kind)
+    ForeignDatabase, // a database, but without the lines table: another program's file
+    Damaged,         // a database whose pages are damaged
+    DoesNotFit,      // the tables lack what the program reads: damaged or of another program
+    DiskFull,
+    DiskError,       // reading or writing the disk failed
+    Unreachable,     // the file cannot be opened: missing, moved, or no permission
+    Moved,           // the open file was renamed, moved or deleted since it was opened
+    Other,
+};
+// Of a primary or an extended result code.
+DbFailure dbFailureOf(int code);
+// One Hebrew sentence, without a closing full stop, in the user's terms; never SQLite's text.
+QString dbFailureText(DbFailure failure);
+inline QString dbFailureText(const DbError& e) { return dbFailureText(dbFailureOf(e.extendedCode())); }
+
+} // namespace platform

@@ -1,0 +1,106 @@
+// The full check of a database file (checkFile), and what tells one state of a file from
+// another: a file found sound is not read again while it stays as it was.
+#include "platform/Connection.h"
+
+#include "platform/ConnectionInternals.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <sqlite3.h>
+
+#include <mutex>
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace platform {
+
+QByteArray fileChangeStamp(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = f.read(100);
+    if (header.size() < 28)
+        return {};
+    // The write and read versions (1: rollback journal, 2: WAL) and the change counter.
+    return QByteArray::number(f.size()) + ':' + header.mid(18, 2).toHex() + ':' + header.mid(24, 4).toHex();
+}
+
+namespace {
+
+// What tells one file, and one state of it in the rollback journal, from another: the file
+// itself (its device and inode), its size, when its contents last changed (to the nanosecond)
+// and the change counter of its header, which every transaction that changes the file counts
+// up. Another file put at the same path (moved or copied over it) differs at least in its inode
+// or its time of change, even with the same size and counter.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    QByteArray counter;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The file's stamp; none for a file in WAL mode (whose header does not count its changes) or
+// one that cannot be read. The header and the rest are read from one opening of the file.
+std::optional<FileStamp> stampOf(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray header = f.read(100);
+    // The file format's write and read versions: 1 in the rollback journal, 2 in WAL mode.
+    if (header.size() < 100 || header.at(18) != 1 || header.at(19) != 1)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(f.handle(), &st) != 0)
+        return std::nullopt;
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim),
+                     header.mid(24, 4)};
+}
+
+// The files this process found sound, each with its stamp at that check.
+std::mutex checkedFilesMutex;
+QHash<QString, FileStamp> checkedFiles;
+
+} // namespace
+
+void Connection::checkFile(const QString& schema)
+{
+    detail::requireIdentifier(schema);
+    if (!m_db)
+        throw DbError(QStringLiteral("The database is not open"));
+    const char* name = sqlite3_db_filename(m_db, schema.toUtf8().constData());
+    const QString file = name && *name ? QFileInfo(QString::fromUtf8(name)).canonicalFilePath() : QString();
+    // The stamp is taken before the check: a change made meanwhile leaves another stamp, and
+    // the file is checked again at its next opening.
+    const std::optional<FileStamp> stamp = file.isEmpty() ? std::nullopt : stampOf(file);
+    if (stamp) {
+        const std::lock_guard lock(checkedFilesMutex);
+        if (const auto it = checkedFiles.constFind(file); it != checkedFiles.cend() && *it == *stamp)
+            return;
+    }
+    // A stopped check ends before its statement starts (the page walk that opens it does not
+    // call the progress handler).
+    if (m_userFile && (userFileWorkStopped() || (m_checkStop && *m_checkStop)))
+        throw DbError(QStringLiteral("The check was stopped"), false, SQLITE_INTERRUPT);
+    QStringList found;
+    forEach(QStringLiteral("PRAGMA %1.integrity_check").arg(detail::quoted(schema)), {}, [&](const Row& r) {
+        found << r.value(0).toString();
+        return true;
+    });
+    if (found != QStringList{QStringLiteral("ok")})
+        throw DbError(QStringLiteral("The file failed its check: ") + found.join(QLatin1String("; ")),
+                      false, SQLITE_CORRUPT);
+    if (stamp) {
+        const std::lock_guard lock(checkedFilesMutex);
+        checkedFiles.insert(file, *stamp);
+    }
+}
+
+} // namespace platform
