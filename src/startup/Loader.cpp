@@ -369,8 +369,8 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     if (countLines(pass) == Step::Stop)
         return OpenDBResult::Ended;
     readRecords(pass);
-    // The file's check ran beside the read: nothing read is said, handed on or repaired before
-    // it has found the file sound.
+    // The file's check ran while the lines were read: nothing read is said, handed on or
+    // repaired before it has found the file sound.
     awaitFileCheck();
     endLoadWhenStopped();
     if (mainView() && pass.lineWithoutDateOrAmount && checkLinesWithoutDateOrAmount() == Step::Stop) {

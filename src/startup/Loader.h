@@ -123,7 +123,7 @@ private:
     // Before the first change to the file in this window's run: the copy
     // (prepareFirstRepair of RepairCopy.h); once per run.
     void prepareFirstRepair();
-    // Waits for the file's check that runs beside the reads (Connections::OpenCon); throws
+    // Waits for the file's check that runs while its lines are read (Connections::OpenCon); throws
     // the check's DbError when the file is damaged.
     void awaitFileCheck();
     // Shows the error once the file's check has found the file sound (awaitFileCheck).

@@ -411,7 +411,7 @@ bool StartupController::openFileOrEnd()
     } catch (const platform::DbError& e) {
         globals::dbFailureForUser(QStringLiteral("OpenCon"), e);
         failure = platform::dbFailureOf(e.extendedCode());
-        // A read that failed on a file the check beside is still reading: a damaged file is
+        // A read that failed on a file the check is still reading: a damaged file is
         // refused as damaged, whatever the read's own failure was.
         try {
             if (w.state.cn && w.state.cn->isOpen())

@@ -41,7 +41,7 @@ void tst_userfilestop::userFileWorkEnds_data()
 {
     QTest::addColumn<QString>("work");
     QTest::newRow("the check before the reads") << QStringLiteral("check first");
-    QTest::newRow("the check beside the reads") << QStringLiteral("check beside");
+    QTest::newRow("the check while reading") << QStringLiteral("check while reading");
     QTest::newRow("a read of every line") << QStringLiteral("read");
     QTest::newRow("a write") << QStringLiteral("write");
 }
@@ -56,7 +56,7 @@ void tst_userfilestop::userFileWorkEnds()
     try {
         c.openUserFile(m_file, Connection::Access::ReadWrite,
                        work == QLatin1String("check first") ? Connection::Check::First : Connection::Check::WhileReading);
-        if (work == QLatin1String("check beside"))
+        if (work == QLatin1String("check while reading"))
             c.awaitCheck();
         if (work == QLatin1String("read"))
             c.forEachRow(QStringLiteral("SELECT detail FROM dunmar ORDER BY detail"), {},
