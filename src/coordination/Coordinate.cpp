@@ -152,8 +152,8 @@ void Coordination::coordinateOneToMany(CoordinateMarks& marks)
         return;
     }
     coordinationDate = first.date;
-    double in = 0;
-    double out = 0;
+    qint64 in = 0;
+    qint64 out = 0;
     for (int r : marks.bankRows) {
         const BankRow& br = bankRows[r - 1];
         if (br.date != coordinationDate) {
@@ -164,11 +164,10 @@ void Coordination::coordinateOneToMany(CoordinateMarks& marks)
             refuseCoordination(kCannotJoinSides);
             return;
         }
-        in += br.in;
-        out += br.out;
+        in += toAgorot(br.in);
+        out += toAgorot(br.out);
     }
-    setInOutAndDate(i, maingrid::fromAgorot(toAgorot(in)), maingrid::fromAgorot(toAgorot(out)),
-                    coordinationDate);
+    setInOutAndDate(i, maingrid::fromAgorot(in), maingrid::fromAgorot(out), coordinationDate);
     linkMarks(marks);
 }
 

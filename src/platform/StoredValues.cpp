@@ -136,10 +136,15 @@ QDate storedDate(const QVariant& v)
     }
 }
 
-std::optional<double> storedNumber(const QVariant& v)
+namespace {
+
+// The forms a stored number field comes in, as a statement's row hands it over.
+enum class StoredNumberForm { None, Whole, Real, Text };
+
+StoredNumberForm storedNumberForm(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
-        return std::nullopt;
+        return StoredNumberForm::None;
     switch (v.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -148,42 +153,51 @@ std::optional<double> storedNumber(const QVariant& v)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return v.toDouble();
+        return StoredNumberForm::Whole;
     case QMetaType::Double:
-    case QMetaType::Float: {
+    case QMetaType::Float:
+        return StoredNumberForm::Real;
+    case QMetaType::QString:
+        return StoredNumberForm::Text;
+    default:
+        return StoredNumberForm::None;
+    }
+}
+
+} // namespace
+
+std::optional<double> storedNumber(const QVariant& v)
+{
+    switch (storedNumberForm(v)) {
+    case StoredNumberForm::Whole:
+        return v.toDouble();
+    case StoredNumberForm::Real: {
         const double d = v.toDouble();
         return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
     }
-    case QMetaType::QString:
+    case StoredNumberForm::Text:
         return detail::storedNumberText(v.toString());
-    default:
-        return std::nullopt;
+    case StoredNumberForm::None:
+        break;
     }
+    return std::nullopt;
 }
 
 std::optional<qint64> storedAgorot(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    switch (storedNumberForm(v)) {
+    case StoredNumberForm::Whole:
+        if (v.typeId() == QMetaType::ULongLong && v.toULongLong() > quint64(kMaxAmountAgorot))
+            return std::nullopt;
         return detail::wholeAgorot(v.toLongLong());
-    case QMetaType::ULongLong:
-        return v.toULongLong() <= quint64(kMaxAmountAgorot) ? detail::wholeAgorot(v.toLongLong())
-                                                            : std::nullopt;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case StoredNumberForm::Real:
         return amountAgorot(v.toDouble());
-    case QMetaType::QString:
+    case StoredNumberForm::Text:
         return detail::storedTextAgorot(v.toString());
-    default:
-        return std::nullopt;
+    case StoredNumberForm::None:
+        break;
     }
+    return std::nullopt;
 }
 
 } // namespace platform
