@@ -442,8 +442,10 @@ TestScript::Step TestScript::clickWidget(const Action& a)
 TestScript::Step TestScript::chooseMenuItem(const Action& a)
 {
     QAction* item = script::findMenuItem(a.arg);
-    // The main window's commands act on the loaded file, as a user can only reach them then.
-    if (!item || w.grid.openDBisBusy || (item->parent() == &w && !w.grid.isLoaded))
+    // The main window's commands act on the loaded file, as a user can only reach them then, and
+    // once the start-up has ended: its last step activates the main window and gives the grid
+    // the focus, which would take them from a dialog the command opened.
+    if (!item || w.grid.openDBisBusy || (item->parent() == &w && !ready()))
         return Step::Wait;
     post([item = QPointer<QAction>(item)] {
         if (item)

@@ -262,23 +262,22 @@ void tst_matches_e2e::acceptedPairsAreLinkedWithTheBankAmounts()
 void tst_matches_e2e::settingsReachTheIniFileAtExit()
 {
     testsupport::CoordRun run;
-    // Each value typed over the whole field, as a user who selects it first types it: the
-    // selection the dialog opens with is gone once the field has lost the focus on the way.
-    run.start({QStringLiteral("menu mnuNDigitsForConfirmComparison"),
-               QStringLiteral("focus txtNDigits"),
-               QStringLiteral("key Ctrl+A"),
-               QStringLiteral("type 3.4"),
-               QStringLiteral("click cmdOK"),
-               QStringLiteral("menu mnuMaxDayDiffForMatch"),
-               QStringLiteral("focus txtMaxDiff"),
-               QStringLiteral("key Ctrl+A"),
-               QStringLiteral("type 41"),
-               QStringLiteral("click cmdOK"),
-               QStringLiteral("focus txtMaxDiff"),
-               QStringLiteral("key Ctrl+A"),
-               QStringLiteral("type 12.5"),
-               QStringLiteral("click cmdOK"),
-               QStringLiteral("focus msfgMain")});
+    // Each value typed into its field emptied first (End, then Backspace over the value of at
+    // most three characters it holds), which needs no selection to survive the focus moving on
+    // the way; OK is pressed once the field shows what was typed.
+    const auto typeInto = [](const QString& field, const QString& value) {
+        return QStringList{QStringLiteral("focus ") + field, QStringLiteral("key End"),
+                           QStringLiteral("key Backspace"), QStringLiteral("key Backspace"),
+                           QStringLiteral("key Backspace"), QStringLiteral("type ") + value,
+                           QStringLiteral("property ") + field + QStringLiteral(" text ") + value,
+                           QStringLiteral("click cmdOK")};
+    };
+    run.start(QStringList{QStringLiteral("menu mnuNDigitsForConfirmComparison")}
+              + typeInto(QStringLiteral("txtNDigits"), QStringLiteral("3.4"))
+              + QStringList{QStringLiteral("menu mnuMaxDayDiffForMatch")}
+              + typeInto(QStringLiteral("txtMaxDiff"), QStringLiteral("41"))
+              + typeInto(QStringLiteral("txtMaxDiff"), QStringLiteral("12.5"))
+              + QStringList{QStringLiteral("focus msfgMain")});
     QVERIFY(run.finished());
     const QString messages = run.messages();
     QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
