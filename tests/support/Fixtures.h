@@ -55,7 +55,7 @@ bool damageRootPage(const QString& path, const QString& table);
 bool misindexLines(const QString& path);
 // Writes to twin a copy of the file at path whose index dunmar_detail no longer matches its table
 // (the index is declared on the dates while its entries stay those of the details), with the
-// header's change counter set back to the original's: a different file, damaged in one index, of
+// header's change counter set back to the source file's: a different file, damaged in one index, of
 // the same size and change counter. False when that could not be done.
 bool misindexedTwin(const QString& path, const QString& twin);
 // The first column of the first row of sql run on the file at path, through a connection of
