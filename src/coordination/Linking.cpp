@@ -3,6 +3,7 @@
 // (paintedBankRows, isBankRowPainted, rowLinks); the colours are drawn from them.
 #include "coordination/Coordination.h"
 
+#include "model/AgorotSum.h"
 #include "model/ClassificationModel.h"
 #include "model/DisplayConstants.h"
 #include "model/Formats.h"
@@ -114,15 +115,14 @@ void Coordination::refreshBankSummaryLabels()
             l->setText(QString());
         return;
     }
-    // the agorot the rows show, added as whole numbers
-    qint64 in = 0;
-    qint64 out = 0;
+    maingrid::AgorotSum in;   // the agorot the rows show, added as whole numbers
+    maingrid::AgorotSum out;
     for (int r : rows) {
         in += maingrid::shownTextAgorot(w.msfgBank->textMatrix(r, maingrid::colIn));
         out += maingrid::shownTextAgorot(w.msfgBank->textMatrix(r, maingrid::colOut));
     }
-    w.lblBankTotalIn->setText(maingrid::FormatAgorot(in));
-    w.lblBankTotalOut->setText(maingrid::FormatAgorot(out));
+    w.lblBankTotalIn->setText(maingrid::FormatAgorotSum(in));
+    w.lblBankTotalOut->setText(maingrid::FormatAgorotSum(out));
     w.lblBankLinesSelected->setText(rows.size() == 1
                                         ? QStringLiteral("שורה אחת מסומנת")
                                         : QString::number(rows.size()) + QStringLiteral(" שורות מסומנות"));

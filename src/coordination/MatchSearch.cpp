@@ -57,19 +57,14 @@ const QString kSearchingText = QStringLiteral("מחפש התאמות");
 constexpr int kFirstShownCol = maingrid::colKind;
 constexpr int kLastShownCol = maingrid::colOut;
 
-qint64 centsOf(const QString& amountText)
-{
-    return maingrid::toAgorot(maingrid::sumFromText(amountText));
-}
-
 MatchRow rowOf(const platform::FlexGrid& g, int r, const QDate& date)
 {
     MatchRow m;
     m.gridRow = r;
     m.day = date.toJulianDay();
     m.confirm = g.textMatrix(r, maingrid::colConfirm);
-    m.inCents = centsOf(g.textMatrix(r, maingrid::colIn));
-    m.outCents = centsOf(g.textMatrix(r, maingrid::colOut));
+    m.inCents = maingrid::shownTextAgorot(g.textMatrix(r, maingrid::colIn));
+    m.outCents = maingrid::shownTextAgorot(g.textMatrix(r, maingrid::colOut));
     m.coordinated = g.textMatrix(r, maingrid::colMark) == QLatin1String("v");
     m.hidden = g.rowHeight(r) < 1;
     return m;

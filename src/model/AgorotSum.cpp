@@ -87,7 +87,7 @@ ConversionFactor::ConversionFactor(double factor)
     if (factor == 0 || std::isnan(factor))
         return;
     m_none = false;
-    // The factor as the decimal number it was typed as: its shortest digits that give it back.
+    // The factor as the decimal number it was typed as: its first 15 significant digits.
     const QString text = QString::number(std::fabs(factor), 'g', 15);
     const qsizetype e = text.indexOf(QLatin1Char('e'));
     QString mantissa = e < 0 ? text : text.left(e);

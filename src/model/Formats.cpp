@@ -68,16 +68,20 @@ const SumSeparators& sumSeparators()
     return s;
 }
 
-
 // The digits of a whole number, grouped; with decimals 2 its last two digits stand after the
 // decimal separator (the number is in agorot).
 QString groupedDigits(unsigned __int128 value, int decimals)
 {
     const SumSeparators& sep = sumSeparators();
     if (!sep.plain && value <= std::numeric_limits<quint64>::max()) {
+        const QLocale locale = sumLocale();
         if (decimals == 0)
-            return sumLocale().toString(qulonglong(value));
-        return sumLocale().toString(double(quint64(value)) / 100.0, 'f', 2);
+            return locale.toString(qulonglong(value));
+        // whole shekels and agorot apart, in the locale's digits: exact at every size
+        const quint64 agorot = quint64(value);
+        const quint64 cents = agorot % 100;
+        return locale.toString(qulonglong(agorot / 100)) + sep.decimal
+               + (cents < 10 ? locale.zeroDigit() : QString()) + locale.toString(qulonglong(cents));
     }
     // right to left, with the separators between
     char16_t buf[256];   // 39 digits, 13 separators and the decimals, each separator of up to 4

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <limits>
-#include <optional>
 
 struct lineRecord {
     static constexpr qint64 noId = std::numeric_limits<qint64>::min();

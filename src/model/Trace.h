@@ -72,8 +72,8 @@ QString getShortFileName(const QString& path);
 // The file name after the last separator; "" for "".
 QString getFileName(const QString& path);
 // factor 0: unchanged; above 0: times factor; below 0: divided by |factor|.
+// An amount in agorot is converted the same way, exactly, by ConversionFactor (model/AgorotSum.h).
 double reallyConvNum(double amount, double factor);
-// An amount in agorot converted the same way, exactly: ConversionFactor (model/AgorotSum.h).
 // reallyConvNum with the main window's convFactor, tracing "iLine=<i>,d=<factor>".
 double convNum(double amount, qint16 iLine, double convFactor);
 // Brings the window to the top of the others without activating it.

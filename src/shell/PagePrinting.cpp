@@ -132,7 +132,7 @@ bool writePdfFile(PreviewPages& pages, QPrinter* printer, QWidget* owner)
     if (!range) {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(pages.pdf) != pages.pdf.size() || !file.commit())
-            platform::msgBox(QStringLiteral("לא ניתן לשמור את הקובץ ") + path, platform::MsgButtons::OK,
+            platform::msgBox(QStringLiteral("לא ניתן לשמור את הקובץ ") + maingrid::ltrText(path), platform::MsgButtons::OK,
                              platform::MsgIcon::Exclamation, QStringLiteral("הדפסה"), true, owner);
         return true;
     }

@@ -254,7 +254,7 @@ void SecondCopy::cmdOK_Click()
         return;
     if (!sendAnswer(kAnswerOK) && writes)
         platform::msgBox(kChangeNotAnnounced, MsgButtons::OK, MsgIcon::Exclamation,
-                         QStringLiteral("שגיאה"), true, &w);
+                         platform::errorTitle, true, &w);
     w.exitProg();
 }
 

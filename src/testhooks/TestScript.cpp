@@ -112,6 +112,12 @@ QString keyText(Qt::Key key)
     }
 }
 
+// A line of the geometry files: what, then the rectangle's x, y, width and height, by tabs.
+QString rectLine(const QString& what, const QRect& r)
+{
+    return QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(what).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 } // namespace
 
 void TestScript::startFromEnvironment(frmMain& window, const QStringList& arguments)
@@ -314,12 +320,8 @@ TestScript::Step TestScript::writeGeometry(const Action& a)
     if (!widget)
         return Step::Wait;
     QWidget* window = widget->window();
-    const auto line = [](const QString& what, const QRect& r) {
-        return QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(what).arg(r.x()).arg(r.y())
-            .arg(r.width()).arg(r.height());
-    };
-    QString text = line(QStringLiteral("window"), window->rect())
-                   + line(QStringLiteral("widget"), QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+    QString text = rectLine(QStringLiteral("window"), window->rect())
+                   + rectLine(QStringLiteral("widget"), QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         const QFontMetrics m(label->font());
         const QRect inside = label->contentsRect().adjusted(label->margin(), label->margin(),
@@ -327,12 +329,12 @@ TestScript::Step TestScript::writeGeometry(const Action& a)
         const QRect drawn = QStyle::alignedRect(label->layoutDirection(),
                                                 QStyle::visualAlignment(label->layoutDirection(), label->alignment()),
                                                 QSize(m.horizontalAdvance(label->text()), m.height()), inside);
-        text += line(QStringLiteral("text"), drawn.translated(label->mapTo(window, QPoint(0, 0))));
+        text += rectLine(QStringLiteral("text"), drawn.translated(label->mapTo(window, QPoint(0, 0))));
     }
     if (auto* g = qobject_cast<platform::FlexGrid*>(widget)) {
         const QPoint origin = g->viewport()->mapTo(window, QPoint(0, 0));
         for (int r = 0; r < g->rows(); ++r)
-            text += line(QStringLiteral("row%1").arg(r),
+            text += rectLine(QStringLiteral("row%1").arg(r),
                          QRect(origin.x(), origin.y() + g->rowPos(r) / platform::twipsPerPixel,
                                g->viewport()->width(),
                                (g->rowHeight(r) + platform::twipsPerPixel / 2) / platform::twipsPerPixel));
@@ -348,13 +350,10 @@ TestScript::Step TestScript::writePlace(const Action& a)
     QWidget* window = script::findWindow(a.arg.left(cut));
     if (!window || !window->screen())
         return Step::Wait;
-    const auto line = [](const char* what, const QRect& r) {
-        return QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(QLatin1String(what)).arg(r.x()).arg(r.y())
-            .arg(r.width()).arg(r.height());
-    };
-    return script::writeWhole(a.arg.mid(cut + 1), line("window", window->frameGeometry())
-                                                      + line("main", w.frameGeometry())
-                                                      + line("screen", window->screen()->availableGeometry()))
+    return script::writeWhole(a.arg.mid(cut + 1),
+                              rectLine(QStringLiteral("window"), window->frameGeometry())
+                                  + rectLine(QStringLiteral("main"), w.frameGeometry())
+                                  + rectLine(QStringLiteral("screen"), window->screen()->availableGeometry()))
                ? Step::Done
                : Step::Refused;
 }

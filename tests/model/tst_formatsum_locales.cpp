@@ -86,6 +86,21 @@ private slots:
                                 + QString::number(shownAgorot(amount))));
     }
 
+    // An amount of more agorot than a double holds exactly keeps every digit in every locale.
+    void agorotBeyondADoubleKeepEveryDigit_data() { matchesLocale_data(); }
+    void agorotBeyondADoubleKeepEveryDigit()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        const QString shown = FormatAgorot(9007199254740993);   // 2^53 + 1
+        QString digits;
+        for (const QChar c : shown)
+            if (c.isDigit())
+                digits += QChar(u'0' + c.digitValue());
+        QVERIFY2(digits == QLatin1String("9007199254740993"), qPrintable(shown));
+        QVERIFY2(shown.endsWith(locale.decimalPoint() + locale.toString(9) + locale.toString(3)), qPrintable(shown));
+    }
+
     void followsLocaleChange()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

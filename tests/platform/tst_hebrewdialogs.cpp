@@ -232,7 +232,7 @@ void TstHebrewDialogs::headingsHaveRoom()
     platform::prepareFileDialog(dlg);
     dlg.setViewMode(QFileDialog::Detail);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg, testsupport::testWaitLimit()));
     auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
     QVERIFY(view);
     if (withFiles) {
@@ -280,7 +280,7 @@ void TstHebrewDialogs::buttonCaptionsHaveRoom()
     constexpr int room = 6;
     QStringList tight, shown;
     const auto look = [&](QDialog& d) {
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QTest::qWaitForWindowExposed(&d, testsupport::testWaitLimit()));
         for (auto* box : d.findChildren<QDialogButtonBox*>())
             for (QAbstractButton* b : box->buttons())
                 shown << QString(b->text()).remove(QLatin1Char('&'));
@@ -291,7 +291,7 @@ void TstHebrewDialogs::buttonCaptionsHaveRoom()
         QPrintPreviewDialog preview(&printer);
         platform::giveChildDialogsButtonRoom(preview);
         preview.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QVERIFY(QTest::qWaitForWindowExposed(&preview, testsupport::testWaitLimit()));
         QAction* print = nullptr;
         for (QAction* a : preview.findChildren<QAction*>())
             if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print"))

@@ -292,11 +292,9 @@ void tst_periodreport_e2e::printReadsAsTheScreen()
         QVERIFY2(printed.contains(m.captured()), qPrintable(m.captured() + QStringLiteral(" not in\n") + printed));
     const double share = testsupport::pdfInkWidthShare(pdf, 1);
     QVERIFY2(share > 0.85, qPrintable(QStringLiteral("the table spans %1 of the page's width").arg(share)));
-    QProcess::execute(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), QStringLiteral("-f"),
-                       QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
-                       testsupport::rendersDir() + QStringLiteral("/periodreport-print-")
-                           + QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0)});
+    testsupport::pdfPagePng(pdf, 1, 60,
+                            testsupport::rendersDir() + QStringLiteral("/periodreport-print-")
+                                + QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0));
 }
 
 QTEST_GUILESS_MAIN(tst_periodreport_e2e)

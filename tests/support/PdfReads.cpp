@@ -2,6 +2,7 @@
 
 #include "support/TestWaits.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -54,6 +55,16 @@ double pdfInkWidthShare(const QString& path, int page)
                 right = std::max(right, x);
             }
     return right < left ? 0 : double(right - left + 1) / image.width();
+}
+
+bool pdfPagePng(const QString& path, int page, int dpi, const QString& pngBase)
+{
+    const QString n = QString::number(page);
+    QFile::remove(pngBase + QStringLiteral(".png"));
+    popplerOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                               QStringLiteral("-f"), n, QStringLiteral("-l"), n,
+                                               QStringLiteral("-singlefile"), path, pngBase});
+    return QFile::exists(pngBase + QStringLiteral(".png"));
 }
 
 } // namespace testsupport

@@ -16,4 +16,8 @@ int pdfPageCount(const QString& path);
 // resolution; 0 when nothing could be drawn.
 double pdfInkWidthShare(const QString& path, int page);
 
+// Draws page (from 1) of the PDF at path at dpi into the picture pngBase + ".png", for a person
+// to look at; false when the tool fails.
+bool pdfPagePng(const QString& path, int page, int dpi, const QString& pngBase);
+
 } // namespace testsupport
