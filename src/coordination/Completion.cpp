@@ -6,10 +6,12 @@
 #include "coordination/CoordinateRules.h"
 #include "coordination/CoordinationCommit.h"
 
+#include "model/AgorotSum.h"
 #include "model/DatePredicates.h"
 #include "model/Formats.h"
 #include "model/GridSetup.h"
 #include "model/MainRowCells.h"
+#include "model/Money.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
@@ -19,6 +21,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
+
+#include <limits>
+#include <optional>
 
 namespace coordination {
 
@@ -139,8 +144,9 @@ void Coordination::compareFinalBalances()
         w.sendStatusToCaller(QStringLiteral("bankproblem"));
         return;
     }
-    // The exact balances, not their two-decimal texts: a difference of 0.0100002 is no agora.
-    const double bankBalance = bankRows[bankRow - 1].balance;
+    // The balances in whole agorot, not their two-decimal texts: a difference of 0.0100002 is no
+    // agora.
+    const qint64 bankBalance = maingrid::toAgorot(bankRows[bankRow - 1].balance);
     const QDate newIpusDate = bankRows[bankRow - 1].date;
     int mainRow = -1;
     for (int r = std::min(g.nLines, int(w.msfgMain->rows()) - 1); r >= 1; --r)
@@ -154,7 +160,10 @@ void Coordination::compareFinalBalances()
         w.sendStatusToCaller(QStringLiteral("problem"));
         return;
     }
-    const double d = bankBalance - g.lines[mainRow - 1].balance.approxShekels();
+    const std::optional<qint64> difference =
+        (maingrid::AgorotSum(bankBalance) - g.lines[mainRow - 1].balance).narrow();
+    const double d = difference ? maingrid::fromAgorot(*difference)
+                                : std::numeric_limits<double>::infinity();
     p.log(QStringLiteral("d=") + QString::number(d, 'g', 12));
     CommitPlan plan;
     switch (finalVerdict(d)) {
