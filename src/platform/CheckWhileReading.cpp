@@ -70,7 +70,8 @@ void Connection::stopCheckWhileReading()
 
 void Connection::awaitCheck(const std::function<void()>& meanwhile)
 {
-    // meanwhile may end the check (the file closed from there): it is looked for again each time.
+    // meanwhile must not close the file (a close ends the check without a verdict); the check is
+    // looked for again after each call all the same, so that such a close leaves nothing dangling.
     while (m_checkWhileReading && !checkWhileReadingEnded(20)) {
         if (meanwhile)
             meanwhile();
