@@ -370,15 +370,11 @@ INSERT INTO leumiOsh VALUES ('12-345', '2024-03-06', 0, 10, '8801', 'ציוד', 
 INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi) VALUES
     ('-3', '2024-03-06', ' ', 'ספק ציוד מרץ', 0, 690, 2, ' ', 'ללא צבע', 0, 0);
 )"));
-    run.start({QStringLiteral("click cmdBankCoordination"),
-               QStringLiteral("focus cmdExitCoordination"),
-               QStringLiteral("click chkShowCoordinatedRows"),
-               QStringLiteral("mark msfgMain ספק ציוד מרץ"),
-               QStringLiteral("mark msfgBank ציוד"),
-               QStringLiteral("click cmdCoordinate"),
-               QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank.txt")),
-               QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main.txt")),
-               QStringLiteral("answer no")},
+    run.start(openCoordinationScreen()
+                  + linkLines({QStringLiteral("ספק ציוד מרץ")}, {QStringLiteral("ציוד")})
+                  + QStringList{QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank.txt")),
+                                QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main.txt")),
+                                QStringLiteral("answer no")},
               QStringLiteral("ok"), true);
     QVERIFY(run.waitForFile(QStringLiteral("main.txt")));
     {

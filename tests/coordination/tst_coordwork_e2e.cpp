@@ -32,25 +32,6 @@ INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, 
     ('+1', '2024-03-06', ' ', 'תקבול', 245, 0, 1, ' ', 'ללא צבע', 0, 0),
     ('-3', '2024-03-07', ' ', 'עמלת בנק', 0, 310, 2, ' ', 'ללא צבע', 0, 0);
 )");
-const QString kBalancingDetail = QStringLiteral("(שורת איזון יתרה)");
-
-QStringList openCoordinationScreen()
-{
-    return {QStringLiteral("click cmdBankCoordination"), QStringLiteral("focus cmdExitCoordination"),
-            QStringLiteral("click chkShowCoordinatedRows")};
-}
-
-QStringList link(const QStringList& lines, const QStringList& bankRows)
-{
-    QStringList a;
-    for (const QString& l : lines)
-        a << QStringLiteral("mark msfgMain ") + l;
-    for (const QString& b : bankRows)
-        a << QStringLiteral("mark msfgBank ") + b;
-    a << QStringLiteral("click cmdCoordinate");
-    return a;
-}
-
 // Each second copy writes its dump (with its process id) to copy.txt, waits for go.txt and
 // answers OK.
 QStringList copyWaitsForGo(const CoordRun& run)
@@ -58,13 +39,6 @@ QStringList copyWaitsForGo(const CoordRun& run)
     return {QStringLiteral("dump ") + run.path(QStringLiteral("copy.txt")),
             QStringLiteral("waitfile ") + run.path(QStringLiteral("go.txt")),
             QStringLiteral("click cmdOK")};
-}
-
-// Both grids as shown, to main<n>.txt and bank<n>.txt.
-QStringList dumpGrids(const CoordRun& run, int n)
-{
-    return {QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main%1.txt").arg(n)),
-            QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank%1.txt").arg(n))};
 }
 
 // A new target date through its dialog, the warning about cancelled links answered OK.
@@ -98,10 +72,10 @@ void tst_coordwork_e2e::linksAreMadeAndCancelled()
 {
     CoordRun run(kLinkBankRows, kLinkLines);
     QStringList a = openCoordinationScreen();
-    a << link({QStringLiteral("תקבול")}, {QStringLiteral("העברה")})
-      << link({QStringLiteral("ציוד משולב")},
-              {QStringLiteral("ציוד א"), QStringLiteral("ציוד ב"), QStringLiteral("ציוד ג")})
-      << link({QStringLiteral("עמלת בנק")}, {QStringLiteral("עמלה")})
+    a << linkLines({QStringLiteral("תקבול")}, {QStringLiteral("העברה")})
+      << linkLines({QStringLiteral("ציוד משולב")},
+                   {QStringLiteral("ציוד א"), QStringLiteral("ציוד ב"), QStringLiteral("ציוד ג")})
+      << linkLines({QStringLiteral("עמלת בנק")}, {QStringLiteral("עמלה")})
       << dumpGrids(run, 1)
       // The second of three links, cancelled from its line.
       << QStringLiteral("answer yes") << QStringLiteral("mark msfgMain ציוד משולב")
@@ -173,7 +147,7 @@ void tst_coordwork_e2e::manyLinesAgainstOneBankRowAreSettledInASecondCopy()
     QFETCH(bool, killCopy);
     CoordRun run(kLinkBankRows, kLinkLines);
     QStringList a = openCoordinationScreen();
-    a << link({QStringLiteral("חלק א"), QStringLiteral("חלק ב")}, {QStringLiteral("ספק גדול")})
+    a << linkLines({QStringLiteral("חלק א"), QStringLiteral("חלק ב")}, {QStringLiteral("ספק גדול")})
       // The window is usable again once the copy has answered.
       << QStringLiteral("focus cmdExitCoordination")
       << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main.txt"))
@@ -190,7 +164,7 @@ void tst_coordwork_e2e::manyLinesAgainstOneBankRowAreSettledInASecondCopy()
         c.open(run.cfx);
         const auto balancing = c.query(QStringLiteral("SELECT * FROM tempDunmar WHERE zee='coord0'"));
         QCOMPARE(balancing.size(), 1);
-        QCOMPARE(balancing[0].text(QStringLiteral("detail")), kBalancingDetail);
+        QCOMPARE(balancing[0].text(QStringLiteral("detail")), kLinkBalancingDetail);
         QCOMPARE(balancing[0].text(QStringLiteral("kind")), QStringLiteral("-0"));
         QCOMPARE(balancing[0].integer(QStringLiteral("TypeNum")), 2);
         QCOMPARE(balancing[0].number(QStringLiteral("out")), 10.0);
@@ -217,10 +191,10 @@ void tst_coordwork_e2e::manyLinesAgainstOneBankRowAreSettledInASecondCopy()
             // Every line as it was, no balancing line.
             for (const QString& d : {QStringLiteral("חלק א"), QStringLiteral("חלק ב")})
                 QCOMPARE(amountsAndDate(c, QStringLiteral("tempDunmar"), d), amountsAndDate(c, QStringLiteral("dunmar"), d));
-            QCOMPARE(amountsAndDate(c, QStringLiteral("tempDunmar"), kBalancingDetail), QStringLiteral("<none>"));
+            QCOMPARE(amountsAndDate(c, QStringLiteral("tempDunmar"), kLinkBalancingDetail), QStringLiteral("<none>"));
         } else {
             QCOMPARE(amountsAndDate(c, QStringLiteral("tempDunmar"), QStringLiteral("חלק א")), QStringLiteral("0/40/2024-03-07"));
-            QCOMPARE(amountsAndDate(c, QStringLiteral("tempDunmar"), kBalancingDetail), QStringLiteral("0/10/2024-03-07"));
+            QCOMPARE(amountsAndDate(c, QStringLiteral("tempDunmar"), kLinkBalancingDetail), QStringLiteral("0/10/2024-03-07"));
         }
     }
     run.release();
@@ -233,11 +207,11 @@ void tst_coordwork_e2e::manyLinesAgainstOneBankRowAreSettledInASecondCopy()
         for (const QString& d : {QStringLiteral("חלק א"), QStringLiteral("חלק ב")})
             QCOMPARE(rowOf(main, d).value(cMark), QString());
         QCOMPARE(rowOf(bank, QStringLiteral("ספק גדול")).value(cMark), QString());
-        QVERIFY(rowOf(main, kBalancingDetail).isEmpty());
+        QVERIFY(rowOf(main, kLinkBalancingDetail).isEmpty());
         QCOMPARE(run.read(QStringLiteral("selected.txt")), QString());
     } else {
         // The four are one link.
-        for (const QString& d : {QStringLiteral("חלק א"), QStringLiteral("חלק ב"), kBalancingDetail})
+        for (const QString& d : {QStringLiteral("חלק א"), QStringLiteral("חלק ב"), kLinkBalancingDetail})
             QVERIFY2(coordinated(main, d), qPrintable(d));
         QVERIFY(coordinated(bank, QStringLiteral("ספק גדול")));
     }
@@ -247,9 +221,9 @@ void tst_coordwork_e2e::targetDateRefusesAndCancelsLaterLinks()
 {
     CoordRun run(kLinkBankRows, kLinkLines);
     QStringList a = openCoordinationScreen();
-    a << link({QStringLiteral("תקבול")}, {QStringLiteral("העברה")})
-      << link({QStringLiteral("עמלת בנק")}, {QStringLiteral("עמלה")})
-      << link({QStringLiteral("ציוד משולב")}, {QStringLiteral("ציוד א")})
+    a << linkLines({QStringLiteral("תקבול")}, {QStringLiteral("העברה")})
+      << linkLines({QStringLiteral("עמלת בנק")}, {QStringLiteral("עמלה")})
+      << linkLines({QStringLiteral("ציוד משולב")}, {QStringLiteral("ציוד א")})
       << QStringLiteral("click cmdSetTargetDate")
       << QStringLiteral("key Ctrl+A") << QStringLiteral("type 05/03/2024") << QStringLiteral("click cmdOK")
       << QStringLiteral("key Ctrl+A") << QStringLiteral("type 10/03/2024") << QStringLiteral("click cmdOK")
@@ -288,8 +262,8 @@ void tst_coordwork_e2e::rowsOfCancelledLinksAreShownAtOnce()
     CoordRun run(kLinkBankRows, kLinkLines);
     // "הצג מותאמות" is left unticked: each link's rows leave the grids when it is made.
     QStringList a{QStringLiteral("click cmdBankCoordination"), QStringLiteral("focus cmdExitCoordination")};
-    a << link({QStringLiteral("תקבול")}, {QStringLiteral("העברה")})
-      << link({QStringLiteral("ציוד משולב")}, {QStringLiteral("ציוד א")})
+    a << linkLines({QStringLiteral("תקבול")}, {QStringLiteral("העברה")})
+      << linkLines({QStringLiteral("ציוד משולב")}, {QStringLiteral("ציוד א")})
       << dumpGrids(run, 1)
       // The new target date cancels the link of 07/03.
       << moveTargetDate(QStringLiteral("06/03/2024")) << dumpGrids(run, 2)

@@ -51,13 +51,6 @@ QString transferLines()
     (%2, '+1', '2024-03-06', ' ', 'חלק ב', 110, 0, 1, ' ', 'ללא צבע', 0, 0);
 )").arg(kWideId).arg(kWideId + 1);
 }
-const QString kBalancingDetail = QStringLiteral("(שורת איזון יתרה)");
-
-QStringList openCoordinationScreen()
-{
-    return {QStringLiteral("click cmdBankCoordination"), QStringLiteral("focus cmdExitCoordination"),
-            QStringLiteral("click chkShowCoordinatedRows")};
-}
 
 void checkNoRefusal(const QString& messages)
 {
@@ -101,8 +94,7 @@ void tst_wideids_e2e::completionLinksTheLinesByTheirIds()
 {
     CoordRun run(kCompletionBankRows, completionLines());
     QStringList a = openCoordinationScreen();
-    a << QStringLiteral("mark msfgMain ספק גדול ידני") << QStringLiteral("mark msfgBank ספק גדול")
-      << QStringLiteral("click cmdCoordinate")
+    a << linkLines({QStringLiteral("ספק גדול ידני")}, {QStringLiteral("ספק גדול")})
       << QStringLiteral("mark msfgMain תקבול פתוח")
       << QStringLiteral("click cmdGo") << QStringLiteral("window frmMatches")
       << QStringLiteral("gone frmWaitMessage") << QStringLiteral("focus cmdRefreshMatches")
@@ -151,14 +143,9 @@ void tst_wideids_e2e::balancingLineJoinsTheLinkAndTheLinkIsCancelled()
 {
     CoordRun run(kTransferBankRow, transferLines());
     QStringList a = openCoordinationScreen();
-    a << QStringLiteral("mark msfgMain חלק א") << QStringLiteral("mark msfgMain חלק ב")
-      << QStringLiteral("mark msfgBank העברה") << QStringLiteral("click cmdCoordinate")
-      << QStringLiteral("focus cmdExitCoordination")
-      << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main1.txt"))
-      << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank1.txt"))
-      << QStringLiteral("answer yes") << QStringLiteral("mark msfgMain חלק א")
-      << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main2.txt"))
-      << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank2.txt"))
+    a << linkLines({QStringLiteral("חלק א"), QStringLiteral("חלק ב")}, {QStringLiteral("העברה")})
+      << QStringLiteral("focus cmdExitCoordination") << dumpGrids(run, 1)
+      << QStringLiteral("answer yes") << QStringLiteral("mark msfgMain חלק א") << dumpGrids(run, 2)
       << QStringLiteral("answer no");
     run.start(a, QStringLiteral("ok"), true, {QStringLiteral("click cmdOK")});
     QVERIFY(run.waitForFile(QStringLiteral("bank2.txt")));
@@ -167,16 +154,16 @@ void tst_wideids_e2e::balancingLineJoinsTheLinkAndTheLinkIsCancelled()
         c.open(run.cfx);
         for (const QString& d : {QStringLiteral("חלק א"), QStringLiteral("חלק ב")})
             QCOMPARE(amountsAndDate(c, QStringLiteral("tempDunmar"), d), amountsAndDate(c, QStringLiteral("dunmar"), d));
-        QCOMPARE(amountsAndDate(c, QStringLiteral("tempDunmar"), kBalancingDetail), QStringLiteral("<none>"));
+        QCOMPARE(amountsAndDate(c, QStringLiteral("tempDunmar"), kLinkBalancingDetail), QStringLiteral("<none>"));
     }
     run.release();
     QVERIFY(run.finished());
     checkNoRefusal(run.messages());
 
     const auto main1 = run.grid(QStringLiteral("main1.txt"));
-    for (const QString& d : {QStringLiteral("חלק א"), QStringLiteral("חלק ב"), kBalancingDetail})
+    for (const QString& d : {QStringLiteral("חלק א"), QStringLiteral("חלק ב"), kLinkBalancingDetail})
         QVERIFY2(coordinated(main1, d), qPrintable(d));
-    QCOMPARE(rowOf(main1, kBalancingDetail).value(cOut), QStringLiteral("10.00"));
+    QCOMPARE(rowOf(main1, kLinkBalancingDetail).value(cOut), QStringLiteral("10.00"));
     QVERIFY(coordinated(run.grid(QStringLiteral("bank1.txt")), QStringLiteral("העברה")));
 
     const auto main2 = run.grid(QStringLiteral("main2.txt"));
@@ -185,7 +172,7 @@ void tst_wideids_e2e::balancingLineJoinsTheLinkAndTheLinkIsCancelled()
         QCOMPARE(rowOf(main2, d).value(cDate), QStringLiteral("06/03/2024"));
     }
     QCOMPARE(rowOf(main2, QStringLiteral("חלק א")).value(cIn), QStringLiteral("150.00"));
-    QVERIFY(rowOf(main2, kBalancingDetail).isEmpty());
+    QVERIFY(rowOf(main2, kLinkBalancingDetail).isEmpty());
     QCOMPARE(rowOf(run.grid(QStringLiteral("bank2.txt")), QStringLiteral("העברה")).value(cMark), QString());
 }
 

@@ -23,6 +23,8 @@
 
 namespace {
 
+using testsupport::pageRowCells;
+
 // One day's lines: "in out" pairs separated by ";".
 QString fileSql(const QString& lines)
 {
@@ -38,20 +40,6 @@ QString fileSql(const QString& lines)
                    .arg(amounts.value(0), amounts.value(1));
     }
     return sql;
-}
-
-// The texts of the named rows' cells from `first` on (by the name's text).
-QStringList rowCells(const QVector<reports::PageRow>& rows, const QString& name, int first, int count)
-{
-    for (const reports::PageRow& row : rows) {
-        if (testsupport::pageCellText(row.nameCell) != name)
-            continue;
-        QStringList cells;
-        for (int c = first; c < first + count; ++c)
-            cells << testsupport::pageCellText(row.cells.value(c));
-        return cells;
-    }
-    return {QStringLiteral("no row ") + name};
 }
 
 } // namespace
@@ -99,17 +87,17 @@ private slots:
             QVERIFY(report && report->types);
             const QStringList two{after, after};
             const auto kinds = reports::kindPageRows(report->data, report->kinds);
-            QCOMPARE(rowCells(kinds, QStringLiteral("מכירות"), 0, 2), two);
-            QCOMPARE(rowCells(kinds, QStringLiteral("סך הכל הכנסות"), 0, 2), two);
-            QCOMPARE(rowCells(kinds, QStringLiteral("עודף/גרעון"), 0, 2), two);
-            QCOMPARE(rowCells(kinds, QStringLiteral("יתרה מצטברת"), 1, 1), QStringList{after});
+            QCOMPARE(pageRowCells(kinds, QStringLiteral("מכירות"), 0, 2), two);
+            QCOMPARE(pageRowCells(kinds, QStringLiteral("סך הכל הכנסות"), 0, 2), two);
+            QCOMPARE(pageRowCells(kinds, QStringLiteral("עודף/גרעון"), 0, 2), two);
+            QCOMPARE(pageRowCells(kinds, QStringLiteral("יתרה מצטברת"), 1, 1), QStringList{after});
             const auto types = reports::typePageRows(report->data, *report->types,
                                                      reports::mainTypeListPositions(report->data.types));
-            QCOMPARE(rowCells(types, QStringLiteral("העברה"), 0, 2), two);
-            QCOMPARE(rowCells(types, QStringLiteral("סך הכל תקבולים"), 0, 2), two);
-            QCOMPARE(rowCells(types, QStringLiteral("סך הכל הכנסות"), 0, 2), two);
-            QCOMPARE(rowCells(types, QStringLiteral("עודף/גרעון"), 0, 2), two);
-            QCOMPARE(rowCells(types, QStringLiteral("יתרה מצטברת"), 1, 1), QStringList{after});
+            QCOMPARE(pageRowCells(types, QStringLiteral("העברה"), 0, 2), two);
+            QCOMPARE(pageRowCells(types, QStringLiteral("סך הכל תקבולים"), 0, 2), two);
+            QCOMPARE(pageRowCells(types, QStringLiteral("סך הכל הכנסות"), 0, 2), two);
+            QCOMPARE(pageRowCells(types, QStringLiteral("עודף/גרעון"), 0, 2), two);
+            QCOMPARE(pageRowCells(types, QStringLiteral("יתרה מצטברת"), 1, 1), QStringList{after});
         }
 
         // The comparison of the file with itself: both slot columns, no difference.
@@ -130,19 +118,19 @@ private slots:
             const QStringList three{before, before, QStringLiteral("0")};
             const reports::KindReport kindReport = compare::compareKinds(compared[0].data.kinds, slotLines);
             const auto kinds = compare::kindCompareRows(compared[0].data.kinds, kindReport, page);
-            QCOMPARE(rowCells(kinds, QStringLiteral("מכירות"), 0, 3), three);
-            QCOMPARE(rowCells(kinds, QStringLiteral("סך הכל הכנסות"), 0, 3), three);
-            QCOMPARE(rowCells(kinds, QStringLiteral("עודף/גרעון"), 0, 3), three);
-            QCOMPARE(rowCells(kinds, QStringLiteral("יתרה מצטברת"), 0, 2), (QStringList{before, before}));
+            QCOMPARE(pageRowCells(kinds, QStringLiteral("מכירות"), 0, 3), three);
+            QCOMPARE(pageRowCells(kinds, QStringLiteral("סך הכל הכנסות"), 0, 3), three);
+            QCOMPARE(pageRowCells(kinds, QStringLiteral("עודף/גרעון"), 0, 3), three);
+            QCOMPARE(pageRowCells(kinds, QStringLiteral("יתרה מצטברת"), 0, 2), (QStringList{before, before}));
             const reports::ReportTypes& typeList = compared[0].data.types;
             const reports::TypeReport typeReport =
                 compare::compareTypes(typeList, slotLines, kindReport.balanceMovements);
             const auto types =
                 compare::typeCompareRows(typeList, typeReport, page, QVector<int>(typeList.types.size(), 0));
-            QCOMPARE(rowCells(types, QStringLiteral("העברה"), 0, 3), three);
-            QCOMPARE(rowCells(types, QStringLiteral("סך הכל תקבולים"), 0, 3), three);
-            QCOMPARE(rowCells(types, QStringLiteral("עודף/גרעון"), 0, 3), three);
-            QCOMPARE(rowCells(types, QStringLiteral("יתרה מצטברת"), 0, 2), (QStringList{before, before}));
+            QCOMPARE(pageRowCells(types, QStringLiteral("העברה"), 0, 3), three);
+            QCOMPARE(pageRowCells(types, QStringLiteral("סך הכל תקבולים"), 0, 3), three);
+            QCOMPARE(pageRowCells(types, QStringLiteral("עודף/גרעון"), 0, 3), three);
+            QCOMPARE(pageRowCells(types, QStringLiteral("יתרה מצטברת"), 0, 2), (QStringList{before, before}));
         }
 
         // The consolidation of the file alone: the file's balance and credit excess and the total

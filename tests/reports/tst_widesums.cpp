@@ -22,6 +22,8 @@
 
 namespace {
 
+using testsupport::pageRowCells;
+
 // 92,234 lines of 10^12 shekels of one income kind and type, on `date`, in or out.
 QString buildFile(const QString& folder, const QString& date, bool income)
 {
@@ -40,19 +42,6 @@ QString buildFile(const QString& folder, const QString& date, bool income)
                               "SELECT '+1', ?, ' ', ' ', ?, ?, 1, ' ', ' ', 0, 0 FROM n"),
                {date, income ? 1e12 : 0.0, income ? 0.0 : 1e12});
     return file;
-}
-
-QStringList rowCells(const QVector<reports::PageRow>& rows, const QString& name, int first, int count)
-{
-    for (const reports::PageRow& row : rows) {
-        if (testsupport::pageCellText(row.nameCell) != name)
-            continue;
-        QStringList cells;
-        for (int c = first; c < first + count; ++c)
-            cells << testsupport::pageCellText(row.cells.value(c));
-        return cells;
-    }
-    return {QStringLiteral("no row ") + name};
 }
 
 } // namespace
@@ -100,15 +89,15 @@ private slots:
             QVERIFY(report && report->types);
             QVERIFY2(responder.texts().isEmpty(), qPrintable(responder.texts().join(QLatin1Char('\n'))));
             const auto kinds = reports::kindPageRows(report->data, report->kinds);
-            QCOMPARE(rowCells(kinds, QStringLiteral("יתרה מצטברת"), 1, 1), QStringList{after});
+            QCOMPARE(pageRowCells(kinds, QStringLiteral("יתרה מצטברת"), 1, 1), QStringList{after});
             const auto types = reports::typePageRows(report->data, *report->types,
                                                      reports::mainTypeListPositions(report->data.types));
-            QCOMPARE(rowCells(types, QStringLiteral("יתרה מצטברת"), 1, 1), QStringList{after});
+            QCOMPARE(pageRowCells(types, QStringLiteral("יתרה מצטברת"), 1, 1), QStringList{after});
             if (onTheDay) {
                 const QStringList two{after, after};
-                QCOMPARE(rowCells(kinds, QStringLiteral("מכירות"), 0, 2), two);
-                QCOMPARE(rowCells(kinds, QStringLiteral("עודף/גרעון"), 0, 2), two);
-                QCOMPARE(rowCells(types, QStringLiteral("העברה"), 0, 2), two);
+                QCOMPARE(pageRowCells(kinds, QStringLiteral("מכירות"), 0, 2), two);
+                QCOMPARE(pageRowCells(kinds, QStringLiteral("עודף/גרעון"), 0, 2), two);
+                QCOMPARE(pageRowCells(types, QStringLiteral("העברה"), 0, 2), two);
             }
         }
 
@@ -130,9 +119,9 @@ private slots:
             }
             const reports::KindReport kindReport = compare::compareKinds(compared[0].data.kinds, slotLines);
             const auto kinds = compare::kindCompareRows(compared[0].data.kinds, kindReport, page);
-            QCOMPARE(rowCells(kinds, QStringLiteral("יתרה מצטברת"), 0, 2), (QStringList{before, before}));
+            QCOMPARE(pageRowCells(kinds, QStringLiteral("יתרה מצטברת"), 0, 2), (QStringList{before, before}));
             if (onTheDay)
-                QCOMPARE(rowCells(kinds, QStringLiteral("מכירות"), 0, 3), (QStringList{before, before, "0"}));
+                QCOMPARE(pageRowCells(kinds, QStringLiteral("מכירות"), 0, 3), (QStringList{before, before, "0"}));
         }
 
         // The consolidation of the file alone, its column and the total column.

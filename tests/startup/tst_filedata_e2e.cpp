@@ -46,15 +46,6 @@ int linesIn(const QString& path)
     return int(testsupport::scalarIn(path, QStringLiteral("SELECT count(*) FROM dunmar")));
 }
 
-// The messages of a run, one text each.
-QStringList texts(const QString& log)
-{
-    QStringList out;
-    for (const QString& l : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        out << l.section(QLatin1Char('\t'), 2);
-    return out;
-}
-
 QStringList repairCopies(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.before-repair-*")}, QDir::Files);
@@ -98,7 +89,7 @@ void tst_filedata_e2e::triggersOfTheFileNeverRun()
     QVERIFY(run.start({QStringLiteral("open ") + cfx}, {}, secondActions));
     QVERIFY(run.finished());
     QCOMPARE(run.process.exitCode(), 0);
-    QVERIFY2(texts(run.messages()).contains(kSuccess), qPrintable(run.messages()));
+    QVERIFY2(run.messageTexts().contains(kSuccess), qPrintable(run.messages()));
     QCOMPARE(linesIn(cfx), 8);
     QVERIFY(testsupport::scalarIn(cfx, QStringLiteral("SELECT count(*) FROM category")) > 0);
     // What the run was to write it wrote.
@@ -137,7 +128,7 @@ void tst_filedata_e2e::leftoverWorkingTablesGo()
     QVERIFY(run.start({QStringLiteral("open ") + cfx}));
     QVERIFY(run.finished());
     QCOMPARE(run.process.exitCode(), 0);
-    QCOMPARE(texts(run.messages()), QStringList{kSuccess});
+    QCOMPARE(run.messageTexts(), QStringList{kSuccess});
     const QString tables = QStringLiteral(
         "SELECT count(*) FROM sqlite_master WHERE name IN ('tempDunmar', 'bckpDunmar', 'savedDunmar')");
     QCOMPARE(testsupport::scalarIn(cfx, tables), 0.0);

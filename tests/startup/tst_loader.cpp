@@ -324,12 +324,8 @@ private slots:
         // the marker is missing and a reference is empty: both would be repaired
         open(line("+1", "2024-03-01", 10, 0) + line("-1", "2024-03-02", 0, 3)
              + line("+1", "2024-03-03", 1, 0)
-             + "ALTER TABLE dunmar RENAME TO keyed;\n"
-               "CREATE TABLE dunmar (id, kind, date, confirm, detail, \"in\", out, TypeNum, zee, "
-               "memo, relate, IndTzefi);\n"
-               "INSERT INTO dunmar SELECT id, kind, date, NULL, detail, \"in\", out, TypeNum, zee, "
-               "memo, relate, IndTzefi FROM keyed;\nDROP TABLE keyed;\n"
-               "UPDATE dunmar SET id=" + id + " WHERE id=2;\n");
+             + testsupport::rebuiltLinesSql(QStringLiteral("id"), {{QStringLiteral("confirm"), QStringLiteral("NULL")}})
+             + "UPDATE dunmar SET id=" + id + " WHERE id=2;\n");
         const QByteArray untouched = fileBytes();
         QCOMPARE(loader->openDB(false), OpenDBResult::Ended);
         QCOMPARE(responder.texts().size(), 1);

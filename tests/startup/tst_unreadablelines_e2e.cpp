@@ -23,29 +23,13 @@ using testsupport::fileBytes;
 // The lines table turned into what the program cannot read.
 const char* kAsView = "ALTER TABLE dunmar RENAME TO stored;\n"
                       "CREATE VIEW dunmar AS SELECT * FROM stored;\n";
-const char* kWithoutIds = "ALTER TABLE dunmar RENAME TO keyed;\n"
-                          "CREATE TABLE dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, "
-                          "relate, IndTzefi);\n"
-                          "INSERT INTO dunmar SELECT kind, date, confirm, detail, \"in\", out, TypeNum, zee, "
-                          "memo, relate, IndTzefi FROM keyed;\nDROP TABLE keyed;\n";
+const QString kWithoutIds = testsupport::rebuiltLinesSql(QString());
 // An older program's lines table: its ids are no row numbers, so they are read from its pages.
-const char* kOldForm = "ALTER TABLE dunmar RENAME TO keyed;\n"
-                       "CREATE TABLE dunmar (id INTEGER, kind, date, confirm, detail, \"in\", out, TypeNum, "
-                       "zee, memo, relate, IndTzefi);\n"
-                       "INSERT INTO dunmar SELECT id + 100, kind, date, confirm, detail, \"in\", out, TypeNum, "
-                       "zee, memo, relate, IndTzefi FROM keyed;\nDROP TABLE keyed;\n";
+const QString kOldForm =
+    testsupport::rebuiltLinesSql(QStringLiteral("id INTEGER"), {{QStringLiteral("id"), QStringLiteral("id + 100")}});
 
 const QString kDoesNotFit = QStringLiteral("מבנה הקובץ אינו כמצופה: הקובץ פגום או שנוצר בתוכנה אחרת");
 const QString kDamaged = QStringLiteral("הקובץ פגום");
-
-// The messages of a run, one text each.
-QStringList texts(const QString& log)
-{
-    QStringList out;
-    for (const QString& l : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        out << l.section(QLatin1Char('\t'), 2);
-    return out;
-}
 
 // The mailbox sockets left in the private folder.
 QStringList sockets(const QString& folder)
@@ -101,11 +85,10 @@ void tst_unreadablelines_e2e::refusedOnEveryRoad()
     const QString basic = testsupport::fixtureText(QStringLiteral("basic.sql"));
     const QString good = testsupport::buildCfxFromSql(run.env.data, basic, QStringLiteral("basic.cfx"));
     const QString other = testsupport::buildCfxFromSql(run.env.data, basic, QStringLiteral("other.cfx"));
-    const char* change = form.startsWith(QLatin1String("a view")) ? kAsView
-                         : form.contains(QLatin1String("without ids")) ? kWithoutIds
-                                                                        : kOldForm;
-    const QString bad = testsupport::buildCfxFromSql(run.env.data, basic + QString::fromUtf8(change),
-                                                     QStringLiteral("bad.cfx"));
+    const QString change = form.startsWith(QLatin1String("a view")) ? QString::fromUtf8(kAsView)
+                           : form.contains(QLatin1String("without ids")) ? kWithoutIds
+                                                                          : kOldForm;
+    const QString bad = testsupport::buildCfxFromSql(run.env.data, basic + change, QStringLiteral("bad.cfx"));
     if (form.contains(QLatin1String("damaged")))
         QVERIFY(testsupport::damageRootPage(bad, QStringLiteral("dunmar")));
     const QByteArray before = fileBytes(bad);
@@ -156,7 +139,7 @@ void tst_unreadablelines_e2e::refusedOnEveryRoad()
         QVERIFY2(sockets(environment.value(QStringLiteral("XDG_RUNTIME_DIR"))).isEmpty(),
                  qPrintable(sockets(environment.value(QStringLiteral("XDG_RUNTIME_DIR"))).join(' ')));
     }
-    const QStringList shown = texts(run.messages());
+    const QStringList shown = run.messageTexts();
     if (staying) {
         // One refusal, in the user's words, naming what the file is.
         QVERIFY2(shown.size() == 1 && shown.first().contains(said), qPrintable(run.messages()));
@@ -187,7 +170,7 @@ void tst_unreadablelines_e2e::escapedFailureEndsWithoutWriting()
     QVERIFY(run.finished());
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process.exitCode(), 1);
-    QCOMPARE(texts(run.messages()),
+    QCOMPARE(run.messageTexts(),
              QStringList{QStringLiteral("לא ניתן היה להשלים את הפעולה: הקובץ פגום.\\n"
                                         "התוכנה תיסגר עכשיו, בלי לכתוב דבר נוסף לקובץ.")});
     QCOMPARE(fileBytes(cfx), before);

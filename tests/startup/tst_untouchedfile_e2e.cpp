@@ -48,24 +48,6 @@ QStringList repairCopies(const QString& folder)
     return QDir(folder).entryList({QStringLiteral("*.before-repair-*")}, QDir::Files);
 }
 
-// The messages of the run, one text each.
-QStringList texts(const QString& log)
-{
-    QStringList out;
-    for (const QString& l : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        out << l.section(QLatin1Char('\t'), 2);
-    return out;
-}
-
-// Their titles.
-QStringList titles(const QString& log)
-{
-    QStringList out;
-    for (const QString& l : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        out << l.section(QLatin1Char('\t'), 1, 1);
-    return out;
-}
-
 // A left-to-right run inside a Hebrew message, between its isolate marks.
 QString isolated(const QString& run)
 {
@@ -96,23 +78,16 @@ private slots:
         const QString toRepair = QString(lines(QStringLiteral(" "))).replace("'2', 'שכר'", "'', 'שכר'");
         QTest::newRow("ids that are not whole numbers")
             << QString::fromUtf8(kSettings) + kinds() + toRepair
-                   + "ALTER TABLE dunmar RENAME TO keyed;\n"
-                     "CREATE TABLE dunmar (id, kind, date, confirm, detail, \"in\", out, TypeNum, "
-                     "zee, memo, relate, IndTzefi);\n"
-                     "INSERT INTO dunmar SELECT 'x' || id, kind, date, confirm, detail, \"in\", out, "
-                     "TypeNum, zee, memo, relate, IndTzefi FROM keyed;\nDROP TABLE keyed;\n"
+                   + testsupport::rebuiltLinesSql(QStringLiteral("id"),
+                                                  {{QStringLiteral("id"), QStringLiteral("'x' || id")}})
             << QString()
             << QStringLiteral("בקובץ יש שורות שהמזהה שלהן אינו מספר שלם. לא ניתן לתקן את הקובץ, "
                               "והוא לא שונה.")
             << kRefusalTitle;
         QTest::newRow("a negative id twice")
             << QString::fromUtf8(kSettings) + kinds() + lines(kMarked)
-                   + "ALTER TABLE dunmar RENAME TO keyed;\n"
-                     "CREATE TABLE dunmar (id INTEGER, kind, date, confirm, detail, \"in\", out, TypeNum, "
-                     "zee, memo, relate, IndTzefi);\n"
-                     "INSERT INTO dunmar SELECT id, kind, date, confirm, detail, \"in\", out, "
-                     "TypeNum, zee, memo, relate, IndTzefi FROM keyed;\nDROP TABLE keyed;\n"
-                     "INSERT INTO dunmar (id, kind, date, confirm, detail, \"in\", out, TypeNum, zee, "
+                   + testsupport::rebuiltLinesSql(QStringLiteral("id INTEGER"))
+                   + "INSERT INTO dunmar (id, kind, date, confirm, detail, \"in\", out, TypeNum, zee, "
                      "memo, relate, IndTzefi) VALUES\n"
                      "(-7, '+1', '2024-03-04', '4', 'א', 5, 0, 1, ' ', 'ללא צבע', 0, 0),\n"
                      "(-7, '+1', '2024-03-05', '5', 'ב', 6, 0, 1, ' ', 'ללא צבע', 0, 0);\n"
@@ -166,8 +141,8 @@ private slots:
         QVERIFY(run.start({QStringLiteral("open ") + cfx}));
         QVERIFY(run.finished());
         QCOMPARE(run.process.exitCode(), 0);
-        QCOMPARE(texts(run.messages()), QStringList{message});
-        QCOMPARE(titles(run.messages()), QStringList{title});
+        QCOMPARE(run.messageTexts(), QStringList{message});
+        QCOMPARE(run.messageTitles(), QStringList{title});
         QCOMPARE(sha256(cfx), before);
         QCOMPARE(repairCopies(run.env.data), QStringList{});
         QVERIFY(!QFile::exists(cfx + QStringLiteral("-wal")));
@@ -241,7 +216,7 @@ private slots:
         QVERIFY(run.start({QStringLiteral("open ") + cfx}));
         QVERIFY(run.finished());
         QCOMPARE(run.process.exitCode(), 0);
-        QCOMPARE(texts(run.messages()),
+        QCOMPARE(run.messageTexts(),
                  QStringList{QStringLiteral("בקובץ יש שתי שורות או יותר עם המזהה ") + isolated(QStringLiteral("6"))
                              + QStringLiteral(". לא ניתן לתקן את הקובץ, והוא לא שונה.")});
         QCOMPARE(state(), before);
@@ -272,7 +247,7 @@ private slots:
         QVERIFY(run.start({answer, QStringLiteral("open ") + cfx}));
         QVERIFY(run.finished());
         QCOMPARE(run.process.exitCode(), 0);
-        const QStringList said = texts(run.messages());
+        const QStringList said = run.messageTexts();
         QVERIFY2(!said.isEmpty() && said.first().startsWith(QStringLiteral("מערכת הדונמר לא מצאה שורת איפוס")),
                  qPrintable(run.messages()));
         if (marked.isEmpty()) {

@@ -66,6 +66,29 @@ void CoordRun::release(const QString& name)
     f.open(QIODevice::WriteOnly);
 }
 
+QStringList openCoordinationScreen()
+{
+    return {QStringLiteral("click cmdBankCoordination"), QStringLiteral("focus cmdExitCoordination"),
+            QStringLiteral("click chkShowCoordinatedRows")};
+}
+
+QStringList linkLines(const QStringList& lines, const QStringList& bankRows)
+{
+    QStringList a;
+    for (const QString& l : lines)
+        a << QStringLiteral("mark msfgMain ") + l;
+    for (const QString& b : bankRows)
+        a << QStringLiteral("mark msfgBank ") + b;
+    a << QStringLiteral("click cmdCoordinate");
+    return a;
+}
+
+QStringList dumpGrids(const CoordRun& run, int n)
+{
+    return {QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main%1.txt").arg(n)),
+            QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank%1.txt").arg(n))};
+}
+
 QStringList rowOf(const QList<QStringList>& grid, const QString& detail)
 {
     for (const QStringList& r : grid)

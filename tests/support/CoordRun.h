@@ -49,6 +49,16 @@ inline const QString kCoordinatedColour = QStringLiteral("#dcffdc");
 inline const QString kOpenColour = QStringLiteral("#f4d0e6");
 inline const QString kAfterTargetColour = QStringLiteral("#c0c0c0");
 
+// The detail of the balancing line that a second copy adds to a link whose sides differ.
+inline const QString kLinkBalancingDetail = QStringLiteral("(שורת איזון יתרה)");
+
+// Script actions: the coordination screen opened, its coordinated rows shown.
+QStringList openCoordinationScreen();
+// Script actions: these lines and bank rows (by their detail) marked, then linked.
+QStringList linkLines(const QStringList& lines, const QStringList& bankRows);
+// Script actions: both grids as shown dumped, to main<n>.txt and bank<n>.txt in the run's folder.
+QStringList dumpGrids(const CoordRun& run, int n);
+
 // The dumped row that shows this detail text; empty when none does.
 QStringList rowOf(const QList<QStringList>& grid, const QString& detail);
 // Coordinated: "v" in light green, or in the brighter green of the current row's link.

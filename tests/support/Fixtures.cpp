@@ -84,6 +84,25 @@ bool damageRootPage(const QString& path, const QString& table)
     return root > 1 && pageSize > 0 && writeFileBytes(path, QByteArray(16, '\x7F'), (root - 1) * pageSize);
 }
 
+QString rebuiltLinesSql(const QString& idColumn, const QMap<QString, QString>& values)
+{
+    QStringList columns = QStringLiteral("kind date confirm detail \"in\" out TypeNum zee memo relate IndTzefi")
+                              .split(QLatin1Char(' '));
+    QStringList declared = columns;
+    if (!idColumn.isEmpty()) {
+        columns.prepend(idColumn.section(QLatin1Char(' '), 0, 0));
+        declared.prepend(idColumn);
+    }
+    QStringList selected;
+    for (const QString& c : columns)
+        selected << values.value(c, c);
+    return QStringLiteral("ALTER TABLE dunmar RENAME TO keyed;\n"
+                          "CREATE TABLE dunmar (%1);\n"
+                          "INSERT INTO dunmar SELECT %2 FROM keyed;\n"
+                          "DROP TABLE keyed;\n")
+        .arg(declared.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")));
+}
+
 bool misindexLines(const QString& path)
 {
     try {

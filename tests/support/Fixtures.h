@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QVariant>
@@ -44,6 +45,11 @@ QByteArray fileBytes(const QString& path);
 // Writes data as the whole file, or over its bytes from offset at on (a damaged file); false
 // when it could not.
 bool writeFileBytes(const QString& path, const QByteArray& data, qint64 at = -1);
+// SQL that rebuilds the lines table as a plain table without its key: its columns declared
+// without types, after an id column declared as idColumn ("id", "id INTEGER"; none when empty),
+// each filled from the former table's column of that name or from the expression that values
+// gives for it ({"id", "id + 100"}, {"confirm", "NULL"}).
+QString rebuiltLinesSql(const QString& idColumn, const QMap<QString, QString>& values = {});
 // Overwrites the header of the root page of `table` in the file at path: the page is no b-tree
 // page any more, which the database's own check finds. False when it could not.
 bool damageRootPage(const QString& path, const QString& table);

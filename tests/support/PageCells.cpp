@@ -13,4 +13,17 @@ QString pageCellText(const QString& html)
     return t.trimmed();
 }
 
+QStringList pageRowCells(const QVector<reports::PageRow>& rows, const QString& name, int first, int count)
+{
+    for (const reports::PageRow& row : rows) {
+        if (pageCellText(row.nameCell) != name)
+            continue;
+        QStringList cells;
+        for (int c = first; c < first + count; ++c)
+            cells << pageCellText(row.cells.value(c));
+        return cells;
+    }
+    return {QStringLiteral("no row ") + name};
+}
+
 } // namespace testsupport

@@ -101,6 +101,23 @@ QString ProgramRun::messages() const
     return read(QStringLiteral("messages.txt"));
 }
 
+// A line of the message log is "<pid>\t<title>\t<text>".
+QStringList ProgramRun::messageTexts() const
+{
+    QStringList out;
+    for (const QString& l : messages().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out << l.section(QLatin1Char('\t'), 2);
+    return out;
+}
+
+QStringList ProgramRun::messageTitles() const
+{
+    QStringList out;
+    for (const QString& l : messages().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out << l.section(QLatin1Char('\t'), 1, 1);
+    return out;
+}
+
 bool ProgramRun::start(const QStringList& firstActions, const QMap<QString, QString>& environment,
                        const QStringList& secondActions)
 {

@@ -36,6 +36,9 @@ struct ProgramRun {
     QString path(const QString& name) const;
     QString read(const QString& name) const;
     QString messages() const;
+    // The run's messages, one each: their texts, and their titles.
+    QStringList messageTexts() const;
+    QStringList messageTitles() const;
     // The QT_QPA_PLATFORM value of an offscreen screen of that size (its description written
     // into the run's folder).
     QString offscreenOf(const QSize& screen) const;
