@@ -1,5 +1,6 @@
 #include "consolidation/BankReportMath.h"
 
+#include "model/Money.h"
 #include "model/Trace.h"
 #include "model/WideGcd.h"
 
@@ -57,7 +58,7 @@ public:
         Wide whole = 0;
         Wide den100 = 0;
         if (m_approximate || __builtin_mul_overflow(m_den, Wide(100), &den100)) {
-            const long double shekels = std::round(value() / 100);
+            const long double shekels = maingrid::halfAwayFromZero(value() / 100);
             if (!(std::fabs(shekels) < 0x1p120L))
                 return AgorotSum::beyond();
             whole = Wide(shekels);

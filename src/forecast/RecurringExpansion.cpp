@@ -1,9 +1,11 @@
 #include "forecast/RecurringExpansion.h"
 
+#include "model/Money.h"
 #include "platform/Connection.h"
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 
 namespace forecast {
@@ -35,11 +37,42 @@ QString manyRecurringLinesQuestion(qsizetype lines)
            + QStringLiteral(" שורות.") + QLatin1Char('\n') + QStringLiteral("האם להוסיף את כולן?");
 }
 
-double roundToCents(double amount)
+namespace {
+
+// A figure of the dialog (an amount or the percent) in a long double, from the decimal digits it
+// was typed in rather than from the double nearest them: 0.01 and 33.3333333333333 then carry
+// their error no further than the long double's own.
+long double typedFigure(double figure)
 {
-    // nearbyint rounds halves to even in the default rounding mode
-    return std::nearbyint(amount * 100.0) / 100.0;
+    char text[32];
+    const std::to_chars_result shortest = std::to_chars(text, text + sizeof text, figure);
+    long double exact = figure;
+    std::from_chars(text, shortest.ptr, exact);
+    return exact;
 }
+
+// The amounts of a series: the entered amount times the growth factor to the power of the step.
+class GrowingAmount {
+public:
+    GrowingAmount(double entered, long double factor)
+        : m_entered(typedFigure(entered)), m_factor(factor), m_first(maingrid::writtenAmount(m_entered))
+    {
+    }
+    double atStep(qint64 k) const
+    {
+        // no amount stays none however far the factor's powers grow, and no change keeps the first
+        if (k == 0 || m_entered == 0 || m_factor == 1)
+            return m_first;
+        return maingrid::writtenAmount(m_entered * std::pow(m_factor, static_cast<long double>(k)));
+    }
+
+private:
+    long double m_entered;
+    long double m_factor;
+    double m_first;
+};
+
+} // namespace
 
 std::optional<QVector<RecurringLine>> recurringLines(const RecurringDefinition& def)
 {
@@ -50,9 +83,8 @@ std::optional<QVector<RecurringLine>> recurringLines(const RecurringDefinition& 
     QVector<RecurringLine> lines;
     if (!def.fromDate.isValid() || !def.toDate.isValid())
         return lines;
-    const double factor = def.changeInPercents / 100.0 + 1.0;
-    double in = def.in;
-    double out = def.out;
+    const long double factor = typedFigure(def.changeInPercents) / 100 + 1;
+    const GrowingAmount in(def.in, factor), out(def.out, factor);
     for (qint64 k = 0;; ++k) {
         const QDate stepDate = months ? def.fromDate.addMonths(int(k * months))
                                       : def.fromDate.addDays(k * days);
@@ -64,9 +96,7 @@ std::optional<QVector<RecurringLine>> recurringLines(const RecurringDefinition& 
         }
         if (!lineDate.isValid() || lineDate > def.toDate)
             break;
-        lines.append({lineDate, in, out});
-        in = roundToCents(in * factor);
-        out = roundToCents(out * factor);
+        lines.append({lineDate, in.atStep(k), out.atStep(k)});
     }
     return lines;
 }

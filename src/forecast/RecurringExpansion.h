@@ -47,7 +47,10 @@ bool jumpStep(const QString& jump, int* months, int* days);
 // day), so a series from 31 January keeps the 31st where the month has one. Under endOfMonth a
 // line is dated the 1st of the month after its step date; otherwise a Saturday moves to the
 // Sunday after it. A line dated after toDate ends the series. The amounts change by the percent
-// after every step, compounding, and are rounded to cents (half to even).
+// after every step, compounding: line k's amount is the entered amount times (1 + percent / 100)
+// to the k-th power, worked out anew for each line (never from the line before) and written as
+// the file keeps it (maingrid::writtenAmount), unrounded: 1.00 at 0.5 percent writes 1.005 on the
+// second line, which shows 1.01.
 std::optional<QVector<RecurringLine>> recurringLines(const RecurringDefinition& def);
 
 // A series longer than this is written only after the user agreed to its length (a mistyped end
@@ -56,9 +59,6 @@ constexpr int recurringLinesWithoutAsking = 500;
 
 // The question put before a series of more than recurringLinesWithoutAsking lines.
 QString manyRecurringLinesQuestion(qsizetype lines);
-
-// Cents, halves to the even cent.
-double roundToCents(double amount);
 
 // Writes the series into `table` (a lines table name from the program's fixed list), and the
 // definition into ConstantLines first when saveInDB is set, all in one transaction: a failure

@@ -1,7 +1,6 @@
 #include "forecast/TzefiCandidates.h"
 #include "model/DatePredicates.h"
 
-#include "forecast/RecurringExpansion.h"
 #include "model/Formats.h"
 #include "model/LineOrder.h"
 #include "model/MainGridState.h"
@@ -77,8 +76,8 @@ QVector<TzefiCandidate> queryCandidates(platform::Connection& cn, const QString&
 
 double reducedForecast(double forecast, double actual)
 {
-    const double d = roundToCents(forecast - actual);
-    return d > 0 ? d : 0;
+    const qint64 left = maingrid::toAgorot(forecast) - maingrid::toAgorot(actual);
+    return left > 0 ? maingrid::fromAgorot(left) : 0;
 }
 
 QString pickListDetail(const QString& detail)

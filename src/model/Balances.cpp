@@ -15,8 +15,8 @@ bool isBeyondCredit(double balance, double credit)
 
 bool isBeyondCredit(AgorotSum balance, double credit)
 {
-    // below the credit: below the first whole agora at or above it
-    const double limit = std::ceil(credit * 100.0);
+    // the credit line in agorot as every other figure of money: rounded once to the agora
+    const double limit = halfAwayFromZero(credit * 100.0);
     if (balance.isBeyond() || std::isnan(limit))
         return false;
     if (!(std::fabs(limit) < 0x1p126))

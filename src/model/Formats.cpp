@@ -121,9 +121,9 @@ QString FormatSum(double amount)
     const double size = std::fabs(amount);
     QString text;
     if (size < kDigitByDigitLimit) {
-        text = groupedDigits(static_cast<quint64>(std::round(size * 100.0)), 2);
+        text = groupedDigits(static_cast<quint64>(toAgorot(size)), 2);
     } else {
-        const double rounded = std::round(size * 100.0) / 100.0;
+        const double rounded = halfAwayFromZero(size * 100.0) / 100.0;
         text = sumLocale().toString(rounded, 'f', 2);
     }
     if (amount < 0)

@@ -1,5 +1,6 @@
 #include "model/LineOrder.h"
 
+#include "model/Money.h"
 #include "platform/Connection.h"
 
 #include <QStringList>
@@ -186,7 +187,7 @@ inline char* LineOrderKeys::put(char* to, const Value& v)
             return putVarint(to, zigzag(qint64(v.real)));
         }
         if (v.real >= -9e13 && v.real <= 9e13) {
-            const qint64 hundredths = std::llround(v.real * 100);
+            const qint64 hundredths = toAgorot(v.real);
             if (double(hundredths) / 100 == v.real) {
                 *to++ = PackedHundredths;
                 return putVarint(to, zigzag(hundredths));

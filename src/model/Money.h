@@ -21,19 +21,26 @@
 //   clampedInteger             any whole number in a double        saturates; NaN gives 0
 //   fromAgorot                 agorot, back to shekels in a        rounds past 2^53 agorot
 //                              double (drawing, older procedures)
+//   writtenAmount              a figure worked out to be written   "inf" past a double
+//                              (a recurring line's growth): its
+//                              15 significant digits
 //   AgorotSum (AgorotSum.h),   every sum and running balance, in   "beyond", shown as
 //     SQL agorotsum()          128 bits                            kBeyondText
 //   ConversionFactor           a figure times a file's factor,     "beyond"
 //     (AgorotSum.h)            exactly (3.7 is 37/10)
 //
 // A stored or typed amount is rounded once, from its own digits, halves away from zero ("1.005"
-// gives 101); a figure worked out in doubles is rounded from the double (1.005 gives 100).
+// gives 101); a figure worked out in doubles is rounded from the double (1.005 gives 100), by
+// halfAwayFromZero, as is every other figure of money the program rounds (one shown in whole
+// shekels included). A computed series is written unrounded (writtenAmount), and so each of its
+// lines is rounded once when read, never step on step.
 #include "platform/StoredAmount.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <cmath>
+#include <concepts>
 #include <limits>
 
 namespace maingrid {
@@ -51,19 +58,34 @@ inline qint64 clampedInteger(double whole)
     return static_cast<qint64>(whole);
 }
 
+// The one rounding of money: a figure (of agorot, or of shekels where whole shekels are shown)
+// to the nearest whole number, halves away from zero: 62.5 gives 63, -62.5 gives -63.
+template <std::floating_point Figure>
+Figure halfAwayFromZero(Figure figure)
+{
+    return std::round(figure);
+}
+
 // A figure worked out from amounts (a balance, a converted sum) in agorot: amount * 100, halves
 // away from zero (0.625 gives 63, -0.625 gives -63); beyond the 64 bits it saturates, one that is
 // no number gives 0. A stored or typed amount is read from its digits instead
 // (platform::amountAgorot: 1.005 gives 101 there, 100 here).
 inline qint64 toAgorot(double amount)
 {
-    return clampedInteger(std::round(amount * 100.0));
+    return clampedInteger(halfAwayFromZero(amount * 100.0));
 }
 
 inline double fromAgorot(qint64 agorot)
 {
     return double(agorot) / 100.0;
 }
+
+// A figure worked out to be written as an amount (a recurring line after its percent changes),
+// as the file keeps it: the double of its decimal text of 15 significant digits, so that its
+// shortest text, which amountAgorot rounds once to the agora, is those digits. 100.1249999...
+// (100 grown by 0.125 percent, with the factor's own error) is written 100.125 and shows
+// 100.13.
+double writtenAmount(long double figure);
 
 // The amount in agorot as FormatSum shows it (what sumFromText reads back from that text), found
 // without writing the text below 10^13 shekels, in any locale.

@@ -1,17 +1,30 @@
 // The recurring-transactions dialog driven in the running program: chosen from the Actions menu,
 // filled in, confirmed; its lines are written to the file and the grid shows them.
+#include "model/GridSetup.h"
 #include "platform/Connection.h"
+#include "platform/StoredAmount.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QThread>
 #include <QTest>
 
 namespace {
 const QString detail = QStringLiteral("o'neil שכירות");
+
+// The agorot of an amount the grid shows ("23,676.97", "130.00-"); nothing for another text.
+std::optional<qint64> shownAgorot(QString text)
+{
+    const bool negative = text.endsWith(QLatin1Char('-'));
+    if (negative)
+        text.chop(1);
+    const auto agorot = platform::decimalAgorot(text.remove(QLatin1Char(',')).toStdString());
+    return agorot && negative ? std::optional<qint64>(-*agorot) : agorot;
+}
 
 } // namespace
 
@@ -71,6 +84,81 @@ private slots:
         // the reloaded grid shows the new lines, their texts as typed
         const QString grid = run.read(QStringLiteral("grid.txt"));
         QVERIFY2(grid.count(detail) == 3, qPrintable(grid));
+    }
+
+    // A growing income typed into the dialog: each of its twelve monthly lines shows the series'
+    // own value rounded once to the agora, halves away from zero (never the line before it grown
+    // and rounded again), the file keeps that value, and the balance column adds what is shown.
+    void growingSeriesShowsEachValueRoundedOnce_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<QList<qint64>>("shown");
+        QTest::newRow("1.00 at +0.5 %") << "1.00" << "0.5"
+                                        << QList<qint64>{100, 101, 101, 102, 102, 103, 103, 104, 104, 105, 105, 106};
+        QTest::newRow("100 at +0.125 %")
+            << "100" << "0.125"
+            << QList<qint64>{10000, 10013, 10025, 10038, 10050, 10063, 10075, 10088, 10100, 10113, 10126, 10138};
+        QTest::newRow("0.01 at +50 %") << "0.01" << "50"
+                                       << QList<qint64>{1, 2, 2, 3, 5, 8, 11, 17, 26, 38, 58, 86};
+        QTest::newRow("2.5 at -50 %") << "2.5" << "-50"
+                                      << QList<qint64>{250, 125, 63, 31, 16, 8, 4, 2, 1, 0, 0, 0};
+        QTest::newRow("1000 at +33.3333333333333 %")
+            << "1000" << "33.3333333333333"
+            << QList<qint64>{100000, 133333, 177778, 237037, 316049, 421399, 561866, 749154, 998872,
+                             1331829, 1775773, 2367697};
+    }
+    void growingSeriesShowsEachValueRoundedOnce()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, percent);
+        QFETCH(QList<qint64>, shown);
+        testsupport::ProgramRun run;
+        const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+        const QStringList actions{
+            QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+            QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuAddConstantTransactions"),
+            QStringLiteral("window frmConstantTransactions"),
+            QStringLiteral("focus txtKind"), QStringLiteral("type 1"), QStringLiteral("key Return"),
+            QStringLiteral("type 2026-01-01"), QStringLiteral("key Return"),
+            QStringLiteral("type 2026-12-31"), QStringLiteral("key Return"),
+            QStringLiteral("focus txtDetails"), QStringLiteral("type ") + detail,
+            QStringLiteral("key Return"), QStringLiteral("type ") + amount, QStringLiteral("key Return"),
+            QStringLiteral("focus txtChangeInPercents"), QStringLiteral("type ") + percent,
+            QStringLiteral("click cmdOK"),
+            QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("grid.txt")),
+            QStringLiteral("word close")};
+        QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2026-01-10")}}));
+        QVERIFY2(run.finished(), qPrintable(run.messages()));
+        const QString messages = run.messages();
+        QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+
+        platform::Connection cn;
+        cn.open(cfx);
+        const auto rows = cn.query(QStringLiteral("SELECT \"in\", out FROM dunmar WHERE detail = ? ORDER BY date"),
+                                   {detail});
+        QCOMPARE(rows.size(), 12);
+        for (int k = 0; k < 12; ++k) {
+            QCOMPARE(platform::amountAgorot(rows[k].number(QStringLiteral("in"))), std::optional<qint64>(shown[k]));
+            QCOMPARE(rows[k].number(QStringLiteral("out")), 0.0);
+        }
+
+        const QLocale grouped(QLocale::English, QLocale::UnitedStates);
+        const QList<QStringList> grid = testsupport::ProgramRun::dumpLines(run.read(QStringLiteral("grid.txt")));
+        QList<qint64> inGrid;
+        for (qsizetype r = 1; r < grid.size(); ++r) {
+            const QStringList& cells = grid[r];
+            if (cells.size() <= maingrid::colBalance || cells[maingrid::colDetail] != detail)
+                continue;
+            QCOMPARE(cells[maingrid::colIn], grouped.toString(double(shown.value(inGrid.size())) / 100, 'f', 2));
+            inGrid << shownAgorot(cells[maingrid::colIn]).value_or(-1);
+            // the balance is the one above it plus the income shown
+            const auto above = shownAgorot(grid[r - 1].value(maingrid::colBalance));
+            const auto balance = shownAgorot(cells[maingrid::colBalance]);
+            QVERIFY2(above && balance, qPrintable(grid[r - 1].join(' ') + '\n' + cells.join(' ')));
+            QCOMPARE(*balance, *above + inGrid.last());
+        }
+        QCOMPARE(inGrid, shown);
     }
 
     // A series of more than 500 lines (a mistyped end year) is written only when the user says

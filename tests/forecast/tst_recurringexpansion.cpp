@@ -1,6 +1,7 @@
 // The dates and amounts of a recurring series, and its writing into a cash-flow file.
 #include "forecast/RecurringExpansion.h"
 #include "platform/Connection.h"
+#include "platform/StoredAmount.h"
 #include "support/Fixtures.h"
 
 #include <QTemporaryDir>
@@ -98,12 +99,12 @@ private slots:
         QTest::addColumn<QList<double>>("outs");
         QTest::newRow("+10 %") << 1000.0 << 0.0 << 10.0 << QList<double>{1000, 1100, 1210, 1331}
                                << QList<double>{0, 0, 0, 0};
-        QTest::newRow("-50 % halves, cents half to even")
+        QTest::newRow("-50 % halves, unrounded")
             << 0.0 << 100.0 << -50.0 << QList<double>{0, 0, 0, 0, 0, 0}
-            << QList<double>{100, 50, 25, 12.5, 6.25, 3.12};
-        QTest::newRow("+3 % rounded to cents") << 33.33 << 0.0 << 3.0
-                                               << QList<double>{33.33, 34.33, 35.36, 36.42}
-                                               << QList<double>{0, 0, 0, 0};
+            << QList<double>{100, 50, 25, 12.5, 6.25, 3.125};
+        QTest::newRow("+3 % unrounded") << 33.33 << 0.0 << 3.0
+                                        << QList<double>{33.33, 34.3299, 35.359797, 36.42059091}
+                                        << QList<double>{0, 0, 0, 0};
     }
     void amounts()
     {
@@ -126,6 +127,69 @@ private slots:
         for (int i = 0; i < ins.size(); ++i) {
             QCOMPARE(lines->at(i).in, ins.at(i));
             QCOMPARE(lines->at(i).out, outs.at(i));
+        }
+    }
+
+    // Twelve monthly lines of a growing series, income and expense alike: each line is written
+    // with the series' own value (at most 15 significant digits) and shows it rounded once to
+    // the agora, halves away from zero, however the values before it rounded.
+    void compoundingSeries_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QList<qint64>>("shownAgorot");
+        QTest::newRow("1.00 at +0.5 %")
+            << 1.0 << 0.5
+            << QStringList{"1", "1.005", "1.010025", "1.015075125", "1.020150500625", "1.02525125312812",
+                           "1.03037750939377", "1.03552939694073", "1.04070704392544", "1.04591057914507",
+                           "1.05114013204079", "1.05639583270099"}
+            << QList<qint64>{100, 101, 101, 102, 102, 103, 103, 104, 104, 105, 105, 106};
+        QTest::newRow("100 at +0.125 %")
+            << 100.0 << 0.125
+            << QStringList{"100", "100.125", "100.25015625", "100.375468945312", "100.500938281494",
+                           "100.626564454346", "100.752347659914", "100.878288094489", "101.004385954607",
+                           "101.13064143705", "101.257054738847", "101.38362605727"}
+            << QList<qint64>{10000, 10013, 10025, 10038, 10050, 10063, 10075, 10088, 10100, 10113, 10126, 10138};
+        QTest::newRow("0.01 at +50 %")
+            << 0.01 << 50.0
+            << QStringList{"0.01", "0.015", "0.0225", "0.03375", "0.050625", "0.0759375", "0.11390625",
+                           "0.170859375", "0.2562890625", "0.38443359375", "0.576650390625", "0.8649755859375"}
+            << QList<qint64>{1, 2, 2, 3, 5, 8, 11, 17, 26, 38, 58, 86};
+        QTest::newRow("2.5 at -50 %")
+            << 2.5 << -50.0
+            << QStringList{"2.5", "1.25", "0.625", "0.3125", "0.15625", "0.078125", "0.0390625", "0.01953125",
+                           "0.009765625", "0.0048828125", "0.00244140625", "0.001220703125"}
+            << QList<qint64>{250, 125, 63, 31, 16, 8, 4, 2, 1, 0, 0, 0};
+        QTest::newRow("1000 at +33.3333333333333 %")
+            << 1000.0 << 33.3333333333333
+            << QStringList{"1000", "1333.33333333333", "1777.77777777778", "2370.37037037037", "3160.49382716049",
+                           "4213.99176954732", "5618.65569272976", "7491.54092363968", "9988.72123151957",
+                           "13318.2949753594", "17757.7266338126", "23676.9688450834"}
+            << QList<qint64>{100000, 133333, 177778, 237037, 316049, 421399, 561866, 749154, 998872,
+                             1331829, 1775773, 2367697};
+    }
+    void compoundingSeries()
+    {
+        QFETCH(double, start);
+        QFETCH(double, percent);
+        QFETCH(QStringList, written);
+        QFETCH(QList<qint64>, shownAgorot);
+        RecurringDefinition def;
+        def.in = start;
+        def.out = start;
+        def.changeInPercents = percent;
+        def.fromDate = d("2026-01-01");
+        def.toDate = d("2026-12-31");
+        def.jump = monthly;
+        const auto lines = recurringLines(def);
+        QVERIFY(lines);
+        QCOMPARE(lines->size(), 12);
+        for (int k = 0; k < 12; ++k) {
+            const RecurringLine& line = lines->at(k);
+            QCOMPARE(line.in, written.at(k).toDouble());
+            QCOMPARE(line.out, line.in);
+            QCOMPARE(platform::amountAgorot(line.in), std::optional<qint64>(shownAgorot.at(k)));
         }
     }
 

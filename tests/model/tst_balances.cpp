@@ -40,6 +40,9 @@ private slots:
         QTest::newRow("zero credit, negative") << -0.01 << 0.0 << true;
         QTest::newRow("zero credit, zero") << 0.0 << 0.0 << false;
         QTest::newRow("positive credit") << 50.0 << 100.0 << true;
+        // 1.1 * 100 is a little above 110 in doubles: the credit is still 110 agorot
+        QTest::newRow("equal, credit past its double") << 1.1 << 1.1 << false;
+        QTest::newRow("an agora below, credit past its double") << 1.09 << 1.1 << true;
     }
     void creditRule()
     {
