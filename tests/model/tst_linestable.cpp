@@ -107,11 +107,11 @@ void tst_linestable::newLineFoundByItsId()
     const bool attached = table.startsWith(QLatin1String("other."));
     {
         platform::Connection file;
-        file.open(dir.filePath(attached ? QStringLiteral("other.cfx") : QStringLiteral("main.cfx")));
+        file.open(dir.filePath(attached ? QStringLiteral("other.cfx") : QStringLiteral("main.cfx")), true);
         file.executeScript(sql);
     }
     platform::Connection cn;
-    cn.open(dir.filePath(QStringLiteral("main.cfx")));
+    cn.open(dir.filePath(QStringLiteral("main.cfx")), true);
     if (attached)
         cn.execute(QStringLiteral("ATTACH DATABASE ? AS other"), {dir.filePath(QStringLiteral("other.cfx"))});
 
@@ -157,7 +157,7 @@ void tst_linestable::noIdLeft()
     QFETCH(QString, table);
     QTemporaryDir dir;
     platform::Connection cn;
-    cn.open(dir.filePath(QStringLiteral("main.cfx")));
+    cn.open(dir.filePath(QStringLiteral("main.cfx")), true);
     cn.executeScript(sql);
     try {
         nextLineId(cn, table);
