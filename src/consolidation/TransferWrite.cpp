@@ -1,5 +1,6 @@
 #include "consolidation/TransferWrite.h"
 
+#include "model/LinesTable.h"
 #include "platform/Connection.h"
 
 #include <QUrl>
@@ -56,11 +57,12 @@ namespace {
 
 void insertTransferLine(Connection& cn, const QString& schema, const TransferLine& l)
 {
-    cn.execute(QStringLiteral("INSERT INTO ") + schema
-                   + QStringLiteral(".dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, "
-                                    "zee, memo, IndTzefi) VALUES (?, ?, ?, ?, ?, ?, ?, ' ', ' ', 0)"),
-               {l.kind, l.date.toString(Qt::ISODate), l.confirm, l.detail, l.in, l.out,
-                l.typeNum});
+    const QString table = schema + QStringLiteral(".dunmar");
+    cn.execute(QStringLiteral("INSERT INTO ") + table
+                   + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", out, TypeNum, "
+                                    "zee, memo, IndTzefi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ' ', ' ', 0)"),
+               {maingrid::nextLineId(cn, table), l.kind, l.date.toString(Qt::ISODate), l.confirm, l.detail,
+                l.in, l.out, l.typeNum});
 }
 
 } // namespace
@@ -83,15 +85,16 @@ void writeMoveOrCopy(Connection& cn, const QString& linesTable, const QString& t
     AttachedFile other(cn, targetPath);
     Connection::Transaction t(cn);
     const QString insert =
-        QStringLiteral("INSERT INTO other.dunmar (kind, date, confirm, detail, \"in\", out, "
+        QStringLiteral("INSERT INTO other.dunmar (id, kind, date, confirm, detail, \"in\", out, "
                        "TypeNum, zee, memo, relate, IndTzefi, ConstantLineNum) "
-                       "SELECT ?, date, confirm, detail, \"in\", out, ?, ' ', memo, relate, "
+                       "SELECT ?, ?, date, confirm, detail, \"in\", out, ?, ' ', memo, relate, "
                        "IndTzefi, ConstantLineNum FROM main.")
         + linesTable + QStringLiteral(" WHERE id = ?");
     const QString remove = QStringLiteral("DELETE FROM main.") + linesTable
                            + QStringLiteral(" WHERE id = ?");
     for (const PlannedMove& m : plan) {
-        if (cn.execute(insert, {m.kind, m.typeNum, m.id}) != 1)
+        const qint64 id = maingrid::nextLineId(cn, QStringLiteral("other.dunmar"));
+        if (cn.execute(insert, {id, m.kind, m.typeNum, m.id}) != 1)
             throw DbError(QStringLiteral("line %1 is no longer in the file").arg(m.id), true);
         if (isMove && cn.execute(remove, {m.id}) != 1)
             throw DbError(QStringLiteral("line %1 could not be deleted").arg(m.id), true);

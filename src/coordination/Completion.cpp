@@ -10,6 +10,7 @@
 #include "model/DatePredicates.h"
 #include "model/Formats.h"
 #include "model/GridSetup.h"
+#include "model/LinesTable.h"
 #include "model/MainRowCells.h"
 #include "model/Money.h"
 #include "model/Trace.h"
@@ -60,11 +61,11 @@ void Coordination::checkForUnconfirmedBankRows()
             };
             w.connections.executeSQL(
                 p.name(),
-                QStringLiteral("INSERT INTO tempDunmar (\"in\", \"out\", memo, kind, TypeNum, confirm, "
-                               "detail, date, zee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'coord1')"),
-                {row.in, row.out, QString::number(r), income ? QStringLiteral("+0") : QStringLiteral("-0"),
-                 income ? 1 : 2, blankIfEmpty(bankRows.confirm(r - 1)),
-                 blankIfEmpty(bankRows.description(r - 1)),
+                QStringLiteral("INSERT INTO tempDunmar (id, \"in\", \"out\", memo, kind, TypeNum, confirm, "
+                               "detail, date, zee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'coord1')"),
+                {maingrid::nextLineId(*w.state.cn, QStringLiteral("tempDunmar")), row.in, row.out,
+                 QString::number(r), income ? QStringLiteral("+0") : QStringLiteral("-0"), income ? 1 : 2,
+                 blankIfEmpty(bankRows.confirm(r - 1)), blankIfEmpty(bankRows.description(r - 1)),
                  row.date.toString(Qt::ISODate)});
             ++made;
         }

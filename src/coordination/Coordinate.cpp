@@ -8,6 +8,7 @@
 #include "model/Formats.h"
 #include "model/GridSetup.h"
 #include "model/LineOrder.h"
+#include "model/LinesTable.h"
 #include "model/MainRowCells.h"
 #include "model/Money.h"
 #include "model/Trace.h"
@@ -210,9 +211,10 @@ void Coordination::settleInSecondCopy(const QList<int>& lines, qint64 d)
     {
         platform::Connection::Transaction t(cn);
         const double amount = maingrid::fromAgorot(d > 0 ? d : -d);
-        cn.execute(QStringLiteral("INSERT INTO tempDunmar (detail, \"in\", \"out\", date, kind, "
-                                  "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, 'coord0')"),
-                   {kBalancingDetail, d > 0 ? amount : 0.0, d > 0 ? 0.0 : amount,
+        cn.execute(QStringLiteral("INSERT INTO tempDunmar (id, detail, \"in\", \"out\", date, kind, "
+                                  "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, ?, 'coord0')"),
+                   {maingrid::nextLineId(cn, QStringLiteral("tempDunmar")), kBalancingDetail,
+                    d > 0 ? amount : 0.0, d > 0 ? 0.0 : amount,
                     coordinationDate.toString(Qt::ISODate),
                     d > 0 ? QStringLiteral("+0") : QStringLiteral("-0"), d > 0 ? 1 : 2});
         for (int i : lines)

@@ -2,6 +2,7 @@
 
 #include "model/DatePredicates.h"
 #include "model/LineOrder.h"
+#include "model/LinesTable.h"
 #include "platform/Connection.h"
 
 namespace coordination {
@@ -23,9 +24,10 @@ void commitWorkingCopy(platform::Connection& cn, const CommitPlan& plan,
     if (plan.rounding) {
         const RoundingLine& r = *plan.rounding;
         step();
-        cn.execute(QStringLiteral("INSERT INTO tempDunmar (kind, date, confirm, detail, \"in\", "
-                                  "\"out\", TypeNum, zee, memo) VALUES (?, ?, ' ', ?, ?, ?, ?, ' ', ?)"),
-                   {r.income ? QStringLiteral("+0") : QStringLiteral("-0"),
+        cn.execute(QStringLiteral("INSERT INTO tempDunmar (id, kind, date, confirm, detail, \"in\", "
+                                  "\"out\", TypeNum, zee, memo) VALUES (?, ?, ?, ' ', ?, ?, ?, ?, ' ', ?)"),
+                   {maingrid::nextLineId(cn, QStringLiteral("tempDunmar")),
+                    r.income ? QStringLiteral("+0") : QStringLiteral("-0"),
                     r.date.toString(Qt::ISODate), kRoundingDetail, r.income ? 0.01 : 0.0,
                     r.income ? 0.0 : 0.01, r.income ? 1 : 2, QStringLiteral("ללא צבע")});
         step();

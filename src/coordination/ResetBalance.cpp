@@ -4,6 +4,7 @@
 #include "coordination/frmBalance.h"
 #include "model/Formats.h"
 #include "model/GridSetup.h"
+#include "model/LinesTable.h"
 #include "model/MainRowCells.h"
 #include "model/Trace.h"
 #include "platform/FlexGrid.h"
@@ -213,9 +214,10 @@ void Coordination::addBalancingLine()
         w.connections.executeSQL(
             p.name(),
             QStringLiteral("INSERT INTO ") + w.grid.linesTable()
-                + QStringLiteral(" (kind, date, confirm, detail, \"in\", \"out\", TypeNum, zee, "
-                                 "memo) VALUES (?, ?, ' ', ?, ?, ?, ?, ' ', ?)"),
-            {income ? QStringLiteral("+0") : QStringLiteral("-0"),
+                + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", \"out\", TypeNum, zee, "
+                                 "memo) VALUES (?, ?, ?, ' ', ?, ?, ?, ?, ' ', ?)"),
+            {maingrid::nextLineId(*w.state.cn, w.grid.linesTable()),
+             income ? QStringLiteral("+0") : QStringLiteral("-0"),
              w.state.ipusDate.toString(Qt::ISODate), QStringLiteral("שורת איזון יתרה"),
              income ? balanceDiff : 0.0, income ? 0.0 : -balanceDiff, income ? 1 : 2,
              QStringLiteral("newline ללא צבע")});
@@ -267,9 +269,9 @@ void Coordination::buildNewFile()
                 return s.isEmpty() ? QStringLiteral(" ") : s;
             };
             cn.execute(QStringLiteral("INSERT INTO ") + table
-                           + QStringLiteral(" (kind, date, confirm, detail, \"in\", \"out\", "
-                                            "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {income ? QStringLiteral("+0") : QStringLiteral("-0"),
+                           + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", \"out\", "
+                                            "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {maingrid::nextLineId(cn, table), income ? QStringLiteral("+0") : QStringLiteral("-0"),
                         b.date.toString(Qt::ISODate), blankIfEmpty(bankRows.confirm(i)),
                         blankIfEmpty(bankRows.description(i)), b.in, b.out, income ? 1 : 2,
                         i == last - 1 ? QStringLiteral("ZZZZZZZZZZ") : QStringLiteral(" ")});

@@ -2,6 +2,7 @@
 
 #include "model/ResetLinePlacement.h"
 #include "model/LineRepairs.h"
+#include "model/LinesTable.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
 
@@ -49,10 +50,10 @@ maingrid::ResetMarkerMove addOneLine(platform::Connection& cn, const QString& ta
     const auto blankWhenEmpty = [](const QString& s) { return s.isEmpty() ? QStringLiteral(" ") : s; };
     platform::Connection::Transaction t(cn);
     cn.execute(QStringLiteral("INSERT into ") + table
-                   + QStringLiteral("([kind],[date],[confirm],[detail],[In],[out],[TypeNum],[zee],[memo]) "
-                                    "Values(?,?,?,?,?,?,?,' ',?)"),
-               {line.kind, line.Date.toString(Qt::ISODate), blankWhenEmpty(line.confirm),
-                blankWhenEmpty(line.detail), line.In, line.out,
+                   + QStringLiteral("([id],[kind],[date],[confirm],[detail],[In],[out],[TypeNum],[zee],[memo]) "
+                                    "Values(?,?,?,?,?,?,?,?,' ',?)"),
+               {maingrid::nextLineId(cn, table), line.kind, line.Date.toString(Qt::ISODate),
+                blankWhenEmpty(line.confirm), blankWhenEmpty(line.detail), line.In, line.out,
                 maingrid::GetTypeBigIndex(target.classes, line.Type),
                 QStringLiteral("newline ללא צבע")});
     const maingrid::ResetMarkerMove moved = maingrid::moveResetMarker(cn, table, target.ipusID, target.ipusDate);

@@ -1,5 +1,6 @@
 #include "forecast/RecurringExpansion.h"
 
+#include "model/LinesTable.h"
 #include "model/Money.h"
 #include "platform/Connection.h"
 
@@ -121,23 +122,23 @@ std::optional<qint64> writeRecurringLines(platform::Connection& cn, const QStrin
     platform::Connection::Transaction tx(cn);
     qint64 number = 0;
     if (def.saveInDB) {
-        cn.execute(QStringLiteral("INSERT INTO ConstantLines([KIND],[FDate],[TDate],[Steps],[CONFIRM],"
-                                  "[DETAIL],[IN],[OUT],[Percent],[TypeNum],[IndTzefi]) "
-                                  "VALUES(?,?,?,?,?,?,?,?,?,?,?)"),
-                   {def.kind, isoDate(def.fromDate), isoDate(def.toDate), def.jump,
+        number = maingrid::nextKey(cn, QStringLiteral("ConstantLines"), QStringLiteral("ConstantLineNum"));
+        cn.execute(QStringLiteral("INSERT INTO ConstantLines([ConstantLineNum],[KIND],[FDate],[TDate],[Steps],"
+                                  "[CONFIRM],[DETAIL],[IN],[OUT],[Percent],[TypeNum],[IndTzefi]) "
+                                  "VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
+                   {number, def.kind, isoDate(def.fromDate), isoDate(def.toDate), def.jump,
                     orBlank(def.confirm), orBlank(def.detail), def.in, def.out,
                     def.changeInPercents, def.typeNum, def.isTzefi ? 1 : 0});
-        number = cn.lastInsertId();
     }
     const QString insert =
-        QStringLiteral("INSERT INTO %1([ConstantLineNum],[kind],[date],[confirm],[detail],[In],"
-                       "[out],[TypeNum],[zee],[memo],[IndTzefi]) VALUES(?,?,?,?,?,?,?,?,' ',?,?)")
+        QStringLiteral("INSERT INTO %1([id],[ConstantLineNum],[kind],[date],[confirm],[detail],[In],"
+                       "[out],[TypeNum],[zee],[memo],[IndTzefi]) VALUES(?,?,?,?,?,?,?,?,?,' ',?,?)")
             .arg(table);
     // One statement for every line; a date is bound as its "yyyy-MM-dd" text.
     platform::Connection::Prepared insertLine(cn, insert);
     for (const RecurringLine& l : *lines) {
-        insertLine.execute({def.saveInDB ? QVariant(number) : QVariant(), def.kind, l.date,
-                            orBlank(def.confirm), orBlank(def.detail), l.in, l.out, def.typeNum,
+        insertLine.execute({maingrid::nextLineId(cn, table), def.saveInDB ? QVariant(number) : QVariant(),
+                            def.kind, l.date, orBlank(def.confirm), orBlank(def.detail), l.in, l.out, def.typeNum,
                             def.memo, def.isTzefi ? 1 : 0});
     }
     tx.commit();

@@ -7,6 +7,7 @@
 #include "maingrid/GridNavigation.h"
 #include "model/GridSetup.h"
 #include "model/LineRecord.h"
+#include "model/LinesTable.h"
 #include "maingrid/ResetLine.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
@@ -310,10 +311,10 @@ bool NewLine::maybeWriteNewLineToDB()
         const double expense = sumFromText(m->textMatrix(row, colOut));
         const int typeNum = GetTypeBigIndex(g.classification, c.typeCell);
         const QString sql = QStringLiteral("INSERT into ") + w.grid.linesTable()
-                            + QStringLiteral("([kind],[date],[confirm],[detail],[In],[out],"
+                            + QStringLiteral("([id],[kind],[date],[confirm],[detail],[In],[out],"
                                              "[TypeNum],[zee],[memo],[IndTzefi],[relate]) "
-                                             "Values(?,?,?,?,?,?,?,?,?,?,?)");
-        const QVariantList values{c.kindStored,
+                                             "Values(?,?,?,?,?,?,?,?,?,?,?,?)");
+        QVariantList values{c.kindStored,
                                   date.toString(Qt::ISODate),
                                   confirm.isEmpty() ? QStringLiteral(" ") : confirm,
                                   detail.isEmpty() ? QStringLiteral(" ") : detail,
@@ -328,9 +329,10 @@ bool NewLine::maybeWriteNewLineToDB()
         try {
             platform::Connection& cn = *w.state.cn;
             platform::Connection::Transaction t(cn);
+            newId = nextLineId(cn, w.grid.linesTable());
+            values.prepend(newId);
             p.log(sql);
             cn.execute(sql, values);
-            newId = cn.lastInsertId();
             t.commit();
         } catch (const platform::DbError& e) {
             g.suspendEnterAndLeaveCell = savedSuspend;

@@ -1,6 +1,10 @@
 #include "model/LinesTable.h"
 
 #include "platform/Connection.h"
+#include "platform/DbError.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace maingrid {
 
@@ -9,6 +13,38 @@ void requireLinesWithIds(platform::Connection& cn, const QString& table)
     // Preparing the statement is enough: a view (the views of a user's file never run) and a
     // table without ids fail here.
     cn.scalar(QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE 0"));
+}
+
+std::optional<qint64> keyAfter(qint64 largestHeld, qint64 largestGiven)
+{
+    const qint64 largest = std::max({largestHeld, largestGiven, qint64(0)});
+    if (largest == std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    return largest + 1;
+}
+
+qint64 nextKey(platform::Connection& cn, const QString& table, const QString& key)
+{
+    const qsizetype dot = table.indexOf(QLatin1Char('.'));
+    const QString schema = dot < 0 ? QStringLiteral("main") : table.left(dot);
+    const QString name = dot < 0 ? table : table.mid(dot + 1);
+    const qint64 held = cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(key, table)).toLongLong();
+    qint64 given = 0;
+    if (cn.scalar(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'")
+                      .arg(schema))
+            .isValid())
+        given = cn.scalar(QStringLiteral("SELECT max(seq) FROM %1.sqlite_sequence WHERE name = ? COLLATE NOCASE")
+                              .arg(schema),
+                          {name})
+                    .toLongLong();
+    if (const auto next = keyAfter(held, given))
+        return *next;
+    throw platform::DbError(QStringLiteral("no %1 left for a new row of %2: the largest held is %3, the largest "
+                                           "handed out %4")
+                                .arg(key, table)
+                                .arg(held)
+                                .arg(given),
+                            platform::DbFailure::LineIdsUsedUp);
 }
 
 } // namespace maingrid

@@ -1,8 +1,13 @@
 #pragma once
 // Every line is found by its id: a cash-flow file whose lines table is no table with ids (a
 // view, a table without the id field) is a file the program cannot read, on every road that
-// opens one.
+// opens one. Every new line is given its id by the program, chosen here, and is found again by
+// it: SQLite's row number is no line's id where a file declares the id otherwise than as the
+// row number (INT PRIMARY KEY, INTEGER PRIMARY KEY DESC, a plain column).
 #include <QString>
+#include <QtGlobal>
+
+#include <optional>
 
 namespace platform {
 class Connection;
@@ -13,5 +18,20 @@ namespace maingrid {
 // Throws the DbError SQLite gives (SQLITE_ERROR: a file that does not fit) when the lines table
 // cannot be read with its ids; reads none of the lines.
 void requireLinesWithIds(platform::Connection& cn, const QString& table = QStringLiteral("dunmar"));
+
+// The key after the largest one a table holds and the largest it has handed out (SQLite's
+// sequence, for a table that numbers its rows itself; 0 for none): one above both, and at least
+// 1. Empty when the larger is already the largest whole number of 64 bits: no key is left.
+std::optional<qint64> keyAfter(qint64 largestHeld, qint64 largestGiven);
+
+// The key a new row of `table` is given in its column `key`: keyAfter the table's largest key
+// and its sequence. `table` may name its database ("other.dunmar"). Throws DbError
+// (LineIdsUsedUp) when no key is left, before anything is written.
+qint64 nextKey(platform::Connection& cn, const QString& table, const QString& key);
+// The id of a new line of `table` ("dunmar", its working copy, "other.dunmar").
+inline qint64 nextLineId(platform::Connection& cn, const QString& table)
+{
+    return nextKey(cn, table, QStringLiteral("id"));
+}
 
 } // namespace maingrid

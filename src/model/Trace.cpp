@@ -44,7 +44,7 @@ QString dbFailureForUser(const QString& procName, const std::exception& e)
     writeLog(procName, QStringLiteral("database failure (%1): %2")
                            .arg(db ? db->extendedCode() : 0)
                            .arg(QString::fromUtf8(e.what())));
-    return platform::dbFailureText(db ? platform::dbFailureOf(db->extendedCode()) : platform::DbFailure::Other);
+    return db ? platform::dbFailureText(*db) : platform::dbFailureText(platform::DbFailure::Other);
 }
 
 void startProc(QString& procName, const QString& name)

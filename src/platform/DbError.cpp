@@ -9,6 +9,16 @@ DbError::DbError(const QString& message, bool whileWriting, int code)
 {
 }
 
+DbError::DbError(const QString& message, DbFailure failure)
+    : std::runtime_error(message.toStdString()), m_whileWriting(true), m_failure(failure)
+{
+}
+
+DbFailure DbError::failure() const
+{
+    return m_failure ? *m_failure : dbFailureOf(m_code);
+}
+
 DbFailure dbFailureOf(int code)
 {
     // SQLite refuses to write a file that is no longer under the name it was opened by: its
@@ -68,6 +78,9 @@ QString dbFailureText(DbFailure failure)
         return QStringLiteral("לא ניתן לגשת לקובץ: ייתכן שהוא נמחק או הועבר, או שאין הרשאה לקרוא אותו");
     case DbFailure::Moved:
         return QStringLiteral("הקובץ כבר אינו במקום שבו היה כשנפתח: הוא הועבר, שמו שונה או שהוא נמחק");
+    case DbFailure::LineIdsUsedUp:
+        return QStringLiteral("אין בקובץ עוד מזהים פנויים לשורות חדשות: לאחת השורות בו כבר יש המזהה "
+                              "הגדול ביותר האפשרי");
     case DbFailure::Other:
         break;
     }

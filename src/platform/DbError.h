@@ -2,31 +2,14 @@
 // A failure of the database: the error that reaches the caller, and what it is to the user.
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 namespace platform {
 
-// The message is SQLite's own text with the statement, for the trace; what the user is told
-// comes from dbFailureText(code()).
-class DbError : public std::runtime_error {
-public:
-    explicit DbError(const QString& message, bool whileWriting = false, int code = 0);
-    QString message() const { return QString::fromStdString(what()); }
-    // True when a statement that writes failed, or the file refused to be written.
-    bool whileWriting() const { return m_whileWriting; }
-    // SQLite's primary result code (SQLITE_READONLY, SQLITE_BUSY ...); 0 when the failure is not
-    // SQLite's (a statement of the program's own that does not fit the file, a closed connection).
-    int code() const { return m_code & 0xff; }
-    // The same with SQLite's further detail where it gave one (SQLITE_READONLY_DBMOVED ...).
-    int extendedCode() const { return m_code; }
-
-private:
-    bool m_whileWriting = false;
-    int m_code = 0;
-};
-
-// What a failure of the database is to the user. One place turns SQLite's result codes into
-// these, and each into the Hebrew sentence that says so.
+// What a failure of the database is to the user. One place turns SQLite's result codes (and the
+// failures the program finds before it asks SQLite) into these, and each into the Hebrew sentence
+// that says so.
 enum class DbFailure {
     ReadOnly,        // the file or its folder may not be written
     InUse,           // another program holds the file (a lock did not come within the busy time)
@@ -38,12 +21,37 @@ enum class DbFailure {
     DiskError,       // reading or writing the disk failed
     Unreachable,     // the file cannot be opened: missing, moved, or no permission
     Moved,           // the open file was renamed, moved or deleted since it was opened
+    LineIdsUsedUp,   // a new line has no id left: a line holds the largest id a file keeps
     Other,
 };
+// The message is SQLite's own text with the statement, for the trace; what the user is told
+// comes from dbFailureText(failure()).
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message, bool whileWriting = false, int code = 0);
+    // A failure of a write that the program finds itself before it asks SQLite (no code).
+    DbError(const QString& message, DbFailure failure);
+    QString message() const { return QString::fromStdString(what()); }
+    // True when a statement that writes failed, or the file refused to be written.
+    bool whileWriting() const { return m_whileWriting; }
+    // SQLite's primary result code (SQLITE_READONLY, SQLITE_BUSY ...); 0 when the failure is not
+    // SQLite's (a statement of the program's own that does not fit the file, a closed connection).
+    int code() const { return m_code & 0xff; }
+    // The same with SQLite's further detail where it gave one (SQLITE_READONLY_DBMOVED ...).
+    int extendedCode() const { return m_code; }
+    // What the failure is to the user.
+    DbFailure failure() const;
+
+private:
+    bool m_whileWriting = false;
+    int m_code = 0;
+    std::optional<DbFailure> m_failure;
+};
+
 // Of a primary or an extended result code.
 DbFailure dbFailureOf(int code);
 // One Hebrew sentence, without a closing full stop, in the user's terms; never SQLite's text.
 QString dbFailureText(DbFailure failure);
-inline QString dbFailureText(const DbError& e) { return dbFailureText(dbFailureOf(e.extendedCode())); }
+inline QString dbFailureText(const DbError& e) { return dbFailureText(e.failure()); }
 
 } // namespace platform

@@ -54,6 +54,8 @@ private slots:
     void copyLeavesSource();
     void vanishedLineStopsMove();
     void triggersOfTheFilesNeverRun();
+    void newLinesTakeTheirOwnIds_data();
+    void newLinesTakeTheirOwnIds();
 };
 
 void tst_transferwrite::transferWritesBothLines()
@@ -218,6 +220,44 @@ void tst_transferwrite::triggersOfTheFilesNeverRun()
     cn.open(files[0]);
     writeMoveOrCopy(cn, QStringLiteral("dunmar"), files[1], {{6, QStringLiteral("+1"), 3}}, false);
     QCOMPARE(testsupport::scalarIn(files[1], count), 10.0);
+}
+
+void tst_transferwrite::newLinesTakeTheirOwnIds_data()
+{
+    QTest::addColumn<QString>("idColumn");
+    QTest::newRow("INT PRIMARY KEY") << QStringLiteral("id INT PRIMARY KEY");
+    QTest::newRow("INTEGER PRIMARY KEY DESC") << QStringLiteral("id INTEGER PRIMARY KEY DESC");
+    QTest::newRow("the row number") << QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT");
+}
+
+// Files whose ids run one above their row numbers (2..9 under 1..8): the transfer's lines and the
+// moved lines take the ids after the largest of their file, never SQLite's row number.
+void tst_transferwrite::newLinesTakeTheirOwnIds()
+{
+    QFETCH(QString, idColumn);
+    testsupport::TestEnv env;
+    const QString sql = testsupport::fixtureText(QStringLiteral("basic.sql")) + QLatin1Char('\n')
+                        + testsupport::rebuiltLinesSql(idColumn, {{QStringLiteral("id"), QStringLiteral("id + 1")}})
+                        + QStringLiteral("ALTER TABLE dunmar ADD COLUMN ConstantLineNum INTEGER;\n");
+    const QString a = testsupport::buildCfxFromSql(env.data, sql, QStringLiteral("a.cfx"));
+    const QString b = testsupport::buildCfxFromSql(env.data, sql, QStringLiteral("b.cfx"));
+    writeTransfer(a, line("-0", 0, 250, 2), b, line("+0", 250, 0, 1));
+    Connection cn;
+    cn.open(a);
+    writeMoveOrCopy(cn, QStringLiteral("dunmar"), b, {{6, QStringLiteral("-3"), 2}, {7, QStringLiteral("+1"), 3}},
+                    true);
+
+    const QString idsOf =
+        QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM dunmar WHERE detail=? ORDER BY id)");
+    const QString transfer = line("-0", 0, 0, 0).detail;
+    QCOMPARE(cn.scalar(idsOf, {transfer}).toString(), QStringLiteral("10"));
+    Connection rb;
+    rb.open(b);
+    QCOMPARE(rb.scalar(idsOf, {transfer}).toString(), QStringLiteral("10"));
+    QCOMPARE(rb.scalar(idsOf, {QStringLiteral("ספק ציוד")}).toString(), QStringLiteral("6,11"));
+    QCOMPARE(rb.scalar(idsOf, {QStringLiteral("מכירה ללקוח ב")}).toString(), QStringLiteral("7,12"));
+    for (Connection* c : {&cn, &rb})
+        QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM dunmar WHERE typeof(id) <> 'integer'")).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_transferwrite)

@@ -2,12 +2,17 @@
 // coordination: marked by hand and linked, linked from an accepted match proposal, unmarked
 // before the proposals are applied, made from a bank row by the completion and linked with it,
 // settled with a balancing line in a second copy, and their link cancelled. Each line must be
-// found by its own id, never by the low 32 bits of it.
+// found by its own id, never by the low 32 bits of it. A file whose largest id is the largest
+// there is has no id for a line made from a bank row: the completion refuses, saying why.
 #include "platform/Connection.h"
+#include "platform/DbError.h"
+#include "support/Fixtures.h"
 #include "support/CoordRun.h"
 #include "support/TestSupport.h"
 
 #include <QTest>
+
+#include <limits>
 
 using namespace testsupport;
 
@@ -29,14 +34,30 @@ INSERT INTO leumiOsh VALUES
 
 // The supplier's line, to be linked by hand; the expected fee, which the proposals pair with
 // the bank's fee by reference and amount; an open receipt, marked while the proposals are
-// looked for. The interest has no line: the completion makes one.
-QString completionLines()
+// looked for. The interest has no line: the completion makes one. The ids run around wideId.
+QString completionLines(qint64 wideId = kWideId)
 {
     return kLineColumns + QStringLiteral(R"(
     (%1, '+1', '2024-03-06', ' ', 'תקבול פתוח', 50, 0, 1, ' ', 'ללא צבע', 0, 0),
     (%2, '-3', '2024-03-06', ' ', 'ספק גדול ידני', 0, 110, 2, ' ', 'ללא צבע', 0, 0),
     (%3, '-2', '2024-03-08', '7700', 'עמלה צפויה', 0, 300, 2, ' ', 'ללא צבע', 0, 0);
-)").arg(kWideId - 1).arg(kWideId).arg(kWideId + 1);
+)").arg(wideId - 1).arg(wideId).arg(wideId + 1);
+}
+
+// Script actions up to the completion: a link by hand, a link from an accepted proposal (the
+// marked receipt unmarked first), the coordinated rows shown again.
+QStringList linkedForCompletion()
+{
+    QStringList a = openCoordinationScreen();
+    a << linkLines({QStringLiteral("ספק גדול ידני")}, {QStringLiteral("ספק גדול")})
+      << QStringLiteral("mark msfgMain תקבול פתוח")
+      << QStringLiteral("click cmdGo") << QStringLiteral("window frmMatches")
+      << QStringLiteral("gone frmWaitMessage") << QStringLiteral("focus cmdRefreshMatches")
+      << QStringLiteral("js wb acceptClicked(1)") << QStringLiteral("property frmMatches decisions a")
+      << QStringLiteral("click cmdOK") << QStringLiteral("focus cmdExitCoordination")
+      // The search hid the coordinated rows: they are shown again for the dump.
+      << QStringLiteral("click chkShowCoordinatedRows");
+    return a;
 }
 
 // Two receipts against one bank transfer of 250: they come to 260, so a balancing expense
@@ -85,6 +106,7 @@ class tst_wideids_e2e : public QObject {
 private slots:
     void completionLinksTheLinesByTheirIds();
     void balancingLineJoinsTheLinkAndTheLinkIsCancelled();
+    void noIdLeftForTheBankLines();
 };
 
 // A link by hand, a link from an accepted proposal (the marked receipt unmarked first), and the
@@ -93,16 +115,8 @@ private slots:
 void tst_wideids_e2e::completionLinksTheLinesByTheirIds()
 {
     CoordRun run(kCompletionBankRows, completionLines());
-    QStringList a = openCoordinationScreen();
-    a << linkLines({QStringLiteral("ספק גדול ידני")}, {QStringLiteral("ספק גדול")})
-      << QStringLiteral("mark msfgMain תקבול פתוח")
-      << QStringLiteral("click cmdGo") << QStringLiteral("window frmMatches")
-      << QStringLiteral("gone frmWaitMessage") << QStringLiteral("focus cmdRefreshMatches")
-      << QStringLiteral("js wb acceptClicked(1)") << QStringLiteral("property frmMatches decisions a")
-      << QStringLiteral("click cmdOK") << QStringLiteral("focus cmdExitCoordination")
-      // The search hid the coordinated rows: they are shown again for the dump.
-      << QStringLiteral("click chkShowCoordinatedRows")
-      << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main.txt"))
+    QStringList a = linkedForCompletion();
+    a << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("main.txt"))
       << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bank.txt"))
       << QStringLiteral("click cmdBankCoordination")
       << QStringLiteral("focus cmdBankCoordination")
@@ -174,6 +188,33 @@ void tst_wideids_e2e::balancingLineJoinsTheLinkAndTheLinkIsCancelled()
     QCOMPARE(rowOf(main2, QStringLiteral("חלק א")).value(cIn), QStringLiteral("150.00"));
     QVERIFY(rowOf(main2, kLinkBalancingDetail).isEmpty());
     QCOMPARE(rowOf(run.grid(QStringLiteral("bank2.txt")), QStringLiteral("העברה")).value(cMark), QString());
+}
+
+// The receipt's line holds the largest id there is: the interest's bank row, which has no line,
+// finds no id for one. The completion refuses with the true cause, and the file is left byte for
+// byte as it was before the completion was asked for.
+void tst_wideids_e2e::noIdLeftForTheBankLines()
+{
+    CoordRun run(kCompletionBankRows, completionLines(std::numeric_limits<qint64>::max() - 1));
+    QStringList a = linkedForCompletion();
+    a << QStringLiteral("text cmdBankCoordination ") + run.path(QStringLiteral("before.txt"))
+      << QStringLiteral("waitfile ") + run.path(QStringLiteral("asked"))
+      << QStringLiteral("click cmdBankCoordination")
+      << QStringLiteral("text cmdBankCoordination ") + run.path(QStringLiteral("after.txt"));
+    run.start(a, QStringLiteral("ok"), true);
+    QVERIFY(run.waitForFile(QStringLiteral("before.txt")));
+    const QByteArray before = fileBytes(run.cfx);
+    run.release(QStringLiteral("asked"));
+    QVERIFY(run.waitForFile(QStringLiteral("after.txt")));
+    QCOMPARE(fileBytes(run.cfx), before);
+    const QString messages = run.messages();
+    run.release();
+    QVERIFY(run.finished());
+    checkNoRefusal(messages);
+    QVERIFY2(messages.contains(QStringLiteral("שורות הבנק לא נוספו, והקובץ לא שונה.")), qPrintable(messages));
+    QVERIFY2(messages.contains(platform::dbFailureText(platform::DbFailure::LineIdsUsedUp)), qPrintable(messages));
+    QVERIFY2(!messages.contains(QStringLiteral("הדיסק מלא")), qPrintable(messages));
+    QVERIFY2(!messages.contains(QStringLiteral("ההתאמה האוטומטית הסתיימה בהצלחה")), qPrintable(messages));
 }
 
 QTEST_MAIN(tst_wideids_e2e)

@@ -162,7 +162,7 @@ void tst_dbfailure::sentences()
     QSet<QString> seen;
     for (DbFailure f : {DbFailure::ReadOnly, DbFailure::InUse, DbFailure::NotADatabase, DbFailure::ForeignDatabase,
                         DbFailure::Damaged, DbFailure::DoesNotFit, DbFailure::DiskFull, DbFailure::DiskError,
-                        DbFailure::Unreachable, DbFailure::Moved, DbFailure::Other}) {
+                        DbFailure::Unreachable, DbFailure::Moved, DbFailure::LineIdsUsedUp, DbFailure::Other}) {
         const QString text = platform::dbFailureText(f);
         QVERIFY(!seen.contains(text));
         seen.insert(text);
