@@ -227,18 +227,22 @@ void tst_periodreport_e2e::printReadsAsTheScreen_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("view");   // the page printed: "1" kinds, "0" types
+    const QString month = QStringLiteral("mnuOpenMonthKindReport");
     // Empty dates: the window's own range.
-    QTest::newRow("monthly") << QStringLiteral("report2010") << QStringLiteral("mnuOpenMonthKindReport") << QString()
-                             << QString();
+    QTest::newRow("monthly") << QStringLiteral("report2010") << month << QString() << QString() << QStringLiteral("1");
     QTest::newRow("daily, three short dates") << QStringLiteral("report2010") << QStringLiteral("mnuOpenDayKindReport")
-                                              << QStringLiteral("15/03/2010") << QStringLiteral("17/03/2010");
+                                              << QStringLiteral("15/03/2010") << QStringLiteral("17/03/2010")
+                                              << QStringLiteral("1");
     // Sums of up to fourteen digits, above and below zero, in the items, the sides' totals and the
     // balances: eleven columns of them on one printed page, and on the first of two.
-    QTest::newRow("monthly, amounts near 10^12") << QStringLiteral("report-huge") << QStringLiteral("mnuOpenMonthKindReport")
-                                                 << QString() << QString();
+    QTest::newRow("monthly, amounts near 10^12") << QStringLiteral("report-huge") << month << QString() << QString()
+                                                 << QStringLiteral("1");
     QTest::newRow("monthly, amounts near 10^12 on two pages")
-        << QStringLiteral("report-huge") << QStringLiteral("mnuOpenMonthKindReport") << QStringLiteral("01/01/2010")
-        << QStringLiteral("31/12/2010");
+        << QStringLiteral("report-huge") << month << QStringLiteral("01/01/2010") << QStringLiteral("31/12/2010")
+        << QStringLiteral("1");
+    QTest::newRow("monthly types, amounts near 10^12") << QStringLiteral("report-huge") << month << QString() << QString()
+                                                       << QStringLiteral("0");
 }
 
 namespace {
@@ -280,6 +284,8 @@ void tst_periodreport_e2e::printReadsAsTheScreen()
     QFETCH(QString, menu);
     QFETCH(QString, from);
     QFETCH(QString, to);
+    QFETCH(QString, view);
+    const QString report = QStringLiteral("wbReport") + view;
     testsupport::ProgramRun run;
     const QString cfx = testsupport::buildFixture(run.env.data, fixture + QStringLiteral(".sql"));
     const QString pdf = run.path(QStringLiteral("report.pdf"));
@@ -291,9 +297,10 @@ void tst_periodreport_e2e::printReadsAsTheScreen()
                 << QStringLiteral("focus txtTo") << QStringLiteral("key Ctrl+A") << QStringLiteral("type ") + to
                 << QStringLiteral("click cmdShow")
                 << QStringLiteral("waitpage wbReport1 ") + to;   // in the rebuilt page's title
-    actions << QStringLiteral("text txtFrom ") + run.path(QStringLiteral("from.txt"))
+    actions << QStringLiteral("click optKindsOrTypes") + view
+            << QStringLiteral("text txtFrom ") + run.path(QStringLiteral("from.txt"))
             << QStringLiteral("text txtTo ") + run.path(QStringLiteral("to.txt"))
-            << QStringLiteral("page wbReport1 ") + run.path(QStringLiteral("screen.html"))
+            << QStringLiteral("page ") + report + QLatin1Char(' ') + run.path(QStringLiteral("screen.html"))
             << QStringLiteral("printto ") + pdf << QStringLiteral("click cmdPrintPreview")
             << QStringLiteral("waitfile ") + pdf << QStringLiteral("click cmdClose")
             << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
