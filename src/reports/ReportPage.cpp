@@ -74,8 +74,8 @@ QString styleRules(const PageLayout& l)
     .hdrdateinnerdiv {width: auto; overflow: visible;}
     .allhdrstbl, .allsumstbl {width: 100%; table-layout: fixed;}
     .periodhdrstbl, .periodsumstbl {width: 100%;}
-    .periodsumstbl td {box-sizing: border-box; padding: 0 0.3em;}
-    .periodhdrstbl td, .periodsumstbl td {width: auto; padding: 0 0.3em;}
+    .periodhdrstbl td, .periodsumstbl td {box-sizing: border-box; width: auto; padding: 0 0.3em;}
+    /* the type and the names' width that fit_print gives the printed table */
     .toptbl td {font-size: var(--print-type, 8pt);}
     .period%1stbl td {white-space: nowrap; width: var(--print-names, %3px); padding: 0 0.3em;}
   }
@@ -163,8 +163,11 @@ function fit_columns()
 // On paper the columns of a print page share equally what the names leave of the page's width,
 // however wide their figures: the printed table's type is made as small as it takes for the
 // widest figure or header of any column, and the widest name, to fit, and never larger than the
-// screen's. Everything the printed table holds is sized in the type's own units, so it fits
-// whatever the width of the paper.
+// screen's. Everything the printed table holds is sized in the type's own units, and the type in
+// the paper's (vw), so it fits whatever the width of the paper. The widths are measured on the
+// screen's part, in units of its type: a column takes its widest table and its cells' padding, the
+// names their widest text and padding, and the table's zoom enlarges them all; 5% of the page is
+// left to the body's margins and the table's borders.
 function fit_print()
 {
   var prn = document.getElementById('divprn');
