@@ -74,7 +74,10 @@ QString styleRules(const PageLayout& l)
     .hdrdateinnerdiv {width: auto; overflow: visible;}
     .allhdrstbl, .allsumstbl {width: 100%; table-layout: fixed;}
     .periodhdrstbl, .periodsumstbl {width: 100%;}
-    .periodsumstbl td {box-sizing: border-box; padding: 0 3px;}
+    .periodhdrstbl td, .periodsumstbl td {box-sizing: border-box; width: auto; padding: 0 0.3em;}
+    /* the type and the names' width that fit_print gives the printed table */
+    .toptbl td {font-size: var(--print-type, 8pt);}
+    .period%1stbl td {white-space: nowrap; width: var(--print-names, %3px); padding: 0 0.3em;}
   }
 )")
                       .arg(l.typePage ? QStringLiteral("type") : QStringLiteral("kind"), nameTd, w);
@@ -157,10 +160,52 @@ function fit_columns()
   }
 }
 
+// On paper the columns of a print page share equally what the names leave of the page's width,
+// however wide their figures: the printed table's type is made as small as it takes for the
+// widest figure or header of any column, and the widest name, to fit, and never larger than the
+// screen's. Everything the printed table holds is sized in the type's own units, and the type in
+// the paper's (vw), so it fits whatever the width of the paper. The widths are measured on the
+// screen's part, in units of its type: a column takes its widest table and its cells' padding, the
+// names their widest text and padding, and the table's zoom enlarges them all; 5% of the page is
+// left to the body's margins and the table's borders.
+function fit_print()
+{
+  var prn = document.getElementById('divprn');
+  var scr = document.getElementById('divscr');
+  var cell = scr.querySelector('.periodsumstbl td');
+  if (!prn || !cell) return;
+  var probe = document.createElement('span');
+  probe.style.cssText = 'display: inline-block; width: 10em; padding: 0; border: 0';
+  cell.appendChild(probe);
+  var em = probe.getBoundingClientRect().width / 10;
+  cell.removeChild(probe);
+  if (!(em > 0)) return;
+  var widest = 0;
+  scr.querySelectorAll('.periodhdrstbl, .periodsumstbl').forEach(function (t) {
+      widest = Math.max(widest, t.getBoundingClientRect().width);
+  });
+  var range = document.createRange();
+  var names = 0;
+  all('%3')[0].querySelectorAll('td').forEach(function (td) {
+      range.selectNodeContents(td);
+      names = Math.max(names, range.getBoundingClientRect().width);
+  });
+  var namesEm = names / em + 1.2;
+  var columnEm = widest / em + 1;
+  var columns = prn.querySelector('[id="tblallsums"]').rows[0].cells.length;
+  var zoom = parseFloat(getComputedStyle(prn.querySelector('.toptbl')).zoom) || 1;
+  var vw = 95 / (zoom * (namesEm + columns * columnEm));
+  prn.style.setProperty('--print-names', namesEm.toFixed(2) + 'em');
+  prn.style.setProperty('--print-type', 'min(8pt, ' + vw.toFixed(4) + 'vw)');
+}
+
 function handle_load()
 {
   if (alreadyLoadedOnce == 0) return;
-  fit_columns();
+  if (!columnsFitted) {
+      fit_columns();
+      fit_print();
+  }
   // The names column is as wide as its table: the corner above it clips its wide inner block.
   var namesWidth = all('%2')[0].offsetWidth;
   all('hdrsdatetopdiv').forEach(function (x) { x.style.width = namesWidth + 'px'; });
@@ -208,7 +253,8 @@ function handle_hdrs_scroll()
 }
 </script>
 )")
-        .arg(topdiv, l.typePage ? QStringLiteral("tblalltypes") : QStringLiteral("tblallkinds"));
+        .arg(topdiv, l.typePage ? QStringLiteral("tblalltypes") : QStringLiteral("tblallkinds"),
+             l.typePage ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds"));
 }
 
 void writeTitle(Lines& out, const PageLayout& l)

@@ -170,6 +170,8 @@ QString pageRowsUpdateScript(const QVector<PageRow>& before, const QVector<PageR
     if (changes.isEmpty())
         return {};
     const int nColumns = after.isEmpty() ? 0 : int(after.first().cells.size());
+    // The figures now shown may be wider or narrower: the columns on the screen and the printed
+    // type are fitted to them again.
     return QStringLiteral(
                "(function(){var q=function(id){return document.querySelectorAll('[id=\"'+id+'\"]');};"
                "var sums=q('tblperiodsums'),names=q('%1'),n=%2,ch=%3;"
@@ -178,7 +180,8 @@ QString pageRowsUpdateScript(const QVector<PageRow>& before, const QVector<PageR
                "sums.forEach(function(t){if(t.rows[r])t.rows[r].style.display=d;});"
                "names.forEach(function(t){if(t.rows[r])t.rows[r].style.display=d;});}"
                "x[2].forEach(function(c){for(var i=c[0];i<sums.length;i+=n)if(sums[i].rows[r])sums[i].rows[r].innerHTML=c[1];});"
-               "});if(typeof columnsFitted!=='undefined')columnsFitted=0;})();")
+               "});if(typeof columnsFitted!=='undefined')columnsFitted=0;"
+               "if(typeof handle_load==='function')handle_load();})();")
         .arg(typePage ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds"))
         .arg(nColumns)
         .arg(jsonText(changes));

@@ -3,7 +3,7 @@
 // (apostrophe kept) is in the rebuilt report; a non-zero cell starts a copy that this edition
 // refuses, and the window stays usable; printing writes a PDF; closing leaves no page behind and
 // the main window usable. The title's range of dates is never broken over two lines. The printed
-// pages read as the screen's: the same dates and figures, as text.
+// pages read as the screen's: the same dates and figures, as text, the widest figures too.
 #include "support/PageCells.h"
 #include "support/PdfReads.h"
 #include "support/ProgramRun.h"
@@ -223,38 +223,84 @@ void tst_periodreport_e2e::previewAfterSaveRepeatedly()
 
 void tst_periodreport_e2e::printReadsAsTheScreen_data()
 {
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("view");   // the page printed: "1" kinds, "0" types
+    const QString month = QStringLiteral("mnuOpenMonthKindReport");
     // Empty dates: the window's own range.
-    QTest::newRow("monthly") << QStringLiteral("mnuOpenMonthKindReport") << QString() << QString();
-    QTest::newRow("daily, three short dates") << QStringLiteral("mnuOpenDayKindReport") << QStringLiteral("15/03/2010")
-                                              << QStringLiteral("17/03/2010");
+    QTest::newRow("monthly") << QStringLiteral("report2010") << month << QString() << QString() << QStringLiteral("1");
+    QTest::newRow("daily, three short dates") << QStringLiteral("report2010") << QStringLiteral("mnuOpenDayKindReport")
+                                              << QStringLiteral("15/03/2010") << QStringLiteral("17/03/2010")
+                                              << QStringLiteral("1");
+    // Sums of up to fourteen digits, above and below zero, in the items, the sides' totals and the
+    // balances: eleven columns of them on one printed page, and on the first of two.
+    QTest::newRow("monthly, amounts near 10^12") << QStringLiteral("report-huge") << month << QString() << QString()
+                                                 << QStringLiteral("1");
+    QTest::newRow("monthly, amounts near 10^12 on two pages")
+        << QStringLiteral("report-huge") << month << QStringLiteral("01/01/2010") << QStringLiteral("31/12/2010")
+        << QStringLiteral("1");
+    QTest::newRow("monthly types, amounts near 10^12") << QStringLiteral("report-huge") << month << QString() << QString()
+                                                       << QStringLiteral("0");
 }
+
+namespace {
+
+// The figures a text shows, in order, each as its sign ("-" or none) and its digits: the words of
+// the text that are a whole grouped number with a minus before or after it, or none.
+QStringList signedFigures(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    static const QRegularExpression figure(QStringLiteral("^(-?)(\\d{1,3}(?:,\\d{3})*)(-?)$"));
+    QStringList figures;
+    for (const auto& w : word.globalMatch(text)) {
+        const auto m = figure.match(w.captured());
+        if (m.hasMatch() && m.capturedLength(1) + m.capturedLength(3) < 2)
+            figures << m.captured(1) + m.captured(3) + m.captured(2);
+    }
+    return figures;
+}
+
+// A report page's HTML without the rows it hides.
+QString shownRows(const QString& html)
+{
+    static const QRegularExpression hidden(QStringLiteral("<tr[^>]*display:\\s*none[^>]*>.*?</tr>"),
+                                           QRegularExpression::DotMatchesEverythingOption
+                                               | QRegularExpression::CaseInsensitiveOption);
+    return QString(html).remove(hidden);
+}
+
+} // namespace
 
 // The report printed to a PDF file holds the page's text as the screen shows it: every date of the
 // screen's page (the title's range, the opening balance's date, the period headers), each standing
-// apart from the next, and every figure. Its pages are text, a few kilobytes each, and the table
-// spans the landscape page however few its columns. The pages are drawn in <build>/renders.
+// apart from the next, and every figure of its shown rows whole, with its sign, apart from the
+// figures beside it, and no other. Its pages are text, a few kilobytes each, and the table spans
+// the landscape page however few its columns. The pages are drawn in <build>/renders.
 void tst_periodreport_e2e::printReadsAsTheScreen()
 {
+    QFETCH(QString, fixture);
     QFETCH(QString, menu);
     QFETCH(QString, from);
     QFETCH(QString, to);
+    QFETCH(QString, view);
+    const QString report = QStringLiteral("wbReport") + view;
     testsupport::ProgramRun run;
-    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("report2010.sql"));
+    const QString cfx = testsupport::buildFixture(run.env.data, fixture + QStringLiteral(".sql"));
     const QString pdf = run.path(QStringLiteral("report.pdf"));
     QStringList actions{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
-                        QStringLiteral("window דונמר - report2010"), QStringLiteral("menu ") + menu,
+                        QStringLiteral("window דונמר - ") + fixture, QStringLiteral("menu ") + menu,
                         QStringLiteral("click optKindsOrTypes1")};   // enabled once the pages are ready
     if (!from.isEmpty())
         actions << QStringLiteral("focus txtFrom") << QStringLiteral("key Ctrl+A") << QStringLiteral("type ") + from
                 << QStringLiteral("focus txtTo") << QStringLiteral("key Ctrl+A") << QStringLiteral("type ") + to
                 << QStringLiteral("click cmdShow")
                 << QStringLiteral("waitpage wbReport1 ") + to;   // in the rebuilt page's title
-    actions << QStringLiteral("text txtFrom ") + run.path(QStringLiteral("from.txt"))
+    actions << QStringLiteral("click optKindsOrTypes") + view
+            << QStringLiteral("text txtFrom ") + run.path(QStringLiteral("from.txt"))
             << QStringLiteral("text txtTo ") + run.path(QStringLiteral("to.txt"))
-            << QStringLiteral("page wbReport1 ") + run.path(QStringLiteral("screen.html"))
+            << QStringLiteral("page ") + report + QLatin1Char(' ') + run.path(QStringLiteral("screen.html"))
             << QStringLiteral("printto ") + pdf << QStringLiteral("click cmdPrintPreview")
             << QStringLiteral("waitfile ") + pdf << QStringLiteral("click cmdClose")
             << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
@@ -290,11 +336,43 @@ void tst_periodreport_e2e::printReadsAsTheScreen()
     }
     for (const auto& m : figure.globalMatch(screen))
         QVERIFY2(printed.contains(m.captured()), qPrintable(m.captured() + QStringLiteral(" not in\n") + printed));
+    // The shown rows' figures, each once on the screen and once on paper: a figure that runs into
+    // its neighbour, loses its minus or a digit, is missing on paper or stands there twice makes
+    // the two lists differ.
+    const qsizetype screenPart = html.indexOf(QStringLiteral("id=\"divscr\""));
+    QStringList onScreen = signedFigures(
+        testsupport::pageCellText(shownRows(html.mid(screenPart, html.indexOf(QStringLiteral("id=\"divprn\"")) - screenPart)))
+            .remove(QChar(0x2060)));
+    QStringList onPaper = signedFigures(printed);
+    QVERIFY2(!onScreen.isEmpty(), qPrintable(screen));
+    onScreen.sort();
+    onPaper.sort();
+    QStringList missing = onScreen, extra = onPaper;
+    for (const QString& f : onPaper)
+        missing.removeOne(f);
+    for (const QString& f : onScreen)
+        extra.removeOne(f);
+    QVERIFY2(missing.isEmpty() && extra.isEmpty(),
+             qPrintable(QStringLiteral("not on paper: %1\nonly on paper: %2\n")
+                            .arg(missing.join(QLatin1Char(' ')), extra.join(QLatin1Char(' ')))
+                        + printed));
+    // Nor does any word of a printed page stand over another: a figure wider than its column
+    // would reach into the next one's.
+    const QVector<testsupport::PdfWord> words = testsupport::pdfWords(pdf);
+    QVERIFY(words.size() > onPaper.size());
+    for (qsizetype i = 0; i < words.size(); ++i)
+        for (qsizetype j = i + 1; j < words.size() && words[j].page == words[i].page; ++j) {
+            const QRectF common = words[i].box.intersected(words[j].box);
+            QVERIFY2(common.width() < 0.5 || common.height() < 0.5,
+                     qPrintable(words[i].text + QStringLiteral(" over ") + words[j].text));
+        }
     const double share = testsupport::pdfInkWidthShare(pdf, 1);
     QVERIFY2(share > 0.85, qPrintable(QStringLiteral("the table spans %1 of the page's width").arg(share)));
-    testsupport::pdfPagePng(pdf, 1, 60,
-                            testsupport::rendersDir() + QStringLiteral("/periodreport-print-")
-                                + QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0));
+    static const QRegularExpression notInName(QStringLiteral("[^a-z0-9]+"));
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(notInName, QStringLiteral("-"));
+    for (int page = 1; page <= pages; ++page)
+        testsupport::pdfPagePng(pdf, page, 60,
+                                testsupport::rendersDir() + QStringLiteral("/periodreport-print-%1-%2").arg(name).arg(page));
 }
 
 QTEST_GUILESS_MAIN(tst_periodreport_e2e)
