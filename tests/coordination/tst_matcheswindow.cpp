@@ -534,6 +534,8 @@ private slots:
         QVERIFY(!window->isInSight());
         QVERIFY(!window->windowHandle() || !window->windowHandle()->isVisible());
         QVERIFY(!window->cmdOK->isDefault());
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(window->isVisible());   // not accepted
         window->close();
         QVERIFY(!window->isVisible());
         QVERIFY(!QGuiApplication::overrideCursor());
