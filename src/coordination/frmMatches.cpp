@@ -175,6 +175,8 @@ void frmMatches::comeIntoSight()
         m_puttingOnScreen = true;
         hide();
         setAttribute(Qt::WA_DontShowOnScreen, false);
+        if (m_placeWhenSeen)
+            move(*m_placeWhenSeen);
         show();
         m_puttingOnScreen = false;
     }
@@ -197,9 +199,13 @@ void frmMatches::closeEvent(QCloseEvent* event)
 
 void frmMatches::hideEvent(QHideEvent* event)
 {
-    if (!event->spontaneous() && !m_puttingOnScreen) {
-        m_inSight = false;
-        cmdOK->setDefault(false);
+    if (!m_puttingOnScreen) {
+        if (!event->spontaneous()) {
+            if (m_inSight)
+                m_placeWhenSeen = pos();
+            m_inSight = false;
+            cmdOK->setDefault(false);
+        }
         m_shownGeneration = -1;
         m_busy.reset();   // a window closed before its page was ready leaves no busy cursor behind
     }

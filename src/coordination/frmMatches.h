@@ -67,6 +67,7 @@ private:
     std::optional<platform::BusyCursor> m_busy;   // from showPage until the page is ready
     bool m_inSight = false;
     bool m_puttingOnScreen = false;   // hidden only to be shown again, on the screen
+    std::optional<QPoint> m_placeWhenSeen;   // where the window stood when last seen
 };
 
 } // namespace coordination

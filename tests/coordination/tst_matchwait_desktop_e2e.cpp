@@ -241,6 +241,7 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
     QString seen;
     QImage fault, last;
     int whilePageHeld = 0;
+    QString heldSeen;   // the matches window on the screen while its page was held
     QDeadlineTimer limit(testsupport::wholeRunLimit());
     while (!seen.endsWith(end) && !limit.hasExpired() && run.process.state() != QProcess::NotRunning) {
         QElapsedTimer taking;
@@ -258,9 +259,12 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
             sign = QLatin1Char('x');
         seen += sign;
         if (fault.isNull() && QStringLiteral("bex").contains(sign))
-            fault = last;
+            fault = last;   // (an x kept for a look: it may also be the moment before the proposals)
         if (sign == QLatin1Char('w'))
             tell(QStringLiteral("wait-seen.txt"));
+        // While the page is held the matches window cannot have drawn its proposals.
+        if (pageHeld && whilePageHeld < 2 && sign == QLatin1Char('x'))
+            heldSeen += sign;
         if (pageHeld && ++whilePageHeld == 2)
             tell(QStringLiteral("page-held-seen.txt"));
         QThread::msleep(std::max<qint64>(0, kPictureEveryMs - taking.elapsed()));
@@ -276,8 +280,11 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
     QVERIFY(run.finished());
     QVERIFY(QFile::exists(run.path(QStringLiteral("done.txt"))));
     // Nothing of the search, then the wait window from its first picture on until the end is
-    // in sight.
-    QVERIFY2(QRegularExpression(QStringLiteral("^n*w[wn]*%1+$").arg(end)).match(seen).hasMatch(), qPrintable(seen));
+    // in sight, and the matches window on the screen only with its proposals: never while its page
+    // is held, and once it is drawn only between the window manager's putting it on the screen
+    // and its first drawing there (the moment any window shows its frame alone).
+    QVERIFY2(heldSeen.isEmpty(), qPrintable(seen));
+    QVERIFY2(QRegularExpression(QStringLiteral("^n*w[wn]*x*%1+$").arg(end)).match(seen).hasMatch(), qPrintable(seen));
 }
 
 QTEST_MAIN(tst_matchwait_desktop_e2e)
