@@ -4,11 +4,10 @@
 // goal's size, with several seeds, the check that the matcher proposes what the scan does.
 // And the search as the user waits for it on a loaded window of the goal's size, its matches
 // window started as the split screen starts it: from the command "מצא התאמות" to the proposals
-// shown (the page loaded, hooked to the program and drawn in the window), beside the
-// computation on the same rows and the filling of an already started matches window with the
-// same page, in the same run (goal:
-// the wait at most 1.5 times the computation plus the filling); beside them the reload of the
-// file that every search starts with, timed alone (part of the wait, not of that floor). Once,
+// shown (the page loaded, hooked to the program and drawn in the window), beside what the wait
+// cannot do without, each timed alone in the same run: the reload of the file that every search
+// starts with, the computation on the same rows, and the filling of an already started matches
+// window with the same page (goal: the wait at most 1.15 times their sum). Once,
 // the same page in a new matches window whose browser was not started before (what a search
 // paid when the window's browser started with it).
 #include "coordination/Coordination.h"
@@ -258,12 +257,10 @@ bool runUntil(const std::function<bool()>& done, int ms = 600000)
 }
 
 // The time from the call to a window's page shown: loaded and hooked (its buttons enabled) and
-// drawn in the window, which is seen only then.
+// drawn in the window, which is put on the screen only then.
 bool waitShown(frmMatches* window)
 {
-    return window && runUntil([window] {
-        return window->Frame1->isEnabled() && window->isVisible() && window->windowOpacity() >= 1.0;
-    });
+    return window && runUntil([window] { return window->Frame1->isEnabled() && window->isInSight(); });
 }
 
 // A matches window's browser started (as the split screen starts it) and its empty page loaded.
@@ -367,7 +364,7 @@ void BM_MatchProposals_Wait(benchmark::State& state)
         }
     }
     const double n = double(state.iterations());
-    const double floor = (computationMs + fillMs) / n;
+    const double floor = (reloadMs + computationMs + fillMs) / n;
     state.counters["lines"] = b.lines;
     state.counters["proposals"] = double(found);
     state.counters["wait_ms"] = waitMs / n;
@@ -377,6 +374,8 @@ void BM_MatchProposals_Wait(benchmark::State& state)
     state.counters["floor_ms"] = floor;
     state.counters["reload_ms"] = reloadMs / n;
     state.counters["ratio"] = floor > 0 ? waitMs / n / floor : 0;
+    // What the wait adds beyond them.
+    state.counters["added_ms"] = waitMs / n - floor;
 }
 
 } // namespace

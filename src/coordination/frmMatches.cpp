@@ -16,8 +16,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
+#include <QHideEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -33,9 +32,6 @@ constexpr int kBrowserTopPx = 135 / platform::twipsPerPixel;
 constexpr int kFrameHeightPx = 40;
 constexpr int kHookAttempts = 200;
 constexpr int kHookRetryMs = 50;
-// How far beyond the screens a window waiting for its page stands, its frame included.
-constexpr int kOutOfSightPx = 400;
-
 } // namespace
 
 frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -58,7 +54,8 @@ frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* row = new QHBoxLayout(Frame1);
     cmdOK = new QPushButton(QStringLiteral("אישור"), Frame1);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
+    // The default button only once the window is seen (comeIntoSight): Enter pressed during the
+    // wait accepts nothing.
     cmdCancel = new QPushButton(QStringLiteral("ביטול"), Frame1);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdRefreshMatches = new QPushButton(QStringLiteral("מצא מחדש"), Frame1);
@@ -139,11 +136,17 @@ void frmMatches::pageReady()
         awaitPageFrames();
 }
 
+// Until its page has drawn itself the window is shown without being put on the screen: its
+// widgets, its browser and its page work as in a shown window, yet no desktop maps any part of
+// it (a window placed beyond the screens is pulled back by a window manager that keeps windows
+// on them, and a Wayland compositor places windows itself).
 void frmMatches::showWhenDrawn()
 {
     m_shownGeneration = m_pageGeneration;
-    if (!isVisible())
+    if (!isVisible()) {
+        setAttribute(Qt::WA_DontShowOnScreen, true);
         show();
+    }
     if (m_readyGeneration == m_pageGeneration)
         awaitPageFrames();
 }
@@ -160,28 +163,24 @@ void frmMatches::awaitPageFrames()
         });
 }
 
-// Shown, the window first stands beyond every screen: mapped, so that its page draws itself, yet
-// seen on no desktop (a window's transparency is not enough: a desktop without a compositor ignores
-// it and shows an empty page under grey buttons). Its place is where it stood when last seen, at
-// first where the program's placement put it.
-void frmMatches::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous() || m_inSight)
-        return;
-    if (!m_placeInSight)
-        m_placeInSight = pos();
-    const QRect screens = screen() ? screen()->virtualGeometry() : QRect();
-    move(screens.right() + kOutOfSightPx, screens.bottom() + kOutOfSightPx);
-}
-
+// Its page drawn, the window goes on the screen: where the window manager places it the first
+// time, where it stood when last seen after that. Its browser keeps the drawn page, which its
+// first picture on the screen shows.
 void frmMatches::comeIntoSight()
 {
     if (m_inSight)
         return;
     m_inSight = true;
-    if (m_placeInSight)
-        move(*m_placeInSight);
+    if (testAttribute(Qt::WA_DontShowOnScreen)) {
+        m_puttingOnScreen = true;
+        hide();
+        setAttribute(Qt::WA_DontShowOnScreen, false);
+        if (m_placeWhenSeen)
+            move(*m_placeWhenSeen);
+        show();
+        m_puttingOnScreen = false;
+    }
+    cmdOK->setDefault(true);
     raise();
     activateWindow();
 }
@@ -200,13 +199,16 @@ void frmMatches::closeEvent(QCloseEvent* event)
 
 void frmMatches::hideEvent(QHideEvent* event)
 {
-    if (!event->spontaneous()) {
-        if (m_inSight)
-            m_placeInSight = pos();
-        m_inSight = false;
+    if (!m_puttingOnScreen) {
+        if (!event->spontaneous()) {
+            if (m_inSight)
+                m_placeWhenSeen = pos();
+            m_inSight = false;
+            cmdOK->setDefault(false);
+        }
+        m_shownGeneration = -1;
+        m_busy.reset();   // a window closed before its page was ready leaves no busy cursor behind
     }
-    m_shownGeneration = -1;
-    m_busy.reset();   // a window closed before its page was ready leaves no busy cursor behind
     QWidget::hideEvent(event);
 }
 

@@ -27,11 +27,11 @@ public:
     // decision the page reports is handed to onPageEvent.
     void showPage(const QString& pageFile, int browserWidthTwips, int browserHeightTwips);
     void runScript(const QString& script);
-    // Shows the window with the page of the last showPage: it stands beyond every screen until
-    // that page is ready and has drawn itself in the window, then comes to its place and
-    // onPageShown is called. A window already seen keeps its last page in sight meanwhile.
+    // Shows the window with the page of the last showPage: it is put on the screen only once
+    // that page is ready and has drawn itself in the window, then onPageShown is called. A
+    // window already seen keeps its last page in sight meanwhile.
     void showWhenDrawn();
-    // Shown where the user sees it (not waiting beyond the screens for its page).
+    // Shown on the screen (not waiting, unmapped, for its page).
     bool isInSight() const { return isVisible() && m_inSight; }
     // Starts the browser, hidden, on an empty page before there are proposals: the web engine
     // then starts while the user works, and showPage only fills the page.
@@ -52,7 +52,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -67,7 +66,8 @@ private:
     int m_shownGeneration = -1;  // the page showWhenDrawn waits for
     std::optional<platform::BusyCursor> m_busy;   // from showPage until the page is ready
     bool m_inSight = false;
-    std::optional<QPoint> m_placeInSight;   // where the window stands once its page is drawn
+    bool m_puttingOnScreen = false;   // hidden only to be shown again, on the screen
+    std::optional<QPoint> m_placeWhenSeen;   // where the window stood when last seen
 };
 
 } // namespace coordination

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -17,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWindow>
+
+#include <cstdlib>
 
 namespace coordination {
 
@@ -31,6 +34,32 @@ const QColor kRingTrack(0xd3, 0xde, 0xee);
 const QColor kRing(0x3f, 0x6f, 0xb5);
 constexpr int kTurnMs = 1000;   // one turn of the ring, as the page's
 constexpr int kFrameMs = 40;
+
+// The pixels of a picture of the window in the colour of its text (its letters' smoothed edges
+// included).
+int textPixels(const QImage& picture)
+{
+    constexpr int by = 24;
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            n += std::abs(qRed(p) - kText.red()) < by && std::abs(qGreen(p) - kText.green()) < by
+                 && std::abs(qBlue(p) - kText.blue()) < by;
+        }
+    return n;
+}
+
+// A picture of one colour: a view that has drawn nothing yet.
+bool isPlain(const QImage& picture)
+{
+    const QRgb first = picture.isNull() ? 0 : picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != first)
+                return false;
+    return true;
+}
 } // namespace
 
 // The page's look drawn by the window itself: the ring turning, the text beside it.
@@ -201,20 +230,19 @@ void frmWaitMessage::awaitPageFrames()
         });
 }
 
-// A page that has drawn its frames may reach the screen later on a busy machine: the window's
-// own drawing stays until the view shows more than its background.
+// A page that has drawn its frames may reach the screen later on a busy machine, and the view
+// may still show a frame drawn before the text was written: the window's own drawing stays until
+// the view shows the text as the drawing does, in the same picture as the rest of the page.
 void frmWaitMessage::handOverOnceInSight(int show)
 {
     if (!isVisible() || show != m_shows || !m_drawing->isVisible())
         return;
     const QImage seen = wb->grab().toImage();
-    const QRgb first = seen.isNull() ? 0 : seen.pixel(0, 0);
-    for (int y = 0; y < seen.height(); ++y)
-        for (int x = 0; x < seen.width(); ++x)
-            if (seen.pixel(x, y) != first) {
-                m_drawing->hide();
-                return;
-            }
+    const int wanted = textPixels(m_drawing->grab().toImage());
+    if (!seen.isNull() && !isPlain(seen) && textPixels(seen) * 2 >= wanted) {
+        m_drawing->hide();
+        return;
+    }
     QTimer::singleShot(kInSightLookMs, this, [this, show] { handOverOnceInSight(show); });
 }
 

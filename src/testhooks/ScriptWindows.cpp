@@ -60,8 +60,8 @@ bool canChoose(const QAction* a, const QList<QWidget*>& windows, int depth = 0)
 bool inSight(const QWidget& window)
 {
     const QScreen* screen = window.screen();
-    return window.isVisible() && window.windowOpacity() >= 1.0
-           && (!screen || screen->virtualGeometry().intersects(window.frameGeometry()));
+    return window.isVisible() && !window.testAttribute(Qt::WA_DontShowOnScreen)
+           && window.windowOpacity() >= 1.0 && (!screen || screen->virtualGeometry().intersects(window.frameGeometry()));
 }
 
 QImage screenShot(frmMain& w)
@@ -75,9 +75,9 @@ QImage screenShot(frmMain& w)
     for (QWidget* top : visibleWindows())
         if (top != &w)
             windows << top;
-    // A window shown transparent (waiting for its page) is not seen.
+    // A window shown transparent, or not put on the screen (waiting for its page), is not seen.
     for (QWidget* top : windows)
-        if (top->isVisible() && top->windowOpacity() > 0) {
+        if (top->isVisible() && !top->testAttribute(Qt::WA_DontShowOnScreen) && top->windowOpacity() > 0) {
             painter.setOpacity(top->windowOpacity());
             painter.drawPixmap(top->geometry().topLeft() - area.topLeft(), top->grab());
         }

@@ -60,11 +60,6 @@ BankRows bankRows(std::initializer_list<ListedBankRow> listed)
     return rows;
 }
 
-QString rectText(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
 // Nothing drawn yet: every pixel the colour of the first.
 bool isOneColour(const QImage& image)
 {
@@ -528,28 +523,31 @@ private slots:
         QVERIFY(made.contains(QStringLiteral("v")));
     }
 
-    // Until its page is drawn the window stands beyond the screens; closed then, it leaves no
-    // busy cursor behind, and the next search shows it on the screen (from its left top corner:
-    // the screen may be narrower than the window).
+    // Until its page is drawn the window is not put on the screen, and Enter accepts nothing (OK
+    // is not its default button); closed then, it leaves no busy cursor behind, and the next
+    // search puts it on the screen with OK its default button.
     void cancelBeforeThePageIsReady()
     {
         search->findMatchesNow();
         frmMatches* window = search->matchesWindow();
         QVERIFY(window && !window->Frame1->isEnabled());
-        const QRect screens = window->screen()->virtualGeometry();
         QVERIFY(!window->isInSight());
-        QVERIFY2(!screens.intersects(window->frameGeometry()),
-                 qPrintable(rectText(window->frameGeometry())));
+        QVERIFY(!window->windowHandle() || !window->windowHandle()->isVisible());
+        QVERIFY(!window->cmdOK->isDefault());
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(window->isVisible());   // not accepted
         window->close();
         QVERIFY(!window->isVisible());
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(w->isEnabled());
 
         search->findMatchesNow();
+        QVERIFY(!window->cmdOK->isDefault());
         WAIT_VERIFY(window->isInSight());
-        QVERIFY2(screens.contains(window->frameGeometry().topLeft()),
-                 qPrintable(rectText(window->frameGeometry())));
+        QVERIFY(window->windowHandle() && window->windowHandle()->isVisible());
+        QVERIFY(window->cmdOK->isDefault());
         window->cmdCancel->click();
+        QVERIFY(!window->cmdOK->isDefault());
     }
 
     void floatingButtonParksAndStarts()

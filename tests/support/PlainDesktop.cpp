@@ -3,9 +3,10 @@
 #include "support/TestWaits.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -14,7 +15,9 @@ namespace testsupport {
 
 namespace {
 const QStringList kPrograms{QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("import"),
-                            QStringLiteral("xprop")};
+                            QStringLiteral("xprop"), QStringLiteral("xwininfo")};
+// Starts made before the desktop is given up; each may take its share of the wait limit.
+constexpr int kStarts = 3;
 
 // The desktop ends with the test, also when the test is ended from outside.
 void endWithTheTest(QProcess& p)
@@ -32,6 +35,33 @@ void endProcess(QProcess& p)
         p.waitForFinished(testWaitLimit());
     }
 }
+
+// Reads what p writes until it has written `until`, p has ended, or one of `others` has ended;
+// false on the limit or an end.
+bool readUntil(QProcess& p, QByteArray& out, const QByteArray& until, QDeadlineTimer limit,
+               std::initializer_list<const QProcess*> others = {})
+{
+    const auto othersRun = [&others] {
+        for (const QProcess* o : others)
+            if (o->state() == QProcess::NotRunning)
+                return false;
+        return true;
+    };
+    while (!out.contains(until)) {
+        if (p.state() == QProcess::NotRunning || !othersRun() || limit.hasExpired())
+            return false;
+        if (p.waitForReadyRead(100))
+            out += p.readAllStandardOutput();
+    }
+    return true;
+}
+
+// A number after `label` in a line of xwininfo's answer.
+int valueAfter(const QString& text, const QString& label)
+{
+    const QRegularExpression line(QRegularExpression::escape(label) + QStringLiteral("\\s*(-?\\d+)"));
+    return line.match(text).captured(1).toInt();
+}
 } // namespace
 
 QStringList PlainDesktop::missingPrograms()
@@ -45,52 +75,120 @@ QStringList PlainDesktop::missingPrograms()
 
 PlainDesktop::PlainDesktop(const QSize& screen)
 {
-    // The server picks a free display and writes its number to the descriptor named.
-    endWithTheTest(m_server);
-    m_server.setStandardErrorFile(QProcess::nullDevice());
-    m_server.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
-    QDeadlineTimer limit(testWaitLimit());
-    QByteArray number;
-    while (!number.contains('\n') && m_server.state() != QProcess::NotRunning && !limit.hasExpired())
-        if (m_server.waitForReadyRead(100))
-            number += m_server.readAllStandardOutput();
-    if (!number.contains('\n'))
-        return;
-    const QString display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("DISPLAY"), display);
-    m_manager.setProcessEnvironment(e);
-    endWithTheTest(m_manager);
-    m_manager.setStandardOutputFile(QProcess::nullDevice());
-    m_manager.setStandardErrorFile(QProcess::nullDevice());
-    m_manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    m_display = display;
-    while (!windowManagerRuns()) {
-        if (limit.hasExpired() || m_manager.state() == QProcess::NotRunning) {
-            m_display.clear();
-            return;
-        }
-        QThread::msleep(50);
-    }
+    // Each start waits longer than the one before: a third of the limit, two thirds, the whole.
+    for (int i = 0; i < kStarts && !start(screen, testWaitLimit() / kStarts * (i + 1)); ++i)
+        stop();
 }
 
 PlainDesktop::~PlainDesktop()
 {
-    endProcess(m_manager);
-    endProcess(m_server);
+    stop();
 }
 
-// A window manager that follows the desktop standards names its check window on the root.
-bool PlainDesktop::windowManagerRuns()
+void PlainDesktop::stop()
 {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-display"), m_display, QStringLiteral("-root"),
-                                          QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    return xprop.waitForFinished(testWaitLimit())
-           && xprop.readAllStandardOutput().contains("window id #");
+    endProcess(m_manager);
+    endProcess(m_server);
+    m_display.clear();
+}
+
+// One start: the server, which picks a free display and writes its number to the descriptor
+// named once it takes clients; then the window manager, which is up once it names its check
+// window on the root (as a window manager that follows the desktop standards does), watched as
+// it comes up.
+bool PlainDesktop::start(const QSize& screen, int limitMs)
+{
+    const QDeadlineTimer limit(limitMs);
+    // What the programs say goes to files (a pipe nobody reads could fill and stop them).
+    const QString serverSays = m_logs.filePath(QStringLiteral("xvfb.txt"));
+    const QString managerSays = m_logs.filePath(QStringLiteral("openbox.txt"));
+    const auto failed = [this](const QString& what, const QString& says) {
+        QFile f(says);
+        m_failures << what + QStringLiteral(": ")
+                          + QString::fromLocal8Bit(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray())
+                                .simplified()
+                                .right(300);
+        return false;
+    };
+    endWithTheTest(m_server);
+    m_server.setStandardErrorFile(serverSays);
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
+    QByteArray number;
+    if (!readUntil(m_server, number, "\n", limit))
+        return failed(QStringLiteral("Xvfb did not take clients"), serverSays);
+    const QString display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DISPLAY"), display);
+    // Watches the root from before the window manager starts: its properties are written again
+    // at each change (all of them: the check's name does not exist on the server before).
+    QProcess watch;
+    watch.start(QStringLiteral("xprop"), {QStringLiteral("-display"), display, QStringLiteral("-root"),
+                                          QStringLiteral("-spy")});
+    m_manager.setProcessEnvironment(e);
+    endWithTheTest(m_manager);
+    m_manager.setStandardOutputFile(QProcess::nullDevice());
+    m_manager.setStandardErrorFile(managerSays);
+    m_manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    QByteArray root;
+    const bool up = readUntil(watch, root, "_NET_SUPPORTING_WM_CHECK(WINDOW): window id #", limit,
+                              {&m_manager, &m_server});
+    watch.kill();
+    watch.waitForFinished(testWaitLimit());
+    if (!up)
+        return failed(QStringLiteral("openbox did not come up (%1)").arg(QString::fromLatin1(root.simplified().right(200))),
+                      managerSays);
+    m_display = display;
+    return true;
+}
+
+QByteArray PlainDesktop::xprop(const QStringList& arguments)
+{
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));   // names written as they are
+    p.setProcessEnvironment(e);
+    p.start(QStringLiteral("xprop"), QStringList{QStringLiteral("-display"), m_display} + arguments);
+    return p.waitForFinished(testWaitLimit()) ? p.readAllStandardOutput() : QByteArray();
+}
+
+QList<QRect> PlainDesktop::normalWindows(const QString& title)
+{
+    QList<QRect> out;
+    // "_NET_CLIENT_LIST(WINDOW): window id # 0x400006, 0x600003"
+    const QByteArray clients = xprop({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
+    const qsizetype at = clients.indexOf('#');
+    if (at < 0)
+        return out;
+    for (const QByteArray& id : clients.mid(at + 1).split(',')) {
+        const QString window = QString::fromLatin1(id.trimmed());
+        const QString props = QString::fromUtf8(
+            xprop({QStringLiteral("-id"), window, QStringLiteral("_NET_WM_NAME"),
+                   QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_FRAME_EXTENTS")}));
+        // "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG, _NET_WM_WINDOW_TYPE_NORMAL": the
+        // first type is the window's, the others fall-backs.
+        static const QRegularExpression type(QStringLiteral("_NET_WM_WINDOW_TYPE\\(ATOM\\) = (\\w+)"));
+        if (!props.contains(QLatin1Char('"') + title + QLatin1Char('"'))
+            || type.match(props).captured(1) != QLatin1String("_NET_WM_WINDOW_TYPE_NORMAL"))
+            continue;
+        QProcess info;
+        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), m_display, QStringLiteral("-id"), window});
+        if (!info.waitForFinished(testWaitLimit()))
+            continue;
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        QRect place(valueAfter(text, QStringLiteral("Absolute upper-left X:")),
+                    valueAfter(text, QStringLiteral("Absolute upper-left Y:")),
+                    valueAfter(text, QStringLiteral("Width:")), valueAfter(text, QStringLiteral("Height:")));
+        // Its frame: "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+        const QRegularExpression frame(QStringLiteral("_NET_FRAME_EXTENTS\\(CARDINAL\\) = (\\d+), (\\d+), (\\d+), (\\d+)"));
+        if (const auto m = frame.match(props); m.hasMatch())
+            place.adjust(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+        out << place;
+    }
+    return out;
 }
 
 QImage PlainDesktop::picture()

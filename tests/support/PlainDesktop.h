@@ -1,12 +1,15 @@
 #pragma once
 // A plain X11 desktop of its own for a test: a virtual X server (Xvfb) on a free display with a
 // window manager without a compositor (openbox), as many Linux desktops run. Pictures of its
-// screen are taken from outside the program (ImageMagick's import), as the user sees it.
+// screen are taken from outside the program (ImageMagick's import), and the windows the window
+// manager has put on it are read from outside too (xprop).
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace testsupport {
 
@@ -15,25 +18,36 @@ public:
     // The programs it needs that are not installed; empty when all are.
     static QStringList missingPrograms();
 
-    // Starts the server with one screen of that size and the window manager on it; started()
-    // tells whether both run.
+    // Starts the server with one screen of that size and the window manager on it, waiting for
+    // each as it comes up; a start that fails (a program that ends, or does not come up within
+    // its share of the wait limit) is made again from the start, a few times. started() tells
+    // whether both run.
     explicit PlainDesktop(const QSize& screen);
     ~PlainDesktop();
     PlainDesktop(const PlainDesktop&) = delete;
     PlainDesktop& operator=(const PlainDesktop&) = delete;
 
     bool started() const { return !m_display.isEmpty(); }
+    // What went wrong in each start that failed (for the test's message).
+    const QStringList& failures() const { return m_failures; }
     // ":N", for DISPLAY.
     const QString& display() const { return m_display; }
     // The whole screen as it is now; a null image when it could not be taken.
     QImage picture();
+    // The places of the windows of that title and of the normal type (not dialogs, menus or
+    // tools) that the window manager has put on the desktop now, in screen pixels.
+    QList<QRect> normalWindows(const QString& title);
 
 private:
-    bool windowManagerRuns();
+    bool start(const QSize& screen, int limitMs);
+    void stop();
+    QByteArray xprop(const QStringList& arguments);
 
     QProcess m_server;
     QProcess m_manager;
     QString m_display;
+    QStringList m_failures;
+    QTemporaryDir m_logs;
 };
 
 } // namespace testsupport
