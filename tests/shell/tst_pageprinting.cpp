@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QTest>
 
@@ -255,8 +256,12 @@ private slots:
             emit d->paintRequested(printer);
             QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
         });
+        // A range is written by the browser: its print has finished, the file whole, when the
+        // preview's print returns (and the page lives until then).
+        QSignalSpy printed(view.page(), &QWebEnginePage::pdfPrintingFinished);
         globals::printPage(&view, nullptr, [&](bool) { closed = true; });
         WAIT_VERIFY(closed);
+        QCOMPARE(printed.count(), fromPage > 0 ? 1 : 0);
         WAIT_VERIFY(testsupport::pdfPageCount(pdf) > 0);
 
         const int pages = testsupport::pdfPageCount(pdf);
