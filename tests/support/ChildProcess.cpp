@@ -40,8 +40,11 @@ ChildProcess::~ChildProcess()
         kill();
         waitForFinished(testWaitLimit());
     }
-    const QString name = QFileInfo(program()).fileName();
+    const bool reportRead = m_failed;
     search(QProcess::readAllStandardError(), true);
+    const QString name = QFileInfo(program()).fileName();
+    if (reportRead)
+        return;   // the read failed the test already
     if (m_failed)
         failTest(QStringLiteral("a sanitizer reported in %1 (its error output above)").arg(name));
     else if (exitStatus() == QProcess::NormalExit && exitCode() == kSanitizerExitCode)
