@@ -46,7 +46,7 @@ ChildProcess::~ChildProcess()
     if (reportRead)
         return;   // the read failed the test already
     if (m_failed)
-        failTest(QStringLiteral("a sanitizer reported in %1 (its error output above)").arg(name));
+        failTest(QStringLiteral("a sanitizer reported in %1 (the report is in the test's error output)").arg(name));
     else if (exitStatus() == QProcess::NormalExit && exitCode() == kSanitizerExitCode)
         failTest(QStringLiteral("%1 ended with the sanitizers' exit code %2").arg(name).arg(kSanitizerExitCode));
 }
@@ -62,7 +62,7 @@ QByteArray ChildProcess::readErrors()
     const bool before = m_failed;
     search(read, false);
     if (m_failed && !before)
-        failTest(QStringLiteral("a sanitizer reported in %1 (its error output above)")
+        failTest(QStringLiteral("a sanitizer reported in %1 (the report is in the test's error output)")
                      .arg(QFileInfo(program()).fileName()));
     return read;
 }
