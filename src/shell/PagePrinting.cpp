@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsView>
@@ -51,6 +52,46 @@ QPointer<QObject>& previewUnderWay()
     return underWay;
 }
 
+// Keeps page alive while the browser prints it, however soon its view goes: a page destroyed while
+// the browser still prints it takes the browser down. The page leaves its parent (its view, which
+// a closed window takes with it) until the returned function is called once the print has
+// finished; it then goes back to that parent, or is deleted when the parent has gone meanwhile.
+std::function<void()> holdWhilePrinting(QWebEnginePage* page)
+{
+    QPointer<QObject> parent = page->parent();
+    if (!parent)
+        return [] {};   // nothing deletes it with a view
+    QPointer<QWebEnginePage> held(page);
+    page->setParent(nullptr);
+    return [parent, held] {
+        if (!held)
+            return;
+        if (parent)
+            held->setParent(parent);
+        else
+            held->deleteLater();
+    };
+}
+
+// Writes page (the pages of ranges, all when empty) as a landscape PDF to path; done(ok) once the
+// browser has finished writing it, the page kept alive until then.
+void writePageAsPdf(QWebEnginePage* page, const QString& path, const QPageRanges& ranges,
+                    std::function<void(bool ok)> done)
+{
+    auto release = holdWhilePrinting(page);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, page,
+                                   [connection, path, done, release](const QString& written, bool ok) {
+                                       if (written != path)
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       release();
+                                       if (done)
+                                           done(ok);
+                                   });
+    page->printToPdf(path, landscapeA4(), ranges);
+}
+
 // The resolution the pages are drawn at on a printer: sharp on paper.
 constexpr int kPaperDpi = 300;
 // The most pixels the preview keeps for all its pages together (four bytes each): a page is drawn
@@ -70,6 +111,8 @@ struct PreviewPages {
     QPointer<QWebEnginePage> source;
     // The resolution the preview's pages were last drawn at.
     double previewDpi = 0;
+    // While the browser writes a range of the pages to a file: the preview is not drawn again.
+    bool writingFile = false;
 };
 
 // The resolution at which the preview shows the paper: its device pixels per inch of paper.
@@ -98,7 +141,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_redrawAsked && m_pages->previewDpi > 0) {
+        if (event->type() == QEvent::Paint && !m_redrawAsked && m_pages->previewDpi > 0 && !m_pages->writingFile) {
             const double shown = previewDpiShown(m_dialog, *m_pages, &m_pages->printer);
             if (std::abs(shown - m_pages->previewDpi) > m_pages->previewDpi * 0.05) {
                 m_redrawAsked = true;
@@ -141,7 +184,20 @@ bool writePdfFile(PreviewPages& pages, QPrinter* printer, QWidget* owner)
     QPageRanges ranges;
     const int first = std::min(printer->fromPage(), count);
     ranges.addRange(first, std::clamp(printer->toPage() > 0 ? printer->toPage() : count, first, count));
-    pages.source->printToPdf(path, landscapeA4(), ranges);
+    // The print returns with the file written, as the print of all the pages does (the preview is
+    // modal meanwhile).
+    QEventLoop loop;
+    auto finished = std::make_shared<bool>(false);
+    pages.writingFile = true;
+    QObject::connect(pages.source, &QObject::destroyed, &loop, &QEventLoop::quit);
+    writePageAsPdf(pages.source, path, ranges, [finished, waiting = QPointer<QEventLoop>(&loop)](bool) {
+        *finished = true;
+        if (waiting)
+            waiting->quit();
+    });
+    if (!*finished)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    pages.writingFile = false;
     return true;
 }
 
@@ -211,17 +267,7 @@ void printPageToPdf(QWebEngineView* view, const QString& path, std::function<voi
             done(false);
         return;
     }
-    QWebEnginePage* page = view->page();
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, page,
-                                   [connection, path, done](const QString& written, bool ok) {
-                                       if (written != path)
-                                           return;
-                                       QObject::disconnect(*connection);
-                                       if (done)
-                                           done(ok);
-                                   });
-    page->printToPdf(path, landscapeA4());
+    writePageAsPdf(view->page(), path, {}, std::move(done));
 }
 
 void paintPdfPages(QPdfDocument& document, QPrinter* printer, double dpi)
@@ -288,7 +334,8 @@ void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)
     QPointer<QWidget> parent(owner);
     const bool hasOwner = owner != nullptr;
     page->printToPdf(
-        [source, parent, hasOwner, done](const QByteArray& written) {
+        [source, parent, hasOwner, done, release = holdWhilePrinting(page)](const QByteArray& written) {
+            release();
             // Opened from the event loop, not inside the browser's answer.
             QTimer::singleShot(0, qApp, [source, parent, hasOwner, done, written] {
                 const bool current = source && previewUnderWay() == source.data();

@@ -34,7 +34,8 @@ void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)
 // of dpi pixels per inch of paper (at most the printer's own).
 void paintPdfPages(QPdfDocument& document, QPrinter* printer, double dpi);
 
-// Writes the page that view shows as a landscape PDF to path; done(true) once it is written.
+// Writes the page that view shows as a landscape PDF to path; done(true) once it is written. The
+// page lives until then, also when its view is closed first.
 void printPageToPdf(QWebEngineView* view, const QString& path, std::function<void(bool ok)> done);
 
 // For test runs: the next printPage writes a PDF to path instead of showing the preview.

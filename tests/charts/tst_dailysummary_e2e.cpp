@@ -37,7 +37,7 @@ void tst_dailysummary_e2e::dayGridThroughTheProgram()
     QVERIFY2(run.waitFor([&] {
         return dumpedRows() >= 33 || run.process.state() != QProcess::Running;
     }, 30000) && dumpedRows() >= 33,
-             qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
+             qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     QStringList rows = run.read(QStringLiteral("days.txt")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 1 + 1 + 31);   // widths, headings, 1 .. 31 March

@@ -124,7 +124,7 @@ void tst_compare_e2e::twoFilesThroughTheWindow()
     QVERIFY2(run.waitFor([&] {
         return (QFile::exists(lastDone) && !QFile::exists(pageFile)) || run.process.state() != QProcess::Running
                || run.messages().contains(QStringLiteral("script: cannot"));
-    }), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
+    }), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     QVERIFY2(!QFile::exists(pageFile), "closing the window deletes its pages");
 
@@ -233,7 +233,7 @@ void tst_compare_e2e::protectedFileAsksItsPassword()
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(again) || run.process.state() != QProcess::Running
                || run.messages().contains(QStringLiteral("script: cannot"));
-    }) && QFile::exists(again), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
+    }) && QFile::exists(again), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
     const QString log = run.messages();
     QCOMPARE(log.count(QStringLiteral("\tהסיסמה שגויה")), 1);
     QCOMPARE(run.read(QStringLiteral("cancelled.txt")), QStringLiteral("compare-a"));   // the slot kept its file

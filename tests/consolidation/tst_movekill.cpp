@@ -2,6 +2,7 @@
 // time both files pass SQLite's integrity check and hold, together, exactly the lines and the
 // money they held before.
 #include "platform/Connection.h"
+#include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
 #include "support/TestWaits.h"
@@ -64,11 +65,12 @@ void tst_movekill::killedMoveLosesNothing()
 
     int killedMidway = 0;
     for (int run = 0; run < 25; ++run) {
-        QProcess p;
+        testsupport::ChildProcess p;
+        p.setTestReadsErrors(true);
         p.start(testsupport::binPath(QStringLiteral("movelines")), {a, b});
         QVERIFY(p.waitForStarted(testsupport::testWaitLimit()));
         // Killed at a random moment after the first round: inside a transaction or between two.
-        QVERIFY2(p.waitForReadyRead(testsupport::testWaitLimit()), qPrintable(QString::fromUtf8(p.readAllStandardError())));
+        QVERIFY2(p.waitForReadyRead(testsupport::testWaitLimit()), qPrintable(QString::fromUtf8(p.readErrors())));
         QTest::qWait(int(QRandomGenerator::global()->bounded(60)));
         const bool running = p.state() == QProcess::Running;
         p.kill();

@@ -55,7 +55,7 @@ void tst_moveorcopy_e2e::moveThroughTheProgram()
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(after) || run.process.state() != QProcess::Running;
     }) && QFile::exists(after),
-             qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
+             qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     // The grid shows the file as reloaded after the move: the 10 March line stayed.
     const auto rows = testsupport::ProgramRun::dumpLines(run.read(QStringLiteral("after.txt")));
@@ -116,12 +116,12 @@ void tst_moveorcopy_e2e::protectedTargetAsksItsPassword()
                    || run.messages().contains(QStringLiteral("script: cannot"));
         }) && QFile::exists(file);
     };
-    QVERIFY2(waitFor(cancelled), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
+    QVERIFY2(waitFor(cancelled), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
     // Refused and cancelled: neither file has changed.
     QCOMPARE(testsupport::fileBytes(a), aBefore);
     QCOMPARE(testsupport::fileBytes(b), bBefore);
     QFile(go).open(QIODevice::WriteOnly);
-    QVERIFY2(waitFor(after), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
+    QVERIFY2(waitFor(after), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
     const QStringList shown = run.messages().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(shown.size(), 2);
     // The wrong password (the right one in another case) is refused, and the cancel that follows

@@ -79,7 +79,7 @@ void tst_windowplaces_e2e::windowsOverTheMainWindow()
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(run.path(QStringLiteral("compareTo.txt"))) || run.process.state() != QProcess::Running;
     }, 180000) && QFile::exists(run.path(QStringLiteral("compareTo.txt"))),
-             qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
+             qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 
     for (const QString& name : windows) {
@@ -146,7 +146,7 @@ void tst_windowplaces_e2e::transferSidesWhollyVisible()
         return QFile::exists(last) || run.process.state() != QProcess::Running
                || run.messages().contains(QStringLiteral("script: cannot"));
     }, 180000) && QFile::exists(last),
-             qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
+             qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
 
     for (const QString& when : moments) {
         const auto grid = testsupport::ProgramRun::rectLines(run.read(QStringLiteral("msfg") + when + QStringLiteral(".txt")));

@@ -2,6 +2,7 @@
 // two processes sharing one file.
 #include "platform/Connection.h"
 #include "platform/StoredAmount.h"
+#include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/TestWaits.h"
 
@@ -971,8 +972,7 @@ private slots:
         c.open(path, true);
         c.execute(QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT)"));
 
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        testsupport::ChildProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildFlag), path});
         QVERIFY(child.waitForStarted(testsupport::testWaitLimit()));
         QVERIFY(child.waitForReadyRead(testsupport::testWaitLimit()));

@@ -1,6 +1,7 @@
 // Mailboxes between processes: a real second process (tools/mailsend) sends to and receives from
 // this one.
 #include "platform/Mailbox.h"
+#include "support/ChildProcess.h"
 #include "support/TestWaits.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ QString mailsend()
 // Runs mailsend to completion while this process's event loop keeps serving its mailboxes.
 int runMailsend(const QStringList& args)
 {
-    QProcess p;
+    testsupport::ChildProcess p;
     QSignalSpy finished(&p, &QProcess::finished);
     p.start(mailsend(), args);
     if (!p.waitForStarted(testsupport::testWaitLimit()))
@@ -296,7 +297,7 @@ void TestMailbox::sendingToNoMailboxFails()
 
 void TestMailbox::weSetAnotherProcessesText()
 {
-    QProcess listener;
+    testsupport::ChildProcess listener;
     listener.start(mailsend(), {"--listen"});
     QVERIFY(listener.waitForStarted(testsupport::testWaitLimit()));
     QVERIFY(listener.waitForReadyRead(testsupport::testWaitLimit()));
@@ -312,7 +313,7 @@ void TestMailbox::deadPeerFails()
 {
     // A mailbox whose process was killed leaves its socket file behind; sending must fail, not
     // hang, and a new mailbox may reuse the name.
-    QProcess listener;
+    testsupport::ChildProcess listener;
     listener.start(mailsend(), {"--listen"});
     QVERIFY(listener.waitForStarted(testsupport::testWaitLimit()));
     QVERIFY(listener.waitForReadyRead(testsupport::testWaitLimit()));
@@ -336,7 +337,7 @@ void TestMailbox::postedTextReachesAnotherProcess_data()
 void TestMailbox::postedTextReachesAnotherProcess()
 {
     QFETCH(bool, flushed);
-    QProcess listener;
+    testsupport::ChildProcess listener;
     listener.start(mailsend(), {"--listen"});
     QVERIFY(listener.waitForStarted(testsupport::testWaitLimit()));
     QVERIFY(listener.waitForReadyRead(testsupport::testWaitLimit()));

@@ -63,7 +63,7 @@ void tst_periodreport_e2e::reportThroughTheProgram()
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
     }) && QFile::exists(run.path(QStringLiteral("main.txt"))),
-             qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readAllStandardError())));
+             qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 
     QCOMPARE(run.read(QStringLiteral("from.txt")).trimmed(), QStringLiteral("15/03/2010"));

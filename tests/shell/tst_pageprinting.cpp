@@ -1,6 +1,7 @@
 // The report windows' print and save flow: a landscape PDF whose text reads back, a print preview
 // that stays whole however it is used and shows the page across the paper, and a save that asks
 // before it overwrites.
+#include "shell/LinkHookPage.h"
 #include "shell/PagePrinting.h"
 #include "support/PdfReads.h"
 #include "support/Render.h"
@@ -24,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QTest>
 
@@ -255,8 +257,12 @@ private slots:
             emit d->paintRequested(printer);
             QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
         });
+        // A range is written by the browser: its print has finished, the file whole, when the
+        // preview's print returns (and the page lives until then).
+        QSignalSpy printed(view.page(), &QWebEnginePage::pdfPrintingFinished);
         globals::printPage(&view, nullptr, [&](bool) { closed = true; });
         WAIT_VERIFY(closed);
+        QCOMPARE(printed.count(), fromPage > 0 ? 1 : 0);
         WAIT_VERIFY(testsupport::pdfPageCount(pdf) > 0);
 
         const int pages = testsupport::pdfPageCount(pdf);
@@ -340,6 +346,27 @@ private slots:
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(testsupport::testWaitLimit()));
         QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("12,345.67")));
+    }
+
+    // A report window closed while the browser still writes its page as a PDF (its view, and the
+    // page the view holds, as the report windows' pages are held): the page lives until the file
+    // is written, whole, the print reports its end, and the page goes then.
+    void printOutlivesTheClosedView()
+    {
+        QTemporaryDir dir;
+        auto view = std::make_unique<QWebEngineView>();
+        LinkHookPage::guard(view.get());
+        view->resize(800, 600);
+        loadReport(*view);
+        const QPointer<QWebEnginePage> page(view->page());
+        const QString pdf = dir.filePath(QStringLiteral("closed.pdf"));
+        bool called = false, result = false;
+        globals::printPageToPdf(view.get(), pdf, [&](bool ok) { called = true; result = ok; });
+        view.reset();
+        WAIT_VERIFY(called);
+        QVERIFY(result);
+        QVERIFY(testsupport::pdfPageCount(pdf) > 1);
+        WAIT_VERIFY(!page);
     }
 
     void saveAsksBeforeOverwriting_data()

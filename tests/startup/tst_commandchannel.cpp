@@ -1,6 +1,7 @@
 // The main window's command channel: words sent by a real second process (tools/mailsend) into
 // the mailbox of txtMessage run the window's commands; every other text changes nothing; "ltrb"
 // confines the window to a work rectangle.
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include "platform/FlexGrid.h"
@@ -27,7 +28,7 @@ namespace {
 // Runs mailsend to completion while this process's event loop serves the mailbox; its exit code.
 int sendFromOtherProcess(const QString& handle, const QString& text)
 {
-    QProcess p;
+    testsupport::ChildProcess p;
     QSignalSpy finished(&p, &QProcess::finished);
     p.start(QStringLiteral(DUNMAR_BIN_DIR "/mailsend"), {handle, text});
     if (!p.waitForStarted(testsupport::testWaitLimit()))

@@ -2,6 +2,7 @@
 // not be written, and the file is left as it was. As root the program runs without the
 // capabilities that let root write anyway.
 #include "platform/Connection.h"
+#include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/TestEnv.h"
@@ -40,7 +41,7 @@ private slots:
     {
         QFETCH(bool, folderReadOnly);
         QFETCH(QStringList, said);
-        QProcess p;
+        testsupport::ChildProcess p;
         if (!testsupport::withoutRootWrites(p))
             QSKIP("root that cannot give up its right to write everywhere");
         testsupport::TestEnv env;

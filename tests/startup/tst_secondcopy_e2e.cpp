@@ -3,6 +3,7 @@
 // both end. The processes are the built program; each performs the actions of its role from the
 // script named by DUNMAR_TEST_SCRIPT, and writes its messages to DUNMAR_MESSAGE_LOG (one line
 // each: pid, title, text) instead of showing them.
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 #include "support/TestWaits.h"
 #include "app/MainWindowServices.h"
@@ -99,7 +100,7 @@ qint64 dumpedPid(const QString& dump)
 struct Run {
     testsupport::TestEnv env;
     QString cfx, script, messageLog;
-    QProcess first;
+    testsupport::ChildProcess first;
     qint64 firstPid = 0;
 
     Run()
@@ -142,7 +143,6 @@ struct Run {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         first.setProcessEnvironment(e);
-        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         first.start(testsupport::binPath(QStringLiteral("dunmar")), {});
         QVERIFY(first.waitForStarted(testsupport::testWaitLimit()));
         firstPid = first.processId();
@@ -274,7 +274,7 @@ bool plantStaleSocket(const QString& path)
 
 int mailsend(const QStringList& args)
 {
-    QProcess p;
+    testsupport::ChildProcess p;
     p.start(testsupport::binPath(QStringLiteral("mailsend")), args);
     if (!p.waitForFinished(testsupport::testWaitLimit()))
         return -1;
@@ -314,7 +314,7 @@ void goOnToSuccess(Run& run, qint64 second)
 // A stand-in for a first copy: a process of its own (the mailbox tool) that keeps a mailbox open
 // and does nothing else until it is killed.
 struct FirstCopyStandIn {
-    QProcess process;
+    testsupport::ChildProcess process;
     QString handle;
 
     bool start()

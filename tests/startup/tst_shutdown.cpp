@@ -1,5 +1,6 @@
 // The ways the program ends: the command-line refusals, the close request, the Close button and
 // menu with their checks, the second copy's shut-down, and the settings read at start.
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 #include "maingrid/CellCommit.h"
 #include "maingrid/CellEditors.h"
@@ -141,13 +142,12 @@ void tst_shutdown::mailboxesRemovedOnTheWayOut()
     testsupport::TestEnv env;
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
-    QProcess program;
+    testsupport::ChildProcess program;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     e.insert(QStringLiteral("DUNMAR_MESSAGE_LOG"), env.temp("messages.log"));
     program.setProcessEnvironment(e);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(testsupport::binPath(QStringLiteral("dunmar")), {commandLine});
     QVERIFY(program.waitForStarted(testsupport::testWaitLimit()));
     QVERIFY(program.waitForFinished(testsupport::wholeRunLimit()));

@@ -138,9 +138,7 @@ bool ProgramRun::start(const QStringList& firstActions, const QMap<QString, QStr
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
         e.insert(it.key(), it.value());
     process.setProcessEnvironment(e);
-    // The program's error output (its warnings, a sanitizer's report) joins the test's own.
-    if (!testReadsErrors)
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setTestReadsErrors(testReadsErrors);
     // The program ends with the test, even when the test itself is ended from outside (a time
     // limit): a program left waiting would keep the test's output open and hold up the test run.
     process.setChildProcessModifier([before = process.childProcessModifier()] {

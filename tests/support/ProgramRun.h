@@ -1,6 +1,7 @@
 #pragma once
 // One run of the real program as a process, driven by a test script for its first role, with
 // its message boxes written to a log (the program's test hooks).
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 #include "support/TestWaits.h"
 
@@ -18,9 +19,9 @@ namespace testsupport {
 
 struct ProgramRun {
     TestEnv env;
-    QProcess process;
-    // The program's error output joins the test's own (where a sanitizer's report is read), unless
-    // the test reads it itself.
+    ChildProcess process;
+    // The program's error output joins the test's own, unless the test reads it itself (through
+    // process.readErrors, which fails the test on a sanitizer's report).
     bool testReadsErrors = false;
     // The program's command line (none: the repair run).
     QStringList arguments;

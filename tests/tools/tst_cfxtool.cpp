@@ -4,6 +4,7 @@
 #include "model/CfxSchema.h"
 #include "model/LineOrder.h"
 #include "platform/Connection.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -21,14 +22,15 @@ struct ToolRun {
 
 ToolRun runTool(const QStringList& args)
 {
-    QProcess p;
+    testsupport::ChildProcess p;
+    p.setTestReadsErrors(true);
     p.start(testsupport::binPath("cfxtool"), args);
     ToolRun r;
     if (!p.waitForFinished(testsupport::testWaitLimit()))
         return r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
+    r.err = QString::fromUtf8(p.readErrors());
     return r;
 }
 
