@@ -1,5 +1,6 @@
 #include "app/LastGuard.h"
 #include "app/MainWindowServices.h"
+#include "platform/Folders.h"
 #include "platform/HebrewDialogs.h"
 #include "startup/Shutdown.h"
 #include "testhooks/TestScript.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[])
 {
+    platform::folders::provideRuntimeDir();
     app::GuardedApplication application(argc, argv);
     application.setLayoutDirection(Qt::RightToLeft);
     platform::installQtHebrewTranslations(application);

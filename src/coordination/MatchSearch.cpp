@@ -1,6 +1,7 @@
 #include "coordination/MatchSearch.h"
 
 #include "coordination/Coordination.h"
+#include "coordination/FloatingButtonPlace.h"
 #include "coordination/frmButton.h"
 #include "coordination/frmNumberSetting.h"
 #include "coordination/frmMatches.h"
@@ -119,6 +120,14 @@ MatchSearch::MatchSearch(frmMain& window) : QObject(&window), w(window)
     setObjectName(QStringLiteral("matchSearch"));
     w.frameButtons->installEventFilter(this);
     w.cmdSpecialFind->installEventFilter(this);
+    for (QLabel* l : markedTotals())
+        l->installEventFilter(this);
+}
+
+QVector<QLabel*> MatchSearch::markedTotals() const
+{
+    return {w.lblMainTotalIn, w.lblMainTotalOut, w.lblMainLinesSelected,
+            w.lblBankTotalIn, w.lblBankTotalOut, w.lblBankLinesSelected};
 }
 
 MatchSearch::~MatchSearch()
@@ -185,24 +194,46 @@ void MatchSearch::showFloatingButton()
 }
 
 // Under cmdSpecialFind: over the lower part of a one-row strip (440 twips high), below a strip of
-// two rows, so that it covers none of the second row's buttons.
+// two rows, so that it covers none of the second row's buttons. Where that place would cover a
+// marked rows' total or count, or a control of the strip but the find button and the check box
+// beside it, the button moves along its row, or else into the bank's band below the strip.
 void MatchSearch::placeFloatingButton()
 {
     const QPoint find = w.cmdSpecialFind->mapTo(&w, QPoint(0, 0));
     const QPoint frame = w.frameButtons->mapTo(&w, QPoint(0, 0));
     const int stripHeight = w.frameButtons->height();
-    const int top = stripHeight > 440 / platform::twipsPerPixel
-                        ? frame.y() + stripHeight
-                        : frame.y() - m_button->height() + 615 / platform::twipsPerPixel;
-    m_button->move(find.x(), top);
+    const int below = frame.y() + stripHeight;
+    QVector<QPoint> places{QPoint(find.x(), stripHeight > 440 / platform::twipsPerPixel
+                                                ? below
+                                                : frame.y() - m_button->height() + 615 / platform::twipsPerPixel)};
+    if (places.first().y() != below)
+        places << QPoint(find.x(), below);
+    QVector<QRect> keepClear;
+    const auto keep = [&](const QWidget* c) {
+        if (c->isVisibleTo(&w))
+            keepClear << QRect(c->mapTo(&w, QPoint(0, 0)), c->size());
+    };
+    for (const QLabel* l : markedTotals())
+        keep(l);
+    for (const QWidget* c : w.frameButtons->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c != w.cmdSpecialFind && c != w.chkShowCoordinatedRows)
+            keep(c);
+    m_button->move(floatingButtonPlace(places, m_button->size(), keepClear, w.rect()));
 }
 
 bool MatchSearch::eventFilter(QObject* watched, QEvent* event)
 {
-    // A parked button (its close box hidden) stays where it was parked.
+    // Placed again once the layout that moves the strip and the totals has placed them all. A
+    // parked button (its close box hidden) stays where it was parked.
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_button
-        && m_button->isVisible() && m_button->cmdClose->isVisible())
-        placeFloatingButton();
+        && !m_placeQueued) {
+        m_placeQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_placeQueued = false;
+            if (m_button && m_button->isVisible() && m_button->cmdClose->isVisible())
+                placeFloatingButton();
+        }, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
 }
 

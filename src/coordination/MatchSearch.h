@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class frmMain;
 
 namespace coordination {
@@ -82,6 +83,8 @@ public:
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void placeFloatingButton();
+    // The marked rows' totals and counts of both grids, which the floating button keeps clear of.
+    QVector<QLabel*> markedTotals() const;
     void reallyRefreshMatchesNow();
     void onPageEvent(const QString& value);
     // The page of the proposals; bankCells holds the texts of the bank rows made beforehand
@@ -118,6 +121,7 @@ private:
     int m_found = 0;   // the proposals found by the last run; the rest were carried over
     QPointer<frmMatches> m_window;
     QPointer<frmButton> m_button;
+    bool m_placeQueued = false;   // a placing of the floating button waits for the event loop
     QPointer<frmWaitMessage> m_wait;
 };
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace mainwindow {
@@ -327,10 +328,6 @@ private:
         for (const char* n : {"lblMainTotalIn", "lblMainTotalOut", "lblBankTotalIn",
                               "lblBankTotalOut", "lblMainLinesSelected", "lblBankLinesSelected"})
             L.setVisible(n, mode == 0);
-        L.setTop("lblMainTotalIn",
-                 L.top("lblFileName") + L.height("lblFileName") - L.height("lblMainTotalIn") - 30);
-        L.setTop("lblMainTotalOut", L.top("lblMainTotalIn"));
-        L.setTop("lblMainLinesSelected", L.top("lblMainTotalIn"));
     }
 
     void strip(Layout& L)
@@ -472,10 +469,6 @@ private:
             L.setHeight("msfgBank", L.height("msfgMain") + (mode == 0 ? 30 : 0));
             L.setTop("msfgBank", L.top("lblBankInfo")
                                      + (L.visible("lblBankInfo") ? L.height("lblBankInfo") : 0));
-            L.setTop("lblBankTotalIn", L.top("lblBankInfo") + L.height("lblBankInfo")
-                                           - L.height("lblBankTotalIn") - 30);
-            L.setTop("lblBankTotalOut", L.top("lblBankTotalIn"));
-            L.setTop("lblBankLinesSelected", L.top("lblBankTotalIn"));
         } else {
             L.setVisible("wbMain", false);
         }
@@ -514,22 +507,20 @@ private:
         const int gridLeft = L.left("msfgMain");
         const int gridWidth = L.width("msfgMain");
         const int vsbShift = vsb ? 275 : 0;
+        // The columns' left edges as the grid shows them.
+        const int inLeft = gridLeft + cellLeft(in, w, c.colIn(), gridWidth, vsb) + vsbShift;
+        const int outLeft = gridLeft + cellLeft(in, w, c.colOut(), gridWidth, vsb) + vsbShift;
         L.setWidth("lblTotalIncome", w[c.colIn()]);
-        L.setWidth("lblMainTotalIn", L.width("lblTotalIncome") + 60);
-        L.setWidth("lblBankTotalIn", L.width("lblMainTotalIn"));
-        L.setLeft("lblTotalIncome",
-                  gridLeft + cellLeft(in, w, c.colIn(), gridWidth, vsb) + vsbShift - 180);
-        L.setLeft("lblMainTotalIn", L.left("lblTotalIncome") + 30);
-        L.setLeft("lblBankTotalIn", L.left("lblMainTotalIn"));
-        L.setWidth("lblMainTotalOut", w[c.colOut()]);
-        L.setWidth("lblBankTotalOut", L.width("lblMainTotalOut"));
-        L.setLeft("lblMainTotalOut",
-                  gridLeft + cellLeft(in, w, c.colOut(), gridWidth, vsb) + 105 + vsbShift - 180);
-        L.setLeft("lblBankTotalOut", L.left("lblMainTotalOut"));
-        L.setWidth("lblMainLinesSelected", w[c.colDetail()] - 60);
-        L.setWidth("lblBankLinesSelected", L.width("lblMainLinesSelected"));
-        L.setLeft("lblMainLinesSelected", L.left("lblFileName") + 30);
-        L.setLeft("lblBankLinesSelected", L.left("lblBankInfo") + 30);
+        L.setLeft("lblTotalIncome", inLeft - 180);
+        for (const auto& [band, names] :
+             {std::pair{"lblFileName", std::array{"lblMainTotalIn", "lblMainTotalOut", "lblMainLinesSelected"}},
+              std::pair{"lblBankInfo", std::array{"lblBankTotalIn", "lblBankTotalOut", "lblBankLinesSelected"}}}) {
+            const MarkedTotalsPlaces p =
+                markedTotalsPlaces(L.at(band).twips, inLeft, w[c.colIn()], outLeft, w[c.colOut()]);
+            L.at(names[0]).twips = p.in;
+            L.at(names[1]).twips = p.out;
+            L.at(names[2]).twips = p.count;
+        }
         L.setWidth("lblTotalExpense", w[c.colOut()]);
         L.setLeft("lblTotalExpense", L.left("lblTotalIncome") - L.width("lblTotalIncome") - 15);
         L.setLeft("lblTotal", L.left("lblTotalIncome") + L.width("lblTotalIncome") + 60);
@@ -634,6 +625,23 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
     return StripLayout(in, twoRowStrip).run();
 }
 } // namespace
+
+MarkedTotalsPlaces markedTotalsPlaces(const QRect& band, int inLeft, int inWidth, int outLeft,
+                                      int outWidth)
+{
+    // A total reads from a little inside its column's right edge, as the grid's amounts do, and
+    // starts a little inside its left edge, so that the two totals keep a gap between them.
+    const auto under = [&band](int left, int width, int rightInset) {
+        return QRect(left + 15, band.top(), std::max(0, width - 15 - rightInset), band.height());
+    };
+    MarkedTotalsPlaces p;
+    p.in = under(inLeft, inWidth, 90);
+    p.out = under(outLeft, outWidth, 75);
+    const int countLeft = band.left() + 120;
+    const int countRight = std::min(p.in.left(), p.out.left()) - 60;
+    p.count = QRect(countLeft, band.top(), std::max(0, countRight - countLeft), band.height());
+    return p;
+}
 
 LayoutResult computeMainLayout(const LayoutInput& in)
 {

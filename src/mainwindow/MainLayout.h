@@ -108,6 +108,17 @@ struct LayoutResult {
 
 LayoutResult computeMainLayout(const LayoutInput& in);
 
+// The marked rows' income and expense totals and their count in one band of the coordination
+// screen (the lines' file-name band, the bank's band), in twips of the band's parent: each total
+// under its column (the column's left edge and width as the grid shows them), the count in the
+// band left of both; all three as tall as the band, so that their text, centred, stands inside
+// it, and none over another.
+struct MarkedTotalsPlaces {
+    QRect in, out, count;
+};
+MarkedTotalsPlaces markedTotalsPlaces(const QRect& band, int inLeft, int inWidth, int outLeft,
+                                      int outWidth);
+
 // Reads the geometry (twips) and own visibility of every control of layoutControlNames found in
 // the window by objectName.
 Placements readPlacements(QWidget* window);

@@ -98,4 +98,21 @@ QString privateTempDir()
     return makePrivateDir(dir) ? withSep(dir) : QString();
 }
 
+QString runtimeDir()
+{
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty() && QFileInfo(xdg).isDir())
+        return QDir::cleanPath(xdg);
+    const QString own = privateTempDir();
+    return own.isEmpty() ? QString() : QDir::cleanPath(own);
+}
+
+void provideRuntimeDir()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    if (const QString dir = runtimeDir(); !dir.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+}
+
 } // namespace platform::folders

@@ -22,6 +22,14 @@ bool makePrivateDir(const QString& dir);
 // The program's own folder under the temp folder ("dunmar-<uid>", mode 0700) for the pages it
 // writes; "" when it cannot be made private.
 QString privateTempDir();
+// This user's folder for runtime files (the mailboxes' sockets), with no trailing separator:
+// $XDG_RUNTIME_DIR when it names a folder, else the private temp folder (privateTempDir()); ""
+// when that cannot be made private.
+QString runtimeDir();
+// For the start of the program, before its application object is made: when XDG_RUNTIME_DIR is
+// not set, sets it to runtimeDir(), so that Qt uses that private folder instead of choosing one
+// of its own with a warning, and the copies this process starts find the same folder.
+void provideRuntimeDir();
 // Creates the folder when it is missing; true when it exists afterwards.
 bool ensureDir(const QString& dir);
 

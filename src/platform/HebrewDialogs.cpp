@@ -305,6 +305,19 @@ protected:
     }
 };
 
+class ButtonRoomWhenShown : public QObject {
+public:
+    explicit ButtonRoomWhenShown(QDialog& dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent())
+            giveButtonsRoom(*static_cast<QDialog*>(watched));
+        return false;
+    }
+};
+
 void setBoxRuns(QComboBox* box, Runs runs)
 {
     if (!box || box->property("leftToRightRuns").toBool())
@@ -377,6 +390,11 @@ void giveButtonsRoom(QDialog& dialog)
             button->setStyle(style);
         }
     }
+}
+
+void giveButtonsRoomWhenShown(QDialog& dialog)
+{
+    new ButtonRoomWhenShown(dialog);
 }
 
 void giveChildDialogsButtonRoom(QWidget& owner)

@@ -40,6 +40,8 @@ QString hebrewTypeDescription(const QString& mimeTypeName);
 // Makes every button of the dialog's button boxes wider than its icon and caption by a margin on
 // either side, so that no caption meets its button's edge.
 void giveButtonsRoom(QDialog& dialog);
+// The same for a dialog that makes its buttons only as it shows (an input dialog), when it shows.
+void giveButtonsRoomWhenShown(QDialog& dialog);
 // The same for every dialog that owner makes as its child (the print dialog of a print preview),
 // when that dialog shows.
 void giveChildDialogsButtonRoom(QWidget& owner);

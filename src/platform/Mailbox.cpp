@@ -248,12 +248,14 @@ bool Mailbox::peerAllowed(long peerUid)
 
 QString Mailbox::folder()
 {
-    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString dir;
-    if (!xdg.isEmpty() && QFileInfo(xdg).isDir())
-        dir = QDir(xdg).filePath(QStringLiteral("dunmar"));
-    else
-        dir = QDir(QDir::tempPath()).filePath(QStringLiteral("dunmar-%1").arg(::getuid()));
+    const QString runtime = folders::runtimeDir();
+    if (runtime.isEmpty())
+        return {};
+    // A session's runtime folder holds a folder of ours; our private temp folder, the runtime
+    // folder where the session names none, is that folder itself.
+    const QString dir = runtime == QDir::cleanPath(folders::privateTempDir())
+                            ? runtime
+                            : QDir(runtime).filePath(QStringLiteral("dunmar"));
     return folders::makePrivateDir(dir) ? dir : QString();
 }
 

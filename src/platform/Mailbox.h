@@ -39,9 +39,10 @@ public:
     QString handleText() const { return handleToText(m_handle); }
 
     // The private folder the mailboxes live in (with no trailing separator), created mode 0700
-    // when missing. $XDG_RUNTIME_DIR/dunmar when XDG_RUNTIME_DIR is set, else
-    // <temp folder>/dunmar-<uid>. Empty when the folder cannot be made safe: not a directory,
-    // a symbolic link, or owned by another user.
+    // when missing: $XDG_RUNTIME_DIR/dunmar when XDG_RUNTIME_DIR names a folder, else
+    // <temp folder>/dunmar-<uid>, also where XDG_RUNTIME_DIR names that folder (as the program
+    // sets it when the session names none: folders::provideRuntimeDir). Empty when the folder
+    // cannot be made safe: not a directory, a symbolic link, or owned by another user.
     static QString folder();
     // The peer check of both ends: true only for a peer of this process's own user id; an id
     // that could not be read (-1) is refused.

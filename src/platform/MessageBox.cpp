@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "platform/BusyCursor.h"
+#include "platform/HebrewDialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -149,6 +150,7 @@ MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
     box.setLayoutDirection(Qt::RightToLeft);
     // Texts carry file data (kinds, paths, database errors): never read them as markup.
     box.setTextFormat(Qt::PlainText);
+    giveButtonsRoom(box);
     if (buttons == MsgButtons::YesNoDefaultNo)
         box.setDefaultButton(QMessageBox::No);
     return fromButton(box.exec(), buttons);
@@ -183,6 +185,7 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
     if (auto* label = dlg.findChild<QLabel*>())
         label->setTextFormat(Qt::PlainText);
     dlg.setTextValue(defaultText);
+    giveButtonsRoomWhenShown(dlg);
     const bool ok = dlg.exec() == QDialog::Accepted;
     if (cancelled) *cancelled = !ok;
     return ok ? dlg.textValue() : QString();

@@ -9,6 +9,8 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPageLayout>
 #include <QPageRanges>
@@ -161,6 +163,66 @@ private:
     bool m_redrawAsked = false;
 };
 
+// A page wider than the preview's view (zoomed in) shows from its right edge, where the lines of
+// a right-to-left report start: at every new zoom and every new drawing of the pages. The view
+// stays at the height it showed.
+class PreviewFromRightEdge : public QObject {
+public:
+    PreviewFromRightEdge(QPrintPreviewWidget* widget, QGraphicsView* view) : QObject(view), m_view(view)
+    {
+        view->viewport()->installEventFilter(this);
+        connect(widget, &QPrintPreviewWidget::previewChanged, this, &PreviewFromRightEdge::alignSoon);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_view->transform().m11() != m_alignedScale)
+            alignSoon();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void alignSoon()
+    {
+        if (m_alignAsked)
+            return;
+        m_alignAsked = true;
+        QTimer::singleShot(0, this, [this] {
+            m_alignAsked = false;
+            align();
+        });
+    }
+
+    void align()
+    {
+        if (!m_view->scene() || !m_view->isVisible())
+            return;
+        m_alignedScale = m_view->transform().m11();
+        const QRectF shown = m_view->mapToScene(m_view->viewport()->rect()).boundingRect();
+        // The page at the middle of the view's height, else the one nearest to it.
+        const double middle = shown.center().y();
+        const auto distance = [middle](const QRectF& r) {
+            return r.top() > middle ? r.top() - middle : r.bottom() < middle ? middle - r.bottom() : 0.0;
+        };
+        QRectF page;
+        for (const QGraphicsItem* item : m_view->scene()->items()) {
+            const QRectF r = item->sceneBoundingRect();
+            if (page.isNull() || distance(r) < distance(page))
+                page = r;
+        }
+        if (page.isNull() || page.width() <= shown.width())
+            return;
+        // Its right edge a few pixels inside the view's.
+        const double margin = 10 / std::max(m_alignedScale, 0.01);
+        m_view->centerOn(QPointF(page.right() + margin - shown.width() / 2, middle));
+    }
+
+    QGraphicsView* m_view;
+    double m_alignedScale = 0;
+    bool m_alignAsked = false;
+};
+
 // A print to a PDF file gets the page's own PDF, with its text: the whole of it, or the range of
 // pages chosen, written again by the browser. False when that cannot be (the page is gone and a
 // range was chosen): the pages are then drawn as on a printer.
@@ -234,8 +296,11 @@ void showPreview(const QByteArray& written, QWebEnginePage* source, QWidget* par
             paintPdfPages(pages->document, printer, kPaperDpi);
         }
     });
-    if (auto* view = dialog->findChild<QGraphicsView*>())
+    if (auto* view = dialog->findChild<QGraphicsView*>()) {
         view->viewport()->installEventFilter(new PreviewZoomWatch(dialog, pages));
+        if (auto* widget = dialog->findChild<QPrintPreviewWidget*>())
+            new PreviewFromRightEdge(widget, view);
+    }
     auto answered = std::make_shared<bool>(false);
     QObject::connect(dialog, &QDialog::finished, dialog, [done, answered](int result) {
         *answered = true;

@@ -122,6 +122,8 @@ void frmMain::buildControls()
                              {&lblBankTotalOut, "lblBankTotalOut"},
                              {&lblBankLinesSelected, "lblBankLinesSelected"}}) {
         *ptr = named(new QLabel(central), name);
+        // From the left, as the grids show their amounts, whatever the direction of the text.
+        (*ptr)->setAlignment(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter);
         (*ptr)->hide();
     }
 

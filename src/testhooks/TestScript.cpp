@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QTextDocument>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -321,13 +322,19 @@ TestScript::Step TestScript::writeGeometry(const Action& a)
         return Step::Wait;
     QWidget* window = widget->window();
     QString text = rectLine(QStringLiteral("window"), window->rect())
-                   + rectLine(QStringLiteral("widget"), QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+                   + rectLine(QStringLiteral("widget"), QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()))
+                   + rectLine(QStringLiteral("global"), QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         const QFontMetrics m(label->font());
         const QRect inside = label->contentsRect().adjusted(label->margin(), label->margin(),
                                                             -label->margin(), -label->margin());
-        const QRect drawn = QStyle::alignedRect(label->layoutDirection(),
-                                                QStyle::visualAlignment(label->layoutDirection(), label->alignment()),
+        // A label aligns plain text by the text's own direction, rich text by its own.
+        const bool plain = label->textFormat() == Qt::PlainText
+                           || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+        const Qt::LayoutDirection direction = !plain ? label->layoutDirection()
+                                              : label->text().isRightToLeft() ? Qt::RightToLeft
+                                                                               : Qt::LeftToRight;
+        const QRect drawn = QStyle::alignedRect(direction, QStyle::visualAlignment(direction, label->alignment()),
                                                 QSize(m.horizontalAdvance(label->text()), m.height()), inside);
         text += rectLine(QStringLiteral("text"), drawn.translated(label->mapTo(window, QPoint(0, 0))));
     }

@@ -3,12 +3,16 @@
 // nothing overlaps or leaves the window in the two start-up modes; then applying it to widgets.
 #include "mainwindow/MainLayout.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QVector>
+
+#include <array>
 
 using namespace mainwindow;
 
@@ -107,6 +111,10 @@ private slots:
     void splitStripRows();
     void nothingOverlapsOrLeaves_data();
     void nothingOverlapsOrLeaves();
+    void markedTotalsPlaces_data();
+    void markedTotalsPlaces();
+    void markedTotalsInTheirBands_data();
+    void markedTotalsInTheirBands();
     void applyToWidgets();
 };
 
@@ -508,6 +516,92 @@ void TstLayout::nothingOverlapsOrLeaves()
         }
     }
     QVERIFY(r.vertScrollBarIsVisible == (10 * 240 + 45 > rectOf(r, "msfgMain").height()));
+}
+
+void TstLayout::markedTotalsPlaces_data()
+{
+    QTest::addColumn<QRect>("band");
+    QTest::addColumn<int>("inLeft");
+    QTest::addColumn<int>("outLeft");
+    QTest::addColumn<QRect>("in");
+    QTest::addColumn<QRect>("out");
+    QTest::addColumn<QRect>("count");
+    // Columns of 1500 twips, the expense left of the income as in a right-to-left grid.
+    QTest::newRow("lines' band") << QRect(150, 150, 12000, 300) << 7000 << 5500
+                                 << QRect(7015, 150, 1395, 300) << QRect(5515, 150, 1410, 300)
+                                 << QRect(270, 150, 5185, 300);
+    QTest::newRow("bank's band, taller") << QRect(150, 6700, 12000, 450) << 7000 << 5500
+                                         << QRect(7015, 6700, 1395, 450) << QRect(5515, 6700, 1410, 450)
+                                         << QRect(270, 6700, 5185, 450);
+    QTest::newRow("left to right: the count still left of both") << QRect(0, 0, 9000, 300) << 3000 << 4500
+                                                                  << QRect(3015, 0, 1395, 300)
+                                                                  << QRect(4515, 0, 1410, 300)
+                                                                  << QRect(120, 0, 2835, 300);
+    QTest::newRow("no room for the count") << QRect(0, 0, 9000, 300) << 1500 << 0
+                                           << QRect(1515, 0, 1395, 300) << QRect(15, 0, 1410, 300)
+                                           << QRect(120, 0, 0, 300);
+}
+
+void TstLayout::markedTotalsPlaces()
+{
+    QFETCH(QRect, band);
+    QFETCH(int, inLeft);
+    QFETCH(int, outLeft);
+    const MarkedTotalsPlaces p = mainwindow::markedTotalsPlaces(band, inLeft, 1500, outLeft, 1500);
+    QTEST(p.in, "in");
+    QTEST(p.out, "out");
+    QTEST(p.count, "count");
+}
+
+// The coordination screen's totals and counts as the layout places them: inside their band, apart,
+// under their columns and wide enough for the widest texts they show, with or without the lines
+// grid's scroll bar.
+void TstLayout::markedTotalsInTheirBands_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("rows");
+    for (const QSize s : {QSize(1024, 768), QSize(1280, 1024)}) {
+        const QString sz = QString("%1x%2").arg(s.width()).arg(s.height());
+        QTest::newRow(qPrintable(sz)) << s << 10;
+        QTest::newRow(qPrintable(sz + " with the scroll bar")) << s << 200;
+    }
+}
+
+void TstLayout::markedTotalsInTheirBands()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, rows);
+    LayoutInput in = input(0, size.width(), size.height());
+    in.mainRows = rows;
+    const LayoutResult r = settled(in);
+    QCOMPARE(r.vertScrollBarIsVisible, rows > 10);
+    const QFontMetrics m(QApplication::font());
+    const int amountWidth = m.horizontalAdvance("9,876,543.21") * 15;
+    const int countWidth = std::max(m.horizontalAdvance(QString::fromUtf8("שורה אחת מסומנת")),
+                                    m.horizontalAdvance(QString::fromUtf8("12 שורות מסומנות")))
+                           * 15;
+    const QRect grid = rectOf(r, "msfgMain");
+    for (const auto& [band, names] :
+         {std::pair{"lblFileName", std::array{"lblMainTotalIn", "lblMainTotalOut", "lblMainLinesSelected"}},
+          std::pair{"lblBankInfo", std::array{"lblBankTotalIn", "lblBankTotalOut", "lblBankLinesSelected"}}}) {
+        const QRect b = rectOf(r, band);
+        const QRect inRect = rectOf(r, names[0]), outRect = rectOf(r, names[1]), count = rectOf(r, names[2]);
+        for (const char* n : names) {
+            QVERIFY2(r.controls.value(n).visible, n);
+            QVERIFY2(b.contains(rectOf(r, n)), n);
+        }
+        QVERIFY(!inRect.intersects(outRect));
+        QVERIFY(!count.intersects(inRect) && !count.intersects(outRect));
+        // Right to left: the count, the expense, the income, each further right, on the grid.
+        QVERIFY(count.right() < outRect.left() && outRect.right() < inRect.left());
+        QVERIFY(grid.left() <= count.left() && inRect.right() <= grid.right());
+        QVERIFY2(inRect.width() >= amountWidth && outRect.width() >= amountWidth,
+                 qPrintable(QString("%1 %2 for %3").arg(inRect.width()).arg(outRect.width()).arg(amountWidth)));
+        QVERIFY2(count.width() >= countWidth, qPrintable(QString("%1 for %2").arg(count.width()).arg(countWidth)));
+    }
+    // Under their columns: the income total starts where the expense total's column ends.
+    const QVector<int>& w = r.mainColWidths;
+    QCOMPARE(rectOf(r, "lblMainTotalIn").left() - rectOf(r, "lblMainTotalOut").left(), w[in.idx.colOut()]);
 }
 
 void TstLayout::applyToWidgets()

@@ -1,6 +1,7 @@
 // Qt's standard dialogs in Hebrew: the translations Qt ships for its own texts, and the file
 // dialog's details of files written as in Hebrew.
 #include "platform/HebrewDialogs.h"
+#include "platform/MessageBox.h"
 #include "support/Render.h"
 #include "support/TestWaits.h"
 
@@ -269,10 +270,14 @@ void TstHebrewDialogs::buttonCaptionsHaveRoom_data()
     QTest::newRow("open a file") << QStringLiteral("open") << QStringList{QStringLiteral("פתח"), QStringLiteral("ביטול")};
     QTest::newRow("save a file") << QStringLiteral("save") << QStringList{QStringLiteral("שמור"), QStringLiteral("ביטול")};
     QTest::newRow("print") << QStringLiteral("print") << QStringList{QStringLiteral("ביטול")};
+    QTest::newRow("message") << QStringLiteral("message") << QStringList{QStringLiteral("אישור")};
+    QTest::newRow("question") << QStringLiteral("question") << QStringList{QStringLiteral("כן"), QStringLiteral("לא")};
+    QTest::newRow("prompt") << QStringLiteral("prompt") << QStringList{QStringLiteral("אישור"), QStringLiteral("ביטול")};
 }
 
-// The buttons of the file dialogs, and of the print dialog that a print preview opens: each
-// caption (beside its icon) has room on both sides within its button.
+// The buttons of the file dialogs, of the print dialog that a print preview opens, and of the
+// program's message boxes and prompts: each caption (beside its icon) has room on both sides
+// within its button.
 void TstHebrewDialogs::buttonCaptionsHaveRoom()
 {
     QFETCH(QString, dialog);
@@ -312,6 +317,34 @@ void TstHebrewDialogs::buttonCaptionsHaveRoom()
             d->reject();
         });
         print->trigger();
+        QVERIFY(seen);
+    } else if (dialog == QLatin1String("message") || dialog == QLatin1String("question")
+               || dialog == QLatin1String("prompt")) {
+        // Shown as the program shows them (no responder, no message log); looked at, and closed,
+        // from their own loop.
+        platform::setResponder({});
+        qunsetenv("DUNMAR_MESSAGE_LOG");
+        bool seen = false;
+        QTimer::singleShot(0, qApp, [&] {
+            QDialog* d = nullptr;
+            testsupport::waitUntil([&] {
+                d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                return d && d->isVisible();
+            });
+            if (!d)
+                return;
+            look(*d);
+            if (dialog == QLatin1String("message"))
+                testsupport::saveWindowPng(d, testsupport::rendersDir() + QStringLiteral("/message-box-buttons.png"));
+            seen = true;
+            d->reject();
+        });
+        if (dialog == QLatin1String("prompt"))
+            platform::inputBox(QStringLiteral("הקלד מספר"), QStringLiteral("דונמר"), QString());
+        else
+            platform::msgBox(QStringLiteral("האם ברצונך לבטל התאמה זו"),
+                             dialog == QLatin1String("message") ? platform::MsgButtons::OK : platform::MsgButtons::YesNo,
+                             platform::MsgIcon::Question, QStringLiteral("דונמר"));
         QVERIFY(seen);
     } else {
         QTemporaryDir dir;

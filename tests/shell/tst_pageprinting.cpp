@@ -317,6 +317,56 @@ private slots:
                                        .arg(dpi.second)));
     }
 
+    // Zoomed in, in either direction of the window, the preview shows the page from its right
+    // edge, where a right-to-left report's lines start, at the height it showed.
+    void zoomedPreviewShowsThePageRightEdge_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("right to left, 250%") << Qt::RightToLeft << 2.5;
+        QTest::newRow("right to left, 400%") << Qt::RightToLeft << 4.0;
+        QTest::newRow("left to right, 250%") << Qt::LeftToRight << 2.5;
+    }
+    void zoomedPreviewShowsThePageRightEdge()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(double, zoom);
+        QWebEngineView view;
+        view.resize(800, 600);
+        loadReport(view);
+        bool closed = false;
+        globals::printPage(&view, nullptr, [&](bool) { closed = true; });
+        WAIT_VERIFY(shownPreview());
+        QPrintPreviewDialog* d = shownPreview();
+        d->setLayoutDirection(direction);
+        d->resize(1024, 768);
+        auto* widget = d->findChild<QPrintPreviewWidget*>();
+        auto* graphics = d->findChild<QGraphicsView*>();
+        QVERIFY(widget && graphics);
+        widget->setZoomFactor(zoom);
+        // The first page in the view's pixels, and the view's width.
+        QRect page;
+        int width = 0;
+        const auto atRightEdge = [&] {
+            QRectF first;
+            for (const QGraphicsItem* item : graphics->scene()->items())
+                if (first.isNull() || item->sceneBoundingRect().top() < first.top())
+                    first = item->sceneBoundingRect();
+            page = graphics->mapFromScene(first).boundingRect();
+            width = graphics->viewport()->width();
+            return page.left() < 0 && page.right() <= width && page.right() >= width - 30;
+        };
+        const bool shown = testsupport::waitUntil(atRightEdge);
+        testsupport::saveWindowPng(d, QDir(testsupport::rendersDir())
+                                          .filePath(QStringLiteral("print-preview-right-edge-%1-%2.png")
+                                                        .arg(direction == Qt::RightToLeft ? "rtl" : "ltr")
+                                                        .arg(zoom)));
+        QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+        WAIT_VERIFY(closed);
+        QVERIFY2(shown, qPrintable(QStringLiteral("the page spans %1 to %2 in a view %3 wide")
+                                       .arg(page.left()).arg(page.right()).arg(width)));
+    }
+
     void printsLandscapeReadablePdf()
     {
         QTemporaryDir dir;

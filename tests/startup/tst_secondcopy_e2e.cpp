@@ -32,6 +32,7 @@
 #include <QVector>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <csignal>
 #include <optional>
@@ -102,6 +103,7 @@ struct Run {
     QString cfx, script, messageLog;
     testsupport::ChildProcess first;
     qint64 firstPid = 0;
+    bool readsOutput = false;
 
     Run()
     {
@@ -143,6 +145,8 @@ struct Run {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         first.setProcessEnvironment(e);
+        // The test reads what the run writes to its error output, or it joins the test's own.
+        first.setTestReadsErrors(readsOutput);
         first.start(testsupport::binPath(QStringLiteral("dunmar")), {});
         QVERIFY(first.waitForStarted(testsupport::testWaitLimit()));
         firstPid = first.processId();
@@ -469,6 +473,30 @@ private slots:
                                          {QStringLiteral("חסרה הכנסה")});
         QVERIFY(!income.isNull());
         QCOMPARE(income.toDouble(), 0.0);
+    }
+
+    // Started where XDG_RUNTIME_DIR is not set (as from a console without a desktop session), the
+    // run writes no warning about it: it takes its private temp folder as the runtime folder for
+    // Qt and for the second copy it starts, which finds the run's mailbox there and answers it.
+    void startsQuietlyWithoutARuntimeFolder()
+    {
+        Run run;
+        run.readsOutput = true;
+        const QString dateless = QStringLiteral("חסר תאריך");
+        run.start({QStringLiteral("cell date ") + dateless, QStringLiteral("type 4/3/2024"),
+                   QStringLiteral("key Return"), QStringLiteral("click cmdOK")});
+        QVERIFY(run.finishes());
+        const QString output = QString::fromUtf8(run.first.readAllStandardOutput() + run.first.readErrors());
+        QCOMPARE(run.first.exitCode(), 0);
+        QCOMPARE(run.textsOf(run.firstPid), QStringList{kSuccess});
+        QCOMPARE(run.badLines(), 0);
+        QVERIFY2(!output.contains(QStringLiteral("XDG_RUNTIME_DIR")), qPrintable(output));
+        // The runtime folder, where the mailboxes were, is the user's alone.
+        const QFileInfo runtime(QDir(run.env.tmp).filePath(QStringLiteral("dunmar-%1").arg(::getuid())));
+        QVERIFY(runtime.isDir() && !runtime.isSymLink());
+        QCOMPARE(runtime.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                          | QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
     }
 
     // The repair run of a sound file as the program runs it: behind its success message (shown

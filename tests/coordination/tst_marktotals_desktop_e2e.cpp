@@ -1,0 +1,183 @@
+// The marked rows' totals and counts of the coordination screen as a user sees them on a plain X11
+// desktop: the real program on a virtual X server with openbox, rows marked in both grids, the
+// screen taken from outside. Each total and count stands whole inside its band, apart from the
+// others, and the floating find-matches button covers none of them.
+#include "support/CoordRun.h"
+#include "support/PlainDesktop.h"
+#include "support/Render.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// Bank rows after the reset line up to the target date, and lines after it, with amounts of many
+// digits: totals as wide as a coordination's get.
+const QString kBankRows = QStringLiteral(
+    "\nINSERT INTO leumiOsh VALUES "
+    "('12-345', '2024-03-06', 0, 8, '4321', 'ספק', 0, 9876543.21, 0),"
+    "('12-345', '2024-03-07', 0, 9, '4322', 'לקוח', 8765432.1, 0, 0);\n");
+const QString kLines = QStringLiteral(
+    "\nINSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) VALUES "
+    "('-3', '2024-03-06', '4321', 'ספק גדול', 0, 9876543.21, 2, ' ', 'ללא צבע', 0, 0),"
+    "('+1', '2024-03-07', '4322', 'לקוח גדול', 8765432.1, 0, 3, ' ', 'ללא צבע', 0, 0);\n");
+
+const QStringList kLineDetails{QStringLiteral("ספק גדול"), QStringLiteral("לקוח גדול"),
+                               QStringLiteral("ספק ציוד"), QStringLiteral("מכירה ללקוח ב")};
+const QStringList kBankDetails{QStringLiteral("ספק"), QStringLiteral("לקוח"), QStringLiteral("עמלה")};
+
+// Each band with its totals and count.
+struct Band {
+    QString band;
+    QStringList texts;
+};
+const QList<Band> kBands{
+    {QStringLiteral("lblFileName"),
+     {QStringLiteral("lblMainTotalIn"), QStringLiteral("lblMainTotalOut"), QStringLiteral("lblMainLinesSelected")}},
+    {QStringLiteral("lblBankInfo"),
+     {QStringLiteral("lblBankTotalIn"), QStringLiteral("lblBankTotalOut"), QStringLiteral("lblBankLinesSelected")}}};
+
+const QRgb kBannerRed = qRgb(204, 0, 0);
+
+using Rects = QMap<QString, QRect>;
+
+// A rectangle of the window as it stands on the screen.
+QRect onScreen(const Rects& geometry, const QRect& r)
+{
+    return r.translated(geometry.value(QStringLiteral("global")).topLeft()
+                        - geometry.value(QStringLiteral("widget")).topLeft());
+}
+
+// What is wrong with the picture of a band around one text: its rectangle holds ink of the text
+// and no pixel of the banner, and the line of pixels just around it is the band's own colour
+// (nothing else drawn there, the text within its rectangle, on the band). Empty when all holds.
+QString faultAround(const QImage& picture, const QRect& text, QRgb band)
+{
+    if (!picture.rect().contains(text.adjusted(-1, -1, 1, 1)))
+        return QStringLiteral("off the screen");
+    int ink = 0, banner = 0, ring = 0;
+    for (int y = text.top() - 1; y <= text.bottom() + 1; ++y)
+        for (int x = text.left() - 1; x <= text.right() + 1; ++x) {
+            const QRgb p = picture.pixel(x, y) | 0xff000000;
+            if (!text.contains(x, y)) {
+                ring += p != band;
+            } else {
+                ink += qGray(p) < 100 && p != band;
+                banner += p == kBannerRed;
+            }
+        }
+    if (ink == 0)
+        return QStringLiteral("no text drawn");
+    if (banner > 0)
+        return QStringLiteral("%1 pixels of the floating button").arg(banner);
+    if (ring > 0)
+        return QStringLiteral("%1 pixels around it not of the band").arg(ring);
+    return {};
+}
+
+} // namespace
+
+class tst_marktotals_desktop_e2e : public QObject {
+    Q_OBJECT
+private slots:
+    void totalsWholeAndApart_data();
+    void totalsWholeAndApart();
+};
+
+void tst_marktotals_desktop_e2e::totalsWholeAndApart_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("bankRows");
+    for (const QSize& screen : {QSize(1024, 768), QSize(1280, 1024)}) {
+        const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+        QTest::newRow(size + ", one row each") << screen << 1 << 1;
+        QTest::newRow(size + ", many rows each") << screen << 4 << 3;
+    }
+}
+
+void tst_marktotals_desktop_e2e::totalsWholeAndApart()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, lines);
+    QFETCH(int, bankRows);
+    if (const QStringList missing = testsupport::PlainDesktop::missingPrograms(); !missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("needs %1 (scripts/install-deps installs them)").arg(missing.join(QStringLiteral(", ")))));
+    testsupport::PlainDesktop desktop(screen);
+    QVERIFY2(desktop.started(), "the virtual X server with its window manager did not start");
+
+    testsupport::CoordRun run(kBankRows, kLines);
+    run.display = desktop.display();
+    QStringList actions = testsupport::openCoordinationScreen();
+    for (int i = 0; i < lines; ++i)
+        actions << QStringLiteral("mark msfgMain ") + kLineDetails.at(i);
+    for (int i = 0; i < bankRows; ++i)
+        actions << QStringLiteral("mark msfgBank ") + kBankDetails.at(i);
+    QStringList names{QStringLiteral("cmdGo"), QStringLiteral("frmButton")};
+    for (const Band& b : kBands)
+        names << b.band << b.texts;
+    for (const QString& name : names)
+        actions << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
+    actions << QStringLiteral("text lblFileName ") + run.path(QStringLiteral("marked.txt"))
+            << QStringLiteral("waitfile ") + run.path(QStringLiteral("seen.txt"));
+    run.start(actions);
+    QVERIFY(run.waitForFile(QStringLiteral("marked.txt")));
+
+    QMap<QString, Rects> at;
+    for (const QString& name : names)
+        at[name] = testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt")));
+    const auto show = &testsupport::ProgramRun::rectText;
+    const auto widget = [&at](const QString& name) { return at[name].value(QStringLiteral("widget")); };
+    const auto text = [&at](const QString& name) { return at[name].value(QStringLiteral("text")); };
+    // The floating button, its see-through rest too, in the window.
+    const QRect button = widget(QStringLiteral("frmButton")) | widget(QStringLiteral("cmdGo"));
+    QVERIFY2(!widget(QStringLiteral("cmdGo")).isEmpty(), "the floating button is not shown");
+
+    // As the program places them: each text whole in its label, the label in its band, apart from
+    // the band's other texts and from the button.
+    for (const Band& b : kBands) {
+        for (const QString& name : b.texts) {
+            const QString what = QStringLiteral("%1 at %2, its text at %3, the band at %4, the button at %5")
+                                     .arg(name, show(widget(name)), show(text(name)), show(widget(b.band)), show(button));
+            QVERIFY2(!text(name).isEmpty(), qPrintable(what));
+            QVERIFY2(widget(name).contains(text(name)), qPrintable(what));
+            QVERIFY2(widget(b.band).contains(widget(name)), qPrintable(what));
+            QVERIFY2(!button.intersects(widget(name)), qPrintable(what));
+            for (const QString& other : b.texts)
+                QVERIFY2(other == name || !widget(other).intersects(widget(name)),
+                         qPrintable(what + QStringLiteral(", ") + other + QStringLiteral(" at ") + show(widget(other))));
+        }
+    }
+
+    // As the screen shows them: each text drawn within its rectangle on its band, the band's
+    // colour all around it, no pixel of the button over it. The picture is taken until it shows
+    // that, or the wait ends.
+    QImage picture;
+    QStringList faults;
+    testsupport::waitUntil([&] {
+        picture = desktop.picture().convertToFormat(QImage::Format_RGB32);
+        faults.clear();
+        for (const Band& b : kBands) {
+            const Rects& band = at[b.band];
+            // The band's colour, from a corner of it that no text reaches.
+            const QPoint corner = onScreen(band, widget(b.band)).topLeft() + QPoint(3, 2);
+            const QRgb colour = picture.isNull() ? 0 : picture.pixel(corner) | 0xff000000;
+            for (const QString& name : b.texts)
+                if (const QString f = faultAround(picture, onScreen(at[name], text(name)), colour); !f.isEmpty())
+                    faults << name + QStringLiteral(": ") + f;
+        }
+        return !picture.isNull() && faults.isEmpty();
+    });
+    QFile(run.path(QStringLiteral("seen.txt"))).open(QIODevice::WriteOnly);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                            .replace(QRegularExpression(QStringLiteral("[^0-9a-z]+")), QStringLiteral("-"));
+    picture.save(testsupport::rendersDir() + QStringLiteral("/marktotals-desktop-") + tag + QStringLiteral(".png"));
+    QVERIFY(run.finished());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+QTEST_MAIN(tst_marktotals_desktop_e2e)
+#include "tst_marktotals_desktop_e2e.moc"
