@@ -105,11 +105,11 @@ void onTerminationSignalReceived(int signal)
 }
 } // namespace
 
-void callOnTerminationSignal(QObject* context, std::function<void()> onSignal, void (*atOnce)())
+void callOnTerminationSignal(QObject* context, std::function<void(int signal)> onSignal, void (*atOnce)())
 {
     signalAtOnce.store(atOnce);
     static QPointer<QSocketNotifier> notifier;
-    static std::function<void()> callback;
+    static std::function<void(int)> callback;
     static QPointer<QObject> callbackContext;
     callback = std::move(onSignal);
     callbackContext = context;
@@ -120,12 +120,14 @@ void callOnTerminationSignal(QObject* context, std::function<void()> onSignal, v
     notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char bytes[16];
-        while (::read(signalPipe[1], bytes, sizeof bytes) > 0) {
-        }
-        if (callback && callbackContext)
-            QMetaObject::invokeMethod(callbackContext.data(), [] {
+        int signal = 0;   // the first of the signals that came
+        for (ssize_t n; (n = ::read(signalPipe[1], bytes, sizeof bytes)) > 0;)
+            if (signal == 0)
+                signal = int(static_cast<unsigned char>(bytes[0]));
+        if (callback && callbackContext && signal != 0)
+            QMetaObject::invokeMethod(callbackContext.data(), [signal] {
                 if (callback)
-                    callback();
+                    callback(signal);
             }, Qt::QueuedConnection);
     });
     struct sigaction action {};

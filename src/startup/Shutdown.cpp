@@ -127,7 +127,15 @@ void Shutdown::exitProg()
     if (w.state.progMode != 4)
         w.sendStatusToCaller(QStringLiteral("unload"));
     // 14.
-    w.endProcess(0);
+    w.endProcess(exitCode());
+}
+
+int Shutdown::exitCode() const
+{
+    if (m_stopSignal == 0)
+        return 0;
+    const StartupController* startup = StartupController::of(w);
+    return startup && startup->repairDone ? 0 : 128 + m_stopSignal;
 }
 
 bool Shutdown::mayCloseNow(const QString& procName)
@@ -228,6 +236,14 @@ void Shutdown::terminationSignal()
     w.exitProg();
 }
 
+void Shutdown::stopSignalled(int signal)
+{
+    if (m_stopSignal == 0)
+        m_stopSignal = signal;
+    globals::writeLog(QStringLiteral("terminationSignal"), QStringLiteral("signal ") + QString::number(signal));
+    terminationSignal();
+}
+
 bool Shutdown::loadUnderWay() const
 {
     const Loader* loader = Loader::of(w);
@@ -261,7 +277,8 @@ void stopLoadOnSignal()
 void Shutdown::endOnTerminationSignals(frmMain& window)
 {
     Shutdown& d = install(window);
-    platform::processes::callOnTerminationSignal(&d, [&d] { d.terminationSignal(); }, stopLoadOnSignal);
+    platform::processes::callOnTerminationSignal(&d, [&d](int signal) { d.stopSignalled(signal); },
+                                                 stopLoadOnSignal);
 }
 
 } // namespace startup

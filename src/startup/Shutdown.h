@@ -30,7 +30,11 @@ public:
     // step, nothing is written): the shut-down follows once it has stopped. Closing the window
     // and Esc in it take this way out while a load is in progress.
     void terminationSignal();
-    // Makes SIGTERM, SIGHUP and SIGINT of this process call terminationSignal (the program's own
+    // A termination signal came: the way out of terminationSignal. A run it stops before the run
+    // has said that its repair is done ends with the exit code 128 + the signal's number (as a
+    // process the signal ended outright), so that a caller tells it from a finished run.
+    void stopSignalled(int signal);
+    // Makes SIGTERM, SIGHUP and SIGINT of this process call stopSignalled (the program's own
     // start).
     static void endOnTerminationSignals(frmMain& window);
 
@@ -42,8 +46,11 @@ private:
     // The steps every way of closing takes: a load under way refuses; the cell being edited is
     // committed; an unfinished new line refuses.
     bool mayCloseNow(const QString& procName);
+    // 0 for a run that ends as it should; the code of a stop for one a signal stopped.
+    int exitCode() const;
 
     frmMain& w;
+    int m_stopSignal = 0;   // the termination signal that ends the run; 0: none came
 };
 
 } // namespace startup

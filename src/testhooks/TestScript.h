@@ -122,8 +122,8 @@ class TestScript : public QObject {
     Q_OBJECT
 public:
     // Starts the hooks named by the environment for this window (the clock and the script);
-    // does nothing without the variables.
-    static void startFromEnvironment(frmMain& window, const QStringList& arguments);
+    // does nothing without the variables. Returns the script started, or nullptr.
+    static TestScript* startFromEnvironment(frmMain& window, const QStringList& arguments);
 
     TestScript(frmMain& window, const QStringList& actions);
 
