@@ -88,7 +88,7 @@ void GuardedApplication::stopUserWork()
     if (m_window)
         m_window->processEnding = true;
     // The orderly shut-down writes the settings and the file: a signal now ends at once.
-    platform::processes::callOnTerminationSignal(this, [this](int) { endNow(); });
+    platform::processes::callOnTerminationSignal(this, [this] { endNow(); });
 }
 
 void GuardedApplication::endNow()

@@ -93,10 +93,14 @@ namespace {
 int signalPipe[2] = {-1, -1};
 std::atomic<void (*)()> signalAtOnce{nullptr};
 static_assert(std::atomic<void (*)()>::is_always_lock_free, "read in a signal handler");
+std::atomic<int> firstSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set in a signal handler");
 
 void onTerminationSignalReceived(int signal)
 {
     const int saved = errno;
+    int none = 0;
+    firstSignal.compare_exchange_strong(none, signal);
     if (void (*atOnce)() = signalAtOnce.load())
         atOnce();
     const char byte = char(signal);
@@ -105,11 +109,16 @@ void onTerminationSignalReceived(int signal)
 }
 } // namespace
 
-void callOnTerminationSignal(QObject* context, std::function<void(int signal)> onSignal, void (*atOnce)())
+int terminationSignalReceived()
+{
+    return firstSignal.load();
+}
+
+void callOnTerminationSignal(QObject* context, std::function<void()> onSignal, void (*atOnce)())
 {
     signalAtOnce.store(atOnce);
     static QPointer<QSocketNotifier> notifier;
-    static std::function<void(int)> callback;
+    static std::function<void()> callback;
     static QPointer<QObject> callbackContext;
     callback = std::move(onSignal);
     callbackContext = context;
@@ -120,14 +129,12 @@ void callOnTerminationSignal(QObject* context, std::function<void(int signal)> o
     notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char bytes[16];
-        int signal = 0;   // the first of the signals that came
-        for (ssize_t n; (n = ::read(signalPipe[1], bytes, sizeof bytes)) > 0;)
-            if (signal == 0)
-                signal = int(static_cast<unsigned char>(bytes[0]));
-        if (callback && callbackContext && signal != 0)
-            QMetaObject::invokeMethod(callbackContext.data(), [signal] {
+        while (::read(signalPipe[1], bytes, sizeof bytes) > 0) {
+        }
+        if (callback && callbackContext)
+            QMetaObject::invokeMethod(callbackContext.data(), [] {
                 if (callback)
-                    callback(signal);
+                    callback();
             }, Qt::QueuedConnection);
     });
     struct sigaction action {};

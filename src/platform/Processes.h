@@ -36,13 +36,15 @@ ProcessIdentity identify(qint64 pid);
 // start time) it is the same process and not a later one that got the same id.
 bool isRunning(const ProcessIdentity& process);
 
-// From now on SIGTERM, SIGHUP and SIGINT no longer end the process at once: each calls onSignal, with
-// the signal's number, from the event loop of context's thread, so that the program can end in
-// order. A later call replaces the callback. atOnce, when given, is called in the signal handler
-// itself, for what must take effect while the event loop is busy: it may only do what a signal
-// handler may (set a lock-free atomic).
-void callOnTerminationSignal(QObject* context, std::function<void(int signal)> onSignal,
-                             void (*atOnce)() = nullptr);
+// From now on SIGTERM, SIGHUP and SIGINT no longer end the process at once: each calls onSignal from
+// the event loop of context's thread, so that the program can end in order. A later call
+// replaces the callback. atOnce, when given, is called in the signal handler itself, for what
+// must take effect while the event loop is busy: it may only do what a signal handler may (set
+// a lock-free atomic).
+void callOnTerminationSignal(QObject* context, std::function<void()> onSignal, void (*atOnce)() = nullptr);
+// The number of the first termination signal that came since callOnTerminationSignal; 0 while
+// none has. Known at once, also while the event loop has not yet called onSignal.
+int terminationSignalReceived();
 
 } // namespace processes
 

@@ -132,10 +132,12 @@ void Shutdown::exitProg()
 
 int Shutdown::exitCode() const
 {
-    if (m_stopSignal == 0)
+    // The signal may have stopped the load, which ends the run, before its call here came.
+    const int signal = platform::processes::terminationSignalReceived();
+    if (signal == 0)
         return 0;
     const StartupController* startup = StartupController::of(w);
-    return startup && startup->repairDone ? 0 : 128 + m_stopSignal;
+    return startup && startup->repairDone ? 0 : 128 + signal;
 }
 
 bool Shutdown::mayCloseNow(const QString& procName)
@@ -236,14 +238,6 @@ void Shutdown::terminationSignal()
     w.exitProg();
 }
 
-void Shutdown::stopSignalled(int signal)
-{
-    if (m_stopSignal == 0)
-        m_stopSignal = signal;
-    globals::writeLog(QStringLiteral("terminationSignal"), QStringLiteral("signal ") + QString::number(signal));
-    terminationSignal();
-}
-
 bool Shutdown::loadUnderWay() const
 {
     const Loader* loader = Loader::of(w);
@@ -277,8 +271,7 @@ void stopLoadOnSignal()
 void Shutdown::endOnTerminationSignals(frmMain& window)
 {
     Shutdown& d = install(window);
-    platform::processes::callOnTerminationSignal(&d, [&d](int signal) { d.stopSignalled(signal); },
-                                                 stopLoadOnSignal);
+    platform::processes::callOnTerminationSignal(&d, [&d] { d.terminationSignal(); }, stopLoadOnSignal);
 }
 
 } // namespace startup

@@ -29,12 +29,11 @@ public:
     // A load in progress is stopped first (its reads and the file's check end at their next
     // step, nothing is written): the shut-down follows once it has stopped. Closing the window
     // and Esc in it take this way out while a load is in progress.
+    // A run that a signal stops before it has said that its repair is done ends with the exit
+    // code 128 + the signal's number (as a process the signal ended outright), so that a caller
+    // tells it from a finished run.
     void terminationSignal();
-    // A termination signal came: the way out of terminationSignal. A run it stops before the run
-    // has said that its repair is done ends with the exit code 128 + the signal's number (as a
-    // process the signal ended outright), so that a caller tells it from a finished run.
-    void stopSignalled(int signal);
-    // Makes SIGTERM, SIGHUP and SIGINT of this process call stopSignalled (the program's own
+    // Makes SIGTERM, SIGHUP and SIGINT of this process call terminationSignal (the program's own
     // start).
     static void endOnTerminationSignals(frmMain& window);
 
@@ -50,7 +49,6 @@ private:
     int exitCode() const;
 
     frmMain& w;
-    int m_stopSignal = 0;   // the termination signal that ends the run; 0: none came
 };
 
 } // namespace startup

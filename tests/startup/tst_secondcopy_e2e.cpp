@@ -798,8 +798,9 @@ private slots:
     }
 
     // A termination signal to the first copy while its second copy is open (a log-out, a
-    // shut-down, Ctrl+C in its terminal): both end in order, the first with its usual exit code,
-    // and no mailbox socket is left behind. A socket that a killed process left in the folder
+    // shut-down, Ctrl+C in its terminal): both end in order, the first with the exit code of a
+    // run the signal stopped (128 + the signal's number, which a caller tells from a finished
+    // run's 0), and no mailbox socket is left behind. A socket that a killed process left in the folder
     // earlier is removed when the program starts.
     void terminationSignalEndsBothCopies_data()
     {
@@ -830,7 +831,7 @@ private slots:
         QVERIFY(run.finishes());
         const bool secondGone = processGone(second);   // (or ended here, the test failing)
         QCOMPARE(run.first.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(run.first.exitCode(), 0);
+        QCOMPARE(run.first.exitCode(), 128 + signal);
         QVERIFY(secondGone);
         QCOMPARE(mailboxSockets(run.env), QStringList{});
         QCOMPARE(run.badLines(), 2);
