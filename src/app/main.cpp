@@ -17,7 +17,8 @@ int main(int argc, char* argv[])
     app::installMainWindowServices(window);
     startup::Shutdown::endOnTerminationSignals(window);
     const QStringList arguments = application.arguments().mid(1);
-    testhooks::TestScript::startFromEnvironment(window, arguments);
+    // The test script acts for the user, also on the last guard's message.
+    application.keepRunningWhileEnding(testhooks::TestScript::startFromEnvironment(window, arguments));
     application.runGuarded([&] {
         window.Form_Load(arguments);
         app::showAfterFormLoad(window);

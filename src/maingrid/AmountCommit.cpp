@@ -92,6 +92,7 @@ AmountPlan planAmount(AmountSide side, const QString& text, const lineRecord& li
 // ---- the amount branch of msfgMain_LeaveCell ------------------------------------------------
 #include "maingrid/CellCommit.h"
 #include "model/GridSetup.h"
+#include "model/MainRowCells.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "model/DisplayConstants.h"
@@ -155,6 +156,14 @@ void CellCommit::commitAmount(Ctx& c, bool isIncome)
             return;
         }
         sumWritten = true;
+        // Both amounts are written: one that was no number is now the number the file holds,
+        // and its cell an ordinary one (the current cell's colours come back when it is left).
+        const int otherCol = isIncome ? colOut : colIn;
+        if (isNoNumberAmountCell(c.line, otherCol)) {
+            g->setTextMatrix(c.row, otherCol, FormatSum(isIncome ? a.out : a.In));
+            g->setCellBackColor(c.row, otherCol, g->cellBackColor(c.row, colType));
+        }
+        c.line.inIsNoNumber = c.line.outIsNoNumber = false;
     }
     hasSetAnySumInCurNewLine = true;
     const bool painted = c.line.isPainted;

@@ -2,6 +2,7 @@
 
 #include "model/CellRules.h"
 #include "model/GridSetup.h"
+#include "model/MainRowCells.h"
 #include "maingrid/NavigationKeys.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
@@ -338,6 +339,8 @@ void GridNavigation::updateDisplay()
         } else if (L && L->isPainted) {
             m->setCellBackColor(lr, lc, m->cellBackColor(lr, colMark));
             m->setCellForeColor(lr, lc, kBlack);
+        } else if (L && isNoNumberAmountCell(*L, lc)) {
+            m->setCellBackColor(lr, lc, fromQColor(display::noNumberAmountColor));
         } else {
             m->setCellBackColor(lr, lc, getMainRowBackColor(i));
         }
@@ -403,6 +406,8 @@ void GridNavigation::restoreLeftCellColours()
             back = m->backColorFixed();
         else if (col == colKind && (L.relate == -1 || L.relate == 99))
             back = fromQColor(display::balanceColumnColor);
+        else if (isNoNumberAmountCell(L, col))
+            back = fromQColor(display::noNumberAmountColor);
         m->setCellBackColor(back);
     }
     if (row == lastDisplayRow && col == lastDisplayCol) {

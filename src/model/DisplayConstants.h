@@ -29,6 +29,7 @@ inline const QColor inactiveTitleForeColor{216, 228, 248};
 inline const QColor inactiveCurrentRowColor{140, 140, 140};
 inline const QColor focusCellColor{1, 0, 0};  // the cell in focus, with white text
 inline const QColor tzefiForeColor{0, 128, 255};
+inline const QColor noNumberAmountColor{255, 150, 150};   // an amount cell whose stored amount is no number
 inline const QColor positiveSumColor{180, 255, 180};
 inline const QColor negativeSumColor{255, 180, 180};
 inline const QColor headerBackColor{128, 128, 192};

@@ -22,6 +22,10 @@ struct lineRecord {
     qint16 relate = 0;        // 0, -1 or 99
     bool isTzefi = false;     // forecast flag (IndTzefi)
     bool isPainted = false;   // marked by the user
+    // The stored income / expense is no number (in the second copy, which shows it as it is
+    // stored, marked): the line holds 0 for it, which OK stores unless the user types an amount.
+    bool inIsNoNumber = false;
+    bool outIsNoNumber = false;
 
     // The id as text, as the current line and the marked lines keep it; empty when no line
     // fills the record.

@@ -120,7 +120,7 @@ MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance, RowText
     auto amount = [&](int col, double value) {
         GridCell& c = cell(col);
         c.text = cache.sum(value);
-        c.back = someColor;
+        c.back = isNoNumberAmountCell(line, col) ? display::noNumberAmountColor : someColor;
         const bool tzefi = value != 0 && line.isTzefi;
         c.fore = tzefi ? display::tzefiForeColor : QColor(0, 0, 0);
         c.bold = tzefi;

@@ -32,6 +32,12 @@ struct MainRowContext {
     bool isPainted = false;
 };
 
+// The cell is the line's income or expense cell, and its stored amount is no number.
+inline bool isNoNumberAmountCell(const lineRecord& line, int col)
+{
+    return (col == colIn && line.inIsNoNumber) || (col == colOut && line.outIsNoNumber);
+}
+
 // The date as the grid shows it (day/month/four-digit year); empty for emptyDate.
 QString shortDateText(const QDate& d);
 

@@ -93,10 +93,14 @@ namespace {
 int signalPipe[2] = {-1, -1};
 std::atomic<void (*)()> signalAtOnce{nullptr};
 static_assert(std::atomic<void (*)()>::is_always_lock_free, "read in a signal handler");
+std::atomic<int> firstSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set in a signal handler");
 
 void onTerminationSignalReceived(int signal)
 {
     const int saved = errno;
+    int none = 0;
+    firstSignal.compare_exchange_strong(none, signal);
     if (void (*atOnce)() = signalAtOnce.load())
         atOnce();
     const char byte = char(signal);
@@ -104,6 +108,11 @@ void onTerminationSignalReceived(int signal)
     errno = saved;
 }
 } // namespace
+
+int terminationSignalReceived()
+{
+    return firstSignal.load();
+}
 
 void callOnTerminationSignal(QObject* context, std::function<void()> onSignal, void (*atOnce)())
 {

@@ -42,6 +42,9 @@ bool isRunning(const ProcessIdentity& process);
 // must take effect while the event loop is busy: it may only do what a signal handler may (set
 // a lock-free atomic).
 void callOnTerminationSignal(QObject* context, std::function<void()> onSignal, void (*atOnce)() = nullptr);
+// The number of the first termination signal that came since callOnTerminationSignal; 0 while
+// none has. Known at once, also while the event loop has not yet called onSignal.
+int terminationSignalReceived();
 
 } // namespace processes
 

@@ -55,6 +55,9 @@ namespace startup {
 
 namespace {
 const QString kLoaderName = QStringLiteral("loader");
+// Said above the lines of the second copy when an amount it shows is no number.
+const QString kNoNumberAmountsNote =
+    QStringLiteral("סכום המסומן באדום אינו סכום תקין, ואם לא יתוקן יישמר במקומו 0.");
 const QString kLineFields = QStringLiteral(
     ".id, kind, date, confirm, detail, [in], out, TypeNum, zee, memo, [relate], IndTzefi FROM ");
 // Lines whose kind is valid and whose date, income or expense is not: not isdate([date]) or
@@ -559,7 +562,9 @@ bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
     L.detail = pass.reloadedTexts.detail(r, 4);
     L.In = globals::reallyConvNum(maingrid::fromAgorot(in.value_or(0)), w.state.convFactor);
     L.out = globals::reallyConvNum(maingrid::fromAgorot(out.value_or(0)), w.state.convFactor);
-    if (pass.new3Copy && ((!in && !r.isNull(5)) || (!out && !r.isNull(6)))) {
+    L.inIsNoNumber = pass.new3Copy && !in && !r.isNull(5);
+    L.outIsNoNumber = pass.new3Copy && !out && !r.isNull(6);
+    if (L.inIsNoNumber || L.outIsNoNumber) {
         // What is stored there; bytes as the SQL literal that spells them.
         auto stored = [&r](int f, bool isNumber) -> QString {
             if (isNumber || r.isNull(f))
@@ -1150,7 +1155,14 @@ void Loader::fillGrid()
     const int fixedBack = grid->backColorFixed();
     auto cache = std::make_shared<maingrid::RowTextCache>(g.classification);
     frmMain* window = &w;
-    // The second copy shows an amount that is no number as it is stored: OK replaces it with 0.
+    // The second copy shows an amount that is no number as it is stored, in a cell marked as
+    // such (mainRowCells), and says above the lines what the mark means: OK replaces it with 0.
+    if (s.progMode == 4 && w.newLineDialogType == 3) {
+        const QString note = QLatin1Char(' ') + kNoNumberAmountsNote;
+        QString caption = w.lblNewLines->text();
+        caption.remove(note);
+        w.lblNewLines->setText(m_storedAmountTexts.isEmpty() ? caption : caption + note);
+    }
     auto storedTexts = std::make_shared<const QHash<qint64, StoredAmountTexts>>(m_storedAmountTexts);
     auto makeRow = [window, cache, ctx, fixedBack, storedTexts](platform::FlexGridModel& m,
                                                                 int r) mutable {

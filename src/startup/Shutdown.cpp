@@ -127,7 +127,17 @@ void Shutdown::exitProg()
     if (w.state.progMode != 4)
         w.sendStatusToCaller(QStringLiteral("unload"));
     // 14.
-    w.endProcess(0);
+    w.endProcess(exitCode());
+}
+
+int Shutdown::exitCode() const
+{
+    // The signal may have stopped the load, which ends the run, before its call here came.
+    const int signal = platform::processes::terminationSignalReceived();
+    if (signal == 0)
+        return 0;
+    const StartupController* startup = StartupController::of(w);
+    return startup && startup->repairDone ? 0 : 128 + signal;
 }
 
 bool Shutdown::mayCloseNow(const QString& procName)

@@ -29,6 +29,9 @@ public:
     // A load in progress is stopped first (its reads and the file's check end at their next
     // step, nothing is written): the shut-down follows once it has stopped. Closing the window
     // and Esc in it take this way out while a load is in progress.
+    // A run that a signal stops before it has said that its repair is done ends with the exit
+    // code 128 + the signal's number (as a process the signal ended outright), so that a caller
+    // tells it from a finished run.
     void terminationSignal();
     // Makes SIGTERM, SIGHUP and SIGINT of this process call terminationSignal (the program's own
     // start).
@@ -42,6 +45,8 @@ private:
     // The steps every way of closing takes: a load under way refuses; the cell being edited is
     // committed; an unfinished new line refuses.
     bool mayCloseNow(const QString& procName);
+    // 0 for a run that ends as it should; the code of a stop for one a signal stopped.
+    int exitCode() const;
 
     frmMain& w;
 };

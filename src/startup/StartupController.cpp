@@ -452,6 +452,7 @@ void StartupController::Timer3_Timer()
         return;
     if (stayAfterLoad)
         return;
+    repairDone = true;
     platform::msgBox(QStringLiteral("תיקון הקובץ הסתיים בהצלחה"), platform::MsgButtons::OK,
                      platform::MsgIcon::Exclamation, QStringLiteral("דונמר"));
     w.exitProg();

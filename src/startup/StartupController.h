@@ -48,6 +48,8 @@ public:
     // For tests only (the script action "stay"): the repair run does not end after the load;
     // the window stays open as the main window until one of its own ways out.
     bool stayAfterLoad = false;
+    // The repair run has said that the file is repaired: a way out taken now stops no repair.
+    bool repairDone = false;
 
 private:
     void readCommandLine();

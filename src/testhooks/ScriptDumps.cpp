@@ -45,7 +45,9 @@ QString describeWindow(const frmMain& window, QSize firstShown)
                + g->textMatrix(r, maingrid::colDate) + QLatin1Char('\t')
                + g->textMatrix(r, maingrid::colDetail) + QLatin1Char('\t')
                + g->textMatrix(r, maingrid::colIn) + QLatin1Char('\t')
-               + g->textMatrix(r, maingrid::colOut) + QLatin1Char('\n');
+               + g->textMatrix(r, maingrid::colOut) + QLatin1Char('\t')
+               + g->shownBackColor(r, maingrid::colIn).name(QColor::HexRgb) + QLatin1Char('\t')
+               + g->shownBackColor(r, maingrid::colOut).name(QColor::HexRgb) + QLatin1Char('\n');
     }
     return out;
 }

@@ -121,15 +121,15 @@ QString rectLine(const QString& what, const QRect& r)
 
 } // namespace
 
-void TestScript::startFromEnvironment(frmMain& window, const QStringList& arguments)
+TestScript* TestScript::startFromEnvironment(frmMain& window, const QStringList& arguments)
 {
     platform::clock::startFromEnvironment();
     const QString path = qEnvironmentVariable("DUNMAR_TEST_SCRIPT");
     if (path.isEmpty())
-        return;
+        return nullptr;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
+        return nullptr;
     const bool second = !arguments.isEmpty() && arguments.first().startsWith(QLatin1String("new"));
     const QString role = second ? QStringLiteral("second:") : QStringLiteral("first:");
     QStringList actions;
@@ -144,8 +144,7 @@ void TestScript::startFromEnvironment(frmMain& window, const QStringList& argume
         else
             actions << action;
     }
-    if (!actions.isEmpty())
-        new TestScript(window, actions);
+    return actions.isEmpty() ? nullptr : new TestScript(window, actions);
 }
 
 TestScript::TestScript(frmMain& window, const QStringList& actions)

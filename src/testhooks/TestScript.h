@@ -20,8 +20,10 @@
 //   dump <path>      write what the main window shows: the process id, the label, the visible
 //                    buttons of the OK row, the window's size when it was first shown and now
 //                    (pixels), the grid's width and column widths (twips), the screen's width
-//                    (pixels) and the lines of the grid (waits until the window is shown and
-//                    loaded and the column-width timer has run once since)
+//                    (pixels) and the lines of the grid: kind, date, detail, income, expense,
+//                    and the back colours of the income and expense cells as #rrggbb (waits
+//                    until the window is shown and loaded and the column-width timer has run
+//                    once since)
 //   grid <name> <path>  write the grid with that objectName as shown: the line "widths" and each
 //                    column's width in twips, then one line per row that is not hidden: its
 //                    cells, then the back colour of its first data column as #rrggbb, all
@@ -122,8 +124,8 @@ class TestScript : public QObject {
     Q_OBJECT
 public:
     // Starts the hooks named by the environment for this window (the clock and the script);
-    // does nothing without the variables.
-    static void startFromEnvironment(frmMain& window, const QStringList& arguments);
+    // does nothing without the variables. Returns the script started, or nullptr.
+    static TestScript* startFromEnvironment(frmMain& window, const QStringList& arguments);
 
     TestScript(frmMain& window, const QStringList& actions);
 

@@ -129,19 +129,23 @@ void tst_largefile_e2e::wayOutWhileReadingEndsTheRun_data()
 {
     QTest::addColumn<QString>("wayOut");   // "signal" (SIGTERM) or a key
     QTest::addColumn<bool>("damaged");     // an index out of step with its table
-    QTest::newRow("SIGTERM") << QStringLiteral("signal") << false;
-    QTest::newRow("Esc") << QStringLiteral("Esc") << false;
-    QTest::newRow("SIGTERM, a file damaged in an index") << QStringLiteral("signal") << true;
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("SIGTERM") << QStringLiteral("signal") << false << 128 + SIGTERM;
+    QTest::newRow("Esc") << QStringLiteral("Esc") << false << 0;
+    QTest::newRow("SIGTERM, a file damaged in an index") << QStringLiteral("signal") << true << 128 + SIGTERM;
 }
 
 // A way out taken while the lines of a large file are read (the test holds the read there, with
 // the file's check running beside it or done) ends the run: the load stops where it is, and the
 // file, which has a line to repair, stays as it was, without a copy beside it, and nothing is
-// said (of a damaged file neither: the check's verdict is not waited for).
+// said (of a damaged file neither: the check's verdict is not waited for). The user's own way
+// out ends as the program does; a signal ends with the code of a run it stopped, which a caller
+// tells from a finished run.
 void tst_largefile_e2e::wayOutWhileReadingEndsTheRun()
 {
     QFETCH(QString, wayOut);
     QFETCH(bool, damaged);
+    QFETCH(int, exitCode);
     testsupport::ProgramRun run;
     const QString cfx = buildLargeFile(run, 60000);
     {
@@ -166,7 +170,7 @@ void tst_largefile_e2e::wayOutWhileReadingEndsTheRun()
     }
     QVERIFY2(run.finished(), qPrintable(run.messages()));
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(run.process.exitCode(), 0);
+    QCOMPARE(run.process.exitCode(), exitCode);
     QCOMPARE(run.messages(), QString());
     QVERIFY2(testsupport::fileBytes(cfx) == before, "the file stays as it was");
     QCOMPARE(QDir(run.env.data).entryList({QStringLiteral("*.before-repair-*")}, QDir::Files), QStringList{});

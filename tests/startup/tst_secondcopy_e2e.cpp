@@ -229,6 +229,17 @@ INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, 
     ('+1', '2024-03-06', '6', 'בינארי', x'3132', 0, 1, ' ', 'ללא צבע', 0, 0);
 )SQL";
 
+// What the second copy says above its lines when an amount it shows is no number, and the
+// colour that marks such an amount's cell.
+const QString kNoNumberNote = QStringLiteral("סכום המסומן באדום אינו סכום תקין, ואם לא יתוקן יישמר במקומו 0.");
+const QString kNoNumberMark = QStringLiteral("#ff9696");
+
+// The back colour of a dumped row's income or expense cell.
+QString dumpedBack(const QStringList& row, const QString& field)
+{
+    return row.value(field == QLatin1String("in") ? 6 : 7);
+}
+
 // The cells of the dumped row that shows this detail.
 QStringList dumpedRow(const QString& dump, const QString& detail)
 {
@@ -592,8 +603,9 @@ private slots:
 
     // An amount stored beyond the largest the program keeps (10^12 shekels), or not finite, is
     // an amount that is no number: its line goes to the second copy, which shows the amount as
-    // it is stored, OK stores 0 for it, and the balances stay the sums of the other amounts.
-    // 10^12 shekels exactly is kept as it is.
+    // it is stored, in a cell marked as holding no number, and says above the lines that such
+    // an amount is stored as 0 unless it is corrected; OK stores 0 for it, and the balances stay
+    // the sums of the other amounts. 10^12 shekels exactly is kept as it is.
     void storedAmountsBeyondTheLargest_data()
     {
         QTest::addColumn<QString>("field");
@@ -604,6 +616,7 @@ private slots:
         QTest::addColumn<QString>("cell");      // the line's amount in the grid after the run
         QTest::addColumn<QString>("balance");   // the last line's balance after the run
         const QString zero = QStringLiteral("0.00"), rest = QStringLiteral("850.00");
+        QTest::newRow("2e12 income") << "in" << "2e12" << "2e+12" << zero << rest;
         QTest::newRow("1e17 income") << "in" << "1e17" << "1e+17" << zero << rest;
         QTest::newRow("1e17 expense") << "out" << "1e17" << "1e+17" << zero << rest;
         QTest::newRow("1e308 income") << "in" << "1e308" << "1e+308" << zero << rest;
@@ -660,7 +673,13 @@ private slots:
         } else {
             const QString dump = run.read(QStringLiteral("shown.txt"));
             QCOMPARE(dump.count(QStringLiteral("row\t")), 1);
-            QVERIFY2(dumpedRow(dump, tested).contains(shown), qPrintable(dumpedRow(dump, tested).join(QLatin1Char('|'))));
+            const QStringList row = dumpedRow(dump, tested);
+            QVERIFY2(row.contains(shown), qPrintable(row.join(QLatin1Char('|'))));
+            // Marked, the other amount not, and the mark said in words above the lines.
+            QCOMPARE(dumpedBack(row, field), kNoNumberMark);
+            QVERIFY(dumpedBack(row, field == QLatin1String("in") ? QStringLiteral("out") : QStringLiteral("in"))
+                    != kNoNumberMark);
+            QVERIFY2(dumped(dump, QStringLiteral("label")).endsWith(QLatin1Char(' ') + kNoNumberNote), qPrintable(dump));
         }
         QVERIFY2(run.textsOf(run.firstPid).isEmpty(), qPrintable(run.textsOf(run.firstPid).join(QLatin1Char('\n'))));
         QStringList testedRow, lastRow;
@@ -680,6 +699,59 @@ private slots:
         const double stored = file.scalar(QStringLiteral("SELECT \"%1\" FROM dunmar WHERE detail=?").arg(field),
                                           {tested}).toDouble();
         QCOMPARE(stored, shown.isEmpty() ? literal.toDouble() : 0.0);
+    }
+
+    // An amount typed over a marked one is an ordinary amount: its cell is no longer marked, and
+    // the line's other amount, which was no number too, shows the 0 the write stored for it; an
+    // amount left as it was stays marked, and OK stores 0 for it.
+    void typedOverAnAmountThatIsNoNumber()
+    {
+        Run run;
+        const QString large = QStringLiteral("גדול"), both = QStringLiteral("שניהם"), left = QStringLiteral("נשאר");
+        run.cfx = testsupport::buildCfxFromSql(
+            run.env.data,
+            QString::fromUtf8(kSettings) + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
+                + QStringLiteral(
+                      "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, "
+                      "IndTzefi) VALUES "
+                      "('+1', '2024-03-01', '1', 'פתיחה', 1000, 0, 1, 'ZZZZZZZZZZ', 'ללא צבע', 0, 0),"
+                      "('+1', '2024-03-02', '2', '%1', 2e12, 0, 1, ' ', 'ללא צבע', 0, 0),"
+                      "('-1', '2024-03-03', '3', '%2', 'xyz', 2e12, 2, ' ', 'ללא צבע', 0, 0),"
+                      "('-1', '2024-03-04', '4', '%3', 0, 'abc', 2, ' ', 'ללא צבע', 0, 0);")
+                      .arg(large, both, left),
+            QStringLiteral("typed.cfx"));
+        run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")),
+                   QStringLiteral("cell in ") + large, QStringLiteral("type 150"), QStringLiteral("key Return"),
+                   QStringLiteral("cell out ") + both, QStringLiteral("type 40"), QStringLiteral("key Return"),
+                   QStringLiteral("cell date ") + left,
+                   QStringLiteral("dump ") + run.path(QStringLiteral("typed.txt")), QStringLiteral("click cmdOK")});
+        QVERIFY(run.waitForFile(QStringLiteral("typed.txt")));
+        const QString shown = run.read(QStringLiteral("shown.txt"));
+        QCOMPARE(dumpedRow(shown, large).value(4), QStringLiteral("2e+12"));
+        QCOMPARE(dumpedBack(dumpedRow(shown, large), QStringLiteral("in")), kNoNumberMark);
+        QCOMPARE(dumpedBack(dumpedRow(shown, both), QStringLiteral("in")), kNoNumberMark);
+        QCOMPARE(dumpedBack(dumpedRow(shown, both), QStringLiteral("out")), kNoNumberMark);
+        QVERIFY2(dumped(shown, QStringLiteral("label")).endsWith(kNoNumberNote), qPrintable(shown));
+
+        const QString typed = run.read(QStringLiteral("typed.txt"));
+        const QStringList largeRow = dumpedRow(typed, large), bothRow = dumpedRow(typed, both);
+        QCOMPARE(largeRow.mid(4, 2), (QStringList{QStringLiteral("150.00"), QStringLiteral("0.00")}));
+        QCOMPARE(bothRow.mid(4, 2), (QStringList{QStringLiteral("0.00"), QStringLiteral("40.00")}));
+        for (const QStringList& row : {largeRow, bothRow})
+            QVERIFY2(dumpedBack(row, QStringLiteral("in")) != kNoNumberMark
+                         && dumpedBack(row, QStringLiteral("in")) == dumpedBack(row, QStringLiteral("out")),
+                     qPrintable(row.join(QLatin1Char('|'))));
+        QCOMPARE(dumpedBack(dumpedRow(typed, left), QStringLiteral("out")), kNoNumberMark);
+
+        QVERIFY(run.finishes());
+        QCOMPARE(run.first.exitCode(), 0);
+        QCOMPARE(run.textsOf(run.firstPid), QStringList{kSuccess});
+        platform::Connection c;
+        c.open(run.cfx);
+        const QString amounts = QStringLiteral("SELECT quote([in]) || '/' || quote(out) FROM dunmar WHERE detail=?");
+        QCOMPARE(c.scalar(amounts, {large}).toString(), QStringLiteral("150.0/0.0"));
+        QCOMPARE(c.scalar(amounts, {both}).toString(), QStringLiteral("0.0/40.0"));
+        QCOMPARE(c.scalar(amounts, {left}).toString(), QStringLiteral("0.0/0.0"));
     }
 
     // Amounts typed into the second copy are read from their digits: a half agora rounds up
@@ -826,8 +898,9 @@ private slots:
     }
 
     // A termination signal to the first copy while its second copy is open (a log-out, a
-    // shut-down, Ctrl+C in its terminal): both end in order, the first with its usual exit code,
-    // and no mailbox socket is left behind. A socket that a killed process left in the folder
+    // shut-down, Ctrl+C in its terminal): both end in order, the first with the exit code of a
+    // run the signal stopped (128 + the signal's number, which a caller tells from a finished
+    // run's 0), and no mailbox socket is left behind. A socket that a killed process left in the folder
     // earlier is removed when the program starts.
     void terminationSignalEndsBothCopies_data()
     {
@@ -858,7 +931,7 @@ private slots:
         QVERIFY(run.finishes());
         const bool secondGone = processGone(second);   // (or ended here, the test failing)
         QCOMPARE(run.first.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(run.first.exitCode(), 0);
+        QCOMPARE(run.first.exitCode(), 128 + signal);
         QVERIFY(secondGone);
         QCOMPARE(mailboxSockets(run.env), QStringList{});
         QCOMPARE(run.badLines(), 2);

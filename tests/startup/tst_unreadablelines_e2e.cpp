@@ -57,6 +57,7 @@ private slots:
     void refusedOnEveryRoad_data();
     void refusedOnEveryRoad();
     void escapedFailureEndsWithoutWriting();
+    void nothingOfTheWindowRunsBehindTheGuardsMessage();
 };
 
 void tst_unreadablelines_e2e::refusedOnEveryRoad_data()
@@ -176,6 +177,47 @@ void tst_unreadablelines_e2e::escapedFailureEndsWithoutWriting()
     QCOMPARE(fileBytes(cfx), before);
     QVERIFY(!QFile::exists(run.env.ini()));
     QCOMPARE(sockets(environment.value(QStringLiteral("XDG_RUNTIME_DIR"))), QStringList{});
+}
+
+// The guard's message shown as a user sees it (a message box, not the message log), with the focus
+// in the grid: before the message shows, the user's work on the file stops, and while it is up
+// nothing of the window runs (the move of the focus to the message runs none of the grid's
+// handlers, none of its timers). The trace, which every handler writes, holds nothing
+// of the window after the guard's line; OK ends the process, and the file is as it was.
+void tst_unreadablelines_e2e::nothingOfTheWindowRunsBehindTheGuardsMessage()
+{
+    testsupport::ProgramRun run;
+    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+    const QByteArray before = fileBytes(cfx);
+    QVERIFY(testsupport::writeFileBytes(run.env.ini(), "[misc]\ndebug=1\n"));
+    QMap<QString, QString> environment = runEnvironment(run);
+    environment.insert(QStringLiteral("DUNMAR_MESSAGE_LOG"), QString());   // the real message box
+    const QString up = run.path(QStringLiteral("up.png")), go = run.path(QStringLiteral("go"));
+    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx, QStringLiteral("window דונמר - basic"),
+                       QStringLiteral("cell detail ספק ציוד"), QStringLiteral("fail 11"),
+                       QStringLiteral("window שגיאה"), QStringLiteral("screen ") + up,
+                       QStringLiteral("waitfile ") + go, QStringLiteral("key Return")},
+                      environment));
+    QVERIFY(run.waitFor([&] { return QFile::exists(up) || run.process.state() != QProcess::Running; }));
+    QVERIFY(QFile::exists(up));
+    QCOMPARE(run.process.state(), QProcess::Running);   // the message is still up
+    QVERIFY(testsupport::writeFileBytes(go, "go"));
+    QVERIFY(run.finished());
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 1);
+
+    QFile traceFile(run.env.log + QStringLiteral("/dunmar-trace.log"));
+    QVERIFY(traceFile.open(QIODevice::ReadOnly));
+    const QStringList trace = QString::fromUtf8(traceFile.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    qsizetype guard = -1;
+    for (qsizetype i = 0; i < trace.size() && guard < 0; ++i)
+        if (trace[i].contains(QStringLiteral("*** lastGuard: escaped")))
+            guard = i;
+    QVERIFY2(guard > 0, qPrintable(trace.join(QLatin1Char('\n'))));
+    // The grid's handlers did run before: the trace would show them.
+    QVERIFY(trace.mid(0, guard).join(QLatin1Char('\n')).contains(QStringLiteral("msfgMain")));
+    QCOMPARE(trace.mid(guard + 1), QStringList{});
+    QCOMPARE(fileBytes(cfx), before);
 }
 
 QTEST_GUILESS_MAIN(tst_unreadablelines_e2e)
