@@ -1,7 +1,7 @@
 // The full check of a user's file that runs on a worker thread, on a connection of its own that
 // writes nothing, while the caller reads the file on its connection
-// (Connection::Check::WhileReading): its start, its stop, and the wait for its verdict. The check itself is checkFile
-// (FullFileCheck.cpp); what the worker thread shares with the connection is
+// (Connection::Check::WhileReading): its start, its stop, and the wait for its verdict. The check
+// itself is checkFile (FullFileCheck.cpp); what the worker thread shares with the connection is
 // Connection::CheckWhileReading (ConnectionInternals.h).
 #include "platform/Connection.h"
 
