@@ -1,7 +1,7 @@
-// The full check of a user's file that runs on a worker thread, on a read-only connection of its
-// own, while the caller reads the file on its connection (Connection::Check::WhileReading): its
-// start, its stop, and the wait for its verdict. The check itself is checkFile
-// (FullFileCheck.cpp); what the worker thread shares with the connection is
+// The full check of a user's file that runs on a worker thread, on a connection of its own that
+// writes nothing, while the caller reads the file on its connection
+// (Connection::Check::WhileReading): its start, its stop, and the wait for its verdict. The check
+// itself is checkFile (FullFileCheck.cpp); what the worker thread shares with the connection is
 // Connection::CheckWhileReading (ConnectionInternals.h).
 #include "platform/Connection.h"
 
@@ -27,7 +27,7 @@ void Connection::startCheckWhileReading()
             Connection checker;
             checker.m_checkStop = &check->stopped;
             try {
-                checker.openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                checker.openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                                       OpenAs::CheckOfUserFile);
                 {
                     const std::lock_guard lock(check->mutex);

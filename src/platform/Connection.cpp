@@ -81,6 +81,16 @@ void Connection::treatFilesAsData()
     }
 }
 
+void Connection::keepToReading()
+{
+    // No statement writes; and the last connection to a file in WAL mode, closing, does not fold
+    // the log into the file, which stays as it lies.
+    scalar(QStringLiteral("PRAGMA query_only=ON"));
+    if (const int rc = sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); rc != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot keep the check to reading: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))),
+                      false, rc);
+}
+
 namespace {
 constexpr qint64 kMappedBytes = qint64(1) << 30;
 }
@@ -113,6 +123,7 @@ void Connection::openWithFlags(const QString& path, int flags, OpenAs as)
                                  const_cast<std::atomic<bool>*>(m_checkStop));
     m_db = db;
     m_userFile = as != OpenAs::Own;
+    m_checksUserFile = as == OpenAs::CheckOfUserFile;
     m_path = path;
     m_depth = 0;
     m_walToSwitch = false;
@@ -121,6 +132,8 @@ void Connection::openWithFlags(const QString& path, int flags, OpenAs as)
     try {
         if (as != OpenAs::Own)
             treatFilesAsData();
+        if (as == OpenAs::CheckOfUserFile)
+            keepToReading();
         // Reading the schema tells a database from any other file at once, not at the first query.
         scalar(QStringLiteral("PRAGMA schema_version"));
         // The file stays one file: a file in WAL mode goes back to the rollback journal before

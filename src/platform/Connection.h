@@ -153,10 +153,10 @@ public:
     // and the functions its schema names are not trusted; and the file is checked in full
     // (checkFile). A damaged file is refused, unchanged.
     // Check::First checks it before this returns, before anything else is read from it.
-    // Check::WhileReading checks it on a read-only connection of its own in a worker thread
-    // while the caller reads from this one: every write waits for the check first (and fails as
-    // the check failed), and the caller waits for it (awaitCheck) before it says or hands on
-    // anything it read.
+    // Check::WhileReading checks it on a connection of its own in a worker thread while the
+    // caller reads from this one: every write waits for the check first (and fails as the check
+    // failed), and the caller waits for it (awaitCheck) before it says or hands on anything it
+    // read.
     enum class Access { ReadWrite, ReadOnly };
     enum class Check { First, WhileReading };
     void openUserFile(const QString& path, Access access = Access::ReadWrite, Check check = Check::First);
@@ -179,12 +179,16 @@ public:
     // schemas name are not trusted (before a user's file is attached). TEMP triggers and views,
     // which only the program makes, still work.
     void treatFilesAsData();
-    // Checks the open database in full (PRAGMA integrity_check: its pages, and every index
-    // against its table) or a file attached to it under this name; throws a DbError of code
-    // SQLITE_CORRUPT when the check finds damage (what it found goes into the error's text).
-    // A file that this process has checked before and that has not changed since (in the
-    // rollback journal: the same file, not another one put at its path, with the same size,
-    // time of last change and change counter in its header) is not read again.
+    // Checks the open database in full (PRAGMA integrity_check: its pages, every index against
+    // its table, and every row against the NOT NULL and CHECK constraints of its table) or a file
+    // attached to it under this name; throws a DbError of code SQLITE_CORRUPT when the check finds
+    // damage (what it found goes into the error's text). The check runs on a connection of its
+    // own that may write the file and writes nothing (query_only), so that it sees the CHECK
+    // constraints as a writer does, whether this connection reads only or writes: one verdict
+    // for the file. A file that this process has checked before and that has not changed since
+    // (in the rollback journal: the same file, not another one put at its path, with the same
+    // size, times of last change of its contents and of the file, and change counter in its
+    // header) is not read again.
     void checkFile(const QString& schema = QStringLiteral("main"));
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -293,9 +297,14 @@ public:
 private:
     // Own: a file of the program's own. UserFile: a user's file, checked before open returns.
     // UserFileCheckedWhileRead: a user's file whose check runs on a worker thread while it is
-    // read. CheckOfUserFile: the worker thread's own read-only connection, which checks it.
+    // read. CheckOfUserFile: the connection of its own that checks a user's file (opened to
+    // write, so that it sees the CHECK constraints, and writing nothing).
     enum class OpenAs { Own, UserFile, UserFileCheckedWhileRead, CheckOfUserFile };
     void openWithFlags(const QString& path, int flags, OpenAs as);
+    // PRAGMA integrity_check on this connection; throws as checkFile does.
+    void integrityCheck(const QString& schema);
+    // The check's connection writes nothing: no statement, nor the log of a WAL file at its close.
+    void keepToReading();
     // Starts the full check of the open file on a connection of a worker thread.
     void startCheckWhileReading();
     // Stops the check that runs while the caller reads (interrupted, its verdict dropped).
@@ -314,6 +323,7 @@ private:
     void beforeWrite();
     sqlite3* m_db = nullptr;
     bool m_userFile = false;   // opened by openUserFile (or as the check of one)
+    bool m_checksUserFile = false;   // opened as the check of a user's file (CheckOfUserFile)
     QString m_path;
     int m_depth = 0;   // 1 inside a transaction, more inside nested ones (savepoints)
     bool m_walToSwitch = false;   // the file came in WAL mode and may be written

@@ -32,15 +32,19 @@ QByteArray fileChangeStamp(const QString& file)
 namespace {
 
 // What tells one file, and one state of it in the rollback journal, from another: the file
-// itself (its device and inode), its size, when its contents last changed (to the nanosecond)
-// and the change counter of its header, which every transaction that changes the file counts
-// up. Another file put at the same path (moved or copied over it) differs at least in its inode
-// or its time of change, even with the same size and counter.
+// itself (its device and inode), its size, when its contents last changed and when the file last
+// changed in any way (its contents, or its times, owner or permissions; both to the nanosecond),
+// and the change counter of its header, which every transaction that changes the file counts up.
+// A program can set the first of the two times back (touch, cp -p); none can set the second, which
+// the system sets to the moment of every change. So another file put at the same path (moved or
+// copied over it), or the file written behind the database's back, differs at least in its inode or
+// its time of change, even with the same size, counter and time of last change of its contents.
 struct FileStamp {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
     QByteArray counter;
     bool operator==(const FileStamp&) const = default;
 };
@@ -61,7 +65,7 @@ std::optional<FileStamp> stampOf(const QString& file)
         return std::nullopt;
     const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
     return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim),
-                     header.mid(24, 4)};
+                     ns(st.st_ctim), header.mid(24, 4)};
 }
 
 // The files this process found sound, each with its stamp at that check.
@@ -89,6 +93,25 @@ void Connection::checkFile(const QString& schema)
     // call the progress handler).
     if (m_userFile && (userFileWorkStopped() || (m_checkStop && *m_checkStop)))
         throw DbError(QStringLiteral("The check was stopped"), false, SQLITE_INTERRUPT);
+    if (m_checksUserFile || file.isEmpty()) {
+        integrityCheck(schema);
+    } else {
+        // The same check whatever this connection may do: a connection that reads only does not
+        // see the file's CHECK constraints (SQLite leaves them out of a read-only file's schema),
+        // so a file whose rows break them would pass here and fail on a connection that writes.
+        Connection checker;
+        checker.m_checkStop = m_checkStop;
+        checker.openWithFlags(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, OpenAs::CheckOfUserFile);
+        checker.integrityCheck(QStringLiteral("main"));
+    }
+    if (stamp) {
+        const std::lock_guard lock(checkedFilesMutex);
+        checkedFiles.insert(file, *stamp);
+    }
+}
+
+void Connection::integrityCheck(const QString& schema)
+{
     QStringList found;
     forEach(QStringLiteral("PRAGMA %1.integrity_check").arg(detail::quoted(schema)), {}, [&](const Row& r) {
         found << r.value(0).toString();
@@ -97,10 +120,6 @@ void Connection::checkFile(const QString& schema)
     if (found != QStringList{QStringLiteral("ok")})
         throw DbError(QStringLiteral("The file failed its check: ") + found.join(QLatin1String("; ")),
                       false, SQLITE_CORRUPT);
-    if (stamp) {
-        const std::lock_guard lock(checkedFilesMutex);
-        checkedFiles.insert(file, *stamp);
-    }
 }
 
 } // namespace platform

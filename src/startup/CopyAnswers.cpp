@@ -9,6 +9,7 @@
 #include "platform/Processes.h"
 #include "startup/SecondCopy.h"
 #include "model/Trace.h"
+#include "shell/Connections.h"
 #include "shell/frmMain.h"
 #include "shell/frmMessages.h"
 
@@ -199,7 +200,14 @@ void CopyAnswers::answerOK()
         answerOKCoordination();
         return;
     }
-    if (!waitForRepairedFile()) {
+    platform::DbFailure failure = platform::DbFailure::Other;
+    const Recheck recheck = waitForRepairedFile(&failure);
+    if (recheck == Recheck::CannotOpen) {
+        Connections::sayCannotOpen(w.state.currentFilePath, failure);
+        w.exitProg();
+        return;
+    }
+    if (recheck == Recheck::LinesLeft) {
         if (w.msfgMain)
             w.msfgMain->show();
         platform::msgBox(QStringLiteral("בקובץ עדיין יש שורות ללא תאריך או סכום, ולכן תיקון הקובץ "
@@ -217,7 +225,7 @@ void CopyAnswers::answerOK()
         w.exitProg();
 }
 
-bool CopyAnswers::waitForRepairedFile()
+CopyAnswers::Recheck CopyAnswers::waitForRepairedFile(platform::DbFailure* failure)
 {
     TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"));
     QElapsedTimer clock;
@@ -231,14 +239,18 @@ bool CopyAnswers::waitForRepairedFile()
                                  "date,in or out"));
             bad = w.state.cn->scalar(Loader::badLinesCountSql(QStringLiteral("dunmar"))).toInt();
         } catch (const platform::DbError& e) {
-            // The copy may still hold the file for a moment: try again.
             p.log(QStringLiteral("failed: ") + e.message());
+            // The copy may still hold the file for a moment, and a program that ends stops its
+            // reading of the file: try again. Any other failure stays.
+            *failure = platform::dbFailureOf(e.extendedCode());
+            if (*failure != platform::DbFailure::InUse && !platform::Connection::userFileWorkStopped())
+                return Recheck::CannotOpen;
         }
         p.log(QStringLiteral("bad lines: ") + QString::number(bad));
         if (bad == 0)
-            return true;
+            return Recheck::Repaired;
         if (clock.elapsed() >= recheckLimitMs || w.processEnding)
-            return false;
+            return Recheck::LinesLeft;
         // Let the window live while the other process finishes its writes.
         QDeadlineTimer pause(recheckPauseMs);
         while (!pause.hasExpired()) {

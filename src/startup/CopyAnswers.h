@@ -6,6 +6,7 @@
 // message that says so; but a repair copy that ends without an answer after the file changed
 // (its OK written, its answer lost) is taken as having answered "dunmar OK". The object is a
 // child of the main window (objectName "copyAnswers").
+#include "platform/DbError.h"
 #include "platform/Processes.h"
 
 #include <QObject>
@@ -64,9 +65,12 @@ private:
     void endedWithoutAnswer(const QString& message);
     void answerOK();
     void answerClosed();
-    // Type 3: closes and reopens cn until the file holds no line without a valid date or amount;
-    // false when the limit passed first.
-    bool waitForRepairedFile();
+    // Type 3: closes and reopens cn until the file holds no line without a valid date or amount:
+    // Repaired then; LinesLeft when the limit passed first. A file that the copy may still hold
+    // is tried again; one that cannot be opened for another reason (damaged, gone) is not:
+    // CannotOpen, with the reason in *failure.
+    enum class Recheck { Repaired, LinesLeft, CannotOpen };
+    Recheck waitForRepairedFile(platform::DbFailure* failure);
     void answerOKCoordination();
     void answerClosedCoordination();
     void showCoordinationWindow();

@@ -198,6 +198,7 @@ void SecondCopy::Timer4_Timer()
 bool SecondCopy::fillNonNumericAmounts()
 {
     TracedProc p(QStringLiteral("cmdOK_Click"));
+    bool written = false;
     try {
         const QString T = w.grid.linesTable();
         {
@@ -209,6 +210,7 @@ bool SecondCopy::fillNonNumericAmounts()
             w.state.cn->execute(QStringLiteral("update ") + T + " set [out]=0 where not isnumeric([out])");
             t.commit();
         }
+        written = true;
         p.log(QStringLiteral("going to call closeCn"));
         w.closeCn();
         p.log(QStringLiteral("returned from closeCn"));
@@ -216,12 +218,20 @@ bool SecondCopy::fillNonNumericAmounts()
         w.reopenCon();
         p.log(QStringLiteral("returned from reopenCon"));
     } catch (const platform::DbError& e) {
-        // Nothing is answered while the file still holds the missing amounts: the user can try
-        // again or cancel.
-        platform::msgBox(QStringLiteral("שמירת הסכומים בקובץ נכשלה, והקובץ לא שונה:") + QLatin1Char('\n')
-                             + globals::dbFailureForUser(p.name(), e),
+        const QString why = globals::dbFailureForUser(p.name(), e);
+        if (!written) {
+            // Nothing is answered while the file still holds the missing amounts: the user can
+            // try again or cancel.
+            platform::msgBox(QStringLiteral("שמירת הסכומים בקובץ נכשלה, והקובץ לא שונה:") + QLatin1Char('\n') + why,
+                             MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
+            return false;
+        }
+        // The file holds the changes; this copy cannot read it again, so it has nothing more to
+        // offer: the first copy is told that the file changed, and reads it itself.
+        platform::msgBox(QStringLiteral("השינויים בחלון זה נשמרו בקובץ, וכל סכום שאינו מספר נשמר בו כ-0, "
+                                        "אך לא ניתן היה לפתוח את הקובץ שוב:")
+                             + QLatin1Char('\n') + why,
                          MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
-        return false;
     }
     return true;
 }

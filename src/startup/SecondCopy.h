@@ -73,6 +73,11 @@ private:
     void endWithoutFirstCopy();
     // Writes the word into the first copy's mailbox (traced); false when it was not taken.
     bool sendAnswer(const QString& word);
+    // OK's write: 0 for every amount that is no number, in one transaction, then the file read
+    // again. False, with a message, when nothing was written (the user may try again or cancel);
+    // true once the write has landed, also when the file cannot be opened again afterwards (the
+    // message then says what was written): the copy answers and ends either way, since the file
+    // has changed.
     bool fillNonNumericAmounts();
 
     frmMain& w;

@@ -16,7 +16,9 @@
 #include <QTest>
 
 #include <cstdio>
+#include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -244,11 +246,18 @@ void tst_compare_e2e::protectedFileAsksItsPassword()
 
 void tst_compare_e2e::fileReplacedMeanwhileIsCheckedAgain_data()
 {
-    QTest::addColumn<bool>("sameInode");
+    QTest::addColumn<QString>("replacement");
     // moved over the file: another file at the path
-    QTest::newRow("mv") << false;
-    // copied over it: the same file written anew, its time of change set apart from the one checked
-    QTest::newRow("cp") << true;
+    QTest::newRow("mv") << QStringLiteral("mv");
+    // written over it in place: the same file written anew, its time of change set apart from
+    // the one checked
+    QTest::newRow("written in place, its time apart") << QStringLiteral("time apart");
+    // copied over it with the copy's times, which were set to those of the file checked: the same
+    // file, size, time of last change of its contents and change counter
+    QTest::newRow("cp -p") << QStringLiteral("cp -p");
+    // written over in place, the time of last change of its contents then set back to the one
+    // checked
+    QTest::newRow("touch -d") << QStringLiteral("touch -d");
 }
 
 // The file open in the main window is replaced by a copy damaged in an index, of the same size and
@@ -257,7 +266,7 @@ void tst_compare_e2e::fileReplacedMeanwhileIsCheckedAgain_data()
 // written to the copy (a detail typed next included).
 void tst_compare_e2e::fileReplacedMeanwhileIsCheckedAgain()
 {
-    QFETCH(bool, sameInode);
+    QFETCH(QString, replacement);
     testsupport::ProgramRun run;
     const QString a = testsupport::buildCfxFromSql(
         run.env.data,
@@ -283,15 +292,40 @@ void tst_compare_e2e::fileReplacedMeanwhileIsCheckedAgain()
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(shown) || run.process.state() != QProcess::Running;
     }) && QFile::exists(shown), qPrintable(run.messages()));
-    if (sameInode) {
-        const QDateTime checkedAt = QFileInfo(a).lastModified();
+    const auto statOf = [](const QString& file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? std::optional(st) : std::nullopt;
+    };
+    const std::optional<struct stat> checked = statOf(a);
+    QVERIFY(checked);
+    // "@seconds.nanoseconds" of the time of last change of the contents of the file checked
+    const QString checkedTime = QStringLiteral("@%1.%2")
+                                    .arg(checked->st_mtim.tv_sec)
+                                    .arg(checked->st_mtim.tv_nsec, 9, 10, QLatin1Char('0'));
+    if (replacement == QLatin1String("mv")) {
+        QVERIFY(::rename(QFile::encodeName(twin).constData(), QFile::encodeName(a).constData()) == 0);
+    } else if (replacement == QLatin1String("time apart")) {
         QVERIFY(testsupport::writeFileBytes(a, damaged));
         QFile copied(a);
         QVERIFY(copied.open(QIODevice::ReadWrite)
-                && copied.setFileTime(checkedAt.addDays(-1), QFileDevice::FileModificationTime));
+                && copied.setFileTime(QFileInfo(a).lastModified().addDays(-1), QFileDevice::FileModificationTime));
+    } else if (replacement == QLatin1String("cp -p")) {
+        QCOMPARE(QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-d"), checkedTime, twin}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-p"), twin, a}), 0);
     } else {
-        QVERIFY(::rename(QFile::encodeName(twin).constData(), QFile::encodeName(a).constData()) == 0);
+        QVERIFY(testsupport::writeFileBytes(a, damaged));
+        QCOMPARE(QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-d"), checkedTime, a}), 0);
     }
+    if (replacement != QLatin1String("mv") && replacement != QLatin1String("time apart")) {
+        // All that a program can keep is kept; only the time of change of the file moved.
+        const std::optional<struct stat> now = statOf(a);
+        QVERIFY(now);
+        QCOMPARE(now->st_ino, checked->st_ino);
+        QCOMPARE(now->st_size, checked->st_size);
+        QCOMPARE(now->st_mtim.tv_sec, checked->st_mtim.tv_sec);
+        QCOMPARE(now->st_mtim.tv_nsec, checked->st_mtim.tv_nsec);
+    }
+    QVERIFY(testsupport::fileBytes(a) == damaged);
     QVERIFY(testsupport::writeFileBytes(replaced, "1"));
     QVERIFY2(run.finished(), qPrintable(run.messages()));
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);

@@ -364,16 +364,19 @@ private slots:
     }
 
     // The full check of a user's file: a file this process found sound is not read again while
-    // it is the same file with its size, time of last change and the change counter of its
-    // header as they were (its pages damaged behind the database's back, the time put back, show
-    // it); a file changed since, another file put at its path, or one in WAL mode (whose header
-    // does not count its changes), is checked again, and refused.
+    // it is the same file with its size, times of change and the change counter of its header as
+    // they were. Its pages damaged behind the database's back (the counter kept) with the time
+    // of last change of its contents set back, as any program can (touch -d, cp -p), still show
+    // it: the time of change of the file moves all the same. A file changed since, another file
+    // put at its path, or one in WAL mode (whose header does not count its changes), is checked
+    // again, and refused.
     void soundFileCheckedOnce_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("checkedAgain");
         QTest::newRow("unchanged") << QString() << false;
-        QTest::newRow("changed in place, the counter kept") << QStringLiteral("touched") << true;
+        QTest::newRow("damaged in place, the counter kept") << QStringLiteral("touched") << true;
+        QTest::newRow("damaged in place, the time set back") << QStringLiteral("set back") << true;
         QTest::newRow("another file moved to its path") << QStringLiteral("moved") << true;
         QTest::newRow("a line written") << QStringLiteral("write") << true;
         QTest::newRow("grown") << QStringLiteral("grow") << true;
@@ -395,7 +398,8 @@ private slots:
         }
         struct stat checked {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &checked), 0);
-        // the time of last change of the file at path set to that of the file checked
+        // the time of last change of the contents of the file at path set to that of the file
+        // checked
         const auto timeAsChecked = [&checked](const QString& file) {
             const timespec times[2] = {{0, UTIME_OMIT}, checked.st_mtim};
             return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
@@ -406,11 +410,18 @@ private slots:
             QVERIFY(testsupport::damageRootPage(other, QStringLiteral("notes")));
             QVERIFY(timeAsChecked(other));
             QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
-        } else {
+        } else if (!change.isEmpty()) {
             QVERIFY(testsupport::damageRootPage(path, QStringLiteral("notes")));
         }
-        if (change.isEmpty())
+        if (change == QLatin1String("set back")) {
             QVERIFY(timeAsChecked(path));
+            struct stat now {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &now), 0);
+            QCOMPARE(now.st_mtim.tv_sec, checked.st_mtim.tv_sec);
+            QCOMPARE(now.st_mtim.tv_nsec, checked.st_mtim.tv_nsec);
+            QCOMPARE(now.st_size, checked.st_size);
+            QCOMPARE(now.st_ino, checked.st_ino);
+        }
         if (change == QLatin1String("write")) {
             Connection c;
             c.open(path);
@@ -430,6 +441,72 @@ private slots:
         QCOMPARE(refused.has_value(), checkedAgain);
         if (refused)
             QCOMPARE(platform::dbFailureOf(refused->extendedCode()), platform::DbFailure::Damaged);
+    }
+
+    // A file whose rows break a constraint of their table: a CHECK constraint, which SQLite
+    // leaves out of the schema of a file it may only read, or NOT NULL. The check gives one
+    // verdict, refused, whether the file is opened for reading or for writing, checked first or
+    // while it is read, and whichever opening comes first: nothing is written to it.
+    void constraintBrokenByItsRows_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<QString>("rows");
+        const QString rows = QStringLiteral("INSERT INTO dunmar VALUES ('rent', -5), ('sale', 'abc');");
+        const QString check = QStringLiteral("CREATE TABLE dunmar(detail, amount CHECK (amount >= 0));");
+        const QString notNull = QStringLiteral("CREATE TABLE dunmar(detail NOT NULL, amount);");
+        QTest::newRow("CHECK") << check << QStringLiteral("PRAGMA ignore_check_constraints=ON;") + rows;
+        QTest::newRow("NOT NULL") << notNull << QStringLiteral("INSERT INTO dunmar VALUES (NULL, 1);");
+    }
+    void constraintBrokenByItsRows()
+    {
+        QFETCH(QString, schema);
+        QFETCH(QString, rows);
+        struct Opening {
+            Connection::Access access;
+            Connection::Check check;
+        };
+        const QVector<QVector<Opening>> orders{
+            {{Connection::Access::ReadOnly, Connection::Check::First},
+             {Connection::Access::ReadWrite, Connection::Check::First}},
+            {{Connection::Access::ReadWrite, Connection::Check::WhileReading},
+             {Connection::Access::ReadWrite, Connection::Check::First}},
+            {{Connection::Access::ReadWrite, Connection::Check::First},
+             {Connection::Access::ReadOnly, Connection::Check::First}},
+        };
+        for (const QVector<Opening>& order : orders) {
+            const QString path = newFile();
+            {
+                Connection c;
+                c.open(path, true);
+                if (schema.contains(QLatin1String("NOT NULL"))) {
+                    // A NOT NULL declared after the rows went in, as a file from elsewhere may be.
+                    c.executeScript(QStringLiteral("CREATE TABLE dunmar(detail, amount);") + rows);
+                    c.execute(QStringLiteral("PRAGMA writable_schema=ON"));
+                    c.execute(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE name = 'dunmar'"),
+                              {schema.chopped(1)});
+                } else {
+                    c.executeScript(schema + rows);
+                }
+            }
+            const QByteArray before = testsupport::fileBytes(path);
+            bool written = false;
+            for (const Opening& o : order) {
+                std::optional<platform::DbFailure> failure;
+                try {
+                    Connection c;
+                    c.openUserFile(path, o.access, o.check);
+                    c.setBeforeFirstWrite([&written] { written = true; });
+                    if (o.access == Connection::Access::ReadWrite)
+                        c.execute(QStringLiteral("UPDATE dunmar SET detail = 'x' WHERE amount = 'abc'"));
+                    c.awaitCheck();
+                } catch (const DbError& e) {
+                    failure = platform::dbFailureOf(e.extendedCode());
+                }
+                QCOMPARE(failure, std::optional(platform::DbFailure::Damaged));
+            }
+            QVERIFY(!written);
+            QVERIFY(testsupport::fileBytes(path) == before);
+        }
     }
 
     // Checked while the caller reads: the caller reads at once; a write waits for the check, and to a

@@ -1097,6 +1097,48 @@ private slots:
         QCOMPARE(income.toDouble(), 0.0);
     }
 
+    // Another program damages the file while the second copy is open (a page of a table the
+    // copy does not write). The copy's OK writes the date typed and the amounts it fills, and
+    // opening the file again then finds it damaged: the copy says that its changes and the zeros
+    // were written, and why it cannot go on (not that the file was not changed), answers and
+    // ends. The run, reading the file again, refuses it as damaged and ends. Neither waits.
+    void fileDamagedWhileTheCopyIsOpen()
+    {
+        Run run;
+        QString notes = QStringLiteral("CREATE TABLE notes (k INTEGER PRIMARY KEY, t);\n");
+        for (int k = 0; k < 300; ++k)
+            notes += QStringLiteral("INSERT INTO notes (t) VALUES ('%1');\n").arg(QString(60, QLatin1Char('n')));
+        run.cfx = testsupport::buildCfxFromSql(run.env.data,
+                                               QString::fromUtf8(kSettings)
+                                                   + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
+                                                   + QString::fromUtf8(kFixture) + notes,
+                                               QStringLiteral("noted.cfx"));
+        const QString dateless = QStringLiteral("חסר תאריך");
+        run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")),
+                   QStringLiteral("waitfile ") + run.path(QStringLiteral("go")),
+                   QStringLiteral("cell date ") + dateless, QStringLiteral("type 4/3/2024"),
+                   QStringLiteral("key Return"), QStringLiteral("click cmdOK")});
+        QVERIFY(run.waitForFile(QStringLiteral("shown.txt")));
+        const qint64 second = run.secondPid();
+        QVERIFY(second > 0 && second != run.firstPid);
+        QVERIFY(testsupport::damageRootPage(run.cfx, QStringLiteral("notes")));
+        QFile go(run.path(QStringLiteral("go")));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+
+        QVERIFY(processGone(second));
+        QCOMPARE(run.textsOf(second),
+                 QStringList{QStringLiteral("השינויים בחלון זה נשמרו בקובץ, וכל סכום שאינו מספר נשמר בו כ-0, "
+                                            "אך לא ניתן היה לפתוח את הקובץ שוב:\\nהקובץ פגום")});
+        QVERIFY(run.finishes());
+        QCOMPARE(run.first.exitCode(), 0);
+        // the path a left-to-right run of its own, between isolate marks
+        QCOMPARE(run.textsOf(run.firstPid),
+                 QStringList{QStringLiteral("לא ניתן לפתוח את הקובץ ") + QChar(0x2066) + run.cfx + QChar(0x2069)
+                             + QStringLiteral("\\nהקובץ פגום.")});
+        QCOMPARE(run.badLines(), 0);   // the date and the zero were written
+    }
+
     // The other ways a second copy ends: what the first copy says, and what the file keeps.
     void otherEndsOfTheSecondCopy_data()
     {

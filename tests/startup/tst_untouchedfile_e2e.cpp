@@ -118,6 +118,26 @@ private slots:
         QTest::newRow("an index out of step, a line to repair")
             << QString::fromUtf8(kSettings) + kinds() + toRepair << QStringLiteral("misindex") << refused
             << kRefusalTitle;
+        // The lines table declares a constraint that some of its lines break: a CHECK, which a
+        // connection that only reads does not see, or a NOT NULL. The file also has an income that
+        // is no number, for the second copy to fill with 0: it is refused when it is opened, before
+        // the copy could write.
+        const QString constrained = QString::fromUtf8(kSettings) + kinds() + lines(kMarked)
+                                    + "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, "
+                                      "memo, relate, IndTzefi) VALUES\n"
+                                      "('+1', '2024-03-04', '4', 'החזר', -5, 0, 1, ' ', 'ללא צבע', 0, 0),\n"
+                                      "('+1', '2024-03-05', '5', 'מילים', 'abc', 0, 1, ' ', 'ללא צבע', 0, 0);\n"
+                                      "PRAGMA writable_schema=ON;\n";
+        QTest::newRow("a CHECK its lines break, a line to repair")
+            << constrained
+                   + "UPDATE sqlite_master SET sql = substr(sql, 1, length(sql) - 1) || ', CHECK (\"in\" >= 0))' "
+                     "WHERE name = 'dunmar';\n"
+            << QString() << refused << kRefusalTitle;
+        QTest::newRow("a NOT NULL its lines break, a line to repair")
+            << constrained
+                   + "UPDATE sqlite_master SET sql = replace(sql, 'ConstantLineNum INTEGER', "
+                     "'ConstantLineNum INTEGER NOT NULL') WHERE name = 'dunmar';\n"
+            << QString() << refused << kRefusalTitle;
         QTest::newRow("a file in WAL mode") << sound << QStringLiteral("wal") << kSuccess << QStringLiteral("דונמר");
     }
     void fileStaysAsItWas()
