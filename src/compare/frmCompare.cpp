@@ -405,7 +405,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
         const QString path = w.state.currentFilePath;
         globals::dbFailureForUser(p.name(), e);
         w.state.currentFilePath.clear();
-        startup::Connections::sayCannotOpen(path, platform::dbFailureOf(e.extendedCode()));
+        startup::Connections::sayCannotOpen(path, e.failure());
         w.exitProg();
         return;
     }

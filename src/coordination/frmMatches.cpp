@@ -14,9 +14,9 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QHideEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>

@@ -314,17 +314,18 @@ bool NewLine::maybeWriteNewLineToDB()
                             + QStringLiteral("([id],[kind],[date],[confirm],[detail],[In],[out],"
                                              "[TypeNum],[zee],[memo],[IndTzefi],[relate]) "
                                              "Values(?,?,?,?,?,?,?,?,?,?,?,?)");
+        // The id comes first, chosen inside the transaction below.
         QVariantList values{c.kindStored,
-                                  date.toString(Qt::ISODate),
-                                  confirm.isEmpty() ? QStringLiteral(" ") : confirm,
-                                  detail.isEmpty() ? QStringLiteral(" ") : detail,
-                                  income,
-                                  expense,
-                                  typeNum,
-                                  QStringLiteral(" "),
-                                  newLineMemo(r.Memo),
-                                  r.isTzefi ? 1 : 0,
-                                  int(r.relate)};
+                            date.toString(Qt::ISODate),
+                            confirm.isEmpty() ? QStringLiteral(" ") : confirm,
+                            detail.isEmpty() ? QStringLiteral(" ") : detail,
+                            income,
+                            expense,
+                            typeNum,
+                            QStringLiteral(" "),
+                            newLineMemo(r.Memo),
+                            r.isTzefi ? 1 : 0,
+                            int(r.relate)};
         qint64 newId = 0;
         try {
             platform::Connection& cn = *w.state.cn;

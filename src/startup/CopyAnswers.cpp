@@ -242,7 +242,7 @@ CopyAnswers::Recheck CopyAnswers::waitForRepairedFile(platform::DbFailure* failu
             p.log(QStringLiteral("failed: ") + e.message());
             // The copy may still hold the file for a moment, and a program that ends stops its
             // reading of the file: try again. Any other failure stays.
-            *failure = platform::dbFailureOf(e.extendedCode());
+            *failure = e.failure();
             if (*failure != platform::DbFailure::InUse && !platform::Connection::userFileWorkStopped())
                 return Recheck::CannotOpen;
         }

@@ -278,7 +278,7 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
             m_errorShown = true;
             w.closeCn();
             w.state.currentFilePath.clear();
-            Connections::sayCannotOpen(filePath, platform::dbFailureOf(checkFailure->extendedCode()));
+            Connections::sayCannotOpen(filePath, checkFailure->failure());
         } else if (dynamic_cast<const RepairCopyError*>(&e))
             showError(QStringLiteral("לא ניתן לשמור עותק של הקובץ לפני תיקונו, ולכן הקובץ לא שונה:")
                   + QLatin1Char('\n') + writeFailureReason(filePath, reason));

@@ -410,7 +410,7 @@ bool StartupController::openFileOrEnd()
         }
     } catch (const platform::DbError& e) {
         globals::dbFailureForUser(QStringLiteral("OpenCon"), e);
-        failure = platform::dbFailureOf(e.extendedCode());
+        failure = e.failure();
         // A read that failed on a file the check is still reading: a damaged file is
         // refused as damaged, whatever the read's own failure was.
         try {
@@ -418,7 +418,7 @@ bool StartupController::openFileOrEnd()
                 w.state.cn->awaitCheck();
         } catch (const platform::DbError& check) {
             globals::dbFailureForUser(QStringLiteral("OpenCon"), check);
-            failure = platform::dbFailureOf(check.extendedCode());
+            failure = check.failure();
         }
     }
     if (!failure)

@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
-#include <QTextDocument>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -33,6 +32,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>

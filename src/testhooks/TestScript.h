@@ -83,8 +83,9 @@
 //   geometry <name> <path>  write where the visible widget with that objectName stands in its
 //                    window: the lines "window" (the window's inside, from 0,0), "widget" and
 //                    "global" (the widget on the screen), for a label a line "text" (where its
-//                    one-line text is drawn, whole, in its own font) and for a grid a line "row<N>" for each of its rows as drawn, each
-//                    followed by x, y, width and height in pixels, separated by tabs
+//                    one-line text is drawn, whole, in its own font) and for a grid a line
+//                    "row<N>" for each of its rows as drawn, each followed by x, y, width and
+//                    height in pixels, separated by tabs
 //   waitfile <path>  wait until that file exists
 //   hold <gate>      work that passes that gate waits there until "release <gate>" (or until
 //                    the script stops); the gate "matches" is the match search's passes, run

@@ -224,10 +224,7 @@ void tst_transferwrite::triggersOfTheFilesNeverRun()
 
 void tst_transferwrite::newLinesTakeTheirOwnIds_data()
 {
-    QTest::addColumn<QString>("idColumn");
-    QTest::newRow("INT PRIMARY KEY") << QStringLiteral("id INT PRIMARY KEY");
-    QTest::newRow("INTEGER PRIMARY KEY DESC") << QStringLiteral("id INTEGER PRIMARY KEY DESC");
-    QTest::newRow("the row number") << QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT");
+    testsupport::addIdDeclarationRows();
 }
 
 // Files whose ids run one above their row numbers (2..9 under 1..8): the transfer's lines and the

@@ -4,12 +4,10 @@
 // others, and the floating find-matches button covers none of them.
 #include "support/CoordRun.h"
 #include "support/PlainDesktop.h"
-#include "support/Render.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -92,8 +90,8 @@ void tst_marktotals_desktop_e2e::totalsWholeAndApart_data()
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("bankRows");
-    for (const QSize& screen : {QSize(1024, 768), QSize(1280, 1024)}) {
-        const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+    for (const QSize& screen : testsupport::PlainDesktop::testScreens()) {
+        const QByteArray size = testsupport::PlainDesktop::screenName(screen);
         QTest::newRow(size + ", one row each") << screen << 1 << 1;
         QTest::newRow(size + ", many rows each") << screen << 4 << 3;
     }
@@ -104,10 +102,10 @@ void tst_marktotals_desktop_e2e::totalsWholeAndApart()
     QFETCH(QSize, screen);
     QFETCH(int, lines);
     QFETCH(int, bankRows);
-    if (const QStringList missing = testsupport::PlainDesktop::missingPrograms(); !missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("needs %1 (scripts/install-deps installs them)").arg(missing.join(QStringLiteral(", ")))));
+    if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
     testsupport::PlainDesktop desktop(screen);
-    QVERIFY2(desktop.started(), "the virtual X server with its window manager did not start");
+    QVERIFY2(desktop.started(), qPrintable(desktop.startFailure()));
 
     testsupport::CoordRun run(kBankRows, kLines);
     run.display = desktop.display();
@@ -172,9 +170,7 @@ void tst_marktotals_desktop_e2e::totalsWholeAndApart()
         return !picture.isNull() && faults.isEmpty();
     });
     QFile(run.path(QStringLiteral("seen.txt"))).open(QIODevice::WriteOnly);
-    const QString tag = QString::fromLatin1(QTest::currentDataTag())
-                            .replace(QRegularExpression(QStringLiteral("[^0-9a-z]+")), QStringLiteral("-"));
-    picture.save(testsupport::rendersDir() + QStringLiteral("/marktotals-desktop-") + tag + QStringLiteral(".png"));
+    testsupport::PlainDesktop::keepPicture(picture, QStringLiteral("marktotals-desktop"));
     QVERIFY(run.finished());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }

@@ -8,7 +8,6 @@
 // window, nor any pixel of it, before its proposals.
 #include "support/CoordRun.h"
 #include "support/PlainDesktop.h"
-#include "support/Render.h"
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -184,8 +183,8 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn_data()
 {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<Outcome>("outcome");
-    for (const QSize& screen : {QSize(1024, 768), QSize(1280, 1024)}) {
-        const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+    for (const QSize& screen : testsupport::PlainDesktop::testScreens()) {
+        const QByteArray size = testsupport::PlainDesktop::screenName(screen);
         QTest::newRow(size + ", proposals") << screen << Outcome::Proposals;
         QTest::newRow(size + ", nothing found") << screen << Outcome::Nothing;
         QTest::newRow(size + ", failure") << screen << Outcome::Failure;
@@ -196,14 +195,10 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
 {
     QFETCH(QSize, screen);
     QFETCH(Outcome, outcome);
-    // (The test's registration reports the test skipped on these words.)
-    if (const QStringList missing = testsupport::PlainDesktop::missingPrograms(); !missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("no plain desktop: needs %1 (scripts/install-deps installs them)")
-                             .arg(missing.join(QStringLiteral(", ")))));
+    if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
     testsupport::PlainDesktop desktop(screen);
-    QVERIFY2(desktop.started(),
-             qPrintable(QStringLiteral("the virtual X server with its window manager did not start: ")
-                        + desktop.failures().join(QStringLiteral("; "))));
+    QVERIFY2(desktop.started(), qPrintable(desktop.startFailure()));
 
     // Without the lines of match-lines.sql no line pairs with a bank row; a folder where the page
     // of the proposals is written makes the search fail.
@@ -272,10 +267,7 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
     tell(QStringLiteral("end-seen.txt"));
     qInfo("pictures: %s", qPrintable(seen));
     // Kept for a look: the first picture of an empty window, else the end in sight.
-    const QString tag = QString::fromLatin1(QTest::currentDataTag())
-                            .replace(QRegularExpression(QStringLiteral("[^0-9a-z]+")), QStringLiteral("-"));
-    (fault.isNull() ? last : fault).save(testsupport::rendersDir() + QStringLiteral("/matchwait-desktop-") + tag
-                                         + QStringLiteral(".png"));
+    testsupport::PlainDesktop::keepPicture(fault.isNull() ? last : fault, QStringLiteral("matchwait-desktop"));
 
     QVERIFY(run.finished());
     QVERIFY(QFile::exists(run.path(QStringLiteral("done.txt"))));

@@ -26,6 +26,29 @@ std::optional<qint64> shownAgorot(QString text)
     return agorot && negative ? std::optional<qint64>(-*agorot) : agorot;
 }
 
+// The actions that open the dialog on the fixture and fill in a monthly income series of amount,
+// from `from` to `to`, up to its percent.
+QStringList filledIncomeSeries(const QString& cfx, const QString& from, const QString& to, const QString& amount)
+{
+    return {QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+            QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuAddConstantTransactions"),
+            QStringLiteral("window frmConstantTransactions"),
+            QStringLiteral("focus txtKind"), QStringLiteral("type 1"), QStringLiteral("key Return"),
+            QStringLiteral("type ") + from, QStringLiteral("key Return"),
+            QStringLiteral("type ") + to, QStringLiteral("key Return"),
+            QStringLiteral("focus txtDetails"), QStringLiteral("type ") + detail,
+            QStringLiteral("key Return"), QStringLiteral("type ") + amount, QStringLiteral("key Return")};
+}
+
+// The percent typed, OK clicked, and the reloaded grid written to grid.txt.
+QStringList grownConfirmedAndShown(const testsupport::ProgramRun& run, const QString& percent)
+{
+    return {QStringLiteral("focus txtChangeInPercents"), QStringLiteral("type ") + percent,
+            QStringLiteral("click cmdOK"),
+            QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("grid.txt")),
+            QStringLiteral("word close")};
+}
+
 } // namespace
 
 class tst_recurringdialog_e2e : public QObject {
@@ -45,22 +68,11 @@ private slots:
         QFETCH(QString, to);
         testsupport::ProgramRun run;
         const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
-        const QStringList actions{
-            QStringLiteral("stay"), QStringLiteral("open ") + cfx,
-            QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuAddConstantTransactions"),
-            QStringLiteral("window frmConstantTransactions"),
-            QStringLiteral("focus txtKind"), QStringLiteral("type 1"), QStringLiteral("key Return"),
-            QStringLiteral("type ") + from, QStringLiteral("key Return"),
-            QStringLiteral("type ") + to, QStringLiteral("key Return"),
-            QStringLiteral("focus txtDetails"), QStringLiteral("type ") + detail,
-            QStringLiteral("key Return"), QStringLiteral("type 1000"), QStringLiteral("key Return"),
-            QStringLiteral("focus txtChangeInPercents"), QStringLiteral("type 10"),
-            QStringLiteral("click cmdOK"),
-            QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("grid.txt")),
-            QStringLiteral("word close")};
+        const QStringList actions = filledIncomeSeries(cfx, from, to, QStringLiteral("1000"))
+                                    + grownConfirmedAndShown(run, QStringLiteral("10"));
         QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2026-01-10")}}));
-        QVERIFY2(run.process.waitForFinished(testsupport::wholeRunLimit()), qPrintable(run.read(QStringLiteral("messages.txt"))));
-        const QString messages = run.read(QStringLiteral("messages.txt"));
+        QVERIFY2(run.finished(), qPrintable(run.messages()));
+        const QString messages = run.messages();
         QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
 
         platform::Connection cn;
@@ -115,19 +127,9 @@ private slots:
         QFETCH(QList<qint64>, shown);
         testsupport::ProgramRun run;
         const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
-        const QStringList actions{
-            QStringLiteral("stay"), QStringLiteral("open ") + cfx,
-            QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuAddConstantTransactions"),
-            QStringLiteral("window frmConstantTransactions"),
-            QStringLiteral("focus txtKind"), QStringLiteral("type 1"), QStringLiteral("key Return"),
-            QStringLiteral("type 2026-01-01"), QStringLiteral("key Return"),
-            QStringLiteral("type 2026-12-31"), QStringLiteral("key Return"),
-            QStringLiteral("focus txtDetails"), QStringLiteral("type ") + detail,
-            QStringLiteral("key Return"), QStringLiteral("type ") + amount, QStringLiteral("key Return"),
-            QStringLiteral("focus txtChangeInPercents"), QStringLiteral("type ") + percent,
-            QStringLiteral("click cmdOK"),
-            QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("grid.txt")),
-            QStringLiteral("word close")};
+        const QStringList actions =
+            filledIncomeSeries(cfx, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), amount)
+            + grownConfirmedAndShown(run, percent);
         QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2026-01-10")}}));
         QVERIFY2(run.finished(), qPrintable(run.messages()));
         const QString messages = run.messages();
@@ -185,15 +187,8 @@ private slots:
         QFETCH(bool, asked);
         testsupport::ProgramRun run;
         const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
-        QStringList actions{
-            QStringLiteral("stay"), QStringLiteral("open ") + cfx,
-            QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuAddConstantTransactions"),
-            QStringLiteral("window frmConstantTransactions"),
-            QStringLiteral("focus txtKind"), QStringLiteral("type 1"), QStringLiteral("key Return"),
-            QStringLiteral("type 2026-01-01"), QStringLiteral("key Return"),
-            QStringLiteral("type ") + toDate, QStringLiteral("key Return"),
-            QStringLiteral("focus txtDetails"), QStringLiteral("type ") + detail,
-            QStringLiteral("key Return"), QStringLiteral("type 1000"), QStringLiteral("key Return")};
+        QStringList actions =
+            filledIncomeSeries(cfx, QStringLiteral("2026-01-01"), toDate, QStringLiteral("1000"));
         // The dump waits for the reload after the write: a command word sent during a load is
         // ignored.
         actions << answer << QStringLiteral("click cmdOK") << after

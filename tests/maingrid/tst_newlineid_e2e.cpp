@@ -38,10 +38,7 @@ private slots:
 
 void tst_newlineid_e2e::typedDetailLandsInTheNewLine_data()
 {
-    QTest::addColumn<QString>("idColumn");
-    QTest::newRow("INT PRIMARY KEY") << QStringLiteral("id INT PRIMARY KEY");
-    QTest::newRow("INTEGER PRIMARY KEY DESC") << QStringLiteral("id INTEGER PRIMARY KEY DESC");
-    QTest::newRow("the row number") << QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT");
+    testsupport::addIdDeclarationRows();
 }
 
 void tst_newlineid_e2e::typedDetailLandsInTheNewLine()

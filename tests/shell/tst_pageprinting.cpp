@@ -86,6 +86,20 @@ class tst_PagePrinting : public QObject {
         return nullptr;
     }
 
+    // Opens the preview of a report of many pages (loadReport in view) as printPage shows it, at
+    // 1024 x 768; nullptr when it does not show. closed is set once the preview has been closed.
+    static QPrintPreviewDialog* openReportPreview(QWebEngineView& view, bool& closed)
+    {
+        view.resize(800, 600);
+        loadReport(view);
+        globals::printPage(&view, nullptr, [&closed](bool) { closed = true; });
+        if (!testsupport::waitUntil([] { return shownPreview() != nullptr; }))
+            return nullptr;
+        QPrintPreviewDialog* d = shownPreview();
+        d->resize(1024, 768);
+        return d;
+    }
+
     // Runs act on the preview once it is there (from the event loop, as a user's click is).
     static void whenPreviewShows(std::function<void(QPrintPreviewDialog*)> act)
     {
@@ -292,13 +306,9 @@ private slots:
     {
         QFETCH(double, zoom);
         QWebEngineView view;
-        view.resize(800, 600);
-        loadReport(view);
         bool closed = false;
-        globals::printPage(&view, nullptr, [&](bool) { closed = true; });
-        WAIT_VERIFY(shownPreview());
-        QPrintPreviewDialog* d = shownPreview();
-        d->resize(1024, 768);
+        QPrintPreviewDialog* d = openReportPreview(view, closed);
+        QVERIFY(d);
         auto* widget = d->findChild<QPrintPreviewWidget*>();
         QVERIFY(widget);
         widget->setZoomFactor(zoom);
@@ -332,14 +342,10 @@ private slots:
         QFETCH(Qt::LayoutDirection, direction);
         QFETCH(double, zoom);
         QWebEngineView view;
-        view.resize(800, 600);
-        loadReport(view);
         bool closed = false;
-        globals::printPage(&view, nullptr, [&](bool) { closed = true; });
-        WAIT_VERIFY(shownPreview());
-        QPrintPreviewDialog* d = shownPreview();
+        QPrintPreviewDialog* d = openReportPreview(view, closed);
+        QVERIFY(d);
         d->setLayoutDirection(direction);
-        d->resize(1024, 768);
         auto* widget = d->findChild<QPrintPreviewWidget*>();
         auto* graphics = d->findChild<QGraphicsView*>();
         QVERIFY(widget && graphics);

@@ -130,6 +130,12 @@ struct Run {
             qunsetenv(v);
     }
     QString path(const QString& name) const { return env.root.path() + QLatin1Char('/') + name; }
+    // Makes the empty file name in the run's folder, which a "waitfile" of the script waits for.
+    void tell(const QString& name) const
+    {
+        QFile f(path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
 
     void start(const QStringList& secondActions, const QStringList& firstActions = {})
     {
@@ -312,13 +318,21 @@ bool processGone(qint64 pid)
     return true;
 }
 
+// The second copy's actions: its lines shown (shown.txt), then, once the test says "go", the
+// line of that detail dated 4/3/2024 and OK pressed.
+QStringList datedOnGoThenOK(const Run& run, const QString& detail)
+{
+    return {QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")),
+            QStringLiteral("waitfile ") + run.path(QStringLiteral("go")),
+            QStringLiteral("cell date ") + detail, QStringLiteral("type 4/3/2024"),
+            QStringLiteral("key Return"), QStringLiteral("click cmdOK")};
+}
+
 // Lets the second copy go on past its "waitfile go": its OK ends both copies, the run with its
 // success message and no line left to complete.
 void goOnToSuccess(Run& run, qint64 second)
 {
-    QFile go(run.path(QStringLiteral("go")));
-    QVERIFY(go.open(QIODevice::WriteOnly));
-    go.close();
+    run.tell(QStringLiteral("go"));
     QVERIFY(run.finishes());
     QCOMPARE(run.first.exitCode(), 0);
     QVERIFY(processGone(second));
@@ -454,9 +468,7 @@ private slots:
         QCOMPARE(run.badLines(), 2);   // the refusal wrote nothing
 
         // Only now may the second copy type (the file was checked untouched above).
-        QFile go(run.path(QStringLiteral("go")));
-        QVERIFY(go.open(QIODevice::WriteOnly));
-        go.close();
+        run.tell(QStringLiteral("go"));
 
         // The typed date is committed when the cell is left: the cell shows it in the grid's
         // form, the file holds it as ISO text.
@@ -972,9 +984,7 @@ private slots:
         const QByteArray atTheEnd = digestOf(run.cfx);
         QVERIFY(!atTheEnd.isEmpty());
         if (pressOK) {
-            QFile go(run.path(QStringLiteral("go")));
-            QVERIFY(go.open(QIODevice::WriteOnly));
-            go.close();
+            run.tell(QStringLiteral("go"));
         }
         QVERIFY(processGone(second));
         QCOMPARE(run.textsOf(second), QStringList{kFirstGone});
@@ -1058,10 +1068,7 @@ private slots:
         QFETCH(bool, stopFirstCopy);
         Run run;
         const QString dateless = QStringLiteral("חסר תאריך");
-        run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")),
-                   QStringLiteral("waitfile ") + run.path(QStringLiteral("go")),
-                   QStringLiteral("cell date ") + dateless, QStringLiteral("type 4/3/2024"),
-                   QStringLiteral("key Return"), QStringLiteral("click cmdOK")});
+        run.start(datedOnGoThenOK(run, dateless));
         QVERIFY(run.waitForFile(QStringLiteral("shown.txt")));
         const qint64 second = run.secondPid();
         QVERIFY(second > 0 && second != run.firstPid);
@@ -1073,9 +1080,7 @@ private slots:
             QVERIFY(folder.exists());
             QVERIFY(folder.removeRecursively());
         }
-        QFile go(run.path(QStringLiteral("go")));
-        QVERIFY(go.open(QIODevice::WriteOnly));
-        go.close();
+        run.tell(QStringLiteral("go"));
 
         QVERIFY(processGone(second));
         QCOMPARE(run.textsOf(second), QStringList{kNotAnnounced});
@@ -1114,17 +1119,12 @@ private slots:
                                                    + QString::fromUtf8(kFixture) + notes,
                                                QStringLiteral("noted.cfx"));
         const QString dateless = QStringLiteral("חסר תאריך");
-        run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")),
-                   QStringLiteral("waitfile ") + run.path(QStringLiteral("go")),
-                   QStringLiteral("cell date ") + dateless, QStringLiteral("type 4/3/2024"),
-                   QStringLiteral("key Return"), QStringLiteral("click cmdOK")});
+        run.start(datedOnGoThenOK(run, dateless));
         QVERIFY(run.waitForFile(QStringLiteral("shown.txt")));
         const qint64 second = run.secondPid();
         QVERIFY(second > 0 && second != run.firstPid);
         QVERIFY(testsupport::damageRootPage(run.cfx, QStringLiteral("notes")));
-        QFile go(run.path(QStringLiteral("go")));
-        QVERIFY(go.open(QIODevice::WriteOnly));
-        go.close();
+        run.tell(QStringLiteral("go"));
 
         QVERIFY(processGone(second));
         QCOMPARE(run.textsOf(second),

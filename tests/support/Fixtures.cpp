@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <cmath>
 
@@ -82,6 +83,14 @@ bool damageRootPage(const QString& path, const QString& table)
         pageSize = c.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
     }
     return root > 1 && pageSize > 0 && writeFileBytes(path, QByteArray(16, '\x7F'), (root - 1) * pageSize);
+}
+
+void addIdDeclarationRows()
+{
+    QTest::addColumn<QString>("idColumn");
+    QTest::newRow("INT PRIMARY KEY") << QStringLiteral("id INT PRIMARY KEY");
+    QTest::newRow("INTEGER PRIMARY KEY DESC") << QStringLiteral("id INTEGER PRIMARY KEY DESC");
+    QTest::newRow("the row number") << QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT");
 }
 
 QString rebuiltLinesSql(const QString& idColumn, const QMap<QString, QString>& values)

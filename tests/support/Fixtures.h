@@ -50,6 +50,10 @@ bool writeFileBytes(const QString& path, const QByteArray& data, qint64 at = -1)
 // each filled from the former table's column of that name or from the expression that values
 // gives for it ({"id", "id + 100"}, {"confirm", "NULL"}).
 QString rebuiltLinesSql(const QString& idColumn, const QMap<QString, QString>& values = {});
+// For a test's _data(): the column "idColumn" with a row for each declaration of the id under
+// which a new line must take its id from the program, not SQLite's row number (INT PRIMARY KEY,
+// INTEGER PRIMARY KEY DESC), and one for the row number itself, for rebuiltLinesSql.
+void addIdDeclarationRows();
 // Overwrites the header of the root page of `table` in the file at path: the page is no b-tree
 // page any more, which the database's own check finds. False when it could not.
 bool damageRootPage(const QString& path, const QString& table);

@@ -1,5 +1,6 @@
 #include "support/PlainDesktop.h"
 
+#include "support/Render.h"
 #include "support/TestWaits.h"
 
 #include <QDeadlineTimer>
@@ -7,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -71,6 +73,37 @@ QStringList PlainDesktop::missingPrograms()
         if (QStandardPaths::findExecutable(p).isEmpty())
             missing << p;
     return missing;
+}
+
+QString PlainDesktop::unavailable()
+{
+    const QStringList missing = missingPrograms();
+    return missing.isEmpty() ? QString()
+                             : QStringLiteral("no plain desktop: needs %1 (scripts/install-deps installs them)")
+                                   .arg(missing.join(QStringLiteral(", ")));
+}
+
+QList<QSize> PlainDesktop::testScreens()
+{
+    return {QSize(1024, 768), QSize(1280, 1024)};
+}
+
+QByteArray PlainDesktop::screenName(const QSize& screen)
+{
+    return QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+}
+
+void PlainDesktop::keepPicture(const QImage& picture, const QString& name)
+{
+    static const QRegularExpression notInName(QStringLiteral("[^0-9a-z]+"));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(notInName, QStringLiteral("-"));
+    picture.save(rendersDir() + QLatin1Char('/') + name + QLatin1Char('-') + tag + QStringLiteral(".png"));
+}
+
+QString PlainDesktop::startFailure() const
+{
+    return QStringLiteral("the virtual X server with its window manager did not start: ")
+           + m_failures.join(QStringLiteral("; "));
 }
 
 PlainDesktop::PlainDesktop(const QSize& screen)

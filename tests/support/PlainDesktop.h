@@ -17,6 +17,15 @@ class PlainDesktop {
 public:
     // The programs it needs that are not installed; empty when all are.
     static QStringList missingPrograms();
+    // Why no desktop can be had here, in the words by which its tests' registration reports them
+    // skipped ("no plain desktop: needs ..."); empty when every program it needs is installed.
+    static QString unavailable();
+    // The screens a desktop test looks at: a small one and a large one.
+    static QList<QSize> testScreens();
+    // "1024x768", to begin the name of a data row.
+    static QByteArray screenName(const QSize& screen);
+    // Keeps a picture of the screen for a look after the run, as <renders>/<name>-<data tag>.png.
+    static void keepPicture(const QImage& picture, const QString& name);
 
     // Starts the server with one screen of that size and the window manager on it, waiting for
     // each as it comes up; a start that fails (a program that ends, or does not come up within
@@ -30,6 +39,8 @@ public:
     bool started() const { return !m_display.isEmpty(); }
     // What went wrong in each start that failed (for the test's message).
     const QStringList& failures() const { return m_failures; }
+    // The test's message when the desktop did not start: what went wrong each time.
+    QString startFailure() const;
     // ":N", for DISPLAY.
     const QString& display() const { return m_display; }
     // The whole screen as it is now; a null image when it could not be taken.
