@@ -50,6 +50,7 @@ void Coordination::checkForUnconfirmedBankRows()
     int made = 0;
     try {
         platform::Connection::Transaction t(*w.state.cn);
+        maingrid::NewLineIds ids(*w.state.cn, QStringLiteral("tempDunmar"));
         for (int r = std::max(1, g.iBankRowAboveRed + 1); r < b->rows() && r <= bankRows.size(); ++r) {
             const BankRow& row = bankRows[r - 1];
             if (row.date > target || b->textMatrix(r, maingrid::colMark) == QLatin1String("v"))
@@ -63,7 +64,7 @@ void Coordination::checkForUnconfirmedBankRows()
                 p.name(),
                 QStringLiteral("INSERT INTO tempDunmar (id, \"in\", \"out\", memo, kind, TypeNum, confirm, "
                                "detail, date, zee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'coord1')"),
-                {maingrid::nextLineId(*w.state.cn, QStringLiteral("tempDunmar")), row.in, row.out,
+                {ids.next(), row.in, row.out,
                  QString::number(r), income ? QStringLiteral("+0") : QStringLiteral("-0"), income ? 1 : 2,
                  blankIfEmpty(bankRows.confirm(r - 1)), blankIfEmpty(bankRows.description(r - 1)),
                  row.date.toString(Qt::ISODate)});

@@ -136,8 +136,9 @@ std::optional<qint64> writeRecurringLines(platform::Connection& cn, const QStrin
             .arg(table);
     // One statement for every line; a date is bound as its "yyyy-MM-dd" text.
     platform::Connection::Prepared insertLine(cn, insert);
+    maingrid::NewLineIds ids(cn, table);
     for (const RecurringLine& l : *lines) {
-        insertLine.execute({maingrid::nextLineId(cn, table), def.saveInDB ? QVariant(number) : QVariant(),
+        insertLine.execute({ids.next(), def.saveInDB ? QVariant(number) : QVariant(),
                             def.kind, l.date, orBlank(def.confirm), orBlank(def.detail), l.in, l.out, def.typeNum,
                             def.memo, def.isTzefi ? 1 : 0});
     }

@@ -47,4 +47,14 @@ qint64 nextKey(platform::Connection& cn, const QString& table, const QString& ke
                             platform::DbFailure::LineIdsUsedUp);
 }
 
+qint64 NewLineIds::next()
+{
+    // the last id handed out is the table's largest now: nextLineId says that none is left
+    if (!m_last || *m_last == std::numeric_limits<qint64>::max())
+        m_last = nextLineId(m_cn, m_table);
+    else
+        ++*m_last;
+    return *m_last;
+}
+
 } // namespace maingrid

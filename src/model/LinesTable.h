@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <utility>
 
 namespace platform {
 class Connection;
@@ -33,5 +34,20 @@ inline qint64 nextLineId(platform::Connection& cn, const QString& table)
 {
     return nextKey(cn, table, QStringLiteral("id"));
 }
+
+// The ids of new lines that one transaction writes one after another into `table`, where nothing
+// else adds lines meanwhile: the first as nextLineId gives it, read when it is first asked for,
+// each next one above the last. Past the largest whole number of 64 bits it throws as nextLineId
+// does, before the line is written.
+class NewLineIds {
+public:
+    NewLineIds(platform::Connection& cn, QString table) : m_cn(cn), m_table(std::move(table)) {}
+    qint64 next();
+
+private:
+    platform::Connection& m_cn;
+    QString m_table;
+    std::optional<qint64> m_last;
+};
 
 } // namespace maingrid

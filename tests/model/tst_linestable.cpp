@@ -39,6 +39,7 @@ private slots:
     void newLineFoundByItsId();
     void noIdLeft_data();
     void noIdLeft();
+    void linesOfOneWrite();
 };
 
 void tst_linestable::keyAfter_data()
@@ -169,6 +170,32 @@ void tst_linestable::noIdLeft()
         QCOMPARE(platform::dbFailureText(e), platform::dbFailureText(platform::DbFailure::LineIdsUsedUp));
         QVERIFY(!platform::dbFailureText(e).contains(QStringLiteral("הדיסק")));
     }
+}
+
+// Lines written one after another in one transaction take the ids above the table's largest in
+// turn, read once; the one past the last id left is refused before it is written.
+void tst_linestable::linesOfOneWrite()
+{
+    QTemporaryDir dir;
+    platform::Connection cn;
+    cn.open(dir.filePath(QStringLiteral("main.cfx")), true);
+    cn.executeScript(QStringLiteral("CREATE TABLE dunmar (id INT PRIMARY KEY, detail TEXT);\n"
+                                    "INSERT INTO dunmar VALUES (%1, 'a');\n")
+                         .arg(kLargest - 3));
+    NewLineIds ids(cn, QStringLiteral("dunmar"));
+    QList<qint64> given;
+    try {
+        for (int i = 0; i < 5; ++i) {
+            const qint64 id = ids.next();
+            cn.execute(QStringLiteral("INSERT INTO dunmar VALUES (?, 'new')"), {id});
+            given << id;
+        }
+        QFAIL("an id was given past the largest");
+    } catch (const platform::DbError& e) {
+        QCOMPARE(e.failure(), platform::DbFailure::LineIdsUsedUp);
+    }
+    QCOMPARE(given, (QList<qint64>{kLargest - 2, kLargest - 1, kLargest}));
+    QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toInt(), 4);
 }
 
 QTEST_GUILESS_MAIN(tst_linestable)
