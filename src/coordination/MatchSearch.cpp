@@ -559,11 +559,10 @@ void MatchSearch::writeMatchPage(const QVector<QStringList>& bankCells)
         c.columnTwips << w.msfgMain->colWidth(col);
     }
     const platform::FlexGrid& main = *w.msfgMain;
-    const auto mainCell = [&main](int r, int col) { return main.textMatrix(r, col); };
     c.lineCells.reserve(m_proposals.size());
     c.bankCells.reserve(m_proposals.size());
     for (const MatchProposal& prop : m_proposals) {
-        c.lineCells << shownCells(prop.mainRow, mainCell);
+        c.lineCells << main.rowTexts(prop.mainRow, kFirstShownCol, kLastShownCol);
         c.bankCells << (prop.bankRow < bankCells.size() && !bankCells[prop.bankRow].isEmpty()
                             ? bankCells[prop.bankRow]
                             : shownBankRow(prop.bankRow));

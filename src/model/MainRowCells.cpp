@@ -81,8 +81,25 @@ MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance,
     return mainRowCells(line, balance, cache, ctx);
 }
 
-MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance, RowTextCache& cache,
+MainRowTextArray mainRowTexts(const lineRecord& line, AgorotSum balance, RowTextCache& cache,
                               const MainRowContext& ctx)
+{
+    MainRowTextArray texts;
+    auto text = [&texts](int col) -> QString& { return texts[size_t(col - colMark)]; };
+    text(colKind) = cache.kindShown(line.kind);
+    text(colDate) = cache.dateText(line.Date);
+    text(colConfirm) = line.confirm;
+    text(colDetail) = line.detail;
+    text(colIn) = cache.sum(line.In);
+    text(colOut) = cache.sum(line.out);
+    text(colType) = line.Type;
+    if (ctx.progMode != 4)
+        text(colBalance) = balance == 0 ? cache.sum(0) : FormatAgorotSum(balance);
+    return texts;
+}
+
+MainRowCellArray mainRowLook(const lineRecord& line, AgorotSum balance, RowTextCache& cache,
+                             const MainRowContext& ctx)
 {
     const ClassificationModel& model = cache.model();
     MainRowCellArray cells;
@@ -97,8 +114,6 @@ MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance, RowText
         someColor = display::mainRowColors[ctx.shade ? 1 : 0];
 
     cell(colMark).back = display::markColumnColor;
-
-    cell(colKind).text = cache.kindShown(line.kind);
     cell(colKind).back =
         (line.relate == 99 || line.relate == -1) ? display::balanceColumnColor : someColor;
 
@@ -113,13 +128,9 @@ MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance, RowText
         cell(col).fore = lineFore;
         cell(col).bold = lineBold;
     }
-    cell(colDate).text = cache.dateText(line.Date);
-    cell(colConfirm).text = line.confirm;
-    cell(colDetail).text = line.detail;
 
     auto amount = [&](int col, double value) {
         GridCell& c = cell(col);
-        c.text = cache.sum(value);
         c.back = isNoNumberAmountCell(line, col) ? display::noNumberAmountColor : someColor;
         const bool tzefi = value != 0 && line.isTzefi;
         c.fore = tzefi ? display::tzefiForeColor : QColor(0, 0, 0);
@@ -128,13 +139,11 @@ MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance, RowText
     amount(colIn, line.In);
     amount(colOut, line.out);
 
-    cell(colType).text = line.Type;
     cell(colType).back = someColor;
 
     const bool hasBalance = ctx.progMode != 4;
     if (hasBalance) {
         GridCell& b = cell(colBalance);
-        b.text = balance == 0 ? cache.sum(0) : FormatAgorotSum(balance);
         b.back = display::bankRowColors[ctx.shade ? 1 : 0];
         const bool red = isBeyondCredit(balance, ctx.theCredit);
         b.fore = red ? QColor(255, 0, 0) : QColor(0, 0, 0);
@@ -147,6 +156,16 @@ MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance, RowText
         for (int col = colKind; col <= last; ++col)
             cell(col).back = display::markColumnColor;
     }
+    return cells;
+}
+
+MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance, RowTextCache& cache,
+                              const MainRowContext& ctx)
+{
+    MainRowCellArray cells = mainRowLook(line, balance, cache, ctx);
+    MainRowTextArray texts = mainRowTexts(line, balance, cache, ctx);
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i].text = std::move(texts[i]);
     return cells;
 }
 

@@ -67,7 +67,17 @@ private:
     QString m_lastDateText;
 };
 
-// The cells of one row; balance is the running balance down to this row.
+// Texts of cells colMark .. colBalance (index 0 is colMark).
+using MainRowTextArray = std::array<QString, colBalance - colMark + 1>;
+
+// The texts of one row (the mark's is empty); balance is the running balance down to this row.
+MainRowTextArray mainRowTexts(const lineRecord& line, AgorotSum balance, RowTextCache& cache,
+                              const MainRowContext& ctx);
+// The colours and bold of one row's cells, their texts left empty.
+MainRowCellArray mainRowLook(const lineRecord& line, AgorotSum balance, RowTextCache& cache,
+                             const MainRowContext& ctx);
+
+// The cells of one row: its texts and its look.
 MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance,
                               const ClassificationModel& model, const MainRowContext& ctx);
 MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance, RowTextCache& cache,

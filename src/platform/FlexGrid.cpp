@@ -436,10 +436,20 @@ void FlexGrid::setTextMatrix(int r, int c, const QString& t)
     requestPaint();
 }
 
-void FlexGrid::setRowMaker(int first, int last, FlexRowMaker maker)
+void FlexGrid::setRowMaker(int first, int last, FlexRowMaker maker, FlexRowTexts texts)
 {
-    model_.setRowMaker(first, last, std::move(maker));
+    model_.setRowMaker(first, last, std::move(maker), std::move(texts));
     requestPaint();
+}
+
+QStringList FlexGrid::rowTexts(int r, int firstCol, int lastCol) const
+{
+    if (r >= 0 && r < model_.rows() && firstCol >= 0 && lastCol < model_.cols())
+        return model_.rowTexts(r, firstCol, lastCol);
+    QStringList texts;
+    for (int c = firstCol; c <= lastCol; ++c)
+        texts << textMatrix(r, c);
+    return texts;
 }
 
 int FlexGrid::cellBackColor(int r, int c) const { return model_.contains(r, c) ? model_.backColor(r, c) : 0; }

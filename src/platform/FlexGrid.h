@@ -94,8 +94,12 @@ public:
     void setTextMatrix(int r, int c, const QString& t);
     // Leaves the cells of rows first .. last to `maker`, which writes a row's texts, colours
     // and bold the first time a cell of it is read, written or painted, and again after the
-    // row was dropped for rows made since (see FlexGridModel).
-    void setRowMaker(int first, int last, FlexRowMaker maker);
+    // row was dropped for rows made since (see FlexGridModel). `texts`, when given, tells the
+    // texts the maker writes into a row (rowTexts reads them without making the row).
+    void setRowMaker(int first, int last, FlexRowMaker maker, FlexRowTexts texts = {});
+    // The texts of columns firstCol .. lastCol of row r, as textMatrix reads them (empty outside
+    // the grid); a row waiting for its maker is not made when the maker has its texts.
+    QStringList rowTexts(int r, int firstCol, int lastCol) const;
     bool rowIsMade(int r) const { return model_.rowIsMade(r); }
 
     // --- cell format of the current cell

@@ -94,7 +94,7 @@ void FlexGridModel::removeRow(int row)
     forgetMakerIfUnused();
 }
 
-void FlexGridModel::setRowMaker(int first, int last, FlexRowMaker maker)
+void FlexGridModel::setRowMaker(int first, int last, FlexRowMaker maker, FlexRowTexts texts)
 {
     first = std::max(first, 0);
     last = std::min(last, rows_ - 1);
@@ -119,9 +119,22 @@ void FlexGridModel::setRowMaker(int first, int last, FlexRowMaker maker)
         state_[r] = wait;
         nWaiting_ += wait == Waiting;
     }
-    if (maker)
+    if (maker) {
         maker_ = std::move(maker);
+        texts_ = std::move(texts);
+    }
     forgetMakerIfUnused();
+}
+
+QStringList FlexGridModel::rowTexts(int r, int firstCol, int lastCol) const
+{
+    if (!rowIsMade(r) && texts_)
+        return texts_(r, firstCol, lastCol);
+    QStringList texts;
+    texts.reserve(std::max(0, lastCol - firstCol + 1));
+    for (int c = firstCol; c <= lastCol; ++c)
+        texts << text(r, c);
+    return texts;
 }
 
 void FlexGridModel::forgetMakerIfUnused()
@@ -131,6 +144,7 @@ void FlexGridModel::forgetMakerIfUnused()
     state_.clear();
     madeOrder_.clear();
     maker_ = {};
+    texts_ = {};
 }
 
 void FlexGridModel::makeRow(int r) const

@@ -16,6 +16,7 @@
 // or removing rows moves the waiting rows with them.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <deque>
@@ -33,6 +34,8 @@ struct FlexCellFont {
 class FlexGridModel;
 // Writes the cells of one row into the model (the row's cells are empty when it is called).
 using FlexRowMaker = std::function<void(FlexGridModel& model, int row)>;
+// The texts the maker writes into columns firstCol .. lastCol of one row, without making it.
+using FlexRowTexts = std::function<QStringList(int row, int firstCol, int lastCol)>;
 
 class FlexGridModel {
 public:
@@ -62,8 +65,12 @@ public:
 
     // Empties the cells of rows first .. last and leaves them to `maker`; an empty maker only
     // empties them. There is one maker: a new one also makes the rows still waiting, and the
-    // rows the old one made are kept as they are.
-    void setRowMaker(int first, int last, FlexRowMaker maker);
+    // rows the old one made are kept as they are. `texts`, when given, tells the texts the
+    // maker writes, so that they can be read without making the row (rowTexts).
+    void setRowMaker(int first, int last, FlexRowMaker maker, FlexRowTexts texts = {});
+    // The texts of columns firstCol .. lastCol of row r (inside the grid): those of a waiting
+    // row from the maker's texts when it has them, without making the row.
+    QStringList rowTexts(int r, int firstCol, int lastCol) const;
     // False while the row's cells wait for its maker.
     bool rowIsMade(int r) const { return r < 0 || r >= state_.size() || state_[r] != Waiting; }
 
@@ -134,6 +141,7 @@ private:
     mutable std::deque<int> madeOrder_;
     mutable int making_ = 0;        // depth of maker calls under way
     FlexRowMaker maker_;
+    FlexRowTexts texts_;
 };
 
 } // namespace platform

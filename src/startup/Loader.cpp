@@ -1164,8 +1164,20 @@ void Loader::fillGrid()
         w.lblNewLines->setText(m_storedAmountTexts.isEmpty() ? caption : caption + note);
     }
     auto storedTexts = std::make_shared<const QHash<qint64, StoredAmountTexts>>(m_storedAmountTexts);
-    auto makeRow = [window, cache, ctx, fixedBack, storedTexts](platform::FlexGridModel& m,
-                                                                int r) mutable {
+    // The texts of a line's row as the grid shows them: the row maker writes them, and a reader
+    // of rows not made yet gets them without making the row.
+    const auto lineTexts = [cache, ctx, storedTexts](const lineRecord& L) {
+        maingrid::MainRowTextArray texts = mainRowTexts(L, L.balance, *cache, ctx);
+        if (const auto it = storedTexts->constFind(L.id); it != storedTexts->cend()) {
+            if (!it->in.isNull())
+                texts[size_t(maingrid::colIn - maingrid::colMark)] = it->in;
+            if (!it->out.isNull())
+                texts[size_t(maingrid::colOut - maingrid::colMark)] = it->out;
+        }
+        return texts;
+    };
+    auto makeRow = [window, cache, ctx, fixedBack, lineTexts](platform::FlexGridModel& m,
+                                                              int r) mutable {
         const auto& g = window->grid;
         const int i = r - 1;
         if (i >= g.nLines || i >= g.lines.size())
@@ -1175,24 +1187,34 @@ void Loader::fillGrid()
         m.setBold(r, 0, true);
         ctx.shade = i < g.alternatingIndexes.size() ? g.alternatingIndexes[i] : 0;
         ctx.isPainted = L.isPainted;
-        const maingrid::MainRowCellArray cells = mainRowCells(L, L.balance, *cache, ctx);
+        const maingrid::MainRowCellArray cells = mainRowLook(L, L.balance, *cache, ctx);
+        const maingrid::MainRowTextArray texts = lineTexts(L);
         const int lastCol = std::min<int>(m.cols() - 1, maingrid::colMark + int(cells.size()) - 1);
         for (int c = maingrid::colMark; c <= lastCol; ++c) {
             const maingrid::GridCell& cell = cells[size_t(c - maingrid::colMark)];
             if (c != maingrid::colMark)
-                m.setText(r, c, cell.text);
+                m.setText(r, c, texts[size_t(c - maingrid::colMark)]);
             m.setBackColor(r, c, cell.back.isValid() ? platform::fromQColor(cell.back) : 0);
             m.setForeColor(r, c, cell.fore.isValid() ? platform::fromQColor(cell.fore) : 0);
             m.setBold(r, c, cell.bold);
         }
-        if (const auto it = storedTexts->constFind(L.id); it != storedTexts->cend()) {
-            if (!it->in.isNull())
-                m.setText(r, maingrid::colIn, it->in);
-            if (!it->out.isNull())
-                m.setText(r, maingrid::colOut, it->out);
-        }
     };
-    grid->setRowMaker(1, g.nLines, std::move(makeRow));
+    // What makeRow writes into the columns asked for (the grid's columns only).
+    auto rowTexts = [window, lineTexts](int r, int firstCol, int lastCol) {
+        const auto& g = window->grid;
+        const int i = r - 1;
+        const bool hasLine = i < g.nLines && i < g.lines.size();
+        const maingrid::MainRowTextArray texts =
+            hasLine ? lineTexts(g.lines[i]) : maingrid::MainRowTextArray{};
+        QStringList shown;
+        shown.reserve(std::max(0, lastCol - firstCol + 1));
+        for (int c = firstCol; c <= lastCol; ++c)
+            shown << (c > maingrid::colMark && c <= maingrid::colBalance
+                          ? texts[size_t(c - maingrid::colMark)]
+                          : QString());
+        return shown;
+    };
+    grid->setRowMaker(1, g.nLines, std::move(makeRow), std::move(rowTexts));
     dbMsg(QStringLiteral("openDB"), QStringLiteral("finished updating display"));
     if (mainView() && !m_zeeFound) {
         m_errorShown = true;

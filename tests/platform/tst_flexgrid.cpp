@@ -110,6 +110,7 @@ private slots:
     void columnBorderDrag();
     void rowMakerMakesRowsWhenTouched();
     void rowMakerRowsFollowInsertAndRemove();
+    void rowTextsReadWithoutMaking();
     void rowMakerDropsRowsLeftBehind_data();
     void rowMakerDropsRowsLeftBehind();
 };
@@ -717,6 +718,50 @@ void TestFlexGrid::rowMakerMakesRowsWhenTouched()
     QVERIFY(g->rowIsMade(3));
     QCOMPARE(g->textMatrix(3, 1), QString());
     QCOMPARE(g->cellBackColor(3, 1), 0);
+}
+
+// A maker that tells its texts lets them be read without making the row; a made or written row
+// reads as it holds, and a maker without texts makes the row to read it.
+void TestFlexGrid::rowTextsReadWithoutMaking()
+{
+    auto g = makeGrid(50, 4);
+    auto made = std::make_shared<QList<int>>();
+    const auto texts = [](int r, int c) { return QStringLiteral("m%1.%2").arg(r).arg(c); };
+    g->setRowMaker(
+        1, g->rows() - 1,
+        [made, texts](platform::FlexGridModel& m, int r) {
+            made->append(r);
+            for (int c = 1; c < m.cols(); ++c)
+                m.setText(r, c, texts(r, c));
+        },
+        [texts](int r, int first, int last) {
+            QStringList row;
+            for (int c = first; c <= last; ++c)
+                row << (c >= 1 ? texts(r, c) : QString());
+            return row;
+        });
+    QCOMPARE(g->rowTexts(40, 0, 3), (QStringList{QString(), "m40.1", "m40.2", "m40.3"}));
+    QVERIFY(!g->rowIsMade(40));
+    QVERIFY(!made->contains(40));
+    // the texts told are those the made row holds
+    const QStringList told = g->rowTexts(41, 1, 3);
+    QCOMPARE(QStringList({g->textMatrix(41, 1), g->textMatrix(41, 2), g->textMatrix(41, 3)}), told);
+    QVERIFY(g->rowIsMade(41));
+    // a written row reads as written
+    g->setTextMatrix(42, 2, QStringLiteral("typed"));
+    QCOMPARE(g->rowTexts(42, 2, 3), (QStringList{"typed", "m42.3"}));
+    // the fixed row and cells outside the grid
+    QCOMPARE(g->rowTexts(0, 1, 2), (QStringList{"0.1", "0.2"}));
+    QCOMPARE(g->rowTexts(60, 1, 2), (QStringList{QString(), QString()}));
+    QCOMPARE(g->rowTexts(43, 3, 4), (QStringList{"m43.3", QString()}));
+
+    // Without texts the row is made to be read.
+    g->setRowMaker(1, g->rows() - 1, [made, texts](platform::FlexGridModel& m, int r) {
+        made->append(r);
+        m.setText(r, 1, texts(r, 1));
+    });
+    QCOMPARE(g->rowTexts(30, 1, 2), (QStringList{"m30.1", QString()}));
+    QVERIFY(g->rowIsMade(30));
 }
 
 void TestFlexGrid::rowMakerRowsFollowInsertAndRemove()

@@ -492,6 +492,31 @@ private slots:
         QCOMPARE(w->state.theInvoiceCategs, QStringLiteral("+1,-2"));
     }
 
+    // The texts of a row read before it is made are those the made row shows.
+    void rowTextsBeforeTheRowIsMade()
+    {
+        testsupport::ScriptedResponder responder;
+        open(line("+1", "2024-03-01", 50, 0, Z) + line("-1", "2024-03-02", 0, 200.25)
+             + line("+1", "2024-03-02", 100.5, 0) + line("-1", "2024-03-03", 0, 1));
+        QCOMPARE(loader->openDB(false), OpenDBResult::Loaded);
+        FlexGrid* g = w->msfgMain;
+        QList<QStringList> told;
+        bool anyWaiting = false;
+        for (int r = 1; r < g->rows(); ++r) {
+            anyWaiting = anyWaiting || !g->rowIsMade(r);
+            told << g->rowTexts(r, 0, g->cols() - 1);
+        }
+        QVERIFY(anyWaiting);
+        for (int r = 1; r < g->rows(); ++r) {
+            QStringList shown;
+            for (int c = 0; c < g->cols(); ++c)
+                shown << g->textMatrix(r, c);
+            QCOMPARE(told[r - 1], shown);
+        }
+        // income before expense on 2 March
+        QCOMPARE(told[2][colOut], FormatSum(200.25));
+    }
+
     // Balances: the last row is the sum of all income less all expense; red below the credit.
     void balances()
     {
