@@ -238,8 +238,8 @@ void frmWaitMessage::handOverOnceInSight(int show)
     if (!isVisible() || show != m_shows || !m_drawing->isVisible())
         return;
     const QImage seen = wb->grab().toImage();
-    const int wanted = textPixels(m_drawing->grab().toImage());
-    if (!seen.isNull() && !isPlain(seen) && textPixels(seen) * 2 >= wanted) {
+    // the window's drawing is pictured only once the view shows more than its background
+    if (!seen.isNull() && !isPlain(seen) && textPixels(seen) * 2 >= textPixels(m_drawing->grab().toImage())) {
         m_drawing->hide();
         return;
     }

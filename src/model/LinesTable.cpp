@@ -28,11 +28,15 @@ qint64 nextKey(platform::Connection& cn, const QString& table, const QString& ke
     const qsizetype dot = table.indexOf(QLatin1Char('.'));
     const QString schema = dot < 0 ? QStringLiteral("main") : table.left(dot);
     const QString name = dot < 0 ? table : table.mid(dot + 1);
-    const qint64 held = cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(key, table)).toLongLong();
+    // The largest key, and whether the file has a sequence to read (a table that numbers its
+    // rows itself), in one statement; the sequence in a second one only where it is there.
+    const std::optional<platform::Row> found = cn.queryOne(
+        QStringLiteral("SELECT (SELECT max(%1) FROM %2), EXISTS (SELECT 1 FROM %3.sqlite_master "
+                       "WHERE type = 'table' AND name = 'sqlite_sequence')")
+            .arg(key, table, schema));
+    const qint64 held = found->at(0).toLongLong();
     qint64 given = 0;
-    if (cn.scalar(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'")
-                      .arg(schema))
-            .isValid())
+    if (found->at(1).toBool())
         given = cn.scalar(QStringLiteral("SELECT max(seq) FROM %1.sqlite_sequence WHERE name = ? COLLATE NOCASE")
                               .arg(schema),
                           {name})
