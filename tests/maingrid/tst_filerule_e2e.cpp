@@ -48,27 +48,28 @@ void tst_filerule_e2e::refusedValueIsTheFilesOwnRule_data()
     QTest::addColumn<QString>("shown");       // its cell as shown after the refusal
     QTest::addColumn<QString>("stored");      // and as the file keeps it
     const QString changeNotSaved = QStringLiteral("השינוי לא נשמר בקובץ: ");
+    // The lines after the reset date (05/03), so that no question comes first.
     QTest::newRow("an expense above the file's limit")
         << QStringLiteral("out <= 20000")
-        << QStringList{QStringLiteral("cell out 2"), QStringLiteral("type 25000"), QStringLiteral("key Return")}
-        << changeNotSaved << QStringLiteral("out") << QStringLiteral("שכירות משרד")
-        << QStringLiteral("4,500.00") << QStringLiteral("4500");
+        << QStringList{QStringLiteral("cell out 5"), QStringLiteral("type 25000"), QStringLiteral("key Return")}
+        << changeNotSaved << QStringLiteral("out") << QStringLiteral("ספק ציוד") << QStringLiteral("1,250.50")
+        << QStringLiteral("1250.5");
     QTest::newRow("an income turned into an expense above the limit")
         << QStringLiteral("out <= 20000")
-        << QStringList{QStringLiteral("cell out 1"), QStringLiteral("type 25000"), QStringLiteral("key Return")}
-        << changeNotSaved << QStringLiteral("out") << QStringLiteral("מכירה ללקוח א")
-        << QStringLiteral("0.00") << QStringLiteral("0");
+        << QStringList{QStringLiteral("cell out 6"), QStringLiteral("type 25000"), QStringLiteral("key Return")}
+        << changeNotSaved << QStringLiteral("out") << QStringLiteral("מכירה ללקוח ב") << QStringLiteral("0.00")
+        << QStringLiteral("0");
     QTest::newRow("a detail longer than the file allows")
-        << QStringLiteral("length(detail) <= 12")
-        << QStringList{QStringLiteral("cell detail 3"), QStringLiteral("type משכורות חודש מרץ"),
+        << QStringLiteral("length(detail) <= 15")
+        << QStringList{QStringLiteral("cell detail 7"), QStringLiteral("type מע\"מ של חודש פברואר"),
                        QStringLiteral("key Return")}
-        << changeNotSaved << QStringLiteral("detail") << QStringLiteral("משכורות")
-        << QStringLiteral("משכורות") << QStringLiteral("משכורות");
+        << changeNotSaved << QStringLiteral("detail") << QStringLiteral("מע\"מ") << QStringLiteral("מע\"מ")
+        << QStringLiteral("מע\"מ");
     QTest::newRow("a new line above the limit")
         << QStringLiteral("out <= 20000")
         << QStringList{QStringLiteral("click cmdAdd"), QStringLiteral("cell date 9"), QStringLiteral("type 14/3/2024"),
                        QStringLiteral("key Return"), QStringLiteral("cell out 9"), QStringLiteral("type 25000"),
-                       QStringLiteral("key Return"), QStringLiteral("cell kind 1")}
+                       QStringLiteral("key Return"), QStringLiteral("cell kind 1"), QStringLiteral("key Esc")}
         << QStringLiteral("השורה החדשה לא נשמרה בקובץ: ") << QString() << QString() << QString() << QString();
 }
 
@@ -84,6 +85,7 @@ void tst_filerule_e2e::refusedValueIsTheFilesOwnRule()
     testsupport::ProgramRun run;
     const QString cfx = testsupport::buildCfxFromSql(run.env.data, linesWithRule(rule), QStringLiteral("rule.cfx"));
     const QByteArray before = testsupport::fileBytes(cfx);
+    QVERIFY(testsupport::writeFileBytes(run.env.ini(), "[misc]\ndebug=1\n"));   // the trace
     const QString grid = run.path(QStringLiteral("grid.txt"));
     QVERIFY(run.start(QStringList{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
                                   QStringLiteral("window דונמר - rule")}
@@ -95,23 +97,24 @@ void tst_filerule_e2e::refusedValueIsTheFilesOwnRule()
 
     // One message: the file's own rule, in the user's words, and nothing of SQLite's.
     const QStringList texts = run.messageTexts();
-    QCOMPARE(texts, QStringList{told + kFilesOwnRule});
+    QVERIFY2(texts == QStringList{told + kFilesOwnRule}, qPrintable(texts.join(QLatin1Char('\n'))));
     QVERIFY(!texts.first().contains(kDoesNotFit));
     QVERIFY(!texts.first().contains(QStringLiteral("CHECK"), Qt::CaseInsensitive));
     // SQLite's own text is the trace's.
     QFile trace(run.env.log + QStringLiteral("/dunmar-trace.log"));
     QVERIFY(trace.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(trace.readAll()).contains(QStringLiteral("CHECK constraint failed: ") + rule));
-    // The file is as it was: the value refused was never written.
-    QCOMPARE(testsupport::fileBytes(cfx), before);
-    if (field.isEmpty())
-        return;
     {
         platform::Connection c;
         c.open(cfx);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toInt(), 8);
+        if (field.isEmpty())
+            return;   // typing a new line's date moves the reset marker in the file, to where it was
         QCOMPARE(c.scalar(QStringLiteral("SELECT %1 FROM dunmar WHERE detail = ?").arg(field), {detail}).toString(),
                  stored);
     }
+    // The file is as it was: the value refused was never written.
+    QCOMPARE(testsupport::fileBytes(cfx), before);
     // The cell shows the file's value again.
     const auto rows = testsupport::ProgramRun::dumpLines(run.read(QStringLiteral("grid.txt")));
     bool seen = false;

@@ -3,6 +3,7 @@
 // line where the file's sequence has handed that number out though its lines have the ids 1 to 8.
 // Both are refused before anything is written, saying what is true in either case: the new lines
 // need more ids than the file has left (no line of it holds the largest id).
+#include "platform/Connection.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
@@ -12,6 +13,21 @@
 namespace {
 
 const QString kIdsLeft = QStringLiteral("לשורות החדשות דרושים יותר מזהים משנותרו פנויים בקובץ");
+
+// Every line of the file and what its sequence has handed out, as stored. (Typing a new line's
+// date moves the reset marker in the file, to where it was: the file's bytes may change.)
+QString linesAndSequence(const QString& cfx)
+{
+    platform::Connection c;
+    c.open(cfx);
+    QStringList rows;
+    for (const platform::Row& r : c.query(QStringLiteral("SELECT * FROM dunmar ORDER BY id")))
+        rows << r.value(0).toString() + QLatin1Char('|') + r.value(4).toString() + QLatin1Char('|')
+                    + r.value(5).toString() + QLatin1Char('|') + r.value(6).toString();
+    rows << c.scalar(QStringLiteral("SELECT group_concat(name || seq) FROM sqlite_sequence")).toString();
+    rows << c.scalar(QStringLiteral("SELECT group_concat(ConstantLineNum) FROM ConstantLines")).toString();
+    return rows.join(QLatin1Char('\n'));
+}
 
 } // namespace
 
@@ -42,7 +58,7 @@ void tst_idsleft_e2e::refusedSayingWhatIsTrue_data()
         << QStringLiteral("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'dunmar';")
         << QStringList{QStringLiteral("click cmdAdd"), QStringLiteral("cell date 9"), QStringLiteral("type 14/3/2024"),
                        QStringLiteral("key Return"), QStringLiteral("cell in 9"), QStringLiteral("type 250"),
-                       QStringLiteral("key Return"), QStringLiteral("cell kind 1")}
+                       QStringLiteral("key Return"), QStringLiteral("cell kind 1"), QStringLiteral("key Esc")}
         << QStringLiteral("השורה החדשה לא נשמרה בקובץ: ");
 }
 
@@ -55,7 +71,7 @@ void tst_idsleft_e2e::refusedSayingWhatIsTrue()
     const QString cfx = testsupport::buildCfxFromSql(
         run.env.data, testsupport::fixtureText(QStringLiteral("basic.sql")) + QLatin1Char('\n') + ids,
         QStringLiteral("full.cfx"));
-    const QByteArray before = testsupport::fileBytes(cfx);
+    const QString before = linesAndSequence(cfx);
     QVERIFY(run.start(QStringList{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
                                   QStringLiteral("window דונמר - full")}
                           + actions
@@ -65,7 +81,7 @@ void tst_idsleft_e2e::refusedSayingWhatIsTrue()
     QVERIFY2(run.finished(), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     QCOMPARE(run.messageTexts(), QStringList{told + kIdsLeft});
-    QCOMPARE(testsupport::fileBytes(cfx), before);
+    QCOMPARE(linesAndSequence(cfx), before);
 }
 
 QTEST_MAIN(tst_idsleft_e2e)
