@@ -84,9 +84,12 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
         maingrid::requireLinesWithIds(cn);
         if (!startup::askFilePassword(cn, globals::getShortFileName(targetFile), &w))
             return;
+        // A target whose lines are not each found by an id of its own takes no line: said now,
+        // before a kind is asked for (the write checks it again).
+        maingrid::requireOwnLineIds(cn, QStringLiteral("dunmar"));
         target = readCashFlowFileLists(cn);
     } catch (const platform::DbError& e) {
-        moveError(w, QStringLiteral("לא ניתן לקרוא את קובץ היעד, ולכן אף קובץ לא שונה: ") + globals::dbFailureForUser(p.name(), e));
+        moveError(w, QStringLiteral("לא ניתן להשתמש בקובץ היעד, ולכן אף קובץ לא שונה: ") + globals::dbFailureForUser(p.name(), e));
         return;
     }
     p.log(QStringLiteral("destIpusDate=") + target.ipusDate.toString(Qt::ISODate));

@@ -58,6 +58,7 @@ namespace {
 void insertTransferLine(Connection& cn, const QString& schema, const TransferLine& l)
 {
     const QString table = schema + QStringLiteral(".dunmar");
+    maingrid::requireOwnLineIds(cn, table);
     cn.execute(QStringLiteral("INSERT INTO ") + table
                    + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", out, TypeNum, "
                                     "zee, memo, IndTzefi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ' ', ' ', 0)"),
@@ -92,9 +93,11 @@ void writeMoveOrCopy(Connection& cn, const QString& linesTable, const QString& t
         + linesTable + QStringLiteral(" WHERE id = ?");
     const QString remove = QStringLiteral("DELETE FROM main.") + linesTable
                            + QStringLiteral(" WHERE id = ?");
+    const QString target = QStringLiteral("other.dunmar");
+    maingrid::requireOwnLineIds(cn, target);
+    maingrid::NewLineIds ids(cn, target);
     for (const PlannedMove& m : plan) {
-        const qint64 id = maingrid::nextLineId(cn, QStringLiteral("other.dunmar"));
-        if (cn.execute(insert, {id, m.kind, m.typeNum, m.id}) != 1)
+        if (cn.execute(insert, {ids.next(), m.kind, m.typeNum, m.id}) != 1)
             throw DbError(QStringLiteral("line %1 is no longer in the file").arg(m.id), true);
         if (isMove && cn.execute(remove, {m.id}) != 1)
             throw DbError(QStringLiteral("line %1 could not be deleted").arg(m.id), true);

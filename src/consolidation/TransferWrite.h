@@ -44,7 +44,9 @@ struct TransferLine {
 };
 
 // Writes the source line into sourcePath and the target line into targetPath in one
-// transaction. Throws platform::DbError; then neither file has changed.
+// transaction. A file whose lines cannot each be found by an id of its own (an id that is no
+// whole number, or one that two lines have) takes no line: both are refused. Throws
+// platform::DbError; then neither file has changed.
 void writeTransfer(const QString& sourcePath, const TransferLine& source,
                    const QString& targetPath, const TransferLine& target);
 
@@ -59,7 +61,8 @@ struct PlannedMove {
 // `dunmar` with the plan's kind and type; date, reference, detail, amounts, colour, forecast
 // flag, `relate` and `ConstantLineNum` go as stored, `zee` becomes one blank. Moving also
 // deletes each line from linesTable. A planned line that is no longer there, or that a deletion
-// misses, stops the whole write. Throws platform::DbError; then neither file has changed.
+// misses, stops the whole write, and so does a target whose lines cannot each be found by an id
+// of its own. Throws platform::DbError; then neither file has changed.
 void writeMoveOrCopy(platform::Connection& cn, const QString& linesTable,
                      const QString& targetPath, const QVector<PlannedMove>& plan, bool isMove);
 

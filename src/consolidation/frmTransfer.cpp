@@ -278,9 +278,12 @@ void frmTransfer::chooseFile(int i, const QString& path)
         maingrid::requireLinesWithIds(cn);
         if (!m_passwords.allows(cn, path, this))
             return;
+        // A file whose lines are not each found by an id of its own takes no line (the write
+        // checks it again).
+        maingrid::requireOwnLineIds(cn, QStringLiteral("dunmar"));
         read = readCashFlowFileLists(cn);
     } catch (const platform::DbError& e) {
-        warn(this, QStringLiteral("לא ניתן לקרוא את הקובץ: ")
+        warn(this, QStringLiteral("לא ניתן להשתמש בקובץ: ")
                        + globals::dbFailureForUser(QStringLiteral("chooseFile of frmTransfer"), e));
         return;
     }

@@ -262,6 +262,7 @@ void Coordination::buildNewFile()
                     first.date.addDays(-1).toString(Qt::ISODate),
                     opening >= 0 ? QStringLiteral("+0") : QStringLiteral("-0"), opening >= 0 ? 1 : 2,
                     w.grid.lines.first().id});
+        maingrid::NewLineIds ids(cn, table);
         for (int i = 0; i < last; ++i) {
             const BankRow& b = bankRows[i];
             const bool income = b.out == 0;
@@ -271,7 +272,7 @@ void Coordination::buildNewFile()
             cn.execute(QStringLiteral("INSERT INTO ") + table
                            + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", \"out\", "
                                             "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {maingrid::nextLineId(cn, table), income ? QStringLiteral("+0") : QStringLiteral("-0"),
+                       {ids.next(), income ? QStringLiteral("+0") : QStringLiteral("-0"),
                         b.date.toString(Qt::ISODate), blankIfEmpty(bankRows.confirm(i)),
                         blankIfEmpty(bankRows.description(i)), b.in, b.out, income ? 1 : 2,
                         i == last - 1 ? QStringLiteral("ZZZZZZZZZZ") : QStringLiteral(" ")});

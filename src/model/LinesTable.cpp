@@ -15,6 +15,33 @@ void requireLinesWithIds(platform::Connection& cn, const QString& table)
     cn.scalar(QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE 0"));
 }
 
+std::optional<LineIdsFault> lineIdsFault(platform::Connection& cn, const QString& table)
+{
+    // A table whose id is its row number cannot hold either fault.
+    if (cn.isRowNumber(table, QStringLiteral("id")))
+        return std::nullopt;
+    const QString filter = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE typeof(id) <> 'integer'");
+    if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1") + filter + QStringLiteral(")")).toBool())
+        return LineIdsFault{platform::DbFailure::LineIdsNotWhole,
+                            cn.scalar(QStringLiteral("SELECT count(*)") + filter).toLongLong()};
+    const QVariant twice = cn.scalar(QStringLiteral("SELECT id FROM ") + table
+                                     + QStringLiteral(" GROUP BY id HAVING count(*) > 1 LIMIT 1"));
+    if (!twice.isValid())
+        return std::nullopt;
+    return LineIdsFault{platform::DbFailure::LineIdTwice, 0, twice.toLongLong()};
+}
+
+void requireOwnLineIds(platform::Connection& cn, const QString& table)
+{
+    const std::optional<LineIdsFault> fault = lineIdsFault(cn, table);
+    if (!fault)
+        return;
+    const QString what = fault->failure == platform::DbFailure::LineIdsNotWhole
+                             ? QStringLiteral("%1 lines whose id is no whole number").arg(fault->notWhole)
+                             : QStringLiteral("more than one line with the id %1").arg(fault->twice);
+    throw platform::DbError(table + QStringLiteral(": ") + what, fault->failure);
+}
+
 std::optional<qint64> keyAfter(qint64 largestHeld, qint64 largestGiven)
 {
     const qint64 largest = std::max({largestHeld, largestGiven, qint64(0)});
@@ -34,7 +61,12 @@ qint64 nextKey(platform::Connection& cn, const QString& table, const QString& ke
         QStringLiteral("SELECT (SELECT max(%1) FROM %2), EXISTS (SELECT 1 FROM %3.sqlite_master "
                        "WHERE type = 'table' AND name = 'sqlite_sequence')")
             .arg(key, table, schema));
-    const qint64 held = found->at(0).toLongLong();
+    const QVariant largest = found->at(0);
+    if (largest.isValid() && largest.typeId() != QMetaType::LongLong)
+        throw platform::DbError(QStringLiteral("the largest %1 of %2 is no whole number: %3")
+                                    .arg(key, table, largest.toString()),
+                                platform::DbFailure::LineIdsNotWhole);
+    const qint64 held = largest.toLongLong();
     qint64 given = 0;
     if (found->at(1).toBool())
         given = cn.scalar(QStringLiteral("SELECT max(seq) FROM %1.sqlite_sequence WHERE name = ? COLLATE NOCASE")

@@ -4,6 +4,8 @@
 // opens one. Every new line is given its id by the program, chosen here, and is found again by
 // it: SQLite's row number is no line's id where a file declares the id otherwise than as the
 // row number (INT PRIMARY KEY, INTEGER PRIMARY KEY DESC, a plain column).
+#include "platform/DbError.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -20,6 +22,20 @@ namespace maingrid {
 // cannot be read with its ids; reads none of the lines.
 void requireLinesWithIds(platform::Connection& cn, const QString& table = QStringLiteral("dunmar"));
 
+// What keeps the lines of a table from being found by their ids alone, and from being given new
+// ids beside them: an id that is no whole number (a text, a real, a blob, none), or an id that
+// two lines or more have.
+struct LineIdsFault {
+    platform::DbFailure failure;   // LineIdsNotWhole or LineIdTwice
+    qint64 notWhole = 0;           // LineIdsNotWhole: how many lines
+    qint64 twice = 0;              // LineIdTwice: an id that more than one line has
+};
+// Nothing for a table whose every line has a whole-number id of its own.
+std::optional<LineIdsFault> lineIdsFault(platform::Connection& cn, const QString& table);
+// Throws DbError (the fault's failure, while writing) for a table that has such a fault; the
+// trace's text names the table and the count or the id. `table` may name its database.
+void requireOwnLineIds(platform::Connection& cn, const QString& table);
+
 // The key after the largest one a table holds and the largest it has handed out (SQLite's
 // sequence, for a table that numbers its rows itself; 0 for none): one above both, and at least
 // 1. Empty when the larger is already the largest whole number of 64 bits: no key is left.
@@ -27,7 +43,9 @@ std::optional<qint64> keyAfter(qint64 largestHeld, qint64 largestGiven);
 
 // The key a new row of `table` is given in its column `key`: keyAfter the table's largest key
 // and its sequence. `table` may name its database ("other.dunmar"). Throws DbError
-// (LineIdsUsedUp) when no key is left, before anything is written.
+// (LineIdsUsedUp) when no key is left, and (LineIdsNotWhole) when the largest key is no whole
+// number (a text sorts above every number): no key can then be chosen that no row has. Either
+// before anything is written.
 qint64 nextKey(platform::Connection& cn, const QString& table, const QString& key);
 // The id of a new line of `table` ("dunmar", its working copy, "other.dunmar").
 inline qint64 nextLineId(platform::Connection& cn, const QString& table)

@@ -26,13 +26,6 @@ struct sqlite3_stmt;
 
 namespace platform {
 
-// What tells one state of a database file from another, read from the file as it lies on the
-// disk: its size, and its header's journal kind and change counter. Every write of this program
-// changes it (in the rollback journal every transaction counts the header's counter up, and a
-// file in WAL mode goes back to the rollback journal before its first write). Empty when the
-// file cannot be read.
-QByteArray fileChangeStamp(const QString& file);
-
 // One row of a result. Fields are found by name, case-insensitively. A Null field is an
 // invalid QVariant (isNull() true); an empty text is a valid, empty QString.
 class Row {
@@ -218,7 +211,7 @@ public:
     bool columnExists(const QString& table, const QString& column);
     // True when the column is the table's row number under another name (the table's only key,
     // declared INTEGER PRIMARY KEY, in a table with row numbers): every value of it is then a
-    // whole number, without reading the table.
+    // whole number, without reading the table. `table` may name its database ("other.dunmar").
     bool isRowNumber(const QString& table, const QString& column);
     // The name of the collation that orders the texts of the column ("BINARY" by default).
     QString columnCollation(const QString& table, const QString& column);

@@ -121,9 +121,13 @@ bool Connection::columnExists(const QString& table, const QString& column)
 
 bool Connection::isRowNumber(const QString& table, const QString& column)
 {
+    // A table of an attached file is named after its schema ("other.dunmar").
+    const qsizetype dot = table.indexOf(QLatin1Char('.'));
+    const QString of = dot < 0 ? QStringLiteral("(?)") : QStringLiteral("(?, ?)");
+    const QVariantList where = dot < 0 ? QVariantList{table} : QVariantList{table.mid(dot + 1), table.left(dot)};
     int keys = 0;
     bool declared = false;
-    forEach(QStringLiteral("SELECT name, type FROM pragma_table_info(?) WHERE pk > 0"), {table},
+    forEach(QStringLiteral("SELECT name, type FROM pragma_table_info") + of + QStringLiteral(" WHERE pk > 0"), where,
             [&](const Row& r) {
                 ++keys;
                 declared = r.value(0).toString().compare(column, Qt::CaseInsensitive) == 0
@@ -132,8 +136,9 @@ bool Connection::isRowNumber(const QString& table, const QString& column)
             });
     // A table without row numbers, and a key declared DESC, keep the key in an index of its own.
     return keys == 1 && declared
-           && !scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pragma_index_list(?) WHERE origin = 'pk')"),
-                      {table})
+           && !scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pragma_index_list") + of
+                                 + QStringLiteral(" WHERE origin = 'pk')"),
+                      where)
                    .toBool();
 }
 

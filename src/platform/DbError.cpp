@@ -25,6 +25,10 @@ DbFailure dbFailureOf(int code)
     // journal would be lost in a crash.
     if (code == SQLITE_READONLY_DBMOVED)
         return DbFailure::Moved;
+    // A file may set its own rules for its fields (`CHECK (out <= 20000)`): a value it refuses is
+    // the file's choice, not a file that does not fit.
+    if (code == SQLITE_CONSTRAINT_CHECK)
+        return DbFailure::RefusedByFile;
     switch (code & 0xff) {
     case SQLITE_READONLY:
     case SQLITE_PERM:
@@ -79,8 +83,13 @@ QString dbFailureText(DbFailure failure)
     case DbFailure::Moved:
         return QStringLiteral("הקובץ כבר אינו במקום שבו היה כשנפתח: הוא הועבר, שמו שונה או שהוא נמחק");
     case DbFailure::LineIdsUsedUp:
-        return QStringLiteral("אין בקובץ עוד מזהים פנויים לשורות חדשות: לאחת השורות בו כבר יש המזהה "
-                              "הגדול ביותר האפשרי");
+        return QStringLiteral("לשורות החדשות דרושים יותר מזהים משנותרו פנויים בקובץ");
+    case DbFailure::LineIdsNotWhole:
+        return QStringLiteral("בקובץ יש שורות שהמזהה שלהן אינו מספר שלם");
+    case DbFailure::LineIdTwice:
+        return QStringLiteral("בקובץ יש שתי שורות או יותר עם אותו מזהה");
+    case DbFailure::RefusedByFile:
+        return QStringLiteral("הקובץ עצמו אינו מתיר ערך זה בשדה זה (כלל שנקבע בקובץ אוסר אותו)");
     case DbFailure::Other:
         break;
     }

@@ -21,7 +21,10 @@ enum class DbFailure {
     DiskError,       // reading or writing the disk failed
     Unreachable,     // the file cannot be opened: missing, moved, or no permission
     Moved,           // the open file was renamed, moved or deleted since it was opened
-    LineIdsUsedUp,   // a new line has no id left: a line holds the largest id a file keeps
+    LineIdsUsedUp,   // the new lines need more ids than the file has left
+    LineIdsNotWhole, // a line's id is no whole number: no line can be given an id beside it
+    LineIdTwice,     // two lines have the same id: a line is not found by its id alone
+    RefusedByFile,   // a rule of the file itself (its CHECK constraint) does not allow the value
     Other,
 };
 // The message is SQLite's own text with the statement, for the trace; what the user is told

@@ -3,6 +3,7 @@
 #include "platform/Connection.h"
 
 #include "platform/ConnectionInternals.h"
+#include "platform/FileStamp.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,56 +18,23 @@
 
 namespace platform {
 
-QByteArray fileChangeStamp(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray header = f.read(100);
-    if (header.size() < 28)
-        return {};
-    // The write and read versions (1: rollback journal, 2: WAL) and the change counter.
-    return QByteArray::number(f.size()) + ':' + header.mid(18, 2).toHex() + ':' + header.mid(24, 4).toHex();
-}
-
-namespace {
-
-// What tells one file, and one state of it in the rollback journal, from another: the file
-// itself (its device and inode), its size, when its contents last changed and when the file last
-// changed in any way (its contents, or its times, owner or permissions; both to the nanosecond),
-// and the change counter of its header, which every transaction that changes the file counts up.
-// A program can set the first of the two times back (touch, cp -p); none can set the second, which
-// the system sets to the moment of every change. So another file put at the same path (moved or
-// copied over it), or the file written behind the database's back, differs at least in its inode or
-// its time of change, even with the same size, counter and time of last change of its contents.
-struct FileStamp {
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
-    QByteArray counter;
-    bool operator==(const FileStamp&) const = default;
-};
-
-// The file's stamp; none for a file in WAL mode (whose header does not count its changes) or
-// one that cannot be read. The header and the rest are read from one opening of the file.
-std::optional<FileStamp> stampOf(const QString& file)
+std::optional<FileStamp> fileChangeStamp(const QString& file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray header = f.read(100);
-    // The file format's write and read versions: 1 in the rollback journal, 2 in WAL mode.
-    if (header.size() < 100 || header.at(18) != 1 || header.at(19) != 1)
+    if (header.size() < 100)
         return std::nullopt;
     struct stat st {};
     if (::fstat(f.handle(), &st) != 0)
         return std::nullopt;
     const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
     return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim),
-                     ns(st.st_ctim), header.mid(24, 4)};
+                     ns(st.st_ctim), header.mid(18, 2), header.mid(24, 4)};
 }
+
+namespace {
 
 // The files this process found sound, each with its stamp at that check.
 std::mutex checkedFilesMutex;
@@ -83,7 +51,9 @@ void Connection::checkFile(const QString& schema)
     const QString file = name && *name ? QFileInfo(QString::fromUtf8(name)).canonicalFilePath() : QString();
     // The stamp is taken before the check: a change made meanwhile leaves another stamp, and
     // the file is checked again at its next opening.
-    const std::optional<FileStamp> stamp = file.isEmpty() ? std::nullopt : stampOf(file);
+    std::optional<FileStamp> stamp = file.isEmpty() ? std::nullopt : fileChangeStamp(file);
+    if (stamp && !stamp->countsChanges())
+        stamp.reset();   // a file in WAL mode is checked at every opening
     if (stamp) {
         const std::lock_guard lock(checkedFilesMutex);
         if (const auto it = checkedFiles.constFind(file); it != checkedFiles.cend() && *it == *stamp)

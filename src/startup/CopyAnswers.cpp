@@ -64,10 +64,10 @@ void CopyAnswers::handOverFile(const QString& path)
 
 bool CopyAnswers::fileChangedSinceHandOver() const
 {
-    if (m_handedOverFile.isEmpty() || m_handedOverStamp.isEmpty())
+    if (m_handedOverFile.isEmpty() || !m_handedOverStamp)
         return false;
-    const QByteArray now = platform::fileChangeStamp(m_handedOverFile);
-    return !now.isEmpty() && now != m_handedOverStamp;
+    const std::optional<platform::FileStamp> now = platform::fileChangeStamp(m_handedOverFile);
+    return now && *now != *m_handedOverStamp;
 }
 
 void CopyAnswers::watchChild(qint64 pid)

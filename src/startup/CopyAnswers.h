@@ -7,12 +7,14 @@
 // (its OK written, its answer lost) is taken as having answered "dunmar OK". The object is a
 // child of the main window (objectName "copyAnswers").
 #include "platform/DbError.h"
+#include "platform/FileStamp.h"
 #include "platform/Processes.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class frmMain;
 
@@ -82,7 +84,7 @@ private:
     platform::processes::ProcessIdentity m_childIdentity;   // m_child as it was when started
     bool m_handling = false;
     QString m_handedOverFile;
-    QByteArray m_handedOverStamp;   // platform::fileChangeStamp at the hand-over
+    std::optional<platform::FileStamp> m_handedOverStamp;   // the file at the hand-over
 };
 
 } // namespace startup

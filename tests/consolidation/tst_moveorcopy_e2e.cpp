@@ -20,6 +20,8 @@ class tst_moveorcopy_e2e : public QObject {
 private slots:
     void moveThroughTheProgram();
     void protectedTargetAsksItsPassword();
+    void targetWithIdsNotItsOwnIsRefused_data();
+    void targetWithIdsNotItsOwnIsRefused();
 };
 
 void tst_moveorcopy_e2e::moveThroughTheProgram()
@@ -130,6 +132,53 @@ void tst_moveorcopy_e2e::protectedTargetAsksItsPassword()
     QVERIFY2(shown[1].contains(QStringLiteral("\tדונמר\t4 שורות הועברו")), qPrintable(shown[1]));
     QCOMPARE(testsupport::scalarIn(a, QStringLiteral("SELECT count(*) FROM dunmar")), 4.0);
     QCOMPARE(testsupport::scalarIn(b, QStringLiteral("SELECT count(*) FROM dunmar")), 12.0);
+}
+
+void tst_moveorcopy_e2e::targetWithIdsNotItsOwnIsRefused_data()
+{
+    QTest::addColumn<QString>("ids");   // what the target's ids are made, in a plain INTEGER column
+    QTest::addColumn<QString>("why");
+    const QString notWhole = QStringLiteral("בקובץ יש שורות שהמזהה שלהן אינו מספר שלם");
+    QTest::newRow("1, 5 and the text 'x'")
+        << QStringLiteral("DELETE FROM dunmar WHERE id NOT IN (1, 4, 5, 8); UPDATE dunmar SET id = 'x' WHERE id = 8;")
+        << notWhole;
+    QTest::newRow("1, 5 and 1e19")
+        << QStringLiteral("DELETE FROM dunmar WHERE id NOT IN (1, 4, 5, 8); UPDATE dunmar SET id = 1e19 WHERE id = 8;")
+        << notWhole;
+    QTest::newRow("5 twice") << QStringLiteral("UPDATE dunmar SET id = 5 WHERE id = 7;")
+                             << QStringLiteral("בקובץ יש שתי שורות או יותר עם אותו מזהה");
+}
+
+// A target whose lines are not each found by a whole-number id of its own: the move is refused
+// saying why, before a kind is asked for, and neither file changes. (The moved lines would take
+// the ids from 1 on, beside the lines that have them.)
+void tst_moveorcopy_e2e::targetWithIdsNotItsOwnIsRefused()
+{
+    QFETCH(QString, ids);
+    QFETCH(QString, why);
+    testsupport::ProgramRun run;
+    const QString a = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"), QStringLiteral("a.cfx"));
+    const QString b = testsupport::buildCfxFromSql(
+        run.env.data,
+        testsupport::fixtureText(QStringLiteral("basic.sql")) + QLatin1Char('\n')
+            + testsupport::rebuiltLinesSql(QStringLiteral("id INTEGER"), {}) + ids
+            + QStringLiteral("ALTER TABLE dunmar ADD COLUMN ConstantLineNum INTEGER;\n"),
+        QStringLiteral("b.cfx"));
+    const QByteArray aBefore = testsupport::fileBytes(a);
+    const QByteArray bBefore = testsupport::fileBytes(b);
+    const QString after = run.path(QStringLiteral("after.txt"));
+    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + a, QStringLiteral("window דונמר - a"),
+                       QStringLiteral("select 5 8"), QStringLiteral("click cmdMove"),
+                       QStringLiteral("window frmMoveOrCopy"), QStringLiteral("click cmdBrowse"),
+                       QStringLiteral("open ") + b, QStringLiteral("click cmdOK"),
+                       QStringLiteral("gone frmMoveOrCopy"), QStringLiteral("grid msfgMain ") + after,
+                       QStringLiteral("word close")},
+                      {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")}}));
+    QVERIFY2(run.finished(), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+    QCOMPARE(run.messageTexts(), QStringList{QStringLiteral("לא ניתן להשתמש בקובץ היעד, ולכן אף קובץ לא שונה: ") + why});
+    QCOMPARE(testsupport::fileBytes(a), aBefore);
+    QCOMPARE(testsupport::fileBytes(b), bBefore);
 }
 
 QTEST_GUILESS_MAIN(tst_moveorcopy_e2e)

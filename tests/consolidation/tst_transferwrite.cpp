@@ -3,6 +3,7 @@
 // were.
 #include "consolidation/TransferWrite.h"
 #include "platform/Connection.h"
+#include "platform/DbError.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
 
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace consolidation;
 using platform::Connection;
@@ -56,6 +58,8 @@ private slots:
     void triggersOfTheFilesNeverRun();
     void newLinesTakeTheirOwnIds_data();
     void newLinesTakeTheirOwnIds();
+    void filesWithIdsNotTheirOwnAreRefused_data();
+    void filesWithIdsNotTheirOwnAreRefused();
 };
 
 void tst_transferwrite::transferWritesBothLines()
@@ -255,6 +259,65 @@ void tst_transferwrite::newLinesTakeTheirOwnIds()
     QCOMPARE(rb.scalar(idsOf, {QStringLiteral("מכירה ללקוח ב")}).toString(), QStringLiteral("7,12"));
     for (Connection* c : {&cn, &rb})
         QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM dunmar WHERE typeof(id) <> 'integer'")).toInt(), 0);
+}
+
+void tst_transferwrite::filesWithIdsNotTheirOwnAreRefused_data()
+{
+    QTest::addColumn<QString>("ids");        // what the faulty file's ids are made, in a plain INTEGER column
+    QTest::addColumn<QString>("write");      // copy, move, transfer into the faulty file, transfer from it
+    QTest::addColumn<int>("failure");
+    const int notWhole = int(platform::DbFailure::LineIdsNotWhole);
+    const int twice = int(platform::DbFailure::LineIdTwice);
+    const QString text = QStringLiteral("UPDATE dunmar SET id = 'x' WHERE id = 8;");
+    const QString huge = QStringLiteral("UPDATE dunmar SET id = 1e19 WHERE id = 8;");
+    const QString shared = QStringLiteral("UPDATE dunmar SET id = 5 WHERE id = 7;");
+    const QString real = QStringLiteral("UPDATE dunmar SET id = 2.5 WHERE id = 2;");
+    for (const QString& write : {QStringLiteral("copy"), QStringLiteral("move"), QStringLiteral("transfer to"),
+                                 QStringLiteral("transfer from")}) {
+        QTest::addRow("a text id, %s", qPrintable(write)) << text << write << notWhole;
+        QTest::addRow("1e19, %s", qPrintable(write)) << huge << write << notWhole;
+        QTest::addRow("2.5 below whole ids, %s", qPrintable(write)) << real << write << notWhole;
+        QTest::addRow("an id twice, %s", qPrintable(write)) << shared << write << twice;
+    }
+}
+
+// A file whose lines are not each found by a whole-number id of its own (ids 1 to 7 in a plain
+// INTEGER column, and one more) takes no line, whatever writes into it: the write is refused
+// saying why, and both files are left byte for byte as they were. (A copied line would take the
+// id 1 beside the line that has it: a text sorts above every number.)
+void tst_transferwrite::filesWithIdsNotTheirOwnAreRefused()
+{
+    QFETCH(QString, ids);
+    QFETCH(QString, write);
+    QFETCH(int, failure);
+    testsupport::TestEnv env;
+    const QString a = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "a.cfx");
+    const QString b = testsupport::buildCfxFromSql(
+        env.data,
+        testsupport::fixtureText(QStringLiteral("basic.sql")) + QLatin1Char('\n')
+            + testsupport::rebuiltLinesSql(QStringLiteral("id INTEGER"), {}) + ids
+            + QStringLiteral("ALTER TABLE dunmar ADD COLUMN ConstantLineNum INTEGER;\n"),
+        QStringLiteral("b.cfx"));
+    const QByteArray beforeA = testsupport::fileBytes(a), beforeB = testsupport::fileBytes(b);
+    std::optional<DbError> refused;
+    try {
+        if (write == QLatin1String("transfer to")) {
+            writeTransfer(a, line("-0", 0, 250, 2), b, line("+0", 250, 0, 1));
+        } else if (write == QLatin1String("transfer from")) {
+            writeTransfer(b, line("-0", 0, 250, 2), a, line("+0", 250, 0, 1));
+        } else {
+            Connection cn;
+            cn.open(a);
+            writeMoveOrCopy(cn, QStringLiteral("dunmar"), b, {{6, QStringLiteral("+1"), 3}},
+                            write == QLatin1String("move"));
+        }
+    } catch (const DbError& e) {
+        refused = e;
+    }
+    QVERIFY2(refused, "the line was written");
+    QCOMPARE(int(refused->failure()), failure);
+    QCOMPARE(testsupport::fileBytes(a), beforeA);
+    QCOMPARE(testsupport::fileBytes(b), beforeB);
 }
 
 QTEST_GUILESS_MAIN(tst_transferwrite)

@@ -39,6 +39,8 @@ private slots:
     void newLineFoundByItsId();
     void noIdLeft_data();
     void noIdLeft();
+    void noIdBesideALargestThatIsNoWholeNumber_data();
+    void noIdBesideALargestThatIsNoWholeNumber();
     void linesOfOneWrite();
 };
 
@@ -169,6 +171,34 @@ void tst_linestable::noIdLeft()
         QVERIFY2(e.message().contains(table), qPrintable(e.message()));
         QCOMPARE(platform::dbFailureText(e), platform::dbFailureText(platform::DbFailure::LineIdsUsedUp));
         QVERIFY(!platform::dbFailureText(e).contains(QStringLiteral("הדיסק")));
+    }
+}
+
+// A largest id that is no whole number (a text sorts above every number; a real beyond 64 bits)
+// leaves no id that surely no line has: none is given, saying why, rather than an id from 1 on.
+void tst_linestable::noIdBesideALargestThatIsNoWholeNumber_data()
+{
+    QTest::addColumn<QString>("largest");
+    QTest::newRow("a text") << QStringLiteral("'x'");
+    QTest::newRow("1e19") << QStringLiteral("1e19");
+    QTest::newRow("a real above the whole ids") << QStringLiteral("9.5");
+    QTest::newRow("a blob") << QStringLiteral("x'07'");
+}
+
+void tst_linestable::noIdBesideALargestThatIsNoWholeNumber()
+{
+    QFETCH(QString, largest);
+    QTemporaryDir dir;
+    platform::Connection cn;
+    cn.open(dir.filePath(QStringLiteral("main.cfx")), true);
+    cn.executeScript(QStringLiteral("CREATE TABLE dunmar (id INTEGER, detail TEXT);\n"
+                                    "INSERT INTO dunmar VALUES (1, 'a'), (5, 'b'), (%1, 'c');\n")
+                         .arg(largest));
+    try {
+        const qint64 id = nextLineId(cn, QStringLiteral("dunmar"));
+        QFAIL(qPrintable(QStringLiteral("the id %1 was given").arg(id)));
+    } catch (const platform::DbError& e) {
+        QCOMPARE(e.failure(), platform::DbFailure::LineIdsNotWhole);
     }
 }
 

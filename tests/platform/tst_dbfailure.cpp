@@ -55,6 +55,8 @@ void tst_dbfailure::codes_data()
     QTest::newRow("corrupt") << SQLITE_CORRUPT << DbFailure::Damaged;
     QTest::newRow("no such column") << SQLITE_ERROR << DbFailure::DoesNotFit;
     QTest::newRow("constraint") << SQLITE_CONSTRAINT << DbFailure::DoesNotFit;
+    QTest::newRow("constraint: NOT NULL") << SQLITE_CONSTRAINT_NOTNULL << DbFailure::DoesNotFit;
+    QTest::newRow("constraint: the file's own CHECK") << SQLITE_CONSTRAINT_CHECK << DbFailure::RefusedByFile;
     QTest::newRow("disk full") << SQLITE_FULL << DbFailure::DiskFull;
     QTest::newRow("disk error") << SQLITE_IOERR << DbFailure::DiskError;
     QTest::newRow("disk error, extended") << SQLITE_IOERR_WRITE << DbFailure::DiskError;
@@ -87,6 +89,7 @@ void tst_dbfailure::realFailures_data()
     QTest::newRow("a column the file lacks") << "column" << DbFailure::DoesNotFit;
     QTest::newRow("a field the row lacks") << "field" << DbFailure::DoesNotFit;
     QTest::newRow("a missing file") << "missing" << DbFailure::Unreachable;
+    QTest::newRow("a value the file's own rule refuses") << "rule" << DbFailure::RefusedByFile;
 }
 
 void tst_dbfailure::realFailures()
@@ -141,6 +144,10 @@ void tst_dbfailure::realFailures()
         } else if (kind == QLatin1String("field")) {
             c.open(path);
             c.queryOne(QStringLiteral("SELECT * FROM dunmar"))->value(QStringLiteral("IndTzefi"));
+        } else if (kind == QLatin1String("rule")) {
+            c.open(path);
+            c.executeScript(QStringLiteral("CREATE TABLE lines (out REAL CHECK (out <= 20000));"));
+            c.execute(QStringLiteral("INSERT INTO lines VALUES (?)"), {25000.0});
         } else if (kind == QLatin1String("missing")) {
             c.open(dir.filePath(QStringLiteral("nowhere/b.cfx")));
         }
@@ -162,7 +169,9 @@ void tst_dbfailure::sentences()
     QSet<QString> seen;
     for (DbFailure f : {DbFailure::ReadOnly, DbFailure::InUse, DbFailure::NotADatabase, DbFailure::ForeignDatabase,
                         DbFailure::Damaged, DbFailure::DoesNotFit, DbFailure::DiskFull, DbFailure::DiskError,
-                        DbFailure::Unreachable, DbFailure::Moved, DbFailure::LineIdsUsedUp, DbFailure::Other}) {
+                        DbFailure::Unreachable, DbFailure::Moved, DbFailure::LineIdsUsedUp,
+                        DbFailure::LineIdsNotWhole, DbFailure::LineIdTwice, DbFailure::RefusedByFile,
+                        DbFailure::Other}) {
         const QString text = platform::dbFailureText(f);
         QVERIFY(!seen.contains(text));
         seen.insert(text);
