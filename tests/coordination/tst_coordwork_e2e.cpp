@@ -452,7 +452,9 @@ void tst_coordwork_e2e::stopDuringACoordinationLeavesNoWorkingTable()
         a << QStringLiteral("hold matches") << QStringLiteral("click cmdGo") << QStringLiteral("window frmWaitMessage")
           << QStringLiteral("text lblStatus ") + atWork;
     } else if (reload) {
-        a << QStringLiteral("hold lines") << QStringLiteral("click cmdGo") << QStringLiteral("text lblStatus ") + atWork;
+        // Held at the first share of the reading it shows: 50,000 of the 60,008 lines.
+        a << QStringLiteral("hold lines") << QStringLiteral("click cmdGo")
+          << QStringLiteral("property lblStatus text קורא שורות... 83%") << QStringLiteral("text lblStatus ") + atWork;
     } else {
         a << QStringLiteral("click cmdBankCoordination");
         second = {QStringLiteral("dump ") + atWork, QStringLiteral("waitfile ") + run.path(QStringLiteral("go.txt"))};
