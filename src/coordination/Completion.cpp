@@ -17,6 +17,7 @@
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
+#include "platform/Processes.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -137,6 +138,11 @@ void Coordination::compareFinalBalances()
     TracedProc p(QStringLiteral("compareFinalBalances"));
     auto& g = w.grid;
     w.cmdRefresh_Click();
+    // The lines may not all be read again: nothing is compared, nothing said.
+    if (platform::processes::endAsked()) {
+        p.log(QStringLiteral("the program is ending"));
+        return;
+    }
     const QDate target = w.state.targetDate;
     const int bankRow = lastBankRowUpTo(target);
     // No balance to compare with: nothing is committed.

@@ -15,6 +15,7 @@
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
+#include "platform/Processes.h"
 #include "shell/frmMain.h"
 #include "shell/frmMessages.h"
 
@@ -54,6 +55,9 @@ void Coordination::reportCoordinationError(const QString& proc, const QString& w
                                            const platform::DbError& e)
 {
     const QString message = whatFailed + QStringLiteral("\r\n") + globals::dbFailureForUser(proc, e);
+    // A statement that the stop of the program ended: the end follows, nothing is said.
+    if (platform::processes::endAsked())
+        return;
     platform::msgBox(message, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                      QStringLiteral("דונמר"), true, &w);
 }

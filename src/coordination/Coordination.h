@@ -64,7 +64,9 @@ public:
     bool resetBankInfo();
     void mnuResetBankData_Click();
     void processDownloadedData();
-    void createTempTable();
+    // The working copy of the lines (tempDunmar) that the coordination changes, the grid on it;
+    // false when it could not be made, which has been said.
+    bool createTempTable();
 
     // ---- the bank grid
     // The rows as read; their texts are shown as the grid shows the rows of the file's bank.

@@ -265,27 +265,23 @@ void Coordination::processDownloadedData()
     compareBalances();
 }
 
-void Coordination::createTempTable()
+bool Coordination::createTempTable()
 {
     TracedProc p(QStringLiteral("createTempTable"));
-    platform::Connection& cn = *w.state.cn;
     try {
-        platform::Connection::Transaction t(cn);
-        cn.copyTable(QStringLiteral("dunmar"), QStringLiteral("tempDunmar"));
-        // New lines of the copy take ids above every id the lines table ever gave.
-        const qint64 next = std::max(
-            cn.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='dunmar'")).toLongLong(),
-            cn.scalar(QStringLiteral("SELECT max(id) FROM dunmar")).toLongLong());
-        cn.execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='tempDunmar'"));
-        cn.execute(QStringLiteral("INSERT INTO sqlite_sequence(name, seq) VALUES('tempDunmar', ?)"),
-                   {next});
-        t.commit();
+        // The copy counts on where the lines table counted, where the file keeps such a count:
+        // new lines of the copy take ids above every id the lines table gave.
+        w.state.cn->copyTable(QStringLiteral("dunmar"), QStringLiteral("tempDunmar"));
+        w.grid.workingTablesMade = true;
     } catch (const platform::DbError& e) {
-        p.log(QStringLiteral("the working copy could not be made: ") + e.message());
-        return;
+        // Nothing of the coordination works without its copy: it ends here, the file as it was.
+        reportCoordinationError(p.name(), QStringLiteral("לא ניתן היה להתחיל את ההתאמה, והקובץ לא שונה."), e);
+        w.sendStatusToCaller(QStringLiteral("problem"));
+        return false;
     }
     w.grid.tableName = QStringLiteral("tempDunmar");
     w.cmdRefresh_Click();
+    return true;
 }
 
 } // namespace coordination

@@ -15,6 +15,7 @@
 #include "platform/Folders.h"
 #include "platform/LargePages.h"
 #include "platform/MessageBox.h"
+#include "platform/Processes.h"
 #include "shell/MarkedLines.h"
 #include "shell/StatusLabel.h"
 #include "shell/TestGates.h"
@@ -306,6 +307,12 @@ void MatchSearch::findMatchesNow()
     setSearchEnabled(false);
     showWaitInSight();
     w.cmdRefresh_Click();
+    // The lines may not all be read again: no search on them, and nothing said of it.
+    if (platform::processes::endAsked()) {
+        p.log(QStringLiteral("the program is ending"));
+        unloadWaitMessage();
+        return;
+    }
     if (w.chkShowCoordinatedRows->isChecked())
         w.chkShowCoordinatedRows->setChecked(false);
     if (!w.matchPageFilePath.isEmpty() && QFile::exists(w.matchPageFilePath))

@@ -129,8 +129,11 @@ BalanceCheckResult Coordination::reallyCompareBalances()
                              QStringLiteral("התאמה"), true, &w);
             okFile();
             switchReallyToFullScreen();
-        } else {
-            createTempTable();
+        } else if (!createTempTable()) {
+            // No coordination without its working copy: back to the lines, the bank's rows kept
+            // for the next one.
+            g.balancesMatched = false;
+            abandonIntake();
         }
         w.closeCnNew();
     } else {

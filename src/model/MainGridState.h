@@ -36,6 +36,9 @@ struct MainGridState {
     // ---- classification and file settings read by the loading
     maingrid::ClassificationModel classification;
     QString tableName = QStringLiteral("dunmar");   // "tempDunmar" during coordination
+    // This run made working tables in the file (a coordination's copy of the lines): its end
+    // drops them, also an end a signal asked for while the file was closed.
+    bool workingTablesMade = false;
     // The lines table's name as it goes into statement text: only the fixed names pass;
     // anything else throws platform::DbError.
     QString linesTable() const { return checkedLinesTable(tableName); }

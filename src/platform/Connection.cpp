@@ -42,6 +42,16 @@ bool Connection::userFileWorkStopped()
     return userFileWorkStop.load(std::memory_order_relaxed);
 }
 
+Connection::StopLifted::StopLifted() : m_wasStopped(userFileWorkStop.exchange(false))
+{
+}
+
+Connection::StopLifted::~StopLifted()
+{
+    if (m_wasStopped)
+        stopUserFileWork();
+}
+
 Connection::Connection() = default;
 
 Connection::~Connection() { close(); }

@@ -167,6 +167,19 @@ public:
     // not run at all. Safe in a signal handler and from any thread.
     static void stopUserFileWork();
     static bool userFileWorkStopped();
+    // While one lives, the stop is lifted: for the last statements of a program that ends in
+    // order, once the work the stop ended has ended (the working tables it drops). The stop is
+    // in force again when it goes, if it was before. Not from a signal handler.
+    class StopLifted {
+    public:
+        StopLifted();
+        ~StopLifted();
+        StopLifted(const StopLifted&) = delete;
+        StopLifted& operator=(const StopLifted&) = delete;
+
+    private:
+        bool m_wasStopped;
+    };
     // From now on nothing that a file brings runs on this connection: the triggers and views of
     // its files and of any file attached to it are switched off, and the functions their
     // schemas name are not trusted (before a user's file is attached). TEMP triggers and views,

@@ -1,5 +1,7 @@
 #include "platform/Processes.h"
 
+#include "platform/Connection.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
@@ -112,6 +114,11 @@ void onTerminationSignalReceived(int signal)
 int terminationSignalReceived()
 {
     return firstSignal.load();
+}
+
+bool endAsked()
+{
+    return terminationSignalReceived() != 0 || Connection::userFileWorkStopped();
 }
 
 void callOnTerminationSignal(QObject* context, std::function<void()> onSignal, void (*atOnce)())

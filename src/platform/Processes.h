@@ -45,6 +45,10 @@ void callOnTerminationSignal(QObject* context, std::function<void()> onSignal, v
 // The number of the first termination signal that came since callOnTerminationSignal; 0 while
 // none has. Known at once, also while the event loop has not yet called onSignal.
 int terminationSignalReceived();
+// The program has been asked to end: a termination signal came, or the work on users' files was
+// stopped (the way out of a load). A step that the stop cut short (a reload, and what would
+// judge its lines) ends without a word: the end follows.
+bool endAsked();
 
 } // namespace processes
 

@@ -96,6 +96,13 @@ void CopyAnswers::closeStartedCopy()
     }
     p.log(QStringLiteral("ending the started copy ") + QString::number(child.pid));
     ::kill(pid_t(child.pid), SIGTERM);
+    // It ends in order, its write (if one is under way) done or undone; nothing of this window
+    // runs meanwhile.
+    const QDeadlineTimer limit(copyEndLimitMs);
+    while (platform::processes::isRunning(child) && !limit.hasExpired())
+        QThread::msleep(10);
+    p.log(platform::processes::isRunning(child) ? QStringLiteral("the copy has not ended yet")
+                                                : QStringLiteral("the copy has ended"));
 }
 
 void CopyAnswers::childNotStarted()
@@ -136,7 +143,10 @@ void CopyAnswers::childEnded(qint64 pid)
 
 void CopyAnswers::endedWithoutAnswer(const QString& message)
 {
-    if (m_handling || w.processEnding || !w.timerCoordinationMessageChecker->isActive())
+    // A copy that the same stop ended (Ctrl+C reaches every copy in the terminal): the run ends
+    // too, without a word of it.
+    if (m_handling || w.processEnding || !w.timerCoordinationMessageChecker->isActive()
+        || platform::processes::endAsked())
         return;
     TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"));
     p.log(QStringLiteral("the second copy ended without an answer"));

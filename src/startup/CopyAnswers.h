@@ -34,7 +34,8 @@ public:
     // repair copy and the file handed over has changed since.
     void watchChild(qint64 pid);
     // exitProg: ends the copy this program started (SIGTERM to its own id), only while that very
-    // process is still running; its end is then no longer handled as an answer.
+    // process is still running; its end is then no longer handled as an answer. Returns once it
+    // has ended (it lets go of the file the run works on), or after copyEndLimitMs.
     void closeStartedCopy();
     // openNewDialog could not start the copy: handled as a Cancel once the caller has returned.
     void childNotStarted();
@@ -44,6 +45,7 @@ public:
 
     // How long the re-check after "dunmar OK" looks for the repaired file before it gives up,
     // and the pause between its tries (milliseconds).
+    int copyEndLimitMs = 5000;
     int recheckLimitMs = 10000;
     int recheckPauseMs = 100;
 

@@ -69,13 +69,7 @@ void Shutdown::exitProg()
     w.switchToInitialLanguage();
     // 7. Working tables and connections, except in the second copy; errors ignored.
     if (w.state.progMode != 4) {
-        for (const QString& table : workingTables()) {
-            try {
-                if (w.state.cn->isOpen())
-                    w.state.cn->execute(QStringLiteral("DROP TABLE ") + table);
-            } catch (const platform::DbError&) {
-            }
-        }
+        dropWorkingTablesAtEnd();
         try {
             p.log(QStringLiteral("going to call closeCn"));
             w.closeCn();
@@ -128,6 +122,24 @@ void Shutdown::exitProg()
         w.sendStatusToCaller(QStringLiteral("unload"));
     // 14.
     w.endProcess(exitCode());
+}
+
+void Shutdown::dropWorkingTablesAtEnd()
+{
+    // A run that made none leaves the file as it is, not even opened again.
+    if (!w.grid.workingTablesMade)
+        return;
+    globals::TracedProc p(QStringLiteral("dropWorkingTablesAtEnd"));
+    // A load that the stop ended has ended by now (terminationSignal waits for it), and the copy
+    // that worked on the file while the run had it closed is gone (closeStartedWindows waits for
+    // it): the run's own last statements run, the stop notwithstanding.
+    const platform::Connection::StopLifted lifted;
+    try {
+        w.reopenCon();
+        p.log(QStringLiteral("dropped: ") + dropWorkingTables(*w.state.cn).join(QLatin1String(", ")));
+    } catch (const platform::DbError& e) {
+        p.log(QStringLiteral("kept: ") + e.message());
+    }
 }
 
 int Shutdown::exitCode() const

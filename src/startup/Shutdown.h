@@ -45,6 +45,9 @@ private:
     // The steps every way of closing takes: a load under way refuses; the cell being edited is
     // committed; an unfinished new line refuses.
     bool mayCloseNow(const QString& procName);
+    // The working tables the run made go, in one transaction, however the run ends: with the
+    // file open again when it was closed (while a second copy worked on it).
+    void dropWorkingTablesAtEnd();
     // 0 for a run that ends as it should; the code of a stop for one a signal stopped.
     int exitCode() const;
 

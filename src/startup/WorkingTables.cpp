@@ -12,21 +12,30 @@ const QStringList& workingTables()
     return names;
 }
 
+QStringList dropWorkingTables(platform::Connection& cn)
+{
+    QStringList found;
+    for (const QString& t : workingTables())
+        if (cn.tableExists(t))
+            found << t;
+    if (found.isEmpty())
+        return found;
+    platform::Connection::Transaction tx(cn);
+    for (const QString& t : found)
+        cn.dropTable(t);
+    tx.commit();
+    return found;
+}
+
 QStringList dropLeftoverWorkingTables(platform::Connection& cn)
 {
     globals::TracedProc p(QStringLiteral("dropLeftoverWorkingTables"));
     QStringList left;
     try {
-        for (const QString& t : workingTables())
-            if (cn.tableExists(t))
-                left << t;
+        left = dropWorkingTables(cn);
         if (left.isEmpty())
             return left;
         p.log(QStringLiteral("left by an earlier run: ") + left.join(QLatin1String(", ")));
-        platform::Connection::Transaction tx(cn);
-        for (const QString& t : left)
-            cn.dropTable(t);
-        tx.commit();
     } catch (const platform::DbError& e) {
         p.log(QStringLiteral("cannot drop them: ") + e.message());
         return {};

@@ -13,6 +13,11 @@ namespace startup {
 // tempDunmar, bckpDunmar, savedDunmar.
 const QStringList& workingTables();
 
+// Drops the working tables the file open on cn holds, all in one transaction (a file without
+// any is not written); throws a DbError, having dropped none, when it cannot. Returns the tables
+// dropped.
+QStringList dropWorkingTables(platform::Connection& cn);
+
 // Drops the working tables that a run which did not end in order left in the file open on cn,
 // all in one transaction (a file without any is not written). When they took a large share of
 // the file (a quarter or more), the room is given back to the disk (VACUUM, which rewrites only

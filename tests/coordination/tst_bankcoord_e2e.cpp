@@ -43,6 +43,7 @@ class tst_bankcoord_e2e : public QObject {
 private slots:
     void agreeingBalancesOpenTheCoordinationScreen();
     void bankRowsAreKeptUntilTheCoordinationIsLeft();
+    void workingCopyThatCannotBeMadeEndsTheCoordination();
     void differingBalancesAreSettledByABalancingLine();
     void newFileRemedyWithoutBankRowsChangesNothing();
     void newFileRemedyKeepsTheBankTexts();
@@ -165,6 +166,37 @@ void tst_bankcoord_e2e::bankRowsAreKeptUntilTheCoordinationIsLeft()
     QVERIFY(run.finished());
     const QString messages = run.messages();
     QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+}
+
+// The balances agree, but the working copy of the lines cannot be made (a view of another
+// program already has its name): the user is told, the coordination ends before it starts, and
+// the lines and the view stay as they were.
+void tst_bankcoord_e2e::workingCopyThatCannotBeMadeEndsTheCoordination()
+{
+    CoordRun run({}, QStringLiteral("CREATE VIEW tempDunmar AS SELECT id, detail FROM dunmar;"));
+    const auto contents = [&run] {
+        platform::Connection c;
+        c.open(run.cfx);
+        return c.scalar(QStringLiteral("SELECT group_concat(id || date || \"in\" || out || zee || relate, ';') "
+                                       "FROM (SELECT * FROM dunmar ORDER BY id)")).toString()
+               + c.scalar(QStringLiteral("SELECT group_concat(type || name || sql, ';') FROM sqlite_master")).toString();
+    };
+    const QString before = contents();
+    run.start({QStringLiteral("click cmdBankCoordination"),
+               // Back on the main screen, the lines loaded again from the lines table.
+               QStringLiteral("property cmdBankCoordination text התאמת בנק"),
+               QStringLiteral("property cmdReport text דוח איחוד בנקים"),
+               QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt")),
+               QStringLiteral("text cmdBankCoordination ") + run.path(QStringLiteral("left.txt"))});
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+    const QStringList texts = run.messageTexts();
+    QCOMPARE(texts.count(), 2);   // the chime of the agreeing balances, then the one message
+    QVERIFY2(texts.last().startsWith(QStringLiteral("לא ניתן היה להתחיל את ההתאמה, והקובץ לא שונה.")),
+             qPrintable(messages));
+    QCOMPARE(run.process.exitCode(), 0);
+    QCOMPARE(contents(), before);
 }
 
 void tst_bankcoord_e2e::differingBalancesAreSettledByABalancingLine()

@@ -5,7 +5,9 @@
 #include "support/CoordRun.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <signal.h>
@@ -66,6 +68,8 @@ private slots:
     void rowsOfCancelledLinksAreShownAtOnce();
     void completionCommitsTheWorkingCopy_data();
     void completionCommitsTheWorkingCopy();
+    void stopDuringACoordinationLeavesNoWorkingTable_data();
+    void stopDuringACoordinationLeavesNoWorkingTable();
 };
 
 void tst_coordwork_e2e::linksAreMadeAndCancelled()
@@ -296,15 +300,21 @@ void tst_coordwork_e2e::completionCommitsTheWorkingCopy_data()
 {
     QTest::addColumn<QString>("bankBalance");   // of the last bank row up to the target date
     QTest::addColumn<bool>("commits");
-    QTest::newRow("one agora: the rounding line") << QStringLiteral("900.01") << true;
+    QTest::addColumn<CoordRun::Ids>("ids");
+    QTest::newRow("one agora: the rounding line") << QStringLiteral("900.01") << true << CoordRun::Ids::Counted;
     // The bank's balances are taken in whole agorot (900.0100002 is 900.01): two agorot differ.
-    QTest::newRow("two agorot: no commit") << QStringLiteral("900.02") << false;
+    QTest::newRow("two agorot: no commit") << QStringLiteral("900.02") << false << CoordRun::Ids::Counted;
+    // A file of another program that keeps no count of the ids it gave (no sqlite_sequence):
+    // its coordination is as any other's.
+    QTest::newRow("ids not counted: the rounding line") << QStringLiteral("900.01") << true
+                                                        << CoordRun::Ids::NotCounted;
 }
 
 void tst_coordwork_e2e::completionCommitsTheWorkingCopy()
 {
     QFETCH(QString, bankBalance);
     QFETCH(bool, commits);
+    QFETCH(CoordRun::Ids, ids);
     // The bank's text carries apostrophes: the line keeps them as they are. Its expense carries
     // part of an agora: the line takes it in whole agorot.
     CoordRun run(QStringLiteral("\nUPDATE leumiOsh SET balance=%1, \"out\"=300.004, description='''חודשית ''עמלה' "
@@ -314,13 +324,15 @@ UPDATE invoiceCategs SET detail='+1,';
 INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi) VALUES
     ('-3', '2024-03-06', ' ', 'ספק פתוח', 0, 77, 2, ' ', 'ללא צבע', -1, 0),
     ('+1', '2024-03-07', ' ', 'חשבונית לקוח', 20, 0, 1, ' ', 'ללא צבע', -1, 0);
-)"));
+)"),
+                 ids);
     QString oldRows;
     {
         platform::Connection c;
         c.open(run.cfx);
         oldRows = c.scalar(QStringLiteral("SELECT group_concat(id || date || \"in\" || out || zee || relate, ';') "
                                           "FROM (SELECT * FROM dunmar ORDER BY id)")).toString();
+        QCOMPARE(c.tableExists(QStringLiteral("sqlite_sequence")), ids == CoordRun::Ids::Counted);
     }
     QStringList a = openCoordinationScreen();
     a << QStringLiteral("click cmdBankCoordination")
@@ -390,6 +402,88 @@ INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, 
                  qPrintable(messages));
         QCOMPARE(run.read(QStringLiteral("button.txt")), QStringLiteral("יציאה"));
     }
+}
+
+void tst_coordwork_e2e::stopDuringACoordinationLeavesNoWorkingTable_data()
+{
+    // What the coordination is doing when the signal comes: its search for matches at work, the
+    // search's reading the lines again (of a large file, held there), the completion's second copy.
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("toEveryCopy");   // as Ctrl+C in the terminal: the second copy gets it too
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const char* name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
+        QTest::addRow("%s while matches are searched", name) << QStringLiteral("search") << signal << false;
+        QTest::addRow("%s while the search reads the lines again", name) << QStringLiteral("reload") << signal
+                                                                         << false;
+        QTest::addRow("%s while the second copy completes it", name) << QStringLiteral("completion") << signal << false;
+        QTest::addRow("%s to both copies while the second completes it", name)
+            << QStringLiteral("completion") << signal << true;
+    }
+}
+
+// A stop asked of the program (a log-out, Ctrl+C) during a coordination ends it as the program
+// ends: the working tables go, the lines stay as they were, and nothing is said of the search or
+// the completion that the stop cut short.
+void tst_coordwork_e2e::stopDuringACoordinationLeavesNoWorkingTable()
+{
+    QFETCH(QString, during);
+    QFETCH(int, signal);
+    QFETCH(bool, toEveryCopy);
+    const bool reload = during == QLatin1String("reload");
+    // Lines enough for the reading to be held, all after the target date.
+    CoordRun run({}, reload ? QStringLiteral(
+                                  "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, "
+                                  "relate, IndTzefi) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                  "WHERE i < 60000) SELECT '-3', date('2031-01-01', '+' || (i / 7) || ' days'), ' ', "
+                                  "'later ' || i, 0, 1, 2, ' ', 'ללא צבע', 0, 0 FROM n;")
+                            : QString());
+    const auto linesOf = [&run] {
+        platform::Connection c;
+        c.open(run.cfx);
+        return c.scalar(QStringLiteral("SELECT group_concat(id || date || \"in\" || out || zee || relate, ';') "
+                                       "FROM (SELECT * FROM dunmar ORDER BY id)")).toString();
+    };
+    const QString before = linesOf();
+    const QString atWork = run.path(QStringLiteral("atwork.txt"));
+    QStringList a = openCoordinationScreen();
+    QStringList second;
+    if (during == QLatin1String("search")) {
+        a << QStringLiteral("hold matches") << QStringLiteral("click cmdGo") << QStringLiteral("window frmWaitMessage")
+          << QStringLiteral("text lblStatus ") + atWork;
+    } else if (reload) {
+        // Held at the first share of the reading it shows: 50,000 of the 60,008 lines.
+        a << QStringLiteral("hold lines") << QStringLiteral("click cmdGo")
+          << QStringLiteral("property lblStatus text קורא שורות... 83%") << QStringLiteral("text lblStatus ") + atWork;
+    } else {
+        a << QStringLiteral("click cmdBankCoordination");
+        second = {QStringLiteral("dump ") + atWork, QStringLiteral("waitfile ") + run.path(QStringLiteral("go.txt"))};
+    }
+    run.start(a, QStringLiteral("ok"), true, second);
+    QVERIFY(run.waitForFile(QStringLiteral("atwork.txt")));
+    {
+        platform::Connection c;
+        c.open(run.cfx);
+        QVERIFY(c.tableExists(QStringLiteral("tempDunmar")));
+    }
+    if (toEveryCopy) {
+        const qint64 copy = ProgramRun::dumpLines(run.read(QStringLiteral("atwork.txt"))).value(0).value(1).toLongLong();
+        QVERIFY(copy > 0);
+        QCOMPARE(::kill(pid_t(copy), signal), 0);
+    }
+    QCOMPARE(::kill(pid_t(run.process.processId()), signal), 0);
+    QVERIFY2(run.finished(), qPrintable(run.messages()));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 128 + signal);
+    checkNoScriptFailure(run);
+    // Only the chime of the agreeing balances, before the stop.
+    QCOMPARE(run.messageTitles(), QStringList{QStringLiteral("sound")});
+    platform::Connection c;
+    c.open(run.cfx);
+    for (const QString& table : {QStringLiteral("tempDunmar"), QStringLiteral("bckpDunmar"), QStringLiteral("savedDunmar")})
+        QVERIFY2(!c.tableExists(table), qPrintable(table));
+    c.close();
+    QCOMPARE(linesOf(), before);
 }
 
 QTEST_MAIN(tst_coordwork_e2e)

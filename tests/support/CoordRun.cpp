@@ -1,5 +1,6 @@
 #include "support/CoordRun.h"
 
+#include "model/CfxSchema.h"
 #include "platform/Connection.h"
 #include "support/TestSupport.h"
 
@@ -10,12 +11,17 @@
 
 namespace testsupport {
 
-CoordRun::CoordRun(const QString& extraBankSql, const QString& extraCfxSql)
+CoordRun::CoordRun(const QString& extraBankSql, const QString& extraCfxSql, Ids ids)
 {
     QString sql = fixtureText(QStringLiteral("basic.sql"));
     sql.replace(QStringLiteral("VALUES (NULL, -5000, 1, 0, '(none)', 30)"),
                 QStringLiteral("VALUES (NULL, -5000, 1, 2, '12-345', 30)"));
-    cfx = buildCfxFromSql(env.data, sql + QLatin1Char('\n') + extraCfxSql, QStringLiteral("coord.cfx"));
+    maingrid::CfxBuildOptions options;
+    if (ids == Ids::NotCounted) {
+        options.applySchema = false;
+        sql.prepend(maingrid::cfxSchemaSql().remove(QStringLiteral("AUTOINCREMENT")) + QLatin1Char('\n'));
+    }
+    cfx = buildCfxFromSql(env.data, sql + QLatin1Char('\n') + extraCfxSql, QStringLiteral("coord.cfx"), options);
     QFile bank(path(QStringLiteral("bank.sql")));
     if (bank.open(QIODevice::WriteOnly))
         bank.write((fixtureText(QStringLiteral("bank-leumi.sql")) + extraBankSql).toUtf8());

@@ -22,8 +22,14 @@ struct CoordRun : ProgramRun {
     // boxes too (they are then not written to the message log).
     QString display;
 
+    // How the file numbers its rows: as the program makes its files (AUTOINCREMENT, so the file
+    // keeps the count of ids given in sqlite_sequence), or as another program may (no table
+    // counts, and the file has no sqlite_sequence at all).
+    enum class Ids { Counted, NotCounted };
+
     // extraCfxSql runs on the cash-flow file after basic.sql.
-    explicit CoordRun(const QString& extraBankSql = {}, const QString& extraCfxSql = {});
+    explicit CoordRun(const QString& extraBankSql = {}, const QString& extraCfxSql = {},
+                      Ids ids = Ids::Counted);
 
     // Starts the run: it opens the file, waits for the main window and performs the actions,
     // then writes "close". With hold, it waits before it closes until release() is called.
