@@ -178,7 +178,9 @@ void frmMatches::awaitPagePicture(int generation, int look)
 {
     if (!isVisible() || generation != m_pageGeneration)
         return;
-    if (m_inSight || look >= kPageLooks || !globals::isPlainPicture(wb->grab().toImage())) {
+    // (A browser that cannot be pictured is not waited for.)
+    const QImage seen = wb->grab().toImage();
+    if (m_inSight || look >= kPageLooks || seen.isNull() || !globals::isPlainPicture(seen)) {
         comeIntoSight();
         if (onPageShown)
             onPageShown();
@@ -237,7 +239,7 @@ void frmMatches::handOverOnceShown(int generation, int look)
     if (m_pagePicture->isHidden() || !isVisible() || generation != m_pageGeneration)
         return;
     const QImage seen = wb->grab().toImage();
-    if (look >= kPageLooks || globals::showsSamePicture(seen, m_pagePicture->pixmap().toImage())
+    if (look >= kPageLooks || seen.isNull() || globals::showsSamePicture(seen, m_pagePicture->pixmap().toImage())
         || (m_pageUsed && !globals::isPlainPicture(seen))) {
         handOverToPage();
         return;
