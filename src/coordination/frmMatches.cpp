@@ -3,6 +3,7 @@
 #include "platform/EscapeKey.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
+#include "platform/WindowBackdrop.h"
 #include "shell/LinkHookPage.h"
 #include "shell/PageDrawn.h"
 #include "shell/TestGates.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -32,6 +34,11 @@ constexpr int kBrowserTopPx = 135 / platform::twipsPerPixel;
 constexpr int kFrameHeightPx = 40;
 constexpr int kHookAttempts = 200;
 constexpr int kHookRetryMs = 50;
+// How often, and how many times, the window looks at its browser for the page: before it comes
+// on the screen, until the page shows more than its background; after, until it shows the page
+// as pictured.
+constexpr int kPageLookMs = 40;
+constexpr int kPageLooks = 250;
 } // namespace
 
 frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -68,6 +75,11 @@ frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
     row->addStretch();
     row->addWidget(chkShowAll);
     Frame1->setEnabled(false);
+    m_pagePicture = new QLabel(this);
+    m_pagePicture->setObjectName(QStringLiteral("pagePicture"));
+    // Clicks, the wheel and keys go to the page beneath.
+    m_pagePicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pagePicture->hide();
     // Esc is Cancel, also while the page has the focus; it waits as the buttons do.
     platform::cancelOnEscape(this, [this] {
         if (Frame1->isEnabled())
@@ -94,6 +106,7 @@ void frmMatches::showPage(const QString& pageFile, int browserWidthTwips, int br
     if (!m_busy)
         m_busy.emplace();
     ++m_pageGeneration;
+    handOverToPage();   // a picture of another page
     const int w = wholePixels(browserWidthTwips);
     const int h = wholePixels(browserHeightTwips);
     wb->setGeometry(kBrowserLeftPx, kBrowserTopPx, w, h);
@@ -156,33 +169,107 @@ void frmMatches::awaitPageFrames()
     const int generation = m_pageGeneration;
     globals::whenPageDrawn(
         wb, this, [this, generation] { return isVisible() && generation == m_pageGeneration; },
-        [this](bool) {
-            comeIntoSight();
-            if (onPageShown)
-                onPageShown();
-        });
+        [this, generation](bool) { awaitPagePicture(generation, 0); });
+}
+
+// The page's frames drawn, the window waits until its browser shows more than the background,
+// which its picture will show.
+void frmMatches::awaitPagePicture(int generation, int look)
+{
+    if (!isVisible() || generation != m_pageGeneration)
+        return;
+    // (A browser that cannot be pictured is not waited for.)
+    const QImage seen = wb->grab().toImage();
+    if (m_inSight || look >= kPageLooks || seen.isNull() || !globals::isPlainPicture(seen)) {
+        comeIntoSight();
+        if (onPageShown)
+            onPageShown();
+        return;
+    }
+    QTimer::singleShot(kPageLookMs, this, [this, generation, look] { awaitPagePicture(generation, look + 1); });
 }
 
 // Its page drawn, the window goes on the screen: where the window manager places it the first
-// time, where it stood when last seen after that. Its browser keeps the drawn page, which its
-// first picture on the screen shows.
+// time, where it stood when last seen after that. Its browser draws the page again for the window
+// on the screen, a moment later or seconds on a busy machine, and the program's own first
+// drawing there may come as late: a picture of the window as drawn is what the desktop shows from
+// the moment the window is mapped (its background), and what the window shows over its browser
+// until the browser shows the page there.
 void frmMatches::comeIntoSight()
 {
     if (m_inSight)
         return;
     m_inSight = true;
+    cmdOK->setDefault(true);
     if (testAttribute(Qt::WA_DontShowOnScreen)) {
+        const QImage picture = grab().toImage();
+        const qreal ratio = devicePixelRatioF();
+        const QRect page(wb->geometry().topLeft() * ratio, wb->geometry().size() * ratio);
+        QPixmap pagePicture = QPixmap::fromImage(picture.copy(page));
+        pagePicture.setDevicePixelRatio(ratio);
+        m_pagePicture->setPixmap(pagePicture);
+        m_pagePicture->setGeometry(wb->geometry());
+        m_pagePicture->show();
+        m_pagePicture->raise();
+        m_pageUsed = false;
+        (wb->focusProxy() ? wb->focusProxy() : static_cast<QWidget*>(wb))->installEventFilter(this);
         m_puttingOnScreen = true;
         hide();
         setAttribute(Qt::WA_DontShowOnScreen, false);
         if (m_placeWhenSeen)
             move(*m_placeWhenSeen);
+        platform::setWindowBackdrop(this, picture);
         show();
         m_puttingOnScreen = false;
+        // The page's own frames on the screen first: a frame drawn before may still be in the
+        // browser.
+        const int generation = m_pageGeneration;
+        globals::whenPageDrawn(
+            wb, this, [this, generation] { return !m_pagePicture->isHidden() && generation == m_pageGeneration; },
+            [this, generation](bool) { handOverOnceShown(generation, 0); });
     }
-    cmdOK->setDefault(true);
     raise();
     activateWindow();
+}
+
+// The picture stays until the browser shows the page as pictured; once the user has clicked or
+// typed in the page beneath, until it shows more than its background; at most kPageLooks looks.
+void frmMatches::handOverOnceShown(int generation, int look)
+{
+    if (m_pagePicture->isHidden() || !isVisible() || generation != m_pageGeneration)
+        return;
+    const QImage seen = wb->grab().toImage();
+    if (look >= kPageLooks || seen.isNull() || globals::showsSamePicture(seen, m_pagePicture->pixmap().toImage())
+        || (m_pageUsed && !globals::isPlainPicture(seen))) {
+        handOverToPage();
+        return;
+    }
+    QTimer::singleShot(kPageLookMs, this, [this, generation, look] { handOverOnceShown(generation, look + 1); });
+}
+
+// The browser shows the page on the screen as pictured (or the user works in it): the picture
+// gives way, and the window's background is unset again.
+void frmMatches::handOverToPage()
+{
+    if (m_pagePicture->isHidden())
+        return;
+    m_pagePicture->hide();
+    m_pagePicture->clear();
+    platform::clearWindowBackdrop(this);
+}
+
+bool frmMatches::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        m_pageUsed = true;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmMatches::runScript(const QString& script)
@@ -207,6 +294,7 @@ void frmMatches::hideEvent(QHideEvent* event)
             cmdOK->setDefault(false);
         }
         m_shownGeneration = -1;
+        handOverToPage();
         m_busy.reset();   // a window closed before its page was ready leaves no busy cursor behind
     }
     QWidget::hideEvent(event);

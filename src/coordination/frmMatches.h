@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QFrame;
+class QLabel;
 class QPushButton;
 class QWebEngineView;
 class clsForward;
@@ -29,7 +30,9 @@ public:
     void runScript(const QString& script);
     // Shows the window with the page of the last showPage: it is put on the screen only once
     // that page is ready and has drawn itself in the window, then onPageShown is called. A
-    // window already seen keeps its last page in sight meanwhile.
+    // window already seen keeps its last page in sight meanwhile. Its first frame on the screen
+    // is a picture of the window so drawn, which stays over the page until the browser shows
+    // the page there itself (the browser draws it again for the window on the screen).
     void showWhenDrawn();
     // Shown on the screen (not waiting, unmapped, for its page).
     bool isInSight() const { return isVisible() && m_inSight; }
@@ -53,12 +56,16 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void hookPage(int attempt);
     void pageReady();
     void awaitPageFrames();
+    void awaitPagePicture(int generation, int look);
     void comeIntoSight();
+    void handOverOnceShown(int generation, int look);
+    void handOverToPage();
 
     clsForward* m_forward = nullptr;
     int m_pageGeneration = 0;
@@ -68,6 +75,10 @@ private:
     bool m_inSight = false;
     bool m_puttingOnScreen = false;   // hidden only to be shown again, on the screen
     std::optional<QPoint> m_placeWhenSeen;   // where the window stood when last seen
+    // Over the browser from the window's coming on the screen until the browser shows its page
+    // there: the page as drawn before.
+    QLabel* m_pagePicture = nullptr;
+    bool m_pageUsed = false;   // keys or clicks went to the page under its picture
 };
 
 } // namespace coordination

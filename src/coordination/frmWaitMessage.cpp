@@ -50,16 +50,6 @@ int textPixels(const QImage& picture)
     return n;
 }
 
-// A picture of one colour: a view that has drawn nothing yet.
-bool isPlain(const QImage& picture)
-{
-    const QRgb first = picture.isNull() ? 0 : picture.pixel(0, 0);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            if (picture.pixel(x, y) != first)
-                return false;
-    return true;
-}
 } // namespace
 
 // The page's look drawn by the window itself: the ring turning, the text beside it.
@@ -239,7 +229,7 @@ void frmWaitMessage::handOverOnceInSight(int show)
         return;
     const QImage seen = wb->grab().toImage();
     // the window's drawing is pictured only once the view shows more than its background
-    if (!seen.isNull() && !isPlain(seen) && textPixels(seen) * 2 >= textPixels(m_drawing->grab().toImage())) {
+    if (!seen.isNull() && !globals::isPlainPicture(seen) && textPixels(seen) * 2 >= textPixels(m_drawing->grab().toImage())) {
         m_drawing->hide();
         return;
     }

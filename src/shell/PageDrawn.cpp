@@ -1,5 +1,6 @@
 #include "shell/PageDrawn.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -70,6 +71,35 @@ void whenPageDrawn(QWebEngineView* view, QObject* context, std::function<bool()>
     // An answer that never comes (a page that hangs) does not keep the caller waiting.
     QTimer::singleShot(attempts * intervalMs, context, [wait] { wait->finish(false); });
     look(wait, true);
+}
+
+bool isPlainPicture(const QImage& picture)
+{
+    const QRgb first = picture.isNull() ? 0 : picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
+bool showsSamePicture(const QImage& seen, const QImage& pictured)
+{
+    if (seen.isNull() || seen.size() != pictured.size())
+        return false;
+    const QImage a = seen.convertToFormat(QImage::Format_RGB32);
+    const QImage b = pictured.convertToFormat(QImage::Format_RGB32);
+    // One pixel in a thousand may differ: a caret, a focus ring, a smoothed edge.
+    const qint64 allowed = qint64(a.width()) * a.height() / 1000;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (lineA[x] != lineB[x] && ++differing > allowed)
+                return false;
+    }
+    return true;
 }
 
 } // namespace globals

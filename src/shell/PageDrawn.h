@@ -5,6 +5,7 @@
 // frames since the wait started.
 #include <functional>
 
+class QImage;
 class QObject;
 class QWebEngineView;
 
@@ -17,5 +18,11 @@ namespace globals {
 void whenPageDrawn(QWebEngineView* view, QObject* context, std::function<bool()> stillWanted,
                    std::function<void(bool framesSeen)> drawn, int attempts = 200,
                    int intervalMs = 50);
+
+// A picture of one colour: a view that shows its background only, nothing of its page yet.
+bool isPlainPicture(const QImage& picture);
+// Two pictures of a view of the same size that agree in all but a few scattered pixels: the view
+// shows the page as it was pictured.
+bool showsSamePicture(const QImage& seen, const QImage& pictured);
 
 } // namespace globals

@@ -637,7 +637,7 @@ TestScript::Step TestScript::waitForWindow(const Action& a)
 
 TestScript::Step TestScript::waitUntilGone(const Action& a)
 {
-    return script::findWindow(a.arg) ? Step::Wait : Step::Done;
+    return script::findWindow(a.arg) || script::findWidget(a.arg, false) ? Step::Wait : Step::Done;
 }
 
 TestScript::Step TestScript::waitForFile(const Action& a)

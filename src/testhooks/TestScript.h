@@ -66,7 +66,7 @@
 //   word <text>      write a command word into the main window's txtMessage, as another
 //                    program does
 //   window <name or title>  wait until such a window is visible
-//   gone <name or title>  wait until no such window is visible
+//   gone <name or title>  wait until no such window, nor widget of that name, is visible
 //   screen <path>    write the screen as the user sees it to path as PNG: the main window, then
 //                    the other visible windows over it, each where it stands (as transparent
 //                    as it is shown)

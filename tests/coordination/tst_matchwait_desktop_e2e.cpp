@@ -1,12 +1,15 @@
 // The match search as a user sees it on a plain X11 desktop (a window manager without a
 // compositor, which ignores a window's transparency): the real program on a virtual X server with
-// openbox, pictures of the whole screen taken from outside every 250 ms from the click, and with
-// each the windows the window manager has put on the screen. The passes are held until a picture
-// has shown the wait window, and the page of the proposals for two pictures more, so that the wait
-// is long whatever the machine. Each picture shows the main window, the wait window with its text
-// and ring, the proposals, or the message that ends a search without them: never the matches
-// window, nor any pixel of it, before its proposals.
+// openbox, read from outside. Pictures of the whole screen every 250 ms from the click show the
+// main window, the wait window with its text and ring, or the message that ends a search without
+// proposals. The matches window is watched all the while: from the moment the X server maps it,
+// pictures of it are taken one after the other, a few milliseconds apart, until it shows a
+// decision made in its page (the page itself drawing), and every one of them shows its
+// proposals: not its empty page, not the screen beneath showing through its frame. The passes
+// are held until a picture has shown the wait window, and the page of the proposals for two
+// pictures more, so that the wait is long whatever the machine.
 #include "support/CoordRun.h"
+#include "support/DesktopWindows.h"
 #include "support/PlainDesktop.h"
 #include "support/TestSupport.h"
 
@@ -35,10 +38,10 @@ const QString kMatchesTitle = QStringLiteral("התאמות");
 
 enum class Outcome { Proposals, Nothing, Failure };
 
-// What a picture shows of the search, one letter each: n nothing of it (the main window alone),
-// w the wait window with its text, e the wait window without it, p the proposals, m the
-// message that ends a search without proposals, b the matches window with an empty page, x the
-// matches window on the screen (any part of it) without its proposals.
+// What a picture of the screen shows of the search, one letter each: n nothing of it (the main
+// window alone), w the wait window with its text, e the wait window without it, m the message
+// that ends a search without proposals. A picture of the matches window: p its proposals, x
+// anything else.
 using Sign = QChar;
 
 bool near(QRgb p, QRgb colour, int by = 40)
@@ -80,44 +83,6 @@ int countNear(const QImage& picture, const QRect& area, QRgb colour)
     return n;
 }
 
-// The matches window's page: white, inside the window's light grey, above its buttons. Empty,
-// it is a white rectangle of at least this size with nothing drawn in it.
-constexpr int kPageMinWidth = 300;
-constexpr int kPageMinHeight = 60;
-
-// The largest rectangle of pure white whose rows all run the same width from the same left edge,
-// found as runs of white lines: the empty page of the matches window.
-bool hasEmptyPage(const QImage& picture)
-{
-    const QRgb white = qRgb(0xff, 0xff, 0xff);
-    int runLeft = -1, runRight = -1, runHeight = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        // The longest white stretch of this line.
-        int bestLeft = -1, bestRight = -1;
-        for (int x = 0; x < picture.width();) {
-            if ((line[x] | 0xff000000) != white) {
-                ++x;
-                continue;
-            }
-            const int left = x;
-            while (x < picture.width() && (line[x] | 0xff000000) == white)
-                ++x;
-            if (x - left > bestRight - bestLeft)
-                bestLeft = left, bestRight = x;
-        }
-        if (bestRight - bestLeft >= kPageMinWidth && bestLeft == runLeft && bestRight == runRight) {
-            if (++runHeight >= kPageMinHeight)
-                return true;
-        } else {
-            runLeft = bestLeft;
-            runRight = bestRight;
-            runHeight = bestRight - bestLeft >= kPageMinWidth ? 1 : 0;
-        }
-    }
-    return false;
-}
-
 // A square of kIconSquare pixels wholly of that colour: the inside of a message box's icon (the
 // main window draws that colour only in lines and letters).
 constexpr int kIconSquare = 6;
@@ -140,20 +105,25 @@ bool hasSolidSquare(const QImage& picture, QRgb colour)
     return false;
 }
 
-Sign signIn(const QImage& picture, Outcome outcome)
+// The pixels of the proposals' rows (the match page's colours of a proposal, open, accepted or
+// rejected) that a picture of the matches window shows at least: a tenth of one row.
+constexpr int kProposalPixels = 1500;
+const QRgb kRejectedRow = qRgb(0xff, 0xaa, 0xaa);
+
+Sign matchesSign(const QImage& picture)
 {
-    // The proposals: rows in the match page's colours.
     int rows = 0;
     for (QRgb colour : {qRgb(0x99, 0x99, 0xff), qRgb(0xbb, 0xbb, 0xff), qRgb(0xdd, 0xdd, 0xff),
-                        qRgb(0xee, 0xee, 0xff), qRgb(0xaa, 0xff, 0xaa)}) {
+                        qRgb(0xee, 0xee, 0xff), qRgb(0xaa, 0xff, 0xaa), kRejectedRow}) {
         int n = 0;
         boundsOf(picture, colour, &n);
         rows += n;
     }
-    if (rows > 2000)
-        return QLatin1Char('p');
-    if (hasEmptyPage(picture))
-        return QLatin1Char('b');
+    return rows >= kProposalPixels ? QLatin1Char('p') : QLatin1Char('x');
+}
+
+Sign screenSign(const QImage& picture, Outcome outcome)
+{
     // The wait window: a box of its pale background with its dark text (and its blue ring).
     int pale = 0;
     const QRect box = boundsOf(picture, qRgb(0xf4, 0xf7, 0xfb), &pale);
@@ -208,8 +178,12 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
     if (outcome == Outcome::Failure)
         QVERIFY(QDir().mkpath(run.env.temp(QStringLiteral("matchPage.htm"))));
     run.display = desktop.display();
+    testsupport::DesktopWindows windows(desktop.display());
+    QVERIFY(windows.connected());
     // The passes wait until the test has seen the wait window; the page of the proposals until
-    // the test has taken two pictures of the matches window waiting for it.
+    // the test has taken two pictures of the screen while the matches window waits for it. Once
+    // the window is mapped and shows its page itself (no picture of it over the page), the page
+    // rejects its first proposal.
     QStringList actions{QStringLiteral("click cmdBankCoordination"),
                         QStringLiteral("hold matches"),
                         QStringLiteral("hold matchpage"),
@@ -221,7 +195,10 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
         actions << QStringLiteral("window frmMatches")
                 << QStringLiteral("text lblFileName ") + run.path(QStringLiteral("page-held.txt"))
                 << QStringLiteral("waitfile ") + run.path(QStringLiteral("page-held-seen.txt"))
-                << QStringLiteral("release matchpage");
+                << QStringLiteral("release matchpage")
+                << QStringLiteral("waitfile ") + run.path(QStringLiteral("mapped.txt"))
+                << QStringLiteral("gone pagePicture")
+                << QStringLiteral("js wb rejectClicked(1)");
     actions << QStringLiteral("waitfile ") + run.path(QStringLiteral("end-seen.txt"))
             << (outcome == Outcome::Proposals ? QStringLiteral("click cmdCancel")
                                               : QStringLiteral("key Return"))   // the message's OK
@@ -230,53 +207,76 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
     run.start(actions);
     QVERIFY(run.waitForFile(QStringLiteral("clicked.txt")));
 
-    // Pictures from the click until the end of the search is in sight.
+    // Pictures from the click until the end of the search is in sight: the screen's every
+    // kPictureEveryMs until the matches window is mapped, that window's one after the other from
+    // then on.
     const auto tell = [&run](const QString& name) { QFile(run.path(name)).open(QIODevice::WriteOnly); };
-    const QChar end = outcome == Outcome::Proposals ? QLatin1Char('p') : QLatin1Char('m');
-    QString seen;
+    QString seen, seenOfWindow;
     QImage fault, last;
     int whilePageHeld = 0;
-    QString heldSeen;   // the matches window on the screen while its page was held
+    bool ended = false;
+    std::uint32_t matches = 0;
+    QElapsedTimer sinceScreen;
     QDeadlineTimer limit(testsupport::wholeRunLimit());
-    while (!seen.endsWith(end) && !limit.hasExpired() && run.process.state() != QProcess::NotRunning) {
-        QElapsedTimer taking;
-        taking.start();
+    while (!ended && !limit.hasExpired() && run.process.state() != QProcess::NotRunning) {
+        if (!matches)
+            matches = windows.managedNormalWindow(kMatchesTitle);
+        if (matches && windows.isViewable(matches)) {
+            const QImage picture = windows.picture(matches);
+            if (picture.isNull())
+                continue;   // unmapped meanwhile
+            if (seenOfWindow.isEmpty())
+                tell(QStringLiteral("mapped.txt"));
+            const Sign sign = matchesSign(picture);
+            seenOfWindow += sign;
+            if (fault.isNull() && sign != QLatin1Char('p'))
+                fault = picture;
+            last = picture;
+            int rejected = 0;
+            boundsOf(picture, kRejectedRow, &rejected);
+            ended = outcome != Outcome::Proposals || rejected >= kProposalPixels;
+            continue;
+        }
+        if (sinceScreen.isValid() && sinceScreen.elapsed() < kPictureEveryMs) {
+            QThread::msleep(2);
+            continue;
+        }
+        sinceScreen.start();
         const bool pageHeld = QFile::exists(run.path(QStringLiteral("page-held.txt")));
-        // The matches window on the screen, read before the picture: the picture shows at least
-        // as much of the search.
-        bool matchesOnScreen = false;
-        for (const QRect& place : desktop.normalWindows(kMatchesTitle))
-            matchesOnScreen = matchesOnScreen || place.intersects(QRect(QPoint(0, 0), screen));
-        last = desktop.picture().convertToFormat(QImage::Format_RGB32);
+        last = windows.screen();
         QVERIFY2(!last.isNull(), "no picture of the screen");
-        Sign sign = signIn(last, outcome);
-        if (matchesOnScreen && sign != QLatin1Char('p'))
-            sign = QLatin1Char('x');
+        const Sign sign = screenSign(last, outcome);
         seen += sign;
-        if (fault.isNull() && QStringLiteral("bex").contains(sign))
-            fault = last;   // (an x kept for a look: it may also be the moment before the proposals)
+        if (fault.isNull() && sign == QLatin1Char('e'))
+            fault = last;
         if (sign == QLatin1Char('w'))
             tell(QStringLiteral("wait-seen.txt"));
-        // While the page is held the matches window cannot have drawn its proposals.
-        if (pageHeld && whilePageHeld < 2 && sign == QLatin1Char('x'))
-            heldSeen += sign;
         if (pageHeld && ++whilePageHeld == 2)
             tell(QStringLiteral("page-held-seen.txt"));
-        QThread::msleep(std::max<qint64>(0, kPictureEveryMs - taking.elapsed()));
+        ended = sign == QLatin1Char('m');
     }
     tell(QStringLiteral("end-seen.txt"));
-    qInfo("pictures: %s", qPrintable(seen));
-    // Kept for a look: the first picture of an empty window, else the end in sight.
+    // The window's pictures told in runs of one sign: "p×40x×3".
+    QString told;
+    for (qsizetype i = 0, j = 0; i < seenOfWindow.size(); i = j) {
+        while (j < seenOfWindow.size() && seenOfWindow[j] == seenOfWindow[i])
+            ++j;
+        told += seenOfWindow[i] + QStringLiteral("×%1").arg(j - i);
+    }
+    qInfo("pictures of the screen: %s; of the matches window: %s", qPrintable(seen), qPrintable(told));
+    // Kept for a look: the first picture that shows a fault, else the last.
     testsupport::PlainDesktop::keepPicture(fault.isNull() ? last : fault, QStringLiteral("matchwait-desktop"));
 
     QVERIFY(run.finished());
     QVERIFY(QFile::exists(run.path(QStringLiteral("done.txt"))));
-    // Nothing of the search, then the wait window from its first picture on until the end is
-    // in sight, and the matches window on the screen only with its proposals: never while its page
-    // is held, and once it is drawn only between the window manager's putting it on the screen
-    // and its first drawing there (the moment any window shows its frame alone).
-    QVERIFY2(heldSeen.isEmpty(), qPrintable(seen));
-    QVERIFY2(QRegularExpression(QStringLiteral("^n*w[wn]*x*%1+$").arg(end)).match(seen).hasMatch(), qPrintable(seen));
+    // Nothing of the search, then the wait window from its first picture on until the end is in
+    // sight; the matches window mapped only with its proposals, in every picture of it.
+    const QString end = outcome == Outcome::Proposals ? QString() : QStringLiteral("m+");
+    QVERIFY2(QRegularExpression(QStringLiteral("^n*w[wn]*%1$").arg(end)).match(seen).hasMatch(), qPrintable(seen));
+    if (outcome == Outcome::Proposals)
+        QVERIFY2(QRegularExpression(QStringLiteral("^p+$")).match(seenOfWindow).hasMatch(), qPrintable(told));
+    else
+        QVERIFY2(seenOfWindow.isEmpty(), qPrintable(told));
 }
 
 QTEST_MAIN(tst_matchwait_desktop_e2e)

@@ -1,0 +1,119 @@
+#include "support/DesktopWindows.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace testsupport {
+
+namespace {
+// An answer of the X server, freed as xcb asks.
+template <typename T>
+using XReply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+XReply<T> owned(T* reply)
+{
+    return XReply<T>(reply, &std::free);
+}
+} // namespace
+
+DesktopWindows::DesktopWindows(const QString& display)
+{
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return;
+    }
+    xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && screen.rem; ++i)
+        xcb_screen_next(&screen);
+    if (!screen.rem) {
+        xcb_disconnect(c);
+        return;
+    }
+    m_connection = c;
+    m_root = screen.data->root;
+}
+
+DesktopWindows::~DesktopWindows()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+std::uint32_t DesktopWindows::atom(const char* name)
+{
+    const auto reply = owned(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+QByteArray DesktopWindows::property(std::uint32_t window, std::uint32_t name, std::uint32_t type)
+{
+    const auto reply = owned(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 1 << 16), nullptr));
+    if (!reply || reply->type == XCB_ATOM_NONE)
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+std::uint32_t DesktopWindows::managedNormalWindow(const QString& title)
+{
+    if (!m_connection)
+        return 0;
+    const QByteArray clients = property(m_root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    const std::uint32_t name = atom("_NET_WM_NAME");
+    const std::uint32_t utf8 = atom("UTF8_STRING");
+    const std::uint32_t type = atom("_NET_WM_WINDOW_TYPE");
+    const std::uint32_t normal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
+    const auto* ids = reinterpret_cast<const std::uint32_t*>(clients.constData());
+    for (qsizetype i = 0; i < clients.size() / qsizetype(sizeof(std::uint32_t)); ++i) {
+        // The first type is the window's, the others fall-backs.
+        const QByteArray types = property(ids[i], type, XCB_ATOM_ATOM);
+        if (types.size() < qsizetype(sizeof(std::uint32_t))
+            || *reinterpret_cast<const std::uint32_t*>(types.constData()) != normal)
+            continue;
+        if (QString::fromUtf8(property(ids[i], name, utf8)) == title)
+            return ids[i];
+    }
+    return 0;
+}
+
+bool DesktopWindows::isViewable(std::uint32_t window)
+{
+    if (!m_connection || !window)
+        return false;
+    const auto reply = owned(xcb_get_window_attributes_reply(
+        m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+QImage DesktopWindows::picture(std::uint32_t window)
+{
+    if (!isViewable(window))
+        return {};
+    const auto size = owned(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    if (!size || size->depth != 24)
+        return {};
+    const auto image = owned(xcb_get_image_reply(
+        m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, size->width, size->height, ~0u),
+        nullptr));
+    if (!image)
+        return {};
+    // Four bytes a pixel, blue first, rows unpadded: the depth of 24 as an X server of this
+    // machine's byte order keeps it.
+    const int length = xcb_get_image_data_length(image.get());
+    if (length != size->width * size->height * 4)
+        return {};
+    return QImage(xcb_get_image_data(image.get()), size->width, size->height, size->width * 4,
+                  QImage::Format_RGB32)
+        .copy();
+}
+
+} // namespace testsupport

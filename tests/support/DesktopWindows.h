@@ -1,0 +1,43 @@
+#pragma once
+// The windows of a plain desktop as its X server holds them, read from outside the program over a
+// connection of the test's own: which windows the window manager manages, whether one is mapped,
+// and a picture of what the screen shows of it. Each read takes a few milliseconds (no program is
+// started for it), so that a window can be pictured from the moment it is mapped, again and again.
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+struct xcb_connection_t;
+
+namespace testsupport {
+
+class DesktopWindows {
+public:
+    // Connects to that display (":N").
+    explicit DesktopWindows(const QString& display);
+    ~DesktopWindows();
+    DesktopWindows(const DesktopWindows&) = delete;
+    DesktopWindows& operator=(const DesktopWindows&) = delete;
+
+    bool connected() const { return m_connection != nullptr; }
+    // The window of that title and of the normal type (not a dialog, menu or tool) that the
+    // window manager manages now; 0 when there is none.
+    std::uint32_t managedNormalWindow(const QString& title);
+    // Mapped, its frame too: the screen shows it.
+    bool isViewable(std::uint32_t window);
+    // The window's own area (its frame left out) as the screen shows it now; a null image when the
+    // window is not viewable or is gone.
+    QImage picture(std::uint32_t window);
+    // The whole screen as it is now.
+    QImage screen() { return picture(m_root); }
+
+private:
+    std::uint32_t atom(const char* name);
+    QByteArray property(std::uint32_t window, std::uint32_t name, std::uint32_t type);
+
+    xcb_connection_t* m_connection = nullptr;
+    std::uint32_t m_root = 0;
+};
+
+} // namespace testsupport
