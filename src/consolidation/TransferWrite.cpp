@@ -58,11 +58,11 @@ namespace {
 void insertTransferLine(Connection& cn, const QString& schema, const TransferLine& l)
 {
     const QString table = schema + QStringLiteral(".dunmar");
-    maingrid::requireOwnLineIds(cn, table);
+    model::requireOwnLineIds(cn, table);
     cn.execute(QStringLiteral("INSERT INTO ") + table
                    + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", out, TypeNum, "
                                     "zee, memo, IndTzefi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ' ', ' ', 0)"),
-               {maingrid::nextLineId(cn, table), l.kind, l.date.toString(Qt::ISODate), l.confirm, l.detail,
+               {model::nextLineId(cn, table), l.kind, l.date.toString(Qt::ISODate), l.confirm, l.detail,
                 l.in, l.out, l.typeNum});
 }
 
@@ -94,8 +94,8 @@ void writeMoveOrCopy(Connection& cn, const QString& linesTable, const QString& t
     const QString remove = QStringLiteral("DELETE FROM main.") + linesTable
                            + QStringLiteral(" WHERE id = ?");
     const QString target = QStringLiteral("other.dunmar");
-    maingrid::requireOwnLineIds(cn, target);
-    maingrid::NewLineIds ids(cn, target);
+    model::requireOwnLineIds(cn, target);
+    model::NewLineIds ids(cn, target);
     for (const PlannedMove& m : plan) {
         if (cn.execute(insert, {ids.next(), m.kind, m.typeNum, m.id}) != 1)
             throw DbError(QStringLiteral("line %1 is no longer in the file").arg(m.id), true);

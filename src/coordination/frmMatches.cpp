@@ -116,7 +116,7 @@ void frmMatches::showPage(const QString& pageFile, int browserWidthTwips, int br
     setFixedSize(w + 2 * kBrowserLeftPx, frameTop + kFrameHeightPx + wholePixels(60));
     // A test may hold the page back here, to look at the window while it waits for its page.
     const int generation = m_pageGeneration;
-    globals::afterGate(QStringLiteral("matchpage"), this, [this, generation, pageFile] {
+    shell::afterGate(QStringLiteral("matchpage"), this, [this, generation, pageFile] {
         if (generation == m_pageGeneration)
             wb->load(QUrl::fromLocalFile(pageFile));
     });
@@ -167,7 +167,7 @@ void frmMatches::showWhenDrawn()
 void frmMatches::awaitPageFrames()
 {
     const int generation = m_pageGeneration;
-    globals::whenPageDrawn(
+    shell::whenPageDrawn(
         wb, this, [this, generation] { return isVisible() && generation == m_pageGeneration; },
         [this, generation](bool) { awaitPagePicture(generation, 0); });
 }
@@ -180,7 +180,7 @@ void frmMatches::awaitPagePicture(int generation, int look)
         return;
     // (A browser that cannot be pictured is not waited for.)
     const QImage seen = wb->grab().toImage();
-    if (m_inSight || look >= kPageLooks || seen.isNull() || !globals::isPlainPicture(seen)) {
+    if (m_inSight || look >= kPageLooks || seen.isNull() || !shell::isPlainPicture(seen)) {
         comeIntoSight();
         if (onPageShown)
             onPageShown();
@@ -224,7 +224,7 @@ void frmMatches::comeIntoSight()
         // The page's own frames on the screen first: a frame drawn before may still be in the
         // browser.
         const int generation = m_pageGeneration;
-        globals::whenPageDrawn(
+        shell::whenPageDrawn(
             wb, this, [this, generation] { return !m_pagePicture->isHidden() && generation == m_pageGeneration; },
             [this, generation](bool) { handOverOnceShown(generation, 0); });
     }
@@ -239,8 +239,8 @@ void frmMatches::handOverOnceShown(int generation, int look)
     if (m_pagePicture->isHidden() || !isVisible() || generation != m_pageGeneration)
         return;
     const QImage seen = wb->grab().toImage();
-    if (look >= kPageLooks || seen.isNull() || globals::showsSamePicture(seen, m_pagePicture->pixmap().toImage())
-        || (m_pageUsed && !globals::isPlainPicture(seen))) {
+    if (look >= kPageLooks || seen.isNull() || shell::showsSamePicture(seen, m_pagePicture->pixmap().toImage())
+        || (m_pageUsed && !shell::isPlainPicture(seen))) {
         handOverToPage();
         return;
     }

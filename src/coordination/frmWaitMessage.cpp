@@ -212,7 +212,7 @@ void frmWaitMessage::writeText()
 void frmWaitMessage::awaitPageFrames()
 {
     const int show = m_shows;
-    globals::whenPageDrawn(
+    shell::whenPageDrawn(
         wb, this, [this, show] { return isVisible() && show == m_shows; },
         [this](bool framesSeen) {
             if (framesSeen)
@@ -229,7 +229,7 @@ void frmWaitMessage::handOverOnceInSight(int show)
         return;
     const QImage seen = wb->grab().toImage();
     // the window's drawing is pictured only once the view shows more than its background
-    if (!seen.isNull() && !globals::isPlainPicture(seen) && textPixels(seen) * 2 >= textPixels(m_drawing->grab().toImage())) {
+    if (!seen.isNull() && !shell::isPlainPicture(seen) && textPixels(seen) * 2 >= textPixels(m_drawing->grab().toImage())) {
         m_drawing->hide();
         return;
     }

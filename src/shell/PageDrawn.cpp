@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace globals {
+namespace shell {
 
 namespace {
 
@@ -102,4 +102,4 @@ bool showsSamePicture(const QImage& seen, const QImage& pictured)
     return true;
 }
 
-} // namespace globals
+} // namespace shell

@@ -9,7 +9,7 @@ class QImage;
 class QObject;
 class QWebEngineView;
 
-namespace globals {
+namespace shell {
 
 // Calls drawn(true) once the current document of view has drawn two frames since this call (the
 // view must be visible for that), looking every intervalMs, or drawn(false) after attempts *
@@ -25,4 +25,4 @@ bool isPlainPicture(const QImage& picture);
 // shows the page as it was pictured.
 bool showsSamePicture(const QImage& seen, const QImage& pictured);
 
-} // namespace globals
+} // namespace shell

@@ -9,17 +9,17 @@ namespace startup {
 
 QString lineIdsRefusal(platform::Connection& cn, const QString& table)
 {
-    const std::optional<maingrid::LineIdsFault> fault = maingrid::lineIdsFault(cn, table);
+    const std::optional<model::LineIdsFault> fault = model::lineIdsFault(cn, table);
     if (!fault)
         return {};
     if (fault->failure == platform::DbFailure::LineIdsNotWhole) {
-        globals::writeLog(QStringLiteral("openDB"),
+        model::writeLog(QStringLiteral("openDB"),
                           QStringLiteral("lines whose id is no whole number: ") + QString::number(fault->notWhole));
         return QStringLiteral("בקובץ יש שורות שהמזהה שלהן אינו מספר שלם. לא ניתן לתקן את הקובץ, והוא לא שונה.");
     }
     const QString id = QString::number(fault->twice);
-    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("more than one line with the id ") + id);
-    return QStringLiteral("בקובץ יש שתי שורות או יותר עם המזהה %1. לא ניתן לתקן את הקובץ, והוא לא שונה.").arg(maingrid::ltrText(id));
+    model::writeLog(QStringLiteral("openDB"), QStringLiteral("more than one line with the id ") + id);
+    return QStringLiteral("בקובץ יש שתי שורות או יותר עם המזהה %1. לא ניתן לתקן את הקובץ, והוא לא שונה.").arg(model::ltrText(id));
 }
 
 } // namespace startup

@@ -29,7 +29,7 @@ QStringList dropWorkingTables(platform::Connection& cn)
 
 QStringList dropLeftoverWorkingTables(platform::Connection& cn)
 {
-    globals::TracedProc p(QStringLiteral("dropLeftoverWorkingTables"));
+    model::TracedProc p(QStringLiteral("dropLeftoverWorkingTables"));
     QStringList left;
     try {
         left = dropWorkingTables(cn);

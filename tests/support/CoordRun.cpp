@@ -16,10 +16,10 @@ CoordRun::CoordRun(const QString& extraBankSql, const QString& extraCfxSql, Ids 
     QString sql = fixtureText(QStringLiteral("basic.sql"));
     sql.replace(QStringLiteral("VALUES (NULL, -5000, 1, 0, '(none)', 30)"),
                 QStringLiteral("VALUES (NULL, -5000, 1, 2, '12-345', 30)"));
-    maingrid::CfxBuildOptions options;
+    model::CfxBuildOptions options;
     if (ids == Ids::NotCounted) {
         options.applySchema = false;
-        sql.prepend(maingrid::cfxSchemaSql().remove(QStringLiteral("AUTOINCREMENT")) + QLatin1Char('\n'));
+        sql.prepend(model::cfxSchemaSql().remove(QStringLiteral("AUTOINCREMENT")) + QLatin1Char('\n'));
     }
     cfx = buildCfxFromSql(env.data, sql + QLatin1Char('\n') + extraCfxSql, QStringLiteral("coord.cfx"), options);
     QFile bank(path(QStringLiteral("bank.sql")));
