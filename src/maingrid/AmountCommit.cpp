@@ -21,36 +21,36 @@ QString amountNotNumericMessage(AmountSide side)
 
 QString amountTooLargeMessage(AmountSide side)
 {
-    return amountTooLargeMessage(side == AmountSide::In ? QStringLiteral("בטור ההכנסה")
-                                                        : QStringLiteral("בטור ההוצאה"));
+    return model::amountTooLargeMessage(side == AmountSide::In ? QStringLiteral("בטור ההכנסה")
+                                                              : QStringLiteral("בטור ההוצאה"));
 }
 
 AmountPlan planAmount(AmountSide side, const QString& text, const lineRecord& line, bool onNewLine,
-                      const ClassificationModel& model, const QString& defaultInType,
+                      const model::ClassificationModel& model, const QString& defaultInType,
                       const QString& defaultOutType)
 {
     AmountPlan p;
     p.after = line;
-    const QString typed = text.trimmed().isEmpty() ? FormatSum(0) : text.trimmed();
-    const AmountReading amount = readAmountOrRefusal(typed);
-    if (amount.verdict == AmountVerdict::NotANumber) {
+    const QString typed = text.trimmed().isEmpty() ? model::FormatSum(0) : text.trimmed();
+    const model::AmountReading amount = model::readAmountOrRefusal(typed);
+    if (amount.verdict == model::AmountVerdict::NotANumber) {
         p.verdict = AmountPlan::NotNumeric;
         return p;
     }
     // a cell left as it shows the stored amount changes nothing, whatever that amount
     const double stored = side == AmountSide::In ? line.In : line.out;
-    if (typed == FormatSum(stored)) {
+    if (typed == model::FormatSum(stored)) {
         p.verdict = AmountPlan::Unchanged;
         return p;
     }
-    if (amount.verdict == AmountVerdict::TooLarge) {
+    if (amount.verdict == model::AmountVerdict::TooLarge) {
         p.verdict = AmountPlan::TooLarge;
         return p;
     }
     p.verdict = AmountPlan::Change;
     // a value that rounds to zero is zero, not "0.00-"
     p.value = amount.value;
-    p.cellText = FormatSum(p.value);
+    p.cellText = model::FormatSum(p.value);
     lineRecord& a = p.after;
     const bool keepKind = a.kind.isEmpty() && onNewLine;
 
@@ -61,7 +61,7 @@ AmountPlan planAmount(AmountSide side, const QString& text, const lineRecord& li
             a.out = 0;
             if (!keepKind)
                 a.kind = withKindSign(a.kind, QLatin1Char('+'));
-            if (getTypeIndex(model, a.Type) < 0)
+            if (model::getTypeIndex(model, a.Type) < 0)
                 a.Type = defaultInType;
         }
     } else {
@@ -72,7 +72,7 @@ AmountPlan planAmount(AmountSide side, const QString& text, const lineRecord& li
             a.In = 0;
             if (!keepKind)
                 a.kind = withKindSign(a.kind, QLatin1Char('-'));
-            if (!a.Type.isEmpty() && getTypeIndex(model, a.Type) > 0)
+            if (!a.Type.isEmpty() && model::getTypeIndex(model, a.Type) > 0)
                 a.Type = defaultOutType;
         }
         if (a.In == 0 && a.out == 0) {
@@ -122,16 +122,16 @@ void CellCommit::commitAmount(Ctx& c, bool isIncome)
     if (plan.verdict == AmountPlan::NotNumeric || plan.verdict == AmountPlan::TooLarge) {
         refuse(plan.verdict == AmountPlan::NotNumeric ? amountNotNumericMessage(side)
                                                       : amountTooLargeMessage(side),
-               FormatSum(storedThis));
+               model::FormatSum(storedThis));
         return;
     }
     if (plan.verdict == AmountPlan::Unchanged) {
         if (g->text().trimmed().isEmpty())
-            g->setText(FormatSum(storedThis));
+            g->setText(model::FormatSum(storedThis));
         return;
     }
     if (canceledBecauseAboveRed(false)) {
-        g->setText(FormatSum(storedThis));
+        g->setText(model::FormatSum(storedThis));
         return;
     }
     g->setText(plan.cellText);
@@ -144,24 +144,24 @@ void CellCommit::commitAmount(Ctx& c, bool isIncome)
             sql += QStringLiteral(", kind = ?");
             params << a.kind;
         }
-        const int typeNum = GetTypeBigIndex(w.grid.classification, a.Type);
-        if (plan.typeChanged && typeNum != notFoundIndex) {
+        const int typeNum = model::GetTypeBigIndex(w.grid.classification, a.Type);
+        if (plan.typeChanged && typeNum != model::notFoundIndex) {
             sql += QStringLiteral(", TypeNum = ?");
             params << typeNum;
         }
         sql += QStringLiteral(" WHERE id = ?");
         params << c.line.id;
         if (!exec(sql, params)) {
-            g->setText(FormatSum(storedThis));
+            g->setText(model::FormatSum(storedThis));
             return;
         }
         sumWritten = true;
         // Both amounts are written: one that was no number is now the number the file holds,
         // and its cell an ordinary one (the current cell's colours come back when it is left).
-        const int otherCol = isIncome ? colOut : colIn;
-        if (isNoNumberAmountCell(c.line, otherCol)) {
-            g->setTextMatrix(c.row, otherCol, FormatSum(isIncome ? a.out : a.In));
-            g->setCellBackColor(c.row, otherCol, g->cellBackColor(c.row, colType));
+        const int otherCol = isIncome ? model::colOut : model::colIn;
+        if (model::isNoNumberAmountCell(c.line, otherCol)) {
+            g->setTextMatrix(c.row, otherCol, model::FormatSum(isIncome ? a.out : a.In));
+            g->setCellBackColor(c.row, otherCol, g->cellBackColor(c.row, model::colType));
         }
         c.line.inIsNoNumber = c.line.outIsNoNumber = false;
     }
@@ -174,14 +174,14 @@ void CellCommit::commitAmount(Ctx& c, bool isIncome)
     c.line.Type = plan.after.Type;
     paintAmountCell(c.row, c.col, plan.value, tzefi, false);
     if (plan.switched) {
-        const int other = isIncome ? colOut : colIn;
-        g->setTextMatrix(c.row, other, FormatSum(0));
+        const int other = isIncome ? model::colOut : model::colIn;
+        g->setTextMatrix(c.row, other, model::FormatSum(0));
         paintAmountCell(c.row, other, 0, tzefi, true);
     }
     if (plan.kindChanged)
-        g->setTextMatrix(c.row, colKind, FormatKind(c.line.kind));
+        g->setTextMatrix(c.row, model::colKind, model::FormatKind(c.line.kind));
     if (plan.typeChanged)
-        g->setTextMatrix(c.row, colType, c.line.Type);
+        g->setTextMatrix(c.row, model::colType, c.line.Type);
 
     const bool dailyOnly = sumWritten && w.state.progMode == 6 && !c.onNewLine;
     if (dailyOnly && refreshDailySummaryProc)

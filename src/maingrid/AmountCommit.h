@@ -33,7 +33,7 @@ struct AmountPlan {
 
 // `onNewLine`: the line is the unsaved new line at the bottom of the grid.
 AmountPlan planAmount(AmountSide side, const QString& text, const lineRecord& line, bool onNewLine,
-                      const ClassificationModel& model, const QString& defaultInType,
+                      const model::ClassificationModel& model, const QString& defaultInType,
                       const QString& defaultOutType);
 
 // The kind with its sign replaced ("-7" with '+' gives "+7"); an empty kind stays empty.

@@ -83,7 +83,7 @@ bool CellCommit::exec(const QString& sql, const QVariantList& params)
 QVariant CellCommit::dayInFile(qint64 lineId)
 {
     try {
-        return storedLineDay(*w.state.cn, table(), lineId);
+        return model::storedLineDay(*w.state.cn, table(), lineId);
     } catch (const platform::DbError& e) {
         model::writeLog(QStringLiteral("msfgMain_LeaveCell"), e.message());
         return QString();   // a day before every date: the reset marker's move looks for itself
@@ -111,16 +111,16 @@ bool CellCommit::canceledBecauseAboveRed(bool isDateChange)
     QString question;
     if (!isDateChange) {
         if (!isNewLine && stored.isValid() && ipus.isValid() && stored <= ipus)
-            question = msgAboveRed;
+            question = model::msgAboveRed;
     } else {
-        const QDate newDate = parseCellDate(g->text());
+        const QDate newDate = model::parseCellDate(g->text());
         if (isNewLine || (w.state.progMode == 4 && w.newLineDialogType == 3)) {
             if (newDate.isValid() && ipus.isValid() && newDate <= ipus)
-                question = newLineAboveRedMessage(isNewLine);
+                question = model::newLineAboveRedMessage(isNewLine);
         } else if (stored.isValid() && ipus.isValid() && stored <= ipus) {
-            question = msgAboveRed;
+            question = model::msgAboveRed;
         } else if (newDate.isValid() && ipus.isValid() && newDate <= ipus) {
-            question = msgMovesAboveRed;
+            question = model::msgMovesAboveRed;
         }
     }
     bool canceled = false;
@@ -142,18 +142,18 @@ void CellCommit::restoreColours(int iLine)
     if (iLine < 0 || iLine >= w.grid.lines.size())
         return;
     const lineRecord& line = w.grid.lines[iLine];
-    if (line.isPainted && c != colBalance) {
-        g->setCellBackColor(g->cellBackColor(r, colMark));
+    if (line.isPainted && c != model::colBalance) {
+        g->setCellBackColor(g->cellBackColor(r, model::colMark));
     } else if (c == 0) {
         g->setCellBackColor(g->backColorFixed());
-    } else if (c >= colMark && c <= colBalance) {
-        MainRowContext ctx;
+    } else if (c >= model::colMark && c <= model::colBalance) {
+        model::MainRowContext ctx;
         ctx.progMode = w.state.progMode;
         ctx.shade = iLine < w.grid.alternatingIndexes.size() ? w.grid.alternatingIndexes[iLine] : 0;
         ctx.balancingLineID = w.grid.balancingLineID;
         ctx.theCredit = w.state.theCredit;
-        const auto cells = mainRowCells(line, line.balance, w.grid.classification, ctx);
-        const QColor back = cells[size_t(c - colMark)].back;
+        const auto cells = model::mainRowCells(line, line.balance, w.grid.classification, ctx);
+        const QColor back = cells[size_t(c - model::colMark)].back;
         g->setCellBackColor(back.isValid() ? fromQColor(back) : 0);
     }
 }
@@ -161,7 +161,7 @@ void CellCommit::restoreColours(int iLine)
 void CellCommit::takeOverEditor(Ctx& c)
 {
     FlexGrid* g = w.msfgMain;
-    if (c.col == colType) {
+    if (c.col == model::colType) {
         if (m_typeField->isOpen()) {
             const QString text = m_typeField->editorText().mid(w.state.prefixForCombo.size());
             g->setText(text);
@@ -173,7 +173,7 @@ void CellCommit::takeOverEditor(Ctx& c)
         }
     } else if (m_editors->txtCell->isVisible()) {
         const QString text = m_editors->txtCell->text();
-        g->setText(c.col == colKind ? FormatKind(text) : text);
+        g->setText(c.col == model::colKind ? model::FormatKind(text) : text);
         m_editors->hideEditor();
     }
 }
@@ -188,7 +188,7 @@ void CellCommit::msfgMain_LeaveCell()
     if (nav)
         nav->isMatchSearch = false;
     if (!gs.isLoaded || (nav && !nav->canCommitCell) || gs.suspendEnterAndLeaveCell
-        || g->col() == colMark || gs.lines.isEmpty()) {
+        || g->col() == model::colMark || gs.lines.isEmpty()) {
         if (gs.suspendEnterAndLeaveCell)
             model::writeLog(procName, QStringLiteral("suspendEnterAndLeaveCell is true"));
         model::endProc(procName);
@@ -209,13 +209,13 @@ void CellCommit::msfgMain_LeaveCell()
               gs.lines[iLine]};
         takeOverEditor(c);
         switch (c.col) {
-        case colType: commitType(c); break;
-        case colKind: commitKind(c); break;
-        case colDate: commitDate(c); break;
-        case colConfirm: commitText(c, true); break;
-        case colDetail: commitText(c, false); break;
-        case colIn: commitAmount(c, true); break;
-        case colOut: commitAmount(c, false); break;
+        case model::colType: commitType(c); break;
+        case model::colKind: commitKind(c); break;
+        case model::colDate: commitDate(c); break;
+        case model::colConfirm: commitText(c, true); break;
+        case model::colDetail: commitText(c, false); break;
+        case model::colIn: commitAmount(c, true); break;
+        case model::colOut: commitAmount(c, false); break;
         default: break;
         }
     }
@@ -254,9 +254,9 @@ void CellCommit::commitType(Ctx& c)
         g->setText(c.line.Type);
         return;
     }
-    const int n = GetTypeBigIndex(w.grid.classification, text);
-    if (n == notFoundIndex) {
-        refuse(msgTypeInvalid, c.line.Type);
+    const int n = model::GetTypeBigIndex(w.grid.classification, text);
+    if (n == model::notFoundIndex) {
+        refuse(model::msgTypeInvalid, c.line.Type);
         return;
     }
     if (c.onNewLine)
@@ -273,23 +273,23 @@ void CellCommit::commitKind(Ctx& c)
 {
     FlexGrid* g = w.msfgMain;
     const bool wasEmpty = g->text().isEmpty();
-    const QString text = normaliseKindCell(g->text(), c.line, c.onNewLine);
+    const QString text = model::normaliseKindCell(g->text(), c.line, c.onNewLine);
     if (text != g->text())
         g->setText(text);
-    const QString newKind = FormatKind(text);
+    const QString newKind = model::FormatKind(text);
     if (newKind == c.line.kind)
         return;
-    const QString shownStored = FormatKind(c.line.kind);
+    const QString shownStored = model::FormatKind(c.line.kind);
     if (canceledBecauseAboveRed(false)) {
         g->setText(shownStored);
         return;
     }
-    const KindVerdict v = judgeKind(newKind, wasEmpty && text.isEmpty(), c.line, c.onNewLine,
+    const model::KindVerdict v = model::judgeKind(newKind, wasEmpty && text.isEmpty(), c.line, c.onNewLine,
                                     hasSetAnySumInCurNewLine, w.grid.classification);
-    if (v == KindVerdict::StopSilently)
+    if (v == model::KindVerdict::StopSilently)
         return;
-    if (v != KindVerdict::Accept) {
-        refuse(kindVerdictMessage(v), shownStored);
+    if (v != model::KindVerdict::Accept) {
+        refuse(model::kindVerdictMessage(v), shownStored);
         return;
     }
     if (!c.onNewLine
@@ -307,7 +307,7 @@ void CellCommit::commitDate(Ctx& c)
     const QDate today = platform::clock::today();
     auto storedText = [&c] {
         return (c.line.Date == newLineDate || c.line.Date == emptyDate) ? QString()
-                                                                        : shortDateText(c.line.Date);
+                                                                        : model::shortDateText(c.line.Date);
     };
     if (g->text().trimmed().isEmpty()) {
         const bool badLines = w.state.progMode == 4 && w.newLineDialogType == 3;
@@ -315,26 +315,26 @@ void CellCommit::commitDate(Ctx& c)
             const QDate placeholder = c.onNewLine ? newLineDate : emptyDate;
             if (c.line.Date == placeholder)
                 return;
-            g->setText(shortDateText(today));
+            g->setText(model::shortDateText(today));
             c.line.Date = today;
             return;
         }
-        g->setText(shortDateText(today));
+        g->setText(model::shortDateText(today));
     }
-    const QDate d = parseCellDate(g->text());
+    const QDate d = model::parseCellDate(g->text());
     if (!d.isValid()) {
-        refuse(msgDateInvalid, storedText());
+        refuse(model::msgDateInvalid, storedText());
         return;
     }
     if (d == c.line.Date)
         return;
     if (w.state.progMode == 4 && w.newLineDialogType == 2 && d <= w.state.targetDate) {
         refuse(QStringLiteral("ניתן לשנות את התאריך רק לתאריך מאוחר מתאריך ההתאמה, שהוא ")
-                   + shortDateText(w.state.targetDate),
+                   + model::shortDateText(w.state.targetDate),
                storedText());
         return;
     }
-    g->setText(shortDateText(d));
+    g->setText(model::shortDateText(d));
     if (canceledBecauseAboveRed(true)) {
         g->setText(storedText());
         return;
@@ -356,7 +356,7 @@ void CellCommit::commitDate(Ctx& c)
 void CellCommit::commitText(Ctx& c, bool isConfirm)
 {
     FlexGrid* g = w.msfgMain;
-    const TextColumn col = isConfirm ? TextColumn::Confirm : TextColumn::Detail;
+    const model::TextColumn col = isConfirm ? model::TextColumn::Confirm : model::TextColumn::Detail;
     QString& stored = isConfirm ? c.line.confirm : c.line.detail;
     const QString typed = g->text();
     if (typed == stored)
@@ -365,9 +365,9 @@ void CellCommit::commitText(Ctx& c, bool isConfirm)
         g->setText(stored);
         return;
     }
-    const TextCommit t = prepareText(col, typed);
+    const model::TextCommit t = model::prepareText(col, typed);
     if (t.cut) {
-        platform::msgBox(tooLongMessage(col), platform::MsgButtons::OK,
+        platform::msgBox(model::tooLongMessage(col), platform::MsgButtons::OK,
                          platform::MsgIcon::Exclamation, QStringLiteral("שגיאה"), false, &w);
         g->setText(t.cellText);
     }
@@ -389,17 +389,17 @@ void CellCommit::CalcBalances(int row)
     FlexGrid* g = w.msfgMain;
     if (g->rows() <= 1)
         return;
-    row = clipRow(row, g->rows());
+    row = model::clipRow(row, g->rows());
     // from the balance of the line above, kept in agorot
-    fillRunningBalances(w.grid.lines, g->rows() - 1, row - 1);
+    model::fillRunningBalances(w.grid.lines, g->rows() - 1, row - 1);
     for (int r = row; r < g->rows() && r - 1 < w.grid.lines.size(); ++r) {
-        const AgorotSum balance = w.grid.lines[r - 1].balance;
+        const model::AgorotSum balance = w.grid.lines[r - 1].balance;
         if (!g->rowIsMade(r))
             continue;   // its cells are made from the line's new balance when it is shown
-        g->setTextMatrix(r, colBalance, FormatAgorotSum(balance));
-        const bool red = isBeyondCredit(balance, w.state.theCredit);
-        g->setCellForeColor(r, colBalance, red ? platform::rgb(255, 0, 0) : 0);
-        g->setCellFontBold(r, colBalance, red);
+        g->setTextMatrix(r, model::colBalance, model::FormatAgorotSum(balance));
+        const bool red = model::isBeyondCredit(balance, w.state.theCredit);
+        g->setCellForeColor(r, model::colBalance, red ? platform::rgb(255, 0, 0) : 0);
+        g->setCellFontBold(r, model::colBalance, red);
     }
     g->refresh();
 }

@@ -66,7 +66,7 @@ CellEditors::CellEditors(frmMain& window, CellCommit& commit)
 
 bool CellEditors::lineIsConfirmed() const
 {
-    return w.msfgMain->textMatrix(w.msfgMain->row(), colMark) == QLatin1String("v");
+    return w.msfgMain->textMatrix(w.msfgMain->row(), model::colMark) == QLatin1String("v");
 }
 
 bool CellEditors::amountOrDateRefused(int col, bool dblClick) const
@@ -77,7 +77,7 @@ bool CellEditors::amountOrDateRefused(int col, bool dblClick) const
         return true;
     if (!second)
         return false;
-    if (dblClick && (col == colIn || col == colOut))
+    if (dblClick && (col == model::colIn || col == model::colOut))
         return t != 2;
     return t != 2 && t != 3;
 }
@@ -101,7 +101,7 @@ void CellEditors::msfgMain_KeyPress(int& keyAscii)
     if (keyAscii == 27 || keyAscii == 9)
         return;
     const int col = w.msfgMain->col();
-    if ((col == colOut || col == colIn || col == colDate) && amountOrDateRefused(col, false)) {
+    if ((col == model::colOut || col == model::colIn || col == model::colDate) && amountOrDateRefused(col, false)) {
         p.log(QStringLiteral("refused: confirmed line or second copy"));
         return;
     }
@@ -113,13 +113,13 @@ void CellEditors::msfgMain_DblClick()
     model::TracedProc p(QStringLiteral("msfgMain_DblClick"), true);
     FlexGrid* g = w.msfgMain;
     const int col = g->col();
-    if (g->row() == 0 || col == colBalance || col == colMark || col < colMark)
+    if (g->row() == 0 || col == model::colBalance || col == model::colMark || col < model::colMark)
         return;
-    if (col == colKind) {
+    if (col == model::colKind) {
         doKindDlg(w, g->text());
         return;
     }
-    if (col == colIn || col == colOut) {
+    if (col == model::colIn || col == model::colOut) {
         if (amountOrDateRefused(col, true)) {
             p.log(QStringLiteral("refused"));
             return;
@@ -127,7 +127,7 @@ void CellEditors::msfgMain_DblClick()
         runCalculator(false);
         return;
     }
-    if (col == colDate && amountOrDateRefused(col, false)) {
+    if (col == model::colDate && amountOrDateRefused(col, false)) {
         p.log(QStringLiteral("refused"));
         return;
     }
@@ -140,9 +140,9 @@ void CellEditors::GridEdit(int& keyAscii)
     model::TracedProc p(QStringLiteral("GridEdit"));
     FlexGrid* g = w.msfgMain;
     const int col = g->col();
-    if (col == colBalance || col <= g->fixedCols() || g->row() < g->fixedRows())
+    if (col == model::colBalance || col <= g->fixedCols() || g->row() < g->fixedRows())
         return;
-    if (col == colType) {
+    if (col == model::colType) {
         m_commit.typeField().open(keyAscii);
         return;
     }
@@ -155,7 +155,7 @@ void CellEditors::GridEdit(int& keyAscii)
         txtCell->setText(QString(QChar(keyAscii)));
         txtCell->setCursorPosition(1);
     } else {
-        txtCell->setText(col == colKind ? FormatKind(g->text()) : g->text());
+        txtCell->setText(col == model::colKind ? model::FormatKind(g->text()) : g->text());
         txtCell->setCursorPosition(txtCell->text().size());
     }
     const QPoint origin = g->mapTo(g->parentWidget(), g->viewport()->pos());
@@ -175,7 +175,7 @@ void CellEditors::txtCell_Change()
         return;
     const int col = w.msfgMain->col();
     if (col >= 0 && col <= 20)
-        lastVals[col] = col == colKind ? FormatKind(txtCell->text()) : txtCell->text();
+        lastVals[col] = col == model::colKind ? model::FormatKind(txtCell->text()) : txtCell->text();
 }
 
 void CellEditors::addLastVal(int col, const QString& text)
@@ -201,7 +201,7 @@ bool CellEditors::takeOverEditorText()
 {
     FlexGrid* g = w.msfgMain;
     const int col = g->col();
-    if (col == colType && m_commit.typeField().isOpen()) {
+    if (col == model::colType && m_commit.typeField().isOpen()) {
         const QString text = m_commit.typeField().editorText().mid(w.state.prefixForCombo.size());
         g->setText(text);
         addLastVal(col, text);
@@ -210,7 +210,7 @@ bool CellEditors::takeOverEditorText()
     }
     if (!txtCell->isVisible())
         return false;
-    const QString text = col == colKind ? FormatKind(txtCell->text()) : txtCell->text();
+    const QString text = col == model::colKind ? model::FormatKind(txtCell->text()) : txtCell->text();
     g->setText(text);
     addLastVal(col, text);
     hideEditor();
@@ -221,10 +221,10 @@ void CellEditors::runCalculator(bool fromEditor)
 {
     FlexGrid* g = w.msfgMain;
     const QString text = fromEditor ? txtCell->text() : g->text();
-    const AmountReading typed = readAmountOrRefusal(text);
+    const model::AmountReading typed = model::readAmountOrRefusal(text);
     w.state.calcValue = typed.value;
     if (typed.accepted())
-        g->setText(FormatSum(w.state.calcValue));
+        g->setText(model::FormatSum(w.state.calcValue));
     if (fromEditor)
         hideEditor();
     w.state.calcCanceled = false;
@@ -234,17 +234,17 @@ void CellEditors::runCalculator(bool fromEditor)
         w.state.calcCanceled = true;
     g->SetFocus();
     if (!w.state.calcCanceled)
-        g->setText(FormatSum(w.state.calcValue));
+        g->setText(model::FormatSum(w.state.calcValue));
 }
 
 void CellEditors::txtCell_DblClick()
 {
     const int col = w.msfgMain->col();
-    if (col == colKind) {
-        w.msfgMain->setText(FormatKind(txtCell->text()));
+    if (col == model::colKind) {
+        w.msfgMain->setText(model::FormatKind(txtCell->text()));
         hideEditor();
         doKindDlg(w, w.msfgMain->text());
-    } else if (col == colIn || col == colOut) {
+    } else if (col == model::colIn || col == model::colOut) {
         runCalculator(true);
     }
 }
@@ -385,7 +385,7 @@ bool CellEditors::txtCell_KeyDown(int keyCode, int shift)
     case F7:
         return true;
     case F8: {
-        if (g->col() != colDate)
+        if (g->col() != model::colDate)
             return true;
         const int i = g->row() - 1;
         if (i < 0 || i >= w.grid.lines.size())

@@ -175,7 +175,7 @@ bool DeleteLines::deleteRows(int fromRow, int toRow, bool isMoving)
         const QString sql = QStringLiteral("DELETE from ") + w.grid.linesTable()
                             + QStringLiteral(" WHERE id = ?");
         for (int r = fromRow; r <= last; ++r) {
-            if (m->textMatrix(r, colMark) == QLatin1String("v")) {
+            if (m->textMatrix(r, model::colMark) == QLatin1String("v")) {
                 p.log(QStringLiteral("forbidden"));
                 ++matched;
                 continue;
@@ -230,7 +230,7 @@ bool DeleteLines::deleteRows(int fromRow, int toRow, bool isMoving)
                          false, &w);
     }
     if (m->rows() > 1) {
-        m->setRow(clipRow(savedRow, m->rows()));
+        m->setRow(model::clipRow(savedRow, m->rows()));
         m->setCol(savedCol);
         w.call_msfgMainEnterCell();
     }

@@ -106,8 +106,8 @@ void GridNavigation::connectGrids()
 
 // ---- small procedures -------------------------------------------------------------------
 
-int GridNavigation::clipRowNum(int row) const { return clipRow(row, w.msfgMain->rows()); }
-int GridNavigation::clipBankRowNum(int row) const { return clipRow(row, w.msfgBank->rows()); }
+int GridNavigation::clipRowNum(int row) const { return model::clipRow(row, w.msfgMain->rows()); }
+int GridNavigation::clipBankRowNum(int row) const { return model::clipRow(row, w.msfgBank->rows()); }
 
 int GridNavigation::getMainRowBackColor(int iLine) const
 {
@@ -153,7 +153,7 @@ void GridNavigation::selectColorOfCurrentLine()
     const int i = w.msfgMain->row() - 1;
     if (!w.cmbColors || i < 0 || i >= w.grid.nLines || i >= w.grid.lines.size())
         return;
-    const int n = getColorNum(w.grid.classification, w.grid.lines[i].Memo);
+    const int n = model::getColorNum(w.grid.classification, w.grid.lines[i].Memo);
     if (n >= 0 && n < w.cmbColors->count())
         w.cmbColors->setCurrentIndex(n);
 }
@@ -210,7 +210,7 @@ void GridNavigation::msfgMain_EnterCell()
         w.cmdNext->setVisible(false);
         w.cmdPrev->setVisible(false);
     }
-    if (m->col() == colMark)
+    if (m->col() == model::colMark)
         return;
 
     const bool saved = g.suspendEnterAndLeaveCell;
@@ -246,7 +246,7 @@ void GridNavigation::msfgMain_EnterCell()
         const bool onNewLine = m->row() == m->rows() - 1 && g.isThereNewLine;
         const bool badLinesCopy = w.state.progMode == 4 && w.newLineDialogType == 3;
         if (!onNewLine && !badLinesCopy) {
-            m->setCol(colDate);
+            m->setCol(model::colDate);
             if (m->text().trimmed().isEmpty()) {
                 platform::msgBox(QStringLiteral("יש למלא תאריך"), platform::MsgButtons::OK,
                                  platform::MsgIcon::Exclamation, QStringLiteral("שגיאה"), false, &w);
@@ -255,7 +255,7 @@ void GridNavigation::msfgMain_EnterCell()
                 g.suspendEnterAndLeaveCell = saved;
                 traceSuspendBack(p, saved);
                 skipRowCheck = true;
-                m->setCol(colDate);   // enters the date cell of the row without a date
+                m->setCol(model::colDate);   // enters the date cell of the row without a date
                 updateDisplay();
                 m->setRedraw(true);
                 return;
@@ -307,7 +307,7 @@ void GridNavigation::updateDisplay()
         if (shown(w.cmdCoordinate)) {
             unhighlightRowLinks();
             const int i = row - 1;
-            if (m->textMatrix(row, colMark) == QLatin1String("v") && i >= 0 && i < g.lines.size()) {
+            if (m->textMatrix(row, model::colMark) == QLatin1String("v") && i >= 0 && i < g.lines.size()) {
                 const qint64 id = g.lines[i].id;
                 for (int k = 0; k < w.grid.rowLinks.size(); ++k) {
                     if (w.grid.rowLinks[k].lineIds.contains(id)) {
@@ -319,7 +319,7 @@ void GridNavigation::updateDisplay()
         }
     }
 
-    if (col == colMark || col == colBalance)
+    if (col == model::colMark || col == model::colBalance)
         return;
 
     if (m->cellForeColor() < 10)
@@ -328,18 +328,18 @@ void GridNavigation::updateDisplay()
 
     const int lr = lastDisplayRow;
     const int lc = lastDisplayCol;
-    if (lc > colMark && lc < colBalance && lr > m->fixedRows() && lr < m->rows()
+    if (lc > model::colMark && lc < model::colBalance && lr > m->fixedRows() && lr < m->rows()
         && !(lr == row && lc == col)) {
         if (m->cellForeColor(lr, lc) == kWhite)
             m->setCellForeColor(lr, lc, kBlack);
         const int i = lr - 1;
         const lineRecord* L = i >= 0 && i < g.nLines && i < g.lines.size() ? &g.lines[i] : nullptr;
-        if (L && lc == colKind && (L->relate == -1 || L->relate == 99)) {
+        if (L && lc == model::colKind && (L->relate == -1 || L->relate == 99)) {
             m->setCellBackColor(lr, lc, fromQColor(model::display::balanceColumnColor));
         } else if (L && L->isPainted) {
-            m->setCellBackColor(lr, lc, m->cellBackColor(lr, colMark));
+            m->setCellBackColor(lr, lc, m->cellBackColor(lr, model::colMark));
             m->setCellForeColor(lr, lc, kBlack);
-        } else if (L && isNoNumberAmountCell(*L, lc)) {
+        } else if (L && model::isNoNumberAmountCell(*L, lc)) {
             m->setCellBackColor(lr, lc, fromQColor(model::display::noNumberAmountColor));
         } else {
             m->setCellBackColor(lr, lc, getMainRowBackColor(i));
@@ -360,7 +360,7 @@ void GridNavigation::msfgMain_LeaveCell()
         p.log(QStringLiteral("suspendEnterAndLeaveCell is true"));
         return;
     }
-    if (w.msfgMain->col() == colMark)
+    if (w.msfgMain->col() == model::colMark)
         return;
     if (commitCurrentCell) {
         commitCurrentCell();
@@ -388,25 +388,25 @@ void GridNavigation::restoreLeftCellColours()
     const lineRecord& L = g.lines[iLine];
     if (m->cellForeColor() == kWhite)
         m->setCellForeColor(kBlack);
-    if (L.isPainted && col != colBalance) {
-        m->setCellBackColor(m->cellBackColor(row, colMark));
+    if (L.isPainted && col != model::colBalance) {
+        m->setCellBackColor(m->cellBackColor(row, model::colMark));
     } else {
         const int someColor = L.id == g.balancingLineID
                                   ? fromQColor(model::display::balancingLineColor)
                                   : getMainRowBackColor(iLine);
         int back = someColor;
-        if (col == colMark)
+        if (col == model::colMark)
             back = fromQColor(model::display::markColumnColor);
-        else if (col == colBalance)
+        else if (col == model::colBalance)
             back = shown(w.cmdCoordinate) || shown(w.cmdGoToAutomaticCoordination)
                        ? fromQColor(model::display::balanceColumnColor)
                        : fromQColor(model::display::bankRowColors[size_t(
                              iLine < g.alternatingIndexes.size() ? g.alternatingIndexes[iLine] & 1 : 0)]);
         else if (col == 0)
             back = m->backColorFixed();
-        else if (col == colKind && (L.relate == -1 || L.relate == 99))
+        else if (col == model::colKind && (L.relate == -1 || L.relate == 99))
             back = fromQColor(model::display::balanceColumnColor);
-        else if (isNoNumberAmountCell(L, col))
+        else if (model::isNoNumberAmountCell(L, col))
             back = fromQColor(model::display::noNumberAmountColor);
         m->setCellBackColor(back);
     }
@@ -429,7 +429,7 @@ void GridNavigation::msfgMain_Click()
     FlexGrid* m = w.msfgMain;
     p.log(QStringLiteral(".row=") + QString::number(m->row()) + QStringLiteral(",.col=")
           + QString::number(m->col()));
-    if (m->col() == colType && m->row() >= m->fixedRows() && m->row() < m->rows() && GridEditProc)
+    if (m->col() == model::colType && m->row() >= m->fixedRows() && m->row() < m->rows() && GridEditProc)
         GridEditProc(94);
 }
 
@@ -616,7 +616,7 @@ void GridNavigation::msfgMain_KeyDown(int& keyCode, int shift)
     }
     const int col = m->col();
     if (keyCode == 70 && shift == CtrlMask) {
-        if (col >= colKindCopy && col <= colTypeCopy) {
+        if (col >= model::colKindCopy && col <= model::colTypeCopy) {
             mustIgnoreNextKeyPress = true;
             if (cmdFind_ClickProc)
                 cmdFind_ClickProc();
@@ -653,7 +653,7 @@ void GridNavigation::dropNewLine()
     if (lastDisplayRow >= m->rows())
         lastDisplayRow = lastDisplayCol = -99;
     m->setCol(0);
-    m->setCol(colKind);
+    m->setCol(model::colKind);
     call_msfgMainEnterCell(QStringLiteral("msfgMain_KeyDown"));
     maybeDrawLine();
 }
@@ -665,7 +665,7 @@ void GridNavigation::msfgBank_KeyDown(int& keyCode, int shift)
     FlexGrid* b = w.msfgBank;
     const int col = b->col();
     if (keyCode == 70 && shift == CtrlMask) {
-        if (col >= colKindCopy && col <= colTypeCopy) {
+        if (col >= model::colKindCopy && col <= model::colTypeCopy) {
             mustIgnoreNextKeyPress = true;
             if (cmdFind_ClickProc)
                 cmdFind_ClickProc();
@@ -708,7 +708,7 @@ void GridNavigation::msfgBank_EnterCell()
     auto& g = w.grid;
     const bool dailySummary = w.state.progMode == 6;
     isMatchSearch = false;
-    if (!dailySummary && b->col() == colMark)
+    if (!dailySummary && b->col() == model::colMark)
         return;
     if (shown(w.cmdNext) && !(b->row() == lastBankDisplayRow && b->col() == lastBankDisplayCol)) {
         w.cmdSpecialFind->setVisible(true);
@@ -729,7 +729,7 @@ void GridNavigation::msfgBank_EnterCell()
         p.log(QStringLiteral("going to scroll msfgMain"));
         int found = -1;
         for (int r = 1; r < m->rows(); ++r) {
-            const QDate d = parseCellDate(m->textMatrix(r, colDate));
+            const QDate d = model::parseCellDate(m->textMatrix(r, model::colDate));
             if (d.isValid() && d >= day) {
                 found = r;
                 break;
@@ -772,7 +772,7 @@ void GridNavigation::updateBankDisplay()
         markedBankRow = row;
         if (shown(w.cmdCoordinate)) {
             unhighlightRowLinks();
-            if (b->textMatrix(row, colMark) == QLatin1String("v")) {
+            if (b->textMatrix(row, model::colMark) == QLatin1String("v")) {
                 for (int k = 0; k < w.grid.rowLinks.size(); ++k) {
                     if (w.grid.rowLinks[k].bankRows.contains(row)) {
                         highlightRowLink(k);
@@ -783,7 +783,7 @@ void GridNavigation::updateBankDisplay()
         }
     }
 
-    if (!dailySummary && (col == colMark || col == colBalance))
+    if (!dailySummary && (col == model::colMark || col == model::colBalance))
         return;
     if (b->cellForeColor() < 10)
         b->setCellForeColor(kWhite);
@@ -791,19 +791,19 @@ void GridNavigation::updateBankDisplay()
 
     const int lr = lastBankDisplayRow;
     const int lc = lastBankDisplayCol;
-    const bool colInRange = dailySummary ? lc >= 0 : (lc > colMark && lc < colBalance);
+    const bool colInRange = dailySummary ? lc >= 0 : (lc > model::colMark && lc < model::colBalance);
     if (colInRange && lc < b->cols() && lr > b->fixedRows() && lr < b->rows()
         && !(lr == row && lc == col)) {
         if (b->cellForeColor(lr, lc) == kWhite)
             b->setCellForeColor(lr, lc, kBlack);
         int back = kWhite;
         if (lr < w.grid.isBankRowPainted.size() && w.grid.isBankRowPainted[lr]) {
-            back = b->cellBackColor(lr, colMark);
+            back = b->cellBackColor(lr, model::colMark);
         } else if (!dailySummary) {
-            const QDate d = parseCellDate(b->textMatrix(row, colDate));
+            const QDate d = model::parseCellDate(b->textMatrix(row, model::colDate));
             if (d.isValid() && w.state.targetDate.isValid() && d > w.state.targetDate)
                 back = fromQColor(model::display::greyedBankRowColor);
-        } else if (lc == dailySummaryCols[5]) {
+        } else if (lc == model::dailySummaryCols[5]) {
             bool ok = false;
             QString t = b->textMatrix(lr, lc).trimmed();
             t.remove(QLatin1Char(','));
@@ -832,7 +832,7 @@ void GridNavigation::matchBankRowToMainRow()
     FlexGrid* b = w.msfgBank;
     if ((m->row() == m->rows() - 1 && g.isThereNewLine) || g.nLines <= 0)
         return;
-    const QDate d = parseCellDate(m->textMatrix(m->row(), colDate));
+    const QDate d = model::parseCellDate(m->textMatrix(m->row(), model::colDate));
     if (!d.isValid())
         return;
     const int dayIndex = int(g.lines[0].Date.daysTo(d)) + 1;
@@ -869,7 +869,7 @@ void GridNavigation::msfgBank_Scroll()
 
 // ---- row links ----------------------------------------------------------------------------
 
-void GridNavigation::paintLink(const RowLink& link, int colour)
+void GridNavigation::paintLink(const model::RowLink& link, int colour)
 {
     auto& g = w.grid;
     FlexGrid* m = w.msfgMain;
@@ -880,9 +880,9 @@ void GridNavigation::paintLink(const RowLink& link, int colour)
             continue;
         const int r = i + 1;
         const bool relateLine = g.lines[i].relate == -1 || g.lines[i].relate == 99;
-        for (int c = colMark; c <= m->cols() - 2; ++c) {
+        for (int c = model::colMark; c <= m->cols() - 2; ++c) {
             if (m->cellBackColor(r, c) >= 10)
-                m->setCellBackColor(r, c, c == colKind && relateLine ? kindRelateColour : colour);
+                m->setCellBackColor(r, c, c == model::colKind && relateLine ? kindRelateColour : colour);
         }
     }
 }
@@ -893,15 +893,15 @@ void GridNavigation::unhighlightRowLinks()
     FlexGrid* b = w.msfgBank;
     const int matched = fromQColor(model::display::matchedRowColor);
     m->setRedraw(false);
-    for (const RowLink& link : w.grid.rowLinks)
+    for (const model::RowLink& link : w.grid.rowLinks)
         paintLink(link, matched);
     m->refresh();
     m->setRedraw(true);
     b->setRedraw(false);
-    for (const RowLink& link : w.grid.rowLinks)
+    for (const model::RowLink& link : w.grid.rowLinks)
         for (int r : link.bankRows)
             if (r >= 1 && r < b->rows())
-                for (int c = colMark; c <= b->cols() - 2; ++c)
+                for (int c = model::colMark; c <= b->cols() - 2; ++c)
                     if (b->cellBackColor(r, c) >= 10)
                         b->setCellBackColor(r, c, matched);
     b->refresh();
@@ -916,7 +916,7 @@ void GridNavigation::highlightRowLink(int linkIndex)
     FlexGrid* m = w.msfgMain;
     FlexGrid* b = w.msfgBank;
     const int colour = fromQColor(model::display::linkHighlightColor);
-    const RowLink& link = w.grid.rowLinks[linkIndex];
+    const model::RowLink& link = w.grid.rowLinks[linkIndex];
     m->setRedraw(false);
     paintLink(link, colour);
     if (!w.grid.suspendMainRedraw) {
@@ -926,7 +926,7 @@ void GridNavigation::highlightRowLink(int linkIndex)
     b->setRedraw(false);
     for (int r : link.bankRows)
         if (r >= 1 && r < b->rows())
-            for (int c = colMark; c <= b->cols() - 2; ++c)
+            for (int c = model::colMark; c <= b->cols() - 2; ++c)
                 if (b->cellBackColor(r, c) >= 10)
                     b->setCellBackColor(r, c, colour);
     if (!w.grid.suspendBankRedraw) {
@@ -940,13 +940,13 @@ void GridNavigation::highlightRowLink(int linkIndex)
 void GridNavigation::toggleCoordinatedRowsVisibility(bool show)
 {
     TracedProc p(QStringLiteral("toggleCoordinatedRowsVisibility"));
-    const int h = show ? rowHeightTwips : 0;
+    const int h = show ? model::rowHeightTwips : 0;
     FlexGrid* m = w.msfgMain;
     FlexGrid* b = w.msfgBank;
     m->setRowHeightMin(0);
     m->setRedraw(false);
     for (int r = m->fixedRows(); r < m->rows(); ++r)
-        if (m->textMatrix(r, colMark) == QLatin1String("v"))
+        if (m->textMatrix(r, model::colMark) == QLatin1String("v"))
             m->setRowHeight(r, h);
     maybeDrawLine();
     m->setRedraw(true);
@@ -954,7 +954,7 @@ void GridNavigation::toggleCoordinatedRowsVisibility(bool show)
     b->setRowHeightMin(0);
     b->setRedraw(false);
     for (int r = b->fixedRows(); r < b->rows(); ++r)
-        b->setRowHeight(r, b->textMatrix(r, colMark) == QLatin1String("v") ? h : rowHeightTwips);
+        b->setRowHeight(r, b->textMatrix(r, model::colMark) == QLatin1String("v") ? h : model::rowHeightTwips);
     maybeDrawBankLine();
     b->setRedraw(true);
     if (!show)

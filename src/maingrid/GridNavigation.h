@@ -131,7 +131,7 @@ private:
     void dropNewLine();
     void maybeDrawLine();
     void maybeDrawBankLine();
-    void paintLink(const RowLink& link, int colour);
+    void paintLink(const model::RowLink& link, int colour);
     void selChange(bool main);
     static void setTitleColours(QLabel* title, QLabel* beside, const QColor& fore,
                                 const QColor& back);

@@ -61,13 +61,13 @@ std::optional<QString> repeatedValue(int col, const lineRecord& line, bool locke
                                      const QStringList& lastVals, const QString& lastInType,
                                      const QString& lastOutType)
 {
-    if (col == colType) {
+    if (col == model::colType) {
         const QString candidate = line.out != 0 ? lastOutType : lastInType;
         if (candidate == QLatin1String("?") || candidate.isEmpty())
             return std::nullopt;
         return candidate;
     }
-    if (locked && (col == colDate || col == colIn || col == colOut))
+    if (locked && (col == model::colDate || col == model::colIn || col == model::colOut))
         return std::nullopt;
     if (col < 0 || col >= lastVals.size() || lastVals[col] == QLatin1String("?"))
         return std::nullopt;
@@ -106,7 +106,7 @@ KeyCommands& KeyCommands::install(frmMain& window)
 
 bool KeyCommands::lineIsLocked(int row) const
 {
-    if (w.msfgMain->textMatrix(row, colMark) == QLatin1String("v"))
+    if (w.msfgMain->textMatrix(row, model::colMark) == QLatin1String("v"))
         return true;
     return w.state.progMode == 4 && w.newLineDialogType != 2;
 }
@@ -214,19 +214,19 @@ void KeyCommands::toggleRelate()
         return;
     lineRecord& line = g.lines[row - 1];
     const int savedCol = m->col();
-    m->setCol(colKind);
+    m->setCol(model::colKind);
 
     const auto next = toggledRelate(line.relate, line.isTzefi);
     if (next) {
         const qint16 before = line.relate;
-        const int backBefore = m->cellBackColor(row, colKind);
+        const int backBefore = m->cellBackColor(row, model::colKind);
         const int yellow = platform::fromQColor(model::display::balanceColumnColor);
         const int white = platform::fromQColor(QColor(255, 255, 255));
         line.relate = *next;
         if (*next == 0 && backBefore == yellow)
-            m->setCellBackColor(row, colKind, white);
+            m->setCellBackColor(row, model::colKind, white);
         else if (*next == -1 && backBefore == white)
-            m->setCellBackColor(row, colKind, yellow);
+            m->setCellBackColor(row, model::colKind, yellow);
         const bool onNewLine = g.isThereNewLine && row == m->rows() - 1;
         bool written = true;
         if (!onNewLine) {
@@ -237,7 +237,7 @@ void KeyCommands::toggleRelate()
                                     {int(*next), line.id});
             } catch (const platform::DbError& e) {
                 line.relate = before;
-                m->setCellBackColor(row, colKind, backBefore);
+                m->setCellBackColor(row, model::colKind, backBefore);
                 platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ") + model::dbFailureForUser(p.name(), e),
                                  platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                                  QStringLiteral("שגיאה"), true, &w);
@@ -264,8 +264,8 @@ void KeyCommands::nextDay()
         return;
     }
     const int savedCol = m->col();
-    m->setCol(colDate);
-    m->setText(shortDateText(*date));
+    m->setCol(model::colDate);
+    m->setText(model::shortDateText(*date));
     w.call_msfgMainLeaveCell();
     m->setCol(savedCol);
     if (m->row() != m->rows() - 1)

@@ -63,7 +63,7 @@ void Marking::msfgMain_MouseUp(int button, int shift, int x, int y)
     int r = -1;
     int c = -1;
     const QPoint at(x / platform::twipsPerPixel, y / platform::twipsPerPixel);
-    if (!m->cellAt(at, &r, &c) || c != colMark || m->row() <= 0)
+    if (!m->cellAt(at, &r, &c) || c != model::colMark || m->row() <= 0)
         return;
     if (GridNavigation* nav = GridNavigation::of(w))
         nav->mainPaintRefresh = true;
@@ -87,14 +87,14 @@ void Marking::togglePaint(bool isConfirmed)
         return;
     lineRecord& line = g.lines[row - 1];
 
-    if (m->textMatrix(row, colMark) == QLatin1String("v") && !g.alreadyAsked) {
+    if (m->textMatrix(row, model::colMark) == QLatin1String("v") && !g.alreadyAsked) {
         if (platform::msgBox(QStringLiteral("האם ברצונך לבטל התאמה זו"),
                              platform::MsgButtons::YesNo, platform::MsgIcon::Question,
                              QStringLiteral("דונמר"), false, &w)
             != platform::MsgResult::Yes)
             return;
         g.alreadyAsked = true;
-        const int link = linkOfLine(g.rowLinks, line.id) + 1;
+        const int link = model::linkOfLine(g.rowLinks, line.id) + 1;
         if (link > 0 && cancelRowLinkProc) {
             cancelRowLinkProc(link);
             w.msfgBank->setRedraw(true);
@@ -117,8 +117,8 @@ void Marking::togglePaint(bool isConfirmed)
     g.suspendEnterAndLeaveCell = true;
 
     const int relateColour = fromQColor(model::display::balanceColumnColor);
-    for (int c = line.isPainted ? colMark : colMark + 1; c <= m->cols() - 2; ++c) {
-        const bool relateKind = c == colKind && (line.relate == -1 || line.relate == 99);
+    for (int c = line.isPainted ? model::colMark : model::colMark + 1; c <= m->cols() - 2; ++c) {
+        const bool relateKind = c == model::colKind && (line.relate == -1 || line.relate == 99);
         m->setCellBackColor(row, c, relateKind ? relateColour : colour);
         m->setCellForeColor(row, c, platform::rgb(1, 0, 0));
     }
@@ -128,15 +128,15 @@ void Marking::togglePaint(bool isConfirmed)
                 g.paintedIDs.emplace();
             g.paintedIDs->insert(line.idText());
         }
-    } else if (m->textMatrix(row, colMark).isEmpty()) {
+    } else if (m->textMatrix(row, model::colMark).isEmpty()) {
         if (g.paintedIDs)
             g.paintedIDs->remove(line.idText());
     } else {
-        m->setCellBackColor(row, colMark, fromQColor(model::display::markColumnColor));
+        m->setCellBackColor(row, model::colMark, fromQColor(model::display::markColumnColor));
     }
     if (!g.suspendSummaryLabels)
         refreshMainSummaryLabels();
-    m->setTextMatrix(row, colMark,
+    m->setTextMatrix(row, model::colMark,
                      line.isPainted && isConfirmed ? QStringLiteral("v") : QString());
     g.suspendEnterAndLeaveCell = savedSuspend;
     if (savedCol != m->col())
@@ -158,8 +158,8 @@ void Marking::refreshMainSummaryLabels()
         return;
     }
     FlexGrid* m = w.msfgMain;
-    AgorotSum in;   // the agorot the rows show, added as whole numbers
-    AgorotSum out;
+    model::AgorotSum in;   // the agorot the rows show, added as whole numbers
+    model::AgorotSum out;
     for (const QString& id : *g.paintedIDs) {
         // Only the lines the grid shows count; an id no row carries adds nothing.
         const qint64 lineId = lineRecord::idNamed(id);
@@ -171,11 +171,11 @@ void Marking::refreshMainSummaryLabels()
             }
         if (index < 0 || index + 1 >= m->rows())
             continue;
-        in += shownTextAgorot(m->textMatrix(index + 1, colIn));
-        out += shownTextAgorot(m->textMatrix(index + 1, colOut));
+        in += model::shownTextAgorot(m->textMatrix(index + 1, model::colIn));
+        out += model::shownTextAgorot(m->textMatrix(index + 1, model::colOut));
     }
-    w.lblMainTotalIn->setText(FormatAgorotSum(in));
-    w.lblMainTotalOut->setText(FormatAgorotSum(out));
+    w.lblMainTotalIn->setText(model::FormatAgorotSum(in));
+    w.lblMainTotalOut->setText(model::FormatAgorotSum(out));
     w.lblMainLinesSelected->setText(selectedLinesCaption(int(g.paintedIDs->size())));
 }
 

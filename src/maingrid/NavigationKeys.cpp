@@ -53,7 +53,7 @@ std::optional<CellPos> mainGridKeyMove(int keyCode, int shift, CellPos at, const
 {
     if (keyCode == platform::flexkey::Tab)
         return tabMove(shift, at, g);
-    return arrowMove(keyCode, at, g, {g.fixedCols, colType, g.cols - 1, g.fixedCols + 1});
+    return arrowMove(keyCode, at, g, {g.fixedCols, model::colType, g.cols - 1, g.fixedCols + 1});
 }
 
 std::optional<CellPos> bankGridKeyMove(int keyCode, int shift, CellPos at, const GridShape& g,
@@ -63,9 +63,9 @@ std::optional<CellPos> bankGridKeyMove(int keyCode, int shift, CellPos at, const
         return tabMove(shift, at, g);
     if (dailySummaryLayout)
         return arrowMove(keyCode, at, g,
-                         {dailySummaryCols[1], dailySummaryCols[8] - 1, dailySummaryCols[8],
-                          dailySummaryCols[1] + 1});
-    return arrowMove(keyCode, at, g, {g.fixedCols, colType, g.cols - 1, g.fixedCols + 1});
+                         {model::dailySummaryCols[1], model::dailySummaryCols[8] - 1, model::dailySummaryCols[8],
+                          model::dailySummaryCols[1] + 1});
+    return arrowMove(keyCode, at, g, {g.fixedCols, model::colType, g.cols - 1, g.fixedCols + 1});
 }
 
 int nearestShownRow(const QVector<int>& heights, int current)

@@ -38,9 +38,9 @@ NewLineCompletion completeNewLine(const NewLineInput& in, const QString& default
 {
     NewLineCompletion c;
     if (in.hasSetAnySum || in.kindCell.isEmpty())
-        c.isIncome = in.expenseCell == FormatSum(0);
+        c.isIncome = in.expenseCell == model::FormatSum(0);
     else
-        c.isIncome = FormatKind(in.kindCell).startsWith(QLatin1Char('+'));
+        c.isIncome = model::FormatKind(in.kindCell).startsWith(QLatin1Char('+'));
 
     c.typeCell = in.typeCell;
     if (in.typeCell.isEmpty())
@@ -53,7 +53,7 @@ NewLineCompletion completeNewLine(const NewLineInput& in, const QString& default
     if (in.kindCell.isEmpty()) {
         c.kindStored = c.isIncome ? QStringLiteral("+0") : QStringLiteral("-0");
     } else {
-        QString stored = FormatKind(in.kindCell);
+        QString stored = model::FormatKind(in.kindCell);
         if (!stored.isEmpty())
             stored[0] = in.recordOut == 0 ? QLatin1Char('+') : QLatin1Char('-');
         c.kindStored = stored;
@@ -62,14 +62,14 @@ NewLineCompletion completeNewLine(const NewLineInput& in, const QString& default
 }
 
 QString newLineKindRefusal(const QString& kindStored, double recordOut,
-                           const ClassificationModel& model)
+                           const model::ClassificationModel& model)
 {
     if (kindStored.startsWith(QLatin1Char('+')) && recordOut != 0)
-        return msgPlusKindOnExpense;
+        return model::msgPlusKindOnExpense;
     if (kindStored.startsWith(QLatin1Char('-')) && recordOut == 0)
-        return msgMinusKindOnIncome;
-    if (!isCategory(model, kindStored))
-        return msgKindNotInList;
+        return model::msgMinusKindOnIncome;
+    if (!model::isCategory(model, kindStored))
+        return model::msgKindNotInList;
     return {};
 }
 
@@ -165,15 +165,15 @@ void NewLine::cmdAdd_Click()
     setCanCommitCell(true);
     const int row = m->rows() - 1;
     m->setCellFontBold(row, 0, true);
-    m->setCellBackColor(row, colMark, platform::fromQColor(model::display::markColumnColor));
-    m->setTextMatrix(row, colConfirm, r.confirm);
-    m->setTextMatrix(row, colDetail, r.detail);
-    m->setTextMatrix(row, colIn, FormatSum(0));
-    m->setTextMatrix(row, colOut, FormatSum(0));
-    m->setTextMatrix(row, colType, QString());
-    if (w.state.progMode != 4 && colBalance < m->cols()) {
-        m->setCellBackColor(row, colBalance, platform::fromQColor(model::display::balanceColumnColor));
-        m->setTextMatrix(row, colBalance, row > 1 ? m->textMatrix(row - 1, colBalance) : QString());
+    m->setCellBackColor(row, model::colMark, platform::fromQColor(model::display::markColumnColor));
+    m->setTextMatrix(row, model::colConfirm, r.confirm);
+    m->setTextMatrix(row, model::colDetail, r.detail);
+    m->setTextMatrix(row, model::colIn, model::FormatSum(0));
+    m->setTextMatrix(row, model::colOut, model::FormatSum(0));
+    m->setTextMatrix(row, model::colType, QString());
+    if (w.state.progMode != 4 && model::colBalance < m->cols()) {
+        m->setCellBackColor(row, model::colBalance, platform::fromQColor(model::display::balanceColumnColor));
+        m->setTextMatrix(row, model::colBalance, row > 1 ? m->textMatrix(row - 1, model::colBalance) : QString());
     }
 
     if (w.cmbColors->count() > 0) {
@@ -184,10 +184,10 @@ void NewLine::cmdAdd_Click()
     }
     m->refresh();
     m->setRedraw(true);
-    m->setRowHeight(row, rowHeightTwips);
+    m->setRowHeight(row, model::rowHeightTwips);
     m->setTopRow(row);
     m->setRow(row);
-    m->setCol(colKind);
+    m->setCol(model::colKind);
     w.call_msfgMainEnterCell();
     setHasSetAnySum(false);
     m->SetFocus();
@@ -203,7 +203,7 @@ void NewLine::dropNewLine()
     g.enteredMainRow = m->rows() - 1;
     g.nLines = std::max(0, g.nLines - 1);
     m->setCol(0);
-    m->setCol(colKind);
+    m->setCol(model::colKind);
     w.call_msfgMainEnterCell();
     w.maybeDrawLine();
 }
@@ -217,7 +217,7 @@ bool NewLine::refuse(const QString& message, Refusal kind, int savedSuspend)
     m->setCol(0);
     g.suspendEnterAndLeaveCell = savedSuspend != 0;
     m->setRow(row);
-    m->setCol(kind == Refusal::Date ? colDate : colKind);
+    m->setCol(kind == Refusal::Date ? model::colDate : model::colKind);
     w.call_msfgMainEnterCell();
     if (GridNavigation* nav = GridNavigation::of(w))
         nav->updateDisplay();
@@ -240,7 +240,7 @@ bool NewLine::refuse(const QString& message, Refusal kind, int savedSuspend)
                      false, &w);
     m->SetFocus();
     const lineRecord& r = g.lines[row - 1];
-    m->setTextMatrix(row, colKind, FormatKind(r.kind));
+    m->setTextMatrix(row, model::colKind, model::FormatKind(r.kind));
     suspendMaybeWriteNewLineToDB = false;
     m->refresh();
     m->setRedraw(true);
@@ -268,16 +268,16 @@ bool NewLine::maybeWriteNewLineToDB()
         lineRecord& r = g.lines[row - 1];
 
         NewLineInput in;
-        in.kindCell = m->textMatrix(row, colKind);
-        in.expenseCell = m->textMatrix(row, colOut);
-        in.typeCell = m->textMatrix(row, colType);
+        in.kindCell = m->textMatrix(row, model::colKind);
+        in.expenseCell = m->textMatrix(row, model::colOut);
+        in.typeCell = m->textMatrix(row, model::colType);
         in.recordKind = r.kind;
         in.recordOut = r.out;
         in.hasSetAnySum = hasSetAnySum();
         const NewLineCompletion c =
             completeNewLine(in, w.state.defaultInType, w.state.defaultOutType);
-        m->setTextMatrix(row, colType, c.typeCell);
-        m->setTextMatrix(row, colKind, FormatKind(c.kindStored));
+        m->setTextMatrix(row, model::colType, c.typeCell);
+        m->setTextMatrix(row, model::colKind, model::FormatKind(c.kindStored));
         shell::Connections::DBMsgBox(p.name(), QStringLiteral("here b"));
 
         const QString refusal = newLineKindRefusal(c.kindStored, r.out, g.classification);
@@ -285,15 +285,15 @@ bool NewLine::maybeWriteNewLineToDB()
             return refuse(refusal, Refusal::Kind, savedSuspend);
         shell::Connections::DBMsgBox(p.name(), QStringLiteral("here c"));
 
-        const QString dateText = m->textMatrix(row, colDate).trimmed();
+        const QString dateText = m->textMatrix(row, model::colDate).trimmed();
         if (dateText.isEmpty())
             return refuse(msgNewLineWithoutDate, Refusal::Date, savedSuspend);
-        const QDate date = parseCellDate(dateText);
+        const QDate date = model::parseCellDate(dateText);
         if (!date.isValid()) {
             g.suspendEnterAndLeaveCell = savedSuspend;
             if (GridNavigation* nav = GridNavigation::of(w))
                 nav->updateDisplay();
-            platform::msgBox(msgDateInvalid, MsgButtons::OK, MsgIcon::Exclamation,
+            platform::msgBox(model::msgDateInvalid, MsgButtons::OK, MsgIcon::Exclamation,
                              QStringLiteral("שגיאה"), false, &w);
             m->SetFocus();
             suspendMaybeWriteNewLineToDB = false;
@@ -305,11 +305,11 @@ bool NewLine::maybeWriteNewLineToDB()
 
         if (r.Memo.isEmpty())
             r.Memo = kNoColour;
-        const QString confirm = m->textMatrix(row, colConfirm);
-        const QString detail = m->textMatrix(row, colDetail);
-        const double income = sumFromText(m->textMatrix(row, colIn));
-        const double expense = sumFromText(m->textMatrix(row, colOut));
-        const int typeNum = GetTypeBigIndex(g.classification, c.typeCell);
+        const QString confirm = m->textMatrix(row, model::colConfirm);
+        const QString detail = m->textMatrix(row, model::colDetail);
+        const double income = model::sumFromText(m->textMatrix(row, model::colIn));
+        const double expense = model::sumFromText(m->textMatrix(row, model::colOut));
+        const int typeNum = model::GetTypeBigIndex(g.classification, c.typeCell);
         const QString sql = QStringLiteral("INSERT into ") + w.grid.linesTable()
                             + QStringLiteral("([id],[kind],[date],[confirm],[detail],[In],[out],"
                                              "[TypeNum],[zee],[memo],[IndTzefi],[relate]) "
@@ -330,7 +330,7 @@ bool NewLine::maybeWriteNewLineToDB()
         try {
             platform::Connection& cn = *w.state.cn;
             platform::Connection::Transaction t(cn);
-            newId = nextLineId(cn, w.grid.linesTable());
+            newId = model::nextLineId(cn, w.grid.linesTable());
             values.prepend(newId);
             p.log(sql);
             cn.execute(sql, values);
@@ -342,7 +342,7 @@ bool NewLine::maybeWriteNewLineToDB()
                              MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true,
                              &w);
             m->setRow(row);
-            m->setCol(colKind);
+            m->setCol(model::colKind);
             w.call_msfgMainEnterCell();
             m->SetFocus();
             suspendMaybeWriteNewLineToDB = false;
@@ -361,7 +361,7 @@ bool NewLine::maybeWriteNewLineToDB()
 
         ResetLine::install(w).updateIpusAfterLine(newId, QVariant());
         g.suspendEnterAndLeaveCell = savedSuspend;
-        m->setRow(clipRow(savedRow, m->rows()));
+        m->setRow(model::clipRow(savedRow, m->rows()));
         m->setCol(savedCol);
         m->refresh();
         m->setRedraw(true);

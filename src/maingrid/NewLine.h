@@ -46,7 +46,7 @@ NewLineCompletion completeNewLine(const NewLineInput& in, const QString& default
 
 // The refusal of the completed kind ("" when it is accepted), on the record's expense.
 QString newLineKindRefusal(const QString& kindStored, double recordOut,
-                           const ClassificationModel& model);
+                           const model::ClassificationModel& model);
 
 // memo of an inserted new line: "newline " and the colour name ("ללא צבע" when none).
 QString newLineMemo(const QString& colourName);

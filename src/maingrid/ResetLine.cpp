@@ -73,8 +73,8 @@ void ResetLine::updateIpus()
     try {
         if (g.ipusID.trimmed().isEmpty())
             p.log(QStringLiteral("no marked line: nothing to unmark"));
-        const ResetMarkerMove moved = moveResetMarker(*w.state.cn, w.grid.linesTable(), g.ipusID, w.state.ipusDate);
-        m_placed = placementAfter(*w.state.cn, w.grid.linesTable(), moved);
+        const model::ResetMarkerMove moved = model::moveResetMarker(*w.state.cn, w.grid.linesTable(), g.ipusID, w.state.ipusDate);
+        m_placed = model::placementAfter(*w.state.cn, w.grid.linesTable(), moved);
         if (moved.dateMoved) {
             w.state.ipusDate = moved.ipusDate;
             if (w.state.progMode == 6 && !g.lines.isEmpty())
@@ -97,9 +97,9 @@ void ResetLine::updateIpusAfterLine(qint64 lineId, const QVariant& dayBefore)
         try {
             platform::Connection& cn = *w.state.cn;
             const QString table = w.grid.linesTable();
-            const LineDayChange change{dayBefore, storedLineDay(cn, table, lineId)};
+            const model::LineDayChange change{dayBefore, model::storedLineDay(cn, table, lineId)};
             const platform::WriteMark now = cn.writeMark();
-            if (placementStands(m_placed, now, table, w.grid.ipusID, w.state.ipusDate, change)) {
+            if (model::placementStands(m_placed, now, table, w.grid.ipusID, w.state.ipusDate, change)) {
                 TracedProc p(QStringLiteral("updateIpus"));
                 p.log(QStringLiteral("the line lies after the reset date: the marker stays, ipusID=")
                       + m_placed.ipusID);
@@ -155,7 +155,7 @@ void ResetLine::cmdIpus_Click()
         } else {
             QVector<QDate> dates;
             for (int r = 1; r < b->rows(); ++r)
-                dates << parseCellDate(b->textMatrix(r, colDate));
+                dates << model::parseCellDate(b->textMatrix(r, model::colDate));
             g.iBankRowAboveRed = bankRowAboveRed(dates, w.state.ipusDate);
         }
         w.maybeDrawBankLine();
@@ -174,11 +174,11 @@ void ResetLine::cmdGoToIpusLine_Click()
     m->SetFocus();
     g.suspendRowMatching = true;
     w.call_msfgMainLeaveCell();
-    const int row = clipRow(g.iRowAboveRed, m->rows());
+    const int row = model::clipRow(g.iRowAboveRed, m->rows());
     if (row > 0) {
         m->setTopRow(row);
         m->setRow(row);
-        m->setCol(colKind);
+        m->setCol(model::colKind);
         w.call_msfgMainEnterCell();
     }
     GridNavigation* nav = GridNavigation::of(w);
@@ -190,10 +190,10 @@ void ResetLine::cmdGoToIpusLine_Click()
         b->SetFocus();
         if (nav)
             nav->msfgBank_LeaveCell();
-        const int bankRow = clipRow(g.iBankRowAboveRed, b->rows());
+        const int bankRow = model::clipRow(g.iBankRowAboveRed, b->rows());
         b->setTopRow(bankRow);
         b->setRow(bankRow);
-        b->setCol(colKind);
+        b->setCol(model::colKind);
         if (nav)
             nav->msfgBank_EnterCell();
         m->SetFocus();

@@ -47,7 +47,7 @@ public:
 
 private:
     frmMain& w;
-    ResetMarkerPlacement m_placed;   // where the last move left the marker
+    model::ResetMarkerPlacement m_placed;   // where the last move left the marker
 };
 
 } // namespace maingrid

@@ -47,8 +47,8 @@ TypeField::TypeField(frmMain& window, CellCommit& commit)
     connect(w.Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
     if (w.cmbColors->count() == 0) {
-        ClassificationModel colours;
-        initializeColors(colours);
+        model::ClassificationModel colours;
+        model::initializeColors(colours);
         w.state.suspend_cmbColors_Click = true;
         w.cmbColors->addItems(colours.colorNames);
         w.state.suspend_cmbColors_Click = false;
@@ -77,7 +77,7 @@ void TypeField::open(int keyAscii)
 {
     model::TracedProc p(QStringLiteral("GridEdit"));
     FlexGrid* g = w.msfgMain;
-    const ClassificationModel& m = w.grid.classification;
+    const model::ClassificationModel& m = w.grid.classification;
     const int iLine = g->row() - 1;
     if (iLine < 0 || iLine >= w.grid.lines.size())
         return;
@@ -86,16 +86,16 @@ void TypeField::open(int keyAscii)
     int index = 0;
     const QString cell = g->text();
     if (!cell.isEmpty()) {
-        const int t = getTypeIndex(m, cell);
+        const int t = model::getTypeIndex(m, cell);
         income = t >= 0;
-        index = t == notFoundIndex ? 998 : qAbs(t) - 1;
+        index = t == model::notFoundIndex ? 998 : qAbs(t) - 1;
     } else {
         const bool onNewLine = g->row() == g->rows() - 1 && w.grid.isThereNewLine;
-        const QString kindCell = g->textMatrix(g->row(), colKind);
+        const QString kindCell = g->textMatrix(g->row(), model::colKind);
         if (!onNewLine)
             income = line.out == 0;
         else if (!m_commit.hasSetAnySumInCurNewLine && !kindCell.isEmpty())
-            income = FormatKind(kindCell).startsWith(QLatin1Char('+'));
+            income = model::FormatKind(kindCell).startsWith(QLatin1Char('+'));
         else
             income = line.out == 0;   // the side of the line's amounts
     }
@@ -167,7 +167,7 @@ void TypeField::doSearch()
             continue;
         selectEntry(i);
         s.suspend_txtCombo_Change = true;
-        txtCombo->setText(TrimType(entry));
+        txtCombo->setText(model::TrimType(entry));
         QCoreApplication::processEvents();
         s.suspend_txtCombo_Change = false;
         const int len = txtCombo->text().size();
@@ -209,7 +209,7 @@ bool TypeField::cmbTypes_KeyDown(int keyCode, int /*shift*/)
             return;
         selectEntry(to);
         s.suspend_txtCombo_Change = true;
-        txtCombo->setText(TrimType(cmbTypes->currentItem()->text()));
+        txtCombo->setText(model::TrimType(cmbTypes->currentItem()->text()));
         s.suspend_txtCombo_Change = false;
         txtCombo->selectAll();
         QCoreApplication::processEvents();
@@ -274,7 +274,7 @@ void TypeField::cmbTypes_Click()
     if (s.suspend_cmbTypes_Click || !cmbTypes->currentItem())
         return;
     FlexGrid* g = w.msfgMain;
-    const QString type = TrimType(cmbTypes->currentItem()->text());
+    const QString type = model::TrimType(cmbTypes->currentItem()->text());
     g->setText(type);
     const int i = g->row() - 1;
     if (i >= 0 && i < w.grid.lines.size() && w.grid.lines[i].out != 0)
@@ -298,7 +298,7 @@ void TypeField::cmbColors_Click()
     lineRecord& line = w.grid.lines[iLine];
     const bool isNewLine = g->row() == g->rows() - 1 && w.grid.isThereNewLine;
     const QString name = w.cmbColors->currentText();
-    const ClassificationModel& m = w.grid.classification;
+    const model::ClassificationModel& m = w.grid.classification;
     if (!isNewLine) {
         const QString table = w.grid.linesTable();
         try {
@@ -313,11 +313,11 @@ void TypeField::cmbColors_Click()
         }
     }
     line.Memo = name;
-    const int n = getColorNum(m, name);
+    const int n = model::getColorNum(m, name);
     const QColor value = n >= 0 && n < m.colorValues.size() ? m.colorValues[n] : QColor(0, 0, 0);
     const bool bold = n < m.nColors() - 1;
     const int cur = g->col();
-    for (int c : {colDate, colConfirm, colDetail}) {
+    for (int c : {model::colDate, model::colConfirm, model::colDetail}) {
         int fore = platform::fromQColor(value);
         if (platform::fromQColor(value) < 10 && c == cur)
             fore = 0xFFFFFF;

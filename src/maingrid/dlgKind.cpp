@@ -120,7 +120,7 @@ void doKindDlg(frmMain& w, const QString& kindText)
         if (i < 0 || i >= w.grid.lines.size())
             return;
         const lineRecord& line = w.grid.lines[i];
-        const QString k = FormatKind(w.state.chosenKind);
+        const QString k = model::FormatKind(w.state.chosenKind);
         QString refusal;
         if (k.startsWith(QLatin1Char('+')) && line.out > 0)
             refusal = model::msgPlusKindOnExpense;
@@ -133,7 +133,7 @@ void doKindDlg(frmMain& w, const QString& kindText)
         }
         g->setText(w.state.chosenKind);
         w.call_msfgMainLeaveCell();
-        g->setCol(colKind + 1);
+        g->setCol(model::colKind + 1);
         w.call_msfgMainEnterCell();
         return;
     }

@@ -213,7 +213,7 @@ void CopyAnswers::answerOK()
     platform::DbFailure failure = platform::DbFailure::Other;
     const Recheck recheck = waitForRepairedFile(&failure);
     if (recheck == Recheck::CannotOpen) {
-        Connections::sayCannotOpen(w.state.currentFilePath, failure);
+        shell::Connections::sayCannotOpen(w.state.currentFilePath, failure);
         w.exitProg();
         return;
     }

@@ -109,7 +109,7 @@ private:
 
 void dbMsg(const QString& proc, const QString& message)
 {
-    Connections::DBMsgBox(proc, message, 14, QStringLiteral("Black"), QStringLiteral("White"));
+    shell::Connections::DBMsgBox(proc, message, 14, QStringLiteral("Black"), QStringLiteral("White"));
 }
 
 void yieldOnce()
@@ -231,7 +231,7 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
     startState();
     p.log(QStringLiteral("reasonIsRefresh=") + (reasonIsRefresh ? "True" : "False"));
     p.log(QStringLiteral("progMode=") + QString::number(w.state.progMode));
-    Connections::DBMsgBox(p.name(), QStringLiteral("starting openDB"), 18, QStringLiteral("Blue"),
+    shell::Connections::DBMsgBox(p.name(), QStringLiteral("starting openDB"), 18, QStringLiteral("Blue"),
                           QStringLiteral("Yellow"));
     m_errorShown = false;
     // Before the first statement of this window's loads that changes the file, a copy of the
@@ -278,7 +278,7 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
             m_errorShown = true;
             w.closeCn();
             w.state.currentFilePath.clear();
-            Connections::sayCannotOpen(filePath, checkFailure->failure());
+            shell::Connections::sayCannotOpen(filePath, checkFailure->failure());
         } else if (dynamic_cast<const RepairCopyError*>(&e))
             showError(QStringLiteral("לא ניתן לשמור עותק של הקובץ לפני תיקונו, ולכן הקובץ לא שונה:")
                   + QLatin1Char('\n') + writeFailureReason(filePath, reason));
@@ -300,7 +300,7 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
         cn->setBeforeFirstWrite({});
     // The work is over: the status corner says so instead of keeping the last step's text.
     if (w.lblStatus)
-        w.lblStatus->setText(status::ready);
+        w.lblStatus->setText(shell::status::ready);
     w.grid.lastOpenDBResult = result;
     return result;
 }
@@ -362,7 +362,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
 {
     if (readSettings() == Step::Stop)
         return OpenDBResult::Ended;
-    setStatus(status::readingLines);
+    setStatus(shell::status::readingLines);
     dbMsg(QStringLiteral("openDB"), QStringLiteral("reading lines"));
     if (mainView() && checkNoIpus() == Step::Stop)
         return OpenDBResult::Ended;
@@ -469,7 +469,7 @@ void Loader::readRecords(LinesPass& pass)
             return model::Progress();
         return model::Progress(pass.count, [this, &g, &pass](int percent) {
             g.nLines = pass.kept;
-            setStatus(status::readingLinesDone(percent));
+            setStatus(shell::status::readingLinesDone(percent));
             // A test may hold the read here, the window alive, until it lets it go on or the
             // run is ending.
             while (shell::gateHeld(QStringLiteral("lines")) && !platform::Connection::userFileWorkStopped())
@@ -792,12 +792,12 @@ void Loader::readClassification()
     if (g.classification.colorNames.isEmpty())
         initializeColors(g.classification);
 
-    setStatus(status::readingKinds);
+    setStatus(shell::status::readingKinds);
     dbMsg(QStringLiteral("openDB"), QStringLiteral("reading categories"));
     readKinds(*s.cn, g.classification);
     s.nCategories = g.classification.nCategories();
 
-    setStatus(status::readingTypes);
+    setStatus(shell::status::readingTypes);
     dbMsg(QStringLiteral("openDB"), QStringLiteral("reading types"));
     readTypes(*s.cn, g.classification, &s.defaultInType, &s.defaultOutType);
     s.nTypes = g.classification.nTypes();
@@ -1136,7 +1136,7 @@ void Loader::fillGrid()
     auto& g = w.grid;
     auto* grid = w.msfgMain;
     dbMsg(QStringLiteral("openDB"), QStringLiteral("updating display"));
-    setStatus(status::updatingDisplay);
+    setStatus(shell::status::updatingDisplay);
 
     model::fillDayShades(g.lines, g.nLines, g.alternatingIndexes);
     model::fillRunningBalances(g.lines, g.nLines);

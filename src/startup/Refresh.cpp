@@ -47,12 +47,12 @@ void Refresh::cmdRefresh_Click()
     w.tryToSetFocus();
     w.call_msfgMainLeaveCell();
 
-    Connections::DBMsgBox(p.name(), QStringLiteral("here 1"));
+    shell::Connections::DBMsgBox(p.name(), QStringLiteral("here 1"));
     const int i = model::MyMax(m->row() - 1, 0);
     // A grid without lines has no line to keep.
     g.theID = i < g.nLines && i < g.lines.size() ? g.lines[i].idText() : QString();
     p.log(QStringLiteral("theID=") + g.theID);
-    Connections::DBMsgBox(p.name(), QStringLiteral("here 2"));
+    shell::Connections::DBMsgBox(p.name(), QStringLiteral("here 2"));
 
     g.theOffset = m->row() - m->topRow();
     p.log(QStringLiteral("theOffset=") + QString::number(g.theOffset));

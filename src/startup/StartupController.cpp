@@ -230,7 +230,7 @@ void StartupController::initializeForm()
         w.msfgMain->setVisible(true);
         p.log(QStringLiteral("finished setting msfgMain.Visible"));
     }
-    w.lblStatus->setText(status::ready);
+    w.lblStatus->setText(shell::status::ready);
     QApplication::processEvents();
     w.callForm_Resize();
 }
@@ -340,7 +340,7 @@ QString StartupController::readStartFolder()
 {
     model::TracedProc p(QStringLiteral("showOpenFileDialog"));
     p.log(QStringLiteral("sysdir: -->") + platform::folders::systemDir() + QStringLiteral("<--"));
-    QString dfltDir = readParameter(QStringLiteral("directory")).value_or(QString()).trimmed();
+    QString dfltDir = shell::readParameter(QStringLiteral("directory")).value_or(QString()).trimmed();
     p.log(QStringLiteral("dfltDir: -->") + dfltDir + QStringLiteral("<--"));
     if (dfltDir.isEmpty() || !QFileInfo(dfltDir).isDir())
         dfltDir = QDir::homePath();
@@ -367,7 +367,7 @@ void StartupController::showOpenFileDialog()
         return;
     }
     w.chosenFilePath = fileName;
-    w.lblStatus->setText(status::openingConnection);
+    w.lblStatus->setText(shell::status::openingConnection);
     QApplication::processEvents();
     if (!openFileOrEnd())
         return;
@@ -432,7 +432,7 @@ bool StartupController::openFileOrEnd()
     // Nothing more is written to a file that could not be opened, and no load of it is waited for.
     w.state.currentFilePath.clear();
     w.setFileLoading(false);
-    Connections::sayCannotOpen(path, *failure);
+    shell::Connections::sayCannotOpen(path, *failure);
     w.exitProg();
     return false;
 }

@@ -11,7 +11,7 @@ using namespace model;
 
 namespace {
 
-ClassificationModel model()
+ClassificationModel classification()
 {
     ClassificationModel m;
     m.categories = {"+0", "+1", "+7", "+12", "-0", "-1", "-7"};
@@ -70,7 +70,7 @@ private slots:
         const lineRecord l = line(lineKind, out == 0 ? 1 : 0, out, "inA");
         const QString cell = normaliseKindCell(typed, l, onNewLine);
         QCOMPARE(FormatKind(cell), newKind);
-        QCOMPARE(int(judgeKind(FormatKind(cell), cell.isEmpty(), l, onNewLine, sumSet, model())),
+        QCOMPARE(int(judgeKind(FormatKind(cell), cell.isEmpty(), l, onNewLine, sumSet, classification())),
                  verdict);
     }
 
@@ -127,7 +127,7 @@ private slots:
         QFETCH(QString, newKind);
         QFETCH(QString, newType);
         const AmountPlan p = planAmount(AmountSide(side), typed, line(kind, in, out, type), onNewLine,
-                                        model(), "inA", "outA");
+                                        classification(), "inA", "outA");
         QCOMPARE(int(p.verdict), verdict);
         if (p.verdict != AmountPlan::Change)
             return;
@@ -157,7 +157,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         const AmountPlan p = planAmount(AmountSide::In, typed, line("+1", 0, 0, "inA"), false,
-                                        model(), "inA", "outA");
+                                        classification(), "inA", "outA");
         QCOMPARE(p.cellText, shown);
         QCOMPARE(p.value, sumFromText(p.cellText));
         QCOMPARE(p.after.In, p.value);

@@ -8,7 +8,7 @@
 using namespace model;
 
 namespace {
-ClassificationModel model()
+ClassificationModel classification()
 {
     ClassificationModel m;
     initializeColors(m);
@@ -34,7 +34,7 @@ class tst_mainrowcells : public QObject {
 private slots:
     void cells()
     {
-        const ClassificationModel m = model();
+        const ClassificationModel m = classification();
         MainRowContext ctx;
         const auto c = mainRowCells(baseLine(), AgorotSum(-500), m, ctx);   // -5.00
         QCOMPARE(c[colKind - colMark].text, QStringLiteral("12+"));
@@ -79,7 +79,7 @@ private slots:
         l.Memo = memo;
         l.isTzefi = tzefi;
         l.relate = qint16(relate);
-        const auto c = mainRowCells(l, 0, model(), MainRowContext{});
+        const auto c = mainRowCells(l, 0, classification(), MainRowContext{});
         QTEST(c[colDate - colMark].fore, "dateFore");
         QTEST(c[colDate - colMark].bold, "dateBold");
         QTEST(c[colDetail - colMark].bold, "dateBold");
@@ -91,7 +91,7 @@ private slots:
 
     void markedAndModes()
     {
-        const ClassificationModel m = model();
+        const ClassificationModel m = classification();
         MainRowContext ctx;
         ctx.isPainted = true;
         ctx.shade = 1;
@@ -132,7 +132,7 @@ private slots:
         QFETCH(qint64, lineId);
         QFETCH(qint64, balancingId);
         QFETCH(bool, balancing);
-        const ClassificationModel m = model();
+        const ClassificationModel m = classification();
         MainRowContext ctx;
         ctx.balancingLineID = balancingId;
         lineRecord line = baseLine();
@@ -143,7 +143,7 @@ private slots:
 
     void cacheAgreesWithTheLookups()
     {
-        const ClassificationModel m = model();
+        const ClassificationModel m = classification();
         RowTextCache cache(m);
         for (const QVariant& k : {QVariant("+1"), QVariant("-1"), QVariant("+9"), QVariant(),
                                   QVariant(""), QVariant("+1 ")})
