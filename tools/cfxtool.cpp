@@ -6,6 +6,7 @@
 #include "model/CfxSchema.h"
 #include "model/LineOrder.h"
 #include "platform/Connection.h"
+#include "platform/SqlIdentifier.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -101,9 +102,7 @@ int dump(const QStringList& args)
         return 1;
     }
     const QString table = name.toString();
-    QString quoted = table;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    QString sql = QStringLiteral("SELECT * FROM \"%1\"").arg(quoted);
+    QString sql = QStringLiteral("SELECT * FROM ") + platform::quotedIdentifier(table);
     bool isLines = true;
     for (const char* f : {"id", "kind", "date", "detail", "in", "out"})
         isLines = isLines && c.columnExists(table, QString::fromLatin1(f));

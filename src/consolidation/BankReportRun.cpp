@@ -7,6 +7,7 @@
 #include "model/LinesTable.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
+#include "platform/SqlIdentifier.h"
 #include "reports/ReportData.h"
 
 #include <QFile>
@@ -33,7 +34,7 @@ QString quotedList(const QStringList& names)
 {
     QStringList q;
     for (const QString& n : names)
-        q << QLatin1Char('"') + n + QLatin1Char('"');
+        q << platform::quotedIdentifier(n);
     return q.join(QLatin1Char(','));
 }
 
@@ -53,7 +54,7 @@ void copyLines(platform::Connection& merged, int k, const QStringList& present)
     for (const QString& c : kLineColumns) {
         if (!present.contains(c, Qt::CaseInsensitive))
             continue;
-        selected << (c == QLatin1String("zee") ? QStringLiteral("?") : QLatin1Char('"') + c + QLatin1Char('"'));
+        selected << (c == QLatin1String("zee") ? QStringLiteral("?") : platform::quotedIdentifier(c));
         targets << (c == QLatin1String("id") ? QStringLiteral("sourceId") : c);
     }
     const QString zee = QString::number(k);
@@ -62,9 +63,10 @@ void copyLines(platform::Connection& merged, int k, const QStringList& present)
                    targets.contains(QStringLiteral("zee")) ? QVariantList{zee} : QVariantList{});
     QStringList viewColumns{QStringLiteral("sourceId AS id")};
     for (const QString& c : kLineColumns.mid(1))
-        viewColumns << QLatin1Char('"') + c + QLatin1Char('"');
-    merged.execute(QStringLiteral("CREATE VIEW dunmar%1 AS SELECT %2 FROM dunmar WHERE zee = '%1'")
-                       .arg(zee, viewColumns.join(QLatin1Char(','))));
+        viewColumns << platform::quotedIdentifier(c);
+    merged.execute(QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM dunmar WHERE zee = '%3'")
+                       .arg(platform::quotedIdentifier(QStringLiteral("dunmar") + zee),
+                            viewColumns.join(QLatin1Char(',')), zee));
 }
 
 // Marks listed file i unreadable in this run and notes it in unreadable (list indexes).

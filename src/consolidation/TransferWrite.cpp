@@ -2,6 +2,7 @@
 
 #include "model/LinesTable.h"
 #include "platform/Connection.h"
+#include "platform/SqlIdentifier.h"
 
 #include <QUrl>
 
@@ -59,7 +60,7 @@ void insertTransferLine(Connection& cn, const QString& schema, const TransferLin
 {
     const QString table = schema + QStringLiteral(".dunmar");
     model::requireOwnLineIds(cn, table);
-    cn.execute(QStringLiteral("INSERT INTO ") + table
+    cn.execute(QStringLiteral("INSERT INTO ") + platform::quotedIdentifier(schema) + QStringLiteral(".dunmar")
                    + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", out, TypeNum, "
                                     "zee, memo, IndTzefi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ' ', ' ', 0)"),
                {model::nextLineId(cn, table), l.kind, l.date.toString(Qt::ISODate), l.confirm, l.detail,
@@ -90,8 +91,8 @@ void writeMoveOrCopy(Connection& cn, const QString& linesTable, const QString& t
                        "TypeNum, zee, memo, relate, IndTzefi, ConstantLineNum) "
                        "SELECT ?, ?, date, confirm, detail, \"in\", out, ?, ' ', memo, relate, "
                        "IndTzefi, ConstantLineNum FROM main.")
-        + linesTable + QStringLiteral(" WHERE id = ?");
-    const QString remove = QStringLiteral("DELETE FROM main.") + linesTable
+        + platform::quotedIdentifier(linesTable) + QStringLiteral(" WHERE id = ?");
+    const QString remove = QStringLiteral("DELETE FROM main.") + platform::quotedIdentifier(linesTable)
                            + QStringLiteral(" WHERE id = ?");
     const QString target = QStringLiteral("other.dunmar");
     model::requireOwnLineIds(cn, target);

@@ -6,6 +6,7 @@
 #include "model/Money.h"
 #include "platform/Connection.h"
 #include "model/Formats.h"
+#include "platform/SqlIdentifier.h"
 
 namespace coordination {
 
@@ -83,7 +84,7 @@ QString badBankRowMessage(const BadBankRow& bad)
 QStringList readAccounts(platform::Connection& bank, int iBank)
 {
     QStringList out;
-    bank.forEach(QStringLiteral("SELECT DISTINCT accountNum FROM ") + checkedTable(iBank), {},
+    bank.forEach(QStringLiteral("SELECT DISTINCT accountNum FROM ") + platform::quotedIdentifier(checkedTable(iBank)), {},
                  [&out](const platform::Row& r) {
                      out << r.text(QStringLiteral("accountNum"));
                      return true;
@@ -94,7 +95,7 @@ QStringList readAccounts(platform::Connection& bank, int iBank)
 QString accountRowsQuery(int iBank, const QString& moreFields)
 {
     return QStringLiteral("SELECT date, confirm, description, \"in\", \"out\", balance") + moreFields
-           + QStringLiteral(" FROM ") + checkedTable(iBank)
+           + QStringLiteral(" FROM ") + platform::quotedIdentifier(checkedTable(iBank))
            + QStringLiteral(" WHERE trim(accountNum)=? ORDER BY ") + bankRowOrder(iBank);
 }
 
@@ -138,7 +139,7 @@ AccountRead readAccount(platform::Connection& bank, int iBank, const QString& ac
     const QString table = checkedTable(iBank);
     // Room for every row of the table: no copy of the rows while they are read (a table holds
     // few accounts, and the room no row takes is never touched).
-    read.rows.reserve(qsizetype(bank.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong()));
+    read.rows.reserve(qsizetype(bank.scalar(QStringLiteral("SELECT count(*) FROM ") + platform::quotedIdentifier(table)).toLongLong()));
     // The rowid says where the bank wrote the row: a table is written in that order, the order
     // the user finds the rows in the bank's own list (the bank grid's order puts rows without a
     // date first, which would name the wrong row).
@@ -176,7 +177,7 @@ AccountRead readAccount(platform::Connection& bank, int iBank, const QString& ac
     });
     // Its place among the account's rows as written (a refused intake is rare: counted then).
     if (read.bad)
-        read.bad->row = int(bank.scalar(QStringLiteral("SELECT count(*) FROM ") + table
+        read.bad->row = int(bank.scalar(QStringLiteral("SELECT count(*) FROM ") + platform::quotedIdentifier(table)
                                              + QStringLiteral(" WHERE trim(accountNum)=? AND rowid<=?"),
                                          {account.trimmed(), badRowid})
                                 .toLongLong());

@@ -9,6 +9,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
+#include "platform/SqlIdentifier.h"
 #include "shell/frmMain.h"
 #include "shell/frmMessages.h"
 #include "model/Formats.h"
@@ -206,7 +207,7 @@ void Coordination::switchReallyToFullScreen()
     if (g.balancesMatched && !w.isDemoBank && !isSimulating() && !bankRows.isEmpty()) {
         try {
             w.connections.openCnNew(w.iBank);
-            w.cnNew->execute(QStringLiteral("DELETE FROM ") + bankTable(w.iBank)
+            w.cnNew->execute(QStringLiteral("DELETE FROM ") + platform::quotedIdentifier(bankTable(w.iBank))
                                  + QStringLiteral(" WHERE trim(accountNum)=?"),
                              {w.state.selectedAccount.trimmed()});
         } catch (const platform::DbError& e) {

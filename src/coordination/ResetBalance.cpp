@@ -10,6 +10,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/SqlIdentifier.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -216,7 +217,7 @@ void Coordination::addBalancingLine()
     try {
         w.connections.executeSQL(
             p.name(),
-            QStringLiteral("INSERT INTO ") + w.grid.linesTable()
+            QStringLiteral("INSERT INTO ") + platform::quotedIdentifier(w.grid.linesTable())
                 + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", \"out\", TypeNum, zee, "
                                  "memo) VALUES (?, ?, ?, ' ', ?, ?, ?, ?, ' ', ?)"),
             {model::nextLineId(*w.state.cn, w.grid.linesTable()),
@@ -258,7 +259,7 @@ void Coordination::buildNewFile()
     platform::Connection& cn = *w.state.cn;
     try {
         platform::Connection::Transaction t(cn);
-        cn.execute(QStringLiteral("UPDATE ") + table
+        cn.execute(QStringLiteral("UPDATE ") + platform::quotedIdentifier(table)
                        + QStringLiteral(" SET \"in\"=?, \"out\"=?, date=?, zee=' ', kind=?, "
                                         "TypeNum=? WHERE id=?"),
                    {opening > 0 ? opening : 0.0, opening > 0 ? 0.0 : -opening,
@@ -272,7 +273,7 @@ void Coordination::buildNewFile()
             const auto blankIfEmpty = [](const QString& s) {
                 return s.isEmpty() ? QStringLiteral(" ") : s;
             };
-            cn.execute(QStringLiteral("INSERT INTO ") + table
+            cn.execute(QStringLiteral("INSERT INTO ") + platform::quotedIdentifier(table)
                            + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", \"out\", "
                                             "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {ids.next(), income ? QStringLiteral("+0") : QStringLiteral("-0"),

@@ -5,6 +5,7 @@
 #include "model/LinesTable.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
+#include "platform/SqlIdentifier.h"
 
 namespace forecast {
 
@@ -17,7 +18,7 @@ AddLineTarget readKindsAndTypes(platform::Connection& cn, const QString& table)
 {
     model::TracedProc p(QStringLiteral("readKindsAndTypes"));
     AddLineTarget t;
-    const auto resetLines = cn.query(QStringLiteral("SELECT id,date FROM ") + table
+    const auto resetLines = cn.query(QStringLiteral("SELECT id,date FROM ") + platform::quotedIdentifier(table)
                                          + QStringLiteral(" WHERE zee=? ORDER BY id"),
                                      {model::ZEE_STRING});
     t.resetLineCount = int(resetLines.size());
@@ -49,7 +50,7 @@ model::ResetMarkerMove addOneLine(platform::Connection& cn, const QString& table
     model::TracedProc p(QStringLiteral("addOneLine"));
     const auto blankWhenEmpty = [](const QString& s) { return s.isEmpty() ? QStringLiteral(" ") : s; };
     platform::Connection::Transaction t(cn);
-    cn.execute(QStringLiteral("INSERT into ") + table
+    cn.execute(QStringLiteral("INSERT into ") + platform::quotedIdentifier(table)
                    + QStringLiteral("([id],[kind],[date],[confirm],[detail],[In],[out],[TypeNum],[zee],[memo]) "
                                     "Values(?,?,?,?,?,?,?,?,' ',?)"),
                {model::nextLineId(cn, table), line.kind, line.Date.toString(Qt::ISODate),

@@ -3,6 +3,7 @@
 #include "model/LinesTable.h"
 #include "model/Money.h"
 #include "platform/Connection.h"
+#include "platform/SqlIdentifier.h"
 
 #include <QLocale>
 
@@ -133,7 +134,7 @@ std::optional<qint64> writeRecurringLines(platform::Connection& cn, const QStrin
     const QString insert =
         QStringLiteral("INSERT INTO %1([id],[ConstantLineNum],[kind],[date],[confirm],[detail],[In],"
                        "[out],[TypeNum],[zee],[memo],[IndTzefi]) VALUES(?,?,?,?,?,?,?,?,?,' ',?,?)")
-            .arg(table);
+            .arg(platform::quotedIdentifier(table));
     // One statement for every line; a date is bound as its "yyyy-MM-dd" text.
     platform::Connection::Prepared insertLine(cn, insert);
     model::NewLineIds ids(cn, table);

@@ -8,6 +8,7 @@
 #include "model/Money.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
+#include "platform/SqlIdentifier.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ QVector<TzefiCandidate> queryCandidates(platform::Connection& cn, const QString&
                                         bool isIncome, const QDate& ipusDate, double convFactor)
 {
     const QString sql = QStringLiteral("SELECT id, kind, date, detail, [in], out, IndTzefi FROM ")
-                        + MainGridState::checkedLinesTable(table)
+                        + platform::quotedIdentifier(MainGridState::checkedLinesTable(table))
                         + QStringLiteral(" WHERE IndTzefi<>0 AND substr(kind,1,1)")
                         + (isIncome ? QStringLiteral("<>'-'") : QStringLiteral("='-'"))
                         + QStringLiteral(" AND ") + model::lineDay + QStringLiteral(">? ORDER BY ") + model::lineOrder();

@@ -5,6 +5,7 @@
 #include "model/Trace.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
+#include "platform/SqlIdentifier.h"
 #include "shell/frmMain.h"
 
 namespace forecast {
@@ -102,7 +103,7 @@ void ForecastLines::cmdSubtractFromTzefi_Click()
     if (refreshMainSummaryLabelsProc)
         refreshMainSummaryLabelsProc();
     if (!isNewLine) {
-        const QString sql = QStringLiteral("UPDATE ") + g.linesTable()
+        const QString sql = QStringLiteral("UPDATE ") + platform::quotedIdentifier(g.linesTable())
                             + (isIncome ? QStringLiteral(" set [in] = ?") : QStringLiteral(" set [out] = ?"))
                             + QStringLiteral(" WHERE id = ?");
         try {

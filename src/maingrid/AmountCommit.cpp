@@ -96,6 +96,7 @@ AmountPlan planAmount(AmountSide side, const QString& text, const lineRecord& li
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "model/DisplayConstants.h"
+#include "platform/SqlIdentifier.h"
 #include "shell/frmMain.h"
 
 namespace maingrid {
@@ -138,7 +139,7 @@ void CellCommit::commitAmount(Ctx& c, bool isIncome)
     bool sumWritten = false;
     if (!c.onNewLine) {
         const lineRecord& a = plan.after;
-        QString sql = QStringLiteral("UPDATE %1 set [in] = ?, out = ?").arg(table());
+        QString sql = QStringLiteral("UPDATE %1 set [in] = ?, out = ?").arg(platform::quotedIdentifier(table()));
         QVariantList params{a.In, a.out};
         if (plan.kindChanged) {
             sql += QStringLiteral(", kind = ?");

@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "model/DisplayConstants.h"
 #include "model/Trace.h"
+#include "platform/SqlIdentifier.h"
 #include "shell/frmMain.h"
 
 #include <QLineEdit>
@@ -261,7 +262,7 @@ void CellCommit::commitType(Ctx& c)
     }
     if (c.onNewLine)
         return;
-    if (!exec(QStringLiteral("UPDATE %1 set TypeNum = ? WHERE id = ?").arg(table()),
+    if (!exec(QStringLiteral("UPDATE %1 set TypeNum = ? WHERE id = ?").arg(platform::quotedIdentifier(table())),
               {n, c.line.id})) {
         g->setText(c.line.Type);
         return;
@@ -293,7 +294,7 @@ void CellCommit::commitKind(Ctx& c)
         return;
     }
     if (!c.onNewLine
-        && !exec(QStringLiteral("UPDATE %1 set kind = ? WHERE id = ?").arg(table()),
+        && !exec(QStringLiteral("UPDATE %1 set kind = ? WHERE id = ?").arg(platform::quotedIdentifier(table())),
                  {newKind, c.line.id})) {
         g->setText(shownStored);
         return;
@@ -341,7 +342,7 @@ void CellCommit::commitDate(Ctx& c)
     }
     const QVariant dayBefore = !c.onNewLine && updateIpusProc ? dayInFile(c.line.id) : QVariant();
     if (!c.onNewLine
-        && !exec(QStringLiteral("UPDATE %1 set [date] = ? WHERE id = ?").arg(table()),
+        && !exec(QStringLiteral("UPDATE %1 set [date] = ? WHERE id = ?").arg(platform::quotedIdentifier(table())),
                  {d.toString(Qt::ISODate), c.line.id})) {
         g->setText(storedText());
         return;
@@ -373,7 +374,8 @@ void CellCommit::commitText(Ctx& c, bool isConfirm)
     }
     if (!c.onNewLine
         && !exec(QStringLiteral("UPDATE %1 set %2 = ? WHERE id = ?")
-                     .arg(table(), isConfirm ? QStringLiteral("confirm") : QStringLiteral("detail")),
+                     .arg(platform::quotedIdentifier(table()),
+                          platform::quotedIdentifier(isConfirm ? QStringLiteral("confirm") : QStringLiteral("detail"))),
                  {t.value, c.line.id})) {
         g->setText(stored);
         return;

@@ -6,6 +6,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "model/Trace.h"
+#include "platform/SqlIdentifier.h"
 #include "shell/frmMain.h"
 
 #include <QPushButton>
@@ -172,7 +173,7 @@ bool DeleteLines::deleteRows(int fromRow, int toRow, bool isMoving)
     try {
         platform::Connection& cn = *w.state.cn;
         platform::Connection::Transaction t(cn);
-        const QString sql = QStringLiteral("DELETE from ") + w.grid.linesTable()
+        const QString sql = QStringLiteral("DELETE from ") + platform::quotedIdentifier(w.grid.linesTable())
                             + QStringLiteral(" WHERE id = ?");
         for (int r = fromRow; r <= last; ++r) {
             if (m->textMatrix(r, model::colMark) == QLatin1String("v")) {

@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "model/DisplayConstants.h"
 #include "model/Trace.h"
+#include "platform/SqlIdentifier.h"
 #include "shell/NotYetAvailable.h"
 #include "shell/frmMain.h"
 
@@ -232,7 +233,7 @@ void KeyCommands::toggleRelate()
         if (!onNewLine) {
             const QString table = g.linesTable();
             try {
-                w.state.cn->execute(QStringLiteral("UPDATE ") + table
+                w.state.cn->execute(QStringLiteral("UPDATE ") + platform::quotedIdentifier(table)
                                         + QStringLiteral(" set [relate]=? WHERE id = ?"),
                                     {int(*next), line.id});
             } catch (const platform::DbError& e) {

@@ -12,6 +12,7 @@
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
+#include "platform/SqlIdentifier.h"
 #include "shell/Connections.h"
 #include "model/DisplayConstants.h"
 #include "model/Trace.h"
@@ -139,7 +140,7 @@ void NewLine::cmdAdd_Click()
     qint64 nextId = 1;
     try {
         const QVariant maxId = w.state.cn->scalar(QStringLiteral("SELECT MAX(id) FROM ")
-                                                  + w.grid.linesTable());
+                                                  + platform::quotedIdentifier(w.grid.linesTable()));
         if (maxId.isValid() && !maxId.isNull())
             nextId = maxId.toLongLong() + 1;
     } catch (const platform::DbError& e) {
@@ -310,7 +311,7 @@ bool NewLine::maybeWriteNewLineToDB()
         const double income = model::sumFromText(m->textMatrix(row, model::colIn));
         const double expense = model::sumFromText(m->textMatrix(row, model::colOut));
         const int typeNum = model::GetTypeBigIndex(g.classification, c.typeCell);
-        const QString sql = QStringLiteral("INSERT into ") + w.grid.linesTable()
+        const QString sql = QStringLiteral("INSERT into ") + platform::quotedIdentifier(w.grid.linesTable())
                             + QStringLiteral("([id],[kind],[date],[confirm],[detail],[In],[out],"
                                              "[TypeNum],[zee],[memo],[IndTzefi],[relate]) "
                                              "Values(?,?,?,?,?,?,?,?,?,?,?,?)");

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "model/DisplayConstants.h"
 #include "model/Trace.h"
+#include "platform/SqlIdentifier.h"
 #include "shell/frmMain.h"
 
 #include <QComboBox>
@@ -302,7 +303,7 @@ void TypeField::cmbColors_Click()
     if (!isNewLine) {
         const QString table = w.grid.linesTable();
         try {
-            w.state.cn->execute(QStringLiteral("UPDATE %1 set [memo] = ? WHERE id = ?").arg(table),
+            w.state.cn->execute(QStringLiteral("UPDATE %1 set [memo] = ? WHERE id = ?").arg(platform::quotedIdentifier(table)),
                                 {name, line.id});
         } catch (const platform::DbError& e) {
             platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ") + model::dbFailureForUser(p.name(), e),

@@ -2,6 +2,7 @@
 
 #include "model/Money.h"
 #include "platform/Connection.h"
+#include "platform/SqlIdentifier.h"
 
 #include <QStringList>
 
@@ -16,7 +17,7 @@ namespace model {
 namespace {
 QString lineOrderKeys(const QString& tableName, const QString& direction)
 {
-    const QString id = tableName.isEmpty() ? QStringLiteral("id") : tableName + QStringLiteral(".id");
+    const QString id = tableName.isEmpty() ? QStringLiteral("id") : platform::quotedIdentifier(tableName) + QStringLiteral(".id");
     const QStringList keys{QStringLiteral("[date]"),
                            QStringLiteral("CASE substr(kind,1,1) WHEN '+' THEN 0 ELSE 1 END"),
                            QStringLiteral("length(substr(kind,2))"), QStringLiteral("substr(kind,2)"),

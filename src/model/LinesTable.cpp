@@ -2,17 +2,32 @@
 
 #include "platform/Connection.h"
 #include "platform/DbError.h"
+#include "platform/SqlIdentifier.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace model {
 
+namespace {
+
+// "name" or "schema.name", each part quoted
+QString quotedTable(const QString& table)
+{
+    const qsizetype dot = table.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return platform::quotedIdentifier(table);
+    return platform::quotedIdentifier(table.left(dot)) + QLatin1Char('.')
+           + platform::quotedIdentifier(table.mid(dot + 1));
+}
+
+} // namespace
+
 void requireLinesWithIds(platform::Connection& cn, const QString& table)
 {
     // Preparing the statement is enough: a view (the views of a user's file never run) and a
     // table without ids fail here.
-    cn.scalar(QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE 0"));
+    cn.scalar(QStringLiteral("SELECT id FROM ") + quotedTable(table) + QStringLiteral(" WHERE 0"));
 }
 
 std::optional<LineIdsFault> lineIdsFault(platform::Connection& cn, const QString& table)
@@ -20,11 +35,11 @@ std::optional<LineIdsFault> lineIdsFault(platform::Connection& cn, const QString
     // A table whose id is its row number cannot hold either fault.
     if (cn.isRowNumber(table, QStringLiteral("id")))
         return std::nullopt;
-    const QString filter = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE typeof(id) <> 'integer'");
+    const QString filter = QStringLiteral(" FROM ") + quotedTable(table) + QStringLiteral(" WHERE typeof(id) <> 'integer'");
     if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1") + filter + QStringLiteral(")")).toBool())
         return LineIdsFault{platform::DbFailure::LineIdsNotWhole,
                             cn.scalar(QStringLiteral("SELECT count(*)") + filter).toLongLong()};
-    const QVariant twice = cn.scalar(QStringLiteral("SELECT id FROM ") + table
+    const QVariant twice = cn.scalar(QStringLiteral("SELECT id FROM ") + quotedTable(table)
                                      + QStringLiteral(" GROUP BY id HAVING count(*) > 1 LIMIT 1"));
     if (!twice.isValid())
         return std::nullopt;
@@ -60,7 +75,7 @@ qint64 nextKey(platform::Connection& cn, const QString& table, const QString& ke
     const std::optional<platform::Row> found = cn.queryOne(
         QStringLiteral("SELECT (SELECT max(%1) FROM %2), EXISTS (SELECT 1 FROM %3.sqlite_master "
                        "WHERE type = 'table' AND name = 'sqlite_sequence')")
-            .arg(key, table, schema));
+            .arg(platform::quotedIdentifier(key), quotedTable(table), platform::quotedIdentifier(schema)));
     const QVariant largest = found->at(0);
     if (largest.isValid() && largest.typeId() != QMetaType::LongLong)
         throw platform::DbError(QStringLiteral("the largest %1 of %2 is no whole number: %3")
@@ -70,7 +85,7 @@ qint64 nextKey(platform::Connection& cn, const QString& table, const QString& ke
     qint64 given = 0;
     if (found->at(1).toBool())
         given = cn.scalar(QStringLiteral("SELECT max(seq) FROM %1.sqlite_sequence WHERE name = ? COLLATE NOCASE")
-                              .arg(schema),
+                              .arg(platform::quotedIdentifier(schema)),
                           {name})
                     .toLongLong();
     if (const auto next = keyAfter(held, given))

@@ -5,6 +5,7 @@
 #include "model/LineRepairs.h"
 #include "model/ResetLinePlacement.h"
 #include "platform/Connection.h"
+#include "platform/SqlIdentifier.h"
 
 namespace model {
 
@@ -24,7 +25,7 @@ LinesScan scanLines(platform::Connection& cn, const QString& table, const QDate&
     const auto row = cn.queryOne(
         QStringLiteral("SELECT max(substr([date],1,10)) FILTER (WHERE substr([date],1,10) <= ?), "
                        "group_concat(id) FILTER (WHERE zee = ?) FROM ")
-            + table,
+            + platform::quotedIdentifier(table),
         {day.toString(Qt::ISODate), ZEE_STRING});
     if (!row)
         return scan;
@@ -37,7 +38,7 @@ LinesScan scanLines(platform::Connection& cn, const QString& table, const QDate&
 // The latest day on or before `day` on which a line is dated (Null when none).
 QVariant lastDatedDay(platform::Connection& cn, const QString& table, const QDate& day)
 {
-    return cn.scalar(QStringLiteral("SELECT max(substr([date],1,10)) FROM ") + table
+    return cn.scalar(QStringLiteral("SELECT max(substr([date],1,10)) FROM ") + platform::quotedIdentifier(table)
                          + QStringLiteral(" WHERE ") + datedOnOrBefore,
                      {day.toString(Qt::ISODate)});
 }
@@ -45,7 +46,7 @@ QVariant lastDatedDay(platform::Connection& cn, const QString& table, const QDat
 // The id of the last line of that day in the standard line order.
 QVariant lastLineOfDay(platform::Connection& cn, const QString& table, const QVariant& day)
 {
-    const auto row = cn.queryOne(QStringLiteral("SELECT id FROM ") + table
+    const auto row = cn.queryOne(QStringLiteral("SELECT id FROM ") + platform::quotedIdentifier(table)
                                      + QStringLiteral(" WHERE substr([date],1,10)=? AND ") + datedLine
                                      + QStringLiteral(" ORDER BY ") + lineOrderReversed()
                                      + QStringLiteral(" LIMIT 1"),
@@ -76,13 +77,13 @@ ResetMarkerMove moveResetMarker(platform::Connection& cn, const QString& table, 
     result.ipusDate = ipusDate;
     platform::Connection::Transaction t(cn);
     if (!oldID.trimmed().isEmpty())
-        cn.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" set zee = ' ' WHERE id = ?"),
+        cn.execute(QStringLiteral("UPDATE ") + platform::quotedIdentifier(table) + QStringLiteral(" set zee = ' ' WHERE id = ?"),
                    {oldID.trimmed().toLongLong()});
     LinesScan scan = scanLines(cn, table, ipusDate);
     QVariant id = lastLineOnOrBefore(cn, table, ipusDate, scan.lastDay);
     if (!id.isValid()) {
         const QDate earliest = lineDateFromField(
-            cn.scalar(QStringLiteral("SELECT min(date) FROM ") + table + QStringLiteral(" WHERE ") + datedLine));
+            cn.scalar(QStringLiteral("SELECT min(date) FROM ") + platform::quotedIdentifier(table) + QStringLiteral(" WHERE ") + datedLine));
         if (!earliest.isValid()) {   // no line has a date: the marker has no line to go to
             t.commit();
             return result;
@@ -99,9 +100,9 @@ ResetMarkerMove moveResetMarker(platform::Connection& cn, const QString& table, 
     const qint64 newId = id.toLongLong();
     for (qint64 marked : std::as_const(scan.markedIds))
         if (marked != newId)
-            cn.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" set zee = ' ' WHERE id = ?"),
+            cn.execute(QStringLiteral("UPDATE ") + platform::quotedIdentifier(table) + QStringLiteral(" set zee = ' ' WHERE id = ?"),
                        {marked});
-    cn.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" set zee = ? WHERE id = ?"),
+    cn.execute(QStringLiteral("UPDATE ") + platform::quotedIdentifier(table) + QStringLiteral(" set zee = ? WHERE id = ?"),
                {ZEE_STRING, newId});
     t.commit();
     result.ipusID = QString::number(newId);
@@ -119,7 +120,7 @@ ResetMarkerPlacement placementAfter(platform::Connection& cn, const QString& tab
 QVariant storedLineDay(platform::Connection& cn, const QString& table, qint64 id)
 {
     const auto row = cn.queryOne(QStringLiteral("SELECT ") + lineDay + QStringLiteral(" FROM ")
-                                     + table + QStringLiteral(" WHERE id = ?"),
+                                     + platform::quotedIdentifier(table) + QStringLiteral(" WHERE id = ?"),
                                  {id});
     return row ? row->value(0) : QVariant();
 }

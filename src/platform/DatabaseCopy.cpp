@@ -3,6 +3,7 @@
 #include "platform/Connection.h"
 
 #include "platform/ConnectionInternals.h"
+#include "platform/SqlIdentifier.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,7 @@ QString renamedCreate(const QString& createSql, const QString& to)
     const int paren = createSql.indexOf(QLatin1Char('('));
     if (paren < 0)
         throw DbError(QStringLiteral("Unexpected table definition: %1").arg(createSql));
-    return QStringLiteral("CREATE TABLE %1 ").arg(detail::quoted(to)) + createSql.mid(paren);
+    return QStringLiteral("CREATE TABLE %1 ").arg(quotedIdentifier(to)) + createSql.mid(paren);
 }
 
 // The base name of an index, without the prefix a former copy gave it.
@@ -51,7 +52,7 @@ void Connection::copyTable(const QString& from, const QString& to, const QString
     dropTable(to);
     execute(renamedCreate(createSql, to));
     QString insert =
-        QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(detail::quoted(to), detail::quoted(sourceName));
+        QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quotedIdentifier(to), quotedIdentifier(sourceName));
     if (!where.trimmed().isEmpty())
         insert += QStringLiteral(" WHERE ") + where;
     execute(insert, params);
@@ -88,8 +89,8 @@ void Connection::copyTable(const QString& from, const QString& to, const QString
                                {name}).isValid(); ++n)
             name = to + QStringLiteral("__") + base + QLatin1Char('_') + QString::number(n);
         execute(QStringLiteral("CREATE %1INDEX %2 ON %3 ")
-                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), detail::quoted(name),
-                         detail::quoted(to))
+                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quotedIdentifier(name),
+                         quotedIdentifier(to))
                 + sql.mid(paren));
     }
     tx.commit();
@@ -177,7 +178,7 @@ int Connection::insertRowsFrom(Connection& source, const QString& selectSql,
 void Connection::dropTable(const QString& table)
 {
     detail::requireIdentifier(table);
-    execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(detail::quoted(table)));
+    execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quotedIdentifier(table)));
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/ConnectionInternals.h"
 #include "platform/FileStamp.h"
+#include "platform/SqlIdentifier.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,7 +84,7 @@ void Connection::checkFile(const QString& schema)
 void Connection::integrityCheck(const QString& schema)
 {
     QStringList found;
-    forEach(QStringLiteral("PRAGMA %1.integrity_check").arg(detail::quoted(schema)), {}, [&](const Row& r) {
+    forEach(QStringLiteral("PRAGMA %1.integrity_check").arg(quotedIdentifier(schema)), {}, [&](const Row& r) {
         found << r.value(0).toString();
         return true;
     });

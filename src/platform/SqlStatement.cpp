@@ -1,6 +1,7 @@
 // The statement that every query and write of a connection runs through: prepared, its values
 // bound, stepped; and the names the program puts into a statement's text.
 #include "platform/ConnectionInternals.h"
+#include "platform/SqlIdentifier.h"
 
 #include <QDateTime>
 #include <QMetaType>
@@ -31,13 +32,6 @@ void requireIdentifier(const QString& name)
 {
     if (!validIdentifier(name))
         throw DbError(QStringLiteral("Not a plain table name: %1").arg(name));
-}
-
-QString quoted(const QString& identifier)
-{
-    QString q = identifier;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 QVariant columnValue(sqlite3_stmt* st, int i)
@@ -233,3 +227,14 @@ void Statement::bind(int i, const QVariant& v)
 }
 
 } // namespace platform::detail
+
+namespace platform {
+
+QString quotedIdentifier(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+} // namespace platform

@@ -21,6 +21,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/LargePages.h"
 #include "platform/MessageBox.h"
+#include "platform/SqlIdentifier.h"
 #include "platform/StoredAmount.h"
 #include "shell/Connections.h"
 #include "startup/RepairCopy.h"
@@ -222,7 +223,7 @@ void Loader::endState()
 
 QString Loader::badLinesCountSql(const QString& table)
 {
-    return QStringLiteral("SELECT count(*) FROM ") + table + kBadLineFilter;
+    return QStringLiteral("SELECT count(*) FROM ") + platform::quotedIdentifier(table) + kBadLineFilter;
 }
 
 OpenDBResult Loader::openDB(bool reasonIsRefresh)
@@ -705,16 +706,16 @@ Loader::Step Loader::writeRepairs(const LinesPass& pass)
     platform::Connection::Transaction tx(*w.state.cn);
     for (const LinesPass::Deletion& d : pass.deletions) {
         if (d.kind.isNull())
-            exec(QStringLiteral("openDB"), QStringLiteral("DELETE FROM ") + T + " WHERE id = ?", {d.id});
+            exec(QStringLiteral("openDB"), QStringLiteral("DELETE FROM ") + platform::quotedIdentifier(T) + " WHERE id = ?", {d.id});
         else
-            exec(QStringLiteral("openDB"), QStringLiteral("DELETE FROM ") + T + " WHERE id = ? AND kind = ?",
+            exec(QStringLiteral("openDB"), QStringLiteral("DELETE FROM ") + platform::quotedIdentifier(T) + " WHERE id = ? AND kind = ?",
                  {d.id, d.kind});
         model::writeLog(QStringLiteral("openDB"), QStringLiteral("line was deleted"));
     }
     for (const QVariant& id : pass.blankReferences)
-        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set confirm = ' ' WHERE id = ?", {id});
+        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + platform::quotedIdentifier(T) + " set confirm = ' ' WHERE id = ?", {id});
     for (const QVariant& id : pass.unsavedMemos)
-        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set [memo] = substr([memo],9) WHERE id = ?",
+        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + platform::quotedIdentifier(T) + " set [memo] = substr([memo],9) WHERE id = ?",
              {id});
     tx.commit();
     return Step::Continue;
@@ -741,8 +742,8 @@ void Loader::placeResetLine(LinesPass& pass)
     // already sits on that line is not written.
     if (row > 0 && (placement.extraMarkers() > 0 || placement.idWithFoundZee() != g.ipusID)) {
         platform::Connection::Transaction tx(*s.cn);
-        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set zee = ' ' WHERE zee = ?", {model::ZEE_STRING});
-        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set zee = ? WHERE id = ?",
+        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + platform::quotedIdentifier(T) + " set zee = ' ' WHERE zee = ?", {model::ZEE_STRING});
+        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + platform::quotedIdentifier(T) + " set zee = ? WHERE id = ?",
              {model::ZEE_STRING, g.ipusID.toLongLong()});
         tx.commit();
     }
@@ -875,7 +876,7 @@ Loader::Step Loader::checkKindTable()
 void Loader::readIpusLineByQuery()
 {
     auto& s = w.state;
-    const auto rows = s.cn->query(QStringLiteral("SELECT id,date FROM ") + table() + " WHERE zee=?",
+    const auto rows = s.cn->query(QStringLiteral("SELECT id,date FROM ") + platform::quotedIdentifier(table()) + " WHERE zee=?",
                                   {model::ZEE_STRING});
     awaitFileCheck();
     if (rows.size() != 1)
@@ -917,8 +918,8 @@ QString Loader::linesQuery(QString* countQuery, bool ordered) const
             filter = QStringLiteral(" WHERE substr(zee,1,5)='coord'");
     }
     if (countQuery)
-        *countQuery = QStringLiteral("SELECT count(*) FROM ") + T + filter;
-    const QString lines = QStringLiteral("SELECT ") + T + kLineFields + T + filter;
+        *countQuery = QStringLiteral("SELECT count(*) FROM ") + platform::quotedIdentifier(T) + filter;
+    const QString lines = QStringLiteral("SELECT ") + platform::quotedIdentifier(T) + kLineFields + platform::quotedIdentifier(T) + filter;
     return ordered ? lines + QStringLiteral(" ORDER BY ") + model::lineOrder(T) : lines;
 }
 
@@ -929,7 +930,7 @@ Loader::Step Loader::checkNoIpus()
     const QString T = table();
     p.log(QStringLiteral("gonna check for ipus line"));
     // Only whether a marker exists matters here; further markers are cleared by the load.
-    const int markers = s.cn->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + T
+    const int markers = s.cn->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + platform::quotedIdentifier(T)
                                          + " WHERE zee=?)",
                                      {model::ZEE_STRING})
                             .toInt();
@@ -938,7 +939,7 @@ Loader::Step Loader::checkNoIpus()
         return Step::Continue;
     // Without a dated line neither answer could mark a line: the load goes on without a marker
     // (a file without lines then ends with "אין תנועות", undated lines go to a second copy).
-    const bool dated = s.cn->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + T + " WHERE "
+    const bool dated = s.cn->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + platform::quotedIdentifier(T) + " WHERE "
                                     + model::datedLine + ")")
                            .toInt()
                        != 0;
@@ -957,7 +958,7 @@ Loader::Step Loader::checkNoIpus()
     }
     const QString order = QStringLiteral(" ORDER BY ") + model::lineOrder(T);
     if (answer == QLatin1String("*")) {
-        const auto row = s.cn->queryOne(QStringLiteral("SELECT ") + T + ".id FROM " + T
+        const auto row = s.cn->queryOne(QStringLiteral("SELECT ") + platform::quotedIdentifier(T) + ".id FROM " + platform::quotedIdentifier(T)
                                         + " WHERE " + model::datedLine + order);
         if (!row) {
             error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
@@ -971,7 +972,7 @@ Loader::Step Loader::checkNoIpus()
     s.ipusDate = typed;
     QVariant chosenId;
     QDate chosenDate;
-    if (const auto last = s.cn->queryOne(QStringLiteral("SELECT ") + T + ".id,[date] FROM " + T
+    if (const auto last = s.cn->queryOne(QStringLiteral("SELECT ") + platform::quotedIdentifier(T) + ".id,[date] FROM " + platform::quotedIdentifier(T)
                                              + " WHERE " + model::datedOnOrBefore + " ORDER BY "
                                              + model::lineOrderReversed(T) + " LIMIT 1",
                                          {model::dateForSql(typed)})) {
@@ -991,13 +992,13 @@ Loader::Step Loader::checkNoIpus()
     }
     // Every line is later than the typed date: the first line of the earliest date.
     const QVariant minDate =
-        s.cn->scalar(QStringLiteral("SELECT min([date]) FROM ") + T + " WHERE " + model::datedLine);
+        s.cn->scalar(QStringLiteral("SELECT min([date]) FROM ") + platform::quotedIdentifier(T) + " WHERE " + model::datedLine);
     if (minDate.isNull()) {
         error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
         return Step::Continue;
     }
     s.ipusDate = model::lineDateFromField(minDate);
-    const auto first = s.cn->queryOne(QStringLiteral("SELECT ") + T + ".id,[date] FROM " + T
+    const auto first = s.cn->queryOne(QStringLiteral("SELECT ") + platform::quotedIdentifier(T) + ".id,[date] FROM " + platform::quotedIdentifier(T)
                                           + " WHERE [date]=?" + order,
                                       {minDate});
     if (!first) {
@@ -1013,7 +1014,7 @@ Loader::Step Loader::checkNoIpus()
 
 bool Loader::markChosenLine(const QVariant& id)
 {
-    exec(QStringLiteral("checkNoIpus"), QStringLiteral("UPDATE ") + table() + " set zee = ? WHERE id = ?",
+    exec(QStringLiteral("checkNoIpus"), QStringLiteral("UPDATE ") + platform::quotedIdentifier(table()) + " set zee = ? WHERE id = ?",
          {model::ZEE_STRING, id.toLongLong()});
     return true;
 }
@@ -1023,7 +1024,7 @@ Loader::Step Loader::checkLinesWithoutDateOrAmount()
     TracedProc p(QStringLiteral("openDB"));
     p.log(QStringLiteral("gonna check for lines with a valid kind but without a valid date,in or out"));
     auto& cn = *w.state.cn;
-    if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + table() + kBadLineFilter
+    if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + platform::quotedIdentifier(table()) + kBadLineFilter
                   + QStringLiteral(")"))
             .toInt()
         == 0)

@@ -7,6 +7,7 @@
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
 #include "platform/Processes.h"
+#include "platform/SqlIdentifier.h"
 #include "startup/CommandLine.h"
 #include "startup/CopyAnswers.h"
 #include "startup/Loader.h"
@@ -205,9 +206,9 @@ bool SecondCopy::fillNonNumericAmounts()
             // Both amounts or neither: a failure leaves the file as the user last saw it.
             platform::Connection::Transaction t(*w.state.cn);
             p.log(QStringLiteral("going to fill null incomes"));
-            w.state.cn->execute(QStringLiteral("update ") + T + " set [in]=0 where not isnumeric([in])");
+            w.state.cn->execute(QStringLiteral("update ") + platform::quotedIdentifier(T) + " set [in]=0 where not isnumeric([in])");
             p.log(QStringLiteral("going to fill null expenses"));
-            w.state.cn->execute(QStringLiteral("update ") + T + " set [out]=0 where not isnumeric([out])");
+            w.state.cn->execute(QStringLiteral("update ") + platform::quotedIdentifier(T) + " set [out]=0 where not isnumeric([out])");
             t.commit();
         }
         written = true;

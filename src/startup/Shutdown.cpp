@@ -5,6 +5,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Processes.h"
+#include "platform/SqlIdentifier.h"
 #include "startup/Loader.h"
 #include "startup/StartupController.h"
 #include "startup/WorkingTables.h"

@@ -85,7 +85,7 @@ private slots:
     void statementsNameOnlyTheLinesTables()
     {
         QCOMPARE(tzefiStatementSql(TzefiStatement::S4, QStringLiteral("tempDunmar")),
-                 QStringLiteral("UPDATE tempDunmar set IndTzefi = 0, [relate] = 0 WHERE id = ?"));
+                 QStringLiteral("UPDATE \"tempDunmar\" set IndTzefi = 0, [relate] = 0 WHERE id = ?"));
         QVERIFY_THROWS_EXCEPTION(platform::DbError,
                                  tzefiStatementSql(TzefiStatement::S1, QStringLiteral("dunmar; DROP TABLE x")));
     }
