@@ -11,7 +11,6 @@
 
 #include <string>
 
-
 namespace forecast {
 
 bool jumpStep(const QString& jump, int* months, int* days)

@@ -53,27 +53,21 @@ std::optional<qint64> decimalAgorot(std::string_view text)
     const std::optional<DecimalText> n = readDecimalText(text);
     if (!n)
         return std::nullopt;
-    const bool negative = n->negative;
-    const char* const mantissa = n->mantissa.data();
-    const char* const mantissaEnd = mantissa + n->mantissa.size();
-    const qint64 beforePoint = n->beforePoint;
-    const qint64 exponent = n->exponent;
-
     // Digit k of the mantissa is worth 10^(beforePoint - 1 - k + exponent) shekels: the first
     // `whole` digits spell the whole agorot, and the one after them decides the rounding.
-    const qint64 whole = beforePoint + exponent + 2;
+    const qint64 whole = n->beforePoint + n->exponent + 2;
     qint64 agorot = 0;
     int roundingDigit = 0;
     qint64 k = 0;
-    for (const char* q = mantissa; q != mantissaEnd; ++q) {
-        if (*q == '.')
+    for (const char c : n->mantissa) {
+        if (c == '.')
             continue;
         if (k >= whole) {
             if (k == whole)
-                roundingDigit = *q - '0';
+                roundingDigit = c - '0';
             break;
         }
-        agorot = agorot * 10 + (*q - '0');
+        agorot = agorot * 10 + (c - '0');
         if (agorot > kMaxAmountAgorot)
             return std::nullopt;
         ++k;
@@ -86,7 +80,7 @@ std::optional<qint64> decimalAgorot(std::string_view text)
     }
     if (roundingDigit >= 5 && ++agorot > kMaxAmountAgorot)
         return std::nullopt;
-    return negative ? -agorot : agorot;
+    return n->negative ? -agorot : agorot;
 }
 
 std::optional<qint64> amountAgorot(double amount)
