@@ -214,9 +214,11 @@ bool frmConstantTransactions::leaveField(QLineEdit* f)
         const bool retyped = m_leftTexts.changed(f);
         const QString typed = f->text();
         ok = leaveAmountField(ctx, entryRow(), f, dialogLine);
-        if (ok && retyped)
-            (f == txtIn ? m_typedIn : m_typedOut) = {maingrid::plainDecimalText(typed).value_or(QString()),
-                                                      f == txtIn ? dialogLine.In : dialogLine.out};
+        if (ok && retyped) {
+            TypedFigure& figure = f == txtIn ? m_typedIn : m_typedOut;
+            figure.text = maingrid::plainDecimalText(typed).value_or(QString());
+            figure.kept = f == txtIn ? dialogLine.In : dialogLine.out;
+        }
     } else if (f == txtKind) {
         ok = leaveKindField(ctx, entryRow(), dialogLine);
     } else if (f == txtChangeInPercents && m_leftTexts.changed(f)) {
@@ -229,7 +231,8 @@ bool frmConstantTransactions::leaveField(QLineEdit* f)
             const double v = maingrid::sumFromText(t, &number);
             if (number) {
                 theChangeInPercents = v;
-                m_typedPercent = {maingrid::plainDecimalText(t).value_or(QString()), v};
+                m_typedPercent.text = maingrid::plainDecimalText(t).value_or(QString());
+                m_typedPercent.kept = v;
                 f->setText(maingrid::FormatSum(v));
             } else {
                 refuse(QStringLiteral("המספר בשדה השינוי באחוזים אינו חוקי"), f);
