@@ -123,7 +123,7 @@ private slots:
             << "1000" << "33.3333333333333"
             << QList<qint64>{100000, 133333, 177778, 237037, 316049, 421399, 561866, 749154, 998872, 1331829, 1775773,
                              2367697};
-        // grown from 777.78 the second line would be 780.11334, from 0.02 the fourth 0.03
+        // grown from 777.78 the fifth line would give 787.16, from 0.02 the fourth 0.03
         QTest::newRow("777.777 at +0.3 %")
             << "777.777" << "0.3"
             << QList<qint64>{77778, 78011, 78245, 78480, 78715, 78951, 79188, 79426, 79664, 79903, 80143, 80383};
@@ -168,7 +168,7 @@ private slots:
         QTest::newRow("10^9 at 10 % monthly, ten years")
             << "1000000000" << "10" << monthly << d("2035-12-31") << d("2032-02-01") << qint64(105115319950005)
             << "1,051,153,199,500.05";
-        QTest::newRow("an expense past the bound at once")
+        QTest::newRow("a negative amount past the bound on its first line")
             << "-1000000000000.01" << "0" << monthly << d("2026-03-31") << d("2026-01-01") << qint64(-100000000000001)
             << "1,000,000,000,000.01-";
     }
