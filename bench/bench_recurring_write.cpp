@@ -100,8 +100,8 @@ void BM_RecurringWrite(benchmark::State& state)
     std::vector<BareLine> bareLines;
     bareLines.reserve(size_t(series->lines.size()));
     for (const forecast::RecurringLine& l : series->lines)
-        bareLines.push_back({l.date.toString(Qt::ISODate).toUtf8(), maingrid::fromAgorot(l.inAgorot),
-                             maingrid::fromAgorot(l.outAgorot)});
+        bareLines.push_back({l.date.toString(Qt::ISODate).toUtf8(), model::fromAgorot(l.inAgorot),
+                             model::fromAgorot(l.outAgorot)});
 
     const auto freshCopy = [&](const QString& name) {
         const QString path = dir.filePath(name);

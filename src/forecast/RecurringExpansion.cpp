@@ -60,8 +60,8 @@ std::optional<RecurringSeries> recurringLines(const RecurringDefinition& def)
     if (!def.fromDate.isValid() || !def.toDate.isValid())
         return series;
     const std::string percent = figureOrZero(def.changeInPercents);
-    maingrid::CompoundSeries in = *maingrid::CompoundSeries::read(figureOrZero(def.in), percent);
-    maingrid::CompoundSeries out = *maingrid::CompoundSeries::read(figureOrZero(def.out), percent);
+    model::CompoundSeries in = *model::CompoundSeries::read(figureOrZero(def.in), percent);
+    model::CompoundSeries out = *model::CompoundSeries::read(figureOrZero(def.out), percent);
     for (qint64 k = 0;; ++k) {
         const QDate stepDate = months ? def.fromDate.addMonths(int(k * months))
                                       : def.fromDate.addDays(k * days);
@@ -73,10 +73,10 @@ std::optional<RecurringSeries> recurringLines(const RecurringDefinition& def)
         }
         if (!lineDate.isValid() || lineDate > def.toDate)
             break;
-        const maingrid::AgorotSum inAmount = in.next();
-        const maingrid::AgorotSum outAmount = out.next();
-        for (const maingrid::AgorotSum amount : {inAmount, outAmount}) {
-            if (!maingrid::isKeptAmount(amount)) {
+        const model::AgorotSum inAmount = in.next();
+        const model::AgorotSum outAmount = out.next();
+        for (const model::AgorotSum amount : {inAmount, outAmount}) {
+            if (!model::isKeptAmount(amount)) {
                 series.lines.clear();
                 series.pastBound = LinePastBound{lineDate, amount};
                 return series;
@@ -91,10 +91,10 @@ QString pastBoundMessage(const LinePastBound& line)
 {
     const QString amount = line.amount.isBeyond()
                                ? QStringLiteral(" גדול מכפי שהתוכנה יכולה להציג")
-                               : QStringLiteral(" יהיה ") + maingrid::ltrText(maingrid::FormatAgorotSum(line.amount));
+                               : QStringLiteral(" יהיה ") + model::ltrText(model::FormatAgorotSum(line.amount));
     return QStringLiteral("התנועות הקבועות לא נוספו, והקובץ לא שונה: הסכום בשורה של ")
-           + maingrid::ltrText(maingrid::shortDateText(line.date)) + amount
-           + QStringLiteral(", והתוכנה שומרת סכומים עד ") + maingrid::maxAmountText() + QStringLiteral(".")
+           + model::ltrText(model::shortDateText(line.date)) + amount
+           + QStringLiteral(", והתוכנה שומרת סכומים עד ") + model::maxAmountText() + QStringLiteral(".")
            + QLatin1Char('\n') + QStringLiteral("יש לתקן את הסכום, את השינוי באחוזים או את התאריכים.");
 }
 
@@ -126,7 +126,7 @@ std::optional<qint64> writeRecurringLines(platform::Connection& cn, const QStrin
     platform::Connection::Transaction tx(cn);
     qint64 number = 0;
     if (def.saveInDB) {
-        number = maingrid::nextKey(cn, QStringLiteral("ConstantLines"), QStringLiteral("ConstantLineNum"));
+        number = model::nextKey(cn, QStringLiteral("ConstantLines"), QStringLiteral("ConstantLineNum"));
         cn.execute(QStringLiteral("INSERT INTO ConstantLines([ConstantLineNum],[KIND],[FDate],[TDate],[Steps],"
                                   "[CONFIRM],[DETAIL],[IN],[OUT],[Percent],[TypeNum],[IndTzefi]) "
                                   "VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -140,12 +140,12 @@ std::optional<qint64> writeRecurringLines(platform::Connection& cn, const QStrin
             .arg(table);
     // One statement for every line; a date is bound as its "yyyy-MM-dd" text.
     platform::Connection::Prepared insertLine(cn, insert);
-    maingrid::NewLineIds ids(cn, table);
+    model::NewLineIds ids(cn, table);
     for (const RecurringLine& l : series.lines) {
         // whole agorot, which the double of their shekels keeps to the agora (15 digits at most)
         insertLine.execute({ids.next(), def.saveInDB ? QVariant(number) : QVariant(), def.kind, l.date,
-                            orBlank(def.confirm), orBlank(def.detail), maingrid::fromAgorot(l.inAgorot),
-                            maingrid::fromAgorot(l.outAgorot), def.typeNum, def.memo, def.isTzefi ? 1 : 0});
+                            orBlank(def.confirm), orBlank(def.detail), model::fromAgorot(l.inAgorot),
+                            model::fromAgorot(l.outAgorot), def.typeNum, def.memo, def.isTzefi ? 1 : 0});
     }
     tx.commit();
     return number;

@@ -47,7 +47,7 @@ struct RecurringLine {
 // amount (beyond when it passes 128 bits of agorot).
 struct LinePastBound {
     QDate date;
-    maingrid::AgorotSum amount;
+    model::AgorotSum amount;
 };
 
 // A series as it would be written: every line, or, when one passes the largest amount kept, no
@@ -67,7 +67,7 @@ bool jumpStep(const QString& jump, int* months, int* days);
 // line is dated the 1st of the month after its step date; otherwise a Saturday moves to the
 // Sunday after it. A line dated after toDate ends the series. The amounts change by the percent
 // after every step, compounding: line k's amount is the typed amount times
-// (1 + percent / 100)^k exactly, rounded once to whole agorot (maingrid::CompoundSeries): 0.015
+// (1 + percent / 100)^k exactly, rounded once to whole agorot (model::CompoundSeries): 0.015
 // at 10 percent gives 0.02, 0.02, 0.02 (0.015, 0.0165, 0.01815). The series ends at the first
 // line whose amount passes the largest amount kept, which refuses it.
 std::optional<RecurringSeries> recurringLines(const RecurringDefinition& def);
@@ -77,7 +77,7 @@ std::optional<RecurringSeries> recurringLines(const RecurringDefinition& def);
 QString pastBoundMessage(const LinePastBound& line);
 
 // A figure as the dialog read it from its field: the plain decimal text of the number typed
-// (maingrid::plainDecimalText) and the value the dialog kept from it (an amount in whole agorot,
+// (model::plainDecimalText) and the value the dialog kept from it (an amount in whole agorot,
 // the percent as read).
 struct TypedFigure {
     QString text;

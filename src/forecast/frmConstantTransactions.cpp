@@ -42,7 +42,7 @@ frmConstantTransactions::frmConstantTransactions(frmMain& window) : QDialog(&win
     setWindowTitle(QStringLiteral("הכנסת רשומות לתאריכים"));
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(pixels(5130), pixels(6045));
-    const maingrid::ClassificationModel& cm = w.grid.classification;
+    const model::ClassificationModel& cm = w.grid.classification;
 
     auto* heading = new QLabel(QStringLiteral("הכנסת פעולות קבועות"), this);
     heading->setObjectName(QStringLiteral("Label2"));
@@ -177,11 +177,11 @@ QLineEdit* frmConstantTransactions::addText(const char* name, int left, int top,
 
 EntryContext frmConstantTransactions::context() const
 {
-    const maingrid::ClassificationModel& cm = w.grid.classification;
+    const model::ClassificationModel& cm = w.grid.classification;
     EntryContext c;
     c.dialog = EntryDialog::Recurring;
-    c.typeIndex = [&cm](const QString& n) { return maingrid::getTypeIndex(cm, n); };
-    c.isKind = [&cm](const QString& k) { return maingrid::isCategory(cm, k); };
+    c.typeIndex = [&cm](const QString& n) { return model::getTypeIndex(cm, n); };
+    c.isKind = [&cm](const QString& k) { return model::isCategory(cm, k); };
     c.defaultIncomeType = w.state.defaultInType;
     c.defaultExpenseType = w.state.defaultOutType;
     return c;
@@ -216,7 +216,7 @@ bool frmConstantTransactions::leaveField(QLineEdit* f)
         ok = leaveAmountField(ctx, entryRow(), f, dialogLine);
         if (ok && retyped) {
             TypedFigure& figure = f == txtIn ? m_typedIn : m_typedOut;
-            figure.text = maingrid::plainDecimalText(typed).value_or(QString());
+            figure.text = model::plainDecimalText(typed).value_or(QString());
             figure.kept = f == txtIn ? dialogLine.In : dialogLine.out;
         }
     } else if (f == txtKind) {
@@ -228,12 +228,12 @@ bool frmConstantTransactions::leaveField(QLineEdit* f)
             theChangeInPercents = 0;
         } else {
             bool number = false;
-            const double v = maingrid::sumFromText(t, &number);
+            const double v = model::sumFromText(t, &number);
             if (number) {
                 theChangeInPercents = v;
-                m_typedPercent.text = maingrid::plainDecimalText(t).value_or(QString());
+                m_typedPercent.text = model::plainDecimalText(t).value_or(QString());
                 m_typedPercent.kept = v;
-                f->setText(maingrid::FormatSum(v));
+                f->setText(model::FormatSum(v));
             } else {
                 refuse(QStringLiteral("המספר בשדה השינוי באחוזים אינו חוקי"), f);
                 ok = false;
@@ -313,7 +313,7 @@ bool frmConstantTransactions::eventFilter(QObject* watched, QEvent* event)
 
 void frmConstantTransactions::cmdOK_Click()
 {
-    globals::TracedProc p(QStringLiteral("cmdOK_Click"), true);
+    model::TracedProc p(QStringLiteral("cmdOK_Click"), true);
     // What is shown is what is written: every field is checked again first.
     for (QLineEdit* f : {txtKind, txtFromDate, txtToDate, txtConfirm, txtDetails, txtIn, txtOut,
                          txtChangeInPercents})
@@ -358,7 +358,7 @@ void frmConstantTransactions::cmdOK_Click()
 
 void frmConstantTransactions::addLines()
 {
-    globals::TracedProc p(QStringLiteral("addLines"));
+    model::TracedProc p(QStringLiteral("addLines"));
     if (theFromDate < w.state.ipusDate) {
         const auto answer = platform::msgBox(QStringLiteral("תאריך ההתחלה שמילאת מוקדם מתאריך האיפוס"),
                                              platform::MsgButtons::OKCancel, platform::MsgIcon::None,
@@ -373,7 +373,7 @@ void frmConstantTransactions::addLines()
     def.in = seriesFigure(m_typedIn, dialogLine.In);
     def.out = seriesFigure(m_typedOut, dialogLine.out);
     def.changeInPercents = seriesFigure(m_typedPercent, theChangeInPercents);
-    def.typeNum = maingrid::GetTypeBigIndex(w.grid.classification, dialogLine.Type);
+    def.typeNum = model::GetTypeBigIndex(w.grid.classification, dialogLine.Type);
     def.memo = dialogLine.Memo;
     def.isTzefi = dialogLine.isTzefi;
     def.fromDate = theFromDate;
@@ -403,7 +403,7 @@ void frmConstantTransactions::addLines()
     try {
         writeRecurringLines(*w.state.cn, w.grid.tableName, def, *series);
     } catch (const platform::DbError& e) {
-        refuse(QStringLiteral("התנועות הקבועות לא נוספו, והקובץ לא שונה: ") + globals::dbFailureForUser(p.name(), e),
+        refuse(QStringLiteral("התנועות הקבועות לא נוספו, והקובץ לא שונה: ") + model::dbFailureForUser(p.name(), e),
                nullptr);
         return;
     }

@@ -8,7 +8,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace maingrid {
+namespace model {
 
 namespace {
 
@@ -173,4 +173,4 @@ AmountReading readAmountOrRefusal(const QString& text, const QString& notANumber
     return r;
 }
 
-} // namespace maingrid
+} // namespace model

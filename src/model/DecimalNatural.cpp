@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace maingrid {
+namespace model {
 
 namespace {
 constexpr quint32 kBase = 1'000'000'000;
@@ -197,4 +197,4 @@ long double DecimalNatural::approxDividedByPowerOfTen(qint64 n) const
     return top * std::pow(10.0L, static_cast<long double>(power));
 }
 
-} // namespace maingrid
+} // namespace model

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace maingrid {
+namespace model {
 
 class DecimalNatural {
 public:
@@ -48,4 +48,4 @@ private:
     std::vector<quint32> m_limbs;   // base 10^9, lowest first, no zero limb on top
 };
 
-} // namespace maingrid
+} // namespace model

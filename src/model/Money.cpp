@@ -6,7 +6,7 @@
 #include <charconv>
 #include <limits>
 
-namespace maingrid {
+namespace model {
 
 qint64 shownAgorot(double amount)
 {
@@ -135,4 +135,4 @@ qint64 shownTextAgorot(const QString& text)
     return platform::amountAgorot(sumFromText(text)).value_or(0);
 }
 
-} // namespace maingrid
+} // namespace model

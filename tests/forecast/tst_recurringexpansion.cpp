@@ -193,11 +193,11 @@ private slots:
         QVERIFY(series && series->pastBound);
         QVERIFY(series->lines.isEmpty());
         QCOMPARE(series->pastBound->date, date);
-        QCOMPARE(series->pastBound->amount, maingrid::AgorotSum(agorot));
+        QCOMPARE(series->pastBound->amount, model::AgorotSum(agorot));
         const QString message = pastBoundMessage(*series->pastBound);
-        QVERIFY2(message.contains(maingrid::ltrText(maingrid::shortDateText(date))), qPrintable(message));
-        QVERIFY2(message.contains(maingrid::ltrText(shown)), qPrintable(message));
-        QVERIFY2(message.contains(maingrid::maxAmountText()), qPrintable(message));
+        QVERIFY2(message.contains(model::ltrText(model::shortDateText(date))), qPrintable(message));
+        QVERIFY2(message.contains(model::ltrText(shown)), qPrintable(message));
+        QVERIFY2(message.contains(model::maxAmountText()), qPrintable(message));
 
         // nothing is written, not the definition either: the file stays as it was, byte for byte
         QTemporaryDir dir;

@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-using namespace maingrid;
+using namespace model;
 
 namespace {
 constexpr qint64 kNone = -1;
