@@ -5,6 +5,7 @@
 // number. The counter "times_bare" says how many bare
 // writes one program write costs (aim: <= 2). The argument is the number of lines.
 #include "forecast/RecurringExpansion.h"
+#include "model/Money.h"
 #include "platform/Connection.h"
 #include "support/Fixtures.h"
 
@@ -30,7 +31,7 @@ forecast::RecurringDefinition dailySeries(int lines)
     def.kind = QStringLiteral("+1");
     def.confirm = QStringLiteral("4711");
     def.detail = QStringLiteral("שכר דירה");
-    def.in = 1250.5;
+    def.in = QStringLiteral("1250.5");
     def.typeNum = 1;
     def.memo = QStringLiteral("ללא צבע");
     def.fromDate = QDate(2000, 1, 2);
@@ -92,14 +93,15 @@ void BM_RecurringWrite(benchmark::State& state)
     const QString source = testsupport::buildFixture(dir.path(), QStringLiteral("basic.sql"));
     const forecast::RecurringDefinition def = dailySeries(nLines);
     const auto series = forecast::recurringLines(def);
-    if (!series || series->size() != nLines) {
+    if (!series || series->lines.size() != nLines) {
         state.SkipWithError("the series does not have the lines asked for");
         return;
     }
     std::vector<BareLine> bareLines;
-    bareLines.reserve(size_t(series->size()));
-    for (const forecast::RecurringLine& l : *series)
-        bareLines.push_back({l.date.toString(Qt::ISODate).toUtf8(), l.in, l.out});
+    bareLines.reserve(size_t(series->lines.size()));
+    for (const forecast::RecurringLine& l : series->lines)
+        bareLines.push_back({l.date.toString(Qt::ISODate).toUtf8(), model::fromAgorot(l.inAgorot),
+                             model::fromAgorot(l.outAgorot)});
 
     const auto freshCopy = [&](const QString& name) {
         const QString path = dir.filePath(name);
@@ -125,7 +127,7 @@ void BM_RecurringWrite(benchmark::State& state)
         const auto timeProgram = [&] {
             QElapsedTimer t;
             t.start();
-            number = forecast::writeRecurringLines(program, QStringLiteral("dunmar"), def);
+            number = forecast::writeRecurringLines(program, QStringLiteral("dunmar"), def, *series);
             w = double(t.nsecsElapsed()) / 1e6;
         };
         const auto timeBare = [&] {

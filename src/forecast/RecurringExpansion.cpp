@@ -1,14 +1,16 @@
 #include "forecast/RecurringExpansion.h"
 
+#include "model/AmountText.h"
+#include "model/Formats.h"
 #include "model/LinesTable.h"
+#include "model/MainRowCells.h"
 #include "model/Money.h"
 #include "platform/Connection.h"
 #include "platform/SqlIdentifier.h"
 
 #include <QLocale>
 
-#include <charconv>
-#include <cmath>
+#include <string>
 
 namespace forecast {
 
@@ -40,53 +42,27 @@ QString manyRecurringLinesQuestion(qsizetype lines)
 }
 
 namespace {
-
-// A figure of the dialog (an amount or the percent) in a long double, from the decimal digits it
-// was typed in rather than from the double nearest them: 0.01 and 33.3333333333333 then carry
-// their error no further than the long double's own.
-long double typedFigure(double figure)
+// A figure of the definition in plain decimal, or "0" for an empty text or one that is no such
+// number.
+std::string figureOrZero(const QString& figure)
 {
-    char text[32];
-    const std::to_chars_result shortest = std::to_chars(text, text + sizeof text, figure);
-    long double exact = figure;
-    std::from_chars(text, shortest.ptr, exact);
-    return exact;
+    const std::string text = figure.toStdString();
+    return platform::readDecimalText(text) ? text : std::string("0");
 }
-
-// The amounts of a series: the entered amount times the growth factor to the power of the step.
-class GrowingAmount {
-public:
-    GrowingAmount(double entered, long double factor)
-        : m_entered(typedFigure(entered)), m_factor(factor), m_first(model::writtenAmount(m_entered))
-    {
-    }
-    double atStep(qint64 k) const
-    {
-        // no amount stays none however far the factor's powers grow, and no change keeps the first
-        if (k == 0 || m_entered == 0 || m_factor == 1)
-            return m_first;
-        return model::writtenAmount(m_entered * std::pow(m_factor, static_cast<long double>(k)));
-    }
-
-private:
-    long double m_entered;
-    long double m_factor;
-    double m_first;
-};
-
 } // namespace
 
-std::optional<QVector<RecurringLine>> recurringLines(const RecurringDefinition& def)
+std::optional<RecurringSeries> recurringLines(const RecurringDefinition& def)
 {
     int months = 0;
     int days = 0;
     if (!jumpStep(def.jump, &months, &days))
         return std::nullopt;
-    QVector<RecurringLine> lines;
+    RecurringSeries series;
     if (!def.fromDate.isValid() || !def.toDate.isValid())
-        return lines;
-    const long double factor = typedFigure(def.changeInPercents) / 100 + 1;
-    const GrowingAmount in(def.in, factor), out(def.out, factor);
+        return series;
+    const std::string percent = figureOrZero(def.changeInPercents);
+    model::CompoundSeries in = *model::CompoundSeries::read(figureOrZero(def.in), percent);
+    model::CompoundSeries out = *model::CompoundSeries::read(figureOrZero(def.out), percent);
     for (qint64 k = 0;; ++k) {
         const QDate stepDate = months ? def.fromDate.addMonths(int(k * months))
                                       : def.fromDate.addDays(k * days);
@@ -98,9 +74,38 @@ std::optional<QVector<RecurringLine>> recurringLines(const RecurringDefinition& 
         }
         if (!lineDate.isValid() || lineDate > def.toDate)
             break;
-        lines.append({lineDate, in.atStep(k), out.atStep(k)});
+        const model::AgorotSum inAmount = in.next();
+        const model::AgorotSum outAmount = out.next();
+        for (const model::AgorotSum amount : {inAmount, outAmount}) {
+            if (!model::isKeptAmount(amount)) {
+                series.lines.clear();
+                series.pastBound = LinePastBound{lineDate, amount};
+                return series;
+            }
+        }
+        series.lines.append({lineDate, qint64(inAmount.wide()), qint64(outAmount.wide())});
     }
-    return lines;
+    return series;
+}
+
+QString pastBoundMessage(const LinePastBound& line)
+{
+    const QString amount = line.amount.isBeyond()
+                               ? QStringLiteral(" גדול מכפי שהתוכנה יכולה להציג")
+                               : QStringLiteral(" יהיה ") + model::ltrText(model::FormatAgorotSum(line.amount));
+    return QStringLiteral("התנועות הקבועות לא נוספו, והקובץ לא שונה: הסכום בשורה של ")
+           + model::ltrText(model::shortDateText(line.date)) + amount
+           + QStringLiteral(", והתוכנה שומרת סכומים עד ") + model::maxAmountText() + QStringLiteral(".")
+           + QLatin1Char('\n') + QStringLiteral("יש לתקן את הסכום, את השינוי באחוזים או את התאריכים.");
+}
+
+QString seriesFigure(const TypedFigure& typed, double kept)
+{
+    if (kept == 0)
+        return QStringLiteral("0");
+    if (typed.kept == kept && !typed.text.isEmpty())
+        return typed.text;
+    return QString::number(kept, 'g', QLocale::FloatingPointShortest);
 }
 
 namespace {
@@ -115,10 +120,9 @@ QString isoDate(const QDate& d)
 } // namespace
 
 std::optional<qint64> writeRecurringLines(platform::Connection& cn, const QString& table,
-                                          const RecurringDefinition& def)
+                                          const RecurringDefinition& def, const RecurringSeries& series)
 {
-    const auto lines = recurringLines(def);
-    if (!lines)
+    if (series.pastBound)
         return std::nullopt;
     platform::Connection::Transaction tx(cn);
     qint64 number = 0;
@@ -128,8 +132,8 @@ std::optional<qint64> writeRecurringLines(platform::Connection& cn, const QStrin
                                   "[CONFIRM],[DETAIL],[IN],[OUT],[Percent],[TypeNum],[IndTzefi]) "
                                   "VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
                    {number, def.kind, isoDate(def.fromDate), isoDate(def.toDate), def.jump,
-                    orBlank(def.confirm), orBlank(def.detail), def.in, def.out,
-                    def.changeInPercents, def.typeNum, def.isTzefi ? 1 : 0});
+                    orBlank(def.confirm), orBlank(def.detail), def.in.toDouble(), def.out.toDouble(),
+                    def.changeInPercents.toDouble(), def.typeNum, def.isTzefi ? 1 : 0});
     }
     const QString insert =
         QStringLiteral("INSERT INTO %1([id],[ConstantLineNum],[kind],[date],[confirm],[detail],[In],"
@@ -138,10 +142,11 @@ std::optional<qint64> writeRecurringLines(platform::Connection& cn, const QStrin
     // One statement for every line; a date is bound as its "yyyy-MM-dd" text.
     platform::Connection::Prepared insertLine(cn, insert);
     model::NewLineIds ids(cn, table);
-    for (const RecurringLine& l : *lines) {
-        insertLine.execute({ids.next(), def.saveInDB ? QVariant(number) : QVariant(),
-                            def.kind, l.date, orBlank(def.confirm), orBlank(def.detail), l.in, l.out, def.typeNum,
-                            def.memo, def.isTzefi ? 1 : 0});
+    for (const RecurringLine& l : series.lines) {
+        // whole agorot, which the double of their shekels keeps to the agora (15 digits at most)
+        insertLine.execute({ids.next(), def.saveInDB ? QVariant(number) : QVariant(), def.kind, l.date,
+                            orBlank(def.confirm), orBlank(def.detail), model::fromAgorot(l.inAgorot),
+                            model::fromAgorot(l.outAgorot), def.typeNum, def.memo, def.isTzefi ? 1 : 0});
     }
     tx.commit();
     return number;

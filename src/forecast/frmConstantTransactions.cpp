@@ -3,6 +3,7 @@
 #include "forecast/EntryRowActions.h"
 #include "forecast/RecurringExpansion.h"
 #include "forecast/TypeAheadField.h"
+#include "model/AmountText.h"
 #include "model/ClassificationModel.h"
 #include "model/Formats.h"
 #include "model/Trace.h"
@@ -208,10 +209,20 @@ bool frmConstantTransactions::leaveField(QLineEdit* f)
     } else if (f == txtToDate) {
         ok = leaveDate(f, theToDate, QStringLiteral("תאריך הסיום אינו חוקי"));
     } else if (f == txtIn || f == txtOut) {
+        // The field shows the amount rounded to the agora; the series grows from the number
+        // typed, which a field left again without a change keeps.
+        const bool retyped = m_leftTexts.changed(f);
+        const QString typed = f->text();
         ok = leaveAmountField(ctx, entryRow(), f, dialogLine);
+        if (ok && retyped) {
+            TypedFigure& figure = f == txtIn ? m_typedIn : m_typedOut;
+            figure.text = model::plainDecimalText(typed).value_or(QString());
+            figure.kept = f == txtIn ? dialogLine.In : dialogLine.out;
+        }
     } else if (f == txtKind) {
         ok = leaveKindField(ctx, entryRow(), dialogLine);
-    } else if (f == txtChangeInPercents) {
+    } else if (f == txtChangeInPercents && m_leftTexts.changed(f)) {
+        // unchanged, the field shows the percent kept with two decimals: it is not read again
         const QString t = f->text().trimmed();
         if (t.isEmpty()) {
             theChangeInPercents = 0;
@@ -220,6 +231,8 @@ bool frmConstantTransactions::leaveField(QLineEdit* f)
             const double v = model::sumFromText(t, &number);
             if (number) {
                 theChangeInPercents = v;
+                m_typedPercent.text = model::plainDecimalText(t).value_or(QString());
+                m_typedPercent.kept = v;
                 f->setText(model::FormatSum(v));
             } else {
                 refuse(QStringLiteral("המספר בשדה השינוי באחוזים אינו חוקי"), f);
@@ -357,8 +370,9 @@ void frmConstantTransactions::addLines()
     def.kind = dialogLine.kind;
     def.confirm = dialogLine.confirm;
     def.detail = dialogLine.detail;
-    def.in = dialogLine.In;
-    def.out = dialogLine.out;
+    def.in = seriesFigure(m_typedIn, dialogLine.In);
+    def.out = seriesFigure(m_typedOut, dialogLine.out);
+    def.changeInPercents = seriesFigure(m_typedPercent, theChangeInPercents);
     def.typeNum = model::GetTypeBigIndex(w.grid.classification, dialogLine.Type);
     def.memo = dialogLine.Memo;
     def.isTzefi = dialogLine.isTzefi;
@@ -367,10 +381,19 @@ void frmConstantTransactions::addLines()
     def.jump = theJump;
     def.endOfMonth = isEndOfMonth;
     def.saveInDB = mustSaveInDB;
-    def.changeInPercents = theChangeInPercents;
-    if (const auto lines = recurringLines(def); lines && lines->size() > recurringLinesWithoutAsking) {
+    const std::optional<RecurringSeries> series = recurringLines(def);
+    if (!series) {
+        platform::msgBox(QStringLiteral("wrong jump"), platform::MsgButtons::OK, platform::MsgIcon::None,
+                         QStringLiteral("דונמר"), false, this);
+        return;
+    }
+    // A line past the largest amount kept refuses the whole series before anything is written;
+    // the dialog stays open to mend the amount, the percent or the dates.
+    if (series->pastBound)
+        return refuse(pastBoundMessage(*series->pastBound), txtChangeInPercents);
+    if (series->lines.size() > recurringLinesWithoutAsking) {
         // No writes nothing and leaves the dialog open to correct the dates or the step.
-        if (platform::msgBox(manyRecurringLinesQuestion(lines->size()), platform::MsgButtons::YesNoDefaultNo,
+        if (platform::msgBox(manyRecurringLinesQuestion(series->lines.size()), platform::MsgButtons::YesNoDefaultNo,
                              platform::MsgIcon::Question, QStringLiteral("אזהרה"), true, this)
             != platform::MsgResult::Yes)
             return;
@@ -378,12 +401,7 @@ void frmConstantTransactions::addLines()
     // A long series takes a while to write and to read back into the grid.
     const platform::BusyCursor busy(true);
     try {
-        const std::optional<qint64> written = writeRecurringLines(*w.state.cn, w.grid.tableName, def);
-        if (!written) {
-            platform::msgBox(QStringLiteral("wrong jump"), platform::MsgButtons::OK,
-                             platform::MsgIcon::None, QStringLiteral("דונמר"), false, this);
-            return;
-        }
+        writeRecurringLines(*w.state.cn, w.grid.tableName, def, *series);
     } catch (const platform::DbError& e) {
         refuse(QStringLiteral("התנועות הקבועות לא נוספו, והקובץ לא שונה: ") + model::dbFailureForUser(p.name(), e),
                nullptr);

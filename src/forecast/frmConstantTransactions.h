@@ -11,6 +11,7 @@
 // TimerColor), txtChangeInPercents, chkTzefiLine, chkSaveInDB, cmdOK, cmdCancel.
 #include "forecast/EntryFieldRules.h"
 #include "forecast/EntryRowActions.h"
+#include "forecast/RecurringExpansion.h"
 #include "model/LineRecord.h"
 
 #include <QDialog>
@@ -69,6 +70,10 @@ private:
 
     frmMain& w;
     lineRecord dialogLine;
+    // The numbers typed in the amount and percent fields, which show them rounded.
+    TypedFigure m_typedIn;
+    TypedFigure m_typedOut;
+    TypedFigure m_typedPercent;
     bool m_leaving = false;
     LeftTexts m_leftTexts;
     QLineEdit* txtKind = nullptr;

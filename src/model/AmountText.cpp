@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 
 namespace model {
@@ -99,6 +100,29 @@ std::optional<NumberText> readNumberText(const QString& text)
     return n;
 }
 
+namespace {
+// A number's text in the plain form, minus first: its own digits, or, for a locale's form not
+// written in plain digits, the shortest digits that give the same double.
+QByteArray plainForm(const NumberText& n)
+{
+    QByteArray digits = plainDigits(n.text, n.systemSeparators ? QLocale() : QLocale::c()).toLatin1();
+    if (digits.isEmpty()) {
+        char shortest[32];
+        const std::to_chars_result written = std::to_chars(shortest, shortest + sizeof shortest, n.magnitude);
+        digits = QByteArray(shortest, qsizetype(written.ptr - shortest));
+    }
+    return n.negative ? '-' + digits : digits;
+}
+} // namespace
+
+std::optional<QString> plainDecimalText(const QString& text)
+{
+    const std::optional<NumberText> n = readNumberText(text);
+    if (!n || !std::isfinite(n->magnitude))
+        return std::nullopt;
+    return QString::fromLatin1(plainForm(*n));
+}
+
 TypedAmount readTypedAmount(const QString& text)
 {
     TypedAmount a;
@@ -108,16 +132,13 @@ TypedAmount readTypedAmount(const QString& text)
     a.verdict = AmountVerdict::TooLarge;
     if (!std::isfinite(n->magnitude))
         return a;
-    const QByteArray digits =
-        plainDigits(n->text, n->systemSeparators ? QLocale() : QLocale::c()).toLatin1();
-    // a locale's form not written in plain digits: the shortest digits that give the same double
+    const QByteArray plain = plainForm(*n);
     const std::optional<qint64> agorot =
-        digits.isEmpty() ? platform::amountAgorot(n->magnitude)
-                         : platform::decimalAgorot(std::string_view(digits.constData(), size_t(digits.size())));
+        platform::decimalAgorot(std::string_view(plain.constData(), size_t(plain.size())));
     if (!agorot)
         return a;
     a.verdict = AmountVerdict::Accepted;
-    a.agorot = n->negative ? -*agorot : *agorot;
+    a.agorot = *agorot;
     return a;
 }
 

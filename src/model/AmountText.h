@@ -27,6 +27,11 @@ struct NumberText {
 // Nothing for a text that is no number (empty, letters, "inf", a second sign).
 std::optional<NumberText> readNumberText(const QString& text);
 
+// A number's text in the plain decimal form that platform::readDecimalText reads ("-1234.5e-3"),
+// from the digits typed, the minus first; nothing for a text that is no number or too large for a
+// double.
+std::optional<QString> plainDecimalText(const QString& text);
+
 enum class AmountVerdict { Accepted, NotANumber, TooLarge };
 struct TypedAmount {
     AmountVerdict verdict = AmountVerdict::NotANumber;

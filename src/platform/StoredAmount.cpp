@@ -6,31 +6,29 @@
 
 namespace platform {
 
-std::optional<qint64> decimalAgorot(std::string_view text)
+std::optional<DecimalText> readDecimalText(std::string_view text)
 {
     const char* p = text.data();
     const char* const end = p + text.size();
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    bool negative = false;
+    DecimalText n;
     if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
+        n.negative = *p == '-';
         ++p;
     }
     const char* const mantissa = p;
-    qint64 digits = 0;
-    qint64 beforePoint = -1;   // how many digits stand before the decimal point
-    for (; p != end && (isDigit(*p) || (*p == '.' && beforePoint < 0)); ++p) {
+    n.beforePoint = -1;   // until the point is met
+    for (; p != end && (isDigit(*p) || (*p == '.' && n.beforePoint < 0)); ++p) {
         if (*p == '.')
-            beforePoint = digits;
+            n.beforePoint = n.digits;
         else
-            ++digits;
+            ++n.digits;
     }
-    const char* const mantissaEnd = p;
-    if (digits == 0)
+    n.mantissa = std::string_view(mantissa, size_t(p - mantissa));
+    if (n.digits == 0)
         return std::nullopt;
-    if (beforePoint < 0)
-        beforePoint = digits;
-    qint64 exponent = 0;
+    if (n.beforePoint < 0)
+        n.beforePoint = n.digits;
     if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
         bool exponentNegative = false;
@@ -41,28 +39,35 @@ std::optional<qint64> decimalAgorot(std::string_view text)
         if (p == end)
             return std::nullopt;
         for (; p != end && isDigit(*p); ++p)
-            exponent = std::min<qint64>(exponent * 10 + (*p - '0'), 1'000'000);
+            n.exponent = std::min<qint64>(n.exponent * 10 + (*p - '0'), 1'000'000);
         if (exponentNegative)
-            exponent = -exponent;
+            n.exponent = -n.exponent;
     }
     if (p != end)
         return std::nullopt;
+    return n;
+}
 
+std::optional<qint64> decimalAgorot(std::string_view text)
+{
+    const std::optional<DecimalText> n = readDecimalText(text);
+    if (!n)
+        return std::nullopt;
     // Digit k of the mantissa is worth 10^(beforePoint - 1 - k + exponent) shekels: the first
     // `whole` digits spell the whole agorot, and the one after them decides the rounding.
-    const qint64 whole = beforePoint + exponent + 2;
+    const qint64 whole = n->beforePoint + n->exponent + 2;
     qint64 agorot = 0;
     int roundingDigit = 0;
     qint64 k = 0;
-    for (const char* q = mantissa; q != mantissaEnd; ++q) {
-        if (*q == '.')
+    for (const char c : n->mantissa) {
+        if (c == '.')
             continue;
         if (k >= whole) {
             if (k == whole)
-                roundingDigit = *q - '0';
+                roundingDigit = c - '0';
             break;
         }
-        agorot = agorot * 10 + (*q - '0');
+        agorot = agorot * 10 + (c - '0');
         if (agorot > kMaxAmountAgorot)
             return std::nullopt;
         ++k;
@@ -75,7 +80,7 @@ std::optional<qint64> decimalAgorot(std::string_view text)
     }
     if (roundingDigit >= 5 && ++agorot > kMaxAmountAgorot)
         return std::nullopt;
-    return negative ? -agorot : agorot;
+    return n->negative ? -agorot : agorot;
 }
 
 std::optional<qint64> amountAgorot(double amount)

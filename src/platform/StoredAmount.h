@@ -14,6 +14,20 @@ namespace platform {
 // a file's amounts, survives the REAL the file stores it in.
 constexpr qint64 kMaxAmountAgorot = 100'000'000'000'000LL;
 
+// A number written in plain decimal: an optional sign, digits with an optional decimal point, an
+// optional exponent ("1.005", "-2.5e3", ".5", "7.", "1e-07"), read into its parts. Its value is
+// the mantissa's digits, read as one whole number, times 10^(beforePoint + exponent - digits).
+struct DecimalText {
+    bool negative = false;
+    std::string_view mantissa;   // the digits as written, with the decimal point among them
+    qint64 digits = 0;           // how many digits the mantissa holds (at least one)
+    qint64 beforePoint = 0;      // how many of them stand before the point
+    qint64 exponent = 0;         // as written, held within 10^6 either way
+    qint64 lastDigitPower() const { return beforePoint + exponent - digits; }
+};
+// Nothing for any other text (blanks, group separators and a minus at the end included).
+std::optional<DecimalText> readDecimalText(std::string_view text);
+
 // The agorot of an amount written in plain decimal: an optional sign, digits with an optional
 // decimal point, an optional exponent ("1.005", "-2.5e3", ".5", "7.", "1e-07"). Rounded from the
 // digits themselves to the agora, halves away from zero: "1.005" gives 101, "0.285" gives 29,

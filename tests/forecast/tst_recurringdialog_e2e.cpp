@@ -3,9 +3,11 @@
 #include "model/GridSetup.h"
 #include "platform/Connection.h"
 #include "platform/StoredAmount.h"
+#include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocale>
@@ -98,38 +100,62 @@ private slots:
         QVERIFY2(grid.count(detail) == 3, qPrintable(grid));
     }
 
-    // A growing income typed into the dialog: each of its twelve monthly lines shows the series'
-    // own value rounded once to the agora, halves away from zero (never the line before it grown
-    // and rounded again), the file keeps that value, and the balance column adds what is shown.
+    // A growing income typed into the dialog: each of its twelve monthly lines is the series
+    // from the number typed (which the fields show rounded, and keep when left again unchanged),
+    // rounded once to the agora, halves away from zero (never the line before it grown and
+    // rounded again); the file keeps that amount of whole agorot, and the balance column adds what
+    // is shown. The figures were worked out apart, in exact fractions.
     void growingSeriesShowsEachValueRoundedOnce_data()
     {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("percent");
+        QTest::addColumn<bool>("leftAgain");
         QTest::addColumn<QList<qint64>>("shown");
-        QTest::newRow("1.00 at +0.5 %") << "1.00" << "0.5"
+        QTest::newRow("1.00 at +0.5 %") << "1.00" << "0.5" << false
                                         << QList<qint64>{100, 101, 101, 102, 102, 103, 103, 104, 104, 105, 105, 106};
         QTest::newRow("100 at +0.125 %")
-            << "100" << "0.125"
+            << "100" << "0.125" << false
             << QList<qint64>{10000, 10013, 10025, 10038, 10050, 10063, 10075, 10088, 10100, 10113, 10126, 10138};
-        QTest::newRow("0.01 at +50 %") << "0.01" << "50"
+        QTest::newRow("0.01 at +50 %") << "0.01" << "50" << false
                                        << QList<qint64>{1, 2, 2, 3, 5, 8, 11, 17, 26, 38, 58, 86};
-        QTest::newRow("2.5 at -50 %") << "2.5" << "-50"
+        QTest::newRow("2.5 at -50 %") << "2.5" << "-50" << false
                                       << QList<qint64>{250, 125, 63, 31, 16, 8, 4, 2, 1, 0, 0, 0};
         QTest::newRow("1000 at +33.3333333333333 %")
-            << "1000" << "33.3333333333333"
+            << "1000" << "33.3333333333333" << false
             << QList<qint64>{100000, 133333, 177778, 237037, 316049, 421399, 561866, 749154, 998872,
                              1331829, 1775773, 2367697};
+        // grown from 777.78 the fifth line would be 787.16
+        QTest::newRow("777.777 at +0.3 %")
+            << "777.777" << "0.3" << false
+            << QList<qint64>{77778, 78011, 78245, 78480, 78715, 78951, 79188, 79426, 79664, 79903, 80143, 80383};
+        // grown from 0.02 the fourth line would be 0.03
+        QTest::newRow("0.015 at +10 %") << "0.015" << "10" << false
+                                        << QList<qint64>{2, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4};
+        // the fields show 988,256,223.44 and 33.33 when they are left again
+        QTest::newRow("988,256,223.443 at +33.3333333333333 %, the fields left again")
+            << "988256223.443" << "33.3333333333333" << true
+            << QList<qint64>{98825622344, 131767496459, 175689995279, 234253327038, 312337769384, 416450359179,
+                             555267145572, 740356194096, 987141592129, 1316188789505, 1754918386006, 2339891181342};
     }
     void growingSeriesShowsEachValueRoundedOnce()
     {
         QFETCH(QString, amount);
         QFETCH(QString, percent);
+        QFETCH(bool, leftAgain);
         QFETCH(QList<qint64>, shown);
         testsupport::ProgramRun run;
         const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
-        const QStringList actions =
-            filledIncomeSeries(cfx, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), amount)
-            + grownConfirmedAndShown(run, percent);
+        QStringList actions =
+            filledIncomeSeries(cfx, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), amount);
+        if (leftAgain) {
+            actions << QStringLiteral("focus txtChangeInPercents") << QStringLiteral("type ") + percent
+                    << QStringLiteral("key Return") << QStringLiteral("focus txtIn") << QStringLiteral("key Return")
+                    << QStringLiteral("focus txtChangeInPercents") << QStringLiteral("key Return")
+                    << QStringLiteral("click cmdOK") << QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("grid.txt"))
+                    << QStringLiteral("word close");
+        } else {
+            actions << grownConfirmedAndShown(run, percent);
+        }
         QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2026-01-10")}}));
         QVERIFY2(run.finished(), qPrintable(run.messages()));
         const QString messages = run.messages();
@@ -141,7 +167,7 @@ private slots:
                                    {detail});
         QCOMPARE(rows.size(), 12);
         for (int k = 0; k < 12; ++k) {
-            QCOMPARE(platform::amountAgorot(rows[k].number(QStringLiteral("in"))), std::optional<qint64>(shown[k]));
+            QCOMPARE(rows[k].number(QStringLiteral("in")), double(shown[k]) / 100);
             QCOMPARE(rows[k].number(QStringLiteral("out")), 0.0);
         }
 
@@ -161,6 +187,55 @@ private slots:
             QCOMPARE(*balance, *above + inGrid.last());
         }
         QCOMPARE(inGrid, shown);
+    }
+
+    // A series with a line past the largest amount kept (10^12 shekels) is refused before
+    // anything is written: the message names the first such line's date and amount, the file
+    // stays byte for byte as it was, and the dialog stays open and usable, to be mended or
+    // cancelled. 10^9 a month growing by 10 % for ten years passes the bound on its 74th line.
+    void aSeriesPastTheLargestAmountIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("written");
+        QTest::newRow("then cancelled") << QStringList{"click cmdCancel", "word close"} << 0;
+        QTest::newRow("then mended to 1 %")
+            << QStringList{"focus txtDetails", "focus txtChangeInPercents", "type 1", "click cmdOK", "dump DUMP",
+                           "word close"}
+            << 120;
+    }
+    void aSeriesPastTheLargestAmountIsRefused()
+    {
+        QFETCH(QStringList, after);
+        QFETCH(int, written);
+        testsupport::ProgramRun run;
+        const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+        const QByteArray before = QCryptographicHash::hash(testsupport::fileBytes(cfx), QCryptographicHash::Sha256);
+        QStringList actions = filledIncomeSeries(cfx, QStringLiteral("2026-01-01"), QStringLiteral("2035-12-31"),
+                                                 QStringLiteral("1000000000"));
+        actions << QStringLiteral("focus txtChangeInPercents") << QStringLiteral("type 10") << QStringLiteral("click cmdOK");
+        for (const QString& a : after)
+            actions << QString(a).replace(QStringLiteral("DUMP"), run.path(QStringLiteral("dump.txt")));
+        QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2026-01-10")}}));
+        QVERIFY2(run.finished(), qPrintable(run.messages()));
+        const QStringList texts = run.messageTexts();
+        QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+        QVERIFY2(texts.size() == 1, qPrintable(run.messages()));
+        QVERIFY2(texts[0].startsWith(QStringLiteral("התנועות הקבועות לא נוספו, והקובץ לא שונה")), qPrintable(texts[0]));
+        QVERIFY2(texts[0].contains(QStringLiteral("01/02/2032")), qPrintable(texts[0]));
+        QVERIFY2(texts[0].contains(QStringLiteral("1,051,153,199,500.05")), qPrintable(texts[0]));
+        QCOMPARE(run.messageTitles().value(0), QStringLiteral("שגיאה"));
+
+        if (written == 0) {
+            QCOMPARE(QCryptographicHash::hash(testsupport::fileBytes(cfx), QCryptographicHash::Sha256), before);
+            return;
+        }
+        platform::Connection cn;
+        cn.open(cfx);
+        const auto rows = cn.query(QStringLiteral("SELECT \"in\" FROM dunmar WHERE detail = ? ORDER BY date"), {detail});
+        QCOMPARE(rows.size(), written);
+        QCOMPARE(rows.first().number(QStringLiteral("in")), 1e9);
+        QCOMPARE(rows.last().number(QStringLiteral("in")), 3267709796.61);   // 10^9 * 1.01^119
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM ConstantLines")).toInt(), 1);
     }
 
     // A series of more than 500 lines (a mistyped end year) is written only when the user says

@@ -1,9 +1,12 @@
 // The dates and amounts of a recurring series, and its writing into a cash-flow file.
 #include "forecast/RecurringExpansion.h"
+#include "model/AmountText.h"
+#include "model/Formats.h"
+#include "model/MainRowCells.h"
 #include "platform/Connection.h"
-#include "platform/StoredAmount.h"
 #include "support/Fixtures.h"
 
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVector>
@@ -32,6 +35,9 @@ QStringList datesOf(const QVector<RecurringLine>& lines)
 class tst_recurringexpansion : public QObject {
     Q_OBJECT
 private slots:
+    // amounts grouped as the program shows them on a Hebrew desktop
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Hebrew, QLocale::Israel)); }
+
     void dates_data()
     {
         QTest::addColumn<QDate>("from");
@@ -78,103 +84,56 @@ private slots:
         QFETCH(bool, endOfMonth);
         QFETCH(QStringList, expected);
         RecurringDefinition def;
-        def.in = 1;
+        def.in = QStringLiteral("1");
         def.fromDate = from;
         def.toDate = to;
         def.jump = jump;
         def.endOfMonth = endOfMonth;
-        const auto lines = recurringLines(def);
-        QVERIFY(lines);
-        QCOMPARE(datesOf(*lines), expected);
-        for (const auto& l : *lines)
+        const auto series = recurringLines(def);
+        QVERIFY(series);
+        QCOMPARE(datesOf(series->lines), expected);
+        for (const auto& l : series->lines)
             QVERIFY(l.date <= to);
     }
 
-    void amounts_data()
-    {
-        QTest::addColumn<double>("in");
-        QTest::addColumn<double>("out");
-        QTest::addColumn<double>("percent");
-        QTest::addColumn<QList<double>>("ins");
-        QTest::addColumn<QList<double>>("outs");
-        QTest::newRow("+10 %") << 1000.0 << 0.0 << 10.0 << QList<double>{1000, 1100, 1210, 1331}
-                               << QList<double>{0, 0, 0, 0};
-        QTest::newRow("-50 % halves, unrounded")
-            << 0.0 << 100.0 << -50.0 << QList<double>{0, 0, 0, 0, 0, 0}
-            << QList<double>{100, 50, 25, 12.5, 6.25, 3.125};
-        QTest::newRow("+3 % unrounded") << 33.33 << 0.0 << 3.0
-                                        << QList<double>{33.33, 34.3299, 35.359797, 36.42059091}
-                                        << QList<double>{0, 0, 0, 0};
-    }
-    void amounts()
-    {
-        QFETCH(double, in);
-        QFETCH(double, out);
-        QFETCH(double, percent);
-        QFETCH(QList<double>, ins);
-        QFETCH(QList<double>, outs);
-        RecurringDefinition def;
-        def.in = in;
-        def.out = out;
-        def.changeInPercents = percent;
-        def.fromDate = d("2026-01-01");
-        def.toDate = def.fromDate.addDays(ins.size() - 1);
-        def.jump = daily;
-        // the Saturday 3rd moves onto the 4th: still one line per step
-        const auto lines = recurringLines(def);
-        QVERIFY(lines);
-        QCOMPARE(lines->size(), ins.size());
-        for (int i = 0; i < ins.size(); ++i) {
-            QCOMPARE(lines->at(i).in, ins.at(i));
-            QCOMPARE(lines->at(i).out, outs.at(i));
-        }
-    }
-
-    // Twelve monthly lines of a growing series, income and expense alike: each line is written
-    // with the series' own value (at most 15 significant digits) and shows it rounded once to
-    // the agora, halves away from zero, however the values before it rounded.
+    // Twelve monthly lines of a growing series, income and expense alike: each line is the
+    // series from the amount as typed, rounded once to the agora, halves away from zero, however
+    // the lines before it rounded (the figures were worked out apart, in exact fractions).
     void compoundingSeries_data()
     {
-        QTest::addColumn<double>("start");
-        QTest::addColumn<double>("percent");
-        QTest::addColumn<QStringList>("written");
-        QTest::addColumn<QList<qint64>>("shownAgorot");
-        QTest::newRow("1.00 at +0.5 %")
-            << 1.0 << 0.5
-            << QStringList{"1", "1.005", "1.010025", "1.015075125", "1.020150500625", "1.02525125312812",
-                           "1.03037750939377", "1.03552939694073", "1.04070704392544", "1.04591057914507",
-                           "1.05114013204079", "1.05639583270099"}
-            << QList<qint64>{100, 101, 101, 102, 102, 103, 103, 104, 104, 105, 105, 106};
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<QList<qint64>>("agorot");
+        QTest::newRow("1000 at +10 %")
+            << "1000" << "10"
+            << QList<qint64>{100000, 110000, 121000, 133100, 146410, 161051, 177156, 194872, 214359, 235795, 259374,
+                             285312};
+        QTest::newRow("100 at -50 %") << "100" << "-50"
+                                      << QList<qint64>{10000, 5000, 2500, 1250, 625, 313, 156, 78, 39, 20, 10, 5};
+        QTest::newRow("33.33 at +3 %")
+            << "33.33" << "3" << QList<qint64>{3333, 3433, 3536, 3642, 3751, 3864, 3980, 4099, 4222, 4349, 4479, 4614};
+        QTest::newRow("1.00 at +0.5 %") << "1.00" << "0.5"
+                                        << QList<qint64>{100, 101, 101, 102, 102, 103, 103, 104, 104, 105, 105, 106};
         QTest::newRow("100 at +0.125 %")
-            << 100.0 << 0.125
-            << QStringList{"100", "100.125", "100.25015625", "100.375468945312", "100.500938281494",
-                           "100.626564454346", "100.752347659914", "100.878288094489", "101.004385954607",
-                           "101.13064143705", "101.257054738847", "101.38362605727"}
+            << "100" << "0.125"
             << QList<qint64>{10000, 10013, 10025, 10038, 10050, 10063, 10075, 10088, 10100, 10113, 10126, 10138};
-        QTest::newRow("0.01 at +50 %")
-            << 0.01 << 50.0
-            << QStringList{"0.01", "0.015", "0.0225", "0.03375", "0.050625", "0.0759375", "0.11390625",
-                           "0.170859375", "0.2562890625", "0.38443359375", "0.576650390625", "0.8649755859375"}
-            << QList<qint64>{1, 2, 2, 3, 5, 8, 11, 17, 26, 38, 58, 86};
-        QTest::newRow("2.5 at -50 %")
-            << 2.5 << -50.0
-            << QStringList{"2.5", "1.25", "0.625", "0.3125", "0.15625", "0.078125", "0.0390625", "0.01953125",
-                           "0.009765625", "0.0048828125", "0.00244140625", "0.001220703125"}
-            << QList<qint64>{250, 125, 63, 31, 16, 8, 4, 2, 1, 0, 0, 0};
+        QTest::newRow("0.01 at +50 %") << "0.01" << "50" << QList<qint64>{1, 2, 2, 3, 5, 8, 11, 17, 26, 38, 58, 86};
+        QTest::newRow("2.5 at -50 %") << "2.5" << "-50" << QList<qint64>{250, 125, 63, 31, 16, 8, 4, 2, 1, 0, 0, 0};
         QTest::newRow("1000 at +33.3333333333333 %")
-            << 1000.0 << 33.3333333333333
-            << QStringList{"1000", "1333.33333333333", "1777.77777777778", "2370.37037037037", "3160.49382716049",
-                           "4213.99176954732", "5618.65569272976", "7491.54092363968", "9988.72123151957",
-                           "13318.2949753594", "17757.7266338126", "23676.9688450834"}
-            << QList<qint64>{100000, 133333, 177778, 237037, 316049, 421399, 561866, 749154, 998872,
-                             1331829, 1775773, 2367697};
+            << "1000" << "33.3333333333333"
+            << QList<qint64>{100000, 133333, 177778, 237037, 316049, 421399, 561866, 749154, 998872, 1331829, 1775773,
+                             2367697};
+        // grown from 777.78 the fifth line would give 787.16, from 0.02 the fourth 0.03
+        QTest::newRow("777.777 at +0.3 %")
+            << "777.777" << "0.3"
+            << QList<qint64>{77778, 78011, 78245, 78480, 78715, 78951, 79188, 79426, 79664, 79903, 80143, 80383};
+        QTest::newRow("0.015 at +10 %") << "0.015" << "10" << QList<qint64>{2, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4};
     }
     void compoundingSeries()
     {
-        QFETCH(double, start);
-        QFETCH(double, percent);
-        QFETCH(QStringList, written);
-        QFETCH(QList<qint64>, shownAgorot);
+        QFETCH(QString, start);
+        QFETCH(QString, percent);
+        QFETCH(QList<qint64>, agorot);
         RecurringDefinition def;
         def.in = start;
         def.out = start;
@@ -182,35 +141,105 @@ private slots:
         def.fromDate = d("2026-01-01");
         def.toDate = d("2026-12-31");
         def.jump = monthly;
-        const auto lines = recurringLines(def);
-        QVERIFY(lines);
-        QCOMPARE(lines->size(), 12);
+        const auto series = recurringLines(def);
+        QVERIFY(series && !series->pastBound);
+        QCOMPARE(series->lines.size(), 12);
         for (int k = 0; k < 12; ++k) {
-            const RecurringLine& line = lines->at(k);
-            QCOMPARE(line.in, written.at(k).toDouble());
-            QCOMPARE(line.out, line.in);
-            QCOMPARE(platform::amountAgorot(line.in), std::optional<qint64>(shownAgorot.at(k)));
+            const RecurringLine& line = series->lines.at(k);
+            QCOMPARE(line.inAgorot, agorot.at(k));
+            QCOMPARE(line.outAgorot, line.inAgorot);
         }
+    }
+
+    // A series with a line past the largest amount kept (10^12 shekels) is refused whole: no
+    // line, and the first line past the bound, its date and its amount, named in the message.
+    void pastTheLargestAmount_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<QString>("jump");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<qint64>("agorot");
+        QTest::addColumn<QString>("shown");
+        // 600 daily lines, the 426th past the bound
+        QTest::newRow("1,000 at 5 % daily") << "1000" << "5" << daily << d("2027-08-23") << d("2027-03-02")
+                                            << qint64(101263306649521) << "1,012,633,066,495.21";
+        QTest::newRow("10^9 at 10 % monthly, ten years")
+            << "1000000000" << "10" << monthly << d("2035-12-31") << d("2032-02-01") << qint64(105115319950005)
+            << "1,051,153,199,500.05";
+        QTest::newRow("a negative amount past the bound on its first line")
+            << "-1000000000000.01" << "0" << monthly << d("2026-03-31") << d("2026-01-01") << qint64(-100000000000001)
+            << "1,000,000,000,000.01-";
+    }
+    void pastTheLargestAmount()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, percent);
+        QFETCH(QString, jump);
+        QFETCH(QDate, to);
+        QFETCH(QDate, date);
+        QFETCH(qint64, agorot);
+        QFETCH(QString, shown);
+        RecurringDefinition def;
+        def.kind = QStringLiteral("+1");
+        def.out = amount;
+        def.changeInPercents = percent;
+        def.fromDate = d("2026-01-01");
+        def.toDate = to;
+        def.jump = jump;
+        def.saveInDB = true;
+        const auto series = recurringLines(def);
+        QVERIFY(series && series->pastBound);
+        QVERIFY(series->lines.isEmpty());
+        QCOMPARE(series->pastBound->date, date);
+        QCOMPARE(series->pastBound->amount, model::AgorotSum(agorot));
+        const QString message = pastBoundMessage(*series->pastBound);
+        QVERIFY2(message.contains(model::ltrText(model::shortDateText(date))), qPrintable(message));
+        QVERIFY2(message.contains(model::ltrText(shown)), qPrintable(message));
+        QVERIFY2(message.contains(model::maxAmountText()), qPrintable(message));
+
+        // nothing is written, not the definition either: the file stays as it was, byte for byte
+        QTemporaryDir dir;
+        const QString file = testsupport::buildFixture(dir.path(), QStringLiteral("basic.sql"));
+        const QByteArray before = testsupport::fileBytes(file);
+        {
+            platform::Connection cn;
+            cn.open(file);
+            QVERIFY(!writeRecurringLines(cn, QStringLiteral("dunmar"), def, *series));
+        }
+        QCOMPARE(testsupport::fileBytes(file), before);
     }
 
     void unknownStep()
     {
         RecurringDefinition def;
+        def.in = QStringLiteral("1");
         def.fromDate = d("2026-01-01");
         def.toDate = d("2026-02-01");
         def.jump = QStringLiteral("שנה");
         QVERIFY(!recurringLines(def));
     }
 
+    // The lines are written in whole agorot; the definition keeps the amount and the percent as
+    // typed.
     void writing_data()
     {
         QTest::addColumn<bool>("save");
-        QTest::newRow("saved definition") << true;
-        QTest::newRow("lines only") << false;
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<QList<double>>("ins");
+        QTest::newRow("saved definition") << true << "1000" << "10" << QList<double>{1000, 1100, 1210};
+        QTest::newRow("lines only") << false << "1000" << "10" << QList<double>{1000, 1100, 1210};
+        QTest::newRow("typed with three decimals")
+            << true << "777.777" << "0.3" << QList<double>{777.78, 780.11, 782.45};
     }
     void writing()
     {
         QFETCH(bool, save);
+        QFETCH(QString, amount);
+        QFETCH(QString, percent);
+        QFETCH(QList<double>, ins);
         QTemporaryDir dir;
         const QString file = testsupport::buildFixture(dir.path(), QStringLiteral("basic.sql"));
         platform::Connection cn;
@@ -224,15 +253,17 @@ private slots:
         RecurringDefinition def;
         def.kind = QStringLiteral("+1");
         def.detail = QStringLiteral("שכ\"ד o'neil");
-        def.in = 1000;
-        def.changeInPercents = 10;
+        def.in = amount;
+        def.changeInPercents = percent;
         def.typeNum = 1;
         def.memo = QStringLiteral("ללא צבע");
         def.fromDate = d("2026-01-01");
         def.toDate = d("2026-03-31");
         def.jump = monthly;
         def.saveInDB = save;
-        const auto number = writeRecurringLines(cn, QStringLiteral("dunmar"), def);
+        const auto series = recurringLines(def);
+        QVERIFY(series);
+        const auto number = writeRecurringLines(cn, QStringLiteral("dunmar"), def, *series);
         QVERIFY(number);
 
         const auto rows = cn.query(QStringLiteral(
@@ -240,7 +271,6 @@ private slots:
             "WHERE detail = ? ORDER BY date"), {def.detail});
         QCOMPARE(rows.size(), 3);
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toLongLong(), before + 3);
-        const QList<double> ins{1000, 1100, 1210};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(rows[i].number(QStringLiteral("in")), ins[i]);
             QCOMPARE(rows[i].text(QStringLiteral("confirm")), QStringLiteral(" "));
@@ -257,7 +287,8 @@ private slots:
                                            {*number});
             QVERIFY(saved);
             QCOMPARE(saved->text(QStringLiteral("Steps")), monthly);
-            QCOMPARE(saved->number(QStringLiteral("IN")), 1000.0);
+            QCOMPARE(saved->number(QStringLiteral("IN")), amount.toDouble());
+            QCOMPARE(saved->number(QStringLiteral("Percent")), percent.toDouble());
             QCOMPARE(saved->text(QStringLiteral("DETAIL")), def.detail);
             QCOMPARE(saved->text(QStringLiteral("FDate")), QStringLiteral("2026-01-01"));
         }
@@ -275,12 +306,14 @@ private slots:
         const qint64 lines = cn.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toLongLong();
         RecurringDefinition def;
         def.kind = QStringLiteral("+1");
-        def.in = 10;
+        def.in = QStringLiteral("10");
         def.fromDate = d("2026-01-01");
         def.toDate = d("2026-03-31");
         def.jump = monthly;
         def.saveInDB = true;
-        QVERIFY_THROWS_EXCEPTION(platform::DbError, writeRecurringLines(cn, QStringLiteral("dunmar"), def));
+        const auto series = recurringLines(def);
+        QVERIFY(series);
+        QVERIFY_THROWS_EXCEPTION(platform::DbError, writeRecurringLines(cn, QStringLiteral("dunmar"), def, *series));
         QVERIFY(!cn.inTransaction());
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toLongLong(), lines);
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM ConstantLines")).toLongLong(), 0);

@@ -89,6 +89,36 @@ private slots:
         QCOMPARE(number, verdict != AmountVerdict::NotANumber && std::isfinite(typed.toDouble()));
     }
 
+    // The number typed as the digits typed (a recurring series grows from them): the system's
+    // separators and digits written the plain way, the minus first.
+    void typedDecimalTexts_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("plain");   // null: no number
+        const QLocale he(QLocale::Hebrew, QLocale::Israel);
+        QTest::newRow("three decimals") << he << "777.777" << "777.777";
+        QTest::newRow("grouped") << he << "988,256,223.443" << "988256223.443";
+        QTest::newRow("grid form, minus last") << he << "1,234.505-" << "-1234.505";
+        QTest::newRow("fifteen digits") << he << "-33.3333333333333" << "-33.3333333333333";
+        QTest::newRow("more digits than a double keeps") << he << "0.10000000000000000001" << "0.10000000000000000001";
+        QTest::newRow("exponent") << he << "1.5e-2" << "1.5e-2";
+        QTest::newRow("letters") << he << "12a" << QString();
+        QTest::newRow("beyond a double") << he << "1e999" << QString();
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "1.234,505-" << "-1234.505";
+        QTest::newRow("Arabic-Indic digits") << QLocale(QLocale::Arabic, QLocale::Egypt) << QStringLiteral("١٢٣٫٤٥٥")
+                                             << "123.455";
+    }
+    void typedDecimalTexts()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, plain);
+        QLocale::setDefault(locale);
+        QCOMPARE(plainDecimalText(typed).value_or(QString()), plain);
+        QCOMPARE(plainDecimalText(typed).has_value(), !plain.isNull());
+    }
+
     // Every amount the grid shows reads back as the agorot it shows.
     void shownAmountsReadBack_data()
     {
