@@ -11,6 +11,7 @@
 #include "platform/HebrewDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowOfAnotherProcess.h"
 #include "startup/CommandLine.h"
 #include "startup/LineIds.h"
 #include "startup/SecondCopy.h"
@@ -183,6 +184,7 @@ void StartupController::Form_Load(const QStringList& arguments)
     w.initialLocId = w.keyboard->GetKeyboardLayoutName();
     // 20.
     QStringList commandLine = arguments;
+    w.parentWindow = takeOwnerWindow(commandLine);
     w.parentAnswerToken = takeAnswerToken(commandLine);
     w.theCommand = joinArguments(commandLine);
     initializeForm();
@@ -311,6 +313,7 @@ void StartupController::setUpWindowForMode()
         w.cmdIpus->hide();
         w.cmdReport->hide();
         w.Timer4->start();
+        platform::prepareToBelongTo(w);
         w.cmdOK->show();
         w.cmdCancel->show();
         if (w.newLineDialogType == 3)
