@@ -159,7 +159,9 @@ void tst_copyontop_desktop_e2e::secondCopyInFront()
     // As it comes: on top and active.
     QVERIFY2(testsupport::waitUntil(inFront), qPrintable(what()));
     QFile(run.path(QStringLiteral("active"))).open(QIODevice::WriteOnly);
-    QVERIFY(run.waitFor([&] { return QFile::exists(shot); }));
+    // The copy's own picture of its window, once it is whole.
+    QImage own;
+    QVERIFY(run.waitFor([&] { return own.load(shot); }));
 
     if (activation != Activation::None) {
         QVERIFY2(desktop.activate(first, activation == Activation::ByUser), "the window manager did not answer");
@@ -167,7 +169,6 @@ void tst_copyontop_desktop_e2e::secondCopyInFront()
     }
 
     // Its own pixels at its place on the screen, not the first window's.
-    const QImage own(shot);
     const QRect place = desktop.placeOf(second);
     QImage picture;
     double seen = 0;
