@@ -14,12 +14,10 @@ namespace platform {
 // window); 0 where there is none.
 quint32 desktopWindowId(QWidget& window);
 
-// Before window is first shown: it will stand for owner's window (modal to it).
-void prepareToBelongTo(QWidget& window);
-
-// After window is shown: it belongs to owner (a desktopWindowId of another process; 0: none),
-// and it asks to be the active window. The showing of the window drops what it belonged to, so
-// this follows every show.
+// After window is shown: it belongs to owner (a desktopWindowId of another process; 0: none) as
+// a modal window of it, for the window manager alone (no window of this process is blocked), and
+// it asks to be the active window. The showing of the window drops what it belonged to, so this
+// follows every show.
 void belongTo(QWidget& window, quint32 owner);
 
 } // namespace platform

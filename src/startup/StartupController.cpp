@@ -11,7 +11,6 @@
 #include "platform/HebrewDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
-#include "platform/WindowOfAnotherProcess.h"
 #include "startup/CommandLine.h"
 #include "startup/LineIds.h"
 #include "startup/SecondCopy.h"
@@ -313,7 +312,6 @@ void StartupController::setUpWindowForMode()
         w.cmdIpus->hide();
         w.cmdReport->hide();
         w.Timer4->start();
-        platform::prepareToBelongTo(w);
         w.cmdOK->show();
         w.cmdCancel->show();
         if (w.newLineDialogType == 3)
