@@ -2,8 +2,8 @@
 // A window of this program that belongs to a window of another process: a second copy's window
 // belongs to the main window of the copy that started it. The window manager keeps such a window
 // above the window it belongs to and sends it the focus that window would take, so it is in front
-// whenever it shows, whatever that window does meanwhile: a user's click on it, its activation,
-// its being mapped again. On a desktop without X11 windows (offscreen) nothing of this applies.
+// whenever it shows, whatever that window does meanwhile (a user's click on it, its activation by
+// its program). On a desktop without X11 windows (offscreen) nothing of this applies.
 #include <QtGlobal>
 
 class QWidget;
