@@ -45,7 +45,7 @@ FormResize::FormResize(frmMain& window) : QObject(&window), w(window)
         m_busy = false;
     });
     w.callForm_ResizeProc = [this] {
-        globals::TracedProc p(QStringLiteral("callForm_Resize"));
+        model::TracedProc p(QStringLiteral("callForm_Resize"));
         w.enableResizing = true;
         const bool wasBusy = m_busy;
         m_busy = true;
@@ -89,7 +89,7 @@ bool FormResize::eventFilter(QObject* watched, QEvent* event)
                 mainwindow::lblBankInfo_Click(&w);
         }
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == w.lblChart) {
-        globals::TracedProc p(QStringLiteral("lblChart_DblClick"), true);
+        model::TracedProc p(QStringLiteral("lblChart_DblClick"), true);
         mainwindow::lblChart_DblClick(&w);
     }
     return QObject::eventFilter(watched, event);
@@ -97,12 +97,12 @@ bool FormResize::eventFilter(QObject* watched, QEvent* event)
 
 void FormResize::mnuCompare_Click()
 {
-    globals::TracedProc p(QStringLiteral("mnuCompare_Click"), true);
+    model::TracedProc p(QStringLiteral("mnuCompare_Click"), true);
     mainwindow::mnuCompare_Click(w.state, [this] {
         if (showCompareProc)
             showCompareProc();
         else
-            globals::notYetAvailable(w.mnuCompare->text());
+            shell::notYetAvailable(w.mnuCompare->text());
     });
 }
 
@@ -112,7 +112,7 @@ void FormResize::timerColWidth_Timer()
     const GridColumnAccess mainGrid = columnAccess(w.msfgMain);
     const GridColumnAccess bankGrid = columnAccess(w.msfgBank);
     ColumnIndexes idx;
-    idx.fixedCols = maingrid::FixedCols;
+    idx.fixedCols = model::FixedCols;
     balanceUserColumnResize(mainGrid, &bankGrid, savedColWidths, draggedCols, idx,
                             w.state.progMode);
 }
@@ -120,7 +120,7 @@ void FormResize::timerColWidth_Timer()
 void FormResize::Form_Resize(frmMain& w)
 {
     using namespace mainwindow;
-    globals::TracedProc p(QStringLiteral("Form_Resize"), true);
+    model::TracedProc p(QStringLiteral("Form_Resize"), true);
     p.log(QStringLiteral("progMode=") + QString::number(w.state.progMode));
     FormResize* self = of(w);
 
@@ -142,7 +142,7 @@ void FormResize::Form_Resize(frmMain& w)
     in.allowedRight = w.allowedRight;
     in.allowedBottom = w.allowedBottom;
     in.controls = readPlacements(&w);
-    in.idx.fixedCols = maingrid::FixedCols;
+    in.idx.fixedCols = model::FixedCols;
     in.mainRows = w.msfgMain->rows();
     if (w.msfgMain->rows() > 1)
         in.mainRowHeight1 = w.msfgMain->rowHeight(1);

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace maingrid;
+using namespace model;
 
 class tst_formats : public QObject {
     Q_OBJECT
@@ -102,7 +102,7 @@ private slots:
     {
         QFETCH(double, amount);
         QFETCH(qint64, agorot);
-        QCOMPARE(maingrid::toAgorot(amount), agorot);
+        QCOMPARE(model::toAgorot(amount), agorot);
         // the grid shows these agorot
         if (std::fabs(amount) <= 1e12) {
             QCOMPARE(FormatSum(amount), FormatAgorot(agorot));
@@ -133,7 +133,7 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(double, expected);
         bool good = !ok;
-        const double v = maingrid::sumFromText(text, &good);
+        const double v = model::sumFromText(text, &good);
         QCOMPARE(good, ok);
         QCOMPARE(v, expected);
     }
@@ -149,7 +149,7 @@ private slots:
     {
         QFETCH(double, amount);
         bool ok = false;
-        QCOMPARE(maingrid::sumFromText(FormatSum(amount), &ok), amount);
+        QCOMPARE(model::sumFromText(FormatSum(amount), &ok), amount);
         QVERIFY(ok);
     }
 
@@ -168,7 +168,7 @@ private slots:
     {
         QFETCH(QString, in);
         QFETCH(QString, expected);
-        const QString out = maingrid::fixString(in);
+        const QString out = model::fixString(in);
         QCOMPARE(out, expected);
         QCOMPARE(out.size(), in.size());
         QVERIFY(!out.contains('\''));
@@ -178,11 +178,11 @@ private slots:
     {
         QTemporaryDir logs;
         qputenv("DUNMAR_LOG_DIR", logs.path().toUtf8());
-        globals::setTraceEnabled(true);
-        maingrid::fixString("צ'ק");
+        model::setTraceEnabled(true);
+        model::fixString("צ'ק");
         TrimType("מזומן  (הכנסות)");
-        globals::setTraceEnabled(false);
-        QFile f(globals::traceFilePath());
+        model::setTraceEnabled(false);
+        QFile f(model::traceFilePath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString log = QString::fromUtf8(f.readAll());
         const QStringList expected = {

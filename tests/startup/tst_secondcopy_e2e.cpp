@@ -702,9 +702,9 @@ private slots:
             if (cells.contains(last))
                 lastRow = cells;
         }
-        QVERIFY2(lastRow.size() > maingrid::colBalance, qPrintable(grid));
-        QCOMPARE(testedRow.value(field == QLatin1String("in") ? maingrid::colIn : maingrid::colOut), cell);
-        QCOMPARE(lastRow.value(maingrid::colBalance), balance);
+        QVERIFY2(lastRow.size() > model::colBalance, qPrintable(grid));
+        QCOMPARE(testedRow.value(field == QLatin1String("in") ? model::colIn : model::colOut), cell);
+        QCOMPARE(lastRow.value(model::colBalance), balance);
         QCOMPARE(run.badLines(), 0);
         platform::Connection file;
         file.open(run.cfx);
@@ -799,7 +799,7 @@ private slots:
                 ::kill(pid_t(secondCopy.pid), SIGKILL);
         });
         QVERIFY(run.waitForFile(QStringLiteral("refused.txt")));
-        const QString tooLarge = QStringLiteral(" גדול מדי: התוכנה שומרת סכומים עד ") + maingrid::maxAmountText();
+        const QString tooLarge = QStringLiteral(" גדול מדי: התוכנה שומרת סכומים עד ") + model::maxAmountText();
         QCOMPARE(run.textsOf(second),
                  (QStringList{QStringLiteral("הסכום בטור ההכנסה") + tooLarge,
                               QStringLiteral("הסכום בטור ההכנסה") + tooLarge,
