@@ -71,6 +71,9 @@ public:
     // The token of the request this second copy answers (its "--answer=" argument); its answer
     // words carry it. Empty when the copy was started without one.
     QString parentAnswerToken;
+    // The main window of the copy that started this second copy (its "--owner=" argument), which
+    // this copy's window belongs to; 0 when not known.
+    quint32 parentWindow = 0;
     qint32 callerTextHwnd = 0;
     qint32 callerFocusHwnd = 0;
     bool startedByCaller = false;

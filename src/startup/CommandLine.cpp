@@ -14,6 +14,15 @@ QString takeAnswerToken(QStringList& arguments)
     return arguments.takeLast().mid(kAnswerTokenArgument.size());
 }
 
+quint32 takeOwnerWindow(QStringList& arguments)
+{
+    if (arguments.size() < 2 || !arguments.last().startsWith(kOwnerWindowArgument))
+        return 0;
+    bool ok = false;
+    const qint32 id = readHandleField(arguments.takeLast().mid(kOwnerWindowArgument.size()), &ok);
+    return ok ? quint32(id) : 0;
+}
+
 qint32 readHandleField(const QString& field, bool* ok)
 {
     bool good = field.size() == 8;

@@ -40,6 +40,13 @@ QString joinArguments(const QStringList& arguments);
 QString takeAnswerToken(QStringList& arguments);
 inline const QString kAnswerTokenArgument = QStringLiteral("--answer=");
 
+// After the token comes the window of the starting copy that the second copy's window belongs
+// to, "--owner=HHHHHHHH" (its desktop window id, eight hexadecimal digits; zeros when it has
+// none). Removes that argument from the list and returns the id; 0 when there is none or it is
+// not eight hexadecimal digits.
+quint32 takeOwnerWindow(QStringList& arguments);
+inline const QString kOwnerWindowArgument = QStringLiteral("--owner=");
+
 // Reads a command line by its fixed positions.
 CommandLine parseCommandLine(const QString& theCommand);
 

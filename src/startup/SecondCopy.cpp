@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Processes.h"
 #include "platform/SqlIdentifier.h"
+#include "platform/WindowOfAnotherProcess.h"
 #include "startup/CommandLine.h"
 #include "startup/CopyAnswers.h"
 #include "startup/Loader.h"
@@ -102,8 +103,11 @@ void SecondCopy::openNewDialog(const QString& type)
     answers.handOverFile(w.state.currentFilePath);
     const bool started =
         box != 0
-        && platform::processes::startDetached(program, {m_lastCommandLine, kAnswerTokenArgument + token},
-                                              &pid);
+        && platform::processes::startDetached(
+            program,
+            {m_lastCommandLine, kAnswerTokenArgument + token,
+             kOwnerWindowArgument + hex8(platform::desktopWindowId(w))},
+            &pid);
     p.log(QStringLiteral("returned from shell"));
     if (started)
         answers.watchChild(pid);
@@ -191,6 +195,8 @@ void SecondCopy::Timer4_Timer()
     p.log(QStringLiteral("progMode=") + QString::number(w.state.progMode));
     if (w.state.progMode == 4) {
         w.show();
+        // In front of the window of the copy that started this one, and the active window.
+        platform::belongTo(w, w.parentWindow);
         p.log(QStringLiteral("I will set the focus now"));
         w.msfgMain->setFocus();
     }

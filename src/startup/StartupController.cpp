@@ -183,6 +183,7 @@ void StartupController::Form_Load(const QStringList& arguments)
     w.initialLocId = w.keyboard->GetKeyboardLayoutName();
     // 20.
     QStringList commandLine = arguments;
+    w.parentWindow = takeOwnerWindow(commandLine);
     w.parentAnswerToken = takeAnswerToken(commandLine);
     w.theCommand = joinArguments(commandLine);
     initializeForm();

@@ -13,6 +13,8 @@ private slots:
     void joinKeepsBlanksInsideArguments();
     void handleField_data();
     void handleField();
+    void trailingArguments_data();
+    void trailingArguments();
 };
 
 void tst_commandline::parse_data()
@@ -147,6 +149,41 @@ void tst_commandline::handleField()
     bool got = !ok;
     QCOMPARE(startup::readHandleField(field, &got), value);
     QCOMPARE(got, ok);
+}
+
+void tst_commandline::trailingArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<quint32>("owner");
+    QTest::addColumn<QString>("left");
+    const QString line = QStringLiteral("new3 0000ABCD 00000000 00000000 /a b/c.cfx");
+    QTest::newRow("both") << QStringList{line, "--answer=0123456789abcdef", "--owner=0060000A"}
+                          << "0123456789abcdef" << quint32(0x60000A) << line;
+    QTest::newRow("owner unknown") << QStringList{line, "--answer=0123456789abcdef", "--owner=00000000"}
+                                   << "0123456789abcdef" << quint32(0) << line;
+    QTest::newRow("owner not hexadecimal") << QStringList{line, "--answer=0123456789abcdef", "--owner=0x60000A"}
+                                           << "0123456789abcdef" << quint32(0) << line;
+    QTest::newRow("token only") << QStringList{line, "--answer=0123456789abcdef"} << "0123456789abcdef"
+                                << quint32(0) << line;
+    QTest::newRow("neither") << QStringList{line} << QString() << quint32(0) << line;
+    // A path that ends in what looks like the argument stays the path: it is not an argument of
+    // its own.
+    QTest::newRow("in the path") << QStringList{line + " --owner=0060000A"} << QString() << quint32(0)
+                                 << line + " --owner=0060000A";
+}
+
+void tst_commandline::trailingArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, token);
+    QFETCH(quint32, owner);
+    QFETCH(QString, left);
+    // As the start-up takes them: the owner (the last argument), then the token.
+    QCOMPARE(startup::takeOwnerWindow(arguments), owner);
+    QCOMPARE(startup::takeAnswerToken(arguments), token);
+    QCOMPARE(startup::joinArguments(arguments), left);
+    QCOMPARE(startup::parseCommandLine(startup::joinArguments(arguments)).kind, CommandLineKind::SecondCopy);
 }
 
 QTEST_MAIN(tst_commandline)

@@ -887,9 +887,10 @@ private slots:
         const qint64 second = run.secondPid();
         QVERIFY(second > 0);
         const QStringList args = commandLineOf(second);
-        QCOMPARE(args.size(), 3);
+        QCOMPARE(args.size(), 4);
         QVERIFY2(args[1].startsWith(QLatin1String("new3 ")), qPrintable(args.join(' ')));
         QVERIFY2(args[2].startsWith(QLatin1String("--answer=")), qPrintable(args.join(' ')));
+        QVERIFY2(args[3].startsWith(QLatin1String("--owner=")), qPrintable(args.join(' ')));
         const QString box = args[1].mid(5, 8);
         const QString token = args[2].mid(9);
         QCOMPARE(token.size(), 16);

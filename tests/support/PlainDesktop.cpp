@@ -9,9 +9,14 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <sys/prctl.h>
+#include <xcb/xcb.h>
 
 namespace testsupport {
 
@@ -234,6 +239,103 @@ QImage PlainDesktop::picture()
     if (!import.waitForFinished(testWaitLimit()) || import.exitCode() != 0)
         return {};
     return QImage::fromData(import.readAllStandardOutput(), "PPM");
+}
+
+QStringList PlainDesktop::windowsOn(const QByteArray& rootProperty)
+{
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x60000a, 0x80000a"
+    const QByteArray text = xprop({QStringLiteral("-root"), QString::fromLatin1(rootProperty)});
+    const qsizetype at = text.indexOf('#');
+    QStringList ids;
+    if (at >= 0)
+        for (const QByteArray& id : text.mid(at + 1).split(','))
+            if (!id.trimmed().isEmpty())
+                ids << QString::fromLatin1(id.trimmed());
+    return ids;
+}
+
+QStringList PlainDesktop::stackingOrder()
+{
+    return windowsOn("_NET_CLIENT_LIST_STACKING");
+}
+
+QString PlainDesktop::activeWindow()
+{
+    const QStringList active = windowsOn("_NET_ACTIVE_WINDOW");
+    return active.isEmpty() || active.first() == QLatin1String("0x0") ? QString() : active.first();
+}
+
+qint64 PlainDesktop::processOf(const QString& window)
+{
+    // "_NET_WM_PID(CARDINAL) = 1234"
+    const QByteArray text = xprop({QStringLiteral("-id"), window, QStringLiteral("_NET_WM_PID")});
+    const qsizetype at = text.indexOf('=');
+    return at < 0 ? 0 : text.mid(at + 1).trimmed().toLongLong();
+}
+
+QRect PlainDesktop::placeOf(const QString& window)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), m_display, QStringLiteral("-id"), window});
+    if (!info.waitForFinished(testWaitLimit()))
+        return {};
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    return QRect(valueAfter(text, QStringLiteral("Absolute upper-left X:")),
+                 valueAfter(text, QStringLiteral("Absolute upper-left Y:")),
+                 valueAfter(text, QStringLiteral("Width:")), valueAfter(text, QStringLiteral("Height:")));
+}
+
+bool PlainDesktop::activate(const QString& window, bool byUser)
+{
+    bool isId = false;
+    const xcb_window_t target = xcb_window_t(window.toUInt(&isId, 16));
+    if (!isId)
+        return false;
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> c(
+        xcb_connect(m_display.toLatin1().constData(), nullptr), xcb_disconnect);
+    if (xcb_connection_has_error(c.get()))
+        return false;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data;
+    const auto atom = [&c](const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, void (*)(void*)> r(
+            xcb_intern_atom_reply(c.get(), xcb_intern_atom(c.get(), 0, uint16_t(strlen(name)), name), nullptr),
+            free);
+        return r ? r->atom : xcb_atom_t(XCB_NONE);
+    };
+    const auto tellManager = [&](xcb_window_t about, xcb_atom_t what, uint32_t first) {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = about;
+        e.type = what;
+        e.data.data32[0] = first;   // 1: from the program, 2: from the user
+        e.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c.get(), 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+    };
+    tellManager(target, atom("_NET_ACTIVE_WINDOW"), byUser ? 2 : 1);
+    // The window manager handles its requests in order: once it has answered a later one (the
+    // frame a window of our own would get, which it writes on that window), it has handled the
+    // activation.
+    const xcb_window_t probe = xcb_generate_id(c.get());
+    xcb_create_window(c.get(), XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    tellManager(probe, atom("_NET_REQUEST_FRAME_EXTENTS"), 0);
+    xcb_flush(c.get());
+    const QDeadlineTimer limit(testWaitLimit());
+    for (;;) {
+        std::unique_ptr<xcb_get_property_reply_t, void (*)(void*)> r(
+            xcb_get_property_reply(c.get(), xcb_get_property(c.get(), 0, probe, extents, XCB_ATOM_CARDINAL, 0, 4),
+                                   nullptr),
+            free);
+        if (r && r->value_len > 0)
+            return true;
+        if (limit.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
 }
 
 } // namespace testsupport

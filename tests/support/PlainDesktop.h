@@ -49,10 +49,24 @@ public:
     // tools) that the window manager has put on the desktop now, in screen pixels.
     QList<QRect> normalWindows(const QString& title);
 
+    // The windows the window manager has put on the desktop, from the bottom to the top of its
+    // stacking order ("0x60000a"), and the one it made active (empty when none).
+    QStringList stackingOrder();
+    QString activeWindow();
+    // The process that shows a window (its _NET_WM_PID); 0 when it does not say.
+    qint64 processOf(const QString& window);
+    // Where a window's own area stands on the screen, without its frame.
+    QRect placeOf(const QString& window);
+    // Asks the window manager to make the window active, as its program does (byUser false) or
+    // as the user does through the desktop (a task bar, a click on it), and returns once the
+    // window manager has handled the request; false when it could not be sent or answered.
+    bool activate(const QString& window, bool byUser);
+
 private:
     bool start(const QSize& screen, int limitMs);
     void stop();
     QByteArray xprop(const QStringList& arguments);
+    QStringList windowsOn(const QByteArray& rootProperty);
 
     QProcess m_server;
     QProcess m_manager;
