@@ -1,9 +1,9 @@
 #include "platform/WindowBackdrop.h"
 
-#include <QGuiApplication>
+#include "platform/X11Connection.h"
+
 #include <QImage>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -14,12 +14,6 @@
 namespace platform {
 
 namespace {
-
-xcb_connection_t* x11Connection()
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The depth of the X window, 0 when it cannot be read.
 std::uint8_t depthOf(xcb_connection_t* c, xcb_window_t window)
