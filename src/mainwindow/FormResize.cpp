@@ -19,7 +19,82 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <array>
+
 namespace mainwindow {
+
+namespace {
+
+// The figures that the amount columns of the two grids show at their widest: the lines' (and,
+// in a repair copy, the amounts stored as no number, shown as they are stored), and the bank
+// grid's, which takes the lines grid's column widths (the day grid its figures' columns: three
+// as wide as the income column, two as wide as the balance column).
+ColumnFigures shownFigures(frmMain& w)
+{
+    using namespace maingrid;
+    ColumnFigures f = widestLineFigures(w.grid.lines, w.grid.nLines);
+    if (w.state.progMode == 4 && w.newLineDialogType == 3) {
+        f.in << longestColumnFigure(*w.msfgMain, colIn);
+        f.out << longestColumnFigure(*w.msfgMain, colOut);
+    }
+    if (w.state.progMode == 6) {
+        for (int c : {2, 3, 4})
+            f.in << longestColumnFigure(*w.msfgBank, c);
+        for (int c : {5, 6})
+            f.balance << longestColumnFigure(*w.msfgBank, c);
+    } else if (w.state.progMode == 0) {
+        f.in << longestColumnFigure(*w.msfgBank, colIn);
+        f.out << longestColumnFigure(*w.msfgBank, colOut);
+        f.balance << longestColumnFigure(*w.msfgBank, colBalance);
+    }
+    return f;
+}
+
+// The widths, twips, that a band's income and expense totals' texts take in their labels (a
+// pixel more for the rounding of the labels' places); 0 for an empty one.
+MarkedTotalsTexts totalsTexts(const QLabel* in, const QLabel* out)
+{
+    const auto width = [](const QLabel* l) {
+        if (l->text().isEmpty())
+            return 0;
+        const int frame = l->width() - l->contentsRect().width();
+        return pixelsToTwips(QFontMetrics(l->font()).horizontalAdvance(l->text()) + frame + 2 * l->margin() + 2);
+    };
+    return {width(in), width(out)};
+}
+
+// The two bands with their totals and counts.
+struct TotalsBand {
+    QLabel* band;
+    QLabel* in;
+    QLabel* out;
+    QLabel* count;
+};
+std::array<TotalsBand, 2> totalsBands(frmMain& w)
+{
+    return {TotalsBand{w.lblFileName, w.lblMainTotalIn, w.lblMainTotalOut, w.lblMainLinesSelected},
+            TotalsBand{w.lblBankInfo, w.lblBankTotalIn, w.lblBankTotalOut, w.lblBankLinesSelected}};
+}
+
+} // namespace
+
+void FormResize::placeMarkedTotals()
+{
+    if (!m_totalsColumns)
+        return;
+    Placements places;
+    for (const TotalsBand& b : totalsBands(w)) {
+        const QRect band = b.band->geometry();
+        const MarkedTotalsPlaces p = markedTotalsPlaces(
+            QRect(pixelsToTwips(band.x()), pixelsToTwips(band.y()), pixelsToTwips(band.width()),
+                  pixelsToTwips(band.height())),
+            *m_totalsColumns, totalsTexts(b.in, b.out));
+        places.insert(b.in->objectName(), Placement{p.in, !b.in->isHidden()});
+        places.insert(b.out->objectName(), Placement{p.out, !b.out->isHidden()});
+        places.insert(b.count->objectName(), Placement{p.count, !b.count->isHidden()});
+    }
+    applyLayout(&w, places);
+}
 
 FormResize::FormResize(frmMain& window) : QObject(&window), w(window)
 {
@@ -44,6 +119,7 @@ FormResize::FormResize(frmMain& window) : QObject(&window), w(window)
         Form_Resize(w);
         m_busy = false;
     });
+    w.placeMarkedTotalsProc = [this] { placeMarkedTotals(); };
     w.callForm_ResizeProc = [this] {
         globals::TracedProc p(QStringLiteral("callForm_Resize"));
         w.enableResizing = true;
@@ -155,8 +231,10 @@ void FormResize::Form_Resize(frmMain& w)
         const QFontMetrics m(bold);
         const int margins = 4 + 2;   // the cell's text margins and its grid line
         in.boldDateWidth = pixelsToTwips(m.horizontalAdvance(QStringLiteral("00/00/0000")) + margins);
-        in.boldAmountWidth = pixelsToTwips(m.horizontalAdvance(QStringLiteral("0,000,000.00-")) + margins);
+        in.figureWidths = boldFigureWidths(w.msfgMain->font(), shownFigures(w));
     }
+    in.mainTotalsTexts = totalsTexts(w.lblMainTotalIn, w.lblMainTotalOut);
+    in.bankTotalsTexts = totalsTexts(w.lblBankTotalIn, w.lblBankTotalOut);
     if (w.msfgBank->rows() > 0)
         in.bankRowHeight0 = w.msfgBank->rowHeight(0);
     {
@@ -186,6 +264,8 @@ void FormResize::Form_Resize(frmMain& w)
         const QRect grid = w.msfgMain->geometry();
         w.lblNewLines->setGeometry(grid.x(), w.lblNewLines->y(), grid.width(), w.lblNewLines->height());
     }
+    if (self && r.markedTotalsColumns)
+        self->m_totalsColumns = r.markedTotalsColumns;
     if (self && !r.mainColWidths.isEmpty()) {
         // The snapshot holds the widths the grid took (a refused width stays as it was).
         self->vertScrollBarIsVisible = r.vertScrollBarIsVisible;

@@ -246,6 +246,7 @@ public:
     std::function<void()> reopenConProc;
     std::function<void()> killDBProc;
     std::function<void()> callForm_ResizeProc;
+    std::function<void()> placeMarkedTotalsProc;
     std::function<void(const QString& ltrb)> setLTRBProc;
     std::function<void(bool& mayClose)> maybeWriteNewLineToDBProc;
     std::function<void()> call_msfgMainLeaveCellProc;
@@ -282,6 +283,9 @@ public:
     void reopenCon();
     void killDB();
     void callForm_Resize();
+    // Places the marked rows' totals and counts again after their texts changed, so that each
+    // stands whole (nothing before the layout is installed).
+    void placeMarkedTotals();
     void setLTRB(const QString& ltrb);
     void maybeWriteNewLineToDB(bool& mayClose);
     void call_msfgMainLeaveCell();

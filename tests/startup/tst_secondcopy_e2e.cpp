@@ -615,7 +615,8 @@ private slots:
 
     // An amount stored beyond the largest the program keeps (10^12 shekels), or not finite, is
     // an amount that is no number: its line goes to the second copy, which shows the amount as
-    // it is stored, in a cell marked as holding no number, and says above the lines that such
+    // it is stored (a number as the grid writes figures, every digit, below 10^18 shekels), in a
+    // cell marked as holding no number, and says above the lines that such
     // an amount is stored as 0 unless it is corrected; OK stores 0 for it, and the balances stay
     // the sums of the other amounts. 10^12 shekels exactly is kept as it is.
     void storedAmountsBeyondTheLargest_data()
@@ -628,9 +629,9 @@ private slots:
         QTest::addColumn<QString>("cell");      // the line's amount in the grid after the run
         QTest::addColumn<QString>("balance");   // the last line's balance after the run
         const QString zero = QStringLiteral("0.00"), rest = QStringLiteral("850.00");
-        QTest::newRow("2e12 income") << "in" << "2e12" << "2e+12" << zero << rest;
-        QTest::newRow("1e17 income") << "in" << "1e17" << "1e+17" << zero << rest;
-        QTest::newRow("1e17 expense") << "out" << "1e17" << "1e+17" << zero << rest;
+        QTest::newRow("2e12 income") << "in" << "2e12" << "2,000,000,000,000.00" << zero << rest;
+        QTest::newRow("1e17 income") << "in" << "1e17" << "100,000,000,000,000,000.00" << zero << rest;
+        QTest::newRow("1e17 expense") << "out" << "1e17" << "100,000,000,000,000,000.00" << zero << rest;
         QTest::newRow("1e308 income") << "in" << "1e308" << "1e+308" << zero << rest;
         QTest::newRow("-1e308 expense") << "out" << "-1e308" << "-1e+308" << zero << rest;
         QTest::newRow("infinite income") << "in" << "9e999" << "inf" << zero << rest;
@@ -639,9 +640,9 @@ private slots:
                                                    << zero << rest;
         QTest::newRow("largest integer as a real") << "in" << "9223372036854775807.0" << "9223372036854776000"
                                                    << zero << rest;
-        QTest::newRow("an agora above the largest") << "in" << "1000000000000.01" << "1000000000000.01" << zero
+        QTest::newRow("an agora above the largest") << "in" << "1000000000000.01" << "1,000,000,000,000.01" << zero
                                                     << rest;
-        QTest::newRow("a shekel above the largest, whole") << "out" << "1000000000001" << "1000000000001" << zero
+        QTest::newRow("a shekel above the largest, whole") << "out" << "1000000000001" << "1,000,000,000,001.00" << zero
                                                            << rest;
         QTest::newRow("the largest, kept") << "in" << "1000000000000" << ""
                                            << "1,000,000,000,000.00" << "1,000,000,000,850.00";
@@ -739,7 +740,7 @@ private slots:
                    QStringLiteral("dump ") + run.path(QStringLiteral("typed.txt")), QStringLiteral("click cmdOK")});
         QVERIFY(run.waitForFile(QStringLiteral("typed.txt")));
         const QString shown = run.read(QStringLiteral("shown.txt"));
-        QCOMPARE(dumpedRow(shown, large).value(4), QStringLiteral("2e+12"));
+        QCOMPARE(dumpedRow(shown, large).value(4), QStringLiteral("2,000,000,000,000.00"));
         QCOMPARE(dumpedBack(dumpedRow(shown, large), QStringLiteral("in")), kNoNumberMark);
         QCOMPARE(dumpedBack(dumpedRow(shown, both), QStringLiteral("in")), kNoNumberMark);
         QCOMPARE(dumpedBack(dumpedRow(shown, both), QStringLiteral("out")), kNoNumberMark);

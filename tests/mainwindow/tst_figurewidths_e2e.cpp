@@ -1,0 +1,173 @@
+// Every figure whole where the user reads it, as the real program lays out its window on a
+// 1024x768 and a 1280x1024 screen: the amounts and balances of the lines grid and of the bank
+// grid, up to the largest amount the program keeps (10^12 shekels) and balances beyond it, each
+// take no more room than their cell gives them in the cell's own font; the marked rows' totals
+// in both bands of the coordination screen, of one such row and of thirty, each stand whole
+// inside their label, the label inside its band, apart from the other texts of the band and
+// from the floating find-matches button.
+#include "support/CoordRun.h"
+#include "support/TestSupport.h"
+
+#include "model/GridSetup.h"
+
+#include <QTest>
+
+namespace {
+
+using Rects = QMap<QString, QRect>;
+
+// The detail of the i-th row of a kind: the stem and two letters, one run of right-to-left text
+// (a bank's file keeps its runs in reverse order).
+QString detail(const QString& stem, int i)
+{
+    return stem + QChar(0x05D0 + i / 10) + QChar(0x05D0 + i % 10);
+}
+const QString kIncome = QStringLiteral("הכנסה"), kExpense = QStringLiteral("הוצאה");
+
+// Lines after the reset line (2024-03-05) up to the target date, of figures near the largest:
+// `count` of income and as many of expense, a line of the largest income and one of the largest
+// expense, and one of ten digits.
+QString largeLines(int count)
+{
+    const QString line = QStringLiteral("('%1', '2024-03-0%2', '%3', '%4', %5, %6, %7, ' ', 'ללא צבע', 0, 0)");
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+        rows << line.arg(QStringLiteral("+1")).arg(6 + i % 3).arg(9000 + i).arg(detail(kIncome, i))
+                    .arg(QStringLiteral("999999999999.99"), QStringLiteral("0"), QStringLiteral("1"))
+             << line.arg(QStringLiteral("-3")).arg(6 + i % 3).arg(9100 + i).arg(detail(kExpense, i))
+                    .arg(QStringLiteral("0"), QStringLiteral("999999999999.97"), QStringLiteral("2"));
+    rows << line.arg(QStringLiteral("+1")).arg(6).arg(8001).arg(QStringLiteral("טריליון נכנס"))
+                .arg(QStringLiteral("1000000000000"), QStringLiteral("0"), QStringLiteral("1"))
+         << line.arg(QStringLiteral("-3")).arg(6).arg(8002).arg(QStringLiteral("טריליון יוצא"))
+                .arg(QStringLiteral("0"), QStringLiteral("1000000000000"), QStringLiteral("2"))
+         << line.arg(QStringLiteral("-3")).arg(7).arg(8003).arg(QStringLiteral("מיליארדים"))
+                .arg(QStringLiteral("0"), QStringLiteral("9876543210.05"), QStringLiteral("2"));
+    return QStringLiteral("\nINSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, "
+                          "IndTzefi) VALUES %1;\n")
+        .arg(rows.join(QStringLiteral(",\n")));
+}
+
+// Bank rows after the reset line up to the target date, of the largest figures a bank's file may
+// hold: `count` of income and as many of expense.
+QString largeBankRows(int count)
+{
+    const QString row = QStringLiteral("('12-345', '2024-03-0%1', 0, %2, '%3', '%4', %5, %6, -999999999999.99)");
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+        rows << row.arg(6 + i % 3).arg(100 + i).arg(7000 + i).arg(detail(kIncome, i))
+                    .arg(QStringLiteral("999999999999.99"), QStringLiteral("0"))
+             << row.arg(6 + i % 3).arg(200 + i).arg(7100 + i).arg(detail(kExpense, i))
+                    .arg(QStringLiteral("0"), QStringLiteral("999999999999.98"));
+    return QStringLiteral("\nINSERT INTO leumiOsh VALUES %1;\n").arg(rows.join(QStringLiteral(",\n")));
+}
+
+// Each cell of the figure columns whose text takes more room than the cell gives it, or that
+// stands beyond the grid's left or right edge.
+QStringList cutFigures(const Rects& geometry, const QVector<int>& columns)
+{
+    QStringList cut;
+    const QRect view = geometry.value(QStringLiteral("viewport"));
+    for (auto it = geometry.cbegin(); it != geometry.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("text")))
+            continue;
+        const QString at = it.key().mid(4);
+        if (!columns.contains(at.section(QLatin1Char(','), 1).toInt()))
+            continue;
+        const QRect cell = geometry.value(QStringLiteral("cell") + at);
+        if (it.value().width() > cell.width() || cell.left() < view.left() || cell.right() > view.right())
+            cut << QStringLiteral("%1: text of %2 px in %3 px at %4 in the grid's %5 px")
+                       .arg(at).arg(it.value().width()).arg(cell.width()).arg(cell.x()).arg(view.width());
+    }
+    return cut;
+}
+
+} // namespace
+
+class tst_figurewidths_e2e : public QObject {
+    Q_OBJECT
+private slots:
+    void figuresWhole_data();
+    void figuresWhole();
+};
+
+void tst_figurewidths_e2e::figuresWhole_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("coordination");
+    QTest::addColumn<int>("marked");   // rows marked in each grid
+    for (const QSize& screen : {QSize(1024, 768), QSize(1280, 1024)}) {
+        const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+        QTest::newRow(size + ", the lines grid") << screen << false << 0;
+        QTest::newRow(size + ", coordination, one row marked in each grid") << screen << true << 1;
+        QTest::newRow(size + ", coordination, thirty rows marked in each grid") << screen << true << 30;
+    }
+}
+
+void tst_figurewidths_e2e::figuresWhole()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, coordination);
+    QFETCH(int, marked);
+    testsupport::CoordRun run(largeBankRows(30), largeLines(30));
+    run.screen = screen;
+    QStringList actions;
+    if (coordination)
+        actions << testsupport::openCoordinationScreen();
+    for (int i = 1; i <= marked; ++i)
+        for (const QString& stem : {kIncome, kExpense})
+            actions << QStringLiteral("mark msfgMain ") + detail(stem, i)
+                    << QStringLiteral("mark msfgBank ") + detail(stem, i);
+    QStringList names{QStringLiteral("msfgMain")};
+    if (coordination)
+        names << QStringLiteral("msfgBank") << QStringLiteral("cmdGo") << QStringLiteral("frmButton")
+              << QStringLiteral("lblFileName") << QStringLiteral("lblBankInfo") << QStringLiteral("lblMainTotalIn")
+              << QStringLiteral("lblMainTotalOut") << QStringLiteral("lblMainLinesSelected")
+              << QStringLiteral("lblBankTotalIn") << QStringLiteral("lblBankTotalOut")
+              << QStringLiteral("lblBankLinesSelected");
+    for (const QString& name : names)
+        actions << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
+    run.start(actions);
+    QVERIFY(run.waitForFile(names.last() + QStringLiteral(".txt")));
+    QVERIFY(run.finished());
+    QMap<QString, Rects> at;
+    for (const QString& name : names)
+        at[name] = testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt")));
+
+    // The figures of both grids: every amount and balance as wide as its cell at most.
+    using namespace maingrid;
+    for (const QString& grid : names.mid(0, coordination ? 2 : 1)) {
+        QVERIFY2(at[grid].contains(QStringLiteral("text1,%1").arg(colIn)), qPrintable(grid + " shows no income"));
+        const QStringList cut = cutFigures(at[grid], {colIn, colOut, colBalance});
+        QVERIFY2(cut.isEmpty(), qPrintable(grid + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+    }
+    if (!coordination)
+        return;
+
+    // The totals and counts: each text whole in its label, the label in its band, apart from the
+    // band's other labels and from the floating button.
+    const auto widget = [&at](const QString& name) { return at[name].value(QStringLiteral("widget")); };
+    const auto text = [&at](const QString& name) { return at[name].value(QStringLiteral("text")); };
+    const auto show = &testsupport::ProgramRun::rectText;
+    const QRect button = widget(QStringLiteral("frmButton")) | widget(QStringLiteral("cmdGo"));
+    QVERIFY2(!widget(QStringLiteral("cmdGo")).isEmpty(), "the floating button is not shown");
+    for (const auto& [band, labels] :
+         {std::pair{QStringLiteral("lblFileName"),
+                    QStringList{"lblMainTotalIn", "lblMainTotalOut", "lblMainLinesSelected"}},
+          std::pair{QStringLiteral("lblBankInfo"),
+                    QStringList{"lblBankTotalIn", "lblBankTotalOut", "lblBankLinesSelected"}}}) {
+        for (const QString& name : labels) {
+            const QString what = QStringLiteral("%1 at %2, its text at %3, the band at %4, the button at %5")
+                                     .arg(name, show(widget(name)), show(text(name)), show(widget(band)), show(button));
+            QVERIFY2(!text(name).isEmpty(), qPrintable(what));
+            QVERIFY2(widget(name).contains(text(name)), qPrintable(what));
+            QVERIFY2(widget(band).contains(widget(name)), qPrintable(what));
+            QVERIFY2(!button.intersects(widget(name)), qPrintable(what));
+            for (const QString& other : labels)
+                QVERIFY2(other == name || !widget(other).intersects(widget(name)),
+                         qPrintable(what + QStringLiteral(", ") + other + QStringLiteral(" at ") + show(widget(other))));
+        }
+    }
+}
+
+QTEST_MAIN(tst_figurewidths_e2e)
+#include "tst_figurewidths_e2e.moc"
