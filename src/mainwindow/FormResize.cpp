@@ -76,6 +76,26 @@ std::array<TotalsBand, 2> totalsBands(frmMain& w)
             TotalsBand{w.lblBankInfo, w.lblBankTotalIn, w.lblBankTotalOut, w.lblBankLinesSelected}};
 }
 
+// The band's own caption (the file's or the bank's name) stands in the part of the band beside
+// the totals and the count that have a text, the wider part, so that no figure is drawn over it.
+void keepCaptionClearOfTotals(const TotalsBand& b)
+{
+    constexpr int gap = 8;   // pixels
+    const QRect band = b.band->geometry();
+    int left = band.right() + 1, right = band.left();
+    for (const QLabel* l : {b.in, b.out, b.count})
+        if (!l->isHidden() && !l->text().isEmpty()) {
+            left = std::min(left, l->x());
+            right = std::max(right, l->geometry().right() + 1);
+        }
+    QMargins clear;
+    if (left <= right)
+        clear = band.right() + 1 - right >= left - band.left() ? QMargins(right - band.left() + gap, 0, 0, 0)
+                                                                : QMargins(0, 0, band.right() + 1 - left + gap, 0);
+    if (b.band->contentsMargins() != clear)
+        b.band->setContentsMargins(clear);
+}
+
 } // namespace
 
 void FormResize::placeMarkedTotals()
@@ -94,6 +114,8 @@ void FormResize::placeMarkedTotals()
         places.insert(b.count->objectName(), Placement{p.count, !b.count->isHidden()});
     }
     applyLayout(&w, places);
+    for (const TotalsBand& b : totalsBands(w))
+        keepCaptionClearOfTotals(b);
 }
 
 FormResize::FormResize(frmMain& window) : QObject(&window), w(window)
@@ -264,8 +286,10 @@ void FormResize::Form_Resize(frmMain& w)
         const QRect grid = w.msfgMain->geometry();
         w.lblNewLines->setGeometry(grid.x(), w.lblNewLines->y(), grid.width(), w.lblNewLines->height());
     }
-    if (self && r.markedTotalsColumns)
+    if (self && r.markedTotalsColumns) {
         self->m_totalsColumns = r.markedTotalsColumns;
+        self->placeMarkedTotals();
+    }
     if (self && !r.mainColWidths.isEmpty()) {
         // The snapshot holds the widths the grid took (a refused width stays as it was).
         self->vertScrollBarIsVisible = r.vertScrollBarIsVisible;

@@ -16,51 +16,6 @@ namespace {
 
 using Rects = QMap<QString, QRect>;
 
-// The detail of the i-th row of a kind: the stem and two letters, one run of right-to-left text
-// (a bank's file keeps its runs in reverse order).
-QString detail(const QString& stem, int i)
-{
-    return stem + QChar(0x05D0 + i / 10) + QChar(0x05D0 + i % 10);
-}
-const QString kIncome = QStringLiteral("הכנסה"), kExpense = QStringLiteral("הוצאה");
-
-// Lines after the reset line (2024-03-05) up to the target date, of figures near the largest:
-// `count` of income and as many of expense, a line of the largest income and one of the largest
-// expense, and one of ten digits.
-QString largeLines(int count)
-{
-    const QString line = QStringLiteral("('%1', '2024-03-0%2', '%3', '%4', %5, %6, %7, ' ', 'ללא צבע', 0, 0)");
-    QStringList rows;
-    for (int i = 1; i <= count; ++i)
-        rows << line.arg(QStringLiteral("+1")).arg(6 + i % 3).arg(9000 + i).arg(detail(kIncome, i))
-                    .arg(QStringLiteral("999999999999.99"), QStringLiteral("0"), QStringLiteral("1"))
-             << line.arg(QStringLiteral("-3")).arg(6 + i % 3).arg(9100 + i).arg(detail(kExpense, i))
-                    .arg(QStringLiteral("0"), QStringLiteral("999999999999.97"), QStringLiteral("2"));
-    rows << line.arg(QStringLiteral("+1")).arg(6).arg(8001).arg(QStringLiteral("טריליון נכנס"))
-                .arg(QStringLiteral("1000000000000"), QStringLiteral("0"), QStringLiteral("1"))
-         << line.arg(QStringLiteral("-3")).arg(6).arg(8002).arg(QStringLiteral("טריליון יוצא"))
-                .arg(QStringLiteral("0"), QStringLiteral("1000000000000"), QStringLiteral("2"))
-         << line.arg(QStringLiteral("-3")).arg(7).arg(8003).arg(QStringLiteral("מיליארדים"))
-                .arg(QStringLiteral("0"), QStringLiteral("9876543210.05"), QStringLiteral("2"));
-    return QStringLiteral("\nINSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, "
-                          "IndTzefi) VALUES %1;\n")
-        .arg(rows.join(QStringLiteral(",\n")));
-}
-
-// Bank rows after the reset line up to the target date, of the largest figures a bank's file may
-// hold: `count` of income and as many of expense.
-QString largeBankRows(int count)
-{
-    const QString row = QStringLiteral("('12-345', '2024-03-0%1', 0, %2, '%3', '%4', %5, %6, -999999999999.99)");
-    QStringList rows;
-    for (int i = 1; i <= count; ++i)
-        rows << row.arg(6 + i % 3).arg(100 + i).arg(7000 + i).arg(detail(kIncome, i))
-                    .arg(QStringLiteral("999999999999.99"), QStringLiteral("0"))
-             << row.arg(6 + i % 3).arg(200 + i).arg(7100 + i).arg(detail(kExpense, i))
-                    .arg(QStringLiteral("0"), QStringLiteral("999999999999.98"));
-    return QStringLiteral("\nINSERT INTO leumiOsh VALUES %1;\n").arg(rows.join(QStringLiteral(",\n")));
-}
-
 // Each cell of the figure columns whose text takes more room than the cell gives it, or that
 // stands beyond the grid's left or right edge.
 QStringList cutFigures(const Rects& geometry, const QVector<int>& columns)
@@ -108,15 +63,15 @@ void tst_figurewidths_e2e::figuresWhole()
     QFETCH(QSize, screen);
     QFETCH(bool, coordination);
     QFETCH(int, marked);
-    testsupport::CoordRun run(largeBankRows(30), largeLines(30));
+    testsupport::CoordRun run(testsupport::largeBankRows(30), testsupport::largeLines(30));
     run.screen = screen;
     QStringList actions;
     if (coordination)
         actions << testsupport::openCoordinationScreen();
     for (int i = 1; i <= marked; ++i)
-        for (const QString& stem : {kIncome, kExpense})
-            actions << QStringLiteral("mark msfgMain ") + detail(stem, i)
-                    << QStringLiteral("mark msfgBank ") + detail(stem, i);
+        for (const QString& stem : {testsupport::kLargeIncome, testsupport::kLargeExpense})
+            actions << QStringLiteral("mark msfgMain ") + testsupport::largeRowDetail(stem, i)
+                    << QStringLiteral("mark msfgBank ") + testsupport::largeRowDetail(stem, i);
     QStringList names{QStringLiteral("msfgMain")};
     if (coordination)
         names << QStringLiteral("msfgBank") << QStringLiteral("cmdGo") << QStringLiteral("frmButton")
