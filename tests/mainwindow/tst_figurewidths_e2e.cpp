@@ -13,30 +13,8 @@
 #include <QTest>
 
 namespace {
-
 using Rects = QMap<QString, QRect>;
-
-// Each cell of the figure columns whose text takes more room than the cell gives it, or that
-// stands beyond the grid's left or right edge.
-QStringList cutFigures(const Rects& geometry, const QVector<int>& columns)
-{
-    QStringList cut;
-    const QRect view = geometry.value(QStringLiteral("viewport"));
-    for (auto it = geometry.cbegin(); it != geometry.cend(); ++it) {
-        if (!it.key().startsWith(QLatin1String("text")))
-            continue;
-        const QString at = it.key().mid(4);
-        if (!columns.contains(at.section(QLatin1Char(','), 1).toInt()))
-            continue;
-        const QRect cell = geometry.value(QStringLiteral("cell") + at);
-        if (it.value().width() > cell.width() || cell.left() < view.left() || cell.right() > view.right())
-            cut << QStringLiteral("%1: text of %2 px in %3 px at %4 in the grid's %5 px")
-                       .arg(at).arg(it.value().width()).arg(cell.width()).arg(cell.x()).arg(view.width());
-    }
-    return cut;
 }
-
-} // namespace
 
 class tst_figurewidths_e2e : public QObject {
     Q_OBJECT
@@ -92,7 +70,7 @@ void tst_figurewidths_e2e::figuresWhole()
     using namespace maingrid;
     for (const QString& grid : names.mid(0, coordination ? 2 : 1)) {
         QVERIFY2(at[grid].contains(QStringLiteral("text1,%1").arg(colIn)), qPrintable(grid + " shows no income"));
-        const QStringList cut = cutFigures(at[grid], {colIn, colOut, colBalance});
+        const QStringList cut = testsupport::ProgramRun::cutCellTexts(at[grid], {colIn, colOut, colBalance});
         QVERIFY2(cut.isEmpty(), qPrintable(grid + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
     }
     if (!coordination)

@@ -104,6 +104,7 @@ struct Run {
     testsupport::ChildProcess first;
     qint64 firstPid = 0;
     bool readsOutput = false;
+    QSize screen;   // an offscreen screen of that size for both copies; the default when not set
 
     Run()
     {
@@ -149,7 +150,9 @@ struct Run {
         f.write(lines.join(QLatin1Char('\n')).toUtf8());
         f.close();
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                 screen.isValid() ? testsupport::ProgramRun::offscreenPlatform(env.root.path(), screen)
+                                  : QStringLiteral("offscreen"));
         first.setProcessEnvironment(e);
         // The test reads what the run writes to its error output, or it joins the test's own.
         first.setTestReadsErrors(readsOutput);
@@ -712,6 +715,49 @@ private slots:
         const double stored = file.scalar(QStringLiteral("SELECT \"%1\" FROM dunmar WHERE detail=?").arg(field),
                                           {tested}).toDouble();
         QCOMPARE(stored, shown.isEmpty() ? literal.toDouble() : 0.0);
+    }
+
+    // The second copy writes amounts that are no number as a bookkeeper reads figures, every
+    // digit, and makes its amount columns as wide as the widest of them: each stands whole in its
+    // cell, within the grid, on a small screen and on a large one.
+    void noNumberFiguresWhole_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1280x1024") << QSize(1280, 1024);
+    }
+    void noNumberFiguresWhole()
+    {
+        QFETCH(QSize, screen);
+        Run run;
+        run.screen = screen;
+        const QString huge = QStringLiteral("ענק"), large = QStringLiteral("גדול");
+        run.cfx = testsupport::buildCfxFromSql(
+            run.env.data,
+            QString::fromUtf8(kSettings) + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
+                + QStringLiteral(
+                      "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, "
+                      "IndTzefi) VALUES "
+                      "('+1', '2024-03-01', '1', 'פתיחה', 1000, 0, 1, 'ZZZZZZZZZZ', 'ללא צבע', 0, 0),"
+                      "('+1', '2024-03-02', '2', '%1', 9876543210987.45, 0, 1, ' ', 'ללא צבע', 0, 0),"
+                      "('-1', '2024-03-03', '3', '%2', 0, -2e12, 2, ' ', 'ללא צבע', 0, 0);")
+                      .arg(huge, large),
+            QStringLiteral("huge.cfx"));
+        run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")),
+                   QStringLiteral("geometry msfgMain ") + run.path(QStringLiteral("grid.txt")),
+                   QStringLiteral("click cmdOK")});
+        QVERIFY(run.waitForFile(QStringLiteral("grid.txt")));
+        const QString shown = run.read(QStringLiteral("shown.txt"));
+        QCOMPARE(dumpedRow(shown, huge).value(4), QStringLiteral("9,876,543,210,987.45"));
+        QCOMPARE(dumpedRow(shown, large).value(5), QStringLiteral("2,000,000,000,000.00-"));
+        QCOMPARE(dumpedBack(dumpedRow(shown, huge), QStringLiteral("in")), kNoNumberMark);
+        QCOMPARE(dumpedBack(dumpedRow(shown, large), QStringLiteral("out")), kNoNumberMark);
+        const auto geometry = testsupport::ProgramRun::rectLines(run.read(QStringLiteral("grid.txt")));
+        QVERIFY2(geometry.contains(QStringLiteral("text1,%1").arg(maingrid::colIn)), "the grid shows no income");
+        const QStringList cut = testsupport::ProgramRun::cutCellTexts(geometry, {maingrid::colIn, maingrid::colOut});
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        QVERIFY(run.finishes());
+        QCOMPARE(run.first.exitCode(), 0);
     }
 
     // An amount typed over a marked one is an ordinary amount: its cell is no longer marked, and
