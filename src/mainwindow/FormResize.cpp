@@ -118,6 +118,17 @@ void FormResize::placeMarkedTotals()
         keepCaptionClearOfTotals(b);
 }
 
+void FormResize::fitFigureColumns()
+{
+    using namespace maingrid;
+    const FigureWidths need = boldFigureWidths(w.msfgMain->font(), shownFigures(w));
+    const platform::FlexGrid& g = *w.msfgMain;
+    const auto narrower = [&g](int col, int width) { return col < g.cols() && g.colWidth(col) < width; };
+    if (narrower(colIn, need.in) || narrower(colOut, need.out)
+        || (w.state.progMode != 3 && narrower(colBalance, need.balance)))
+        w.callForm_Resize();
+}
+
 FormResize::FormResize(frmMain& window) : QObject(&window), w(window)
 {
     setObjectName(QStringLiteral("formResize"));
@@ -142,6 +153,7 @@ FormResize::FormResize(frmMain& window) : QObject(&window), w(window)
         m_busy = false;
     });
     w.placeMarkedTotalsProc = [this] { placeMarkedTotals(); };
+    w.fitFigureColumnsProc = [this] { fitFigureColumns(); };
     w.callForm_ResizeProc = [this] {
         globals::TracedProc p(QStringLiteral("callForm_Resize"));
         w.enableResizing = true;

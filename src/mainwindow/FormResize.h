@@ -48,6 +48,10 @@ public:
     // placeMarkedTotals.
     void placeMarkedTotals();
 
+    // Lays the window out again when a figure of the lines grid (one just typed, a balance it
+    // moved) has grown wider than its column; the window's fitFigureColumns.
+    void fitFigureColumns();
+
     // One tick of timerColWidth.
     void timerColWidth_Timer();
 

@@ -464,6 +464,12 @@ void frmMain::placeMarkedTotals()
         placeMarkedTotalsProc();
 }
 
+void frmMain::fitFigureColumns()
+{
+    if (fitFigureColumnsProc)
+        fitFigureColumnsProc();
+}
+
 void frmMain::callForm_Resize()
 {
     if (callForm_ResizeProc) {

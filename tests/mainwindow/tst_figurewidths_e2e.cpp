@@ -1,7 +1,8 @@
 // Every figure whole where the user reads it, as the real program lays out its window on a
 // 1024x768 and a 1280x1024 screen: the amounts and balances of the lines grid and of the bank
 // grid, up to the largest amount the program keeps (10^12 shekels) and balances beyond it, each
-// take no more room than their cell gives them in the cell's own font; the marked rows' totals
+// take no more room than their cell gives them in the cell's own font, their cells within the
+// grid, and so do figures typed into an ordinary file as they grow; the marked rows' totals
 // in both bands of the coordination screen, of one such row and of thirty, each stand whole
 // inside their label, the label inside its band, apart from the other texts of the band and
 // from the floating find-matches button.
@@ -28,11 +29,17 @@ void tst_figurewidths_e2e::figuresWhole_data()
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<bool>("coordination");
     QTest::addColumn<int>("marked");   // rows marked in each grid
+    QTest::addColumn<QStringList>("typed");   // the largest amount typed over these lines' income
     for (const QSize& screen : {QSize(1024, 768), QSize(1280, 1024)}) {
         const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
-        QTest::newRow(size + ", the lines grid") << screen << false << 0;
-        QTest::newRow(size + ", coordination, one row marked in each grid") << screen << true << 1;
-        QTest::newRow(size + ", coordination, thirty rows marked in each grid") << screen << true << 30;
+        QTest::newRow(size + ", the lines grid") << screen << false << 0 << QStringList();
+        QTest::newRow(size + ", coordination, one row marked in each grid") << screen << true << 1 << QStringList();
+        QTest::newRow(size + ", coordination, thirty rows marked in each grid") << screen << true << 30
+                                                                               << QStringList();
+        // An ordinary file (basic.sql alone) whose figures grow as the user types.
+        QTest::newRow(size + ", the largest typed in an ordinary file")
+            << screen << false << 0
+            << QStringList{QStringLiteral("מכירה ללקוח ב"), QStringLiteral("תחזית מכירות")};
     }
 }
 
@@ -41,7 +48,9 @@ void tst_figurewidths_e2e::figuresWhole()
     QFETCH(QSize, screen);
     QFETCH(bool, coordination);
     QFETCH(int, marked);
-    testsupport::CoordRun run(testsupport::largeBankRows(30), testsupport::largeLines(30));
+    QFETCH(QStringList, typed);
+    testsupport::CoordRun run(typed.isEmpty() ? testsupport::largeBankRows(30) : QString(),
+                              typed.isEmpty() ? testsupport::largeLines(30) : QString());
     run.screen = screen;
     QStringList actions;
     if (coordination)
@@ -50,6 +59,9 @@ void tst_figurewidths_e2e::figuresWhole()
         for (const QString& stem : {testsupport::kLargeIncome, testsupport::kLargeExpense})
             actions << QStringLiteral("mark msfgMain ") + testsupport::largeRowDetail(stem, i)
                     << QStringLiteral("mark msfgBank ") + testsupport::largeRowDetail(stem, i);
+    for (const QString& line : typed)
+        actions << QStringLiteral("cell in ") + line << QStringLiteral("type 1000000000000")
+                << QStringLiteral("key Return");
     QStringList names{QStringLiteral("msfgMain")};
     if (coordination)
         names << QStringLiteral("msfgBank") << QStringLiteral("cmdGo") << QStringLiteral("frmButton")
