@@ -49,7 +49,7 @@ inline QString largeFileSql(int lines)
                "UPDATE dunmar SET zee = ' ' WHERE zee = 'ZZZZZZZZZZ';\n"
                "UPDATE dunmar SET zee = 'ZZZZZZZZZZ' WHERE zee = 'moving';\n")
         .arg(lines)
-        .arg(maingrid::lineOrderReversed());
+        .arg(model::lineOrderReversed());
 }
 
 // The path of a built file of that many lines.
@@ -76,7 +76,7 @@ inline qint64 bareRead(sqlite3* db)
     static const QByteArray sql =
         (QStringLiteral("SELECT dunmar.id, kind, date, confirm, detail, [in], out, TypeNum, zee, "
                         "memo, [relate], IndTzefi FROM dunmar ORDER BY ")
-         + maingrid::lineOrder(QStringLiteral("dunmar")))
+         + model::lineOrder(QStringLiteral("dunmar")))
             .toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)

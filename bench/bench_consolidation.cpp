@@ -180,7 +180,7 @@ void BM_Consolidation_Ratio(benchmark::State& state)
             consolidation::runConsolidation(listed, QDate(2024, 1, 1), QDate(2024, 12, 31), {}, folder);
         const auto tRun = clock::now();
         const QString page = consolidation::bankReportPageHtml(run.report, {});
-        globals::writeUtf8File(folder + QStringLiteral("bankReport.htm"), page);
+        shell::writeUtf8File(folder + QStringLiteral("bankReport.htm"), page);
         const auto t1 = clock::now();
         const double c1 = cpuMs();
         const int groups = bareDaySums(files().paths);

@@ -26,6 +26,8 @@
 
 using namespace maingrid;
 
+using namespace model;
+
 namespace {
 
 constexpr int kLines = 100000;

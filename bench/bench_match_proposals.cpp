@@ -336,7 +336,7 @@ void BM_MatchProposals_Wait(benchmark::State& state)
         const MatchBrowserSize size = matchBrowserSize(
             [w] {
                 QVector<int> twips;
-                for (int col = maingrid::colKind; col <= maingrid::colOut; ++col)
+                for (int col = model::colKind; col <= model::colOut; ++col)
                     twips << w->msfgMain->colWidth(col);
                 return twips;
             }(),

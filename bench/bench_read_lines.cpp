@@ -46,7 +46,7 @@ struct File {
         path = testsupport::buildCfxFromSql(dir.path(), QString::fromUtf8(kLinesSql), "big.cfx");
         sql = QStringLiteral("SELECT dunmar.id, kind, date, confirm, detail, [in], out, TypeNum, zee, "
                              "memo, [relate], IndTzefi FROM dunmar ORDER BY ")
-              + maingrid::lineOrder("dunmar");
+              + model::lineOrder("dunmar");
     }
 };
 

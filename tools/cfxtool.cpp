@@ -41,7 +41,7 @@ int usage()
 int build(const QStringList& args)
 {
     QStringList positional;
-    maingrid::CfxBuildOptions options;
+    model::CfxBuildOptions options;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--force")) {
@@ -66,7 +66,7 @@ int build(const QStringList& args)
         err() << "cfxtool: cannot read " << positional[0] << "\n";
         return 1;
     }
-    maingrid::buildCfx(positional[1], QString::fromUtf8(f.readAll()), options);
+    model::buildCfx(positional[1], QString::fromUtf8(f.readAll()), options);
     return 0;
 }
 
@@ -108,7 +108,7 @@ int dump(const QStringList& args)
     for (const char* f : {"id", "kind", "date", "detail", "in", "out"})
         isLines = isLines && c.columnExists(table, QString::fromLatin1(f));
     if (isLines)
-        sql += QStringLiteral(" ORDER BY ") + maingrid::lineOrder();
+        sql += QStringLiteral(" ORDER BY ") + model::lineOrder();
     else
         sql += QStringLiteral(" ORDER BY rowid");
 
@@ -134,7 +134,7 @@ int params(const QStringList& args)
 {
     if (args.size() != 3)
         return usage();
-    maingrid::writeParameter(args[0], args[1], args[2]);
+    model::writeParameter(args[0], args[1], args[2]);
     return 0;
 }
 

@@ -24,7 +24,7 @@ static void moveAll(const QString& from, const QString& to)
     QVector<PlannedMove> plan;
     for (const platform::Row& r :
          cn.query(QStringLiteral("SELECT id, kind, TypeNum FROM dunmar WHERE zee <> ? AND date > ?"),
-                  {maingrid::ZEE_STRING, after.toString(Qt::ISODate)}))
+                  {model::ZEE_STRING, after.toString(Qt::ISODate)}))
         plan.append({r.integer("id"), r.text("kind"), int(r.integer("TypeNum"))});
     writeMoveOrCopy(cn, QStringLiteral("dunmar"), to, plan, true);
 }

@@ -72,7 +72,7 @@ void GuardedApplication::endAfterEscape(const std::exception* e)
     if (!m_ending) {
         m_ending = true;
         stopUserWork();
-        globals::writeLog(QStringLiteral("lastGuard"),
+        model::writeLog(QStringLiteral("lastGuard"),
                           QStringLiteral("escaped: ") + (e ? QString::fromUtf8(e->what()) : QStringLiteral("?")));
         platform::msgBox(escapedFailureText(e), platform::MsgButtons::OK, platform::MsgIcon::Critical,
                          platform::errorTitle, true);
@@ -96,7 +96,7 @@ void GuardedApplication::endNow()
     if (m_window && m_window->endProcess)
         m_window->endProcess(kEscapedExitCode);
     platform::Mailbox::closeAll();
-    globals::closeLogFile();
+    model::closeLogFile();
     std::fflush(nullptr);
     std::_Exit(kEscapedExitCode);
 }

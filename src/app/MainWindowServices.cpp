@@ -137,10 +137,10 @@ void installDailySummary(frmMain& w, const MainWindowParts& s)
 void connectLineDialogs(frmMain& w, const MainWindowParts& s)
 {
     auto pickKindFor = [&w](const QString& kindText) -> std::optional<QString> {
-        const auto chosen = pickKind(w, maingrid::FormatKind(kindText));
+        const auto chosen = pickKind(w, model::FormatKind(kindText));
         if (!chosen)
             return std::nullopt;
-        return maingrid::FormatKind(*chosen);
+        return model::FormatKind(*chosen);
     };
     auto calculatorFor = [&w](QWidget* owner) {
         return [&w, owner](double start) -> std::optional<double> {

@@ -13,7 +13,7 @@
 namespace charts {
 
 // Whole numbers round half to even (7.5 -> 8, 30.5 -> 30).
-inline qint64 roundEven(double v) { return maingrid::clampedInteger(std::nearbyint(v)); }
+inline qint64 roundEven(double v) { return model::clampedInteger(std::nearbyint(v)); }
 
 // The value axis: eight steps of `step` from `bottom` to `top`.
 struct ChartScale {

@@ -23,7 +23,7 @@
 
 namespace charts {
 
-using globals::TracedProc;
+using model::TracedProc;
 using platform::FlexGrid;
 using platform::fromQColor;
 
@@ -172,7 +172,7 @@ void DailySummary::fillDailySummary()
 {
     TracedProc p(QStringLiteral("fillDailySummary"));
     FlexGrid* b = w.msfgBank;
-    const maingrid::AgorotSum credit = maingrid::toAgorot(w.state.theCredit);
+    const model::AgorotSum credit = model::toAgorot(w.state.theCredit);
     const int days = m_summary.days();
     b->setRedraw(false);
     b->setRows(1);
@@ -189,19 +189,19 @@ void DailySummary::fillDailySummary()
     }
     for (int d = 0; d < days; ++d) {
         const int r = d + 1;
-        const maingrid::AgorotSum net = m_summary.income[d] - m_summary.expense[d];
-        const maingrid::AgorotSum balance = m_summary.balance[d];
-        const maingrid::AgorotSum gap = balance - credit;
+        const model::AgorotSum net = m_summary.income[d] - m_summary.expense[d];
+        const model::AgorotSum balance = m_summary.balance[d];
+        const model::AgorotSum gap = balance - credit;
         b->setTextMatrix(r, colDay, m_summary.firstDate.addDays(d).toString(kDateFormat));
-        b->setTextMatrix(r, colIncome, maingrid::FormatAgorotSum(m_summary.income[d]));
-        b->setTextMatrix(r, colExpense, maingrid::FormatAgorotSum(m_summary.expense[d]));
-        b->setTextMatrix(r, colNet, maingrid::FormatAgorotSum(net));
+        b->setTextMatrix(r, colIncome, model::FormatAgorotSum(m_summary.income[d]));
+        b->setTextMatrix(r, colExpense, model::FormatAgorotSum(m_summary.expense[d]));
+        b->setTextMatrix(r, colNet, model::FormatAgorotSum(net));
         if (net != 0)
             b->setCellBackColor(r, colNet, fromQColor(net > 0 ? QColor(180, 255, 180) : QColor(255, 180, 180)));
-        b->setTextMatrix(r, colBalance, maingrid::FormatAgorotSum(balance));
+        b->setTextMatrix(r, colBalance, model::FormatAgorotSum(balance));
         b->setCellForeColor(r, colBalance, fromQColor(gap < 0 ? QColor(255, 0, 0) : QColor(0, 0, 0)));
         b->setCellFontBold(r, colBalance, gap < 0);
-        b->setTextMatrix(r, colGap, maingrid::FormatAgorotSum(gap));
+        b->setTextMatrix(r, colGap, model::FormatAgorotSum(gap));
         if (gap != 0)
             b->setCellForeColor(r, colGap, fromQColor(gap < 0 ? QColor(255, 0, 0) : QColor(0, 255, 0)));
     }
@@ -237,8 +237,8 @@ void DailySummary::reallyScrollChart(int centerDay, bool focusMain)
     FlexGrid* b = w.msfgBank;
     for (int k = window.first; k <= window.last; ++k) {
         const QDate day = QDate::fromString(b->textMatrix(k + 1, colDay), kDateFormat);
-        labels << globals::formatShortDate(day);
-        values << double(roundEven(maingrid::sumFromText(b->textMatrix(k + 1, colBalance))));
+        labels << model::formatShortDate(day);
+        values << double(roundEven(model::sumFromText(b->textMatrix(k + 1, colBalance))));
     }
     m_chart->thresholdBalance = w.state.theCredit;
     m_chart->updateBalanceGraph(labels, values, QStringLiteral("גרף יתרה יומי"), 1, false);
@@ -280,7 +280,7 @@ QStringList DailySummary::dayDetailArguments(int row, quint32 txtMessageHandle) 
 {
     if (row < 1 || row > m_summary.days() || !m_summary.firstDate.isValid())
         return {};
-    return globals::detailCommandLine(txtMessageHandle, 2, m_summary.firstDate.addDays(row - 1),
+    return shell::detailCommandLine(txtMessageHandle, 2, m_summary.firstDate.addDays(row - 1),
                                       0.0, w.state.currentFilePath);
 }
 
@@ -293,7 +293,7 @@ void DailySummary::msfgBank_DblClick()
     if (args.isEmpty())
         return;
     // The copy answers through txtMessage, if at all; nothing here waits for it.
-    globals::startProgramCopy(platform::processes::programPath(), args, this, {});
+    shell::startProgramCopy(platform::processes::programPath(), args, this, {});
 }
 
 bool DailySummary::selectLinkedDay(const QString& url)

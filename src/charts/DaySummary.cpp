@@ -38,7 +38,7 @@ DaySummary computeDaySummary(const QVector<lineRecord>& lines, int n)
     s.expense.fill(0, days);
     s.balance.fill(0, days);
     QVector<bool> hasLines(days, false);
-    maingrid::AgorotSum before;   // the balance before the first dated line
+    model::AgorotSum before;   // the balance before the first dated line
     bool seen = false;
     for (int i = 0; i < n; ++i) {
         const lineRecord& line = lines[i];
@@ -50,12 +50,12 @@ DaySummary computeDaySummary(const QVector<lineRecord>& lines, int n)
         seen = true;
         const qint64 d = s.firstDate.daysTo(line.Date);
         // as the main grid shows them, so that a day's net is its change of balance
-        s.income[d] += maingrid::shownAgorot(line.In);
-        s.expense[d] += maingrid::shownAgorot(line.out);
+        s.income[d] += model::shownAgorot(line.In);
+        s.expense[d] += model::shownAgorot(line.out);
         s.balance[d] = line.balance;   // lines in order: the day's last line wins
         hasLines[d] = true;
     }
-    maingrid::AgorotSum carried = before;
+    model::AgorotSum carried = before;
     for (qint64 d = 0; d < days; ++d) {
         if (hasLines[d])
             carried = s.balance[d];

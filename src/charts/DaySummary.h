@@ -14,9 +14,9 @@ namespace charts {
 // Amounts in agorot.
 struct DaySummary {
     QDate firstDate;
-    QVector<maingrid::AgorotSum> income;
-    QVector<maingrid::AgorotSum> expense;
-    QVector<maingrid::AgorotSum> balance;
+    QVector<model::AgorotSum> income;
+    QVector<model::AgorotSum> expense;
+    QVector<model::AgorotSum> balance;
     int days() const { return int(balance.size()); }
 };
 

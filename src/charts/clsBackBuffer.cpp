@@ -138,7 +138,7 @@ const QVector<QPen>& clsBackBuffer::seriesPens(int width) const
 
 QString clsBackBuffer::FormatChartSum(double sum, int digits)
 {
-    globals::TracedProc p(QStringLiteral("FormatChartSum"));
+    model::TracedProc p(QStringLiteral("FormatChartSum"));
     QLocale locale;
     locale.setNumberOptions(QLocale::DefaultNumberOptions);
     return locale.toString(sum, 'f', digits);
@@ -375,7 +375,7 @@ void clsBackBuffer::updateComparisonChart(const QStringList& labels, const QVect
 
 void clsBackBuffer::elapsed()
 {
-    globals::TracedProc trace(QStringLiteral("elapsed"));
+    model::TracedProc trace(QStringLiteral("elapsed"));
     if (!isCreated()) {
         m_timer.stop();
         return;

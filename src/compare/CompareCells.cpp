@@ -7,29 +7,29 @@
 
 namespace compare {
 
-QString amountText(maingrid::AgorotSum agorot, bool forceShow)
+QString amountText(model::AgorotSum agorot, bool forceShow)
 {
     return reports::formatAmount(agorot, forceShow, reports::MinusPlace::Before);
 }
 
-QString diffClass(maingrid::AgorotSum x)
+QString diffClass(model::AgorotSum x)
 {
     if (x == 0)
         return QStringLiteral("nodifftd");
     return x < 0 ? QStringLiteral("posdifftd") : QStringLiteral("negdifftd");
 }
 
-QString movementClass(maingrid::AgorotSum difference, bool income)
+QString movementClass(model::AgorotSum difference, bool income)
 {
     return diffClass(income ? -difference : difference);
 }
 
-QString percentText(maingrid::AgorotSum a, maingrid::AgorotSum b)
+QString percentText(model::AgorotSum a, model::AgorotSum b)
 {
     if (b == 0)
         return {};
     if (a.isBeyond() || b.isBeyond())
-        return maingrid::kBeyondText;
+        return model::kBeyondText;
     // |a − b| × 100 / |b| to the nearest whole number, in integers: (2n + d) / 2d
     using UWide = unsigned __int128;
     const UWide change = a > b ? UWide(a.wide()) - UWide(b.wide()) : UWide(b.wide()) - UWide(a.wide());
@@ -41,10 +41,10 @@ QString percentText(maingrid::AgorotSum a, maingrid::AgorotSum b)
         // past what the integers hold: a quotient that needs no agora
         const long double q = std::round(static_cast<long double>(change) * 100 / static_cast<long double>(base));
         if (!(q < 0x1p127L))
-            return maingrid::kBeyondText;
+            return model::kBeyondText;
         percent = UWide(q);
     }
-    return (a < b && percent != 0 ? QStringLiteral("-") : QString()) + maingrid::groupedWideDigits(percent, 0)
+    return (a < b && percent != 0 ? QStringLiteral("-") : QString()) + model::groupedWideDigits(percent, 0)
            + QLatin1Char('%');
 }
 

@@ -14,19 +14,19 @@ inline constexpr int kSlots = 2;
 
 // An amount in agorot as whole shekels (halves away from zero), grouped, the minus sign in front:
 // -5000 -> "-50", -104650 -> "-1,047". 0 gives "" unless forceShow.
-QString amountText(maingrid::AgorotSum agorot, bool forceShow);
+QString amountText(model::AgorotSum agorot, bool forceShow);
 template <std::floating_point Amount>
 QString amountText(Amount, bool) = delete;
 
 // "nodifftd" for 0, "posdifftd" (better) for a negative x, "negdifftd" (worse) for a positive x.
-QString diffClass(maingrid::AgorotSum x);
+QString diffClass(model::AgorotSum x);
 // The class of a row's difference and percent cells: green when slot 1 did better (more income,
 // less expense), red when it did worse. difference = slot 1 − slot 0, in agorot.
-QString movementClass(maingrid::AgorotSum difference, bool income);
+QString movementClass(model::AgorotSum difference, bool income);
 
 // The change of a against the base b in percent (both in agorot), taken to the nearest whole
 // percent, halves away from zero; "" when b is 0: "-25%" for 150 against 200. One sign at most:
 // the sign says whether a is below b, the size is taken against |b|.
-QString percentText(maingrid::AgorotSum a, maingrid::AgorotSum b);
+QString percentText(model::AgorotSum a, model::AgorotSum b);
 
 } // namespace compare

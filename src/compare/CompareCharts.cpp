@@ -68,7 +68,7 @@ void CompareCharts::makeBuffers(int view)
 
 void CompareCharts::draw(int view, const ChartSeries& expenses, const ChartSeries& incomes, bool animate)
 {
-    globals::TracedProc p(view == 1 ? QStringLiteral("drawKindCharts") : QStringLiteral("drawTypeCharts"));
+    model::TracedProc p(view == 1 ? QStringLiteral("drawKindCharts") : QStringLiteral("drawTypeCharts"));
     if (!m_outBuffers[view] || !m_inBuffers[view])
         makeBuffers(view);
     const auto fill = [animate](charts::clsBackBuffer& buffer, QLabel* box, const ChartSeries& s,

@@ -47,7 +47,7 @@ reports::PageRow openingRow(const Page& pg)
 }
 
 // A row of three amounts (per slot), their difference and percent, all of one class.
-QVector<QString> totalCells(const QString& cls, maingrid::AgorotSum s0, maingrid::AgorotSum s1)
+QVector<QString> totalCells(const QString& cls, model::AgorotSum s0, model::AgorotSum s1)
 {
     const QString style = kLtr;
     return {cell(cls, style, QStringLiteral("<nobr>") + amountText(s0, true) + QStringLiteral("</nobr>")),
@@ -59,7 +59,7 @@ QVector<QString> totalCells(const QString& cls, maingrid::AgorotSum s0, maingrid
 reports::PageRow sideRow(const Page& pg, const reports::ReportTotals& totals, bool income, bool hidden)
 {
     const QString cls = income ? pg.incomeTotalTd : pg.expenseTotalTd;
-    const QVector<maingrid::AgorotSum>& sums = income ? totals.incomeSums : totals.expenseSums;
+    const QVector<model::AgorotSum>& sums = income ? totals.incomeSums : totals.expenseSums;
     reports::PageRow row;
     row.hidden = hidden;
     row.nameCell = QStringLiteral("<td class=%1><nobr>%2</nobr></td>")
@@ -76,10 +76,10 @@ void appendClosingRows(QVector<reports::PageRow>& rows, const Page& pg, const re
     balance.nameCell = cell(pg.nameTd, {}, QStringLiteral("יתרה מצטברת"));
     for (int s = 0; s < kSlots; ++s) {
         net.cells << cell(reports::deficitClass(totals.netSums[s]), kLtr, amountText(totals.netSums[s], true));
-        const maingrid::AgorotSum b = pg.pageSlots.openings[s] + totals.movements[s];
+        const model::AgorotSum b = pg.pageSlots.openings[s] + totals.movements[s];
         balance.cells << cell(reports::balanceClass(b, pg.pageSlots.credits[s]), kLtr, amountText(b, true));
     }
-    const maingrid::AgorotSum d = totals.netSums[1] - totals.netSums[0];
+    const model::AgorotSum d = totals.netSums[1] - totals.netSums[0];
     net.cells << cell(diffClass(-d), kLtr + kSideBorders, amountText(d, true))
               << cell(QStringLiteral("nonnegdeficittd"), {}, QStringLiteral("&nbsp;"));
     balance.cells << cell(QStringLiteral("nonnegbalancetd"), kSideBorders, QStringLiteral("&nbsp;"))
@@ -93,10 +93,10 @@ reports::PageRow itemRow(const Page& pg, const QString& name, bool hidden, bool 
     reports::PageRow row;
     row.hidden = hidden;
     row.nameCell = cell(pg.nameTd, {}, name.toHtmlEscaped());
-    const maingrid::AgorotSum s0 = sums.at(item, 0);
-    const maingrid::AgorotSum s1 = sums.at(item, 1);
+    const model::AgorotSum s0 = sums.at(item, 0);
+    const model::AgorotSum s1 = sums.at(item, 1);
     for (int s = 0; s < kSlots; ++s) {
-        const maingrid::AgorotSum v = sums.at(item, s);
+        const model::AgorotSum v = sums.at(item, s);
         row.cells << reports::linkCell(style, code, s, v != 0, amountText(v, true),
                                        QStringLiteral(" bgcolor=%1 style=\"%2\"").arg(slotColour(s), kLtr));
     }
@@ -112,7 +112,7 @@ reports::PageLayout layoutOf(const PageSlots& pageSlots, const QString& title, b
     l.title = title;
     for (int s = 0; s < kSlots; ++s)
         l.subtitleLines << slotCaption(s) + QStringLiteral(": ") + pageSlots.fileNames[s] + QLatin1Char(' ')
-                               + maingrid::dateRangeText(pageSlots.fromTexts[s], pageSlots.toTexts[s]);
+                               + model::dateRangeText(pageSlots.fromTexts[s], pageSlots.toTexts[s]);
     for (int s = 0; s < kSlots; ++s)
         l.columnHeaderCells << QStringLiteral("<td class=periodnametd style=\"color: white\">%1</td>").arg(slotCaption(s));
     l.columnHeaderCells << QStringLiteral("<td class=periodnametd style=\"color: white; %1\">הפרש</td>").arg(kSideBorders)
@@ -137,7 +137,7 @@ void addUpdate(QVector<CellUpdate>& out, int row, const std::array<QString, kSlo
     }
 }
 
-void addTotalUpdate(QVector<CellUpdate>& out, int row, maingrid::AgorotSum s0, maingrid::AgorotSum s1)
+void addTotalUpdate(QVector<CellUpdate>& out, int row, model::AgorotSum s0, model::AgorotSum s1)
 {
     addUpdate(out, row, {amountText(s0, true), amountText(s1, true), amountText(s1 - s0, true), percentText(s1, s0)},
               {});
@@ -149,11 +149,11 @@ void addSideAndBalanceUpdates(QVector<CellUpdate>& out, const reports::ReportTot
 {
     addTotalUpdate(out, expenseRow, t.expenseSums[0], t.expenseSums[1]);
     addTotalUpdate(out, incomeRow, t.incomeSums[0], t.incomeSums[1]);
-    const maingrid::AgorotSum d = t.netSums[1] - t.netSums[0];
+    const model::AgorotSum d = t.netSums[1] - t.netSums[0];
     addUpdate(out, surplusRow, {amountText(t.netSums[0], true), amountText(t.netSums[1], true), amountText(d, true), {}},
               {reports::deficitClass(t.netSums[0]), reports::deficitClass(t.netSums[1]), diffClass(-d), {}});
     for (int s = 0; s < kSlots; ++s) {
-        const maingrid::AgorotSum b = pageSlots.openings[s] + t.movements[s];
+        const model::AgorotSum b = pageSlots.openings[s] + t.movements[s];
         out.push_back({s, 0, amountText(pageSlots.openings[s], true),
                        reports::balanceClass(pageSlots.openings[s], pageSlots.credits[s])});
         out.push_back({s, balanceRow, amountText(b, true), reports::balanceClass(b, pageSlots.credits[s])});
@@ -240,7 +240,7 @@ QVector<reports::PageRow> typeCompareRows(const reports::ReportTypes& types, con
 QString kindCompareHtml(const reports::ReportKinds& kinds, const reports::KindReport& report,
                         const PageSlots& pageSlots)
 {
-    globals::TracedProc p(QStringLiteral("createKindReport"));
+    model::TracedProc p(QStringLiteral("createKindReport"));
     return reports::reportPageHtml(layoutOf(pageSlots, QStringLiteral("השוואה לפי סיווגים"), false),
                                    kindCompareRows(kinds, report, pageSlots));
 }
@@ -248,7 +248,7 @@ QString kindCompareHtml(const reports::ReportKinds& kinds, const reports::KindRe
 QString typeCompareHtml(const reports::ReportTypes& types, const reports::TypeReport& report,
                         const PageSlots& pageSlots, const QVector<int>& typeCodes)
 {
-    globals::TracedProc p(QStringLiteral("createTypeReport"));
+    model::TracedProc p(QStringLiteral("createTypeReport"));
     return reports::reportPageHtml(layoutOf(pageSlots, QStringLiteral("השוואה לפי סוגים"), true),
                                    typeCompareRows(types, report, pageSlots, typeCodes));
 }
@@ -256,7 +256,7 @@ QString typeCompareHtml(const reports::ReportTypes& types, const reports::TypeRe
 QVector<CellUpdate> kindTotalCells(const reports::ReportKinds& kinds, const reports::KindReport& report,
                                    const PageSlots& pageSlots)
 {
-    globals::TracedProc p(QStringLiteral("updateKindDisplayedTotals"));
+    model::TracedProc p(QStringLiteral("updateKindDisplayedTotals"));
     const KindRows rows = kindRowNumbers(kinds);
     QVector<CellUpdate> out;
     addSideAndBalanceUpdates(out, report.totals, pageSlots, rows.expenseTotalRow, rows.incomeTotalRow, rows.surplusRow,
@@ -267,7 +267,7 @@ QVector<CellUpdate> kindTotalCells(const reports::ReportKinds& kinds, const repo
 QVector<CellUpdate> typeTotalCells(const reports::ReportTypes& types, const reports::TypeReport& report,
                                    const PageSlots& pageSlots)
 {
-    globals::TracedProc p(QStringLiteral("updateTypeDisplayedTotals"));
+    model::TracedProc p(QStringLiteral("updateTypeDisplayedTotals"));
     const TypeRows rows = typeRowNumbers(types);
     QVector<CellUpdate> out;
     for (int c = 0; c < types.categories.size(); ++c)

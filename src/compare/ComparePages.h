@@ -23,7 +23,7 @@ QString slotCaption(int slot);
 struct PageSlots {
     std::array<QString, kSlots> fileNames;   // short names
     std::array<QString, kSlots> fromTexts, toTexts;
-    std::array<maingrid::AgorotSum, kSlots> openings{}, credits{};   // agorot
+    std::array<model::AgorotSum, kSlots> openings{}, credits{};   // agorot
 };
 
 // Row numbers of the kind page: opening 0, the expense kinds, their total, the income kinds,

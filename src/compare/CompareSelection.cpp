@@ -52,7 +52,7 @@ ListTicks ticksOf(const reports::TypeReport& report)
 void applyKindClick(reports::KindReport& report, const reports::ReportKinds& kinds,
                     const reports::ListEvent& event, const ListTicks& ticks)
 {
-    globals::TracedProc p(QStringLiteral("listEventHandler"));
+    model::TracedProc p(QStringLiteral("listEventHandler"));
     using Kind = reports::ListEvent::Kind;
     const auto isExpense = [&kinds](int k) { return kinds.rows[k].expense; };
     if (event.kind == Kind::Item) {
@@ -78,7 +78,7 @@ void applyKindClick(reports::KindReport& report, const reports::ReportKinds& kin
 void applyTypeClick(reports::TypeReport& report, const reports::ReportTypes& types,
                     const reports::ListEvent& event, const ListTicks& ticks)
 {
-    globals::TracedProc p(QStringLiteral("listEventHandler"));
+    model::TracedProc p(QStringLiteral("listEventHandler"));
     using Kind = reports::ListEvent::Kind;
     const int nTypes = int(report.shown.size());
     const int nCategories = int(types.categories.size());

@@ -22,14 +22,14 @@ bool isMergedFile(platform::Connection& cn)
 std::optional<CompareSlot> openSlot(const QString& filePath, QString* error,
                                     const std::function<bool(platform::Connection&)>& mayRead)
 {
-    globals::TracedProc p(QStringLiteral("initFile"));
+    model::TracedProc p(QStringLiteral("initFile"));
     CompareSlot slot;
     slot.filePath = filePath;
     try {
         slot.cn = std::make_shared<platform::Connection>();
         p.log(QStringLiteral("gonna open cn"));
         slot.cn->openUserFile(filePath, platform::Connection::Access::ReadOnly);
-        maingrid::requireLinesWithIds(*slot.cn);
+        model::requireLinesWithIds(*slot.cn);
         p.log(QStringLiteral("opened cn"));
         if (mayRead && !mayRead(*slot.cn)) {
             if (error)
@@ -47,7 +47,7 @@ std::optional<CompareSlot> openSlot(const QString& filePath, QString* error,
         slot.data = reports::readReportData(*slot.cn, isMergedFile(*slot.cn));
     } catch (const std::exception& e) {
         if (error)
-            *error = QStringLiteral("לא ניתן לקרוא את הקובץ: ") + globals::dbFailureForUser(p.name(), e);
+            *error = QStringLiteral("לא ניתן לקרוא את הקובץ: ") + model::dbFailureForUser(p.name(), e);
         return std::nullopt;
     }
     slot.from = slot.minDate < slot.maxDate ? slot.minDate.addDays(1) : slot.minDate;
@@ -69,7 +69,7 @@ QStringList fitSlotPeriod(CompareSlot& slot, int index)
             slot.to = slot.from;
         warnings << QStringLiteral("תאריך ההתחלה ה") + slotName(index)
                         + QStringLiteral(" יוזז קדימה אל היום הראשון בו יש תנועות: ")
-                        + maingrid::shortDateText(slot.from);
+                        + model::shortDateText(slot.from);
     }
     if (slot.to > slot.maxDate) {
         slot.to = slot.maxDate;
@@ -77,7 +77,7 @@ QStringList fitSlotPeriod(CompareSlot& slot, int index)
             slot.from = slot.to;
         warnings << QStringLiteral("תאריך הסיום ה") + slotName(index)
                         + QStringLiteral(" יוזז אחורה אל היום האחרון בו יש תנועות: ")
-                        + maingrid::shortDateText(slot.to);
+                        + model::shortDateText(slot.to);
     }
     return warnings;
 }

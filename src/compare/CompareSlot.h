@@ -25,7 +25,7 @@ struct CompareSlot {
     QDate minDate, maxDate;                       // the first and the last line's date
     QDate from, to;                               // the period, both days included
     reports::ReportData data;                     // kinds, types, merged factors, credit
-    maingrid::AgorotSum opening;                           // the balance before `from`, in agorot
+    model::AgorotSum opening;                           // the balance before `from`, in agorot
 };
 
 // Opens the file read-only and, when mayRead lets it (the file's password), reads its dates and

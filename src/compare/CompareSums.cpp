@@ -79,7 +79,7 @@ QVector<reports::LineGroup> foldUnknownKinds(const reports::ReportKinds& kinds, 
         const QString unclassified = g.kind.startsWith(QLatin1Char('-')) ? QStringLiteral("-0") : QStringLiteral("+0");
         if (unknownKinds && !unknownKinds->contains(g.kind)) {
             unknownKinds->append(g.kind);
-            globals::writeLog(QStringLiteral("createKindReport"),
+            model::writeLog(QStringLiteral("createKindReport"),
                               QStringLiteral("kind not in the list, counted as ") + unclassified + QStringLiteral(": ")
                                   + g.kind);
         }
@@ -93,7 +93,7 @@ QVector<reports::LineGroup> foldUnknownKinds(const reports::ReportKinds& kinds, 
 
 KindChoice chooseKinds(const reports::ReportKinds& slot0, const reports::ReportKinds& slot1, bool sameFile)
 {
-    globals::TracedProc p(QStringLiteral("createKindList"));
+    model::TracedProc p(QStringLiteral("createKindList"));
     if (sameFile || sameKinds(slot0, slot1))
         return {slot0, {}};
     if (slot0.rows.size() != slot1.rows.size())
@@ -104,7 +104,7 @@ KindChoice chooseKinds(const reports::ReportKinds& slot0, const reports::ReportK
 std::optional<reports::ReportTypes> chooseTypes(const reports::ReportTypes& slot0,
                                                 const reports::ReportTypes& slot1, bool sameFile)
 {
-    globals::TracedProc p(QStringLiteral("createTypeList"));
+    model::TracedProc p(QStringLiteral("createTypeList"));
     if (sameFile)
         return slot0;
     if (slot0.categories.size() != slot1.categories.size() || slot0.types.size() != slot1.types.size())
@@ -117,7 +117,7 @@ std::optional<reports::ReportTypes> chooseTypes(const reports::ReportTypes& slot
     for (int t = 0; t < slot0.types.size(); ++t) {
         const typeRecord& a = slot0.types[t];
         const typeRecord& b = slot1.types[t];
-        if (a.TypeNum != b.TypeNum || !maingrid::sameName(a.TypeName, b.TypeName) || a.CategoryName != b.CategoryName
+        if (a.TypeNum != b.TypeNum || !model::sameName(a.TypeName, b.TypeName) || a.CategoryName != b.CategoryName
             || a.isIncome != b.isIncome)
             return std::nullopt;
     }
@@ -127,7 +127,7 @@ std::optional<reports::ReportTypes> chooseTypes(const reports::ReportTypes& slot
 reports::KindReport compareKinds(const reports::ReportKinds& kinds, const std::array<SlotLines, kSlots>& slotLines,
                                  QStringList* unknownKinds)
 {
-    globals::TracedProc p(QStringLiteral("createKindReport"));
+    model::TracedProc p(QStringLiteral("createKindReport"));
     const auto table = slotColumns(slotLines, int(kinds.rows.size()), [&](const SlotLines& s) {
         return reports::kindSums(kinds, foldUnknownKinds(kinds, s.lines, unknownKinds), s.range, s.factors);
     });
@@ -140,9 +140,9 @@ reports::KindReport compareKinds(const reports::ReportKinds& kinds, const std::a
 }
 
 reports::TypeReport compareTypes(const reports::ReportTypes& types, const std::array<SlotLines, kSlots>& slotLines,
-                                 const QVector<maingrid::AgorotSum>& kindMovements)
+                                 const QVector<model::AgorotSum>& kindMovements)
 {
-    globals::TracedProc p(QStringLiteral("createTypeReport"));
+    model::TracedProc p(QStringLiteral("createTypeReport"));
     const auto table = slotColumns(slotLines, int(types.types.size()), [&](const SlotLines& s) {
         return reports::typeSums(types, s.lines, s.range, s.factors);
     });
@@ -161,13 +161,13 @@ reports::TypeReport compareTypes(const reports::ReportTypes& types, const std::a
 
 void recalcKindTotals(reports::KindReport& report, const reports::ReportKinds& kinds)
 {
-    globals::TracedProc p(QStringLiteral("calcKindTotals"));
+    model::TracedProc p(QStringLiteral("calcKindTotals"));
     report.totals = reports::calcTotals(report.sums, report.shown, incomeFlags(kinds), 0, report.balanceMovements);
 }
 
 void recalcTypeTotals(reports::TypeReport& report, const reports::ReportTypes& types)
 {
-    globals::TracedProc p(QStringLiteral("calcTypeTotals"));
+    model::TracedProc p(QStringLiteral("calcTypeTotals"));
     report.totals = reports::calcTotals(report.sums, report.shown, incomeFlags(types), 0, report.balanceMovements,
                                         types.categoryOfType,
                                         int(types.categories.size()));

@@ -45,7 +45,7 @@ reports::KindReport compareKinds(const reports::ReportKinds& kinds, const std::a
 // Per type, its sum in each slot (expense types as positive amounts). The balances move as the
 // kind page's: by kindMovements, its balanceMovements.
 reports::TypeReport compareTypes(const reports::ReportTypes& types, const std::array<SlotLines, kSlots>& slotLines,
-                                 const QVector<maingrid::AgorotSum>& kindMovements);
+                                 const QVector<model::AgorotSum>& kindMovements);
 
 // The totals of the shown rows again (after the selection changed).
 void recalcKindTotals(reports::KindReport& report, const reports::ReportKinds& kinds);

@@ -70,9 +70,9 @@ T* named(T* widget, const QString& name)
 }
 
 // A date typed in a period field: day/month/year, or ISO.
-QDate fieldDate(const QString& text) { return maingrid::parseCellDate(text); }
+QDate fieldDate(const QString& text) { return model::parseCellDate(text); }
 
-QString fieldText(const QDate& d) { return maingrid::shortDateText(d); }
+QString fieldText(const QDate& d) { return model::shortDateText(d); }
 
 QString pagePath(const QString& name) { return platform::folders::privateTempDir() + name; }
 
@@ -85,7 +85,7 @@ const QString kTypeReportFile = QStringLiteral("typeReport.htm");
 
 frmCompare::frmCompare(frmMain& main) : QDialog(&main), w(main), m_passwords(main.state)
 {
-    globals::TracedProc p(QStringLiteral("Form_Load"));
+    model::TracedProc p(QStringLiteral("Form_Load"));
     setObjectName(QStringLiteral("frmCompare"));
     setWindowTitle(QStringLiteral("השוואה"));
     setLayoutDirection(Qt::RightToLeft);
@@ -124,7 +124,7 @@ frmCompare::~frmCompare()
 
 void frmCompare::run(frmMain& main)
 {
-    globals::TracedProc p(QStringLiteral("showCompare"));
+    model::TracedProc p(QStringLiteral("showCompare"));
     frmCompare dlg(main);
     if (!dlg.isLoaded())
         return;
@@ -262,11 +262,11 @@ bool frmCompare::initFile(int i, const QString& path)
     });
     if (!slot) {
         if (!error.isEmpty())   // else its password prompt was cancelled
-            refuseFile(error + QStringLiteral(": ") + maingrid::ltrText(QFileInfo(path).fileName()), this);
+            refuseFile(error + QStringLiteral(": ") + model::ltrText(QFileInfo(path).fileName()), this);
         return false;
     }
     m_slots[i] = std::move(*slot);
-    txtFileName[i]->setText(globals::getShortFileName(path));
+    txtFileName[i]->setText(model::getShortFileName(path));
     txtFrom[i]->setText(fieldText(m_slots[i].from));
     txtTo[i]->setText(fieldText(m_slots[i].to));
     return true;
@@ -323,7 +323,7 @@ void frmCompare::loadPage(QWebEngineView* view, clsForward* forwarder, const QSt
     QTimer::singleShot(kPageTimeoutMs, this, [this, view, forwarder, path, ready, finished, generation, slot] {
         if (*finished || m_loadGeneration[slot] != generation)
             return;
-        globals::writeLog(QStringLiteral("loadPage"), QStringLiteral("loading again: ") + path);
+        model::writeLog(QStringLiteral("loadPage"), QStringLiteral("loading again: ") + path);
         loadPage(view, forwarder, path, ready);
     });
 }
@@ -343,7 +343,7 @@ void frmCompare::createKindList()
     m_kindListHtml = html;
     m_kindListReady = false;
     const QString path = pagePath(kKindListFile);
-    if (!globals::writeUtf8File(path, html)) {
+    if (!shell::writeUtf8File(path, html)) {
         warn(QStringLiteral("לא ניתן לכתוב את דפי הדוח בתיקייה הזמנית"), this);
         return;
     }
@@ -372,7 +372,7 @@ void frmCompare::createTypeList()
         m_typeListHtml = html;
         m_typeListReady = false;
         const QString path = pagePath(kTypeListFile);
-        if (globals::writeUtf8File(path, html)) {
+        if (shell::writeUtf8File(path, html)) {
             loadPage(wbList[0], m_listForwarders[0], path, [this] {
                 m_typeListReady = true;
                 applyListTicks(0);
@@ -394,7 +394,7 @@ void frmCompare::timerCreateReports_Timer()
 
 void frmCompare::createReports(bool silent, bool resetScroll)
 {
-    globals::TracedProc p(QStringLiteral("createReports"));
+    model::TracedProc p(QStringLiteral("createReports"));
     try {
         w.closeCn();
         w.reopenCon();
@@ -403,9 +403,9 @@ void frmCompare::createReports(bool silent, bool resetScroll)
         // or gone): nothing more is read from it or written to it, and the run ends as it ends
         // for a file refused when it is opened.
         const QString path = w.state.currentFilePath;
-        globals::dbFailureForUser(p.name(), e);
+        model::dbFailureForUser(p.name(), e);
         w.state.currentFilePath.clear();
-        startup::Connections::sayCannotOpen(path, e.failure());
+        shell::Connections::sayCannotOpen(path, e.failure());
         w.exitProg();
         return;
     }
@@ -445,7 +445,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
             lines[i] = {slotRange(slot), readSlotLines(slot), slot.data.factors};
         } catch (const std::exception& e) {
             setBuilding(false);
-            refuseFile(QStringLiteral("לא ניתן לקרוא את הקובץ: ") + globals::dbFailureForUser(p.name(), e), this);
+            refuseFile(QStringLiteral("לא ניתן לקרוא את הקובץ: ") + model::dbFailureForUser(p.name(), e), this);
             return;
         }
     }
@@ -467,13 +467,13 @@ void frmCompare::createReports(bool silent, bool resetScroll)
     if (m_types && optKindsOrTypes[0]->isEnabled()) {
         QVector<int> codes;
         for (const typeRecord& t : m_types->types)
-            codes << maingrid::getIndexOfTypeNum(w.grid.classification, t.TypeNum);
+            codes << model::getIndexOfTypeNum(w.grid.classification, t.TypeNum);
         m_builtTypes = BuiltTypes{*m_types, compareTypes(*m_types, lines, m_builtKinds->report.balanceMovements)};
-        if (!globals::writeUtf8File(pagePath(kTypeReportFile),
+        if (!shell::writeUtf8File(pagePath(kTypeReportFile),
                                     typeCompareHtml(*m_types, m_builtTypes->report, m_builtSlots, codes)))
             m_builtTypes.reset();
     }
-    if (!globals::writeUtf8File(pagePath(kKindReportFile),
+    if (!shell::writeUtf8File(pagePath(kKindReportFile),
                                 kindCompareHtml(m_kinds, m_builtKinds->report, m_builtSlots))) {
         setBuilding(false);
         warn(QStringLiteral("לא ניתן לכתוב את דפי הדוח בתיקייה הזמנית"), this);
@@ -538,7 +538,7 @@ void frmCompare::applyListTicks(int view)
 
 void frmCompare::listEventHandler(int view, const QString& text)
 {
-    globals::TracedProc p(QStringLiteral("listEventHandler"));
+    model::TracedProc p(QStringLiteral("listEventHandler"));
     const bool typeList = view == 0;
     const int nItems = typeList ? (m_types ? int(m_types->types.size()) : 0) : int(m_kinds.rows.size());
     const int nCategories = typeList && m_types ? int(m_types->categories.size()) : 0;
@@ -626,7 +626,7 @@ void frmCompare::resizeEvent(QResizeEvent* event)
 
 void frmCompare::Form_Resize()
 {
-    globals::TracedProc p(QStringLiteral("Form_Resize"));
+    model::TracedProc p(QStringLiteral("Form_Resize"));
     if (!frameTaskPane)
         return;
     const int v = currentViewIndex();
@@ -743,7 +743,7 @@ bool frmCompare::dateFieldsValid()
 
 void frmCompare::cmdShow_Click()
 {
-    globals::TracedProc p(QStringLiteral("cmdShow_Click"), true);
+    model::TracedProc p(QStringLiteral("cmdShow_Click"), true);
     if (dateFieldsValid())
         createReports(false, true);
 }
@@ -757,7 +757,7 @@ void frmCompare::cmdLikeOther_Click(int i)
 
 void frmCompare::cmdBrowse_Click(int i)
 {
-    globals::TracedProc p(QStringLiteral("cmdBrowse_Click"), true);
+    model::TracedProc p(QStringLiteral("cmdBrowse_Click"), true);
     QFileDialog dlg(this, QStringLiteral("בחר קובץ ") + slotName(i), QFileInfo(m_slots[i].filePath).path(),
                     QStringLiteral("דונמר (*.cfx)"));
     platform::prepareCfxOpenDialog(dlg);
@@ -782,7 +782,7 @@ void frmCompare::cmdBrowse_Click(int i)
 
 void frmCompare::reportEventHandler(int view, const QString& text)
 {
-    globals::TracedProc p(QStringLiteral("reportEventHandler"));
+    model::TracedProc p(QStringLiteral("reportEventHandler"));
     if (text.isEmpty() || !m_reportsReady)
         return;
     QSet<QString> codes;
@@ -791,7 +791,7 @@ void frmCompare::reportEventHandler(int view, const QString& text)
             codes.insert(k.id);
     } else if (view == 0 && m_builtTypes) {
         for (const typeRecord& t : m_builtTypes->types.types)
-            codes.insert(QString::number(maingrid::getIndexOfTypeNum(w.grid.classification, t.TypeNum)));
+            codes.insert(QString::number(model::getIndexOfTypeNum(w.grid.classification, t.TypeNum)));
     }
     const auto e = reports::parseReportEvent(text, view == 1 ? kKindStyle : kTypeStyle, codes, kSlots);
     if (!e) {
@@ -819,13 +819,13 @@ void frmCompare::startDetail(const reports::ReportEvent& e, int view)
     r.code = e.code;
     r.filePath = slot.filePath;
     const QStringList args = detailArguments(r);
-    globals::writeLog(QStringLiteral("reportEventHandler"),
+    model::writeLog(QStringLiteral("reportEventHandler"),
                       QStringLiteral("s: -->") + args.join(QLatin1Char(' ')) + QStringLiteral("<--"));
     setEnabled(false);
     // A copy that ends without a reply word changed nothing.
-    if (!globals::startProgramCopy(platform::processes::programPath(), args, this, [this] {
+    if (!shell::startProgramCopy(platform::processes::programPath(), args, this, [this] {
             if (!isEnabled()) {
-                globals::writeLog(QStringLiteral("frmCompare"),
+                model::writeLog(QStringLiteral("frmCompare"),
                                   QStringLiteral("the detail copy ended without a reply"));
                 enableAgain();
             }
@@ -845,7 +845,7 @@ void frmCompare::txtMessage_Change()
     const QString word = txtMessage->text();
     if (word.isEmpty())
         return;
-    globals::TracedProc p(QStringLiteral("txtMessage_Change"));
+    model::TracedProc p(QStringLiteral("txtMessage_Change"));
     if (word == QLatin1String("refresh") || word == QLatin1String("closed")) {
         if (word == QLatin1String("closed"))
             enableAgain();
@@ -863,7 +863,7 @@ void frmCompare::txtMessage_Change()
 
 void frmCompare::cmdSave_Click()
 {
-    globals::TracedProc p(QStringLiteral("cmdSave_Click"), true);
+    model::TracedProc p(QStringLiteral("cmdSave_Click"), true);
     const int v = currentViewIndex();
     if (!m_reportsReady || (v == 0 && !m_builtTypes))
         return;
@@ -878,14 +878,14 @@ void frmCompare::cmdSave_Click()
             return;
         QString page = html;
         page.replace(QStringLiteral("style=\"overflow: hidden;\""), QStringLiteral("style=\"overflow: scroll;\""));
-        globals::savePageAs(self, QDir(QDir::homePath()).filePath(name), page);
+        shell::savePageAs(self, QDir(QDir::homePath()).filePath(name), page);
     });
 }
 
 void frmCompare::cmdPrintPreview_Click()
 {
-    globals::TracedProc p(QStringLiteral("cmdPrintPreview_Click"), true);
-    globals::printPage(wbReport[currentViewIndex()], this);
+    model::TracedProc p(QStringLiteral("cmdPrintPreview_Click"), true);
+    shell::printPage(wbReport[currentViewIndex()], this);
 }
 
 void frmCompare::chkPrintBGColors_Click()
@@ -907,7 +907,7 @@ void frmCompare::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    globals::TracedProc p(QStringLiteral("Form_Unload"));
+    model::TracedProc p(QStringLiteral("Form_Unload"));
     timerCreateReports.stop();
     for (CompareSlot& slot : m_slots)
         slot.cn.reset();

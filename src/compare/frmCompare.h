@@ -128,7 +128,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     frmMain& w;
-    startup::FilePasswords m_passwords;   // each file's password asked once in this window
+    shell::FilePasswords m_passwords;   // each file's password asked once in this window
     bool m_loaded = false;
     std::array<CompareSlot, 2> m_slots;
     // The lists as the list pages show them, and the reports as the report pages show them.

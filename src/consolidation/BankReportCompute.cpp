@@ -27,7 +27,7 @@
 
 namespace consolidation {
 
-using globals::TracedProc;
+using model::TracedProc;
 
 namespace {
 
@@ -42,9 +42,9 @@ QString programFile()
 // user is told that the command is not available, so nothing waits for a copy that cannot run.
 void refuseCopy(const QStringList& arguments, const QString& command)
 {
-    globals::writeLog(QStringLiteral("s"), QStringLiteral("-->") + programFile() + QLatin1Char(' ')
+    model::writeLog(QStringLiteral("s"), QStringLiteral("-->") + programFile() + QLatin1Char(' ')
                                                + arguments.join(QLatin1Char(' ')) + QStringLiteral("<--"));
-    globals::notYetAvailable(command);
+    shell::notYetAvailable(command);
 }
 
 } // namespace
@@ -102,12 +102,12 @@ void frmBankReportMain::doReport(bool checkPasswords)
                                    checkPasswords ? askPasswordProc : PasswordCheck(), folder);
     } catch (const platform::DbError& e) {
         busy.reset();
-        return showRunFailure(globals::dbFailureForUser(p.name(), e));
+        return showRunFailure(model::dbFailureForUser(p.name(), e));
     }
     if (!previousDb.isEmpty() && previousDb != lastRun.mergedDbPath)
         QFile::remove(previousDb);
     for (const QString& path : lastRun.unreadable)
-        platform::msgBox(QStringLiteral("לא ניתן לקרוא את הקובץ, והוא לא ייכלל בדו\"ח:\n") + maingrid::ltrText(path),
+        platform::msgBox(QStringLiteral("לא ניתן לקרוא את הקובץ, והוא לא ייכלל בדו\"ח:\n") + model::ltrText(path),
                          platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                          platform::errorTitle, true, this);
     if (!lastRun.unreadable.isEmpty())
@@ -121,7 +121,7 @@ void frmBankReportMain::doReport(bool checkPasswords)
     }
     reportPagePath = folder + QStringLiteral("bankReport.htm");
     saveGraphs(folder + QStringLiteral("bankReport_files"));
-    if (!globals::writeUtf8File(reportPagePath, pageHtml(QStringLiteral("bankReport_files"), false))) {
+    if (!shell::writeUtf8File(reportPagePath, pageHtml(QStringLiteral("bankReport_files"), false))) {
         busy.reset();
         return showRunFailure(reportPagePath);
     }
@@ -145,7 +145,7 @@ bool frmBankReportMain::refreshMergedData(bool showWarnings)
             platform::msgBox(warning, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                              QStringLiteral("אזהרה"), false, this);
     } catch (const platform::DbError& err) {
-        showRunFailure(globals::dbFailureForUser(QStringLiteral("refreshMergedData"), err));
+        showRunFailure(model::dbFailureForUser(QStringLiteral("refreshMergedData"), err));
         return false;
     }
     return true;
@@ -176,7 +176,7 @@ void frmBankReportMain::cellEventHandler(const QString& value)
         if (w.showAddLineProc)
             w.showAddLineProc(this, path, txtMessageHandle());
         else
-            globals::notYetAvailable(QStringLiteral("הוספת שורה"));
+            shell::notYetAvailable(QStringLiteral("הוספת שורה"));
         return;
     }
     if (!refreshMergedData(false))
@@ -269,9 +269,9 @@ void frmBankReportMain::cmdExport_Click()
         return;
     const QString suggested = QDir(defaultFolder.isEmpty() ? QDir::homePath() : defaultFolder)
                                   .filePath(exportFileName() + QStringLiteral(".htm"));
-    const QString written = globals::savePageAs(this, suggested, [this](const QString& path) -> std::optional<QString> {
+    const QString written = shell::savePageAs(this, suggested, [this](const QString& path) -> std::optional<QString> {
         const QFileInfo file(path);
-        const QString subfolder = globals::getShortFileName(file.fileName()) + QStringLiteral("_files");
+        const QString subfolder = model::getShortFileName(file.fileName()) + QStringLiteral("_files");
         if (!saveGraphs(file.absoluteDir().filePath(subfolder)))
             return std::nullopt;
         return pageHtml(subfolder, true);
@@ -287,7 +287,7 @@ void frmBankReportMain::cmdPrintPreview_Click()
     if (reportPagePath.isEmpty())
         return;
     saveGraphs(QFileInfo(reportPagePath).absolutePath() + QStringLiteral("/bankReport_files"));
-    globals::printPage(wb, this);
+    shell::printPage(wb, this);
 }
 
 } // namespace consolidation

@@ -34,7 +34,7 @@ void BankReportGraphs::createBackBuffers()
 void BankReportGraphs::totalSeries(const Consolidation& r, QStringList& labels, QVector<double>& values)
 {
     for (int d = 0; d < r.nReportDays; ++d) {
-        labels << globals::formatShortDate(r.dayDate(d));
+        labels << model::formatShortDate(r.dayDate(d));
         values << r.dayTotals.value(d).approxShekels();
     }
 }
@@ -43,14 +43,14 @@ void BankReportGraphs::separateSeries(const Consolidation& r, QStringList& label
 {
     for (int f = 0; f < r.nFiles(); ++f)
         for (int d = 0; d < r.nReportDays; ++d) {
-            labels << globals::formatShortDate(r.dayDate(d));
+            labels << model::formatShortDate(r.dayDate(d));
             values << r.dayBalances[f][d].approxShekels();
         }
 }
 
 void BankReportGraphs::reallyScrollChart(const Consolidation& r, int pos, bool forFile)
 {
-    globals::TracedProc p(QStringLiteral("reallyScrollChart"));
+    model::TracedProc p(QStringLiteral("reallyScrollChart"));
     const int half = halfDays(r.nReportDays);
     if (pos == lastGraphPos && half == lastHalfDays && !forceGraphRedraw)
         return;
@@ -85,7 +85,7 @@ bool BankReportGraphs::showHover(const Consolidation& r, bool totalGraph, double
     if (!totalGraph && r.nReportDays > 0) {
         const int f = i / r.nReportDays;
         if (f < r.nFiles())
-            first = globals::getShortFileName(r.files[f].path);
+            first = model::getShortFileName(r.files[f].path);
     }
     buffer.showBalanceHover(first, buffer.getX(i), charts::clsBackBuffer::FormatChartSum(buffer.getY(i)),
                             buffer.getPntX(i), buffer.getPntY(i) - 16);

@@ -13,7 +13,7 @@ namespace consolidation {
 
 namespace {
 
-using maingrid::AgorotSum;
+using model::AgorotSum;
 using Wide = AgorotSum::Wide;
 
 // An exact fraction of agorot, numerator / denominator; a sum of fractions whose common
@@ -34,7 +34,7 @@ public:
                 m_num += o.m_num;
                 return *this;
             }
-            const Wide g = maingrid::wideGcd(m_den, o.m_den);
+            const Wide g = model::wideGcd(m_den, o.m_den);
             Wide common = 0, a = 0, b = 0;
             if (!__builtin_mul_overflow(m_den / g, o.m_den, &common)
                 && !__builtin_mul_overflow(m_num.wide(), common / m_den, &a)
@@ -58,12 +58,12 @@ public:
         Wide whole = 0;
         Wide den100 = 0;
         if (m_approximate || __builtin_mul_overflow(m_den, Wide(100), &den100)) {
-            const long double shekels = maingrid::halfAwayFromZero(value() / 100);
+            const long double shekels = model::halfAwayFromZero(value() / 100);
             if (!(std::fabs(shekels) < 0x1p120L))
                 return AgorotSum::beyond();
             whole = Wide(shekels);
         } else {
-            whole = maingrid::roundedQuotient(m_num, den100).wide();
+            whole = model::roundedQuotient(m_num, den100).wide();
         }
         if (whole == 0)
             return m_approximate ? AgorotSum((value() > 0) - (value() < 0)) : AgorotSum(m_num.sign());
@@ -113,7 +113,7 @@ Consolidation consolidate(const QDate& fromDate, int nReportDays, QVector<FileFi
     QVector<ConvertedFigure> totalIncome(n), totalExpense(n), totals(n), totalExcess(n);
     for (int k = 0; k < nFiles; ++k) {
         const FileFigures& f = c.files[k];
-        const maingrid::ConversionFactor factor(f.factor);
+        const model::ConversionFactor factor(f.factor);
         const auto exact = [&](AgorotSum agorot) {
             return ConvertedFigure(factor.numerator(agorot), factor.denominator());
         };

@@ -16,16 +16,16 @@ struct FileFigures {
     QString path;
     double factor = 0;            // conversion: 0 none, above 0 times, below 0 divided by |factor|
     qint64 credit = 0;            // Defaults.Credit (an empty credit is 0)
-    maingrid::AgorotSum opening;  // income minus expense of the lines before the period
-    QVector<maingrid::AgorotSum> income;   // per day of the period
-    QVector<maingrid::AgorotSum> expense;
+    model::AgorotSum opening;  // income minus expense of the lines before the period
+    QVector<model::AgorotSum> income;   // per day of the period
+    QVector<model::AgorotSum> expense;
     int resetDay = 0;             // day index of the reset line + 1; 0 or less: not in the period
 };
 
 // The figures of the page, per file (report index) and day, and the day totals over the files.
 struct ConsolidatedFigures {
-    QVector<QVector<maingrid::AgorotSum>> income, expense, dayBalances, excess;   // [file][day]
-    QVector<maingrid::AgorotSum> dayTotalIncome, dayTotalExpense, dayTotals, dayTotalExcess;
+    QVector<QVector<model::AgorotSum>> income, expense, dayBalances, excess;   // [file][day]
+    QVector<model::AgorotSum> dayTotalIncome, dayTotalExpense, dayTotals, dayTotalExcess;
 };
 
 // The report of one run: per file (report index) and day, converted, in agorot: each figure to
@@ -34,7 +34,7 @@ struct Consolidation : ConsolidatedFigures {
     QDate fromDate;
     int nReportDays = 0;
     QVector<FileFigures> files;
-    maingrid::AgorotSum creditSum;   // the converted credits summed: the total graph's credit line
+    model::AgorotSum creditSum;   // the converted credits summed: the total graph's credit line
     // The same figures as the page shows them: each the exact converted figure (the totals the
     // exact sums of the files' exact figures) rounded once to whole shekels, halves away from
     // zero, kept in agorot; one that rounds to 0 keeps its side as a single agora (-1 shows "0-").

@@ -76,9 +76,9 @@ function handle_hdrs_scroll() { inScreen('sums').scrollLeft = inScreen('hdrs').s
 </script>
 )";
 
-QString signClass(maingrid::AgorotSum excess) { return excess < 0 ? QStringLiteral("neg") : QStringLiteral("nonneg"); }
+QString signClass(model::AgorotSum excess) { return excess < 0 ? QStringLiteral("neg") : QStringLiteral("nonneg"); }
 
-QString amount(maingrid::AgorotSum agorot) { return reports::formatAmount(agorot, true); }
+QString amount(model::AgorotSum agorot) { return reports::formatAmount(agorot, true); }
 
 QString link(const QString& cls, int type, int d, int k, int flag, const QString& text)
 {
@@ -92,10 +92,10 @@ QString headerCell(const Consolidation& r, int col, bool shown)
     const QString span = shown ? QStringLiteral("4") : QStringLiteral("2");
     QString name;
     if (col < r.nFiles()) {
-        const QString colour = globals::colorToHTML(graphColor(col));
+        const QString colour = model::colorToHTML(graphColor(col));
         name = QStringLiteral("<td id=tst colspan=%1 class=banknametd><b><font color=%2>%3</font></b><br>"
                               "<a class=conversionlink href=\"javascript:conversion_handler(%4)\">%5</a></td>")
-                   .arg(span, colour, esc(globals::getShortFileName(r.files[col].path)),
+                   .arg(span, colour, esc(model::getShortFileName(r.files[col].path)),
                         QString::number(col), esc(conversionLabel(r.files[col].factor)));
     } else {
         name = QStringLiteral("<td id=tst colspan=%1 class=banknametd>סך הכל</td>").arg(span);
@@ -119,12 +119,12 @@ QString sumsCell(const Consolidation& r, int col)
             colour = QString::fromLatin1(kResetDayColor);
         out += QStringLiteral("<tr style=\"page-break-inside: avoid\" bgcolor=%1>").arg(colour);
         if (file) {
-            const maingrid::AgorotSum in = shown.income[col][d], ex = shown.expense[col][d];
+            const model::AgorotSum in = shown.income[col][d], ex = shown.expense[col][d];
             const QString sign = signClass(shown.excess[col][d]);
             out += QStringLiteral("<td class=\"sumtd incExp\">") + link(QStringLiteral("sumlink"), 0, d, col, in != 0, amount(in)) + QStringLiteral("</td>");
             out += QStringLiteral("<td class=\"sumtd incExp\">") + link(QStringLiteral("sumlink"), 1, d, col, ex != 0, amount(ex)) + QStringLiteral("</td>");
             const bool moved = in != 0 || ex != 0;
-            for (const maingrid::AgorotSum& v : {shown.dayBalances[col][d], shown.excess[col][d]}) {
+            for (const model::AgorotSum& v : {shown.dayBalances[col][d], shown.excess[col][d]}) {
                 out += QStringLiteral("<td class=%1sumtd>").arg(sign);
                 out += moved ? link(QStringLiteral("sum") + sign + QStringLiteral("link"), 2, d, col, 1, amount(v)) : amount(v);
                 out += QStringLiteral("</td>");
@@ -163,7 +163,7 @@ QString block(const Consolidation& r, int first, int last, bool shown)
                           "<table id=tblbankdates class=bankdatestbl cellspacing=0>");
     for (int d = 0; d < r.nReportDays; ++d)
         out += QStringLiteral("<tr bgcolor=%1><td class=datetd>%2</td></tr>")
-                   .arg(dayRowColor(d), esc(maingrid::shortDateText(r.dayDate(d))));
+                   .arg(dayRowColor(d), esc(model::shortDateText(r.dayDate(d))));
     out += QStringLiteral("</table></td></tr></table></div></div></td>");
     out += QStringLiteral("<td bgcolor=purple valign=top><div class=sumstopdiv>"
                           "<div id=sums class=sumsinnerdiv onscroll=\"handle_sums_scroll()\">"
@@ -199,7 +199,7 @@ QString incomeExpenseRule(bool shown)
 
 QString bankReportPageHtml(const Consolidation& r, const PageOptions& options)
 {
-    globals::TracedProc p(QStringLiteral("writeBankReportPage"));
+    model::TracedProc p(QStringLiteral("writeBankReportPage"));
     const bool shown = options.showIncomeAndExpense;
     QString html;
     html.reserve(4096 + r.nReportDays * (r.nFiles() + 1) * 2 * 420);

@@ -68,7 +68,7 @@ void copyLines(platform::Connection& merged, int k, const QStringList& present)
 }
 
 // Marks listed file i unreadable in this run and notes it in unreadable (list indexes).
-void markUnreadable(QVector<ListedFile>& files, int i, std::vector<int>& unreadable, globals::TracedProc& p)
+void markUnreadable(QVector<ListedFile>& files, int i, std::vector<int>& unreadable, model::TracedProc& p)
 {
     p.log(QStringLiteral("cannot read a listed file"));
     files[i].available = false;
@@ -88,18 +88,18 @@ struct IncludedFile {
 // Opens every available file and asks its password, before any file's lines are read, so that
 // no prompt waits for a read. A file that cannot be opened is marked unreadable.
 std::vector<IncludedFile> openIncludedFiles(QVector<ListedFile>& files, const PasswordCheck& askPassword,
-                                            std::vector<int>& unreadable, globals::TracedProc& p)
+                                            std::vector<int>& unreadable, model::TracedProc& p)
 {
     std::vector<IncludedFile> included;
     for (int i = 0; i < files.size(); ++i) {
         ListedFile& file = files[i];
         if (!file.available)
             continue;
-        IncludedFile in{i, globals::getShortFileName(file.path), 0, {}, {}};
+        IncludedFile in{i, model::getShortFileName(file.path), 0, {}, {}};
         try {
             platform::Connection src;
             src.openUserFile(file.path, platform::Connection::Access::ReadOnly);
-            maingrid::requireLinesWithIds(src);
+            model::requireLinesWithIds(src);
             if (askPassword)
                 file.included = askPassword(src, in.shortName);
             if (!file.included)
@@ -134,14 +134,14 @@ FileFigures readFileFigures(platform::Connection& src, const QDate& fromDate, in
     // is left out.
     src.forEach(QStringLiteral("SELECT %1 AS d, agorotsum(agorot(\"in\")) AS i, agorotsum(agorot(out)) AS o "
                                "FROM dunmar WHERE %1 <= ? GROUP BY %1")
-                    .arg(maingrid::lineDay),
+                    .arg(model::lineDay),
                 {last}, [&](const platform::Row& r) {
                     const QDate day = QDate::fromString(r.text(QStringLiteral("d")), Qt::ISODate);
                     if (!day.isValid())
                         return true;
                     const qint64 d = fromDate.daysTo(day);
-                    const maingrid::AgorotSum in = maingrid::AgorotSum::fromSql(r.value(QStringLiteral("i")));
-                    const maingrid::AgorotSum out = maingrid::AgorotSum::fromSql(r.value(QStringLiteral("o")));
+                    const model::AgorotSum in = model::AgorotSum::fromSql(r.value(QStringLiteral("i")));
+                    const model::AgorotSum out = model::AgorotSum::fromSql(r.value(QStringLiteral("o")));
                     if (d < 0)
                         f.opening += in - out;
                     else if (d < nDays) {
@@ -153,7 +153,7 @@ FileFigures readFileFigures(platform::Connection& src, const QDate& fromDate, in
     // The reset line: the last one in the line order up to the period's end.
     const QVariant reset = src.scalar(
         QStringLiteral("SELECT date FROM dunmar WHERE zee = 'ZZZZZZZZZZ' AND %1 <= ? ORDER BY ")
-                .arg(maingrid::lineDay) + maingrid::lineOrderReversed() + QStringLiteral(" LIMIT 1"),
+                .arg(model::lineDay) + model::lineOrderReversed() + QStringLiteral(" LIMIT 1"),
         {last});
     const QDate resetDate = platform::storedDate(reset);
     if (resetDate.isValid()) {
@@ -166,12 +166,12 @@ FileFigures readFileFigures(platform::Connection& src, const QDate& fromDate, in
 RunResult runConsolidation(QVector<ListedFile>& files, const QDate& fromDate, const QDate& toDate,
                            const PasswordCheck& askPassword, const QString& folder)
 {
-    globals::TracedProc p(QStringLiteral("doReport"));
+    model::TracedProc p(QStringLiteral("doReport"));
     RunResult result;
     const int nDays = int(fromDate.daysTo(toDate)) + 1;
     const QString tempPath = folder + QStringLiteral("tempDunmarMerged.cfx");
     removeDatabaseFile(tempPath);
-    maingrid::buildCfx(tempPath, QString());
+    model::buildCfx(tempPath, QString());
     platform::Connection merged;
     merged.open(tempPath);
     // A scratch file until it is complete: a failed build is deleted, so no journal on disk and

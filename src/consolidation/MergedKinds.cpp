@@ -37,7 +37,7 @@ namespace {
 KindList readKinds(platform::Connection& c)
 {
     KindList list;
-    for (const platform::Row& r : c.query(QStringLiteral("SELECT id, category FROM category ") + maingrid::kindOrder()))
+    for (const platform::Row& r : c.query(QStringLiteral("SELECT id, category FROM category ") + model::kindOrder()))
         list.append({r.text(QStringLiteral("id")), r.text(QStringLiteral("category"))});
     return list;
 }
@@ -51,7 +51,7 @@ TypeSet readTypes(platform::Connection& c)
              "SELECT TypeNum, TypeName, CategoryName, InOut FROM Types, TypesCategories "
              "WHERE Types.CategoryNum = TypesCategories.CategoryNum ORDER BY InOut DESC,CategoryName,TypeName")))
         s.types << QStringList{QString::number(r.integer(QStringLiteral("TypeNum"))),
-                               maingrid::fixString(r.text(QStringLiteral("TypeName"))),
+                               model::fixString(r.text(QStringLiteral("TypeName"))),
                                r.text(QStringLiteral("CategoryName")),
                                r.integer(QStringLiteral("InOut")) == 1 ? QStringLiteral("1") : QStringLiteral("0")}
                        .join(QLatin1Char('\t'));
@@ -63,7 +63,7 @@ TypeSet readTypes(platform::Connection& c)
 QStringList updateMergedBanksData(const QString& mergedDbPath, const QStringList& includedPaths,
                                   const QVector<double>& factors)
 {
-    globals::TracedProc p(QStringLiteral("updateMergedBanksData"));
+    model::TracedProc p(QStringLiteral("updateMergedBanksData"));
     QVector<KindList> kinds;
     QVector<TypeSet> types;
     for (const QString& path : includedPaths) {
@@ -91,7 +91,7 @@ QStringList updateMergedBanksData(const QString& mergedDbPath, const QStringList
         merged.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     for (int k = 0; k < includedPaths.size(); ++k)
         merged.execute(QStringLiteral("INSERT INTO mergedBanks(\"index\", fileName, conv) VALUES (?,?,?)"),
-                       {k, globals::getShortFileName(includedPaths[k]),
+                       {k, model::getShortFileName(includedPaths[k]),
                         factors.value(k)});
     if (!includedPaths.isEmpty()) {
         platform::Connection src;

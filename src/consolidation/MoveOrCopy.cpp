@@ -18,7 +18,7 @@
 
 namespace consolidation {
 
-using globals::TracedProc;
+using model::TracedProc;
 using platform::MsgButtons;
 using platform::MsgIcon;
 
@@ -34,14 +34,14 @@ void moveError(frmMain& w, const QString& text, MsgIcon icon = MsgIcon::Exclamat
 // doMoveKindDlg: the kind dialog over the target's kinds until a kind of the source kind's sign
 // is chosen; the choice in stored form, or nothing when cancelled.
 std::optional<QString> doMoveKindDlg(frmMain& w, const QString& kind,
-                                     const maingrid::ClassificationModel& target)
+                                     const model::ClassificationModel& target)
 {
     TracedProc p(QStringLiteral("doMoveKindDlg"));
     dlgKind& dlg = dlgKind::of(w);
     const QString title = dlg.windowTitle();
     for (;;) {
         w.state.chosenKind = kind;
-        dlg.setWindowTitle(QStringLiteral("הסיווג ") + maingrid::FormatKind(kind)
+        dlg.setWindowTitle(QStringLiteral("הסיווג ") + model::FormatKind(kind)
                            + QStringLiteral(" אינו קיים בקובץ היעד. בחר סיווג במקומו."));
         dlg.fill(target.categories, target.categoryDescs, QString());
         w.state.kindDlgCanceled = true;
@@ -49,11 +49,11 @@ std::optional<QString> doMoveKindDlg(frmMain& w, const QString& kind,
         dlg.setWindowTitle(title);
         if (w.state.kindDlgCanceled)
             return std::nullopt;
-        const QString k = maingrid::FormatKind(w.state.chosenKind);
+        const QString k = model::FormatKind(w.state.chosenKind);
         if (k.startsWith(QLatin1Char('+')) && kind.startsWith(QLatin1Char('-')))
-            moveError(w, maingrid::msgPlusKindOnExpense);
+            moveError(w, model::msgPlusKindOnExpense);
         else if (k.startsWith(QLatin1Char('-')) && kind.startsWith(QLatin1Char('+')))
-            moveError(w, maingrid::msgMinusKindOnIncome);
+            moveError(w, model::msgMinusKindOnIncome);
         else
             return k;
     }
@@ -81,12 +81,12 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
         // Nothing is written into the target before its password.
         platform::Connection cn;
         cn.openUserFile(targetFile, platform::Connection::Access::ReadOnly);
-        maingrid::requireLinesWithIds(cn);
-        if (!startup::askFilePassword(cn, globals::getShortFileName(targetFile), &w))
+        model::requireLinesWithIds(cn);
+        if (!shell::askFilePassword(cn, model::getShortFileName(targetFile), &w))
             return;
         target = readCashFlowFileLists(cn);
     } catch (const platform::DbError& e) {
-        moveError(w, QStringLiteral("לא ניתן לקרוא את קובץ היעד, ולכן אף קובץ לא שונה: ") + globals::dbFailureForUser(p.name(), e));
+        moveError(w, QStringLiteral("לא ניתן לקרוא את קובץ היעד, ולכן אף קובץ לא שונה: ") + model::dbFailureForUser(p.name(), e));
         return;
     }
     p.log(QStringLiteral("destIpusDate=") + target.ipusDate.toString(Qt::ISODate));
@@ -127,7 +127,7 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
         if (line.id == lineRecord::noId)
             continue;
         candidates.append({line.id, line.kind, line.Date, line.Type, line.out,
-                           m->textMatrix(r, maingrid::colMark) == QLatin1String("v")});
+                           m->textMatrix(r, model::colMark) == QLatin1String("v")});
     }
     const MoveOrCopyPlan plan = planMoveOrCopy(
         candidates, isMove, w.state.ipusDate, target,
@@ -139,7 +139,7 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
         } catch (const platform::DbError& e) {
             moveError(w, (isMove ? QStringLiteral("השורות לא הועברו, ואף קובץ לא שונה: ")
                              : QStringLiteral("השורות לא הועתקו, ואף קובץ לא שונה: "))
-                         + globals::dbFailureForUser(p.name(), e));
+                         + model::dbFailureForUser(p.name(), e));
             return;
         }
         if (isMove) {

@@ -40,8 +40,8 @@ MoveOrCopyPlan planMoveOrCopy(const QVector<MoveCandidate>& candidates, bool isM
             kind = *chosen;
             replacements.insert(c.kind, kind);
         }
-        int typeNum = maingrid::GetTypeBigIndex(target.classes, c.typeName);
-        if (typeNum == maingrid::notFoundIndex) {
+        int typeNum = model::GetTypeBigIndex(target.classes, c.typeName);
+        if (typeNum == model::notFoundIndex) {
             typeNum = c.out != 0 ? 2 : 1;
             plan.typeReplaced = true;
         }
@@ -80,7 +80,7 @@ QString moveOrCopyReport(const MoveOrCopyPlan& plan, bool isMove)
              QStringLiteral("מכיוון שהן מותאמות"));
     QStringList kinds;
     for (const QString& k : plan.skippedKinds)
-        kinds << maingrid::FormatKind(k);
+        kinds << model::FormatKind(k);
     keptBack(plan.skippedByKind,
              QStringLiteral("מכיוון שהסיווג שלה אינו קיים בקובץ היעד: ") + kinds.join(QStringLiteral(", ")),
              (kinds.size() == 1 ? QStringLiteral("מכיוון שהסיווג שלהן אינו קיים בקובץ היעד: ")

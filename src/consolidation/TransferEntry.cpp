@@ -7,7 +7,7 @@ namespace consolidation {
 
 bool showTransferDialog(frmMain& w, QWidget* owner)
 {
-    globals::TracedProc p(QStringLiteral("cmdTransferMoney_Click"), true);
+    model::TracedProc p(QStringLiteral("cmdTransferMoney_Click"), true);
     frmTransfer dlg(w, owner);
     return dlg.exec() == QDialog::Accepted;
 }

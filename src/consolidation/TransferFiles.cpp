@@ -15,12 +15,12 @@ CashFlowFileLists readCashFlowFileLists(platform::Connection& cn)
 {
     CashFlowFileLists lists;
     const auto resets = cn.query(QStringLiteral("SELECT date FROM dunmar WHERE zee = ?"),
-                                 {maingrid::ZEE_STRING});
+                                 {model::ZEE_STRING});
     lists.ipusCount = int(resets.size());
     if (!resets.isEmpty())
         lists.ipusDate = platform::storedDate(resets.first().value(0));
-    maingrid::readKinds(cn, lists.classes);
-    maingrid::readTypes(cn, lists.classes, &lists.defaultInType, &lists.defaultOutType);
+    model::readKinds(cn, lists.classes);
+    model::readTypes(cn, lists.classes, &lists.defaultInType, &lists.defaultOutType);
     return lists;
 }
 
@@ -34,7 +34,7 @@ CashFlowFileLists readCashFlowFileLists(const QString& path)
 std::optional<QString> chooseCashFlowFile(QWidget* parent, const QString& title,
                                           const QString& current)
 {
-    QString startDir = startup::readParameter(QStringLiteral("directory")).value_or(QString()).trimmed();
+    QString startDir = shell::readParameter(QStringLiteral("directory")).value_or(QString()).trimmed();
     if (!current.isEmpty())
         startDir = QFileInfo(current).absolutePath();
     if (startDir.isEmpty() || !QFileInfo(startDir).isDir())

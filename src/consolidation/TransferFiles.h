@@ -20,7 +20,7 @@ namespace consolidation {
 struct CashFlowFileLists {
     int ipusCount = 0;            // reset lines found (one is right)
     QDate ipusDate;               // date of the first reset line read; invalid without one
-    maingrid::ClassificationModel classes;   // kinds and types
+    model::ClassificationModel classes;   // kinds and types
     QString defaultInType;        // name of type 1, "" when the file lacks it
     QString defaultOutType;       // name of type 2, "" when the file lacks it
 };

@@ -61,7 +61,7 @@ void insertTransferLine(Connection& cn, const QString& schema, const TransferLin
     cn.execute(QStringLiteral("INSERT INTO ") + table
                    + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", out, TypeNum, "
                                     "zee, memo, IndTzefi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ' ', ' ', 0)"),
-               {maingrid::nextLineId(cn, table), l.kind, l.date.toString(Qt::ISODate), l.confirm, l.detail,
+               {model::nextLineId(cn, table), l.kind, l.date.toString(Qt::ISODate), l.confirm, l.detail,
                 l.in, l.out, l.typeNum});
 }
 
@@ -93,7 +93,7 @@ void writeMoveOrCopy(Connection& cn, const QString& linesTable, const QString& t
     const QString remove = QStringLiteral("DELETE FROM main.") + linesTable
                            + QStringLiteral(" WHERE id = ?");
     for (const PlannedMove& m : plan) {
-        const qint64 id = maingrid::nextLineId(cn, QStringLiteral("other.dunmar"));
+        const qint64 id = model::nextLineId(cn, QStringLiteral("other.dunmar"));
         if (cn.execute(insert, {id, m.kind, m.typeNum, m.id}) != 1)
             throw DbError(QStringLiteral("line %1 is no longer in the file").arg(m.id), true);
         if (isMove && cn.execute(remove, {m.id}) != 1)

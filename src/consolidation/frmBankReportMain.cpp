@@ -34,7 +34,7 @@
 
 namespace consolidation {
 
-using globals::TracedProc;
+using model::TracedProc;
 
 namespace {
 
@@ -62,7 +62,7 @@ frmBankReportMain* frmBankReportMain::load(frmMain& w)
 {
     if (frmBankReportMain* existing = theInstance()) {
         existing->show();
-        globals::bringSelfToTop(existing);
+        model::bringSelfToTop(existing);
         return existing;
     }
     auto* f = new frmBankReportMain(w);
@@ -78,7 +78,7 @@ frmBankReportMain::frmBankReportMain(frmMain& window) : QWidget(nullptr), w(wind
     setWindowTitle(QString::fromUtf8(kTitle));
     setLayoutDirection(Qt::RightToLeft);
     askPasswordProc = [this](platform::Connection& conn, const QString& shortName) {
-        return startup::askFilePassword(conn, shortName, this);
+        return shell::askFilePassword(conn, shortName, this);
     };
     buildControls();
     connectControls();
@@ -116,7 +116,7 @@ void frmBankReportMain::Form_Load()
     toDate = today.addDays(60);
     txtFrom->setText(fieldDate(fromDate));
     txtTo->setText(fieldDate(toDate));
-    defaultFolder = startup::readParameter(QStringLiteral("directory")).value_or(QString());
+    defaultFolder = shell::readParameter(QStringLiteral("directory")).value_or(QString());
     chkShowIncomeAndExpenseCols->setState(tbsChecked);
     Timer1->start();
 }
@@ -128,7 +128,7 @@ void frmBankReportMain::refreshList()
     const int current = lstFiles->currentRow();
     lstFiles->clear();
     for (const ListedFile& f : reportFiles) {
-        QString text = globals::getShortFileName(f.path);
+        QString text = model::getShortFileName(f.path);
         if (!f.available)
             text += QStringLiteral(" (לא זמין)");
         auto* item = new QListWidgetItem(text, lstFiles);
@@ -148,7 +148,7 @@ void frmBankReportMain::makeReport()
     QStringList seen;
     for (const QString& path : readMergeList(mergeIniPath())) {
         if (indexOfSameFile(seen, path) >= 0) {
-            platform::msgBox(QStringLiteral("קובץ זה מופיע בקובץ התצורה יותר מפעם אחת:\n") + maingrid::ltrText(path),
+            platform::msgBox(QStringLiteral("קובץ זה מופיע בקובץ התצורה יותר מפעם אחת:\n") + model::ltrText(path),
                              platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                              QStringLiteral("אזהרה"), true, this);
             continue;
@@ -159,7 +159,7 @@ void frmBankReportMain::makeReport()
         const QFileInfo info(path);
         f.available = info.isFile() && !info.isHidden();
         if (!f.available)
-            platform::msgBox(QStringLiteral("קובץ זה מופיע בקובץ התצורה אולם אינו קיים:\n") + maingrid::ltrText(path)
+            platform::msgBox(QStringLiteral("קובץ זה מופיע בקובץ התצורה אולם אינו קיים:\n") + model::ltrText(path)
                                  + QStringLiteral("\nהקובץ יוצג כלא זמין ולא ייכלל בדו\"ח"),
                              platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                              QStringLiteral("אזהרה"), true, this);
@@ -194,7 +194,7 @@ void frmBankReportMain::addFiles(const QStringList& paths)
         listed << f.path;
     for (const QString& path : paths) {
         if (indexOfSameFile(listed, path) >= 0) {
-            platform::msgBox(QStringLiteral("הקובץ כבר נמצא ברשימה:\n") + maingrid::ltrText(path), platform::MsgButtons::OK,
+            platform::msgBox(QStringLiteral("הקובץ כבר נמצא ברשימה:\n") + model::ltrText(path), platform::MsgButtons::OK,
                              platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), true, this);
             continue;
         }
@@ -251,7 +251,7 @@ void frmBankReportMain::cmdSaveInIni_Click()
     for (const ListedFile& f : reportFiles)
         paths << f.path;
     if (!writeMergeList(mergeIniPath(), paths))
-        platform::msgBox(QStringLiteral("לא ניתן לשמור את הרשימה בקובץ ") + maingrid::ltrText(mergeIniPath()),
+        platform::msgBox(QStringLiteral("לא ניתן לשמור את הרשימה בקובץ ") + model::ltrText(mergeIniPath()),
                          platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                          QStringLiteral("שגיאה"), true, this);
 }
@@ -345,7 +345,7 @@ void frmBankReportMain::txtMessage_Change()
     } else if (word == QLatin1String("nochange")) {
         frameTaskPane->setEnabled(true);
     }
-    globals::bringSelfToTop(this);
+    model::bringSelfToTop(this);
     if (!word.isEmpty())
         txtMessage->clear();
 }

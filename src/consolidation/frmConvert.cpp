@@ -40,7 +40,7 @@ void convertError(QWidget* parent, const QString& text)
 
 frmConvert::frmConvert(double factor, QWidget* parent) : QDialog(parent)
 {
-    globals::TracedProc p(QStringLiteral("initConversionDialog"));
+    model::TracedProc p(QStringLiteral("initConversionDialog"));
     setObjectName(QStringLiteral("frmConvert"));
     setWindowTitle(QStringLiteral("המרת מטבעות"));
     setLayoutDirection(Qt::RightToLeft);
@@ -134,7 +134,7 @@ bool frmConvert::eventFilter(QObject* watched, QEvent* event)
 
 void frmConvert::cmdOK_Click()
 {
-    globals::TracedProc p(QStringLiteral("cmdOK_Click"), true);
+    model::TracedProc p(QStringLiteral("cmdOK_Click"), true);
     if (optMult->isChecked()) {
         if (!checkField(txtMult, false))
             return;

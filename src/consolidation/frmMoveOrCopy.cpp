@@ -15,7 +15,7 @@
 
 namespace consolidation {
 
-using globals::TracedProc;
+using model::TracedProc;
 
 frmMoveOrCopy::frmMoveOrCopy(frmMain& window) : QDialog(&window), w(window)
 {
@@ -87,7 +87,7 @@ void frmMoveOrCopy::cmdBrowse_Click()
         return;
     }
     targetFilePath = *chosen;
-    txtFileName->setText(globals::getShortFileName(targetFilePath));
+    txtFileName->setText(model::getShortFileName(targetFilePath));
     cmdOK->setEnabled(true);
     cmdOK->setFocus();
 }

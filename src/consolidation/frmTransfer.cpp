@@ -31,9 +31,9 @@
 
 namespace consolidation {
 
-using globals::TracedProc;
-using maingrid::FormatKind;
-using maingrid::FormatSum;
+using model::TracedProc;
+using model::FormatKind;
+using model::FormatSum;
 using platform::FlexGrid;
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -72,7 +72,7 @@ QString shownKind(const QString& text)
 bool isTransferCategory(const CashFlowFileLists& lists, const QString& kind)
 {
     return kind == QLatin1String("+0") || kind == QLatin1String("-0")
-           || maingrid::isCategory(lists.classes, kind);
+           || model::isCategory(lists.classes, kind);
 }
 
 } // namespace
@@ -147,11 +147,11 @@ frmTransfer::frmTransfer(frmMain& window, QWidget* owner)
                 items << t.TypeName + QStringLiteral("      (") + t.CategoryName + QLatin1Char(')');
         *preselected = 0;
         for (int i = 0; i < items.size(); ++i)
-            if (maingrid::TrimType(items[i]) == text)
+            if (model::TrimType(items[i]) == text)
                 *preselected = i;
         return items;
     };
-    typeField->trimItem = [](const QString& item) { return maingrid::TrimType(item); };
+    typeField->trimItem = [](const QString& item) { return model::TrimType(item); };
     typeField->isAllowed = [](const QString&) { return true; };   // judged when the cell is left
     typeField->editor()->installEventFilter(this);
     // Esc is Cancel; in an open cell editor it first closes the editor.
@@ -275,13 +275,13 @@ void frmTransfer::chooseFile(int i, const QString& path)
         // The line goes into the file only after its password; until then it is only read.
         platform::Connection cn;
         cn.openUserFile(path, platform::Connection::Access::ReadOnly);
-        maingrid::requireLinesWithIds(cn);
+        model::requireLinesWithIds(cn);
         if (!m_passwords.allows(cn, path, this))
             return;
         read = readCashFlowFileLists(cn);
     } catch (const platform::DbError& e) {
         warn(this, QStringLiteral("לא ניתן לקרוא את הקובץ: ")
-                       + globals::dbFailureForUser(QStringLiteral("chooseFile of frmTransfer"), e));
+                       + model::dbFailureForUser(QStringLiteral("chooseFile of frmTransfer"), e));
         return;
     }
     if (read.ipusCount != 1) {
@@ -301,7 +301,7 @@ void frmTransfer::chooseFile(int i, const QString& path)
     }
     prevFileNames[i] = fileNames[i];
     fileNames[i] = path;
-    txtFileName[i]->setText(globals::getShortFileName(path));
+    txtFileName[i]->setText(model::getShortFileName(path));
     fileIpusDates[i] = read.ipusDate;
     lists[i] = read;
     setDefaultTransferDetails(i);
@@ -313,10 +313,10 @@ void frmTransfer::chooseFile(int i, const QString& path)
 void frmTransfer::setDefaultTransferDetails(int i)
 {
     const QString text = QStringLiteral("העברה ") + prefixes[i]
-                         + globals::getShortFileName(fileNames[i]);
+                         + model::getShortFileName(fileNames[i]);
     const QString previous = QStringLiteral("העברה ") + prefixes[i]
                              + (prevFileNames[i].isEmpty()
-                                    ? QString() : globals::getShortFileName(prevFileNames[i]));
+                                    ? QString() : model::getShortFileName(prevFileNames[i]));
     const int row = rowNums[1 - i];
     const QString cell = msfg->textMatrix(row, colDetail).trimmed();
     if (!cell.isEmpty() && cell != previous.trimmed())
@@ -326,9 +326,9 @@ void frmTransfer::setDefaultTransferDetails(int i)
 
 void frmTransfer::set_cmdOKenabled()
 {
-    const double amount = maingrid::readAmountOrRefusal(msfg->textMatrix(rowNums[0], colOut)).value;
+    const double amount = model::readAmountOrRefusal(msfg->textMatrix(rowNums[0], colOut)).value;
     cmdOK->setEnabled(!fileNames[0].isEmpty() && !fileNames[1].isEmpty() && amount > 0
-                      && maingrid::parseCellDate(msfg->textMatrix(rowNums[0], colDate)).isValid());
+                      && model::parseCellDate(msfg->textMatrix(rowNums[0], colDate)).isValid());
 }
 
 // ---------------------------------------------------------------- writing
@@ -347,8 +347,8 @@ void frmTransfer::cmdOK_Click()
         msfg->setFocus();
         return;
     }
-    const QDate d = maingrid::parseCellDate(msfg->textMatrix(rowNums[0], colDate));
-    const double amount = maingrid::readAmountOrRefusal(msfg->textMatrix(rowNums[0], colOut)).value;
+    const QDate d = model::parseCellDate(msfg->textMatrix(rowNums[0], colDate));
+    const double amount = model::readAmountOrRefusal(msfg->textMatrix(rowNums[0], colOut)).value;
     if (!d.isValid() || amount <= 0 || fileNames[0].isEmpty() || fileNames[1].isEmpty()) {
         set_cmdOKenabled();
         return;
@@ -358,7 +358,7 @@ void frmTransfer::cmdOK_Click()
             moveTo(rowNums[s], colDate);
             warn(this,
                  QStringLiteral("יש למלא תאריך מאוחר מתאריך האיפוס של קובץ ה") + sideNames[s]
-                     + QStringLiteral(":\r\n") + maingrid::shortDateText(fileIpusDates[s]),
+                     + QStringLiteral(":\r\n") + model::shortDateText(fileIpusDates[s]),
                  true);
             msfg->setFocus();
             return;
@@ -372,10 +372,10 @@ void frmTransfer::cmdOK_Click()
         if (msfg->textMatrix(r, colKind).trimmed().isEmpty())
             msfg->setTextMatrix(r, colKind, FormatKind(s == 0 ? QStringLiteral("-0") : QStringLiteral("+0")));
         TransferLine& l = lines[s];
-        l.typeNum = maingrid::GetTypeBigIndex(lists[s].classes, msfg->textMatrix(r, colType));
-        if (l.typeNum == maingrid::notFoundIndex) {
+        l.typeNum = model::GetTypeBigIndex(lists[s].classes, msfg->textMatrix(r, colType));
+        if (l.typeNum == model::notFoundIndex) {
             moveTo(r, colType);
-            warn(this, maingrid::msgTypeInvalid);
+            warn(this, model::msgTypeInvalid);
             return;
         }
         auto nonEmpty = [](const QString& t) { return t.isEmpty() ? QStringLiteral(" ") : t; };
@@ -388,7 +388,7 @@ void frmTransfer::cmdOK_Click()
     try {
         writeTransfer(fileNames[0], lines[0], fileNames[1], lines[1]);
     } catch (const platform::DbError& e) {
-        warn(this, QStringLiteral("ההעברה לא בוצעה, אף קובץ לא שונה: ") + globals::dbFailureForUser(p.name(), e));
+        warn(this, QStringLiteral("ההעברה לא בוצעה, אף קובץ לא שונה: ") + model::dbFailureForUser(p.name(), e));
         msfg->setFocus();
         return;
     }
@@ -518,18 +518,18 @@ void frmTransfer::leaveKind(lineRecord& rec)
     QString text = msfg->text();
     if (text.isEmpty())
         text = FormatKind(s == 0 ? QStringLiteral("-0") : QStringLiteral("+0"));
-    else if (!text.contains(QLatin1Char('-')) && !text.contains(QLatin1Char('+')) && maingrid::readAmountOrRefusal(text).verdict != maingrid::AmountVerdict::NotANumber)
+    else if (!text.contains(QLatin1Char('-')) && !text.contains(QLatin1Char('+')) && model::readAmountOrRefusal(text).verdict != model::AmountVerdict::NotANumber)
         text = FormatKind(QStringLiteral("+") + text);
     msfg->setText(shownKind(text));
     const QString k = storedKind(text);
     if (k == rec.kind)
         return;
     if (k.startsWith(QLatin1Char('+')) && s == 0)
-        refuse(maingrid::msgPlusKindOnExpense, FormatKind(rec.kind));
+        refuse(model::msgPlusKindOnExpense, FormatKind(rec.kind));
     else if (k.startsWith(QLatin1Char('-')) && s == 1)
-        refuse(maingrid::msgMinusKindOnIncome, FormatKind(rec.kind));
+        refuse(model::msgMinusKindOnIncome, FormatKind(rec.kind));
     else if (!isTransferCategory(lists[s], k))
-        refuse(maingrid::msgKindNotInList, FormatKind(rec.kind));
+        refuse(model::msgKindNotInList, FormatKind(rec.kind));
     else
         rec.kind = k;
 }
@@ -540,15 +540,15 @@ void frmTransfer::leaveDate(lineRecord& rec, lineRecord& other)
     if (text.isEmpty()) {
         if (rec.Date == newLineDate)
             return;
-        text = maingrid::shortDateText(platform::clock::today());
+        text = model::shortDateText(platform::clock::today());
     }
-    const QDate d = maingrid::parseCellDate(text);
+    const QDate d = model::parseCellDate(text);
     if (!d.isValid()) {
-        refuse(maingrid::msgDateInvalid,
-               rec.Date == newLineDate ? QString() : maingrid::shortDateText(rec.Date));
+        refuse(model::msgDateInvalid,
+               rec.Date == newLineDate ? QString() : model::shortDateText(rec.Date));
         return;
     }
-    const QString shown = maingrid::shortDateText(d);
+    const QString shown = model::shortDateText(d);
     msfg->setTextMatrix(rowNums[0], colDate, shown);
     msfg->setTextMatrix(rowNums[1], colDate, shown);
     rec.Date = other.Date = d;
@@ -560,11 +560,11 @@ void frmTransfer::leaveText(lineRecord& rec)
     QString& stored = isDetail ? rec.detail : rec.confirm;
     if (msfg->text() == stored)
         return;
-    const auto column = isDetail ? maingrid::TextColumn::Detail : maingrid::TextColumn::Confirm;
-    const maingrid::TextCommit c = maingrid::prepareText(column, msfg->text());
+    const auto column = isDetail ? model::TextColumn::Detail : model::TextColumn::Confirm;
+    const model::TextCommit c = model::prepareText(column, msfg->text());
     msfg->setText(c.cellText);
     if (c.cut)
-        warn(this, maingrid::tooLongMessage(column));
+        warn(this, model::tooLongMessage(column));
     stored = c.value;
 }
 
@@ -584,7 +584,7 @@ void frmTransfer::leaveAmount(lineRecord& rec, lineRecord& other)
         rec.In = rec.out = other.In = other.out = 0;
         return;
     }
-    const maingrid::AmountReading typed = maingrid::readAmountOrRefusal(
+    const model::AmountReading typed = model::readAmountOrRefusal(
         text, QStringLiteral("הערך בטור ה") + headers[c] + QStringLiteral(" אינו מספר"),
         QStringLiteral("בטור ה") + headers[c]);
     if (!typed.accepted()) {
@@ -611,8 +611,8 @@ void frmTransfer::leaveType(lineRecord& rec)
         return;
     if (msfg->text().trimmed().isEmpty())
         msfg->setText(s == 0 ? lists[0].defaultOutType : lists[1].defaultInType);
-    if (maingrid::GetTypeBigIndex(lists[s].classes, msfg->text()) == maingrid::notFoundIndex)
-        refuse(maingrid::msgTypeInvalid, rec.Type);
+    if (model::GetTypeBigIndex(lists[s].classes, msfg->text()) == model::notFoundIndex)
+        refuse(model::msgTypeInvalid, rec.Type);
     else
         rec.Type = msfg->text();
 }
@@ -705,7 +705,7 @@ void frmTransfer::msfg_KeyUp(int& keyCode, int)
         if (rec.Date == newLineDate)
             return;
         const QDate next = rec.Date.addDays(1);
-        const QString shown = maingrid::shortDateText(next);
+        const QString shown = model::shortDateText(next);
         msfg->setTextMatrix(rowNums[0], colDate, shown);
         msfg->setTextMatrix(rowNums[1], colDate, shown);
         transferLines[0].Date = transferLines[1].Date = next;
@@ -738,7 +738,7 @@ void frmTransfer::msfg_DblClick()
 
 void frmTransfer::runCalculator()
 {
-    w.state.calcValue = maingrid::readAmountOrRefusal(msfg->text()).value;
+    w.state.calcValue = model::readAmountOrRefusal(msfg->text()).value;
     w.state.calcCanceled = false;
     mainwindow::frmCalc::run(w.state, this);
     msfg->setFocus();
@@ -777,11 +777,11 @@ void frmTransfer::doTransferKindDlg(const QString& kindText)
             return;
         const QString k = storedKind(w.state.chosenKind);
         if (k.startsWith(QLatin1Char('+')) && s == 0) {
-            warn(this, maingrid::msgPlusKindOnExpense);
+            warn(this, model::msgPlusKindOnExpense);
             continue;
         }
         if (k.startsWith(QLatin1Char('-')) && s == 1) {
-            warn(this, maingrid::msgMinusKindOnIncome);
+            warn(this, model::msgMinusKindOnIncome);
             continue;
         }
         msfg->setText(w.state.chosenKind);

@@ -90,7 +90,7 @@ private:
     bool isEditableAmount(int row, int col) const;
 
     frmMain& w;
-    startup::FilePasswords m_passwords;   // each file's password asked once in this window
+    shell::FilePasswords m_passwords;   // each file's password asked once in this window
     bool suspendEnterAndLeaveCell = false;
     bool returnToSavedCell = false;
     bool typeFieldOpen = false;   // the type field is laid over the type cell

@@ -45,7 +45,7 @@ QString AgentRun::agentPath()
 void AgentRun::start(int iBank, const QString& mailboxHandle, int nDays,
                      const QString& bankDataPath, const QString& token)
 {
-    globals::TracedProc p(QStringLiteral("callReallyDataDownloader"));
+    model::TracedProc p(QStringLiteral("callReallyDataDownloader"));
     if (isWaiting())
         return;
     m_setCaption(kWaiting);

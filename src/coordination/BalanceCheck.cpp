@@ -8,7 +8,7 @@ namespace coordination {
 
 bool balancesAgree(double a, double b)
 {
-    return std::llabs(maingrid::toAgorot(a) - maingrid::toAgorot(b)) <= 1;
+    return std::llabs(model::toAgorot(a) - model::toAgorot(b)) <= 1;
 }
 
 ResetComparison compareAtReset(const QVector<DatedBalance>& bankRows, const QDate& ipusDate,
@@ -31,8 +31,8 @@ ResetComparison compareAtReset(const QVector<DatedBalance>& bankRows, const QDat
         c.result = bcrDatesDontMatch;
         return c;
     }
-    c.balanceDiff = maingrid::fromAgorot(maingrid::toAgorot(compared.balance)
-                                         - maingrid::toAgorot(mainBalance));
+    c.balanceDiff = model::fromAgorot(model::toAgorot(compared.balance)
+                                         - model::toAgorot(mainBalance));
     if (!balancesAgree(compared.balance, mainBalance))
         c.result = bcrBalancesDiffer;
     else

@@ -29,8 +29,8 @@ constexpr int kCoordinatedColor = rgb(220, 255, 220);
 template <class SetText, class SetBackColor>
 void markCoordinated(SetText setText, SetBackColor setBackColor)
 {
-    setText(maingrid::colMark, QStringLiteral("v"));
-    for (int c = maingrid::colMark; c < maingrid::colBalance; ++c)
+    setText(model::colMark, QStringLiteral("v"));
+    for (int c = model::colMark; c < model::colBalance; ++c)
         setBackColor(c, kCoordinatedColor);
 }
 
@@ -39,16 +39,16 @@ QString bankRowText(const BankRows& rows, qsizetype i, int c)
 {
     const BankRow& row = rows[i];
     switch (c) {
-    case maingrid::colDate: return maingrid::shortDateText(row.date);
-    case maingrid::colConfirm: return rows.confirm(i);
-    case maingrid::colDetail: return rows.description(i);
-    case maingrid::colIn: return maingrid::FormatSum(row.in);
-    case maingrid::colOut: return maingrid::FormatSum(row.out);
-    case maingrid::colBalance: return maingrid::FormatSum(row.balance);
+    case model::colDate: return model::shortDateText(row.date);
+    case model::colConfirm: return rows.confirm(i);
+    case model::colDetail: return rows.description(i);
+    case model::colIn: return model::FormatSum(row.in);
+    case model::colOut: return model::FormatSum(row.out);
+    case model::colBalance: return model::FormatSum(row.balance);
     default: return QString();
     }
 }
-constexpr int kRowTextCols[] = {maingrid::colDate, maingrid::colConfirm, maingrid::colDetail, maingrid::colIn, maingrid::colOut, maingrid::colBalance};
+constexpr int kRowTextCols[] = {model::colDate, model::colConfirm, model::colDetail, model::colIn, model::colOut, model::colBalance};
 } // namespace
 
 QString Coordination::bankCellText(int r, int c) const
@@ -56,29 +56,29 @@ QString Coordination::bankCellText(int r, int c) const
     const platform::FlexGrid& b = *w.msfgBank;
     if (b.rowIsMade(r) || r < 1 || r > bankRows.size())
         return b.textMatrix(r, c);
-    if (c == maingrid::colMark)
+    if (c == model::colMark)
         return bankRowMarkedWhenMade(r) ? QStringLiteral("v") : QString();
     return bankRowText(bankRows, r - 1, c);
 }
 
 void Coordination::fillBankGrid(BankRows rows)
 {
-    globals::TracedProc p(QStringLiteral("fillBankGrid"));
+    model::TracedProc p(QStringLiteral("fillBankGrid"));
     // The texts as shown: the rows are matched and lines are made from them as the user sees them.
     rows.showTextsAs(w.isDemoBank ? kDemoBank : w.iBank);
     platform::FlexGrid* b = w.msfgBank;
     b->setRedraw(false);
     b->setRows(1);
     b->setFixedRows(1);
-    b->setCols(maingrid::colBalance + 1);
-    b->setFixedCols(maingrid::FixedCols);
+    b->setCols(model::colBalance + 1);
+    b->setFixedCols(model::FixedCols);
     b->setRows(1 + int(rows.size()));
     b->setRowHeightMin(270);
     b->setRowHeight(0, 270);
     const std::pair<int, const char16_t*> headings[] = {
-        {maingrid::colDate, u"תאריך"}, {maingrid::colConfirm, u"אסמכתא"}, {maingrid::colDetail, u"פירוט"},
-        {maingrid::colIn, u"הכנסה"},   {maingrid::colOut, u"הוצאה"},      {maingrid::colBalance, u"יתרה"}};
-    for (int c = maingrid::FixedCols; c <= maingrid::colBalance; ++c) {
+        {model::colDate, u"תאריך"}, {model::colConfirm, u"אסמכתא"}, {model::colDetail, u"פירוט"},
+        {model::colIn, u"הכנסה"},   {model::colOut, u"הוצאה"},      {model::colBalance, u"יתרה"}};
+    for (int c = model::FixedCols; c <= model::colBalance; ++c) {
         b->setTextMatrix(0, c, QString());
         b->setCellBackColor(0, c, kHeadingColor);
         b->setCellForeColor(0, c, kBankGridWhite);
@@ -99,13 +99,13 @@ void Coordination::fillBankGrid(BankRows rows)
         const bool afterTarget = target.isValid() && row.date > target;
         const int color = afterTarget ? kGrey : kBankGridWhite;
         m.setBold(r, 0, true);
-        m.setForeColor(r, maingrid::colMark, rgb(1, 0, 0));
-        m.setBackColor(r, maingrid::colMark, afterTarget ? kGrey : kMarkColor);
+        m.setForeColor(r, model::colMark, rgb(1, 0, 0));
+        m.setBackColor(r, model::colMark, afterTarget ? kGrey : kMarkColor);
         for (int c : kRowTextCols)
             m.setText(r, c, bankRowText(rows, r - 1, c));
-        for (int c : {maingrid::colKind, maingrid::colDate, maingrid::colConfirm, maingrid::colDetail, maingrid::colIn, maingrid::colOut, maingrid::colType})
+        for (int c : {model::colKind, model::colDate, model::colConfirm, model::colDetail, model::colIn, model::colOut, model::colType})
             m.setBackColor(r, c, color);
-        m.setBackColor(r, maingrid::colBalance, kBalanceColor);
+        m.setBackColor(r, model::colBalance, kBalanceColor);
         if (r <= *coordinatedUpTo)
             markCoordinated([&m, r](int c, const QString& t) { m.setText(r, c, t); },
                             [&m, r](int c, int color) { m.setBackColor(r, c, color); });
@@ -117,7 +117,7 @@ void Coordination::fillBankGrid(BankRows rows)
     b->refresh();
     if (rows.size() > 0) {
         b->setRow(1);
-        b->setCol(maingrid::FixedCols + 1);
+        b->setCol(model::FixedCols + 1);
         w.msfgBank_EnterCell();
     }
 }

@@ -15,7 +15,7 @@
 
 namespace coordination {
 
-using globals::TracedProc;
+using model::TracedProc;
 
 void Coordination::watchBankMenuPage(bool automaticPage)
 {

@@ -39,7 +39,7 @@ QString rowProblem(const StoredRow& row)
             return QString::fromUtf16(names[i]) + QStringLiteral(" שלה חסרה או אינה מספר");
         if (!row.agorot[i])
             return QString::fromUtf16(names[i]) + QStringLiteral(" שלה גדולה מדי: התוכנה שומרת סכומים עד ")
-                   + maingrid::maxAmountText();
+                   + model::maxAmountText();
     }
     return {};
 }
@@ -66,10 +66,10 @@ QString badBankRowMessage(const BadBankRow& bad)
     // A date, a reference, an amount as the bank gave them: each a left-to-right run, its sign
     // where the bank put it.
     const auto quoted = [](const QString& text) {
-        return QLatin1Char('"') + maingrid::ltrText(text) + QLatin1Char('"');
+        return QLatin1Char('"') + model::ltrText(text) + QLatin1Char('"');
     };
     QString where = QStringLiteral("שורה ") + QString::number(bad.row) + QStringLiteral(" של חשבון ")
-                    + maingrid::ltrText(bad.accountNum) + QStringLiteral(" בסדר שבו הבנק מסר אותן (תאריך ") + quoted(bad.date);
+                    + model::ltrText(bad.accountNum) + QStringLiteral(" בסדר שבו הבנק מסר אותן (תאריך ") + quoted(bad.date);
     if (!bad.confirm.trimmed().isEmpty())
         where += QStringLiteral(", אסמכתא ") + quoted(bad.confirm.trimmed());
     if (!bad.description.trimmed().isEmpty())
@@ -167,7 +167,7 @@ AccountRead readAccount(platform::Connection& bank, int iBank, const QString& ac
         }
         BankRow b;
         b.date = stored.date;
-        const auto amount = [&stored](int i) { return maingrid::fromAgorot(stored.agorot[i].value_or(0)); };
+        const auto amount = [&stored](int i) { return model::fromAgorot(stored.agorot[i].value_or(0)); };
         b.in = amount(0);
         b.out = amount(1);
         b.balance = amount(2);

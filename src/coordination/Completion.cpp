@@ -28,7 +28,7 @@
 
 namespace coordination {
 
-using globals::TracedProc;
+using model::TracedProc;
 using platform::MsgButtons;
 using platform::MsgIcon;
 
@@ -50,10 +50,10 @@ void Coordination::checkForUnconfirmedBankRows()
     int made = 0;
     try {
         platform::Connection::Transaction t(*w.state.cn);
-        maingrid::NewLineIds ids(*w.state.cn, QStringLiteral("tempDunmar"));
+        model::NewLineIds ids(*w.state.cn, QStringLiteral("tempDunmar"));
         for (int r = std::max(1, g.iBankRowAboveRed + 1); r < b->rows() && r <= bankRows.size(); ++r) {
             const BankRow& row = bankRows[r - 1];
-            if (row.date > target || b->textMatrix(r, maingrid::colMark) == QLatin1String("v"))
+            if (row.date > target || b->textMatrix(r, model::colMark) == QLatin1String("v"))
                 continue;
             const bool income = row.out == 0;
             auto blankIfEmpty = [](const QString& s) {
@@ -91,7 +91,7 @@ void Coordination::checkForUnconfirmedRows()
     QVariantList ids;
     for (int r = std::max(1, g.iRowAboveRed + 1); r < m->rows() && r - 1 < g.nLines; ++r) {
         const lineRecord& L = g.lines[r - 1];
-        if (m->textMatrix(r, maingrid::colMark) == QLatin1String("v") || m->rowHeight(r) < 1 || L.Date > target)
+        if (m->textMatrix(r, model::colMark) == QLatin1String("v") || m->rowHeight(r) < 1 || L.Date > target)
             continue;
         ids << L.id;
     }
@@ -111,7 +111,7 @@ void Coordination::checkForUnconfirmedRows()
         if (theNewIpusDate.isValid()) {
             // Lines of open invoices keep their relate value.
             const QStringList kinds = invoiceKinds(w.state.theInvoiceCategs);
-            QString sql = QStringLiteral("UPDATE tempDunmar SET relate=0 WHERE zee='coord2' AND ") + maingrid::lineDay
+            QString sql = QStringLiteral("UPDATE tempDunmar SET relate=0 WHERE zee='coord2' AND ") + model::lineDay
                           + QStringLiteral("<=?");
             QVariantList params{theNewIpusDate.toString(Qt::ISODate)};
             if (!kinds.isEmpty()) {
@@ -148,7 +148,7 @@ void Coordination::compareFinalBalances()
     }
     // The balances in whole agorot, not their two-decimal texts: a difference of 0.0100002 is no
     // agora.
-    const qint64 bankBalance = maingrid::toAgorot(bankRows[bankRow - 1].balance);
+    const qint64 bankBalance = model::toAgorot(bankRows[bankRow - 1].balance);
     const QDate newIpusDate = bankRows[bankRow - 1].date;
     int mainRow = -1;
     for (int r = std::min(g.nLines, int(w.msfgMain->rows()) - 1); r >= 1; --r)
@@ -163,8 +163,8 @@ void Coordination::compareFinalBalances()
         return;
     }
     const std::optional<qint64> difference =
-        (maingrid::AgorotSum(bankBalance) - g.lines[mainRow - 1].balance).narrow();
-    const double d = difference ? maingrid::fromAgorot(*difference)
+        (model::AgorotSum(bankBalance) - g.lines[mainRow - 1].balance).narrow();
+    const double d = difference ? model::fromAgorot(*difference)
                                 : std::numeric_limits<double>::infinity();
     p.log(QStringLiteral("d=") + QString::number(d, 'g', 12));
     CommitPlan plan;
@@ -192,7 +192,7 @@ void Coordination::compareFinalBalances()
     if (plan.rounding)
         w.state.ipusDate = newIpusDate;
     platform::msgBox(QStringLiteral("ההתאמה האוטומטית הסתיימה בהצלחה. תאריך האיפוס החדש הוא ")
-                         + maingrid::shortDateText(newIpusDate),
+                         + model::shortDateText(newIpusDate),
                      MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("התאמה"), false, &w);
     w.sendStatusToCaller(QStringLiteral("ok"));
     okFile();

@@ -27,7 +27,7 @@
 
 namespace coordination {
 
-using globals::TracedProc;
+using model::TracedProc;
 
 namespace {
 const QString kSidesDiffer = QStringLiteral("לא ניתן להתאים שורת/ות הכנסה לשורת/ות הוצאה");
@@ -53,7 +53,7 @@ QList<int> Coordination::markedLineIndexes() const
 void Coordination::reportCoordinationError(const QString& proc, const QString& whatFailed,
                                            const platform::DbError& e)
 {
-    const QString message = whatFailed + QStringLiteral("\r\n") + globals::dbFailureForUser(proc, e);
+    const QString message = whatFailed + QStringLiteral("\r\n") + model::dbFailureForUser(proc, e);
     platform::msgBox(message, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                      QStringLiteral("דונמר"), true, &w);
 }
@@ -69,9 +69,9 @@ void Coordination::setInOutAndDate(int index, double in, double out, const QDate
     L.out = out;
     L.Date = date;
     platform::FlexGrid* m = w.msfgMain;
-    m->setTextMatrix(index + 1, maingrid::colIn, maingrid::FormatSum(in));
-    m->setTextMatrix(index + 1, maingrid::colOut, maingrid::FormatSum(out));
-    m->setTextMatrix(index + 1, maingrid::colDate, maingrid::shortDateText(date));
+    m->setTextMatrix(index + 1, model::colIn, model::FormatSum(in));
+    m->setTextMatrix(index + 1, model::colOut, model::FormatSum(out));
+    m->setTextMatrix(index + 1, model::colDate, model::shortDateText(date));
 }
 
 void Coordination::setTheDate(int index, const QDate& date)
@@ -81,7 +81,7 @@ void Coordination::setTheDate(int index, const QDate& date)
     w.connections.executeSQL(p.name(), QStringLiteral("UPDATE tempDunmar SET date=? WHERE id=?"),
                              {date.toString(Qt::ISODate), L.id});
     L.Date = date;
-    w.msfgMain->setTextMatrix(index + 1, maingrid::colDate, maingrid::shortDateText(date));
+    w.msfgMain->setTextMatrix(index + 1, model::colDate, model::shortDateText(date));
 }
 
 void Coordination::cmdCoordinate_Click()
@@ -168,7 +168,7 @@ void Coordination::coordinateOneToMany(CoordinateMarks& marks)
         in += toAgorot(br.in);
         out += toAgorot(br.out);
     }
-    setInOutAndDate(i, maingrid::fromAgorot(in), maingrid::fromAgorot(out), coordinationDate);
+    setInOutAndDate(i, model::fromAgorot(in), model::fromAgorot(out), coordinationDate);
     linkMarks(marks);
 }
 
@@ -191,8 +191,8 @@ void Coordination::coordinateManyToOne(CoordinateMarks& marks)
             refuseCoordination(kCannotJoinSides);
             return;
         }
-        in += maingrid::shownTextAgorot(w.msfgMain->textMatrix(i + 1, maingrid::colIn));
-        out += maingrid::shownTextAgorot(w.msfgMain->textMatrix(i + 1, maingrid::colOut));
+        in += model::shownTextAgorot(w.msfgMain->textMatrix(i + 1, model::colIn));
+        out += model::shownTextAgorot(w.msfgMain->textMatrix(i + 1, model::colOut));
     }
     g.balancingLineID = -1;
     const qint64 d = manyToOneDifference(br.in, br.out, in, out);
@@ -210,10 +210,10 @@ void Coordination::settleInSecondCopy(const QList<int>& lines, qint64 d)
     platform::Connection& cn = *w.state.cn;
     {
         platform::Connection::Transaction t(cn);
-        const double amount = maingrid::fromAgorot(d > 0 ? d : -d);
+        const double amount = model::fromAgorot(d > 0 ? d : -d);
         cn.execute(QStringLiteral("INSERT INTO tempDunmar (id, detail, \"in\", \"out\", date, kind, "
                                   "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, ?, 'coord0')"),
-                   {maingrid::nextLineId(cn, QStringLiteral("tempDunmar")), kBalancingDetail,
+                   {model::nextLineId(cn, QStringLiteral("tempDunmar")), kBalancingDetail,
                     d > 0 ? amount : 0.0, d > 0 ? 0.0 : amount,
                     coordinationDate.toString(Qt::ISODate),
                     d > 0 ? QStringLiteral("+0") : QStringLiteral("-0"), d > 0 ? 1 : 2});
@@ -234,7 +234,7 @@ void Coordination::settleInSecondCopy(const QList<int>& lines, qint64 d)
 void Coordination::linkMarks(CoordinateMarks& marks)
 {
     auto& g = w.grid;
-    maingrid::RowLink link;
+    model::RowLink link;
     for (int i : marks.lines)
         link.lineIds << g.lines[i].id;
     link.bankRows = marks.bankRows;
@@ -265,7 +265,7 @@ void Coordination::completeHandlingMultipleDunmarLines(const QList<int>& lines, 
 {
     TracedProc p(QStringLiteral("completeHandlingMultipleDunmarLines"));
     auto& g = w.grid;
-    maingrid::RowLink link;
+    model::RowLink link;
     for (int i : lines)
         link.lineIds << g.lines[i].id;
     link.bankRows = {bankRow};
@@ -340,7 +340,7 @@ void Coordination::takeReturnedLines(qint32 type)
     try {
         rows = w.state.cn->query(QStringLiteral("SELECT id, zee, memo FROM tempDunmar WHERE "
                                                 "substr(zee,1,5)='coord' AND zee<>'coord9' ORDER BY ")
-                                 + maingrid::lineOrder());
+                                 + model::lineOrder());
     } catch (const platform::DbError& e) {
         p.log(e.message());
         return;

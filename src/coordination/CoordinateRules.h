@@ -18,7 +18,7 @@ QString coordinateRefusal(CoordinateCase c, int markedBankRows);
 
 // Amounts in whole agorot, as the grids show them: the sums of shown amounts carry no
 // floating-point error.
-using maingrid::toAgorot;
+using model::toAgorot;
 // The many-to-one difference d = (bank income - income sum) - (bank expense - expense sum), in
 // agorot.
 qint64 manyToOneDifference(double bankIn, double bankOut, qint64 linesInAgorot,

@@ -31,7 +31,7 @@
 
 namespace coordination {
 
-using globals::TracedProc;
+using model::TracedProc;
 
 namespace {
 // EndCoordination: a green tick, the picture of the button that completes a coordination.
@@ -336,7 +336,7 @@ void Coordination::handleUpdateFailure(bool mustCloseDownloader)
     w.msfgBank->hide();
     w.mnuPerformBankCoordination->setText(QStringLiteral("יציאה"));
     setBankButtonCaption(w.mnuPerformBankCoordination->text());
-    platform::msgBox(QStringLiteral("עדכון הנתונים עבור '") + maingrid::ltrText(w.lblFileName->text().trimmed())
+    platform::msgBox(QStringLiteral("עדכון הנתונים עבור '") + model::ltrText(w.lblFileName->text().trimmed())
                          + QStringLiteral("' נכשל.\r\nהינך מועבר להתאמה ויזואלית."),
                      platform::MsgButtons::OK, platform::MsgIcon::Critical,
                      QStringLiteral("שגיאה"), true, &w);

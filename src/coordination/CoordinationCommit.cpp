@@ -26,13 +26,13 @@ void commitWorkingCopy(platform::Connection& cn, const CommitPlan& plan,
         step();
         cn.execute(QStringLiteral("INSERT INTO tempDunmar (id, kind, date, confirm, detail, \"in\", "
                                   "\"out\", TypeNum, zee, memo) VALUES (?, ?, ?, ' ', ?, ?, ?, ?, ' ', ?)"),
-                   {maingrid::nextLineId(cn, QStringLiteral("tempDunmar")),
+                   {model::nextLineId(cn, QStringLiteral("tempDunmar")),
                     r.income ? QStringLiteral("+0") : QStringLiteral("-0"),
                     r.date.toString(Qt::ISODate), kRoundingDetail, r.income ? 0.01 : 0.0,
                     r.income ? 0.0 : 0.01, r.income ? 1 : 2, QStringLiteral("ללא צבע")});
         step();
-        resetId = cn.scalar(QStringLiteral("SELECT id FROM tempDunmar WHERE ") + maingrid::lineDay + QStringLiteral("<=? ORDER BY ")
-                                + maingrid::lineOrderReversed() + QStringLiteral(" LIMIT 1"),
+        resetId = cn.scalar(QStringLiteral("SELECT id FROM tempDunmar WHERE ") + model::lineDay + QStringLiteral("<=? ORDER BY ")
+                                + model::lineOrderReversed() + QStringLiteral(" LIMIT 1"),
                             {r.date.toString(Qt::ISODate)})
                       .toLongLong();
     }

@@ -13,7 +13,7 @@
 
 namespace coordination {
 
-using globals::TracedProc;
+using model::TracedProc;
 
 namespace {
 const QString kNone = QStringLiteral("(none)");
@@ -203,8 +203,8 @@ void Coordination::processDownloadedData()
                 platform::msgBox(QStringLiteral(".לא נמצאו חשבונות"), platform::MsgButtons::OK,
                                  platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), false, &w);
             } else if (accounts.size() == 1) {
-                if (platform::msgBox(QStringLiteral("נמצא חשבון אחד:\n") + maingrid::ltrText(accounts.first())
-                                         + QStringLiteral("\nהאם ברצונך לשייך את '") + maingrid::ltrText(fileName)
+                if (platform::msgBox(QStringLiteral("נמצא חשבון אחד:\n") + model::ltrText(accounts.first())
+                                         + QStringLiteral("\nהאם ברצונך לשייך את '") + model::ltrText(fileName)
                                          + QStringLiteral("' לחשבון זה?"),
                                      platform::MsgButtons::YesNo, platform::MsgIcon::Question,
                                      QStringLiteral("דונמר"), true, &w)
@@ -213,7 +213,7 @@ void Coordination::processDownloadedData()
             } else {
                 chosen = askAccount(accounts, QStringLiteral("נמצאו ") + QString::number(accounts.size())
                                                   + QStringLiteral(" חשבונות.\nלאיזה מהם ברצונך לשייך את '")
-                                                  + maingrid::ltrText(fileName) + QStringLiteral("'?"));
+                                                  + model::ltrText(fileName) + QStringLiteral("'?"));
             }
             if (chosen.trimmed().isEmpty()) {
                 abandonIntake();

@@ -10,7 +10,7 @@
 
 namespace coordination {
 
-using globals::TracedProc;
+using model::TracedProc;
 
 void Coordination::mnuInvoiceKinds_Click()
 {
@@ -20,7 +20,7 @@ void Coordination::mnuInvoiceKinds_Click()
     const int n = w.state.nCategories;
     QVector<KindEntry> kinds[2];
     for (int i = 0; i < n; ++i)
-        kinds[i < n / 2 ? 0 : 1].push_back({i, maingrid::getKindID(model, i), maingrid::getKindDesc(model, i)});
+        kinds[i < n / 2 ? 0 : 1].push_back({i, model::getKindID(model, i), model::getKindDesc(model, i)});
     frmInvoiceKinds dlg(kinds[0], kinds[1], previous, &w);
     if (const std::optional<QString> chosen = dlg.run())
         w.state.theInvoiceCategs = *chosen;

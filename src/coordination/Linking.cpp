@@ -23,7 +23,7 @@
 
 namespace coordination {
 
-using globals::TracedProc;
+using model::TracedProc;
 using platform::fromQColor;
 
 namespace {
@@ -69,7 +69,7 @@ void Coordination::toggleBankPaint(bool isConfirmed)
         }
     };
 
-    if (b->textMatrix(r, maingrid::colMark) == QLatin1String("v") && !g.alreadyAsked) {
+    if (b->textMatrix(r, model::colMark) == QLatin1String("v") && !g.alreadyAsked) {
         if (platform::msgBox(QStringLiteral("האם ברצונך לבטל התאמה זו"), platform::MsgButtons::YesNo,
                              platform::MsgIcon::Question, QStringLiteral("דונמר"), false, &w)
             == platform::MsgResult::Yes) {
@@ -91,19 +91,19 @@ void Coordination::toggleBankPaint(bool isConfirmed)
     g.isBankRowPainted[r] = painted;
     int colour = kUnpaintedRowWhite;
     if (painted)
-        colour = fromQColor(isConfirmed ? display::matchedRowColor : display::markColumnColor);
-    for (int c = painted ? maingrid::colMark : maingrid::colMark + 1; c <= b->cols() - 2; ++c)
+        colour = fromQColor(isConfirmed ? model::display::matchedRowColor : model::display::markColumnColor);
+    for (int c = painted ? model::colMark : model::colMark + 1; c <= b->cols() - 2; ++c)
         b->setCellBackColor(r, c, colour);
     if (!painted) {
-        if (!b->textMatrix(r, maingrid::colMark).isEmpty())
-            b->setCellBackColor(r, maingrid::colMark, fromQColor(display::markColumnColor));
+        if (!b->textMatrix(r, model::colMark).isEmpty())
+            b->setCellBackColor(r, model::colMark, fromQColor(model::display::markColumnColor));
         else
             g.paintedBankRows.removeAll(r);
     } else if (!isConfirmed && !g.paintedBankRows.contains(r)) {
         g.paintedBankRows.append(r);
     }
     refreshBankSummaryLabels();
-    b->setTextMatrix(r, maingrid::colMark, painted && isConfirmed ? QStringLiteral("v") : QString());
+    b->setTextMatrix(r, model::colMark, painted && isConfirmed ? QStringLiteral("v") : QString());
     redrawAndReturn();
 }
 
@@ -116,14 +116,14 @@ void Coordination::refreshBankSummaryLabels()
         w.placeMarkedTotals();
         return;
     }
-    maingrid::AgorotSum in;   // the agorot the rows show, added as whole numbers
-    maingrid::AgorotSum out;
+    model::AgorotSum in;   // the agorot the rows show, added as whole numbers
+    model::AgorotSum out;
     for (int r : rows) {
-        in += maingrid::shownTextAgorot(w.msfgBank->textMatrix(r, maingrid::colIn));
-        out += maingrid::shownTextAgorot(w.msfgBank->textMatrix(r, maingrid::colOut));
+        in += model::shownTextAgorot(w.msfgBank->textMatrix(r, model::colIn));
+        out += model::shownTextAgorot(w.msfgBank->textMatrix(r, model::colOut));
     }
-    w.lblBankTotalIn->setText(maingrid::FormatAgorotSum(in));
-    w.lblBankTotalOut->setText(maingrid::FormatAgorotSum(out));
+    w.lblBankTotalIn->setText(model::FormatAgorotSum(in));
+    w.lblBankTotalOut->setText(model::FormatAgorotSum(out));
     w.lblBankLinesSelected->setText(rows.size() == 1
                                         ? QStringLiteral("שורה אחת מסומנת")
                                         : QString::number(rows.size()) + QStringLiteral(" שורות מסומנות"));
@@ -145,7 +145,7 @@ void Coordination::msfgBank_MouseDown(int button, int shift, int x, int y)
     int r = -1;
     int c = -1;
     const QPoint at(x / platform::twipsPerPixel, y / platform::twipsPerPixel);
-    if (!b->cellAt(at, &r, &c) || c != maingrid::colMark || b->row() <= 0)
+    if (!b->cellAt(at, &r, &c) || c != model::colMark || b->row() <= 0)
         return;
     toggleBankPaint(false);
     w.msfgBank_EnterCell();
@@ -171,7 +171,7 @@ void Coordination::cancelRowLink(int linkIndex)
     auto& g = w.grid;
     if (linkIndex < 1 || linkIndex > g.rowLinks.size())
         return;
-    const maingrid::RowLink link = g.rowLinks[linkIndex - 1];
+    const model::RowLink link = g.rowLinks[linkIndex - 1];
     const int mainRow = w.msfgMain->row();
     const int bankRow = w.msfgBank->row();
     FlagScope summary(g.suspendSummaryLabels);
@@ -189,7 +189,7 @@ void Coordination::cancelRowLink(int linkIndex)
             if (inDunmar) {
                 revertRow(id);
                 // No longer coordinated: shown again even while the coordinated rows are hidden.
-                w.msfgMain->setRowHeight(i + 1, maingrid::rowHeightTwips);
+                w.msfgMain->setRowHeight(i + 1, model::rowHeightTwips);
             } else {
                 // A line this coordination made (a balancing line): it goes.
                 w.msfgMain->setRowHeight(i + 1, 0);
@@ -206,7 +206,7 @@ void Coordination::cancelRowLink(int linkIndex)
         for (int r : link.bankRows) {
             toggleBankRow(r, true);
             if (r >= 1 && r < w.msfgBank->rows())
-                w.msfgBank->setRowHeight(r, maingrid::rowHeightTwips);
+                w.msfgBank->setRowHeight(r, model::rowHeightTwips);
         }
     }
     if (refreshMainSummaryLabelsProc)
@@ -233,7 +233,7 @@ void Coordination::revertRow(qint64 id)
         return;
     const QDate date = platform::storedDate(row->value(QStringLiteral("date")));
     const auto stored = [&row](const QString& field) {
-        return maingrid::fromAgorot(platform::storedAgorot(row->value(field)).value_or(0));
+        return model::fromAgorot(platform::storedAgorot(row->value(field)).value_or(0));
     };
     setInOutAndDate(i, stored(QStringLiteral("in")), stored(QStringLiteral("out")),
                     date.isValid() ? date : emptyDate);
@@ -267,7 +267,7 @@ void Coordination::refreshRow(qint64 id)
     if (isCategory(w.grid.classification, kind)) {
         L.kind = kind;
     } else {
-        globals::writeLog(p.name(), QStringLiteral("invalid kind in database: ") + kind
+        model::writeLog(p.name(), QStringLiteral("invalid kind in database: ") + kind
                                         + QStringLiteral(", length=") + QString::number(kind.size()));
     }
     L.confirm = row->text(QStringLiteral("confirm"));
@@ -275,11 +275,11 @@ void Coordination::refreshRow(qint64 id)
     L.Type = row->isNull(QStringLiteral("TypeNum"))
                  ? QString()
                  : getTypeName(w.grid.classification, int(row->integer(QStringLiteral("TypeNum"))));
-    m->setTextMatrix(i + 1, maingrid::colDate, L.Date == emptyDate ? QString() : maingrid::shortDateText(L.Date));
-    m->setTextMatrix(i + 1, maingrid::colKind, maingrid::FormatKind(L.kind));
-    m->setTextMatrix(i + 1, maingrid::colConfirm, L.confirm);
-    m->setTextMatrix(i + 1, maingrid::colDetail, L.detail);
-    m->setTextMatrix(i + 1, maingrid::colType, L.Type);
+    m->setTextMatrix(i + 1, model::colDate, L.Date == emptyDate ? QString() : model::shortDateText(L.Date));
+    m->setTextMatrix(i + 1, model::colKind, model::FormatKind(L.kind));
+    m->setTextMatrix(i + 1, model::colConfirm, L.confirm);
+    m->setTextMatrix(i + 1, model::colDetail, L.detail);
+    m->setTextMatrix(i + 1, model::colType, L.Type);
 }
 
 void Coordination::chkShowCoordinatedRows_Click()

@@ -193,8 +193,8 @@ function showDecided(on, decided) {
 
 QString matchPageHtml(const MatchPageContent& c)
 {
-    const QString accept = htmlColor(display::matchPageGreen);
-    const QString reject = htmlColor(display::matchPageRed);
+    const QString accept = htmlColor(model::display::matchPageGreen);
+    const QString reject = htmlColor(model::display::matchPageRed);
     QString h;
     // the first proposals as rows, the rest as data
     h.reserve(4096 + int(std::min<qsizetype>(c.proposals.size(), kProposalsAtLoad)) * 1500
@@ -245,7 +245,7 @@ QString matchPageHtml(const MatchPageContent& c)
     // scrolls to them or the page's script needs them.
     QString qualityColors[5];
     for (int q = 0; q < 5; ++q)
-        qualityColors[q] = htmlColor(display::matchPageColors[q]);
+        qualityColors[q] = htmlColor(model::display::matchPageColors[q]);
     // proposal i (from 1): a carried-over one is accepted, a found one coloured by its quality
     const auto colorOf = [&](int i) -> const QString& {
         return i > c.k ? accept : qualityColors[std::clamp(c.proposals[i - 1].quality, 0, 4)];

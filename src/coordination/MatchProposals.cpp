@@ -33,7 +33,7 @@ std::optional<MatchProposal> MatchProposal::fromText(const QString& text)
 
 QString referenceTail(const QString& reference, int n)
 {
-    return maingrid::apostropheKey(reference.right(std::max(0, n)));
+    return model::apostropheKey(reference.right(std::max(0, n)));
 }
 
 bool isBlankReference(const QString& reference)
@@ -73,7 +73,7 @@ namespace {
 
 QString dayText(qint64 day)
 {
-    return maingrid::shortDateText(QDate::fromJulianDay(day));
+    return model::shortDateText(QDate::fromJulianDay(day));
 }
 
 QString cents(qint64 c)

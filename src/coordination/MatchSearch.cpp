@@ -43,7 +43,7 @@
 
 namespace coordination {
 
-using globals::TracedProc;
+using model::TracedProc;
 
 namespace {
 
@@ -55,18 +55,18 @@ constexpr NumberSettingForm kMaxDayDiffForm{"frmMaxDayDiffForMatch", "הבדל �
 
 const QString kSearchingText = QStringLiteral("מחפש התאמות");
 
-constexpr int kFirstShownCol = maingrid::colKind;
-constexpr int kLastShownCol = maingrid::colOut;
+constexpr int kFirstShownCol = model::colKind;
+constexpr int kLastShownCol = model::colOut;
 
 MatchRow rowOf(const platform::FlexGrid& g, int r, const QDate& date)
 {
     MatchRow m;
     m.gridRow = r;
     m.day = date.toJulianDay();
-    m.confirm = g.textMatrix(r, maingrid::colConfirm);
-    m.inCents = maingrid::shownTextAgorot(g.textMatrix(r, maingrid::colIn));
-    m.outCents = maingrid::shownTextAgorot(g.textMatrix(r, maingrid::colOut));
-    m.coordinated = g.textMatrix(r, maingrid::colMark) == QLatin1String("v");
+    m.confirm = g.textMatrix(r, model::colConfirm);
+    m.inCents = model::shownTextAgorot(g.textMatrix(r, model::colIn));
+    m.outCents = model::shownTextAgorot(g.textMatrix(r, model::colOut));
+    m.coordinated = g.textMatrix(r, model::colMark) == QLatin1String("v");
     m.hidden = g.rowHeight(r) < 1;
     return m;
 }
@@ -81,8 +81,8 @@ MatchRow waitingRowOf(int r, const QDate& date, const QString& confirm, double i
     m.gridRow = r;
     m.day = date.toJulianDay();
     m.confirm = confirm;
-    m.inCents = maingrid::shownAgorot(in);
-    m.outCents = maingrid::shownAgorot(out);
+    m.inCents = model::shownAgorot(in);
+    m.outCents = model::shownAgorot(out);
     m.coordinated = coordinated;
     m.hidden = hidden;
     return m;
@@ -103,7 +103,7 @@ QStringList shownCells(int r, const Cell& cell)
 // alone.
 std::unique_ptr<QFile> openMatchLog(const QString& folder)
 {
-    if (!globals::traceEnabled() || folder.isEmpty() || !platform::folders::ensureDir(folder)
+    if (!model::traceEnabled() || folder.isEmpty() || !platform::folders::ensureDir(folder)
         || !platform::folders::makePrivateDir(folder))
         return nullptr;
     constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
@@ -367,7 +367,7 @@ void MatchSearch::endWait()
 {
     unloadWaitMessage();
     if (m_waiting)
-        w.lblStatus->setText(startup::status::ready);
+        w.lblStatus->setText(shell::status::ready);
     m_waiting = false;
 }
 
@@ -385,7 +385,7 @@ std::optional<QVector<MatchProposal>> MatchSearch::runPasses(const MatchSnapshot
     const auto propose = proposeMatchesProc;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         try {
-            globals::passGate(QStringLiteral("matches"));
+            shell::passGate(QStringLiteral("matches"));
             found = propose(s, settings, exclusions, sink);
         } catch (const std::exception& e) {
             failure = QString::fromLocal8Bit(e.what());
@@ -402,7 +402,7 @@ std::optional<QVector<MatchProposal>> MatchSearch::runPasses(const MatchSnapshot
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     thread->wait();
     if (!found)
-        globals::writeLog(QStringLiteral("reallyRefreshMatchesNow"),
+        model::writeLog(QStringLiteral("reallyRefreshMatchesNow"),
                           QStringLiteral("the search failed: ") + failure);
     return found;
 }
@@ -443,7 +443,7 @@ void MatchSearch::reallyRefreshMatchesNow()
         sink(QStringLiteral("msfgMain.Rows=") + QString::number(w.msfgMain->rows()));
         sink(QStringLiteral("iBankRowAboveRed=") + QString::number(w.grid.iBankRowAboveRed));
         sink(QStringLiteral("msfgBank.Rows=") + QString::number(w.msfgBank->rows()));
-        sink(QStringLiteral("targetDate=") + maingrid::shortDateText(w.state.targetDate));
+        sink(QStringLiteral("targetDate=") + model::shortDateText(w.state.targetDate));
         sink(QString());
     }
     w.setEnabled(false);
@@ -454,7 +454,7 @@ void MatchSearch::reallyRefreshMatchesNow()
     QVector<QStringList> bankCells;
     {
         // The search may take seconds: the disabled window and the wait window show it is at work.
-        w.lblStatus->setText(startup::status::searchingMatches);
+        w.lblStatus->setText(shell::status::searchingMatches);
         m_waiting = true;
         const platform::BusyCursor busy(true);
         found = runPasses(s, settings, exclusions, sink, [&] { bankCells = shownBankCells(s); });
@@ -590,7 +590,7 @@ void MatchSearch::onPageEvent(const QString& value)
 {
     const auto event = parseMatchPageEvent(value, int(m_decisions.size()));
     if (!event) {
-        globals::writeLog(QStringLiteral("onPageEvent"), QStringLiteral("refused: ") + value);
+        model::writeLog(QStringLiteral("onPageEvent"), QStringLiteral("refused: ") + value);
         return;
     }
     m_decisions[event->first - 1] = event->second;
@@ -676,7 +676,7 @@ void MatchSearch::applyConfirmedMatches()
     w.msfgMain->setRedraw(false);
     w.msfgBank->setRedraw(false);
     g.suspendSummaryLabels = true;
-    globals::unpaintMarkedLines(w, togglePaintProc);
+    shell::unpaintMarkedLines(w, togglePaintProc);
     if (unmarkBankRowsProc)
         unmarkBankRowsProc();
     for (int i = 0; i < m_proposals.size(); ++i) {

@@ -20,7 +20,7 @@
 
 namespace coordination {
 
-using globals::TracedProc;
+using model::TracedProc;
 
 namespace {
 const QString kOpeningLine = QStringLiteral("יתרה התחלתית");
@@ -28,7 +28,7 @@ const QString kOpeningLine = QStringLiteral("יתרה התחלתית");
 // A remedy whose statements failed changed nothing; the user is told why.
 void reportWriteFailure(const TracedProc& p, const platform::DbError& e, QWidget& owner)
 {
-    platform::msgBox(QStringLiteral("התיקון לא נשמר בקובץ, והקובץ לא שונה:\r\n") + globals::dbFailureForUser(p.name(), e),
+    platform::msgBox(QStringLiteral("התיקון לא נשמר בקובץ, והקובץ לא שונה:\r\n") + model::dbFailureForUser(p.name(), e),
                      platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                      QStringLiteral("שגיאה"), true, &owner);
 }
@@ -39,7 +39,7 @@ QVector<DatedBalance> Coordination::shownMainRows() const
     QVector<DatedBalance> out;
     const auto& lines = w.grid.lines;
     for (int r = 1; r < w.msfgMain->rows() && r - 1 < lines.size(); ++r)
-        out.push_back({lines[r - 1].Date, maingrid::sumFromText(w.msfgMain->textMatrix(r, maingrid::colBalance))});
+        out.push_back({lines[r - 1].Date, model::sumFromText(w.msfgMain->textMatrix(r, model::colBalance))});
     return out;
 }
 
@@ -63,7 +63,7 @@ BalanceCheckResult Coordination::reallyCompareBalances()
     const int savedBankRow = bank->row();
     const int savedBankCol = bank->col();
     const double mainBalance =
-        g.iRowAboveRed >= 1 ? maingrid::sumFromText(w.msfgMain->textMatrix(g.iRowAboveRed, maingrid::colBalance)) : 0;
+        g.iRowAboveRed >= 1 ? model::sumFromText(w.msfgMain->textMatrix(g.iRowAboveRed, model::colBalance)) : 0;
     const ResetComparison cmp = compareAtReset(shownBankRows(), w.state.ipusDate, mainBalance);
     const bool match = cmp.result == bcrMatchNewRows || cmp.result == bcrMatchNoNewRows;
     balanceDiff = cmp.balanceDiff;
@@ -108,7 +108,7 @@ BalanceCheckResult Coordination::reallyCompareBalances()
     if (bank->rows() > 1) {
         bank->setTopRow(resetRow);
         bank->setRow(resetRow);
-        bank->setCol(maingrid::colKind);
+        bank->setCol(model::colKind);
     }
     w.msfgBank_EnterCell();
     w.maybeDrawBankLine();
@@ -124,7 +124,7 @@ BalanceCheckResult Coordination::reallyCompareBalances()
         goToIpusLine();
         if (cmp.result == bcrMatchNoNewRows) {
             platform::msgBox(QStringLiteral("אין תנועות חדשות בבנק. תאריך האיפוס הוא ")
-                                 + maingrid::shortDateText(w.state.ipusDate),
+                                 + model::shortDateText(w.state.ipusDate),
                              platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                              QStringLiteral("התאמה"), true, &w);
             okFile();
@@ -165,7 +165,7 @@ void Coordination::compareBalances()
         if (r == bcrMatchNewRows || r == bcrMatchNoNewRows)
             return;
         const bool offerNewDunmar = w.grid.nLines == 1
-            && w.msfgMain->textMatrix(1, maingrid::colDetail).left(12) == kOpeningLine;
+            && w.msfgMain->textMatrix(1, model::colDetail).left(12) == kOpeningLine;
         switch (m_balance->ask(r == bcrBalancesDiffer, offerNewDunmar)) {
         case frmBalance::Choice::DoNothing:
             return;
@@ -216,7 +216,7 @@ void Coordination::addBalancingLine()
             QStringLiteral("INSERT INTO ") + w.grid.linesTable()
                 + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", \"out\", TypeNum, zee, "
                                  "memo) VALUES (?, ?, ?, ' ', ?, ?, ?, ?, ' ', ?)"),
-            {maingrid::nextLineId(*w.state.cn, w.grid.linesTable()),
+            {model::nextLineId(*w.state.cn, w.grid.linesTable()),
              income ? QStringLiteral("+0") : QStringLiteral("-0"),
              w.state.ipusDate.toString(Qt::ISODate), QStringLiteral("שורת איזון יתרה"),
              income ? balanceDiff : 0.0, income ? 0.0 : -balanceDiff, income ? 1 : 2,
@@ -271,7 +271,7 @@ void Coordination::buildNewFile()
             cn.execute(QStringLiteral("INSERT INTO ") + table
                            + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", \"out\", "
                                             "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {maingrid::nextLineId(cn, table), income ? QStringLiteral("+0") : QStringLiteral("-0"),
+                       {model::nextLineId(cn, table), income ? QStringLiteral("+0") : QStringLiteral("-0"),
                         b.date.toString(Qt::ISODate), blankIfEmpty(bankRows.confirm(i)),
                         blankIfEmpty(bankRows.description(i)), b.in, b.out, income ? 1 : 2,
                         i == last - 1 ? QStringLiteral("ZZZZZZZZZZ") : QStringLiteral(" ")});

@@ -15,7 +15,7 @@
 
 namespace coordination {
 
-using globals::TracedProc;
+using model::TracedProc;
 
 void Coordination::cmdSetTargetDate_Click()
 {
@@ -37,8 +37,8 @@ bool Coordination::applyTargetDate(const QDate& newDate)
     TracedProc p(QStringLiteral("cmdSetTargetDate_Click"));
     auto& g = w.grid;
     const QDate old = w.state.targetDate;
-    p.log(QStringLiteral("targetDate was changed from ") + maingrid::shortDateText(old) + QStringLiteral(" to ")
-          + maingrid::shortDateText(newDate));
+    p.log(QStringLiteral("targetDate was changed from ") + model::shortDateText(old) + QStringLiteral(" to ")
+          + model::shortDateText(newDate));
     w.state.targetDate = newDate;
     g.allowPaintAfterTargetDate = true;
     auto beyond = [&](int row) {
@@ -80,24 +80,24 @@ bool Coordination::applyTargetDate(const QDate& newDate)
         if (beyond(r))
             toggleBankRow(r, true);
     // Grey after the new date, white between the old and the new one.
-    const int grey = platform::fromQColor(display::greyedBankRowColor);
+    const int grey = platform::fromQColor(model::display::greyedBankRowColor);
     const int white = 0xFFFFFF;
     for (int r = std::min(int(bankRows.size()), b->rows() - 1); r >= 1; --r) {
         const QDate d = bankRows[r - 1].date;
         if (d > newDate) {
-            for (int c = maingrid::colMark; c <= maingrid::colType; ++c)
-                if (c != maingrid::colMark || b->textMatrix(r, maingrid::colMark).isEmpty())
+            for (int c = model::colMark; c <= model::colType; ++c)
+                if (c != model::colMark || b->textMatrix(r, model::colMark).isEmpty())
                     b->setCellBackColor(r, c, grey);
         } else if (d <= old) {
             break;
         } else {
-            for (int c = maingrid::colKind; c <= maingrid::colType; ++c)
+            for (int c = model::colKind; c <= model::colType; ++c)
                 if (r >= g.isBankRowPainted.size() || !g.isBankRowPainted[r])
                     b->setCellBackColor(r, c, white);
-            if (b->textMatrix(r, maingrid::colMark).isEmpty())
-                b->setCellBackColor(r, maingrid::colMark, platform::fromQColor(display::markColumnColor));
+            if (b->textMatrix(r, model::colMark).isEmpty())
+                b->setCellBackColor(r, model::colMark, platform::fromQColor(model::display::markColumnColor));
         }
-        for (int c = maingrid::colMark; c <= maingrid::colType; ++c)
+        for (int c = model::colMark; c <= model::colType; ++c)
             b->setCellForeColor(r, c, 0);
     }
     g.suspendSummaryLabels = savedSummary;

@@ -42,7 +42,7 @@ void frmButton::resetFloatingButton()
 
 void frmButton::cmdGo_Click()
 {
-    globals::TracedProc p(QStringLiteral("frmButton.cmdGo_Click"), true);
+    model::TracedProc p(QStringLiteral("frmButton.cmdGo_Click"), true);
     if (focusMainProc)
         focusMainProc();
     resetFloatingButton();
@@ -52,7 +52,7 @@ void frmButton::cmdGo_Click()
 
 void frmButton::cmdClose_Click()
 {
-    globals::TracedProc p(QStringLiteral("frmButton.cmdClose_Click"), true);
+    model::TracedProc p(QStringLiteral("frmButton.cmdClose_Click"), true);
     if (focusMainProc)
         focusMainProc();
     resetFloatingButton();

@@ -59,7 +59,7 @@ std::optional<QString> frmInvoiceKinds::run()
 
 void frmInvoiceKinds::cmdOK_Click()
 {
-    globals::TracedProc p(QStringLiteral("frmInvoiceKinds.cmdOK_Click"), true);
+    model::TracedProc p(QStringLiteral("frmInvoiceKinds.cmdOK_Click"), true);
     // The ids of the checked boxes of each page, read from the pages themselves. The answers
     // may come after a time-out: they then find the state and no loop.
     struct Answers {

@@ -103,7 +103,7 @@ void frmMatches::showPage(const QString& pageFile, int browserWidthTwips, int br
     setFixedSize(w + 2 * kBrowserLeftPx, frameTop + kFrameHeightPx + wholePixels(60));
     // A test may hold the page back here, to look at the window while it waits for its page.
     const int generation = m_pageGeneration;
-    globals::afterGate(QStringLiteral("matchpage"), this, [this, generation, pageFile] {
+    shell::afterGate(QStringLiteral("matchpage"), this, [this, generation, pageFile] {
         if (generation == m_pageGeneration)
             wb->load(QUrl::fromLocalFile(pageFile));
     });
@@ -154,7 +154,7 @@ void frmMatches::showWhenDrawn()
 void frmMatches::awaitPageFrames()
 {
     const int generation = m_pageGeneration;
-    globals::whenPageDrawn(
+    shell::whenPageDrawn(
         wb, this, [this, generation] { return isVisible() && generation == m_pageGeneration; },
         [this](bool) {
             comeIntoSight();

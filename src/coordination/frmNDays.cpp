@@ -21,7 +21,7 @@ void storeDays(MainPublicState& state, int days)
             cn.execute(QStringLiteral("ALTER TABLE Defaults ADD NDays INTEGER"));
         cn.execute(QStringLiteral("UPDATE Defaults SET NDays=?"), {days});
     } catch (const platform::DbError& e) {
-        globals::writeLog(QStringLiteral("frmNDays.cmdOK_Click"), e.message());
+        model::writeLog(QStringLiteral("frmNDays.cmdOK_Click"), e.message());
     }
 }
 

@@ -52,7 +52,7 @@ void frmNumberSetting::run(int current)
 
 void frmNumberSetting::cmdOK_Click()
 {
-    globals::TracedProc p(QLatin1String(m_form.formName) + QStringLiteral(".cmdOK_Click"), true);
+    model::TracedProc p(QLatin1String(m_form.formName) + QStringLiteral(".cmdOK_Click"), true);
     const TypedNumber n = readTypedNumber(txtValue->text(), m_form.lower, m_form.upper);
     if (n.verdict != NumberVerdict::Accepted) {
         platform::msgBox(n.verdict == NumberVerdict::NotANumber ? QStringLiteral("יש למלא מספר")

@@ -41,7 +41,7 @@ frmSetTargetDate::frmSetTargetDate(const QDate& ipusDate, const QDate& today, QW
 std::optional<QDate> frmSetTargetDate::run(const QDate& current)
 {
     m_chosen = QDate();
-    txtDate->setText(maingrid::shortDateText(current));
+    txtDate->setText(model::shortDateText(current));
     txtDate->selectAll();
     txtDate->setFocus();
     if (exec() != QDialog::Accepted || !m_chosen.isValid())
@@ -51,13 +51,13 @@ std::optional<QDate> frmSetTargetDate::run(const QDate& current)
 
 void frmSetTargetDate::txtDate_Change()
 {
-    cmdOK->setEnabled(maingrid::parseCellDate(txtDate->text()).isValid());
+    cmdOK->setEnabled(model::parseCellDate(txtDate->text()).isValid());
 }
 
 void frmSetTargetDate::cmdOK_Click()
 {
-    globals::TracedProc p(QStringLiteral("frmSetTargetDate.cmdOK_Click"), true);
-    const QDate d = maingrid::parseCellDate(txtDate->text());
+    model::TracedProc p(QStringLiteral("frmSetTargetDate.cmdOK_Click"), true);
+    const QDate d = model::parseCellDate(txtDate->text());
     if (!d.isValid())
         return;
     QString refusal;
@@ -70,7 +70,7 @@ void frmSetTargetDate::cmdOK_Click()
         refusal = QStringLiteral("יש למלא תאריך מאוחר מתאריך האיפוס הנוכחי");
         break;
     case TargetDateVerdict::NotBeforeToday:
-        refusal = QStringLiteral("יש למלא תאריך מוקדם מ: ") + maingrid::shortDateText(m_today);
+        refusal = QStringLiteral("יש למלא תאריך מוקדם מ: ") + model::shortDateText(m_today);
         break;
     }
     platform::msgBox(refusal, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,

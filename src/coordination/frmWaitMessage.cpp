@@ -222,7 +222,7 @@ void frmWaitMessage::writeText()
 void frmWaitMessage::awaitPageFrames()
 {
     const int show = m_shows;
-    globals::whenPageDrawn(
+    shell::whenPageDrawn(
         wb, this, [this, show] { return isVisible() && show == m_shows; },
         [this](bool framesSeen) {
             if (framesSeen)

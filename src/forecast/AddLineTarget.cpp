@@ -15,20 +15,20 @@ QString resetLineCountMessage(int count)
 
 AddLineTarget readKindsAndTypes(platform::Connection& cn, const QString& table)
 {
-    globals::TracedProc p(QStringLiteral("readKindsAndTypes"));
+    model::TracedProc p(QStringLiteral("readKindsAndTypes"));
     AddLineTarget t;
     const auto resetLines = cn.query(QStringLiteral("SELECT id,date FROM ") + table
                                          + QStringLiteral(" WHERE zee=? ORDER BY id"),
-                                     {maingrid::ZEE_STRING});
+                                     {model::ZEE_STRING});
     t.resetLineCount = int(resetLines.size());
     if (!resetLines.isEmpty()) {
         t.ipusID = resetLines.first().text(QStringLiteral("id"));
-        t.ipusDate = maingrid::lineDateFromField(resetLines.first().value(QStringLiteral("date")));
+        t.ipusDate = model::lineDateFromField(resetLines.first().value(QStringLiteral("date")));
         p.log(QStringLiteral("ipusID: -->") + t.ipusID + QStringLiteral("<--"));
     }
-    maingrid::readKinds(cn, t.classes);
+    model::readKinds(cn, t.classes);
     p.log(QStringLiteral("nCategories=") + QString::number(t.classes.nCategories()));
-    maingrid::readTypes(cn, t.classes, &t.targetInType, &t.targetOutType);
+    model::readTypes(cn, t.classes, &t.targetInType, &t.targetOutType);
     for (const typeRecord& type : t.classes.types)
         p.log(QStringLiteral("types(i).TypeName: -->") + type.TypeName + QStringLiteral("<--"));
     return t;
@@ -43,20 +43,20 @@ QString addLineRefusal(const AddLineTarget& target)
     return {};
 }
 
-maingrid::ResetMarkerMove addOneLine(platform::Connection& cn, const QString& table,
+model::ResetMarkerMove addOneLine(platform::Connection& cn, const QString& table,
                                      const AddLineTarget& target, const lineRecord& line)
 {
-    globals::TracedProc p(QStringLiteral("addOneLine"));
+    model::TracedProc p(QStringLiteral("addOneLine"));
     const auto blankWhenEmpty = [](const QString& s) { return s.isEmpty() ? QStringLiteral(" ") : s; };
     platform::Connection::Transaction t(cn);
     cn.execute(QStringLiteral("INSERT into ") + table
                    + QStringLiteral("([id],[kind],[date],[confirm],[detail],[In],[out],[TypeNum],[zee],[memo]) "
                                     "Values(?,?,?,?,?,?,?,?,' ',?)"),
-               {maingrid::nextLineId(cn, table), line.kind, line.Date.toString(Qt::ISODate),
+               {model::nextLineId(cn, table), line.kind, line.Date.toString(Qt::ISODate),
                 blankWhenEmpty(line.confirm), blankWhenEmpty(line.detail), line.In, line.out,
-                maingrid::GetTypeBigIndex(target.classes, line.Type),
+                model::GetTypeBigIndex(target.classes, line.Type),
                 QStringLiteral("newline ללא צבע")});
-    const maingrid::ResetMarkerMove moved = maingrid::moveResetMarker(cn, table, target.ipusID, target.ipusDate);
+    const model::ResetMarkerMove moved = model::moveResetMarker(cn, table, target.ipusID, target.ipusDate);
     t.commit();
     return moved;
 }

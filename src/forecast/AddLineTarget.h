@@ -16,7 +16,7 @@ class Connection;
 namespace forecast {
 
 struct AddLineTarget {
-    maingrid::ClassificationModel classes;   // kinds and types of the file
+    model::ClassificationModel classes;   // kinds and types of the file
     QString targetInType;                    // names of the types numbered 1 and 2
     QString targetOutType;
     QString ipusID;                          // the reset line
@@ -39,7 +39,7 @@ QString addLineRefusal(const AddLineTarget& target);
 // Writes the line (memo "newline ללא צבע", one blank for an empty reference or detail, the
 // type's number) and moves the reset marker after it, in one transaction: either both happen or
 // neither. Every value is bound. Returns where the marker is now; throws platform::DbError.
-maingrid::ResetMarkerMove addOneLine(platform::Connection& cn, const QString& table,
+model::ResetMarkerMove addOneLine(platform::Connection& cn, const QString& table,
                                      const AddLineTarget& target, const lineRecord& line);
 
 } // namespace forecast

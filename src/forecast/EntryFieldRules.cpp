@@ -24,7 +24,7 @@ AmountLeave leaveAmount(const EntryContext& ctx, AmountSide side, const QString&
         own = 0;
         return r;
     }
-    const maingrid::AmountReading typed = maingrid::readAmountOrRefusal(
+    const model::AmountReading typed = model::readAmountOrRefusal(
         text, amountMessage(side), income ? QStringLiteral("בשדה ההכנסה") : QStringLiteral("בשדה ההוצאה"));
     if (!typed.accepted()) {
         r.accepted = false;
@@ -33,12 +33,12 @@ AmountLeave leaveAmount(const EntryContext& ctx, AmountSide side, const QString&
     }
     const double v = typed.value;
     own = v;
-    r.fieldText = maingrid::FormatSum(v);
+    r.fieldText = model::FormatSum(v);
     if (v == 0)
         return r;
     r.sideChanged = true;
     other = 0;
-    r.otherText = maingrid::FormatSum(0);
+    r.otherText = model::FormatSum(0);
     const QChar sign = income ? QLatin1Char('+') : QLatin1Char('-');
     if (!line.kind.isEmpty())
         line.kind = sign + line.kind.mid(1);
@@ -105,7 +105,7 @@ QDateTime parseEntryDate(const QString& text)
 {
     const QString t = text.simplified();
     const qsizetype blank = t.indexOf(QLatin1Char(' '));
-    const QDate d = maingrid::parseCellDate(blank < 0 ? t : t.left(blank));
+    const QDate d = model::parseCellDate(blank < 0 ? t : t.left(blank));
     if (!d.isValid())
         return {};
     if (blank < 0)
@@ -121,7 +121,7 @@ QDateTime parseEntryDate(const QString& text)
 
 QString formatEntryDate(const QDateTime& value)
 {
-    QString s = maingrid::shortDateText(value.date());
+    QString s = model::shortDateText(value.date());
     if (value.time() != QTime(0, 0))
         s += QLatin1Char(' ') + value.time().toString(QStringLiteral("HH:mm:ss"));
     return s;

@@ -26,13 +26,13 @@ bool LeftTexts::changed(const QLineEdit* field) const
     return it == m_texts.constEnd() || *it != field->text();
 }
 
-void bindTypeField(TypeAheadField* field, const maingrid::ClassificationModel& types, const lineRecord& line)
+void bindTypeField(TypeAheadField* field, const model::ClassificationModel& types, const lineRecord& line)
 {
     field->itemsFor = [&types, &line](const QString& shown, int* preselected) {
         bool income = line.out == 0;
         *preselected = 0;
         if (!shown.isEmpty()) {
-            const int index = maingrid::getTypeIndex(types, shown);
+            const int index = model::getTypeIndex(types, shown);
             income = index >= 0;
             *preselected = std::abs(index) - 1;
         }
@@ -42,9 +42,9 @@ void bindTypeField(TypeAheadField* field, const maingrid::ClassificationModel& t
                 items << t.TypeName + QStringLiteral("      (") + t.CategoryName + QLatin1Char(')');
         return items;
     };
-    field->trimItem = maingrid::TrimType;
+    field->trimItem = model::TrimType;
     field->isAllowed = [&types](const QString& v) {
-        return maingrid::GetTypeBigIndex(types, v) != maingrid::notFoundIndex;
+        return model::GetTypeBigIndex(types, v) != model::notFoundIndex;
     };
     field->refusedMessage = QStringLiteral("הסוג שמילאת אינו חוקי");
 }
@@ -166,12 +166,12 @@ void calculateInto(const CalculatorProc& calculator, QLineEdit* field)
 {
     if (!calculator)
         return;
-    const maingrid::AmountReading typed = maingrid::readAmountOrRefusal(field->text());
+    const model::AmountReading typed = model::readAmountOrRefusal(field->text());
     const double start = typed.value;
     if (typed.accepted())
-        field->setText(maingrid::FormatSum(start));
+        field->setText(model::FormatSum(start));
     if (const auto result = calculator(start))
-        field->setText(maingrid::FormatSum(*result));
+        field->setText(model::FormatSum(*result));
 }
 
 } // namespace forecast

@@ -22,7 +22,7 @@ class TypeAheadField;
 
 // The type field lists the types of the line's side (the side of the shown type when there is
 // one, else income unless the line has an expense) and allows only the model's type names.
-void bindTypeField(TypeAheadField* field, const maingrid::ClassificationModel& types, const lineRecord& line);
+void bindTypeField(TypeAheadField* field, const model::ClassificationModel& types, const lineRecord& line);
 
 // The text each field showed when it was last left with success: OK checks again only the
 // fields whose text changed since, so that checking an amount again does not redo its side

@@ -11,7 +11,7 @@
 
 namespace forecast {
 
-using globals::TracedProc;
+using model::TracedProc;
 using platform::FlexGrid;
 using platform::fromQColor;
 
@@ -50,19 +50,19 @@ void ForecastLines::repaintForecastCells(int row)
     const auto& g = w.grid;
     FlexGrid* m = w.msfgMain;
     const qsizetype i = row - 1;
-    maingrid::MainRowContext ctx;
+    model::MainRowContext ctx;
     ctx.progMode = w.state.progMode;
     ctx.shade = i < g.alternatingIndexes.size() ? g.alternatingIndexes[i] : 0;
     ctx.balancingLineID = g.balancingLineID;
     ctx.theCredit = w.state.theCredit;
     ctx.isPainted = g.lines[i].isPainted;
-    const auto cells = maingrid::mainRowCells(g.lines[i], 0, g.classification, ctx);
-    auto cell = [&cells](int col) { return cells[size_t(col - maingrid::colMark)]; };
+    const auto cells = model::mainRowCells(g.lines[i], 0, g.classification, ctx);
+    auto cell = [&cells](int col) { return cells[size_t(col - model::colMark)]; };
 
-    if (!(m->row() == row && m->col() == maingrid::colKind))
-        m->setCellBackColor(row, maingrid::colKind, fromQColor(cell(maingrid::colKind).back));
-    for (int col : {maingrid::colIn, maingrid::colOut}) {
-        const maingrid::GridCell c = cell(col);
+    if (!(m->row() == row && m->col() == model::colKind))
+        m->setCellBackColor(row, model::colKind, fromQColor(cell(model::colKind).back));
+    for (int col : {model::colIn, model::colOut}) {
+        const model::GridCell c = cell(col);
         QColor fore = c.fore.isValid() ? c.fore : QColor(0, 0, 0);
         // the current cell shows white text where the others are black
         if (m->row() == row && m->col() == col && fore == QColor(0, 0, 0))

@@ -56,7 +56,7 @@ long double typedFigure(double figure)
 class GrowingAmount {
 public:
     GrowingAmount(double entered, long double factor)
-        : m_entered(typedFigure(entered)), m_factor(factor), m_first(maingrid::writtenAmount(m_entered))
+        : m_entered(typedFigure(entered)), m_factor(factor), m_first(model::writtenAmount(m_entered))
     {
     }
     double atStep(qint64 k) const
@@ -64,7 +64,7 @@ public:
         // no amount stays none however far the factor's powers grow, and no change keeps the first
         if (k == 0 || m_entered == 0 || m_factor == 1)
             return m_first;
-        return maingrid::writtenAmount(m_entered * std::pow(m_factor, static_cast<long double>(k)));
+        return model::writtenAmount(m_entered * std::pow(m_factor, static_cast<long double>(k)));
     }
 
 private:
@@ -122,7 +122,7 @@ std::optional<qint64> writeRecurringLines(platform::Connection& cn, const QStrin
     platform::Connection::Transaction tx(cn);
     qint64 number = 0;
     if (def.saveInDB) {
-        number = maingrid::nextKey(cn, QStringLiteral("ConstantLines"), QStringLiteral("ConstantLineNum"));
+        number = model::nextKey(cn, QStringLiteral("ConstantLines"), QStringLiteral("ConstantLineNum"));
         cn.execute(QStringLiteral("INSERT INTO ConstantLines([ConstantLineNum],[KIND],[FDate],[TDate],[Steps],"
                                   "[CONFIRM],[DETAIL],[IN],[OUT],[Percent],[TypeNum],[IndTzefi]) "
                                   "VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -136,7 +136,7 @@ std::optional<qint64> writeRecurringLines(platform::Connection& cn, const QStrin
             .arg(table);
     // One statement for every line; a date is bound as its "yyyy-MM-dd" text.
     platform::Connection::Prepared insertLine(cn, insert);
-    maingrid::NewLineIds ids(cn, table);
+    model::NewLineIds ids(cn, table);
     for (const RecurringLine& l : *lines) {
         insertLine.execute({ids.next(), def.saveInDB ? QVariant(number) : QVariant(),
                             def.kind, l.date, orBlank(def.confirm), orBlank(def.detail), l.in, l.out, def.typeNum,

@@ -49,7 +49,7 @@ bool jumpStep(const QString& jump, int* months, int* days);
 // Sunday after it. A line dated after toDate ends the series. The amounts change by the percent
 // after every step, compounding: line k's amount is the entered amount times (1 + percent / 100)
 // to the k-th power, worked out anew for each line (never from the line before) and written as
-// the file keeps it (maingrid::writtenAmount), unrounded: 1.00 at 0.5 percent writes 1.005 on the
+// the file keeps it (model::writtenAmount), unrounded: 1.00 at 0.5 percent writes 1.005 on the
 // second line, which shows 1.01.
 std::optional<QVector<RecurringLine>> recurringLines(const RecurringDefinition& def);
 

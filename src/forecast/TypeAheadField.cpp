@@ -86,7 +86,7 @@ QString TypeAheadField::family() const
 
 void TypeAheadField::trace(const QString& procName, const QString& line) const
 {
-    startup::Connections::DBMsgBox(procName, line, 14, QStringLiteral("Black"), QStringLiteral("White"));
+    shell::Connections::DBMsgBox(procName, line, 14, QStringLiteral("Black"), QStringLiteral("White"));
 }
 
 void TypeAheadField::traceChange(const QString& text, bool byCode) const

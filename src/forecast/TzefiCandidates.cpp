@@ -49,8 +49,8 @@ QVector<TzefiCandidate> queryCandidates(platform::Connection& cn, const QString&
                         + MainGridState::checkedLinesTable(table)
                         + QStringLiteral(" WHERE IndTzefi<>0 AND substr(kind,1,1)")
                         + (isIncome ? QStringLiteral("<>'-'") : QStringLiteral("='-'"))
-                        + QStringLiteral(" AND ") + maingrid::lineDay + QStringLiteral(">? ORDER BY ") + maingrid::lineOrder();
-    globals::writeLog(QStringLiteral("queryCandidates"),
+                        + QStringLiteral(" AND ") + model::lineDay + QStringLiteral(">? ORDER BY ") + model::lineOrder();
+    model::writeLog(QStringLiteral("queryCandidates"),
                       QStringLiteral("gonna execute: -->") + sql + QStringLiteral("<--"));
     QVector<TzefiCandidate> found;
     cn.forEach(sql, {ipusDate.toString(Qt::ISODate)}, [&](const platform::Row& r) {
@@ -64,10 +64,10 @@ QVector<TzefiCandidate> queryCandidates(platform::Connection& cn, const QString&
         c.date = d;
         c.detail = r.text(QStringLiteral("detail"));
         const auto stored = [&r](const QString& field) {
-            return maingrid::fromAgorot(platform::storedAgorot(r.value(field)).value_or(0));
+            return model::fromAgorot(platform::storedAgorot(r.value(field)).value_or(0));
         };
-        c.In = globals::convNum(stored(QStringLiteral("in")), -1, convFactor);
-        c.out = globals::convNum(stored(QStringLiteral("out")), -1, convFactor);
+        c.In = model::convNum(stored(QStringLiteral("in")), -1, convFactor);
+        c.out = model::convNum(stored(QStringLiteral("out")), -1, convFactor);
         found.append(c);
         return true;
     });
@@ -76,8 +76,8 @@ QVector<TzefiCandidate> queryCandidates(platform::Connection& cn, const QString&
 
 double reducedForecast(double forecast, double actual)
 {
-    const qint64 left = maingrid::toAgorot(forecast) - maingrid::toAgorot(actual);
-    return left > 0 ? maingrid::fromAgorot(left) : 0;
+    const qint64 left = model::toAgorot(forecast) - model::toAgorot(actual);
+    return left > 0 ? model::fromAgorot(left) : 0;
 }
 
 QString pickListDetail(const QString& detail)
@@ -103,16 +103,16 @@ QString pickListText(const QVector<TzefiCandidate>& candidates, bool isIncome,
         tx += crlf + QStringLiteral("<tr onclick='rowClick(this)' onmouseover='rowOver(this)' "
                                     "onmouseout='rowOut(this)'>");
         tx += crlf + QStringLiteral("<td width=30px>&nbsp;&nbsp;")
-              + maingrid::FormatKind(c.kind).toHtmlEscaped();
+              + model::FormatKind(c.kind).toHtmlEscaped();
         tx += separator;
         tx += crlf + QStringLiteral("<td width=70px>&nbsp;&nbsp;")
-              + maingrid::shortDateText(c.date).toHtmlEscaped();
+              + model::shortDateText(c.date).toHtmlEscaped();
         tx += separator;
         tx += crlf + QStringLiteral("<td width=185px>&nbsp;&nbsp;")
               + pickListDetail(c.detail).toHtmlEscaped();
         tx += separator;
         tx += crlf + QStringLiteral("<td width=85px>&nbsp;&nbsp;")
-              + maingrid::FormatSum(isIncome ? c.In : c.out).toHtmlEscaped();
+              + model::FormatSum(isIncome ? c.In : c.out).toHtmlEscaped();
     }
     tx += crlf + QStringLiteral("</table>") + crlf + QStringLiteral("</div>");
     return tx;

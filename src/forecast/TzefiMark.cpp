@@ -18,7 +18,7 @@ QString yesNo(bool b)
 
 void ForecastLines::cmdTzefi_Click()
 {
-    globals::TracedProc p(QStringLiteral("cmdTzefi_Click"), true);
+    model::TracedProc p(QStringLiteral("cmdTzefi_Click"), true);
     auto& g = w.grid;
     platform::FlexGrid* m = w.msfgMain;
     const int row = m->row();
@@ -55,7 +55,7 @@ void ForecastLines::cmdTzefi_Click()
                                              {line.id});
                 t.commit();
             } catch (const platform::DbError& e) {
-                platform::msgBox(msgNotSaved + globals::dbFailureForUser(p.name(), e), platform::MsgButtons::OK,
+                platform::msgBox(msgNotSaved + model::dbFailureForUser(p.name(), e), platform::MsgButtons::OK,
                                  platform::MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
                 written = false;
             }

@@ -22,7 +22,7 @@ void refuse(frmMain& w, const QString& message)
 
 void ForecastLines::cmdSubtractFromTzefi_Click()
 {
-    globals::TracedProc p(QStringLiteral("cmdSubtractFromTzefi_Click"), true);
+    model::TracedProc p(QStringLiteral("cmdSubtractFromTzefi_Click"), true);
     auto& g = w.grid;
     platform::FlexGrid* m = w.msfgMain;
     w.call_msfgMainLeaveCell();
@@ -62,7 +62,7 @@ void ForecastLines::cmdSubtractFromTzefi_Click()
         }
     } catch (const platform::DbError& e) {
         refuse(w, QStringLiteral("לא ניתן לקרוא את שורות הצפי מהקובץ, ושום דבר לא שונה: ")
-                      + globals::dbFailureForUser(p.name(), e));
+                      + model::dbFailureForUser(p.name(), e));
         return;
     }
     p.log(QStringLiteral("after loop, j=") + QString::number(candidates.size()));
@@ -92,8 +92,8 @@ void ForecastLines::cmdSubtractFromTzefi_Click()
         isNewLine = g.isThereNewLine && tzefiRow == m->rows() - 1;
         lineRecord& target = g.lines[theTzefiInd];
         (isIncome ? target.In : target.out) = d;
-        const int col = isIncome ? maingrid::colIn : maingrid::colOut;
-        m->setTextMatrix(tzefiRow, col, maingrid::FormatSum(d));
+        const int col = isIncome ? model::colIn : model::colOut;
+        m->setTextMatrix(tzefiRow, col, model::FormatSum(d));
         repaintForecastCells(tzefiRow);
         if (calcBalancesProc)
             calcBalancesProc(tzefiRow);
@@ -109,7 +109,7 @@ void ForecastLines::cmdSubtractFromTzefi_Click()
             w.connections.executeSQL(p.name(), sql, {d, forecast.id.toLongLong()});
         } catch (const platform::DbError& e) {
             // the reload below puts the grid back as the file holds it
-            platform::msgBox(msgNotSaved + globals::dbFailureForUser(p.name(), e), platform::MsgButtons::OK,
+            platform::msgBox(msgNotSaved + model::dbFailureForUser(p.name(), e), platform::MsgButtons::OK,
                              platform::MsgIcon::Exclamation, errorTitle, true, &w);
         }
     }

@@ -127,7 +127,7 @@ void frmAddLine::layOut(int screenWidthTwips)
 
 bool frmAddLine::load()
 {
-    globals::TracedProc p(QStringLiteral("Form_Load of frmAddLine"));
+    model::TracedProc p(QStringLiteral("Form_Load of frmAddLine"));
     dialogLine = lineRecord();
     dialogLine.Date = emptyDate;
     try {
@@ -143,8 +143,8 @@ bool frmAddLine::load()
         }
         m_target = readKindsAndTypes(*cn, tableName);
     } catch (const platform::DbError& e) {
-        platform::msgBox(QStringLiteral("לא ניתן לקרוא את הקובץ ") + maingrid::ltrText(m_filePath) + QStringLiteral(", ולכן לא תתווסף אליו שורה: ")
-                             + globals::dbFailureForUser(p.name(), e),
+        platform::msgBox(QStringLiteral("לא ניתן לקרוא את הקובץ ") + model::ltrText(m_filePath) + QStringLiteral(", ולכן לא תתווסף אליו שורה: ")
+                             + model::dbFailureForUser(p.name(), e),
                          platform::MsgButtons::OK, platform::MsgIcon::Critical, platform::errorTitle, false, this);
         return false;
     }
@@ -163,9 +163,9 @@ EntryContext frmAddLine::context() const
 {
     EntryContext c;
     c.dialog = EntryDialog::AddLine;
-    const maingrid::ClassificationModel& cm = m_target.classes;
-    c.typeIndex = [&cm](const QString& n) { return maingrid::getTypeIndex(cm, n); };
-    c.isKind = [&cm](const QString& k) { return maingrid::isCategory(cm, k); };
+    const model::ClassificationModel& cm = m_target.classes;
+    c.typeIndex = [&cm](const QString& n) { return model::getTypeIndex(cm, n); };
+    c.isKind = [&cm](const QString& k) { return model::isCategory(cm, k); };
     c.defaultIncomeType = m_target.targetInType;
     c.defaultExpenseType = m_target.targetOutType;
     return c;
@@ -178,7 +178,7 @@ EntryRow frmAddLine::entryRow() const
 
 bool frmAddLine::canceledBecauseAboveRed(const QDate& date, bool ask)
 {
-    globals::TracedProc p(QStringLiteral("canceledBecauseAboveRed of frmAddLine"));
+    model::TracedProc p(QStringLiteral("canceledBecauseAboveRed of frmAddLine"));
     if (!ask || date > m_target.ipusDate)
         return false;
     const auto answer = platform::msgBox(
@@ -263,7 +263,7 @@ bool frmAddLine::eventFilter(QObject* watched, QEvent* event)
 
 void frmAddLine::cmdOK_Click()
 {
-    globals::TracedProc p(QStringLiteral("cmdOK_Click of frmAddLine"), true);
+    model::TracedProc p(QStringLiteral("cmdOK_Click of frmAddLine"), true);
     // What is shown is what is written: every field is checked again first.
     for (QLineEdit* f : {txtKind, txtDate, txtConfirm, txtDetails, txtIn, txtOut})
         if (m_leftTexts.changed(f) && !leaveField(f))
@@ -293,13 +293,13 @@ void frmAddLine::cmdOK_Click()
     }
     dialogLine.Memo = QStringLiteral("ללא צבע");
     try {
-        const maingrid::ResetMarkerMove moved = addOneLine(*cn, tableName, m_target, dialogLine);
+        const model::ResetMarkerMove moved = addOneLine(*cn, tableName, m_target, dialogLine);
         if (m_isOpenFile && w.state.progMode != 4) {
             w.grid.ipusID = moved.ipusID;
             w.state.ipusDate = moved.ipusDate;
         }
     } catch (const platform::DbError& e) {
-        refuseEntry(this, QStringLiteral("השורה לא נוספה לקובץ: ") + globals::dbFailureForUser(p.name(), e), nullptr);
+        refuseEntry(this, QStringLiteral("השורה לא נוספה לקובץ: ") + model::dbFailureForUser(p.name(), e), nullptr);
         return;
     }
     m_ownCn.reset();

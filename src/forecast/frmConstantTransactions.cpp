@@ -41,7 +41,7 @@ frmConstantTransactions::frmConstantTransactions(frmMain& window) : QDialog(&win
     setWindowTitle(QStringLiteral("הכנסת רשומות לתאריכים"));
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(pixels(5130), pixels(6045));
-    const maingrid::ClassificationModel& cm = w.grid.classification;
+    const model::ClassificationModel& cm = w.grid.classification;
 
     auto* heading = new QLabel(QStringLiteral("הכנסת פעולות קבועות"), this);
     heading->setObjectName(QStringLiteral("Label2"));
@@ -176,11 +176,11 @@ QLineEdit* frmConstantTransactions::addText(const char* name, int left, int top,
 
 EntryContext frmConstantTransactions::context() const
 {
-    const maingrid::ClassificationModel& cm = w.grid.classification;
+    const model::ClassificationModel& cm = w.grid.classification;
     EntryContext c;
     c.dialog = EntryDialog::Recurring;
-    c.typeIndex = [&cm](const QString& n) { return maingrid::getTypeIndex(cm, n); };
-    c.isKind = [&cm](const QString& k) { return maingrid::isCategory(cm, k); };
+    c.typeIndex = [&cm](const QString& n) { return model::getTypeIndex(cm, n); };
+    c.isKind = [&cm](const QString& k) { return model::isCategory(cm, k); };
     c.defaultIncomeType = w.state.defaultInType;
     c.defaultExpenseType = w.state.defaultOutType;
     return c;
@@ -217,10 +217,10 @@ bool frmConstantTransactions::leaveField(QLineEdit* f)
             theChangeInPercents = 0;
         } else {
             bool number = false;
-            const double v = maingrid::sumFromText(t, &number);
+            const double v = model::sumFromText(t, &number);
             if (number) {
                 theChangeInPercents = v;
-                f->setText(maingrid::FormatSum(v));
+                f->setText(model::FormatSum(v));
             } else {
                 refuse(QStringLiteral("המספר בשדה השינוי באחוזים אינו חוקי"), f);
                 ok = false;
@@ -300,7 +300,7 @@ bool frmConstantTransactions::eventFilter(QObject* watched, QEvent* event)
 
 void frmConstantTransactions::cmdOK_Click()
 {
-    globals::TracedProc p(QStringLiteral("cmdOK_Click"), true);
+    model::TracedProc p(QStringLiteral("cmdOK_Click"), true);
     // What is shown is what is written: every field is checked again first.
     for (QLineEdit* f : {txtKind, txtFromDate, txtToDate, txtConfirm, txtDetails, txtIn, txtOut,
                          txtChangeInPercents})
@@ -345,7 +345,7 @@ void frmConstantTransactions::cmdOK_Click()
 
 void frmConstantTransactions::addLines()
 {
-    globals::TracedProc p(QStringLiteral("addLines"));
+    model::TracedProc p(QStringLiteral("addLines"));
     if (theFromDate < w.state.ipusDate) {
         const auto answer = platform::msgBox(QStringLiteral("תאריך ההתחלה שמילאת מוקדם מתאריך האיפוס"),
                                              platform::MsgButtons::OKCancel, platform::MsgIcon::None,
@@ -359,7 +359,7 @@ void frmConstantTransactions::addLines()
     def.detail = dialogLine.detail;
     def.in = dialogLine.In;
     def.out = dialogLine.out;
-    def.typeNum = maingrid::GetTypeBigIndex(w.grid.classification, dialogLine.Type);
+    def.typeNum = model::GetTypeBigIndex(w.grid.classification, dialogLine.Type);
     def.memo = dialogLine.Memo;
     def.isTzefi = dialogLine.isTzefi;
     def.fromDate = theFromDate;
@@ -385,7 +385,7 @@ void frmConstantTransactions::addLines()
             return;
         }
     } catch (const platform::DbError& e) {
-        refuse(QStringLiteral("התנועות הקבועות לא נוספו, והקובץ לא שונה: ") + globals::dbFailureForUser(p.name(), e),
+        refuse(QStringLiteral("התנועות הקבועות לא נוספו, והקובץ לא שונה: ") + model::dbFailureForUser(p.name(), e),
                nullptr);
         return;
     }

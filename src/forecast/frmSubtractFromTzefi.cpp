@@ -144,7 +144,7 @@ frmSubtractFromTzefi::~frmSubtractFromTzefi()
 
 void frmSubtractFromTzefi::wb_DocumentComplete(bool ok)
 {
-    globals::writeLog(QStringLiteral("wb_DocumentComplete"),
+    model::writeLog(QStringLiteral("wb_DocumentComplete"),
                       QStringLiteral("ok=") + (ok ? QStringLiteral("True") : QStringLiteral("False")));
     if (!ok || m_placed)
         return;
@@ -188,7 +188,7 @@ void frmSubtractFromTzefi::cellEventHandler(const QString& value)
     bool ok = false;
     const qlonglong row = value.trimmed().toLongLong(&ok);
     if (!ok || row < 0 || row >= m_rowCount) {
-        globals::writeLog(QStringLiteral("cellEventHandler"), QStringLiteral("not a row of the list"));
+        model::writeLog(QStringLiteral("cellEventHandler"), QStringLiteral("not a row of the list"));
         return;
     }
     m_chosenRow = qsizetype(row);

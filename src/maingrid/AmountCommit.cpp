@@ -107,7 +107,7 @@ void CellCommit::paintAmountCell(int row, int col, double value, bool isTzefi, b
         g->setCellForeColor(row, col, 0);
         g->setCellFontBold(row, col, false);
     } else if (isTzefi) {
-        g->setCellForeColor(row, col, platform::fromQColor(display::tzefiForeColor));
+        g->setCellForeColor(row, col, platform::fromQColor(model::display::tzefiForeColor));
         g->setCellFontBold(row, col, true);
     }
 }

@@ -73,7 +73,7 @@ bool CellCommit::exec(const QString& sql, const QVariantList& params)
         return true;
     } catch (const platform::DbError& e) {
         platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ")
-                             + globals::dbFailureForUser(QStringLiteral("msfgMain_LeaveCell"), e),
+                             + model::dbFailureForUser(QStringLiteral("msfgMain_LeaveCell"), e),
                          platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                          QStringLiteral("שגיאה"), false, &w);
         return false;
@@ -85,7 +85,7 @@ QVariant CellCommit::dayInFile(qint64 lineId)
     try {
         return storedLineDay(*w.state.cn, table(), lineId);
     } catch (const platform::DbError& e) {
-        globals::writeLog(QStringLiteral("msfgMain_LeaveCell"), e.message());
+        model::writeLog(QStringLiteral("msfgMain_LeaveCell"), e.message());
         return QString();   // a day before every date: the reset marker's move looks for itself
     }
 }
@@ -101,7 +101,7 @@ void CellCommit::refuse(const QString& message, const QString& cellText)
 
 bool CellCommit::canceledBecauseAboveRed(bool isDateChange)
 {
-    globals::TracedProc p(QStringLiteral("canceledBecauseAboveRed"));
+    model::TracedProc p(QStringLiteral("canceledBecauseAboveRed"));
     FlexGrid* g = w.msfgMain;
     const int row = g->row();
     const bool isNewLine = row == g->rows() - 1 && w.grid.isThereNewLine;
@@ -181,7 +181,7 @@ void CellCommit::takeOverEditor(Ctx& c)
 void CellCommit::msfgMain_LeaveCell()
 {
     QString procName;
-    globals::startEvent(procName, QStringLiteral("msfgMainLeaveCell"));
+    model::startEvent(procName, QStringLiteral("msfgMainLeaveCell"));
     MainGridState& gs = w.grid;
     FlexGrid* g = w.msfgMain;
     GridNavigation* nav = GridNavigation::of(w);
@@ -190,13 +190,13 @@ void CellCommit::msfgMain_LeaveCell()
     if (!gs.isLoaded || (nav && !nav->canCommitCell) || gs.suspendEnterAndLeaveCell
         || g->col() == colMark || gs.lines.isEmpty()) {
         if (gs.suspendEnterAndLeaveCell)
-            globals::writeLog(procName, QStringLiteral("suspendEnterAndLeaveCell is true"));
-        globals::endProc(procName);
+            model::writeLog(procName, QStringLiteral("suspendEnterAndLeaveCell is true"));
+        model::endProc(procName);
         return;
     }
     const bool before = gs.suspendEnterAndLeaveCell;
     gs.suspendEnterAndLeaveCell = true;
-    globals::writeLog(procName, QStringLiteral(".row=%1,.col=%2").arg(g->row()).arg(g->col()));
+    model::writeLog(procName, QStringLiteral(".row=%1,.col=%2").arg(g->row()).arg(g->col()));
     const int nLines = qMax(1, qMin(gs.nLines > 0 ? gs.nLines : int(gs.lines.size()),
                                      int(gs.lines.size())));
     const int iLine = qBound(0, g->row() - 1, nLines - 1);
@@ -220,7 +220,7 @@ void CellCommit::msfgMain_LeaveCell()
         }
     }
     gs.suspendEnterAndLeaveCell = before;
-    globals::endProc(procName);
+    model::endProc(procName);
 }
 
 void CellCommit::commitMainCell(int row, int col, const QString& newText)
@@ -383,7 +383,7 @@ void CellCommit::commitText(Ctx& c, bool isConfirm)
 
 void CellCommit::CalcBalances(int row)
 {
-    globals::TracedProc p(QStringLiteral("CalcBalances"));
+    model::TracedProc p(QStringLiteral("CalcBalances"));
     if (w.state.progMode == 4)
         return;
     FlexGrid* g = w.msfgMain;

@@ -84,7 +84,7 @@ bool CellEditors::amountOrDateRefused(int col, bool dblClick) const
 
 void CellEditors::msfgMain_KeyPress(int& keyAscii)
 {
-    globals::TracedProc p(QStringLiteral("msfgMain_KeyPress"), true);
+    model::TracedProc p(QStringLiteral("msfgMain_KeyPress"), true);
     if (w.grid.openDBisBusy) {
         p.log(QStringLiteral("openDBisBusy is true"));
         return;
@@ -110,7 +110,7 @@ void CellEditors::msfgMain_KeyPress(int& keyAscii)
 
 void CellEditors::msfgMain_DblClick()
 {
-    globals::TracedProc p(QStringLiteral("msfgMain_DblClick"), true);
+    model::TracedProc p(QStringLiteral("msfgMain_DblClick"), true);
     FlexGrid* g = w.msfgMain;
     const int col = g->col();
     if (g->row() == 0 || col == colBalance || col == colMark || col < colMark)
@@ -137,7 +137,7 @@ void CellEditors::msfgMain_DblClick()
 
 void CellEditors::GridEdit(int& keyAscii)
 {
-    globals::TracedProc p(QStringLiteral("GridEdit"));
+    model::TracedProc p(QStringLiteral("GridEdit"));
     FlexGrid* g = w.msfgMain;
     const int col = g->col();
     if (col == colBalance || col <= g->fixedCols() || g->row() < g->fixedRows())
@@ -303,7 +303,7 @@ void CellEditors::movePrevious()
 
 bool CellEditors::txtCell_KeyDown(int keyCode, int shift)
 {
-    globals::TracedProc p(QStringLiteral("txtCell_KeyDown"), true);
+    model::TracedProc p(QStringLiteral("txtCell_KeyDown"), true);
     if (w.grid.openDBisBusy) {
         p.log(QStringLiteral("openDBisBusy is true"));
         return false;

@@ -12,7 +12,7 @@
 
 namespace maingrid {
 
-using globals::TracedProc;
+using model::TracedProc;
 using platform::FlexGrid;
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -191,7 +191,7 @@ bool DeleteLines::deleteRows(int fromRow, int toRow, bool isMoving)
         t.commit();
     } catch (const platform::DbError& e) {
         m->setRedraw(true);
-        platform::msgBox(QStringLiteral("השורות לא נמחקו: ") + globals::dbFailureForUser(p.name(), e), MsgButtons::OK,
+        platform::msgBox(QStringLiteral("השורות לא נמחקו: ") + model::dbFailureForUser(p.name(), e), MsgButtons::OK,
                          MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
         if (!isMoving)
             w.openDB(true);

@@ -21,7 +21,7 @@
 
 namespace maingrid {
 
-using globals::TracedProc;
+using model::TracedProc;
 using platform::FlexGrid;
 using platform::fromQColor;
 using platform::rgb;
@@ -115,7 +115,7 @@ int GridNavigation::getMainRowBackColor(int iLine) const
         return kWhite;
     const auto& shades = w.grid.alternatingIndexes;
     const int shade = iLine >= 0 && iLine < shades.size() ? shades[iLine] : 0;
-    return fromQColor(display::mainRowColors[size_t(shade & 1)]);
+    return fromQColor(model::display::mainRowColors[size_t(shade & 1)]);
 }
 
 int GridNavigation::getLineIndexByID(qint64 lineID) const
@@ -132,7 +132,7 @@ int GridNavigation::getLineIndexByID(qint64 lineID) const
             break;
         }
     }
-    globals::writeLog(QStringLiteral("getLineIndexByID"),
+    model::writeLog(QStringLiteral("getLineIndexByID"),
                       QStringLiteral("in getLineIndexByID: lineID=") + QString::number(lineID)
                           + QStringLiteral(", going to return ") + QString::number(result));
     return result;
@@ -292,7 +292,7 @@ void GridNavigation::updateDisplay()
         bool mayClose = true;
         w.maybeWriteNewLineToDB(mayClose);
     }
-    if (globals::isHebrewCol(qint16(col)))
+    if (model::isHebrewCol(qint16(col)))
         w.switchToHebrew();
     else
         w.switchToEnglish();
@@ -335,12 +335,12 @@ void GridNavigation::updateDisplay()
         const int i = lr - 1;
         const lineRecord* L = i >= 0 && i < g.nLines && i < g.lines.size() ? &g.lines[i] : nullptr;
         if (L && lc == colKind && (L->relate == -1 || L->relate == 99)) {
-            m->setCellBackColor(lr, lc, fromQColor(display::balanceColumnColor));
+            m->setCellBackColor(lr, lc, fromQColor(model::display::balanceColumnColor));
         } else if (L && L->isPainted) {
             m->setCellBackColor(lr, lc, m->cellBackColor(lr, colMark));
             m->setCellForeColor(lr, lc, kBlack);
         } else if (L && isNoNumberAmountCell(*L, lc)) {
-            m->setCellBackColor(lr, lc, fromQColor(display::noNumberAmountColor));
+            m->setCellBackColor(lr, lc, fromQColor(model::display::noNumberAmountColor));
         } else {
             m->setCellBackColor(lr, lc, getMainRowBackColor(i));
         }
@@ -392,22 +392,22 @@ void GridNavigation::restoreLeftCellColours()
         m->setCellBackColor(m->cellBackColor(row, colMark));
     } else {
         const int someColor = L.id == g.balancingLineID
-                                  ? fromQColor(display::balancingLineColor)
+                                  ? fromQColor(model::display::balancingLineColor)
                                   : getMainRowBackColor(iLine);
         int back = someColor;
         if (col == colMark)
-            back = fromQColor(display::markColumnColor);
+            back = fromQColor(model::display::markColumnColor);
         else if (col == colBalance)
             back = shown(w.cmdCoordinate) || shown(w.cmdGoToAutomaticCoordination)
-                       ? fromQColor(display::balanceColumnColor)
-                       : fromQColor(display::bankRowColors[size_t(
+                       ? fromQColor(model::display::balanceColumnColor)
+                       : fromQColor(model::display::bankRowColors[size_t(
                              iLine < g.alternatingIndexes.size() ? g.alternatingIndexes[iLine] & 1 : 0)]);
         else if (col == 0)
             back = m->backColorFixed();
         else if (col == colKind && (L.relate == -1 || L.relate == 99))
-            back = fromQColor(display::balanceColumnColor);
+            back = fromQColor(model::display::balanceColumnColor);
         else if (isNoNumberAmountCell(L, col))
-            back = fromQColor(display::noNumberAmountColor);
+            back = fromQColor(model::display::noNumberAmountColor);
         m->setCellBackColor(back);
     }
     if (row == lastDisplayRow && col == lastDisplayCol) {
@@ -509,7 +509,7 @@ void GridNavigation::selChange(bool main)
 void GridNavigation::showCurrentCellActive(FlexGrid* g, int lastRow, int lastCol)
 {
     if (g->col() >= g->fixedCols() && g->row() == lastRow && g->col() == lastCol
-        && g->cellBackColor() == fromQColor(display::inactiveCurrentRowColor))
+        && g->cellBackColor() == fromQColor(model::display::inactiveCurrentRowColor))
         g->setCellBackColor(kCurrentCell);
 }
 
@@ -517,7 +517,7 @@ void GridNavigation::showCurrentCellActive(FlexGrid* g, int lastRow, int lastCol
 void GridNavigation::showCurrentCellInactive(FlexGrid* g, int lastRow, int lastCol)
 {
     if (g->row() == lastRow && g->col() == lastCol && g->cellBackColor() < 2)
-        g->setCellBackColor(fromQColor(display::inactiveCurrentRowColor));
+        g->setCellBackColor(fromQColor(model::display::inactiveCurrentRowColor));
 }
 
 // In the daily summary the line commands serve only while the cash-flow grid has the focus.
@@ -535,8 +535,8 @@ void GridNavigation::msfgMain_GotFocus()
 {
     TracedProc p(QStringLiteral("msfgMain_GotFocus"), true);
     FlexGrid* m = w.msfgMain;
-    setTitleColours(w.lblFileName, w.Label1, display::activeTitleForeColor,
-                    display::activeTitleBackColor);
+    setTitleColours(w.lblFileName, w.Label1, model::display::activeTitleForeColor,
+                    model::display::activeTitleBackColor);
     showCurrentCellActive(m, lastDisplayRow, lastDisplayCol);
     w.lastFocusInMain = true;
     setDailySummaryLineCommands(true);
@@ -549,8 +549,8 @@ void GridNavigation::msfgMain_LostFocus()
     TracedProc p(QStringLiteral("msfgMain_LostFocus"), true);
     FlexGrid* m = w.msfgMain;
     w.lastFocusInMain = true;
-    setTitleColours(w.lblFileName, w.Label1, display::inactiveTitleForeColor,
-                    display::inactiveTitleBackColor);
+    setTitleColours(w.lblFileName, w.Label1, model::display::inactiveTitleForeColor,
+                    model::display::inactiveTitleBackColor);
     showCurrentCellInactive(m, lastDisplayRow, lastDisplayCol);
     if (w.grid.isThereNewLine && m->row() != m->rows() - 1) {
         bool mayClose = true;
@@ -562,8 +562,8 @@ void GridNavigation::msfgBank_GotFocus()
 {
     TracedProc p(QStringLiteral("msfgBank_GotFocus"), true);
     FlexGrid* b = w.msfgBank;
-    setTitleColours(w.lblBankInfo, w.Label2, display::activeTitleForeColor,
-                    display::activeTitleBackColor);
+    setTitleColours(w.lblBankInfo, w.Label2, model::display::activeTitleForeColor,
+                    model::display::activeTitleBackColor);
     showCurrentCellActive(b, lastBankDisplayRow, lastBankDisplayCol);
     w.lastFocusInMain = false;
     setDailySummaryLineCommands(false);
@@ -573,8 +573,8 @@ void GridNavigation::msfgBank_LostFocus()
 {
     TracedProc p(QStringLiteral("msfgBank_LostFocus"), true);
     FlexGrid* b = w.msfgBank;
-    setTitleColours(w.lblBankInfo, w.Label2, display::inactiveTitleForeColor,
-                    display::inactiveTitleBackColor);
+    setTitleColours(w.lblBankInfo, w.Label2, model::display::inactiveTitleForeColor,
+                    model::display::inactiveTitleBackColor);
     showCurrentCellInactive(b, lastBankDisplayRow, lastBankDisplayCol);
 }
 
@@ -802,7 +802,7 @@ void GridNavigation::updateBankDisplay()
         } else if (!dailySummary) {
             const QDate d = parseCellDate(b->textMatrix(row, colDate));
             if (d.isValid() && w.state.targetDate.isValid() && d > w.state.targetDate)
-                back = fromQColor(display::greyedBankRowColor);
+                back = fromQColor(model::display::greyedBankRowColor);
         } else if (lc == dailySummaryCols[5]) {
             bool ok = false;
             QString t = b->textMatrix(lr, lc).trimmed();
@@ -814,9 +814,9 @@ void GridNavigation::updateBankDisplay()
             if (negative)
                 value = -value;
             if (ok && value < 0)
-                back = fromQColor(display::negativeSumColor);
+                back = fromQColor(model::display::negativeSumColor);
             else if (ok && value > 0)
-                back = fromQColor(display::positiveSumColor);
+                back = fromQColor(model::display::positiveSumColor);
         }
         b->setCellBackColor(lr, lc, back);
     }
@@ -873,7 +873,7 @@ void GridNavigation::paintLink(const RowLink& link, int colour)
 {
     auto& g = w.grid;
     FlexGrid* m = w.msfgMain;
-    const int kindRelateColour = fromQColor(display::balanceColumnColor);
+    const int kindRelateColour = fromQColor(model::display::balanceColumnColor);
     for (qint64 id : link.lineIds) {
         const int i = getLineIndexByID(id);
         if (i < 0)
@@ -891,7 +891,7 @@ void GridNavigation::unhighlightRowLinks()
 {
     FlexGrid* m = w.msfgMain;
     FlexGrid* b = w.msfgBank;
-    const int matched = fromQColor(display::matchedRowColor);
+    const int matched = fromQColor(model::display::matchedRowColor);
     m->setRedraw(false);
     for (const RowLink& link : w.grid.rowLinks)
         paintLink(link, matched);
@@ -915,7 +915,7 @@ void GridNavigation::highlightRowLink(int linkIndex)
         return;
     FlexGrid* m = w.msfgMain;
     FlexGrid* b = w.msfgBank;
-    const int colour = fromQColor(display::linkHighlightColor);
+    const int colour = fromQColor(model::display::linkHighlightColor);
     const RowLink& link = w.grid.rowLinks[linkIndex];
     m->setRedraw(false);
     paintLink(link, colour);

@@ -17,7 +17,7 @@
 
 namespace maingrid {
 
-using globals::TracedProc;
+using model::TracedProc;
 using platform::FlexGrid;
 namespace fk = platform::flexkey;
 
@@ -116,7 +116,7 @@ void KeyCommands::help()
     if (mnuGeneralHelp_ClickProc)
         mnuGeneralHelp_ClickProc();
     else
-        globals::notYetAvailable(w.mnuGeneralHelp->text());
+        shell::notYetAvailable(w.mnuGeneralHelp->text());
 }
 
 void KeyCommands::msfgMain_KeyUp(int keyCode, int shift)
@@ -220,7 +220,7 @@ void KeyCommands::toggleRelate()
     if (next) {
         const qint16 before = line.relate;
         const int backBefore = m->cellBackColor(row, colKind);
-        const int yellow = platform::fromQColor(display::balanceColumnColor);
+        const int yellow = platform::fromQColor(model::display::balanceColumnColor);
         const int white = platform::fromQColor(QColor(255, 255, 255));
         line.relate = *next;
         if (*next == 0 && backBefore == yellow)
@@ -238,7 +238,7 @@ void KeyCommands::toggleRelate()
             } catch (const platform::DbError& e) {
                 line.relate = before;
                 m->setCellBackColor(row, colKind, backBefore);
-                platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ") + globals::dbFailureForUser(p.name(), e),
+                platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ") + model::dbFailureForUser(p.name(), e),
                                  platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                                  QStringLiteral("שגיאה"), true, &w);
                 written = false;

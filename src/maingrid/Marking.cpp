@@ -17,7 +17,7 @@
 
 namespace maingrid {
 
-using globals::TracedProc;
+using model::TracedProc;
 using platform::FlexGrid;
 using platform::fromQColor;
 
@@ -112,11 +112,11 @@ void Marking::togglePaint(bool isConfirmed)
     m->setRedraw(false);
     int colour = fromQColor(QColor(255, 255, 255));
     if (line.isPainted)
-        colour = fromQColor(isConfirmed ? display::matchedRowColor : display::markColumnColor);
+        colour = fromQColor(isConfirmed ? model::display::matchedRowColor : model::display::markColumnColor);
     const bool savedSuspend = g.suspendEnterAndLeaveCell;
     g.suspendEnterAndLeaveCell = true;
 
-    const int relateColour = fromQColor(display::balanceColumnColor);
+    const int relateColour = fromQColor(model::display::balanceColumnColor);
     for (int c = line.isPainted ? colMark : colMark + 1; c <= m->cols() - 2; ++c) {
         const bool relateKind = c == colKind && (line.relate == -1 || line.relate == 99);
         m->setCellBackColor(row, c, relateKind ? relateColour : colour);
@@ -132,7 +132,7 @@ void Marking::togglePaint(bool isConfirmed)
         if (g.paintedIDs)
             g.paintedIDs->remove(line.idText());
     } else {
-        m->setCellBackColor(row, colMark, fromQColor(display::markColumnColor));
+        m->setCellBackColor(row, colMark, fromQColor(model::display::markColumnColor));
     }
     if (!g.suspendSummaryLabels)
         refreshMainSummaryLabels();

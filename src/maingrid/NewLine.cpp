@@ -22,7 +22,7 @@
 
 namespace maingrid {
 
-using globals::TracedProc;
+using model::TracedProc;
 using platform::FlexGrid;
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -165,14 +165,14 @@ void NewLine::cmdAdd_Click()
     setCanCommitCell(true);
     const int row = m->rows() - 1;
     m->setCellFontBold(row, 0, true);
-    m->setCellBackColor(row, colMark, platform::fromQColor(display::markColumnColor));
+    m->setCellBackColor(row, colMark, platform::fromQColor(model::display::markColumnColor));
     m->setTextMatrix(row, colConfirm, r.confirm);
     m->setTextMatrix(row, colDetail, r.detail);
     m->setTextMatrix(row, colIn, FormatSum(0));
     m->setTextMatrix(row, colOut, FormatSum(0));
     m->setTextMatrix(row, colType, QString());
     if (w.state.progMode != 4 && colBalance < m->cols()) {
-        m->setCellBackColor(row, colBalance, platform::fromQColor(display::balanceColumnColor));
+        m->setCellBackColor(row, colBalance, platform::fromQColor(model::display::balanceColumnColor));
         m->setTextMatrix(row, colBalance, row > 1 ? m->textMatrix(row - 1, colBalance) : QString());
     }
 
@@ -257,7 +257,7 @@ bool NewLine::maybeWriteNewLineToDB()
     FlexGrid* m = w.msfgMain;
 
     if (g.isThereNewLine && m->rows() > 1 && g.nLines >= 1 && g.lines.size() >= g.nLines) {
-        startup::Connections::DBMsgBox(p.name(), QStringLiteral("here a"));
+        shell::Connections::DBMsgBox(p.name(), QStringLiteral("here a"));
         const int savedRow = m->row();
         const int savedCol = m->col();
         const bool savedSuspend = g.suspendEnterAndLeaveCell;
@@ -278,12 +278,12 @@ bool NewLine::maybeWriteNewLineToDB()
             completeNewLine(in, w.state.defaultInType, w.state.defaultOutType);
         m->setTextMatrix(row, colType, c.typeCell);
         m->setTextMatrix(row, colKind, FormatKind(c.kindStored));
-        startup::Connections::DBMsgBox(p.name(), QStringLiteral("here b"));
+        shell::Connections::DBMsgBox(p.name(), QStringLiteral("here b"));
 
         const QString refusal = newLineKindRefusal(c.kindStored, r.out, g.classification);
         if (!refusal.isEmpty())
             return refuse(refusal, Refusal::Kind, savedSuspend);
-        startup::Connections::DBMsgBox(p.name(), QStringLiteral("here c"));
+        shell::Connections::DBMsgBox(p.name(), QStringLiteral("here c"));
 
         const QString dateText = m->textMatrix(row, colDate).trimmed();
         if (dateText.isEmpty())
@@ -301,7 +301,7 @@ bool NewLine::maybeWriteNewLineToDB()
             m->setRedraw(true);
             return false;
         }
-        startup::Connections::DBMsgBox(p.name(), QStringLiteral("here d"));
+        shell::Connections::DBMsgBox(p.name(), QStringLiteral("here d"));
 
         if (r.Memo.isEmpty())
             r.Memo = kNoColour;
@@ -338,7 +338,7 @@ bool NewLine::maybeWriteNewLineToDB()
         } catch (const platform::DbError& e) {
             g.suspendEnterAndLeaveCell = savedSuspend;
             m->setRedraw(true);
-            platform::msgBox(QStringLiteral("השורה החדשה לא נשמרה בקובץ: ") + globals::dbFailureForUser(p.name(), e),
+            platform::msgBox(QStringLiteral("השורה החדשה לא נשמרה בקובץ: ") + model::dbFailureForUser(p.name(), e),
                              MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true,
                              &w);
             m->setRow(row);
@@ -348,7 +348,7 @@ bool NewLine::maybeWriteNewLineToDB()
             suspendMaybeWriteNewLineToDB = false;
             return false;
         }
-        startup::Connections::DBMsgBox(p.name(), QStringLiteral("here e"));
+        shell::Connections::DBMsgBox(p.name(), QStringLiteral("here e"));
         r.id = newId;
         r.kind = c.kindStored;
         r.Date = date;
@@ -365,7 +365,7 @@ bool NewLine::maybeWriteNewLineToDB()
         m->setCol(savedCol);
         m->refresh();
         m->setRedraw(true);
-        startup::Connections::DBMsgBox(p.name(), QStringLiteral("here f"));
+        shell::Connections::DBMsgBox(p.name(), QStringLiteral("here f"));
     }
 
     if (w.state.progMode == 6) {

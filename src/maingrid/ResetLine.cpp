@@ -19,7 +19,7 @@
 
 namespace maingrid {
 
-using globals::TracedProc;
+using model::TracedProc;
 using platform::FlexGrid;
 
 int bankRowAboveRed(const QVector<QDate>& rowDates, const QDate& ipusDate)
@@ -83,7 +83,7 @@ void ResetLine::updateIpus()
         g.ipusID = moved.ipusID;
         p.log(moved.ipusID.isEmpty() ? QStringLiteral("no dated line") : QStringLiteral("ipusID=") + moved.ipusID);
     } catch (const platform::DbError& e) {
-        platform::msgBox(QStringLiteral("שורת האיפוס לא עודכנה בקובץ: ") + globals::dbFailureForUser(p.name(), e),
+        platform::msgBox(QStringLiteral("שורת האיפוס לא עודכנה בקובץ: ") + model::dbFailureForUser(p.name(), e),
                          platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                          QStringLiteral("שגיאה"), true, &w);
         // Show the marker where the file has it.

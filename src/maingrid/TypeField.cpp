@@ -36,7 +36,7 @@ TypeField::TypeField(frmMain& window, CellCommit& commit)
     cmbTypes->setObjectName(QStringLiteral("cmbTypes"));
     for (QWidget* wd : {static_cast<QWidget*>(txtCombo), static_cast<QWidget*>(cmbTypes)}) {
         QPalette pal = wd->palette();
-        pal.setColor(QPalette::Base, display::comboBackColor);
+        pal.setColor(QPalette::Base, model::display::comboBackColor);
         wd->setPalette(pal);
         wd->hide();
     }
@@ -75,7 +75,7 @@ void TypeField::selectEntry(int index)
 
 void TypeField::open(int keyAscii)
 {
-    globals::TracedProc p(QStringLiteral("GridEdit"));
+    model::TracedProc p(QStringLiteral("GridEdit"));
     FlexGrid* g = w.msfgMain;
     const ClassificationModel& m = w.grid.classification;
     const int iLine = g->row() - 1;
@@ -196,7 +196,7 @@ void TypeField::Timer1_Timer()
 
 bool TypeField::cmbTypes_KeyDown(int keyCode, int /*shift*/)
 {
-    globals::TracedProc p(QStringLiteral("cmbTypes_KeyDown"), true);
+    model::TracedProc p(QStringLiteral("cmbTypes_KeyDown"), true);
     if (w.grid.openDBisBusy) {
         p.log(QStringLiteral("openDBisBusy is true"));
         return false;
@@ -269,7 +269,7 @@ bool TypeField::cmbTypes_KeyDown(int keyCode, int /*shift*/)
 
 void TypeField::cmbTypes_Click()
 {
-    globals::TracedProc p(QStringLiteral("cmbTypes_Click"), true);
+    model::TracedProc p(QStringLiteral("cmbTypes_Click"), true);
     MainPublicState& s = w.state;
     if (s.suspend_cmbTypes_Click || !cmbTypes->currentItem())
         return;
@@ -287,7 +287,7 @@ void TypeField::cmbTypes_Click()
 
 void TypeField::cmbColors_Click()
 {
-    globals::TracedProc p(QStringLiteral("cmbColors_Click"), true);
+    model::TracedProc p(QStringLiteral("cmbColors_Click"), true);
     MainPublicState& s = w.state;
     FlexGrid* g = w.msfgMain;
     if (s.suspend_cmbColors_Click || !w.grid.isLoaded || g->row() == 0)
@@ -305,7 +305,7 @@ void TypeField::cmbColors_Click()
             w.state.cn->execute(QStringLiteral("UPDATE %1 set [memo] = ? WHERE id = ?").arg(table),
                                 {name, line.id});
         } catch (const platform::DbError& e) {
-            platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ") + globals::dbFailureForUser(p.name(), e),
+            platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ") + model::dbFailureForUser(p.name(), e),
                              platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                              QStringLiteral("שגיאה"), false, &w);
             g->SetFocus();

@@ -32,7 +32,7 @@ dlgKind::dlgKind(MainPublicState& state, QWidget* parent) : QDialog(parent), m_s
         lstKind[li] = new QListWidget(frameList[f]);
         lstKind[li]->setObjectName(QStringLiteral("lstKind_%1").arg(li));
         QPalette pal = lstKind[li]->palette();
-        pal.setColor(QPalette::Base, display::listBackColor);
+        pal.setColor(QPalette::Base, model::display::listBackColor);
         lstKind[li]->setPalette(pal);
         v->addWidget(lstKind[li]);
         h->addWidget(frameList[f]);   // right to left: the first frame is the right-hand one
@@ -65,7 +65,7 @@ void dlgKind::fill(const QStringList& categories, const QStringList& descs, cons
     for (QListWidget* l : lstKind)
         l->clear();
     for (int i = 0; i < categories.size(); ++i) {
-        const QString entry = maingrid::FormatKind(categories[i]) + QLatin1Char(' ') + descs.value(i);
+        const QString entry = model::FormatKind(categories[i]) + QLatin1Char(' ') + descs.value(i);
         (categories[i].startsWith(QLatin1Char('+')) ? lstKind[1] : lstKind[0])->addItem(entry);
     }
     for (QListWidget* l : lstKind)
@@ -110,8 +110,8 @@ std::optional<QString> pickKind(frmMain& w, const QString& shownKind)
 
 void doKindDlg(frmMain& w, const QString& kindText)
 {
-    using namespace maingrid;
-    globals::TracedProc p(QStringLiteral("doKindDlg"));
+    using namespace model;
+    model::TracedProc p(QStringLiteral("doKindDlg"));
     for (;;) {
         if (!pickKind(w, kindText))
             return;
@@ -123,9 +123,9 @@ void doKindDlg(frmMain& w, const QString& kindText)
         const QString k = FormatKind(w.state.chosenKind);
         QString refusal;
         if (k.startsWith(QLatin1Char('+')) && line.out > 0)
-            refusal = maingrid::msgPlusKindOnExpense;
+            refusal = model::msgPlusKindOnExpense;
         else if (k.startsWith(QLatin1Char('-')) && line.In > 0)
-            refusal = maingrid::msgMinusKindOnIncome;
+            refusal = model::msgMinusKindOnIncome;
         if (!refusal.isEmpty()) {
             platform::msgBox(refusal, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                              QStringLiteral("שגיאה"), false, &w);

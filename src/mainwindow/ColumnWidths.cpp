@@ -16,7 +16,7 @@ namespace mainwindow {
 ColumnFigures widestLineFigures(const QVector<lineRecord>& lines, int count)
 {
     double in = 0, out = 0;
-    maingrid::AgorotSum::Wide balance = 0;
+    model::AgorotSum::Wide balance = 0;
     bool beyond = false;
     const int n = std::min(count, int(lines.size()));
     for (int i = 0; i < n; ++i) {
@@ -28,11 +28,11 @@ ColumnFigures widestLineFigures(const QVector<lineRecord>& lines, int count)
         else
             balance = std::max(balance, L.balance.wide() < 0 ? -L.balance.wide() : L.balance.wide());
     }
-    ColumnFigures figures{{maingrid::FormatSum(-in)},
-                          {maingrid::FormatSum(-out)},
-                          {maingrid::FormatAgorotSum(maingrid::AgorotSum::ofWide(-balance))}};
+    ColumnFigures figures{{model::FormatSum(-in)},
+                          {model::FormatSum(-out)},
+                          {model::FormatAgorotSum(model::AgorotSum::ofWide(-balance))}};
     if (beyond)
-        figures.balance << maingrid::FormatAgorotSum(maingrid::AgorotSum::beyond());
+        figures.balance << model::FormatAgorotSum(model::AgorotSum::beyond());
     return figures;
 }
 
@@ -43,7 +43,7 @@ QString longestColumnFigure(const platform::FlexGrid& grid, int column)
         return longest;
     for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
         const QString t = grid.textMatrix(r, column);
-        if (t.size() > longest.size() && maingrid::readNumberText(t))
+        if (t.size() > longest.size() && model::readNumberText(t))
             longest = t;
     }
     return longest;

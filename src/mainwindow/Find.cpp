@@ -13,12 +13,12 @@
 
 namespace mainwindow {
 
-using globals::TracedProc;
+using model::TracedProc;
 
 Find::Find(frmMain& window) : QObject(&window), w(window)
 {
     setObjectName(QStringLiteral("find"));
-    findCol = maingrid::colKindCopy;
+    findCol = model::colKindCopy;
 }
 
 Find& Find::install(frmMain& window)
@@ -68,14 +68,14 @@ void Find::showFindDialog()
     TracedProc p(QStringLiteral("showFindDialog"));
     findInMainGrid = true;
     platform::FlexGrid* m = w.msfgMain;
-    if (m->col() < maingrid::colKindCopy || m->col() > maingrid::colTypeCopy)
+    if (m->col() < model::colKindCopy || m->col() > model::colTypeCopy)
         return;
     findCol = m->col();
     findRow() = m->row();
     if (!m_dialog)
         m_dialog = new frmFind(*this, &w);
     QStringList headings;
-    for (int c = maingrid::colKindCopy; c <= maingrid::colTypeCopy; ++c)
+    for (int c = model::colKindCopy; c <= model::colTypeCopy; ++c)
         headings << m->textMatrix(0, c);
     m_dialog->initForm(headings, w.state.progMode != 6 && w.msfgBank->isVisible());
     w.state.findPosition = false;
@@ -106,7 +106,7 @@ void Find::cmdSpecialFind_Click()
     findInMainGrid = w.state.progMode == 0 && !mainActive;
     platform::FlexGrid* source = findInMainGrid ? w.msfgBank : w.msfgMain;
     const int col = source->col();
-    if (col < maingrid::colKindCopy || col > maingrid::colTypeCopy)
+    if (col < model::colKindCopy || col > model::colTypeCopy)
         return;
     findCol = col;
     findRow() = findInMainGrid ? w.grid.iRowAboveRed : w.grid.iBankRowAboveRed;
@@ -126,7 +126,7 @@ void Find::doFind(bool forward, bool isPlainFind)
     request.isMatchSearch = !isPlainFind;
     request.firstRow = w.findOnlyBelowRed ? resetRow + 1 : 1;
     request.text = findText;
-    if (!isPlainFind && findCol == maingrid::colConfirm) {
+    if (!isPlainFind && findCol == model::colConfirm) {
         request.text = findText.right(std::max(0, int(w.state.nDigitsForConfirmComparison)));
         request.compareTails = true;
     }
@@ -140,7 +140,7 @@ void Find::doFind(bool forward, bool isPlainFind)
     FindGridView view;
     view.rows = g->rows();
     view.cell = [g, this](int r) { return g->textMatrix(r, findCol); };
-    view.isCoordinated = [g](int r) { return g->textMatrix(r, maingrid::colMark).trimmed() == QLatin1String("v"); };
+    view.isCoordinated = [g](int r) { return g->textMatrix(r, model::colMark).trimmed() == QLatin1String("v"); };
     auto askWrap = [this](bool atLastRow) {
         return platform::msgBox(
                    atLastRow ? QStringLiteral("החיפוש הגיע לשורה האחרונה. האם ברצונך להמשיך מהשורה הראשונה?")
@@ -207,7 +207,7 @@ void Find::reducePaintToPair()
     w.msfgMain->setRedraw(false);
     const int mainRow = w.msfgMain->row();
     if (togglePaintProc) {
-        globals::unpaintMarkedLines(w, togglePaintProc);
+        shell::unpaintMarkedLines(w, togglePaintProc);
         w.msfgMain->setRow(mainRow);
         togglePaintProc(false);
     }

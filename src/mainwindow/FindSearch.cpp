@@ -14,14 +14,14 @@ QString moveTrailingSign(const QString& text)
 bool cellTextMatches(const QString& cellText, const QString& searchText)
 {
     // An apostrophe finds the backtick that older versions stored in its place, and back.
-    if (maingrid::apostropheKey(cellText).contains(maingrid::apostropheKey(searchText), Qt::CaseSensitive))
+    if (model::apostropheKey(cellText).contains(model::apostropheKey(searchText), Qt::CaseSensitive))
         return true;
     // A trailing sign counts as numeric: the sign is read in front.
     QString signFirst = moveTrailingSign(cellText.trimmed());
     if (signFirst.startsWith(QLatin1Char('+')))
         signFirst.remove(0, 1);
     bool numeric = false;
-    const double value = maingrid::sumFromText(signFirst, &numeric);
+    const double value = model::sumFromText(signFirst, &numeric);
     if (!numeric)
         return false;
     const QString plain = QString::number(value, 'f', 2);

@@ -31,7 +31,7 @@ namespace {
 // as wide as the income column, two as wide as the balance column).
 ColumnFigures shownFigures(frmMain& w)
 {
-    using namespace maingrid;
+    using namespace model;
     ColumnFigures f = widestLineFigures(w.grid.lines, w.grid.nLines);
     if (w.state.progMode == 4 && w.newLineDialogType == 3) {
         f.in << longestColumnFigure(*w.msfgMain, colIn);
@@ -120,7 +120,7 @@ void FormResize::placeMarkedTotals()
 
 void FormResize::fitFigureColumns()
 {
-    using namespace maingrid;
+    using namespace model;
     const FigureWidths need = boldFigureWidths(w.msfgMain->font(), shownFigures(w));
     const platform::FlexGrid& g = *w.msfgMain;
     const auto narrower = [&g](int col, int width) { return col < g.cols() && g.colWidth(col) < width; };
@@ -155,7 +155,7 @@ FormResize::FormResize(frmMain& window) : QObject(&window), w(window)
     w.placeMarkedTotalsProc = [this] { placeMarkedTotals(); };
     w.fitFigureColumnsProc = [this] { fitFigureColumns(); };
     w.callForm_ResizeProc = [this] {
-        globals::TracedProc p(QStringLiteral("callForm_Resize"));
+        model::TracedProc p(QStringLiteral("callForm_Resize"));
         w.enableResizing = true;
         const bool wasBusy = m_busy;
         m_busy = true;
@@ -199,7 +199,7 @@ bool FormResize::eventFilter(QObject* watched, QEvent* event)
                 mainwindow::lblBankInfo_Click(&w);
         }
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == w.lblChart) {
-        globals::TracedProc p(QStringLiteral("lblChart_DblClick"), true);
+        model::TracedProc p(QStringLiteral("lblChart_DblClick"), true);
         mainwindow::lblChart_DblClick(&w);
     }
     return QObject::eventFilter(watched, event);
@@ -207,12 +207,12 @@ bool FormResize::eventFilter(QObject* watched, QEvent* event)
 
 void FormResize::mnuCompare_Click()
 {
-    globals::TracedProc p(QStringLiteral("mnuCompare_Click"), true);
+    model::TracedProc p(QStringLiteral("mnuCompare_Click"), true);
     mainwindow::mnuCompare_Click(w.state, [this] {
         if (showCompareProc)
             showCompareProc();
         else
-            globals::notYetAvailable(w.mnuCompare->text());
+            shell::notYetAvailable(w.mnuCompare->text());
     });
 }
 
@@ -222,7 +222,7 @@ void FormResize::timerColWidth_Timer()
     const GridColumnAccess mainGrid = columnAccess(w.msfgMain);
     const GridColumnAccess bankGrid = columnAccess(w.msfgBank);
     ColumnIndexes idx;
-    idx.fixedCols = maingrid::FixedCols;
+    idx.fixedCols = model::FixedCols;
     balanceUserColumnResize(mainGrid, &bankGrid, savedColWidths, draggedCols, idx,
                             w.state.progMode);
 }
@@ -230,7 +230,7 @@ void FormResize::timerColWidth_Timer()
 void FormResize::Form_Resize(frmMain& w)
 {
     using namespace mainwindow;
-    globals::TracedProc p(QStringLiteral("Form_Resize"), true);
+    model::TracedProc p(QStringLiteral("Form_Resize"), true);
     p.log(QStringLiteral("progMode=") + QString::number(w.state.progMode));
     FormResize* self = of(w);
 
@@ -252,7 +252,7 @@ void FormResize::Form_Resize(frmMain& w)
     in.allowedRight = w.allowedRight;
     in.allowedBottom = w.allowedBottom;
     in.controls = readPlacements(&w);
-    in.idx.fixedCols = maingrid::FixedCols;
+    in.idx.fixedCols = model::FixedCols;
     in.mainRows = w.msfgMain->rows();
     if (w.msfgMain->rows() > 1)
         in.mainRowHeight1 = w.msfgMain->rowHeight(1);

@@ -96,7 +96,7 @@ HelpMenu& HelpMenu::install(frmMain& w)
         const QString name = QString::fromLatin1(i.handler);
         const HelpPage page = i.page;
         connect(i.item, &QAction::triggered, m, [m, name, page] {
-            globals::TracedProc p(name);
+            model::TracedProc p(name);
             m->openHelpPage(page);
         });
     }
@@ -125,7 +125,7 @@ void HelpMenu::openHelpPage(HelpPage page)
 
 void HelpMenu::mnuAbout_Click()
 {
-    globals::TracedProc p(QStringLiteral("mnuAbout_Click"));
+    model::TracedProc p(QStringLiteral("mnuAbout_Click"));
     frmAbout about(&w);
     about.exec();
 }

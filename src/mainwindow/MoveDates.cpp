@@ -48,7 +48,7 @@ MoveDates& MoveDates::install(frmMain& w)
 
 void MoveDates::mnuMoveDates_Click()
 {
-    globals::TracedProc p(QStringLiteral("mnuMoveDates_Click"), true);
+    model::TracedProc p(QStringLiteral("mnuMoveDates_Click"), true);
     const QString title = QStringLiteral("הזזת תאריכים");
     int months = 0;
     for (;;) {
@@ -94,13 +94,13 @@ bool MoveDates::shiftLines(int months)
             const lineRecord& line = g.lines[i];
             if (line.Date == emptyDate || !line.Date.isValid())
                 continue;   // a line without a date stays without one
-            w.state.cn->execute(sql, {maingrid::shiftDateByMonths(line.Date, months)
+            w.state.cn->execute(sql, {model::shiftDateByMonths(line.Date, months)
                                           .toString(Qt::ISODate),
                                       line.id});
         }
         t.commit();
     } catch (const std::exception& e) {
-        globals::writeLog(QStringLiteral("mnuMoveDates_Click"), QString::fromUtf8(e.what()));
+        model::writeLog(QStringLiteral("mnuMoveDates_Click"), QString::fromUtf8(e.what()));
         return false;
     }
     return true;
@@ -132,11 +132,11 @@ void MoveDates::shiftDemoBank(int months)
             if (!d.isValid())
                 continue;
             cnNew.execute(QStringLiteral("UPDATE demoOsh SET [date] = ? WHERE transactionID = ?"),
-                          {maingrid::shiftDateByMonths(d, months).toString(Qt::ISODate),
+                          {model::shiftDateByMonths(d, months).toString(Qt::ISODate),
                            row.value(QStringLiteral("transactionID"))});
         }
     } catch (const std::exception& e) {
-        globals::writeLog(QStringLiteral("mnuMoveDates_Click"), QString::fromUtf8(e.what()));
+        model::writeLog(QStringLiteral("mnuMoveDates_Click"), QString::fromUtf8(e.what()));
     }
     w.closeCnNew();
 }

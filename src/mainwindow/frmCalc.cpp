@@ -144,7 +144,7 @@ frmCalc::frmCalc(MainPublicState& state, QWidget* parent) : QDialog(parent), m_s
 QPushButton* frmCalc::addKey(const QString& name, const QString& caption, int row, int col)
 {
     // A key's caption ("M+", "->") is left-to-right text, also when the window around it is not.
-    auto* b = new QPushButton(maingrid::ltrText(caption), this);
+    auto* b = new QPushButton(model::ltrText(caption), this);
     b->setObjectName(name);
     b->setAutoDefault(false);
     b->setDefault(false);

@@ -62,7 +62,7 @@ frmFind::frmFind(Find& find, QWidget* owner) : QWidget(owner, Qt::Tool), m_find(
     connect(cmbCols, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_filling || index < 0)
             return;
-        m_find.findCol = maingrid::colKindCopy + index;
+        m_find.findCol = model::colKindCopy + index;
         m_find.clearFindPosition();
         setWhatDirection();
     });
@@ -100,7 +100,7 @@ void frmFind::initForm(const QStringList& columnHeadings, bool showGridOptions)
     frameWhere->setVisible(showGridOptions);
     cmbCols->clear();
     cmbCols->addItems(columnHeadings);
-    cmbCols->setCurrentIndex(m_find.findCol - maingrid::colKindCopy);
+    cmbCols->setCurrentIndex(m_find.findCol - model::colKindCopy);
     setWhatDirection();
     m_filling = false;
 }
@@ -115,7 +115,7 @@ void frmFind::showEvent(QShowEvent* event)
 
 void frmFind::setWhatDirection()
 {
-    txtWhat->setLayoutDirection(globals::isHebrewCol(qint16(m_find.findCol)) ? Qt::RightToLeft
+    txtWhat->setLayoutDirection(model::isHebrewCol(qint16(m_find.findCol)) ? Qt::RightToLeft
                                                                               : Qt::LeftToRight);
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace maingrid {
+namespace model {
 
 namespace {
 
@@ -184,4 +184,4 @@ __int128 wideGcd(__int128 a, __int128 b)
     return a;
 }
 
-} // namespace maingrid
+} // namespace model

@@ -12,7 +12,7 @@
 #include <compare>
 #include <optional>
 
-namespace maingrid {
+namespace model {
 
 // What a sum beyond the 128 bits shows in place of its figure.
 inline const QString kBeyondText = QStringLiteral("הסכום גדול מכפי שהתוכנה יכולה להציג");
@@ -108,4 +108,4 @@ QString FormatAgorotSum(AgorotSum agorot);
 // -104650 -> "-1,047", -40 -> "0". A zero never shows a minus; kBeyondText for a sum beyond.
 QString FormatShekelSum(AgorotSum agorot, MinusPlace minus = MinusPlace::After);
 
-} // namespace maingrid
+} // namespace model

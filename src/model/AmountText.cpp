@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace maingrid {
+namespace model {
 
 namespace {
 
@@ -152,4 +152,4 @@ AmountReading readAmountOrRefusal(const QString& text, const QString& notANumber
     return r;
 }
 
-} // namespace maingrid
+} // namespace model

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace maingrid {
+namespace model {
 
 // The largest amount kept: 10^12 shekels, typed, read from a bank's file or stored.
 using platform::kMaxAmountAgorot;
@@ -54,4 +54,4 @@ struct AmountReading {
 AmountReading readAmountOrRefusal(const QString& text, const QString& notANumber = {},
                                   const QString& where = {});
 
-} // namespace maingrid
+} // namespace model

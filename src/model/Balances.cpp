@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace maingrid {
+namespace model {
 
 bool isBeyondCredit(double balance, double credit)
 {
@@ -60,4 +60,4 @@ Totals lineTotals(const QVector<lineRecord>& lines, int n)
     return t;
 }
 
-} // namespace maingrid
+} // namespace model

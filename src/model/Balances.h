@@ -6,7 +6,7 @@
 
 #include <QVector>
 
-namespace maingrid {
+namespace model {
 
 // A balance is shown as beyond the credit line (red, bold) when it lies below the credit.
 bool isBeyondCredit(double balance, double credit);
@@ -29,4 +29,4 @@ struct Totals {
 // Income and expense of lines 0 .. n-1.
 Totals lineTotals(const QVector<lineRecord>& lines, int n);
 
-} // namespace maingrid
+} // namespace model

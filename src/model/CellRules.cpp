@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-namespace maingrid {
+namespace model {
 
 QString newLineAboveRedMessage(bool isNewLine)
 {
@@ -95,4 +95,4 @@ QDate parseCellDate(const QString& text)
     return {};
 }
 
-} // namespace maingrid
+} // namespace model

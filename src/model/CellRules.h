@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace maingrid {
+namespace model {
 
 inline const QString msgPlusKindOnExpense = QStringLiteral("סיווג חיובי אינו יכול להשתייך להוצאה");
 inline const QString msgMinusKindOnIncome = QStringLiteral("סיווג שלילי אינו יכול להשתייך להכנסה");
@@ -49,4 +49,4 @@ TextCommit prepareText(TextColumn c, const QString& typed);
 // the program's windows read their text with it, so they all accept the same texts.
 QDate parseCellDate(const QString& text);
 
-} // namespace maingrid
+} // namespace model

@@ -12,7 +12,7 @@ static void initSchemaResource()
     Q_INIT_RESOURCE(cfx_schema);
 }
 
-namespace maingrid {
+namespace model {
 
 QString cfxSchemaSql()
 {
@@ -102,4 +102,4 @@ void writeParameter(const QString& paramsPath, const QString& key, const QString
     tx.commit();
 }
 
-} // namespace maingrid
+} // namespace model

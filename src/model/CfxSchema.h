@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace maingrid {
+namespace model {
 
 // The schema of a cash-flow file (tools/cfx-schema.sql, compiled in).
 QString cfxSchemaSql();
@@ -27,4 +27,4 @@ void buildCfx(const QString& outPath, const QString& fixtureSql, const CfxBuildO
 // value of one key, replacing the value it had.
 void writeParameter(const QString& paramsPath, const QString& key, const QString& value);
 
-} // namespace maingrid
+} // namespace model

@@ -7,11 +7,11 @@
 
 #include <cmath>
 
-namespace maingrid {
+namespace model {
 
 void initializeColors(ClassificationModel& m)
 {
-    globals::TracedProc p(QStringLiteral("initializeColors"));
+    model::TracedProc p(QStringLiteral("initializeColors"));
     m.colorNames = {QStringLiteral("אדום"), QStringLiteral("סגול"), QStringLiteral("ירוק"),
                     QStringLiteral("ללא צבע")};
     m.colorValues = {QColor(255, 0, 0), QColor(192, 0, 192), QColor(0, 192, 0), QColor(0, 0, 0)};
@@ -21,7 +21,7 @@ void initializeColors(ClassificationModel& m)
 
 bool isCategory(const ClassificationModel& m, const QVariant& kind)
 {
-    globals::TracedProc p(QStringLiteral("isCategory"));
+    model::TracedProc p(QStringLiteral("isCategory"));
     if (!kind.isValid() || kind.isNull())
         return false;
     return m.categories.contains(kind.toString());
@@ -56,7 +56,7 @@ int getKindIndex(const ClassificationModel& m, const QString& kind)
 
 QString getTypeName(const ClassificationModel& m, int typeNum)
 {
-    globals::TracedProc p(QStringLiteral("getTypeName"));
+    model::TracedProc p(QStringLiteral("getTypeName"));
     for (const typeRecord& t : m.types) {
         if (t.TypeNum == typeNum)
             return t.TypeName;
@@ -75,7 +75,7 @@ int getIndexOfTypeNum(const ClassificationModel& m, int typeNum)
 
 int getTypeIndex(const ClassificationModel& m, const QString& typeName)
 {
-    globals::TracedProc p(QStringLiteral("GetTypeIndex"));
+    model::TracedProc p(QStringLiteral("GetTypeIndex"));
     int nIn = 0;
     int nOut = 0;
     for (const typeRecord& t : m.types) {
@@ -88,7 +88,7 @@ int getTypeIndex(const ClassificationModel& m, const QString& typeName)
 
 int GetTypeBigIndex(const ClassificationModel& m, const QString& typeName)
 {
-    globals::TracedProc p(QStringLiteral("GetTypeBigIndex"));
+    model::TracedProc p(QStringLiteral("GetTypeBigIndex"));
     for (const typeRecord& t : m.types) {
         if (sameName(t.TypeName, typeName))
             return t.TypeNum;
@@ -104,37 +104,37 @@ static int indexIn(const QStringList& names, const QString& name, int notFound)
 
 int GetColorIndex(const ClassificationModel& m, const QString& colorName)
 {
-    globals::TracedProc p(QStringLiteral("GetColorIndex"));
+    model::TracedProc p(QStringLiteral("GetColorIndex"));
     return indexIn(m.colorNames, colorName, notFoundIndex);
 }
 
 int GetColorBigIndex(const ClassificationModel& m, const QString& colorName)
 {
-    globals::TracedProc p(QStringLiteral("GetColorBigIndex"));
+    model::TracedProc p(QStringLiteral("GetColorBigIndex"));
     return indexIn(m.colorNames, colorName, notFoundIndex);
 }
 
 int GetJumpIndex(const ClassificationModel& m, const QString& jumpName)
 {
-    globals::TracedProc p(QStringLiteral("GetJumpIndex"));
+    model::TracedProc p(QStringLiteral("GetJumpIndex"));
     return indexIn(m.jumpNames, jumpName, notFoundIndex);
 }
 
 int GetJumpBigIndex(const ClassificationModel& m, const QString& jumpName)
 {
-    globals::TracedProc p(QStringLiteral("GetJumpBigIndex"));
+    model::TracedProc p(QStringLiteral("GetJumpBigIndex"));
     return indexIn(m.jumpNames, jumpName, notFoundIndex);
 }
 
 int getColorNum(const ClassificationModel& m, const QString& colorName)
 {
-    globals::TracedProc p(QStringLiteral("getColorNum"));
+    model::TracedProc p(QStringLiteral("getColorNum"));
     return indexIn(m.colorNames, colorName, 3);
 }
 
 int getJumpNum(const ClassificationModel& m, const QString& jumpName)
 {
-    globals::TracedProc p(QStringLiteral("getJumpNum"));
+    model::TracedProc p(QStringLiteral("getJumpNum"));
     return indexIn(m.jumpNames, jumpName, 2);
 }
 
@@ -178,4 +178,4 @@ void readTypes(platform::Connection& cn, ClassificationModel& m, QString* defaul
     m.types = types;
 }
 
-} // namespace maingrid
+} // namespace model

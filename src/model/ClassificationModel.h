@@ -16,7 +16,7 @@ namespace platform {
 class Connection;
 }
 
-namespace maingrid {
+namespace model {
 
 inline constexpr int notFoundIndex = 999;
 inline const QString typeNotFound = QStringLiteral("[not found]");
@@ -72,4 +72,4 @@ void readKinds(platform::Connection& cn, ClassificationModel& m);
 void readTypes(platform::Connection& cn, ClassificationModel& m, QString* defaultInType = nullptr,
                QString* defaultOutType = nullptr);
 
-} // namespace maingrid
+} // namespace model

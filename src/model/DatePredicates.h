@@ -4,7 +4,7 @@
 // carry a time part ("2024-03-02 00:00:00"): only its first ten characters are compared.
 #include <QString>
 
-namespace maingrid {
+namespace model {
 
 // A line with a date: isdate() accepts ISO text (with or without a time part), exactly the
 // dates the loader reads. A plain "YYYY-MM-DD", the form the file keeps its dates in, passes
@@ -22,4 +22,4 @@ inline constexpr QLatin1String datedOnOrBefore{
 // ends on that day keeps it. Compare it with ISO days ("yyyy-MM-dd").
 inline constexpr QLatin1String lineDay{"substr([date],1,10)"};
 
-} // namespace maingrid
+} // namespace model

@@ -1,6 +1,6 @@
 #include "model/DateShift.h"
 
-namespace maingrid {
+namespace model {
 
 QDate shiftDateByMonths(const QDate& d, int months)
 {
@@ -12,4 +12,4 @@ QDate shiftDateByMonths(const QDate& d, int months)
     return first.addMonths(months + 1).addDays(-1);
 }
 
-} // namespace maingrid
+} // namespace model

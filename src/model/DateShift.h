@@ -3,8 +3,8 @@
 // month; other days keep their day, limited to the target month's length.
 #include <QDate>
 
-namespace maingrid {
+namespace model {
 
 QDate shiftDateByMonths(const QDate& d, int months);
 
-} // namespace maingrid
+} // namespace model

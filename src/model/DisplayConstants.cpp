@@ -1,6 +1,6 @@
 #include "model/DisplayConstants.h"
 
-namespace display {
+namespace model::display {
 
 const QStringList& bankCodes()
 {
@@ -24,4 +24,4 @@ const QStringList& bankNames()
     return names;
 }
 
-} // namespace display
+} // namespace model::display

@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace display {
+namespace model::display {
 
 // The bank list, indexed by the bank number; a code followed by "Osh" names that bank's table in
 // the bank-data database.
@@ -55,4 +55,4 @@ inline constexpr int bottomMargin = 350;
 // The bank number of the demonstration bank as `Defaults.iBank` stores it (index plus one).
 inline constexpr int demoBankStored = 99;
 
-} // namespace display
+} // namespace model::display

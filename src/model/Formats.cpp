@@ -9,11 +9,11 @@
 #include <cmath>
 #include <limits>
 
-namespace maingrid {
+namespace model {
 
 QString FormatKind(const QString& kind)
 {
-    globals::TracedProc p(QStringLiteral("FormatKind"));
+    model::TracedProc p(QStringLiteral("FormatKind"));
     if (kind.isEmpty())
         return kind;
     const QChar first = kind.front();
@@ -117,7 +117,7 @@ quint64 magnitude(qint64 v)
 
 QString FormatSum(double amount)
 {
-    globals::TracedProc p(QStringLiteral("FormatSum"));
+    model::TracedProc p(QStringLiteral("FormatSum"));
     const double size = std::fabs(amount);
     QString text;
     if (size < kDigitByDigitLimit) {
@@ -180,7 +180,7 @@ QString dateRangeText(const QString& from, const QString& to)
 
 QString fixString(const QString& text)
 {
-    globals::TracedProc p(QStringLiteral("fixString"));
+    model::TracedProc p(QStringLiteral("fixString"));
     const QString result = apostropheKey(text);
     // The text is a reference or a detail: only how many characters changed is traced.
     p.log(QStringLiteral("changed: ") + QString::number(text.count(QLatin1Char('\'')))
@@ -202,7 +202,7 @@ bool sameName(const QString& a, const QString& b)
 
 QString TrimType(const QString& entry)
 {
-    globals::TracedProc p(QStringLiteral("TrimType"));
+    model::TracedProc p(QStringLiteral("TrimType"));
     p.log(QStringLiteral("inputStr: -->") + entry + QStringLiteral("<--"));
     const qsizetype paren = entry.indexOf(QLatin1Char('('));
     const QString result = (paren < 0 ? entry : entry.left(paren)).trimmed();
@@ -212,16 +212,16 @@ QString TrimType(const QString& entry)
 
 QString TrimColor(const QString& entry)
 {
-    globals::TracedProc p(QStringLiteral("TrimColor"));
+    model::TracedProc p(QStringLiteral("TrimColor"));
     p.log(QStringLiteral("inputStr: -->") + entry + QStringLiteral("<--"));
     return entry.trimmed();
 }
 
 QString TrimJump(const QString& entry)
 {
-    globals::TracedProc p(QStringLiteral("TrimJump"));
+    model::TracedProc p(QStringLiteral("TrimJump"));
     p.log(QStringLiteral("inputStr: -->") + entry + QStringLiteral("<--"));
     return entry.trimmed();
 }
 
-} // namespace maingrid
+} // namespace model

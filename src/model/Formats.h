@@ -4,7 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace maingrid {
+namespace model {
 
 // Kinds are stored sign first and shown sign last; one function converts both ways:
 // "+12" -> "12+", "12+" -> "+12", anything without a sign at either end unchanged.
@@ -69,4 +69,4 @@ QString TrimType(const QString& entry);
 QString TrimColor(const QString& entry);
 QString TrimJump(const QString& entry);
 
-} // namespace maingrid
+} // namespace model

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace maingrid {
+namespace model {
 
 int mainGridCols(qint32 progMode)
 {
@@ -47,4 +47,4 @@ RedLineGeometry redLineGeometry(const GridMetrics& g)
     return r;
 }
 
-} // namespace maingrid
+} // namespace model

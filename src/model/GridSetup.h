@@ -4,7 +4,7 @@
 // Plain arithmetic; the widgets are set up from it by the loader and the layout.
 #include <QString>
 
-namespace maingrid {
+namespace model {
 
 constexpr int FixedCols = 1;
 constexpr int colMark = FixedCols + 0;
@@ -57,4 +57,4 @@ bool vertScrollBarIsVisible(const GridMetrics& g);
 // or the line would fall at or below the grid's lower edge.
 RedLineGeometry redLineGeometry(const GridMetrics& g);
 
-} // namespace maingrid
+} // namespace model

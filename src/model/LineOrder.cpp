@@ -11,7 +11,7 @@
 #include <limits>
 #include <numeric>
 
-namespace maingrid {
+namespace model {
 
 namespace {
 QString lineOrderKeys(const QString& tableName, const QString& direction)
@@ -442,4 +442,4 @@ void LineOrderKeys::clear()
     m_nullKind = -1;
 }
 
-} // namespace maingrid
+} // namespace model

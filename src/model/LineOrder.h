@@ -16,7 +16,7 @@ namespace platform {
 class StatementRow;
 }
 
-namespace maingrid {
+namespace model {
 
 // The line order without "ORDER BY". With a table name the id is qualified ("dunmar.id"), so a
 // query that joins `category` (which has its own `id`) stays unambiguous.
@@ -107,4 +107,4 @@ private:
     int m_nullKind = -1;
 };
 
-} // namespace maingrid
+} // namespace model

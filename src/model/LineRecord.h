@@ -17,7 +17,7 @@ struct lineRecord {
     double In = 0;
     double out = 0;
     QString Type;             // type name
-    maingrid::AgorotSum balance;   // running balance of the row, in agorot
+    model::AgorotSum balance;   // running balance of the row, in agorot
     QString Memo;             // colour name
     qint16 relate = 0;        // 0, -1 or 99
     bool isTzefi = false;     // forecast flag (IndTzefi)

@@ -3,7 +3,7 @@
 #include "model/LineRecord.h"
 #include "platform/Connection.h"
 
-namespace maingrid {
+namespace model {
 
 bool hasUnsavedPrefix(const QString& memo)
 {
@@ -32,4 +32,4 @@ QString unknownKindMessage(const QString& kindShown)
            + kindShown;
 }
 
-} // namespace maingrid
+} // namespace model

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace maingrid {
+namespace model {
 
 // A line inserted from the grid keeps "newline " (eight characters) in front of its colour
 // name until the next load.
@@ -23,4 +23,4 @@ QString dateForSql(const QDate& d);
 QString unknownKindMessage(const QString& kindShown);
 inline const QString unknownKindTitle = QStringLiteral("סיווג לא חוקי");
 
-} // namespace maingrid
+} // namespace model

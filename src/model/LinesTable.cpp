@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace maingrid {
+namespace model {
 
 void requireLinesWithIds(platform::Connection& cn, const QString& table)
 {
@@ -61,4 +61,4 @@ qint64 NewLineIds::next()
     return *m_last;
 }
 
-} // namespace maingrid
+} // namespace model

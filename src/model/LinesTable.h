@@ -14,7 +14,7 @@ namespace platform {
 class Connection;
 }
 
-namespace maingrid {
+namespace model {
 
 // Throws the DbError SQLite gives (SQLITE_ERROR: a file that does not fit) when the lines table
 // cannot be read with its ids; reads none of the lines.
@@ -50,4 +50,4 @@ private:
     std::optional<qint64> m_last;
 };
 
-} // namespace maingrid
+} // namespace model

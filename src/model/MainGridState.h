@@ -34,7 +34,7 @@ struct MainGridState {
     bool mustGoBack = false;            // a refused commit: the next EnterCell returns to it
 
     // ---- classification and file settings read by the loading
-    maingrid::ClassificationModel classification;
+    model::ClassificationModel classification;
     QString tableName = QStringLiteral("dunmar");   // "tempDunmar" during coordination
     // The lines table's name as it goes into statement text: only the fixed names pass;
     // anything else throws platform::DbError.
@@ -71,7 +71,7 @@ struct MainGridState {
     bool suspendRowMatching = false;
 
     // ---- the coordination screen's bank marks and links (RowLinks.h)
-    QList<maingrid::RowLink> rowLinks;  // in the order they were made; addressed from 0
+    QList<model::RowLink> rowLinks;  // in the order they were made; addressed from 0
     QList<int> paintedBankRows;         // marked msfgBank rows, in the order they were marked
     QVector<bool> isBankRowPainted;     // indexed by msfgBank row: marked or coordinated
     bool suspendBankRedraw = false;

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-namespace maingrid {
+namespace model {
 
 QString shortDateText(const QDate& d)
 {
@@ -107,15 +107,15 @@ MainRowCellArray mainRowLook(const lineRecord& line, AgorotSum balance, RowTextC
 
     QColor someColor;
     if (line.id == ctx.balancingLineID)
-        someColor = display::balancingLineColor;
+        someColor = model::display::balancingLineColor;
     else if (ctx.progMode == 0)
         someColor = QColor(255, 255, 255);
     else
-        someColor = display::mainRowColors[ctx.shade ? 1 : 0];
+        someColor = model::display::mainRowColors[ctx.shade ? 1 : 0];
 
-    cell(colMark).back = display::markColumnColor;
+    cell(colMark).back = model::display::markColumnColor;
     cell(colKind).back =
-        (line.relate == 99 || line.relate == -1) ? display::balanceColumnColor : someColor;
+        (line.relate == 99 || line.relate == -1) ? model::display::balanceColumnColor : someColor;
 
     const int colorIndex = cache.colorNum(line.Memo);
     const QColor lineFore =
@@ -131,9 +131,9 @@ MainRowCellArray mainRowLook(const lineRecord& line, AgorotSum balance, RowTextC
 
     auto amount = [&](int col, double value) {
         GridCell& c = cell(col);
-        c.back = isNoNumberAmountCell(line, col) ? display::noNumberAmountColor : someColor;
+        c.back = isNoNumberAmountCell(line, col) ? model::display::noNumberAmountColor : someColor;
         const bool tzefi = value != 0 && line.isTzefi;
-        c.fore = tzefi ? display::tzefiForeColor : QColor(0, 0, 0);
+        c.fore = tzefi ? model::display::tzefiForeColor : QColor(0, 0, 0);
         c.bold = tzefi;
     };
     amount(colIn, line.In);
@@ -144,7 +144,7 @@ MainRowCellArray mainRowLook(const lineRecord& line, AgorotSum balance, RowTextC
     const bool hasBalance = ctx.progMode != 4;
     if (hasBalance) {
         GridCell& b = cell(colBalance);
-        b.back = display::bankRowColors[ctx.shade ? 1 : 0];
+        b.back = model::display::bankRowColors[ctx.shade ? 1 : 0];
         const bool red = isBeyondCredit(balance, ctx.theCredit);
         b.fore = red ? QColor(255, 0, 0) : QColor(0, 0, 0);
         b.bold = red;
@@ -154,7 +154,7 @@ MainRowCellArray mainRowLook(const lineRecord& line, AgorotSum balance, RowTextC
         // every cell from the kind to the second-to-last column of the grid
         const int last = (hasBalance ? colBalance : colOut + 1) - 1;
         for (int col = colKind; col <= last; ++col)
-            cell(col).back = display::markColumnColor;
+            cell(col).back = model::display::markColumnColor;
     }
     return cells;
 }
@@ -169,4 +169,4 @@ MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance, RowText
     return cells;
 }
 
-} // namespace maingrid
+} // namespace model

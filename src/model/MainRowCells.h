@@ -12,7 +12,7 @@
 
 #include <array>
 
-namespace maingrid {
+namespace model {
 
 struct GridCell {
     QString text;
@@ -83,4 +83,4 @@ MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance,
 MainRowCellArray mainRowCells(const lineRecord& line, AgorotSum balance, RowTextCache& cache,
                               const MainRowContext& ctx);
 
-} // namespace maingrid
+} // namespace model

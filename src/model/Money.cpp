@@ -5,7 +5,7 @@
 #include <charconv>
 #include <limits>
 
-namespace maingrid {
+namespace model {
 
 qint64 shownAgorot(double amount)
 {
@@ -38,4 +38,4 @@ qint64 shownTextAgorot(const QString& text)
     return platform::amountAgorot(sumFromText(text)).value_or(0);
 }
 
-} // namespace maingrid
+} // namespace model

@@ -43,7 +43,7 @@
 #include <concepts>
 #include <limits>
 
-namespace maingrid {
+namespace model {
 
 // A whole number held in a double as a 64-bit integer, never cast out of range: beyond the 64
 // bits it saturates, a NaN gives 0.
@@ -96,4 +96,4 @@ qint64 shownAgorot(double amount);
 // The totals of marked rows add these.
 qint64 shownTextAgorot(const QString& text);
 
-} // namespace maingrid
+} // namespace model

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace globals {
+namespace model {
 
 Progress::Progress(qint64 total, Sink sink, qint64 minStep)
     : m_total(std::max<qint64>(0, total)), m_sink(std::move(sink)),
@@ -37,4 +37,4 @@ void Progress::report(qint64 done)
     m_sink(percentOf(done, m_total));
 }
 
-} // namespace globals
+} // namespace model

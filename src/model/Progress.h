@@ -9,7 +9,7 @@
 #include <functional>
 #include <limits>
 
-namespace globals {
+namespace model {
 
 class Progress {
 public:
@@ -40,4 +40,4 @@ private:
     qint64 m_next = std::numeric_limits<qint64>::max();
 };
 
-} // namespace globals
+} // namespace model

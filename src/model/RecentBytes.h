@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace maingrid {
+namespace model {
 
 template <typename Value, std::size_t Slots = 64>
 class RecentBytes {
@@ -49,4 +49,4 @@ private:
     std::array<Slot, Slots> m_slots{};
 };
 
-} // namespace maingrid
+} // namespace model

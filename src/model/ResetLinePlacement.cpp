@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace maingrid {
+namespace model {
 
 bool ResetLinePlacement::onRecord(const QDate& date, bool hasMarker, const QString& id,
                                   int keptSoFar)
@@ -34,4 +34,4 @@ int ResetLinePlacement::finish(int nKept)
     return m_iRowAboveRed;
 }
 
-} // namespace maingrid
+} // namespace model

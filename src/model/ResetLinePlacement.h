@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QString>
 
-namespace maingrid {
+namespace model {
 
 inline const QString ZEE_STRING = QStringLiteral("ZZZZZZZZZZ");
 
@@ -35,4 +35,4 @@ private:
     int m_iRowAboveRed = -1;
 };
 
-} // namespace maingrid
+} // namespace model

@@ -6,7 +6,7 @@
 #include "model/ResetLinePlacement.h"
 #include "platform/Connection.h"
 
-namespace maingrid {
+namespace model {
 
 namespace {
 
@@ -153,4 +153,4 @@ bool placementStands(const ResetMarkerPlacement& placed, const platform::WriteMa
            && dayIsAfter(change.dayBefore, ipusDate) && dayIsAfter(change.dayAfter, ipusDate);
 }
 
-} // namespace maingrid
+} // namespace model

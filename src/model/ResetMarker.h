@@ -9,7 +9,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace maingrid {
+namespace model {
 
 struct ResetMarkerMove {
     QString ipusID;       // the line now carrying the marker; empty when no line has a date
@@ -62,4 +62,4 @@ bool placementStands(const ResetMarkerPlacement& placed, const platform::WriteMa
                      const QString& table, const QString& ipusID, const QDate& ipusDate,
                      const LineDayChange& change);
 
-} // namespace maingrid
+} // namespace model

@@ -1,6 +1,6 @@
 #include "model/RowLinks.h"
 
-namespace maingrid {
+namespace model {
 
 int linkOfLine(const QList<RowLink>& links, qint64 lineId)
 {
@@ -18,4 +18,4 @@ int linkOfBankRow(const QList<RowLink>& links, int bankRow)
     return -1;
 }
 
-} // namespace maingrid
+} // namespace model

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QVector>
 
-namespace maingrid {
+namespace model {
 
 // One link of the coordination screen: cash-flow line ids and msfgBank row numbers.
 struct RowLink {
@@ -17,4 +17,4 @@ struct RowLink {
 int linkOfLine(const QList<RowLink>& links, qint64 lineId);
 int linkOfBankRow(const QList<RowLink>& links, int bankRow);
 
-} // namespace maingrid
+} // namespace model

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace globals {
+namespace model {
 
 namespace {
 
@@ -192,8 +192,8 @@ void bringSelfToTop(QWidget* window)
 
 bool isHebrewCol(qint16 col)
 {
-    return col == maingrid::colDate || col == maingrid::colConfirm || col == maingrid::colDetail
-        || col == maingrid::colType;
+    return col == model::colDate || col == model::colConfirm || col == model::colDetail
+        || col == model::colType;
 }
 
 int MyMin(int a, int b)
@@ -253,4 +253,4 @@ QString formatDateForSQL(const QDate& d)
     return text;
 }
 
-} // namespace globals
+} // namespace model

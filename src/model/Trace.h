@@ -17,7 +17,7 @@
 class QColor;
 class QWidget;
 
-namespace globals {
+namespace model {
 
 // ---- trace log -------------------------------------------------------------------------
 
@@ -98,4 +98,4 @@ QString colorToHTML(const QColor& colour);
 // messages show of a date in a statement.
 QString formatDateForSQL(const QDate& d);
 
-} // namespace globals
+} // namespace model

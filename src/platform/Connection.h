@@ -210,7 +210,7 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
     // The row number SQLite gave the row last inserted. It is no line's id: a new line is given
-    // its id (maingrid::nextLineId), since a file may declare the id as other than the row number.
+    // its id (model::nextLineId), since a file may declare the id as other than the row number.
     qint64 lastInsertId() const;
     // The file's write mark now (reads the data and schema versions); an empty mark when not open.
     WriteMark writeMark();

@@ -45,7 +45,7 @@ QVector<int> mainTypeListPositions(const ReportTypes& types)
 
 std::optional<PeriodReport> createReports(platform::Connection& cn, const PeriodReportRequest& request)
 {
-    globals::TracedProc p(QStringLiteral("createReports"));
+    model::TracedProc p(QStringLiteral("createReports"));
     const auto span = lineDateSpan(cn);
     if (!span) {
         platform::msgBox(QStringLiteral("אין בקובץ תנועות, ולכן אין ממה להכין דוח"), platform::MsgButtons::OK,
@@ -78,7 +78,7 @@ std::optional<PeriodReport> createReports(platform::Connection& cn, const Period
         r.types = buildTypeReport(r.data, lines, r.range, r.openingBalance, r.kinds.balanceMovements);
 
     const QString folder = platform::folders::privateTempDir();
-    const ReportTitle title{globals::getShortFileName(request.filePath), periodWord(r.range.kind)};
+    const ReportTitle title{model::getShortFileName(request.filePath), periodWord(r.range.kind)};
     int kindWidth = 0, typeWidth = 0;
     const QString kindList = kindListHtml(r.data.kinds, &kindWidth);
     bool written = !folder.isEmpty();

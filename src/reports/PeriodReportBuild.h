@@ -31,7 +31,7 @@ struct PeriodReportRequest {
 struct PeriodReport {
     ReportData data;
     ReportRange range;
-    maingrid::AgorotSum openingBalance;   // agorot
+    model::AgorotSum openingBalance;   // agorot
     KindReport kinds;
     std::optional<TypeReport> types;   // when the file has type categories
     QString kindReportPath, typeReportPath, kindListPath, typeListPath;

@@ -62,7 +62,7 @@ std::pair<QDate, QDate> cellDates(const ReportRange& range, int period)
 QString savedReportName(const QString& shortFileName, PeriodKind kind, bool typeView, const QDate& from,
                         const QDate& to)
 {
-    const auto dotted = [](const QDate& d) { return maingrid::shortDateText(d).replace(QLatin1Char('/'), QLatin1Char('.')); };
+    const auto dotted = [](const QDate& d) { return model::shortDateText(d).replace(QLatin1Char('/'), QLatin1Char('.')); };
     return shortFileName + QStringLiteral(" - סיכום ") + periodWord(kind) + QStringLiteral(" לפי ")
            + (typeView ? QStringLiteral("סוגים") : QStringLiteral("סיווגים")) + QStringLiteral(" מ- ")
            + dotted(from) + QStringLiteral(" עד ") + dotted(to);

@@ -23,7 +23,7 @@ void setPrintBGColors(bool flag)
     QSettings s(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
     s.setValue(kKey, flag ? QStringLiteral("yes") : QStringLiteral("no"));
     s.sync();
-    globals::writeLog(QStringLiteral("setPrintBGColors"),
+    model::writeLog(QStringLiteral("setPrintBGColors"),
                       QStringLiteral("lRetVal is ") + QString::number(int(s.status())));
 }
 

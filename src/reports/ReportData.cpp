@@ -100,7 +100,7 @@ double factorOfZee(const MergedFactors& factors, const QString& zee)
     const int index = zee.trimmed().toInt(&ok);
     const auto it = ok ? factors.convOfIndex.constFind(index) : factors.convOfIndex.constEnd();
     if (it == factors.convOfIndex.constEnd()) {
-        globals::writeLog(QStringLiteral("factorOfZee"),
+        model::writeLog(QStringLiteral("factorOfZee"),
                           QStringLiteral("no source file for zee=") + zee + QStringLiteral(", factor 0"));
         return 0;
     }
@@ -125,12 +125,12 @@ std::optional<std::pair<QDate, QDate>> lineDateSpan(platform::Connection& cn)
 QVector<LineGroup> readLineGroups(platform::Connection& cn, const ReportRange& range)
 {
     const bool monthly = range.kind == PeriodKind::Month;
-    const QString day = monthly ? QStringLiteral("substr(date,1,7)") : QString(maingrid::lineDay);
+    const QString day = monthly ? QStringLiteral("substr(date,1,7)") : QString(model::lineDay);
     // Each line's agorot are summed, as the grids add them.
     const QString sql = QStringLiteral("SELECT %1 AS d, kind, TypeNum, zee, agorotsum(agorot(\"in\")), agorotsum(agorot(out)) "
                                        "FROM dunmar WHERE %2>=? AND %2<=? "
                                        "GROUP BY d, kind, TypeNum, zee")
-                            .arg(day, maingrid::lineDay);
+                            .arg(day, model::lineDay);
     QVector<LineGroup> groups;
     cn.forEach(sql, {isoDate(range.from), isoDate(range.to)}, [&](const platform::Row& r) {
         LineGroup g;
@@ -146,22 +146,22 @@ QVector<LineGroup> readLineGroups(platform::Connection& cn, const ReportRange& r
                 g.typeNum = t;
         }
         g.zee = r.at(3).toString();
-        g.in = maingrid::AgorotSum::fromSql(r.at(4));
-        g.out = maingrid::AgorotSum::fromSql(r.at(5));
+        g.in = model::AgorotSum::fromSql(r.at(4));
+        g.out = model::AgorotSum::fromSql(r.at(5));
         groups.push_back(g);
         return true;
     });
     return groups;
 }
 
-maingrid::AgorotSum openingBalance(platform::Connection& cn, const QDate& from, const MergedFactors& factors)
+model::AgorotSum openingBalance(platform::Connection& cn, const QDate& from, const MergedFactors& factors)
 {
-    maingrid::AgorotSum balance;
+    model::AgorotSum balance;
     cn.forEach(QStringLiteral("SELECT zee, agorotsum(agorot(\"in\")), agorotsum(agorot(out)) FROM dunmar WHERE %1<? GROUP BY zee")
-                   .arg(maingrid::lineDay),
+                   .arg(model::lineDay),
                {isoDate(from)}, [&](const platform::Row& r) {
-                   const maingrid::ConversionFactor factor(factorOfZee(factors, r.at(0).toString()));
-                   balance += factor.agorot(maingrid::AgorotSum::fromSql(r.at(1)) - maingrid::AgorotSum::fromSql(r.at(2)));
+                   const model::ConversionFactor factor(factorOfZee(factors, r.at(0).toString()));
+                   balance += factor.agorot(model::AgorotSum::fromSql(r.at(1)) - model::AgorotSum::fromSql(r.at(2)));
                    return true;
                });
     return balance;
@@ -205,7 +205,7 @@ ReportData readReportData(platform::Connection& cn, bool merged)
 qint64 readCredit(platform::Connection& cn)
 {
     const auto defaults = cn.queryOne(QStringLiteral("SELECT Credit FROM Defaults"));
-    return defaults ? maingrid::toAgorot(defaults->number(QStringLiteral("Credit"))) : 0;
+    return defaults ? model::toAgorot(defaults->number(QStringLiteral("Credit"))) : 0;
 }
 
 } // namespace reports

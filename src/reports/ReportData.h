@@ -73,8 +73,8 @@ struct LineGroup {
     QString kind;
     std::optional<int> typeNum;
     QString zee;
-    maingrid::AgorotSum in;
-    maingrid::AgorotSum out;
+    model::AgorotSum in;
+    model::AgorotSum out;
 };
 
 struct ReportData {
@@ -90,7 +90,7 @@ std::optional<std::pair<QDate, QDate>> lineDateSpan(platform::Connection& cn);
 QVector<LineGroup> readLineGroups(platform::Connection& cn, const ReportRange& range);
 // in − out of every line dated before `from`, each source file's sum converted by its factor;
 // in agorot.
-maingrid::AgorotSum openingBalance(platform::Connection& cn, const QDate& from, const MergedFactors& factors);
+model::AgorotSum openingBalance(platform::Connection& cn, const QDate& from, const MergedFactors& factors);
 // The kinds, the types with their categories, the merged factors and the credit limit.
 ReportData readReportData(platform::Connection& cn, bool merged);
 // The file's credit limit in agorot; 0 when it has none.

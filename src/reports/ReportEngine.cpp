@@ -5,15 +5,15 @@
 
 namespace reports {
 
-QString formatAmount(maingrid::AgorotSum agorot, bool forceShow, MinusPlace minus)
+QString formatAmount(model::AgorotSum agorot, bool forceShow, MinusPlace minus)
 {
-    globals::TracedProc p(QStringLiteral("formatAmount"));
+    model::TracedProc p(QStringLiteral("formatAmount"));
     if (!forceShow && agorot == 0)
         return {};
-    return maingrid::FormatShekelSum(agorot, minus);
+    return model::FormatShekelSum(agorot, minus);
 }
 
-QString balanceClass(maingrid::AgorotSum balance, maingrid::AgorotSum creditLimit)
+QString balanceClass(model::AgorotSum balance, model::AgorotSum creditLimit)
 {
     if (balance >= 0)
         return QStringLiteral("nonnegbalancetd");
@@ -22,7 +22,7 @@ QString balanceClass(maingrid::AgorotSum balance, maingrid::AgorotSum creditLimi
     return QStringLiteral("overnegbalancetd");
 }
 
-QString deficitClass(maingrid::AgorotSum value)
+QString deficitClass(model::AgorotSum value)
 {
     return value >= 0 ? QStringLiteral("nonnegdeficittd") : QStringLiteral("negdeficittd");
 }
@@ -40,13 +40,13 @@ QDate sundayOnOrBefore(const QDate& date)
 
 QString formatTheDate(const QDate& date)
 {
-    globals::TracedProc p(QStringLiteral("formatTheDate"));
+    model::TracedProc p(QStringLiteral("formatTheDate"));
     return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QString shortFormatDate(const QDate& date)
 {
-    globals::TracedProc p(QStringLiteral("shortFormatDate"));
+    model::TracedProc p(QStringLiteral("shortFormatDate"));
     return QStringLiteral("%1/%2/%3")
         .arg(date.day())
         .arg(date.month())

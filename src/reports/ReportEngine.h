@@ -18,19 +18,19 @@ namespace reports {
 // "1,047-", -40 -> "0-". 0 gives "" unless forceShow, then "0", never "0-".
 // With MinusPlace::Before the minus sign leads and an amount that rounds to 0 has none:
 // -123440 -> "-1,234", -40 -> "0". A sum beyond what the program shows gives its text.
-using maingrid::MinusPlace;
-QString formatAmount(maingrid::AgorotSum agorot, bool forceShow, MinusPlace minus = MinusPlace::After);
+using model::MinusPlace;
+QString formatAmount(model::AgorotSum agorot, bool forceShow, MinusPlace minus = MinusPlace::After);
 // Amounts reach the pages in agorot only.
 template <std::floating_point Amount>
 QString formatAmount(Amount, bool, MinusPlace = MinusPlace::After) = delete;
 
 // "nonnegbalancetd" at 0 or more, "negbalancetd" down to the credit limit, else
 // "overnegbalancetd"; both in agorot.
-QString balanceClass(maingrid::AgorotSum balance, maingrid::AgorotSum creditLimit);
+QString balanceClass(model::AgorotSum balance, model::AgorotSum creditLimit);
 template <std::floating_point Amount>
 QString balanceClass(Amount, Amount) = delete;
 // "nonnegdeficittd" at 0 or more, else "negdeficittd".
-QString deficitClass(maingrid::AgorotSum value);
+QString deficitClass(model::AgorotSum value);
 template <std::floating_point Amount>
 QString deficitClass(Amount) = delete;
 

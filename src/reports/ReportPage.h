@@ -41,7 +41,7 @@ int printPageCount(int nPeriods);
 QString reportPageHtml(const PageLayout& layout, const QVector<PageRow>& rows);
 
 // text as page HTML: escaped, and each left-to-right isolate of it (U+2066 ... U+2069, as
-// maingrid::ltrText and dateRangeText make) written as a <bdi dir=ltr> element that no line breaks
+// model::ltrText and dateRangeText make) written as a <bdi dir=ltr> element that no line breaks
 // inside. The browser keeps such an element's characters in order on the screen and on paper
 // alike; the bare marks it draws right on the screen but reversed on paper (a date 29/02/2024
 // printed as 4202/20/92).

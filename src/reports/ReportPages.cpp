@@ -18,12 +18,12 @@ const QString kIncomeTotalName = QStringLiteral("סך הכל הכנסות");
 const QString kNetName = QStringLiteral("עודף/גרעון");
 const QString kBalanceName = QStringLiteral("יתרה מצטברת");
 
-QString amount(maingrid::AgorotSum agorot) { return formatAmount(agorot, true); }
+QString amount(model::AgorotSum agorot) { return formatAmount(agorot, true); }
 
 struct PageContext {
     const ReportRange& range;
     const ReportTotals& totals;
-    maingrid::AgorotSum credit;
+    model::AgorotSum credit;
     QString nameTd;        // "kindtd" / "typetd"
     QString sideExpense;   // side total classes
     QString sideIncome;
@@ -37,7 +37,7 @@ PageRow openingRow(const PageContext& c)
                        .arg(c.nameTd, kOpeningName);
     row.cells << QStringLiteral("<td class=sumtd style=\"border-color: black; border-bottom-style: solid; "
                                 "border-left-style: solid; border-right-style: solid; border-width: 1;\">")
-                     + QStringLiteral("<nobr>") + pageText(maingrid::ltrText(maingrid::shortDateText(c.range.from.addDays(-1))))
+                     + QStringLiteral("<nobr>") + pageText(model::ltrText(model::shortDateText(c.range.from.addDays(-1))))
                      + QStringLiteral("</nobr></td>");
     for (int p = 0; p < c.range.nPeriods; ++p)
         row.cells << QStringLiteral("<td style=\"border-color: black; border-bottom-style: solid; border-width: 1;\" "
@@ -49,7 +49,7 @@ PageRow openingRow(const PageContext& c)
 PageRow sideRow(const PageContext& c, bool income, bool hidden)
 {
     const QString cls = income ? c.sideIncome : c.sideExpense;
-    const QVector<maingrid::AgorotSum>& sums = income ? c.totals.incomeSums : c.totals.expenseSums;
+    const QVector<model::AgorotSum>& sums = income ? c.totals.incomeSums : c.totals.expenseSums;
     PageRow row;
     row.hidden = hidden;
     row.nameCell = QStringLiteral("<td class=%1><nobr>%2</nobr></td>")
@@ -74,13 +74,13 @@ void appendClosingRows(QVector<PageRow>& rows, const PageContext& c)
     for (int p = 0; p < c.range.nPeriods; ++p) {
         net.cells << QStringLiteral("<td class=%1>%2</td>")
                          .arg(deficitClass(c.totals.netSums[p]), amount(c.totals.netSums[p]));
-        const maingrid::AgorotSum b = c.totals.balances[p + 1];
+        const model::AgorotSum b = c.totals.balances[p + 1];
         balance.cells << QStringLiteral("<td class=%1>%2</td>").arg(balanceClass(b, c.credit), amount(b));
     }
     rows << net << balance;
 }
 
-PageRow itemRow(const PageContext& c, const QString& name, bool hidden, maingrid::AgorotSum total,
+PageRow itemRow(const PageContext& c, const QString& name, bool hidden, model::AgorotSum total,
                 const PeriodTable& sums, int item, int style, const QString& code)
 {
     PageRow row;
@@ -88,7 +88,7 @@ PageRow itemRow(const PageContext& c, const QString& name, bool hidden, maingrid
     row.nameCell = QStringLiteral("<td id=xx class=%1>%2</td>").arg(c.nameTd, name.toHtmlEscaped());
     row.cells << QStringLiteral("<td class=sumtd") + kTotalColumnStyle + amount(total) + QStringLiteral("</td>");
     for (int p = 0; p < c.range.nPeriods; ++p) {
-        const maingrid::AgorotSum v = sums.at(item, p);
+        const model::AgorotSum v = sums.at(item, p);
         row.cells << linkCell(style, code, p, v != 0, amount(v));
     }
     return row;
@@ -112,7 +112,7 @@ QString periodWord(PeriodKind kind)
 QStringList periodHeaders(const ReportRange& range, bool typePage)
 {
     const auto day = [typePage](const QDate& d) {
-        return maingrid::ltrText(typePage ? maingrid::shortDateText(d) : shortFormatDate(d));
+        return model::ltrText(typePage ? model::shortDateText(d) : shortFormatDate(d));
     };
     QStringList headers;
     const QDate firstMonth(range.from.year(), range.from.month(), 1);
@@ -211,7 +211,7 @@ namespace {
 QString titleText(const ReportTitle& title, const ReportRange& range, const QString& by)
 {
     return title.fileName + QStringLiteral(" - סיכום ") + title.periodWord + by
-           + maingrid::dateRangeText(maingrid::shortDateText(range.from), maingrid::shortDateText(range.to));
+           + model::dateRangeText(model::shortDateText(range.from), model::shortDateText(range.to));
 }
 } // namespace
 

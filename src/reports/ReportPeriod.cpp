@@ -71,7 +71,7 @@ ReportRange fitRange(PeriodKind kind, QDate from, QDate to, const QDate& firstLi
         from = newFrom;
         if (to < from)
             to = from;
-        r.warnings << startText + maingrid::shortDateText(from);
+        r.warnings << startText + model::shortDateText(from);
     }
     // the end side is judged after the start side's move
     switch (kind) {
@@ -90,7 +90,7 @@ ReportRange fitRange(PeriodKind kind, QDate from, QDate to, const QDate& firstLi
         to = newTo;
         if (from > to)
             from = to;
-        r.warnings << endText + maingrid::shortDateText(to);
+        r.warnings << endText + model::shortDateText(to);
     }
     r.from = from;
     r.to = to;

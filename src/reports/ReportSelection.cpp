@@ -24,7 +24,7 @@ QString jsonText(const QJsonArray& a)
 
 } // namespace
 
-void recalcKindTotals(const ReportData& data, KindReport& report, maingrid::AgorotSum openingBalance)
+void recalcKindTotals(const ReportData& data, KindReport& report, model::AgorotSum openingBalance)
 {
     QVector<bool> isIncome;
     for (const KindItem& k : data.kinds.rows)
@@ -32,7 +32,7 @@ void recalcKindTotals(const ReportData& data, KindReport& report, maingrid::Agor
     report.totals = calcTotals(report.sums, report.shown, isIncome, openingBalance, report.balanceMovements);
 }
 
-void recalcTypeTotals(const ReportData& data, TypeReport& report, maingrid::AgorotSum openingBalance)
+void recalcTypeTotals(const ReportData& data, TypeReport& report, model::AgorotSum openingBalance)
 {
     QVector<bool> isIncome;
     for (const typeRecord& t : data.types.types)
@@ -42,7 +42,7 @@ void recalcTypeTotals(const ReportData& data, TypeReport& report, maingrid::Agor
                                int(data.types.categories.size()));
 }
 
-void applyKindListEvent(const ReportData& data, KindReport& report, const ListEvent& event, maingrid::AgorotSum openingBalance)
+void applyKindListEvent(const ReportData& data, KindReport& report, const ListEvent& event, model::AgorotSum openingBalance)
 {
     const auto& rows = data.kinds.rows;
     const auto onSide = [&rows](bool expense) { return [&rows, expense](int k) { return rows[k].expense == expense; }; };
@@ -71,7 +71,7 @@ void applyKindListEvent(const ReportData& data, KindReport& report, const ListEv
     recalcKindTotals(data, report, openingBalance);
 }
 
-void applyTypeListEvent(const ReportData& data, TypeReport& report, const ListEvent& event, maingrid::AgorotSum openingBalance)
+void applyTypeListEvent(const ReportData& data, TypeReport& report, const ListEvent& event, model::AgorotSum openingBalance)
 {
     const ReportTypes& types = data.types;
     const int nCategories = int(types.categories.size());

@@ -12,12 +12,12 @@ namespace reports {
 
 // Applies the click to the report (the box that was clicked changed its state) and recomputes
 // the totals from the shown items.
-void applyKindListEvent(const ReportData& data, KindReport& report, const ListEvent& event, maingrid::AgorotSum openingBalance);
-void applyTypeListEvent(const ReportData& data, TypeReport& report, const ListEvent& event, maingrid::AgorotSum openingBalance);
+void applyKindListEvent(const ReportData& data, KindReport& report, const ListEvent& event, model::AgorotSum openingBalance);
+void applyTypeListEvent(const ReportData& data, TypeReport& report, const ListEvent& event, model::AgorotSum openingBalance);
 
 // The totals over the shown items, as a fresh build computes them.
-void recalcKindTotals(const ReportData& data, KindReport& report, maingrid::AgorotSum openingBalance);
-void recalcTypeTotals(const ReportData& data, TypeReport& report, maingrid::AgorotSum openingBalance);
+void recalcKindTotals(const ReportData& data, KindReport& report, model::AgorotSum openingBalance);
+void recalcTypeTotals(const ReportData& data, TypeReport& report, model::AgorotSum openingBalance);
 
 // Scripts that tick the list page's boxes as the report's flags say.
 QString kindListBoxesScript(const KindReport& report);

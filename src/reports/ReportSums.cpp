@@ -8,29 +8,29 @@ namespace {
 // The conversion of the last factor asked for: a merged file's line groups come file by file.
 struct ReportFactorMemo {
     double factor = 0;
-    maingrid::ConversionFactor conversion{0};
-    const maingrid::ConversionFactor& of(double f)
+    model::ConversionFactor conversion{0};
+    const model::ConversionFactor& of(double f)
     {
         if (f != factor) {
             factor = f;
-            conversion = maingrid::ConversionFactor(f);
+            conversion = model::ConversionFactor(f);
         }
         return conversion;
     }
 };
 } // namespace
 
-maingrid::AgorotSum PeriodTable::rowTotal(int item) const
+model::AgorotSum PeriodTable::rowTotal(int item) const
 {
-    maingrid::AgorotSum total = 0;
+    model::AgorotSum total = 0;
     for (int p = 0; p < nPeriods; ++p)
         total += at(item, p);
     return total;
 }
 
 ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
-                        const QVector<bool>& isIncome, maingrid::AgorotSum openingBalance,
-                        const QVector<maingrid::AgorotSum>& balanceMovements,
+                        const QVector<bool>& isIncome, model::AgorotSum openingBalance,
+                        const QVector<model::AgorotSum>& balanceMovements,
                         const QVector<int>& categoryOfItem, int nCategories)
 {
     const int n = sums.nPeriods;
@@ -49,7 +49,7 @@ ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
     }
     for (int p = 0; p < n; ++p) {
         for (int i = 0; i < sums.nItems; ++i) {
-            const maingrid::AgorotSum v = sums.at(i, p);
+            const model::AgorotSum v = sums.at(i, p);
             if (!shown.value(i))
                 continue;
             if (byCategory) {
@@ -67,9 +67,9 @@ ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
     return t;
 }
 
-QVector<maingrid::AgorotSum> itemMovements(const PeriodTable& sums, const QVector<bool>& isIncome)
+QVector<model::AgorotSum> itemMovements(const PeriodTable& sums, const QVector<bool>& isIncome)
 {
-    QVector<maingrid::AgorotSum> movements(sums.nPeriods, 0);
+    QVector<model::AgorotSum> movements(sums.nPeriods, 0);
     for (int i = 0; i < sums.nItems; ++i) {
         for (int p = 0; p < sums.nPeriods; ++p)
             movements[p] += isIncome[i] ? sums.at(i, p) : -sums.at(i, p);
@@ -90,12 +90,12 @@ PeriodTable kindSums(const ReportKinds& kinds, const QVector<LineGroup>& lines, 
         if (it == kinds.rowOfId.constEnd()) {
             if (unknownKinds && !unknownKinds->contains(g.kind)) {
                 unknownKinds->append(g.kind);
-                globals::writeLog(QStringLiteral("kindSums"), QStringLiteral("unknown kind skipped: ") + g.kind);
+                model::writeLog(QStringLiteral("kindSums"), QStringLiteral("unknown kind skipped: ") + g.kind);
             }
             continue;
         }
         const int k = it.value();
-        const maingrid::AgorotSum amount = memo.of(factorOfZee(factors, g.zee)).agorot(g.in - g.out);
+        const model::AgorotSum amount = memo.of(factorOfZee(factors, g.zee)).agorot(g.in - g.out);
         sums.at(k, p) += kinds.rows[k].expense ? -amount : amount;
     }
     return sums;
@@ -116,7 +116,7 @@ PeriodTable typeSums(const ReportTypes& types, const QVector<LineGroup>& lines, 
         if (it == types.indexOfTypeNum.constEnd())
             continue;
         const int t = it.value();
-        const maingrid::AgorotSum amount = memo.of(factorOfZee(factors, g.zee)).agorot(g.in - g.out);
+        const model::AgorotSum amount = memo.of(factorOfZee(factors, g.zee)).agorot(g.in - g.out);
         sums.at(t, p) += types.types[t].isIncome ? amount : -amount;
     }
     return sums;
@@ -131,16 +131,16 @@ QVector<bool> initialSelection(const PeriodTable& sums)
 }
 
 namespace {
-QVector<maingrid::AgorotSum> totalsOf(const PeriodTable& sums)
+QVector<model::AgorotSum> totalsOf(const PeriodTable& sums)
 {
-    QVector<maingrid::AgorotSum> totals(sums.nItems);
+    QVector<model::AgorotSum> totals(sums.nItems);
     for (int i = 0; i < sums.nItems; ++i)
         totals[i] = sums.rowTotal(i);
     return totals;
 }
 } // namespace
 
-KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, maingrid::AgorotSum openingBalance)
+KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, model::AgorotSum openingBalance)
 {
     KindReport r;
     r.sums = sums;
@@ -156,8 +156,8 @@ KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums,
     return r;
 }
 
-TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, maingrid::AgorotSum openingBalance,
-                              const QVector<maingrid::AgorotSum>& kindMovements)
+TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, model::AgorotSum openingBalance,
+                              const QVector<model::AgorotSum>& kindMovements)
 {
     TypeReport r;
     r.sums = sums;
@@ -169,7 +169,7 @@ TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums,
         isIncome.push_back(t.isIncome);
     r.totals = calcTotals(r.sums, r.shown, isIncome, openingBalance, r.balanceMovements, types.categoryOfType,
                           int(types.categories.size()));
-    for (maingrid::AgorotSum total : r.totals.categoryTotals)
+    for (model::AgorotSum total : r.totals.categoryTotals)
         r.categoryShown.push_back(total != 0);
     r.incomesShown = r.totals.incomeTotal != 0;
     r.expensesShown = r.totals.expenseTotal != 0;
@@ -177,7 +177,7 @@ TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums,
 }
 
 KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, maingrid::AgorotSum openingBalance, QStringList* unknownKinds)
+                           const ReportRange& range, model::AgorotSum openingBalance, QStringList* unknownKinds)
 {
     KindReport r = kindReportFromSums(data.kinds, kindSums(data.kinds, lines, range, data.factors, unknownKinds),
                                       openingBalance);
@@ -186,8 +186,8 @@ KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lin
 }
 
 TypeReport buildTypeReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, maingrid::AgorotSum openingBalance,
-                           const QVector<maingrid::AgorotSum>& kindMovements)
+                           const ReportRange& range, model::AgorotSum openingBalance,
+                           const QVector<model::AgorotSum>& kindMovements)
 {
     TypeReport r = typeReportFromSums(data.types, typeSums(data.types, lines, range, data.factors),
                                       openingBalance, kindMovements);

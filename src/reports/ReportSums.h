@@ -15,23 +15,23 @@ namespace reports {
 struct PeriodTable {
     int nItems = 0;
     int nPeriods = 0;
-    QVector<maingrid::AgorotSum> values;
+    QVector<model::AgorotSum> values;
 
     PeriodTable() = default;
     PeriodTable(int items, int periods) : nItems(items), nPeriods(periods), values(items * periods, 0) {}
-    maingrid::AgorotSum& at(int item, int p) { return values[item * nPeriods + p]; }
-    maingrid::AgorotSum at(int item, int p) const { return values[item * nPeriods + p]; }
-    maingrid::AgorotSum rowTotal(int item) const;
+    model::AgorotSum& at(int item, int p) { return values[item * nPeriods + p]; }
+    model::AgorotSum at(int item, int p) const { return values[item * nPeriods + p]; }
+    model::AgorotSum rowTotal(int item) const;
 };
 
 // What the shown items add up to, in agorot.
 struct ReportTotals {
-    QVector<maingrid::AgorotSum> incomeSums, expenseSums, netSums;   // per period, of the shown items
-    QVector<maingrid::AgorotSum> movements;                          // per period, what the balance moves by
-    QVector<maingrid::AgorotSum> balances;                           // 0 … nPeriods: before each period, then the end
-    maingrid::AgorotSum incomeTotal = 0, expenseTotal = 0, netTotal = 0;
+    QVector<model::AgorotSum> incomeSums, expenseSums, netSums;   // per period, of the shown items
+    QVector<model::AgorotSum> movements;                          // per period, what the balance moves by
+    QVector<model::AgorotSum> balances;                           // 0 … nPeriods: before each period, then the end
+    model::AgorotSum incomeTotal = 0, expenseTotal = 0, netTotal = 0;
     PeriodTable categorySums;                           // type report only
-    QVector<maingrid::AgorotSum> categoryTotals;
+    QVector<model::AgorotSum> categoryTotals;
 };
 
 // Sums the shown items per period; item i counts on the income side when isIncome[i]. With
@@ -40,13 +40,13 @@ struct ReportTotals {
 // hidden: hiding a row changes what is shown, not what the account holds, and the type page's
 // balances are the kind page's (a line without a type moves them too).
 ReportTotals calcTotals(const PeriodTable& sums, const QVector<bool>& shown,
-                        const QVector<bool>& isIncome, maingrid::AgorotSum openingBalance,
-                        const QVector<maingrid::AgorotSum>& balanceMovements,
+                        const QVector<bool>& isIncome, model::AgorotSum openingBalance,
+                        const QVector<model::AgorotSum>& balanceMovements,
                         const QVector<int>& categoryOfItem = {}, int nCategories = 0);
 
 // Per period, income − expense of every item, shown or hidden; item i counts on the income side
 // when isIncome[i].
-QVector<maingrid::AgorotSum> itemMovements(const PeriodTable& sums, const QVector<bool>& isIncome);
+QVector<model::AgorotSum> itemMovements(const PeriodTable& sums, const QVector<bool>& isIncome);
 
 // The sums by kind row and period: in − out of each line, negated on the expense side, converted
 // by the line's factor in a merged file. Lines of a kind that the file lacks are skipped; their
@@ -64,8 +64,8 @@ QVector<bool> initialSelection(const PeriodTable& sums);
 struct KindReport {
     ReportRange range;
     PeriodTable sums;
-    QVector<maingrid::AgorotSum> balanceMovements;   // per period, what the balance moves by
-    QVector<maingrid::AgorotSum> itemTotals;
+    QVector<model::AgorotSum> balanceMovements;   // per period, what the balance moves by
+    QVector<model::AgorotSum> itemTotals;
     QVector<bool> shown;
     bool expensesShown = true, incomesShown = true;
     ReportTotals totals;
@@ -74,8 +74,8 @@ struct KindReport {
 struct TypeReport {
     ReportRange range;
     PeriodTable sums;
-    QVector<maingrid::AgorotSum> balanceMovements;   // per period, what the balance moves by
-    QVector<maingrid::AgorotSum> itemTotals;
+    QVector<model::AgorotSum> balanceMovements;   // per period, what the balance moves by
+    QVector<model::AgorotSum> itemTotals;
     QVector<bool> shown;
     QVector<bool> categoryShown;
     bool expensesShown = true, incomesShown = true;
@@ -85,15 +85,15 @@ struct TypeReport {
 // A report over sums already made (items × columns): the totals of each item, the initial
 // selection and the totals of the shown items. The kind report's balances move by its kind
 // rows; the type report's by kindMovements, the kind report's balanceMovements.
-KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, maingrid::AgorotSum openingBalance);
-TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, maingrid::AgorotSum openingBalance,
-                              const QVector<maingrid::AgorotSum>& kindMovements);
+KindReport kindReportFromSums(const ReportKinds& kinds, const PeriodTable& sums, model::AgorotSum openingBalance);
+TypeReport typeReportFromSums(const ReportTypes& types, const PeriodTable& sums, model::AgorotSum openingBalance,
+                              const QVector<model::AgorotSum>& kindMovements);
 
 KindReport buildKindReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, maingrid::AgorotSum openingBalance,
+                           const ReportRange& range, model::AgorotSum openingBalance,
                            QStringList* unknownKinds = nullptr);
 TypeReport buildTypeReport(const ReportData& data, const QVector<LineGroup>& lines,
-                           const ReportRange& range, maingrid::AgorotSum openingBalance,
-                           const QVector<maingrid::AgorotSum>& kindMovements);
+                           const ReportRange& range, model::AgorotSum openingBalance,
+                           const QVector<model::AgorotSum>& kindMovements);
 
 } // namespace reports

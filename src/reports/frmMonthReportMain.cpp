@@ -46,7 +46,7 @@ namespace reports {
 
 using platform::pixels;
 
-using globals::TracedProc;
+using model::TracedProc;
 
 namespace {
 constexpr int kParked = 40000;               // twips: the view pair that is not shown
@@ -265,7 +265,7 @@ void frmMonthReportMain::createReports(bool silent, bool resetScroll)
         const platform::BusyCursor busy(true);   // a long period takes a while to sum and write
         built = reports::createReports(*w.state.cn, request);
     } catch (const platform::DbError& e) {
-        refuse(this, QStringLiteral("לא ניתן להכין את הדוח: ") + globals::dbFailureForUser(p.name(), e), nullptr);
+        refuse(this, QStringLiteral("לא ניתן להכין את הדוח: ") + model::dbFailureForUser(p.name(), e), nullptr);
     }
     if (!built) {
         m_busy.reset();
@@ -308,7 +308,7 @@ void frmMonthReportMain::viewLoaded(QWebEngineView* view, bool ok)
         return;
     view->setProperty("loadingPage", false);
     if (!ok)
-        globals::writeLog(QStringLiteral("frmMonthReportMain"), QStringLiteral("a page failed to load: ") + view->objectName());
+        model::writeLog(QStringLiteral("frmMonthReportMain"), QStringLiteral("a page failed to load: ") + view->objectName());
     if (m_pending > 0 && --m_pending == 0) {
         m_loadTimeout.stop();
         pagesLoaded();
@@ -499,13 +499,13 @@ void frmMonthReportMain::startDetail(const QString& style, const QString& code, 
     const QStringList args = detailArguments(w.state.isMergedFile, m_mailbox->handle(), style.toInt(),
                                              cellDates(m_report->range, period), code, w.state.currentFilePath);
     const QString program = detailProgram;
-    globals::writeLog(QStringLiteral("reportEventHandler"),
+    model::writeLog(QStringLiteral("reportEventHandler"),
                       QStringLiteral("s: -->") + program + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QStringLiteral("<--"));
     setEnabled(false);
     // A copy that ends (or cannot start) without having answered changed nothing.
-    globals::startProgramCopy(program, args, this, [this] {
+    shell::startProgramCopy(program, args, this, [this] {
         if (!isEnabled()) {
-            globals::writeLog(QStringLiteral("detail copy"), QStringLiteral("ended without a reply"));
+            model::writeLog(QStringLiteral("detail copy"), QStringLiteral("ended without a reply"));
             txtMessage_Change(QStringLiteral("nochange"));
         }
     });
@@ -532,7 +532,7 @@ bool frmMonthReportMain::leaveDate(QLineEdit* field)
     const QString t = field->text().trimmed();
     if (t.isEmpty())
         return true;
-    const QDate d = maingrid::parseCellDate(t);
+    const QDate d = model::parseCellDate(t);
     if (d.isValid()) {
         field->setText(dateText(d));
         return true;
@@ -560,8 +560,8 @@ bool frmMonthReportMain::eventFilter(QObject* watched, QEvent* event)
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 if (field == txtFrom) {
                     txtTo->setFocus();
-                } else if (maingrid::parseCellDate(txtTo->text()).isValid()) {
-                    txtTo->setText(dateText(maingrid::parseCellDate(txtTo->text())));
+                } else if (model::parseCellDate(txtTo->text()).isValid()) {
+                    txtTo->setText(dateText(model::parseCellDate(txtTo->text())));
                     cmdShow_Click();
                 } else {
                     txtFrom->setFocus();
@@ -578,12 +578,12 @@ void frmMonthReportMain::cmdShow_Click()
     TracedProc p(QStringLiteral("cmdShow_Click"), true);
     if (isBusy())
         return;
-    const QDate from = maingrid::parseCellDate(txtFrom->text());
+    const QDate from = model::parseCellDate(txtFrom->text());
     if (!from.isValid())
-        return refuse(this, maingrid::msgDateInvalid, txtFrom);
-    const QDate to = maingrid::parseCellDate(txtTo->text());
+        return refuse(this, model::msgDateInvalid, txtFrom);
+    const QDate to = model::parseCellDate(txtTo->text());
     if (!to.isValid())
-        return refuse(this, maingrid::msgDateInvalid, txtTo);
+        return refuse(this, model::msgDateInvalid, txtTo);
     if (to < from)
         return refuse(this, QStringLiteral("תאריך הסיום מאוחר מתאריך ההתחלה"), txtTo);
     m_from = from;
@@ -638,7 +638,7 @@ void frmMonthReportMain::cmdSave_Click()
     if (!m_report || isBusy())
         return;
     const bool typeView = currentViewIndex() == 0;
-    const QString name = savedReportName(globals::getShortFileName(w.state.currentFilePath), m_kind, typeView,
+    const QString name = savedReportName(model::getShortFileName(w.state.currentFilePath), m_kind, typeView,
                                          m_from, m_to);
     const QString suggested = QFileInfo(w.state.currentFilePath).absolutePath() + QLatin1Char('/') + name
                               + QStringLiteral(".htm");
@@ -650,7 +650,7 @@ void frmMonthReportMain::cmdSave_Click()
                        "document.body.style.overflow='hidden';return h;})();"),
         [self, suggested](const QVariant& html) {
             if (self)
-                globals::savePageAs(self, suggested, html.toString() + QStringLiteral("\r\n"));
+                shell::savePageAs(self, suggested, html.toString() + QStringLiteral("\r\n"));
         });
 }
 
@@ -660,7 +660,7 @@ void frmMonthReportMain::cmdPrintPreview_Click()
     if (!m_report || isBusy())
         return;
     w.state.printBrowser = wbReport[currentViewIndex()];
-    globals::printPage(wbReport[currentViewIndex()], this);
+    shell::printPage(wbReport[currentViewIndex()], this);
 }
 
 void frmMonthReportMain::resizeEvent(QResizeEvent* event)

@@ -7,11 +7,11 @@
 
 #include <QAction>
 
-namespace startup {
+namespace shell {
 
 void handleAuto(frmMain& w)
 {
-    globals::TracedProc p(QStringLiteral("handleAuto"));
+    model::TracedProc p(QStringLiteral("handleAuto"));
     platform::Connection& cn = *w.state.cn;
     bool readOk = false;
     try {
@@ -43,7 +43,7 @@ void handleAuto(frmMain& w)
 
 void handleBankInfo(frmMain& w)
 {
-    globals::TracedProc p(QStringLiteral("handleBankInfo"));
+    model::TracedProc p(QStringLiteral("handleBankInfo"));
     w.iBank = -1;
     w.accountNum = QStringLiteral("(none)");
     try {
@@ -64,11 +64,11 @@ void handleBankInfo(frmMain& w)
 
 void sendStatusToCaller(frmMain& w, const QString& word)
 {
-    globals::TracedProc p(QStringLiteral("sendStatusToCaller"));
+    model::TracedProc p(QStringLiteral("sendStatusToCaller"));
     p.log(QStringLiteral("going to set text"));
     if (w.callerTextHwnd != 0)
         platform::Mailbox::postText(static_cast<quint32>(w.callerTextHwnd), word);
     p.log(QStringLiteral("going to set focus to other text box"));
 }
 
-} // namespace startup
+} // namespace shell

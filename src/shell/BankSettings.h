@@ -5,7 +5,7 @@
 
 class frmMain;
 
-namespace startup {
+namespace shell {
 
 // Reads Defaults.isAuto into isAutomatic and the check mark of mnuAutomaticBankCoordination.
 // A file without the field gets it (set to 1). No error reaches the caller.
@@ -18,4 +18,4 @@ void handleBankInfo(frmMain& w);
 // window; nothing fails.
 void sendStatusToCaller(frmMain& w, const QString& word);
 
-} // namespace startup
+} // namespace shell

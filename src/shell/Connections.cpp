@@ -10,11 +10,11 @@
 #include <QDateTime>
 #include <QFile>
 
-namespace startup {
+namespace shell {
 
-using globals::endProc;
-using globals::startProc;
-using globals::writeLog;
+using model::endProc;
+using model::startProc;
+using model::writeLog;
 
 namespace {
 
@@ -26,7 +26,7 @@ Connections::Connections(MainPublicState& state) : m_state(state) {}
 
 QString Connections::windowCaption(const QString& path)
 {
-    return QStringLiteral("דונמר - ") + globals::getShortFileName(path);
+    return QStringLiteral("דונמר - ") + model::getShortFileName(path);
 }
 
 void Connections::OpenCon(const QString& path, const CaptionSetter& setCaptions)
@@ -35,7 +35,7 @@ void Connections::OpenCon(const QString& path, const CaptionSetter& setCaptions)
     startProc(procName, QStringLiteral("OpenCon"));
     writeLog(procName, QStringLiteral("progMode=") + QString::number(m_state.progMode));
     m_state.currentFilePath = path;
-    const QString label = globals::getShortFileName(path) + QStringLiteral("   ");
+    const QString label = model::getShortFileName(path) + QStringLiteral("   ");
     if (setCaptions)
         setCaptions(label, QStringLiteral("דונמר - ") + label.trimmed());
     if (!m_state.cn)
@@ -48,7 +48,7 @@ void Connections::OpenCon(const QString& path, const CaptionSetter& setCaptions)
 
 void Connections::sayCannotOpen(const QString& path, platform::DbFailure failure)
 {
-    platform::msgBox(QStringLiteral("לא ניתן לפתוח את הקובץ ") + maingrid::ltrText(path) + QLatin1Char('\n')
+    platform::msgBox(QStringLiteral("לא ניתן לפתוח את הקובץ ") + model::ltrText(path) + QLatin1Char('\n')
                          + platform::dbFailureText(failure) + QLatin1Char('.'),
                      platform::MsgButtons::OK, platform::MsgIcon::Exclamation, platform::errorTitle, true);
 }
@@ -196,4 +196,4 @@ std::optional<QString> readParameterFrom(const QString& path, const QString& key
     }
 }
 
-} // namespace startup
+} // namespace shell

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-namespace startup {
+namespace shell {
 
 class Connections {
 public:
@@ -73,4 +73,4 @@ std::optional<QString> readParameter(const QString& key);
 std::optional<QString> readParameterFrom(const QString& path, const QString& key);
 QString parametersFilePath();
 
-} // namespace startup
+} // namespace shell

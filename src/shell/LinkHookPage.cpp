@@ -40,7 +40,7 @@ public:
         const QUrl& url = info.requestUrl();
         if (!url.isLocalFile() || isInside(m_prefix, url))
             return;
-        globals::writeLog(QStringLiteral("interceptRequest"),
+        model::writeLog(QStringLiteral("interceptRequest"),
                           QStringLiteral("refused a file outside the page's folder: ")
                               + url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
         info.block(true);
@@ -93,7 +93,7 @@ bool LinkHookPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
     }
     if (mayFollowFromPage(url, m_loaded))
         return true;
-    globals::writeLog(QStringLiteral("acceptNavigationRequest"),
+    model::writeLog(QStringLiteral("acceptNavigationRequest"),
                       QStringLiteral("refused an address the page asked for: ")
                           + url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
     return false;

@@ -4,7 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "shell/frmMain.h"
 
-namespace globals {
+namespace shell {
 
 void unpaintMarkedLines(frmMain& w, const std::function<void(bool isConfirmed)>& togglePaint)
 {
@@ -20,4 +20,4 @@ void unpaintMarkedLines(frmMain& w, const std::function<void(bool isConfirmed)>&
     }
 }
 
-} // namespace globals
+} // namespace shell

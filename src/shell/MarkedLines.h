@@ -6,8 +6,8 @@
 
 class frmMain;
 
-namespace globals {
+namespace shell {
 
 void unpaintMarkedLines(frmMain& w, const std::function<void(bool isConfirmed)>& togglePaint);
 
-} // namespace globals
+} // namespace shell

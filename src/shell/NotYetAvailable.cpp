@@ -3,7 +3,7 @@
 #include "model/Trace.h"
 #include "platform/MessageBox.h"
 
-namespace globals {
+namespace shell {
 
 void notYetAvailable(const QString& command)
 {
@@ -14,4 +14,4 @@ void notYetAvailable(const QString& command)
                      QStringLiteral("דונמר"), true);
 }
 
-} // namespace globals
+} // namespace shell

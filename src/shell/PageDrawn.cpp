@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace globals {
+namespace shell {
 
 namespace {
 
@@ -72,4 +72,4 @@ void whenPageDrawn(QWebEngineView* view, QObject* context, std::function<bool()>
     look(wait, true);
 }
 
-} // namespace globals
+} // namespace shell

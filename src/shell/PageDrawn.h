@@ -8,7 +8,7 @@
 class QObject;
 class QWebEngineView;
 
-namespace globals {
+namespace shell {
 
 // Calls drawn(true) once the current document of view has drawn two frames since this call (the
 // view must be visible for that), looking every intervalMs, or drawn(false) after attempts *
@@ -18,4 +18,4 @@ void whenPageDrawn(QWebEngineView* view, QObject* context, std::function<bool()>
                    std::function<void(bool framesSeen)> drawn, int attempts = 200,
                    int intervalMs = 50);
 
-} // namespace globals
+} // namespace shell

@@ -32,7 +32,7 @@
 #include <cmath>
 #include <memory>
 
-namespace globals {
+namespace shell {
 namespace {
 
 QString& nextPrintPath()
@@ -237,7 +237,7 @@ bool writePdfFile(PreviewPages& pages, QPrinter* printer, QWidget* owner)
     if (!range) {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(pages.pdf) != pages.pdf.size() || !file.commit())
-            platform::msgBox(QStringLiteral("לא ניתן לשמור את הקובץ ") + maingrid::ltrText(path), platform::MsgButtons::OK,
+            platform::msgBox(QStringLiteral("לא ניתן לשמור את הקובץ ") + model::ltrText(path), platform::MsgButtons::OK,
                              platform::MsgIcon::Exclamation, QStringLiteral("הדפסה"), true, owner);
         return true;
     }
@@ -453,7 +453,7 @@ QString savePageAs(QWidget* owner, const QString& suggestedPath,
     const QString path = dlg.selectedFiles().constFirst();
     const QString title = QStringLiteral("שמירת הדוח");
     if (QFileInfo::exists(path)
-        && platform::msgBox(QStringLiteral("הקובץ ") + maingrid::ltrText(QFileInfo(path).fileName())
+        && platform::msgBox(QStringLiteral("הקובץ ") + model::ltrText(QFileInfo(path).fileName())
                                 + QStringLiteral(" כבר קיים. להחליף אותו?"),
                             platform::MsgButtons::YesNo, platform::MsgIcon::Question, title, true,
                             owner)
@@ -461,11 +461,11 @@ QString savePageAs(QWidget* owner, const QString& suggestedPath,
         return {};
     const std::optional<QString> html = pageFor(path);
     if (!html || !writeUtf8File(path, *html)) {
-        platform::msgBox(QStringLiteral("לא ניתן לשמור את הקובץ ") + maingrid::ltrText(path), platform::MsgButtons::OK,
+        platform::msgBox(QStringLiteral("לא ניתן לשמור את הקובץ ") + model::ltrText(path), platform::MsgButtons::OK,
                          platform::MsgIcon::Exclamation, title, true, owner);
         return {};
     }
     return path;
 }
 
-} // namespace globals
+} // namespace shell

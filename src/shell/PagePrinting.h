@@ -20,7 +20,7 @@ class QPrinter;
 class QWebEngineView;
 class QWidget;
 
-namespace globals {
+namespace shell {
 
 // Prints the page that view shows, in landscape. Writes the page as a PDF and then shows the
 // print preview owned by owner (modal; it returns at once, and done gets whether the user printed
@@ -54,4 +54,4 @@ QString savePageAs(QWidget* owner, const QString& suggestedPath,
 // Writes text to path as UTF-8, whole or not at all (through a temporary file beside it).
 bool writeUtf8File(const QString& path, const QString& text);
 
-} // namespace globals
+} // namespace shell

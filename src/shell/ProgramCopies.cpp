@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace globals {
+namespace shell {
 
 QStringList detailCommandLine(quint32 txtMessageHandle, int style, const QDate& date,
                               double factor, const QString& filePath)
@@ -39,4 +39,4 @@ bool startProgramCopy(const QString& program, const QStringList& args, QObject* 
     return true;
 }
 
-} // namespace globals
+} // namespace shell

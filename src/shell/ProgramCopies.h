@@ -13,7 +13,7 @@
 
 class QObject;
 
-namespace globals {
+namespace shell {
 
 // The `detail` command line: "detail", the asking window's txtMessage handle (eight hexadecimal
 // digits), the detail style, the date (dd/mm/yyyy), the conversion factor with four decimals and
@@ -27,4 +27,4 @@ QStringList detailCommandLine(quint32 txtMessageHandle, int style, const QDate& 
 bool startProgramCopy(const QString& program, const QStringList& args, QObject* context,
                       std::function<void()> ended);
 
-} // namespace globals
+} // namespace shell

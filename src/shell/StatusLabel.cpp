@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace startup {
+namespace shell {
 
 StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent)
 {
@@ -31,4 +31,4 @@ QSize StatusLabel::minimumSizeHint() const
     return sizeHint();
 }
 
-} // namespace startup
+} // namespace shell

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace startup {
+namespace shell {
 
 namespace status {
 inline const QString ready = QStringLiteral("מוכן");
@@ -34,4 +34,4 @@ public:
     QSize minimumSizeHint() const override;
 };
 
-} // namespace startup
+} // namespace shell

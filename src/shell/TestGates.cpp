@@ -8,7 +8,7 @@
 #include <QSet>
 #include <QWaitCondition>
 
-namespace globals {
+namespace shell {
 
 namespace {
 
@@ -72,4 +72,4 @@ void afterGate(const QString& name, QObject* context, std::function<void()> then
     });
 }
 
-} // namespace globals
+} // namespace shell

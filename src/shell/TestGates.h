@@ -9,7 +9,7 @@
 
 class QObject;
 
-namespace globals {
+namespace shell {
 
 void holdGate(const QString& name);
 void releaseGate(const QString& name);
@@ -22,4 +22,4 @@ bool gateHeld(const QString& name);
 // else from context's event loop once it is released (not at all when context is gone first).
 void afterGate(const QString& name, QObject* context, std::function<void()> then);
 
-} // namespace globals
+} // namespace shell

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace wheel {
+namespace shell::wheel {
 
 std::optional<int> flexGridNewTopRow(const GridPage& grid, int rotation,
                                      const std::function<bool(int row)>& rowIsVisible)
@@ -52,8 +52,7 @@ bool isPointInWindow(const QWidget* widget, int x, int y)
            && y <= r.top() + r.height();
 }
 
-} // namespace wheel
-
+} // namespace shell::wheel
 WheelService::WheelService(QObject* parent) : QObject(parent) {}
 
 WheelService::~WheelService()
@@ -103,7 +102,7 @@ bool WheelService::eventFilter(QObject* watched, QEvent* event)
     const QPoint global = we->globalPosition().toPoint();
     const int x = global.x();
     const int y = global.y();
-    if (!wheel::isPointInWindow(m_window, x, y))
+    if (!shell::wheel::isPointInWindow(m_window, x, y))
         return false;
     if (m_handler) {
         m_handler(keys, rotation, x, y);
@@ -122,12 +121,12 @@ void WheelService::MouseWheel(QWidget* form, int keys, int rotation, int x, int 
         return;
     const auto grids = form->findChildren<platform::FlexGrid*>();
     for (platform::FlexGrid* grid : grids)
-        if (grid->isVisible() && wheel::isPointInWindow(grid, x, y))
+        if (grid->isVisible() && shell::wheel::isPointInWindow(grid, x, y))
             FlexGridScroll(grid, keys, rotation, x, y);
     auto* chart = form->findChild<QWidget*>(QStringLiteral("picChart"));
     auto* bar = form->findChild<QScrollBar*>(QStringLiteral("HScrollChart"));
-    if (chart && bar && chart->isVisible() && wheel::isPointInWindow(chart, x, y)) {
-        if (auto next = wheel::chartScrollValue(bar->value(), rotation, bar->minimum(),
+    if (chart && bar && chart->isVisible() && shell::wheel::isPointInWindow(chart, x, y)) {
+        if (auto next = shell::wheel::chartScrollValue(bar->value(), rotation, bar->minimum(),
                                                 bar->maximum()))
             bar->setValue(*next);
     }
@@ -137,12 +136,12 @@ void WheelService::FlexGridScroll(platform::FlexGrid* grid, int, int rotation, i
 {
     if (!grid)
         return;
-    wheel::GridPage page;
+    shell::wheel::GridPage page;
     page.heightTwips = grid->height() * platform::twipsPerPixel;
     page.row0HeightTwips = grid->rowHeight(0);
     page.rows = grid->rows();
     page.topRow = grid->topRow();
-    const auto next = wheel::flexGridNewTopRow(page, rotation,
+    const auto next = shell::wheel::flexGridNewTopRow(page, rotation,
                                                [grid](int r) { return grid->rowIsVisible(r); });
     if (next)
         grid->setTopRow(*next);

@@ -20,7 +20,7 @@ namespace platform {
 class FlexGrid;
 }
 
-namespace wheel {
+namespace shell::wheel {
 
 // What the page scroll of a grid needs to know.
 struct GridPage {
@@ -45,8 +45,7 @@ std::optional<int> chartScrollValue(int value, int rotation, int minimum, int ma
 // with its frame).
 bool isPointInWindow(const QWidget* widget, int x, int y);
 
-} // namespace wheel
-
+} // namespace shell::wheel
 class WheelService : public QObject {
     Q_OBJECT
 public:

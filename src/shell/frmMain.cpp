@@ -58,7 +58,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         // The words still on their way to a calling program ("unload") go out first.
         platform::Mailbox::flushPosts(2000);
         platform::Mailbox::closeAll();
-        globals::closeLogFile();
+        model::closeLogFile();
         std::fflush(nullptr);
         std::_Exit(code);
     };
@@ -100,7 +100,7 @@ void frmMain::buildControls()
     txtMessage = named(new QLineEdit(central), "txtMessage");
     txtMessage->hide();
 
-    lblStatus = named(new startup::StatusLabel(central), "lblStatus");
+    lblStatus = named(new shell::StatusLabel(central), "lblStatus");
     lblStatus->setGeometry(10, 5, 300, 20);
     lblFileName = named(new QLabel(central), "lblFileName");
     lblFileName->setGeometry(10, 10, 1000, 20);
@@ -340,7 +340,7 @@ void frmMain::Form_Load(const QStringList& arguments)
     if (Form_LoadProc)
         Form_LoadProc(arguments);
     else
-        globals::writeLog(QStringLiteral("Form_Load"), QStringLiteral("no start-up installed"));
+        model::writeLog(QStringLiteral("Form_Load"), QStringLiteral("no start-up installed"));
 }
 
 void frmMain::exitProg()
@@ -406,7 +406,7 @@ void frmMain::openDB(bool reasonIsRefresh)
     if (openDBProc)
         openDBProc(reasonIsRefresh);
     else
-        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("no loader installed"));
+        model::writeLog(QStringLiteral("openDB"), QStringLiteral("no loader installed"));
 }
 
 void frmMain::OpenCon()
@@ -476,7 +476,7 @@ void frmMain::callForm_Resize()
         callForm_ResizeProc();
         return;
     }
-    globals::TracedProc p(QStringLiteral("callForm_Resize"));
+    model::TracedProc p(QStringLiteral("callForm_Resize"));
     enableResizing = true;
     emit resized();
     enableResizing = false;
@@ -602,7 +602,7 @@ QWebEnginePage* frmMain::newWbMainPage(QObject* parent)
 
 void frmMain::tryToSetFocus()
 {
-    globals::TracedProc p(QStringLiteral("tryToSetFocus"));
+    model::TracedProc p(QStringLiteral("tryToSetFocus"));
     p.log(QStringLiteral("going to set focus"));
     if (msfgMain->isVisible() && msfgMain->isEnabled()) {
         msfgMain->setFocus();
@@ -614,17 +614,17 @@ void frmMain::tryToSetFocus()
 
 void frmMain::handleAuto()
 {
-    startup::handleAuto(*this);
+    shell::handleAuto(*this);
 }
 
 void frmMain::handleBankInfo()
 {
-    startup::handleBankInfo(*this);
+    shell::handleBankInfo(*this);
 }
 
 void frmMain::sendStatusToCaller(const QString& word)
 {
-    startup::sendStatusToCaller(*this, word);
+    shell::sendStatusToCaller(*this, word);
 }
 
 void frmMain::setMenuVisible(QMenu* menu, bool visible)

@@ -91,7 +91,7 @@ public:
 
     // Connections (the file's `cn` is state.cn). The flags live in `connections`; the names
     // here are the window's own names for them.
-    startup::Connections connections{state};
+    shell::Connections connections{state};
     bool& isCnOpen = connections.isCnOpen;
     std::shared_ptr<platform::Connection>& cnNew = connections.cnNew;
     bool& isCnNewOpen = connections.isCnNewOpen;

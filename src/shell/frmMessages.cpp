@@ -51,7 +51,7 @@ QString frmMessages::newRequest()
     m_token = QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16,
                                        QLatin1Char('0')).toUpper();
     setWindowTitle(kIdle);
-    globals::writeLog(QStringLiteral("frmMessages"), QStringLiteral("request ") + m_token);
+    model::writeLog(QStringLiteral("frmMessages"), QStringLiteral("request ") + m_token);
     return m_token;
 }
 
@@ -69,12 +69,12 @@ bool frmMessages::accept(const QString& text)
             m_token.clear();
             return true;
         }
-        globals::writeLog(QStringLiteral("frmMessages"),
+        model::writeLog(QStringLiteral("frmMessages"),
                           QStringLiteral("an answer that belongs to no waiting request was ignored: -->")
                               + text + QStringLiteral("<--"));
         return false;
     }
-    globals::writeLog(QStringLiteral("frmMessages"),
+    model::writeLog(QStringLiteral("frmMessages"),
                       QStringLiteral("a text that is no answer was ignored: -->") + text
                           + QStringLiteral("<--"));
     return false;

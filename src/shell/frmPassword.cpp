@@ -70,12 +70,12 @@ void frmPassword::reject()
     QDialog::reject();
 }
 
-namespace startup {
+namespace shell {
 
 bool getPassword(MainPublicState& state, platform::Connection& conn, const QString& fileName,
                  QWidget* parent)
 {
-    globals::TracedProc p(QStringLiteral("getPassword"));
+    model::TracedProc p(QStringLiteral("getPassword"));
     p.log(QStringLiteral("going to get password from DB for file -->") + fileName
           + QStringLiteral("<--"));
     const std::optional<platform::Row> row =
@@ -137,10 +137,10 @@ bool FilePasswords::allows(platform::Connection& conn, const QString& path, QWid
     if (m_passed.contains(key)
         || (!m_main.currentFilePath.isEmpty() && fileKey(m_main.currentFilePath) == key))
         return true;
-    if (!askFilePassword(conn, globals::getShortFileName(path), parent))
+    if (!askFilePassword(conn, model::getShortFileName(path), parent))
         return false;
     m_passed.insert(key);
     return true;
 }
 
-} // namespace startup
+} // namespace shell

@@ -46,7 +46,7 @@ private:
     bool m_canceled = true;   // until OK is pressed
 };
 
-namespace startup {
+namespace shell {
 
 // True when the file may be opened: it has no password (Null or empty), or the user typed it
 // exactly (case-sensitive). False when the user cancelled. Errors of the query (no Defaults table
@@ -76,4 +76,4 @@ private:
     QSet<QString> m_passed;   // canonical paths
 };
 
-} // namespace startup
+} // namespace shell

@@ -19,7 +19,7 @@
 
 namespace startup {
 
-using globals::TracedProc;
+using model::TracedProc;
 
 namespace {
 
@@ -30,7 +30,7 @@ void runOrSay(const std::function<void()>& proc, const QString& command)
     if (proc)
         proc();
     else
-        globals::notYetAvailable(command);
+        shell::notYetAvailable(command);
 }
 
 } // namespace
@@ -79,7 +79,7 @@ CommandChannel& CommandChannel::install(frmMain& window)
         connect(c->m_mailbox, &platform::Mailbox::textReceived, c,
                 [c](const QString& text) { c->onText(text); }, Qt::DirectConnection);
     } else {
-        globals::writeLog(QStringLiteral("CommandChannel"),
+        model::writeLog(QStringLiteral("CommandChannel"),
                           QStringLiteral("could not open the mailbox of txtMessage"));
     }
     window.setLTRBProc = [c](const QString& rect) { c->setLTRB(rect); };
@@ -131,7 +131,7 @@ void CommandChannel::txtMessage_Change()
         if (w.cmdBankCoordination_ClickProc)
             w.cmdBankCoordination_Click();
         else
-            globals::notYetAvailable(w.cmdBankCoordination->text());
+            shell::notYetAvailable(w.cmdBankCoordination->text());
     } else if (text == QLatin1String("delete")) {
         msfgMain_KeyUp(kDeleteKey, 0);
     } else if (text.startsWith(QLatin1String("ltrb ")) && parseLTRB(text.mid(5))) {
@@ -187,7 +187,7 @@ void CommandChannel::msfgMain_KeyUp(int keyCode, int shift)
     if (msfgMain_KeyUpProc)
         msfgMain_KeyUpProc(keyCode, shift);
     else
-        globals::notYetAvailable(w.cmdDel->text());
+        shell::notYetAvailable(w.cmdDel->text());
 }
 
 } // namespace startup

@@ -22,7 +22,7 @@
 
 #include <signal.h>
 
-using globals::TracedProc;
+using model::TracedProc;
 using platform::MsgButtons;
 using platform::MsgIcon;
 
@@ -124,7 +124,7 @@ void CopyAnswers::childEnded(qint64 pid)
     // changed the file and could not deliver its answer is taken at its word, and the re-check
     // of the file decides whether the repair was completed.
     if (w.newLineDialogType == 3 && fileChangedSinceHandOver() && w.messages) {
-        globals::writeLog(QStringLiteral("timerCoordinationMessageChecker_Timer"),
+        model::writeLog(QStringLiteral("timerCoordinationMessageChecker_Timer"),
                           QStringLiteral("the second copy ended without an answer after changing "
                                          "the file: taken as its OK"));
         w.messages->setCaption(kAnswerOK);
@@ -266,7 +266,7 @@ void CopyAnswers::callStandIn(const char* name, const std::function<void()>& pro
         proc();
         return;
     }
-    globals::writeLog(QStringLiteral("timerCoordinationMessageChecker_Timer"),
+    model::writeLog(QStringLiteral("timerCoordinationMessageChecker_Timer"),
                       QLatin1String(name) + QStringLiteral(" is not installed"));
 }
 
@@ -277,7 +277,7 @@ void CopyAnswers::answerOKCoordination()
     if (type == 2 && w.msfgMain) {
         platform::FlexGrid* g = w.msfgMain;
         for (int r = w.grid.iRowAboveRed + 1; r >= 1 && r < g->rows(); ++r) {
-            if (g->textMatrix(r, maingrid::colMark) == QLatin1String("v") || g->rowHeight(r) <= 0)
+            if (g->textMatrix(r, model::colMark) == QLatin1String("v") || g->rowHeight(r) <= 0)
                 continue;
             if (r - 1 < w.grid.lines.size() && refreshRowProc)
                 refreshRowProc(w.grid.lines[r - 1].id);
@@ -358,7 +358,7 @@ void CopyAnswers::answerClosedCoordination()
         t.commit();
     } catch (const platform::DbError& e) {
         platform::msgBox(QStringLiteral("שחזור השורות נכשל, והקובץ לא שונה:") + QLatin1Char('\n')
-                             + globals::dbFailureForUser(p.name(), e),
+                             + model::dbFailureForUser(p.name(), e),
                          MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
     }
     callStandIn("restoreMarks", restoreMarksProc);

@@ -14,7 +14,7 @@ QString lineIdsRefusal(platform::Connection& cn, const QString& table)
     const QString filter = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE typeof(id) <> 'integer'");
     if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1") + filter + QStringLiteral(")")).toInt() != 0) {
         const int bad = cn.scalar(QStringLiteral("SELECT count(*)") + filter).toInt();
-        globals::writeLog(QStringLiteral("openDB"),
+        model::writeLog(QStringLiteral("openDB"),
                           QStringLiteral("lines whose id is no whole number: ") + QString::number(bad));
         return QStringLiteral("בקובץ יש שורות שהמזהה שלהן אינו מספר שלם. לא ניתן לתקן את הקובץ, והוא לא שונה.");
     }
@@ -23,8 +23,8 @@ QString lineIdsRefusal(platform::Connection& cn, const QString& table)
     if (!twice.isValid())
         return {};
     const QString id = QString::number(twice.toLongLong());
-    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("more than one line with the id ") + id);
-    return QStringLiteral("בקובץ יש שתי שורות או יותר עם המזהה %1. לא ניתן לתקן את הקובץ, והוא לא שונה.").arg(maingrid::ltrText(id));
+    model::writeLog(QStringLiteral("openDB"), QStringLiteral("more than one line with the id ") + id);
+    return QStringLiteral("בקובץ יש שתי שורות או יותר עם המזהה %1. לא ניתן לתקן את הקובץ, והוא לא שונה.").arg(model::ltrText(id));
 }
 
 } // namespace startup

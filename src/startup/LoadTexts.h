@@ -53,7 +53,7 @@ public:
 private:
     static constexpr int kMaxShared = 4096;
     QHash<QByteArray, QString> m_texts;
-    maingrid::RecentBytes<QString> m_recent;   // kinds and colours take turns line by line
+    model::RecentBytes<QString> m_recent;   // kinds and colours take turns line by line
 };
 
 // A reload that reads the lines in the order the last load read them (ascending ids) gives each

@@ -47,7 +47,7 @@
 #include <optional>
 #include <vector>
 
-using globals::TracedProc;
+using model::TracedProc;
 using platform::MsgButtons;
 using platform::MsgIcon;
 
@@ -73,7 +73,7 @@ const QString kBadLineFilter = [] {
         .arg(kept);
 }();
 
-const QByteArray kZeeUtf8 = maingrid::ZEE_STRING.toUtf8();
+const QByteArray kZeeUtf8 = model::ZEE_STRING.toUtf8();
 
 // While the lines of a large file are read, the status text tells the share read, at most every
 // kProgressLines lines.
@@ -273,7 +273,7 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
         } catch (const platform::DbError& f) {
             checkFailure = f;
         }
-        const QString reason = globals::dbFailureForUser(p.name(), checkFailure ? *checkFailure : e);
+        const QString reason = model::dbFailureForUser(p.name(), checkFailure ? *checkFailure : e);
         if (checkFailure) {
             m_errorShown = true;
             w.closeCn();
@@ -325,7 +325,7 @@ struct Loader::LinesPass {
     };
     static constexpr int spareLines = 10000;
 
-    explicit LinesPass(const maingrid::ClassificationModel& model)
+    explicit LinesPass(const model::ClassificationModel& model)
         : cache(model), noColour(model.colorNames.isEmpty() ? QString() : model.colorNames.last())
     {
     }
@@ -335,19 +335,19 @@ struct Loader::LinesPass {
     QVector<Deletion> deletions;
     QVariantList blankReferences;
     QVariantList unsavedMemos;
-    maingrid::ResetLinePlacement placement;
+    model::ResetLinePlacement placement;
     bool new3Copy = false;
-    maingrid::RowTextCache cache;
+    model::RowTextCache cache;
     const QString noColour;
     detail::SharedTexts shared;
     std::vector<ReadRecord> records;
     QVector<Deletion> unknownKinds;
-    maingrid::LineOrderKeys orderKeys;
+    model::LineOrderKeys orderKeys;
     // SQLite's sort is most of an ordered read: where the order can be told in memory the
     // records are read as they are stored and put in order here, else the query sorts them.
     bool inMemoryOrder = false;
     int kept = 0;   // the lines read so far (records of a known kind)
-    globals::Progress progress;
+    model::Progress progress;
     QDate lastDate = emptyDate;
     bool lastDateValid = false;
     QByteArray lastDateText;   // the stored text of lastDate; lines come by date
@@ -395,7 +395,7 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     placeResetLine(pass);
     if (m_theRow == -1)
         m_theRow = 1;
-    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("theRow=") + QString::number(m_theRow));
+    model::writeLog(QStringLiteral("openDB"), QStringLiteral("theRow=") + QString::number(m_theRow));
 
     fillGrid();
     restorePosition(reasonIsRefresh);
@@ -442,9 +442,9 @@ Loader::Step Loader::countLines(LinesPass& pass)
     pass.previousLines = std::min<int>(previousNLines + 1, g.lines.size());
     g.lines.reserve(count + LinesPass::spareLines);
     platform::prepareLargeFill(g.lines.constData(), size_t(count) * sizeof(lineRecord));
-    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim lines OK"));
+    model::writeLog(QStringLiteral("openDB"), QStringLiteral("redim lines OK"));
     g.alternatingIndexes.fill(0, count + LinesPass::spareLines);
-    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("redim alternatingIndexes OK"));
+    model::writeLog(QStringLiteral("openDB"), QStringLiteral("redim alternatingIndexes OK"));
     prepareGrid(count + 1);
     return Step::Continue;
 }
@@ -466,13 +466,13 @@ void Loader::readRecords(LinesPass& pass)
     // so far are the loaded ones.
     auto readProgress = [&] {
         if (pass.count < kProgressLines)
-            return globals::Progress();
-        return globals::Progress(pass.count, [this, &g, &pass](int percent) {
+            return model::Progress();
+        return model::Progress(pass.count, [this, &g, &pass](int percent) {
             g.nLines = pass.kept;
             setStatus(status::readingLinesDone(percent));
             // A test may hold the read here, the window alive, until it lets it go on or the
             // run is ending.
-            while (globals::gateHeld(QStringLiteral("lines")) && !platform::Connection::userFileWorkStopped())
+            while (shell::gateHeld(QStringLiteral("lines")) && !platform::Connection::userFileWorkStopped())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             endLoadWhenStopped();
         }, kProgressLines);
@@ -513,7 +513,7 @@ bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
     rec.id = id;
     const bool memoIsNull = r.isNull(9);
     QString memo = memoIsNull ? QString() : pass.shared.of(r, 9);
-    rec.unsaved = !memoIsNull && maingrid::hasUnsavedPrefix(memo);
+    rec.unsaved = !memoIsNull && model::hasUnsavedPrefix(memo);
     if (r.type(2) != Type::Text) {
         pass.lastDate = emptyDate;
         pass.lastDateValid = false;
@@ -560,8 +560,8 @@ bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
         L.confirm = QStringLiteral(" ");
     }
     L.detail = pass.reloadedTexts.detail(r, 4);
-    L.In = globals::reallyConvNum(maingrid::fromAgorot(in.value_or(0)), w.state.convFactor);
-    L.out = globals::reallyConvNum(maingrid::fromAgorot(out.value_or(0)), w.state.convFactor);
+    L.In = model::reallyConvNum(model::fromAgorot(in.value_or(0)), w.state.convFactor);
+    L.out = model::reallyConvNum(model::fromAgorot(out.value_or(0)), w.state.convFactor);
     L.inIsNoNumber = pass.new3Copy && !in && !r.isNull(5);
     L.outIsNoNumber = pass.new3Copy && !out && !r.isNull(6);
     if (L.inIsNoNumber || L.outIsNoNumber) {
@@ -574,7 +574,7 @@ bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
                        + QLatin1Char('\'');
             // a stored number beyond the largest amount: its figure, as the grid writes figures
             if (r.type(f) == Type::Float || r.type(f) == Type::Integer)
-                if (const QString figure = maingrid::beyondAmountText(r.value(f).toDouble()); !figure.isEmpty())
+                if (const QString figure = model::beyondAmountText(r.value(f).toDouble()); !figure.isEmpty())
                     return figure;
             return r.text(f);
         };
@@ -582,7 +582,7 @@ bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
     }
     L.Type = r.isNull(7) ? QString() : pass.cache.typeName(r.toInt(7));
     L.balance = 0;
-    L.Memo = memoIsNull ? pass.noColour : rec.unsaved ? pass.shared.of(maingrid::stripUnsavedPrefix(memo)) : memo;
+    L.Memo = memoIsNull ? pass.noColour : rec.unsaved ? pass.shared.of(model::stripUnsavedPrefix(memo)) : memo;
     L.isTzefi = r.type(11) == Type::Integer ? r.integer(11) != 0
                                             : !r.isNull(11) && r.value(11).toLongLong() != 0;
     L.relate = qint16(r.toInt(10));
@@ -643,7 +643,7 @@ void Loader::putInLineOrder(LinesPass& pass)
                 g.iBankRowAboveRed = int((i > 0 ? firstDate : rec.date).daysTo(pass.placement.ipusDate())) + 1;
         }
         if (rec.line < 0) {
-            globals::writeLog(QStringLiteral("openDB"), QStringLiteral("invalid or no kind in database"));
+            model::writeLog(QStringLiteral("openDB"), QStringLiteral("invalid or no kind in database"));
             if (!pass.new3Copy)
                 pass.deletions.push_back(pass.unknownKinds[rec.unknown]);
             continue;
@@ -696,14 +696,14 @@ Loader::Step Loader::writeRepairs(const LinesPass& pass)
     const QString T = table();
     if (!pass.deletions.isEmpty() && w.grid.nLines == 0) {
         // No line has a kind of the kind table: the table is damaged, not the lines.
-        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("no line has a valid kind"));
+        model::writeLog(QStringLiteral("openDB"), QStringLiteral("no line has a valid kind"));
         error(QStringLiteral("לאף שורה בקובץ אין סיווג חוקי, כנראה שטבלת הסיווגים פגומה.")
               + QLatin1Char('\n') + QStringLiteral("לא נמחקה אף שורה והקובץ לא תוקן."));
         return Step::Stop;
     }
     for (const LinesPass::Deletion& d : pass.deletions)
-        platform::msgBox(maingrid::unknownKindMessage(maingrid::FormatKind(d.kind.toString())), MsgButtons::OK,
-                         MsgIcon::Exclamation, maingrid::unknownKindTitle, true, &w);
+        platform::msgBox(model::unknownKindMessage(model::FormatKind(d.kind.toString())), MsgButtons::OK,
+                         MsgIcon::Exclamation, model::unknownKindTitle, true, &w);
     if (pass.deletions.isEmpty() && pass.blankReferences.isEmpty() && pass.unsavedMemos.isEmpty())
         return Step::Continue;
     platform::Connection::Transaction tx(*w.state.cn);
@@ -713,7 +713,7 @@ Loader::Step Loader::writeRepairs(const LinesPass& pass)
         else
             exec(QStringLiteral("openDB"), QStringLiteral("DELETE FROM ") + T + " WHERE id = ? AND kind = ?",
                  {d.id, d.kind});
-        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("line was deleted"));
+        model::writeLog(QStringLiteral("openDB"), QStringLiteral("line was deleted"));
     }
     for (const QVariant& id : pass.blankReferences)
         exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set confirm = ' ' WHERE id = ?", {id});
@@ -732,10 +732,10 @@ void Loader::placeResetLine(LinesPass& pass)
     m_zeeFound = pass.placement.zeeFound();
     if (!mainView())
         return;
-    maingrid::ResetLinePlacement& placement = pass.placement;
+    model::ResetLinePlacement& placement = pass.placement;
     const int row = placement.finish(g.nLines);
     if (row > 0) {
-        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("setting iRowAboveRed to ") + QString::number(row));
+        model::writeLog(QStringLiteral("openDB"), QStringLiteral("setting iRowAboveRed to ") + QString::number(row));
         g.iRowAboveRed = row;
         g.ipusID = g.lines[row - 1].idText();
         s.ipusDate = g.lines[row - 1].Date;
@@ -745,9 +745,9 @@ void Loader::placeResetLine(LinesPass& pass)
     // already sits on that line is not written.
     if (row > 0 && (placement.extraMarkers() > 0 || placement.idWithFoundZee() != g.ipusID)) {
         platform::Connection::Transaction tx(*s.cn);
-        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set zee = ' ' WHERE zee = ?", {maingrid::ZEE_STRING});
+        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set zee = ' ' WHERE zee = ?", {model::ZEE_STRING});
         exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T + " set zee = ? WHERE id = ?",
-             {maingrid::ZEE_STRING, g.ipusID.toLongLong()});
+             {model::ZEE_STRING, g.ipusID.toLongLong()});
         tx.commit();
     }
 }
@@ -835,7 +835,7 @@ void Loader::readDefaults()
     s.nDays = 90;
     if (!row) {
         // A settings table without its record: no credit line, the default days.
-        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("Defaults has no record"));
+        model::writeLog(QStringLiteral("openDB"), QStringLiteral("Defaults has no record"));
         s.theCredit = 0;
         return;
     }
@@ -845,7 +845,7 @@ void Loader::readDefaults()
             const QVariant v = row->value(name);
             if (!v.isNull()) {
                 s.nDays = qint16(v.toInt());
-                globals::writeLog(QStringLiteral("openDB"),
+                model::writeLog(QStringLiteral("openDB"),
                                   QStringLiteral("have set nDays to ") + QString::number(s.nDays));
             }
             break;
@@ -870,7 +870,7 @@ Loader::Step Loader::checkKindTable()
     if (w.grid.classification.nCategories() > 0)
         return Step::Continue;
     // Without kinds every line would be deleted as a line with an unknown kind.
-    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("the kind table is empty"));
+    model::writeLog(QStringLiteral("openDB"), QStringLiteral("the kind table is empty"));
     error(QStringLiteral("טבלת הסיווגים בקובץ ריקה.") + QLatin1Char('\n')
           + QStringLiteral("לא נמחקה אף שורה והקובץ לא תוקן."));
     return Step::Stop;
@@ -880,19 +880,19 @@ void Loader::readIpusLineByQuery()
 {
     auto& s = w.state;
     const auto rows = s.cn->query(QStringLiteral("SELECT id,date FROM ") + table() + " WHERE zee=?",
-                                  {maingrid::ZEE_STRING});
+                                  {model::ZEE_STRING});
     awaitFileCheck();
     if (rows.size() != 1)
         platform::msgBox(QStringLiteral("number of ipus lines in DB is ") + QString::number(rows.size()),
                          MsgButtons::OK, MsgIcon::None, QStringLiteral("דונמר"), false, &w);
     if (rows.isEmpty()) {
         // No reset line at all: nothing to take; the second copy goes on without one.
-        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("no ipus line in this copy"));
+        model::writeLog(QStringLiteral("openDB"), QStringLiteral("no ipus line in this copy"));
         w.grid.ipusID.clear();
         return;
     }
     w.grid.ipusID = rows.first().value(0).toString();
-    s.ipusDate = maingrid::lineDateFromField(rows.first().value(1));
+    s.ipusDate = model::lineDateFromField(rows.first().value(1));
 }
 
 bool Loader::canOrderLinesInMemory() const
@@ -923,7 +923,7 @@ QString Loader::linesQuery(QString* countQuery, bool ordered) const
     if (countQuery)
         *countQuery = QStringLiteral("SELECT count(*) FROM ") + T + filter;
     const QString lines = QStringLiteral("SELECT ") + T + kLineFields + T + filter;
-    return ordered ? lines + QStringLiteral(" ORDER BY ") + maingrid::lineOrder(T) : lines;
+    return ordered ? lines + QStringLiteral(" ORDER BY ") + model::lineOrder(T) : lines;
 }
 
 Loader::Step Loader::checkNoIpus()
@@ -935,7 +935,7 @@ Loader::Step Loader::checkNoIpus()
     // Only whether a marker exists matters here; further markers are cleared by the load.
     const int markers = s.cn->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + T
                                          + " WHERE zee=?)",
-                                     {maingrid::ZEE_STRING})
+                                     {model::ZEE_STRING})
                             .toInt();
     p.log(QStringLiteral("rs.RecordCount=") + QString::number(markers));
     if (markers >= 1)
@@ -943,7 +943,7 @@ Loader::Step Loader::checkNoIpus()
     // Without a dated line neither answer could mark a line: the load goes on without a marker
     // (a file without lines then ends with "אין תנועות", undated lines go to a second copy).
     const bool dated = s.cn->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + T + " WHERE "
-                                    + maingrid::datedLine + ")")
+                                    + model::datedLine + ")")
                            .toInt()
                        != 0;
     if (!dated) {
@@ -959,10 +959,10 @@ Loader::Step Loader::checkNoIpus()
         p.log(QStringLiteral("the prompt was closed"));
         return Step::Stop;
     }
-    const QString order = QStringLiteral(" ORDER BY ") + maingrid::lineOrder(T);
+    const QString order = QStringLiteral(" ORDER BY ") + model::lineOrder(T);
     if (answer == QLatin1String("*")) {
         const auto row = s.cn->queryOne(QStringLiteral("SELECT ") + T + ".id FROM " + T
-                                        + " WHERE " + maingrid::datedLine + order);
+                                        + " WHERE " + model::datedLine + order);
         if (!row) {
             error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
             return Step::Continue;
@@ -971,22 +971,22 @@ Loader::Step Loader::checkNoIpus()
         return Step::Continue;
     }
 
-    const QDate typed = maingrid::parseCellDate(answer);
+    const QDate typed = model::parseCellDate(answer);
     s.ipusDate = typed;
     QVariant chosenId;
     QDate chosenDate;
     if (const auto last = s.cn->queryOne(QStringLiteral("SELECT ") + T + ".id,[date] FROM " + T
-                                             + " WHERE " + maingrid::datedOnOrBefore + " ORDER BY "
-                                             + maingrid::lineOrderReversed(T) + " LIMIT 1",
-                                         {maingrid::dateForSql(typed)})) {
+                                             + " WHERE " + model::datedOnOrBefore + " ORDER BY "
+                                             + model::lineOrderReversed(T) + " LIMIT 1",
+                                         {model::dateForSql(typed)})) {
         chosenId = last->value(0);
-        chosenDate = maingrid::lineDateFromField(last->value(1));
+        chosenDate = model::lineDateFromField(last->value(1));
     }
     if (chosenId.isValid()) {
         if (chosenDate < typed) {
-            platform::msgBox(QStringLiteral("תאריך האיפוס נקבע ל-") + maingrid::shortDateText(chosenDate) + ","
+            platform::msgBox(QStringLiteral("תאריך האיפוס נקבע ל-") + model::shortDateText(chosenDate) + ","
                                  + '\n' + QStringLiteral("מכיוון שאין שורות בתאריך ")
-                                 + maingrid::shortDateText(typed),
+                                 + model::shortDateText(typed),
                              MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("תאריך איפוס"), true, &w);
             s.ipusDate = chosenDate;
         }
@@ -995,12 +995,12 @@ Loader::Step Loader::checkNoIpus()
     }
     // Every line is later than the typed date: the first line of the earliest date.
     const QVariant minDate =
-        s.cn->scalar(QStringLiteral("SELECT min([date]) FROM ") + T + " WHERE " + maingrid::datedLine);
+        s.cn->scalar(QStringLiteral("SELECT min([date]) FROM ") + T + " WHERE " + model::datedLine);
     if (minDate.isNull()) {
         error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
         return Step::Continue;
     }
-    s.ipusDate = maingrid::lineDateFromField(minDate);
+    s.ipusDate = model::lineDateFromField(minDate);
     const auto first = s.cn->queryOne(QStringLiteral("SELECT ") + T + ".id,[date] FROM " + T
                                           + " WHERE [date]=?" + order,
                                       {minDate});
@@ -1008,7 +1008,7 @@ Loader::Step Loader::checkNoIpus()
         error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
         return Step::Continue;
     }
-    platform::msgBox(QStringLiteral("תאריך האיפוס נקבע ל-") + maingrid::shortDateText(s.ipusDate) + "," + '\n'
+    platform::msgBox(QStringLiteral("תאריך האיפוס נקבע ל-") + model::shortDateText(s.ipusDate) + "," + '\n'
                          + QStringLiteral("מכיוון שהשורה הראשונה היא מתאריך זה"),
                      MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("תאריך איפוס"), true, &w);
     markChosenLine(first->value(0));
@@ -1018,7 +1018,7 @@ Loader::Step Loader::checkNoIpus()
 bool Loader::markChosenLine(const QVariant& id)
 {
     exec(QStringLiteral("checkNoIpus"), QStringLiteral("UPDATE ") + table() + " set zee = ? WHERE id = ?",
-         {maingrid::ZEE_STRING, id.toLongLong()});
+         {model::ZEE_STRING, id.toLongLong()});
     return true;
 }
 
@@ -1059,7 +1059,7 @@ void Loader::prepareFirstRepair()
 
 void Loader::openNewDialog(const QString& type)
 {
-    globals::writeLog(QStringLiteral("openNewDialog"), QStringLiteral("type=") + type);
+    model::writeLog(QStringLiteral("openNewDialog"), QStringLiteral("type=") + type);
     lastOpenNewDialogType = type;
     if (openNewDialogProc)
         openNewDialogProc(type);
@@ -1078,7 +1078,7 @@ void Loader::handleZeroLines()
 
 int Loader::clipRowNum(int row) const
 {
-    return maingrid::clipRow(row, w.msfgMain->rows());
+    return model::clipRow(row, w.msfgMain->rows());
 }
 
 int Loader::getLineIndexByID(const QString& id) const
@@ -1096,10 +1096,10 @@ void Loader::initMainGrid()
 {
     TracedProc p(QStringLiteral("initMainGrid"));
     auto* grid = w.msfgMain;
-    const int headerBack = platform::fromQColor(display::headerBackColor);
+    const int headerBack = platform::fromQColor(model::display::headerBackColor);
     const int white = platform::rgb(255, 255, 255);
     for (int c = grid->fixedCols(); c < grid->cols(); ++c) {
-        grid->setTextMatrix(0, c, maingrid::mainHeading(c, w.state.progMode));
+        grid->setTextMatrix(0, c, model::mainHeading(c, w.state.progMode));
         grid->setCellBackColor(0, c, headerBack);
         grid->setCellForeColor(0, c, white);
     }
@@ -1111,13 +1111,13 @@ void Loader::prepareGrid(int rows)
     // Every cell of the data rows is written again by the fill, so the cells are cleared by
     // overwriting them rather than by emptying the grid first.
     grid->setRedraw(false);
-    grid->setCols(maingrid::mainGridCols(w.state.progMode));
+    grid->setCols(model::mainGridCols(w.state.progMode));
     grid->setRows(rows);
     grid->setFixedRows(1);
-    grid->setFixedCols(maingrid::FixedCols);
+    grid->setFixedCols(model::FixedCols);
     initMainGrid();
     w.grid.isLoaded = false;
-    grid->setColAlignment(maingrid::colMark, platform::flexAlignCenterCenter);
+    grid->setColAlignment(model::colMark, platform::flexAlignCenterCenter);
     for (int c = 2; c < grid->cols(); ++c)
         grid->setColAlignment(c, platform::flexAlignRightTop);
     if (!m_frameLine) {
@@ -1142,22 +1142,22 @@ void Loader::fillGrid()
     dbMsg(QStringLiteral("openDB"), QStringLiteral("updating display"));
     setStatus(status::updatingDisplay);
 
-    maingrid::fillDayShades(g.lines, g.nLines, g.alternatingIndexes);
-    maingrid::fillRunningBalances(g.lines, g.nLines);
+    model::fillDayShades(g.lines, g.nLines, g.alternatingIndexes);
+    model::fillRunningBalances(g.lines, g.nLines);
     const bool anyPainted = g.paintedIDs && !g.paintedIDs->isEmpty();
     for (int i = 0; i < g.nLines; ++i) {
         lineRecord& L = g.lines[i];
-        grid->setRowHeight(i + 1, maingrid::rowHeightTwips);
+        grid->setRowHeight(i + 1, model::rowHeightTwips);
         L.isPainted = anyPainted && g.paintedIDs->contains(L.idText());
     }
     // A row's cells are made from its line when the row is first shown or touched: the texts of
     // the rows nobody looks at are never made.
-    maingrid::MainRowContext ctx;
+    model::MainRowContext ctx;
     ctx.progMode = s.progMode;
     ctx.balancingLineID = g.balancingLineID;
     ctx.theCredit = s.theCredit;
     const int fixedBack = grid->backColorFixed();
-    auto cache = std::make_shared<maingrid::RowTextCache>(g.classification);
+    auto cache = std::make_shared<model::RowTextCache>(g.classification);
     frmMain* window = &w;
     // The second copy shows an amount that is no number as it is stored, in a cell marked as
     // such (mainRowCells), and says above the lines what the mark means: OK replaces it with 0.
@@ -1171,12 +1171,12 @@ void Loader::fillGrid()
     // The texts of a line's row as the grid shows them: the row maker writes them, and a reader
     // of rows not made yet gets them without making the row.
     const auto lineTexts = [cache, ctx, storedTexts](const lineRecord& L) {
-        maingrid::MainRowTextArray texts = mainRowTexts(L, L.balance, *cache, ctx);
+        model::MainRowTextArray texts = mainRowTexts(L, L.balance, *cache, ctx);
         if (const auto it = storedTexts->constFind(L.id); it != storedTexts->cend()) {
             if (!it->in.isNull())
-                texts[size_t(maingrid::colIn - maingrid::colMark)] = it->in;
+                texts[size_t(model::colIn - model::colMark)] = it->in;
             if (!it->out.isNull())
-                texts[size_t(maingrid::colOut - maingrid::colMark)] = it->out;
+                texts[size_t(model::colOut - model::colMark)] = it->out;
         }
         return texts;
     };
@@ -1191,13 +1191,13 @@ void Loader::fillGrid()
         m.setBold(r, 0, true);
         ctx.shade = i < g.alternatingIndexes.size() ? g.alternatingIndexes[i] : 0;
         ctx.isPainted = L.isPainted;
-        const maingrid::MainRowCellArray cells = mainRowLook(L, L.balance, *cache, ctx);
-        const maingrid::MainRowTextArray texts = lineTexts(L);
-        const int lastCol = std::min<int>(m.cols() - 1, maingrid::colMark + int(cells.size()) - 1);
-        for (int c = maingrid::colMark; c <= lastCol; ++c) {
-            const maingrid::GridCell& cell = cells[size_t(c - maingrid::colMark)];
-            if (c != maingrid::colMark)
-                m.setText(r, c, texts[size_t(c - maingrid::colMark)]);
+        const model::MainRowCellArray cells = mainRowLook(L, L.balance, *cache, ctx);
+        const model::MainRowTextArray texts = lineTexts(L);
+        const int lastCol = std::min<int>(m.cols() - 1, model::colMark + int(cells.size()) - 1);
+        for (int c = model::colMark; c <= lastCol; ++c) {
+            const model::GridCell& cell = cells[size_t(c - model::colMark)];
+            if (c != model::colMark)
+                m.setText(r, c, texts[size_t(c - model::colMark)]);
             m.setBackColor(r, c, cell.back.isValid() ? platform::fromQColor(cell.back) : 0);
             m.setForeColor(r, c, cell.fore.isValid() ? platform::fromQColor(cell.fore) : 0);
             m.setBold(r, c, cell.bold);
@@ -1208,13 +1208,13 @@ void Loader::fillGrid()
         const auto& g = window->grid;
         const int i = r - 1;
         const bool hasLine = i < g.nLines && i < g.lines.size();
-        const maingrid::MainRowTextArray texts =
-            hasLine ? lineTexts(g.lines[i]) : maingrid::MainRowTextArray{};
+        const model::MainRowTextArray texts =
+            hasLine ? lineTexts(g.lines[i]) : model::MainRowTextArray{};
         QStringList shown;
         shown.reserve(std::max(0, lastCol - firstCol + 1));
         for (int c = firstCol; c <= lastCol; ++c)
-            shown << (c > maingrid::colMark && c <= maingrid::colBalance
-                          ? texts[size_t(c - maingrid::colMark)]
+            shown << (c > model::colMark && c <= model::colBalance
+                          ? texts[size_t(c - model::colMark)]
                           : QString());
         return shown;
     };
@@ -1238,7 +1238,7 @@ void Loader::fillGrid()
         // On the working copy the lines of every link made so far are coordinated too.
         if (g.tableName != QLatin1String("dunmar")) {
             g.searchAllLines = true;
-            for (const maingrid::RowLink& link : g.rowLinks)
+            for (const model::RowLink& link : g.rowLinks)
                 for (qint64 id : link.lineIds) {
                     const int i = w.getLineIndexByID(id);
                     if (i >= 0 && !g.lines[i].isPainted) {
@@ -1283,8 +1283,8 @@ void Loader::restorePosition(bool reasonIsRefresh)
             g.allowPaintAboveRed = false;
             g.searchAllLines = false;
         }
-        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("theRow=") + QString::number(m_theRow));
-        globals::writeLog(QStringLiteral("openDB"), QStringLiteral("theOffset=") + QString::number(g.theOffset));
+        model::writeLog(QStringLiteral("openDB"), QStringLiteral("theRow=") + QString::number(m_theRow));
+        model::writeLog(QStringLiteral("openDB"), QStringLiteral("theOffset=") + QString::number(g.theOffset));
         grid->setTopRow(clipRowNum(m_theRow - g.theOffset));
         grid->setRow(clipRowNum(m_theRow));
         yieldOnce();
@@ -1295,7 +1295,7 @@ void Loader::restorePosition(bool reasonIsRefresh)
     }
 
     g.isLoaded = true;
-    grid->setCol(maingrid::colKind);
+    grid->setCol(model::colKind);
     w.call_msfgMainEnterCell();
     maybeDrawLine();
     if (s.progMode == 6 && !reasonIsRefresh) {
@@ -1319,7 +1319,7 @@ void Loader::maybeDrawLine()
     dbMsg(p.name(), QStringLiteral("iRowAboveRed=") + QString::number(row));
     auto* grid = w.msfgMain;
     constexpr int tpp = platform::twipsPerPixel;
-    maingrid::GridMetrics m;
+    model::GridMetrics m;
     m.left = grid->x() * tpp;
     m.top = (grid->y() + grid->viewport()->y()) * tpp;
     m.width = grid->width() * tpp;
@@ -1330,14 +1330,14 @@ void Loader::maybeDrawLine()
     m.rowPos = m.rowIsVisible ? grid->rowPos(row) : 0;
     m.rowHeight = m.rowIsVisible ? grid->rowHeight(row) : 0;
     p.log(m.rowIsVisible ? QStringLiteral("is visible") : QStringLiteral("is NOT visible"));
-    const maingrid::RedLineGeometry geo = redLineGeometry(m);
+    const model::RedLineGeometry geo = redLineGeometry(m);
     if (!geo.visible) {
         m_frameLine->hide();
         return;
     }
-    p.log(QStringLiteral("vertScrollBarIsVisible=") + (maingrid::vertScrollBarIsVisible(m) ? "True" : "False"));
+    p.log(QStringLiteral("vertScrollBarIsVisible=") + (model::vertScrollBarIsVisible(m) ? "True" : "False"));
     m_frameLine->setGeometry(geo.left / tpp, geo.top / tpp, std::max(geo.width / tpp, 1),
-                             std::max(maingrid::redLineHeightTwips / tpp, 2));
+                             std::max(model::redLineHeightTwips / tpp, 2));
     m_frameLine->show();
     m_frameLine->raise();
 }

@@ -25,7 +25,7 @@
 class frmMain;
 class QFrame;
 
-namespace maingrid {
+namespace model {
 class RowTextCache;
 }
 namespace platform {

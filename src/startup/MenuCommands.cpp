@@ -17,7 +17,7 @@
 
 namespace startup {
 
-using globals::TracedProc;
+using model::TracedProc;
 
 namespace {
 
@@ -80,7 +80,7 @@ MenuCommands& MenuCommands::install(frmMain& window)
         if (m->mnuNDays_ClickProc)
             m->mnuNDays_ClickProc();
         else
-            globals::notYetAvailable(window.mnuNDays->text());
+            shell::notYetAvailable(window.mnuNDays->text());
     });
     return *m;
 }
@@ -129,7 +129,7 @@ void MenuCommands::mnuAddConstantTransactions_Click()
     if (showConstantTransactionsProc)
         showConstantTransactionsProc();
     else
-        globals::notYetAvailable(w.mnuAddConstantTransactions->text());
+        shell::notYetAvailable(w.mnuAddConstantTransactions->text());
     p.log(QStringLiteral("will set focus now"));
     w.msfgMain->setFocus();
 }
@@ -140,7 +140,7 @@ void MenuCommands::mnuPerformBankCoordination_Click()
     if (w.cmdBankCoordination_ClickProc)
         w.cmdBankCoordination_Click();
     else
-        globals::notYetAvailable(w.mnuPerformBankCoordination->text());
+        shell::notYetAvailable(w.mnuPerformBankCoordination->text());
 }
 
 void MenuCommands::cmdReport_Click()
@@ -153,7 +153,7 @@ void MenuCommands::cmdReport_Click()
     if (loadBankReportProc)
         loadBankReportProc();
     else
-        globals::notYetAvailable(w.cmdReport->text());
+        shell::notYetAvailable(w.cmdReport->text());
 }
 
 void MenuCommands::mnuOpenBankReport_Click()
@@ -187,7 +187,7 @@ void MenuCommands::makePeriodReport(const QString& periodType)
     if (makePeriodReportProc)
         makePeriodReportProc(periodType);
     else   // no report window to show: the main window stays enabled
-        globals::notYetAvailable(periodType == QLatin1String("m")   ? w.mnuOpenMonthKindReport->text()
+        shell::notYetAvailable(periodType == QLatin1String("m")   ? w.mnuOpenMonthKindReport->text()
                         : periodType == QLatin1String("w") ? w.mnuOpenWeekKindReport->text()
                                                            : w.mnuOpenDayKindReport->text());
 }
@@ -196,7 +196,7 @@ void MenuCommands::mnuCreateLogFile_Click()
 {
     TracedProc p(QStringLiteral("mnuCreateLogFile_Click"), true);
     // Turning tracing on opens the trace file, turning it off closes it.
-    const bool on = globals::toggleTracing();
+    const bool on = model::toggleTracing();
     w.mnuCreateLogFile->setChecked(on);
 }
 

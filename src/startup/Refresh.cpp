@@ -10,7 +10,7 @@
 
 namespace startup {
 
-using globals::TracedProc;
+using model::TracedProc;
 
 Refresh::Refresh(frmMain& window) : QObject(&window), w(window)
 {
@@ -48,7 +48,7 @@ void Refresh::cmdRefresh_Click()
     w.call_msfgMainLeaveCell();
 
     Connections::DBMsgBox(p.name(), QStringLiteral("here 1"));
-    const int i = globals::MyMax(m->row() - 1, 0);
+    const int i = model::MyMax(m->row() - 1, 0);
     // A grid without lines has no line to keep.
     g.theID = i < g.nLines && i < g.lines.size() ? g.lines[i].idText() : QString();
     p.log(QStringLiteral("theID=") + g.theID);
@@ -77,8 +77,8 @@ void Refresh::cmdRefresh_Click()
                 g.suspendRowMatching = true;
                 b->SetFocus();
                 w.msfgBank_LeaveCell();
-                b->setRow(maingrid::clipRow(dayRow, b->rows()));
-                b->setTopRow(maingrid::clipRow(dayTop, b->rows()));
+                b->setRow(model::clipRow(dayRow, b->rows()));
+                b->setTopRow(model::clipRow(dayTop, b->rows()));
                 w.msfgBank_EnterCell();
                 g.suspendRowMatching = false;
                 if (!m->isHidden())

@@ -36,10 +36,10 @@ QString writeFailureReason(const QString& filePath, const QString& message)
 {
     const QFileInfo file(filePath);
     if (file.exists() && !file.isWritable())
-        return QStringLiteral("הקובץ מוגן מפני כתיבה: ") + maingrid::ltrText(QDir::toNativeSeparators(filePath));
+        return QStringLiteral("הקובץ מוגן מפני כתיבה: ") + model::ltrText(QDir::toNativeSeparators(filePath));
     const QString folder = file.absolutePath();
     if (!QFileInfo(folder).isWritable())
-        return QStringLiteral("אין הרשאה לכתוב בתיקייה: ") + maingrid::ltrText(QDir::toNativeSeparators(folder));
+        return QStringLiteral("אין הרשאה לכתוב בתיקייה: ") + model::ltrText(QDir::toNativeSeparators(folder));
     return message;
 }
 
@@ -48,7 +48,7 @@ QString prepareFirstRepair(const QString& filePath)
     if (!QFileInfo(filePath).isWritable())
         throw platform::DbError(writeFailureReason(filePath, QString()), true);
     const QString path = writeRepairCopy(filePath);
-    globals::writeLog(QStringLiteral("openDB"), QStringLiteral("copy before repairs: ") + path);
+    model::writeLog(QStringLiteral("openDB"), QStringLiteral("copy before repairs: ") + path);
     return path;
 }
 

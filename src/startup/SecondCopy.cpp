@@ -20,7 +20,7 @@
 #include <QScreen>
 #include <QTimer>
 
-using globals::TracedProc;
+using model::TracedProc;
 using platform::MsgButtons;
 using platform::MsgIcon;
 
@@ -54,7 +54,7 @@ bool isDateText(const QString& text)
 {
     // Whatever the date cell's commit reads as a date: a date re-typed in another notation stays
     // in the cell as typed, and OK must not take that line for one without a date.
-    return maingrid::parseCellDate(text).isValid();
+    return model::parseCellDate(text).isValid();
 }
 
 SecondCopy::SecondCopy(frmMain& window) : QObject(&window), w(window)
@@ -218,7 +218,7 @@ bool SecondCopy::fillNonNumericAmounts()
         w.reopenCon();
         p.log(QStringLiteral("returned from reopenCon"));
     } catch (const platform::DbError& e) {
-        const QString why = globals::dbFailureForUser(p.name(), e);
+        const QString why = model::dbFailureForUser(p.name(), e);
         if (!written) {
             // Nothing is answered while the file still holds the missing amounts: the user can
             // try again or cancel.
@@ -248,10 +248,10 @@ void SecondCopy::cmdOK_Click()
     w.call_msfgMainLeaveCell();
     platform::FlexGrid* g = w.msfgMain;
     for (int r = 1; r < g->rows(); ++r) {
-        if (isDateText(g->textMatrix(r, maingrid::colDate)))
+        if (isDateText(g->textMatrix(r, model::colDate)))
             continue;
         g->setRow(r);
-        g->setCol(maingrid::colDate);
+        g->setCol(model::colDate);
         w.call_msfgMainEnterCell();
         platform::msgBox(QStringLiteral("בשורה זו עדיין חסר תאריך ולכן יש למלא בה תאריך או למחוק אותה"),
                          MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), false, &w);

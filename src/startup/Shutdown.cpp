@@ -51,7 +51,7 @@ void Shutdown::exitProg()
     if (w.processEnding)
         return;
     w.processEnding = true;
-    globals::TracedProc p(QStringLiteral("exitProg"));
+    model::TracedProc p(QStringLiteral("exitProg"));
 
     // 2. The temp files, each only when it exists.
     for (const QString& f : {w.newVersionsFilePath, w.newCFilePath, w.matchPageFilePath}) {
@@ -89,7 +89,7 @@ void Shutdown::exitProg()
     // 8. The settings file.
     const QString ini = dunmarIniPath();
     platform::ini::writeString(ini, QStringLiteral("misc"), QStringLiteral("debug"),
-                               globals::noLog() ? QStringLiteral("0") : QStringLiteral("1"));
+                               model::noLog() ? QStringLiteral("0") : QStringLiteral("1"));
     platform::ini::writeInt(ini, QStringLiteral("bank sync"),
                             QStringLiteral("nDigitsForConfirmComparison"),
                             w.state.nDigitsForConfirmComparison);
@@ -143,23 +143,23 @@ int Shutdown::exitCode() const
 bool Shutdown::mayCloseNow(const QString& procName)
 {
     if (w.grid.openDBisBusy) {
-        globals::writeLog(procName, QStringLiteral("openDBisBusy is true"));
+        model::writeLog(procName, QStringLiteral("openDBisBusy is true"));
         return false;
     }
     // The cell being edited is committed first, so a typed value is never lost on the way out.
-    globals::writeLog(procName, QStringLiteral("let me set this focus"));
+    model::writeLog(procName, QStringLiteral("let me set this focus"));
     w.msfgMain->setFocus();
     w.call_msfgMainLeaveCell();
     bool theretval = true;
     w.maybeWriteNewLineToDB(theretval);
-    globals::writeLog(procName, QStringLiteral("theretval=")
+    model::writeLog(procName, QStringLiteral("theretval=")
                                     + (theretval ? QStringLiteral("True") : QStringLiteral("False")));
     return theretval;
 }
 
 void Shutdown::Form_QueryUnload(bool& cancel)
 {
-    globals::TracedProc p(QStringLiteral("Form_QueryUnload"), true);
+    model::TracedProc p(QStringLiteral("Form_QueryUnload"), true);
     // Closed while its file loads: the load stops, and the run ends once it has stopped.
     if (loadUnderWay()) {
         cancel = true;
@@ -206,7 +206,7 @@ void Shutdown::Form_Unload()
 
 void Shutdown::cmdClose_Click()
 {
-    globals::TracedProc p(QStringLiteral("cmdClose_Click"), true);
+    model::TracedProc p(QStringLiteral("cmdClose_Click"), true);
     // The same steps as the close request, so neither a typed cell nor a new line is lost.
     if (!mayCloseNow(p.name()))
         return;
@@ -220,13 +220,13 @@ void Shutdown::cmdClose_Click()
 
 void Shutdown::mnuClose_Click()
 {
-    globals::TracedProc p(QStringLiteral("mnuClose_Click"), true);
+    model::TracedProc p(QStringLiteral("mnuClose_Click"), true);
     cmdClose_Click();
 }
 
 void Shutdown::terminationSignal()
 {
-    globals::TracedProc p(QStringLiteral("terminationSignal"));
+    model::TracedProc p(QStringLiteral("terminationSignal"));
     // A load in progress has statements open on the file: it is stopped, and the run ends once
     // it has stopped.
     if (loadUnderWay()) {
@@ -251,7 +251,7 @@ bool Shutdown::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && watched->isWidgetType()
         && static_cast<QWidget*>(watched)->window() == &w && !QApplication::activeModalWidget()
         && loadUnderWay()) {
-        globals::TracedProc p(QStringLiteral("Form_KeyDown"), true);
+        model::TracedProc p(QStringLiteral("Form_KeyDown"), true);
         p.log(QStringLiteral("Esc while a load is in progress"));
         terminationSignal();
         return true;

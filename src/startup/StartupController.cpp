@@ -149,9 +149,9 @@ void StartupController::Form_Load(const QStringList& arguments)
                       w.lblMainLinesSelected, w.lblBankLinesSelected})
         l->clear();
     // 9. Tracing (opens the trace file when on).
-    globals::setTraceEnabled(s.logging);
+    model::setTraceEnabled(s.logging);
     // 10.
-    globals::TracedProc p(QStringLiteral("Form_Load"), true);
+    model::TracedProc p(QStringLiteral("Form_Load"), true);
     // 11. The hidden mailbox window.
     if (!w.messages)
         w.messages = new frmMessages(&w);
@@ -169,8 +169,8 @@ void StartupController::Form_Load(const QStringList& arguments)
     p.log(QStringLiteral("Hello, System Directory: -->") + w.systemFolder + QStringLiteral("<--"));
     p.log(platform::clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     // 16.
-    w.bankCodes = display::bankCodes();
-    w.bankNames = display::bankNames();
+    w.bankCodes = model::display::bankCodes();
+    w.bankNames = model::display::bankNames();
     // 17.
     w.state.prefixForCombo.clear();
     w.isFirstResize = true;
@@ -190,7 +190,7 @@ void StartupController::Form_Load(const QStringList& arguments)
 
 void StartupController::initializeForm()
 {
-    globals::TracedProc p(QStringLiteral("initializeForm"));
+    model::TracedProc p(QStringLiteral("initializeForm"));
     p.log(QStringLiteral("progMode=") + QString::number(w.state.progMode));
     // 2. Editing state to its start values.
     w.state.chosenKind.clear();
@@ -206,12 +206,12 @@ void StartupController::initializeForm()
     w.msfgMain->setColWidth(0, 200);
     p.log(QStringLiteral(".FixedCols=") + QString::number(w.msfgMain->fixedCols()));
     // 5. Colours of the public state and the labels.
-    w.state.headerBackColor = display::headerBackColor;
-    w.state.listBackColor = display::listBackColor;
+    w.state.headerBackColor = model::display::headerBackColor;
+    w.state.listBackColor = model::display::listBackColor;
     w.lblFileName->setAutoFillBackground(true);
     QPalette pal = w.lblFileName->palette();
-    pal.setColor(QPalette::Window, display::activeTitleBackColor);
-    pal.setColor(QPalette::WindowText, display::activeTitleForeColor);
+    pal.setColor(QPalette::Window, model::display::activeTitleBackColor);
+    pal.setColor(QPalette::WindowText, model::display::activeTitleForeColor);
     w.lblFileName->setPalette(pal);
     // 6.
     w.state.lastInType = QStringLiteral("?");
@@ -237,7 +237,7 @@ void StartupController::initializeForm()
 
 void StartupController::readCommandLine()
 {
-    globals::TracedProc p(QStringLiteral("initializeForm"));
+    model::TracedProc p(QStringLiteral("initializeForm"));
     p.log(QStringLiteral("theCommand: -->") + w.theCommand + QStringLiteral("<--"));
     const CommandLine c = parseCommandLine(w.theCommand);
     switch (c.kind) {
@@ -256,7 +256,7 @@ void StartupController::readCommandLine()
         // Only the program starts second copies, always of a known type: a command line it did
         // not write is traced and the copy ends, with nothing shown.
         w.state.progMode = 4;
-        globals::writeLog(QStringLiteral("Form_Load"), c.message);
+        model::writeLog(QStringLiteral("Form_Load"), c.message);
         w.processEnding = true;
         w.endProcess(0);
         return;
@@ -338,7 +338,7 @@ void StartupController::Timer2_Timer()
 
 QString StartupController::readStartFolder()
 {
-    globals::TracedProc p(QStringLiteral("showOpenFileDialog"));
+    model::TracedProc p(QStringLiteral("showOpenFileDialog"));
     p.log(QStringLiteral("sysdir: -->") + platform::folders::systemDir() + QStringLiteral("<--"));
     QString dfltDir = readParameter(QStringLiteral("directory")).value_or(QString()).trimmed();
     p.log(QStringLiteral("dfltDir: -->") + dfltDir + QStringLiteral("<--"));
@@ -349,7 +349,7 @@ QString StartupController::readStartFolder()
 
 void StartupController::showOpenFileDialog()
 {
-    globals::TracedProc p(QStringLiteral("showOpenFileDialog"));
+    model::TracedProc p(QStringLiteral("showOpenFileDialog"));
     const QString startDir = readStartFolder();
 
     QFileDialog dlg(&w, QStringLiteral("בחר קובץ"), startDir,
@@ -396,7 +396,7 @@ bool StartupController::openFileOrEnd()
         // SQLite opens any file lazily: a file that is not a database fails here, and an empty
         // one opens as an empty database that has no lines table.
         if (!w.state.cn->tableExists(QStringLiteral("dunmar"))) {
-            globals::writeLog(QStringLiteral("OpenCon"), QStringLiteral("cannot open: no lines table"));
+            model::writeLog(QStringLiteral("OpenCon"), QStringLiteral("cannot open: no lines table"));
             failure = QFileInfo(w.state.currentFilePath).size() == 0 ? platform::DbFailure::NotADatabase
                                                                      : platform::DbFailure::ForeignDatabase;
         } else {
@@ -409,7 +409,7 @@ bool StartupController::openFileOrEnd()
                 dropLeftoverWorkingTables(*w.state.cn);
         }
     } catch (const platform::DbError& e) {
-        globals::dbFailureForUser(QStringLiteral("OpenCon"), e);
+        model::dbFailureForUser(QStringLiteral("OpenCon"), e);
         failure = e.failure();
         // A read that failed on a file the check is still reading: a damaged file is
         // refused as damaged, whatever the read's own failure was.
@@ -417,7 +417,7 @@ bool StartupController::openFileOrEnd()
             if (w.state.cn && w.state.cn->isOpen())
                 w.state.cn->awaitCheck();
         } catch (const platform::DbError& check) {
-            globals::dbFailureForUser(QStringLiteral("OpenCon"), check);
+            model::dbFailureForUser(QStringLiteral("OpenCon"), check);
             failure = check.failure();
         }
     }
@@ -466,7 +466,7 @@ void StartupController::Form_Activate()
 
 void StartupController::Form_GotFocus()
 {
-    globals::TracedProc p(QStringLiteral("Form_GotFocus"), true);
+    model::TracedProc p(QStringLiteral("Form_GotFocus"), true);
     Form_Activate();
 }
 

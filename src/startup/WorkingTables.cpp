@@ -14,7 +14,7 @@ const QStringList& workingTables()
 
 QStringList dropLeftoverWorkingTables(platform::Connection& cn)
 {
-    globals::TracedProc p(QStringLiteral("dropLeftoverWorkingTables"));
+    model::TracedProc p(QStringLiteral("dropLeftoverWorkingTables"));
     QStringList left;
     try {
         for (const QString& t : workingTables())

@@ -68,7 +68,7 @@ QString frmNoIpus::ask(QWidget* owner)
             return {};
         if (a->text.isNull())
             return QStringLiteral("*");
-        return maingrid::parseCellDate(a->text).isValid() ? a->text.trimmed() : QString();
+        return model::parseCellDate(a->text).isValid() ? a->text.trimmed() : QString();
     }
     dlg.exec();
     return dlg.answer();
@@ -85,7 +85,7 @@ bool frmNoIpus::eventFilter(QObject* watched, QEvent* event)
 
 void frmNoIpus::txtDate_Change()
 {
-    cmdOK->setEnabled(maingrid::parseCellDate(txtDate->text()).isValid());
+    cmdOK->setEnabled(model::parseCellDate(txtDate->text()).isValid());
 }
 
 void frmNoIpus::opt1stLine_Click()

@@ -43,13 +43,13 @@ QString describeWindow(const frmMain& window, QSize firstShown)
     out += QStringLiteral("screen\t") + QString::number(screen ? screen->size().width() : 0)
            + QLatin1Char('\n');
     for (int r = 1; r < g->rows(); ++r) {
-        out += QStringLiteral("row\t") + g->textMatrix(r, maingrid::colKind) + QLatin1Char('\t')
-               + g->textMatrix(r, maingrid::colDate) + QLatin1Char('\t')
-               + g->textMatrix(r, maingrid::colDetail) + QLatin1Char('\t')
-               + g->textMatrix(r, maingrid::colIn) + QLatin1Char('\t')
-               + g->textMatrix(r, maingrid::colOut) + QLatin1Char('\t')
-               + g->shownBackColor(r, maingrid::colIn).name(QColor::HexRgb) + QLatin1Char('\t')
-               + g->shownBackColor(r, maingrid::colOut).name(QColor::HexRgb) + QLatin1Char('\n');
+        out += QStringLiteral("row\t") + g->textMatrix(r, model::colKind) + QLatin1Char('\t')
+               + g->textMatrix(r, model::colDate) + QLatin1Char('\t')
+               + g->textMatrix(r, model::colDetail) + QLatin1Char('\t')
+               + g->textMatrix(r, model::colIn) + QLatin1Char('\t')
+               + g->textMatrix(r, model::colOut) + QLatin1Char('\t')
+               + g->shownBackColor(r, model::colIn).name(QColor::HexRgb) + QLatin1Char('\t')
+               + g->shownBackColor(r, model::colOut).name(QColor::HexRgb) + QLatin1Char('\n');
     }
     return out;
 }

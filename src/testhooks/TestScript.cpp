@@ -73,12 +73,12 @@ std::optional<Cell> findCell(const platform::FlexGrid& g, const QString& arg)
     Cell c;
     c.col = colText.toInt(&isNumber);
     if (!isNumber)
-        c.col = names.contains(colText) ? maingrid::colKind + int(names.indexOf(colText)) : -1;
+        c.col = names.contains(colText) ? model::colKind + int(names.indexOf(colText)) : -1;
     c.row = rowText.toInt(&isNumber);
     if (!isNumber) {
         c.row = -1;
         for (int r = g.fixedRows(); r < g.rows() && c.row < 0; ++r)
-            if (g.textMatrix(r, maingrid::colDetail) == rowText)
+            if (g.textMatrix(r, model::colDetail) == rowText)
                 c.row = r;
     }
     if (c.col < 0 || c.col >= g.cols() || c.row < g.fixedRows() || c.row >= g.rows())
@@ -178,7 +178,7 @@ void TestScript::stop(const QString& action)
     platform::appendToMessageLog(QStringLiteral("script"), message);
     m_actions.clear();
     m_timer.stop();
-    globals::releaseAllGates();   // no work waits for a script that has stopped
+    shell::releaseAllGates();   // no work waits for a script that has stopped
 }
 
 void TestScript::tick()
@@ -596,7 +596,7 @@ TestScript::Step TestScript::clickMark(const Action& a)
     post([g, c = *c] {
         g->setTopRow(c.row);
         g->setRow(c.row);
-        g->setCol(maingrid::colMark);
+        g->setCol(model::colMark);
         const QPoint at((g->cellLeft() + g->cellWidth() / 2) / platform::twipsPerPixel,
                         (g->cellTop() + g->cellHeight() / 2) / platform::twipsPerPixel);
         for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -622,7 +622,7 @@ TestScript::Step TestScript::selectLines(const Action& a)
         platform::FlexGrid* g = w.msfgMain;
         g->setFocus();
         g->setRow(from);
-        g->setCol(maingrid::colKind);
+        g->setCol(model::colKind);
         g->setRowSel(to);
         g->setColSel(g->cols() - 1);
     });
@@ -660,9 +660,9 @@ TestScript::Step TestScript::holdOrReleaseGate(const Action& a)
     if (a.arg.isEmpty())
         return Step::Refused;
     if (a.verb == QLatin1String("hold"))
-        globals::holdGate(a.arg);
+        shell::holdGate(a.arg);
     else
-        globals::releaseGate(a.arg);
+        shell::releaseGate(a.arg);
     return Step::Done;
 }
 
@@ -688,7 +688,7 @@ TestScript::Step TestScript::printNextTo(const Action& a)
 {
     if (a.arg.isEmpty())
         return Step::Refused;
-    globals::printNextTo(a.arg);
+    shell::printNextTo(a.arg);
     return Step::Done;
 }
 

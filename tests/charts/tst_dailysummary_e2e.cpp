@@ -232,11 +232,11 @@ void tst_dailysummary_e2e::storedAmountsShowTheirOwnDigitsRounded()
     for (const QStringList& line : lines) {
         QStringList cells;
         for (const QString& row : main)
-            if (row.split(QLatin1Char('\t')).value(maingrid::colDetail) == line[0])
+            if (row.split(QLatin1Char('\t')).value(model::colDetail) == line[0])
                 cells = row.split(QLatin1Char('\t'));
         QVERIFY2(!cells.isEmpty(), qPrintable(line[0]));
-        const QStringList shown{cells.value(maingrid::colDetail), cells.value(maingrid::colIn),
-                                cells.value(maingrid::colOut), cells.value(maingrid::colBalance)};
+        const QStringList shown{cells.value(model::colDetail), cells.value(model::colIn),
+                                cells.value(model::colOut), cells.value(model::colBalance)};
         QCOMPARE(shown, line);
     }
 

@@ -17,13 +17,13 @@ lineRecord line(QDate date, double in, double out, double balance)
     l.Date = date;
     l.In = in;
     l.out = out;
-    l.balance = maingrid::toAgorot(balance);
+    l.balance = model::toAgorot(balance);
     return l;
 }
 
-QVector<maingrid::AgorotSum> sums(std::initializer_list<qint64> agorot)
+QVector<model::AgorotSum> sums(std::initializer_list<qint64> agorot)
 {
-    QVector<maingrid::AgorotSum> out;
+    QVector<model::AgorotSum> out;
     for (qint64 a : agorot)
         out << a;
     return out;
@@ -62,8 +62,8 @@ void tst_daysummary::spanBeyond32767Days()
     const DaySummary s = computeDaySummary(lines, 2);
     QCOMPARE(s.days(), int(QDate(1920, 1, 1).daysTo(QDate(2024, 1, 1))) + 1);
     QVERIFY(s.days() > 32767);
-    QCOMPARE(s.balance.last(), maingrid::AgorotSum(600));
-    QCOMPARE(s.balance[s.days() - 2], maingrid::AgorotSum(1000));
+    QCOMPARE(s.balance.last(), model::AgorotSum(600));
+    QCOMPARE(s.balance[s.days() - 2], model::AgorotSum(1000));
 }
 
 // 92,234 lines of 10^12 shekels on one day, and as many expenses on the next: the day's income
@@ -75,14 +75,14 @@ void tst_daysummary::sumsPast64Bits()
         lines << line({2024, 3, 1}, 1e12, 0, 0);
     for (int i = 0; i < 92'234; ++i)
         lines << line({2024, 3, 2}, 0, 1e12, 0);
-    maingrid::fillRunningBalances(lines, int(lines.size()));
+    model::fillRunningBalances(lines, int(lines.size()));
     const DaySummary s = computeDaySummary(lines, int(lines.size()));
     QCOMPARE(s.days(), 2);
     const QString past = QStringLiteral("92,234,000,000,000,000.00");
-    QCOMPARE(maingrid::FormatAgorotSum(s.income[0]), past);
-    QCOMPARE(maingrid::FormatAgorotSum(s.balance[0]), past);
-    QCOMPARE(maingrid::FormatAgorotSum(s.expense[1]), past);
-    QCOMPARE(maingrid::FormatAgorotSum(s.balance[1]), QStringLiteral("0.00"));
+    QCOMPARE(model::FormatAgorotSum(s.income[0]), past);
+    QCOMPARE(model::FormatAgorotSum(s.balance[0]), past);
+    QCOMPARE(model::FormatAgorotSum(s.expense[1]), past);
+    QCOMPARE(model::FormatAgorotSum(s.balance[1]), QStringLiteral("0.00"));
 }
 
 void tst_daysummary::caption_data()

@@ -148,9 +148,9 @@ private slots:
             const qint64 all = testsupport::linesAgorotUpTo(i == 0 ? file0 : file1, compared[i].to,
                                                             compared[i].data.factors.merged);
             QCOMPARE(page.openings[i],
-                     maingrid::AgorotSum(testsupport::linesAgorotUpTo(i == 0 ? file0 : file1, compared[i].from.addDays(-1),
+                     model::AgorotSum(testsupport::linesAgorotUpTo(i == 0 ? file0 : file1, compared[i].from.addDays(-1),
                                                                       compared[i].data.factors.merged)));
-            QCOMPARE(page.openings[i] + kindReport.totals.movements[i], maingrid::AgorotSum(all));
+            QCOMPARE(page.openings[i] + kindReport.totals.movements[i], model::AgorotSum(all));
             QCOMPARE(cellText(kindRows.last().cells[i], false), amountText(all, true));
         }
 

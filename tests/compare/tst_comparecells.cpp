@@ -50,7 +50,7 @@ private slots:
         QFETCH(QString, difference);
         QFETCH(QString, cls);
         QFETCH(QString, percent);
-        const qint64 a0 = maingrid::toAgorot(s0), a1 = maingrid::toAgorot(s1);
+        const qint64 a0 = model::toAgorot(s0), a1 = model::toAgorot(s1);
         QCOMPARE(amountText(a1 - a0, true), difference);
         QCOMPARE(movementClass(a1 - a0, income), cls);
         QCOMPARE(percentText(a1, a0), percent);
@@ -72,7 +72,7 @@ private slots:
         QFETCH(double, amount);
         QFETCH(bool, force);
         QFETCH(QString, text);
-        QCOMPARE(amountText(maingrid::toAgorot(amount), force), text);
+        QCOMPARE(amountText(model::toAgorot(amount), force), text);
     }
 
     // The period report keeps its own form of a negative amount.
@@ -94,7 +94,7 @@ private slots:
     {
         QFETCH(double, balance);
         QFETCH(QString, cls);
-        QCOMPARE(reports::balanceClass(maingrid::toAgorot(balance), maingrid::toAgorot(-500)), cls);
+        QCOMPARE(reports::balanceClass(model::toAgorot(balance), model::toAgorot(-500)), cls);
     }
 
     void detailCommandLine()

@@ -19,8 +19,8 @@ reports::PeriodTable table(const QVector<std::pair<double, double>>& rows)
 {
     reports::PeriodTable t(int(rows.size()), 2);
     for (int i = 0; i < rows.size(); ++i) {
-        t.at(i, 0) = maingrid::toAgorot(rows[i].first);
-        t.at(i, 1) = maingrid::toAgorot(rows[i].second);
+        t.at(i, 0) = model::toAgorot(rows[i].first);
+        t.at(i, 1) = model::toAgorot(rows[i].second);
     }
     return t;
 }

@@ -306,7 +306,7 @@ void tst_bankreportrun::convertedFiguresRoundOnce()
     file.income = {income};
     file.expense = {0};
     const Consolidation r = consolidate(QDate(2024, 3, 1), 1, {file});
-    const auto text = [](maingrid::AgorotSum v) { return reports::formatAmount(v, true); };
+    const auto text = [](model::AgorotSum v) { return reports::formatAmount(v, true); };
     const ConsolidatedFigures& s = r.shown;
     QCOMPARE((QStringList{text(s.income[0][0]), text(s.dayBalances[0][0]), text(s.excess[0][0])}), shown);
     QCOMPARE((QStringList{text(s.dayTotalIncome[0]), text(s.dayTotals[0]), text(s.dayTotalExcess[0])}), shown);

@@ -28,7 +28,7 @@ QString readText(const QString& path)
 }
 
 // An amount in agorot as a plain decimal number without trailing zeros: 22322250 -> "223222.5".
-QString number(maingrid::AgorotSum agorot)
+QString number(model::AgorotSum agorot)
 {
     return QString::number(agorot.approxShekels(), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
@@ -37,7 +37,7 @@ QString number(maingrid::AgorotSum agorot)
 // the totals.
 QString shownText(const Consolidation& r)
 {
-    const auto shown = [](maingrid::AgorotSum agorot) { return reports::formatAmount(agorot, true); };
+    const auto shown = [](model::AgorotSum agorot) { return reports::formatAmount(agorot, true); };
     const ConsolidatedFigures& s = r.shown;
     QString text;
     for (int d = 0; d < r.nReportDays; ++d) {

@@ -53,8 +53,8 @@ void tst_moveorcopy::coordinatedLine()
     platform::FlexGrid* m = w.msfgMain;
     m->setRow(5);
     m->setRowSel(8);
-    m->setTextMatrix(6, maingrid::colMark, QStringLiteral("v"));   // matched with a bank row
-    QCOMPARE(m->textMatrix(6, maingrid::colDetail), QStringLiteral("מכירה ללקוח ב"));
+    m->setTextMatrix(6, model::colMark, QStringLiteral("v"));   // matched with a bank row
+    QCOMPARE(m->textMatrix(6, model::colDetail), QStringLiteral("מכירה ללקוח ב"));
 
     consolidation::moveOrCopyRows(w, b, isMove);
 

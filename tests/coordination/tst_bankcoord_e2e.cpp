@@ -139,7 +139,7 @@ QString bankFileContents(const QString& path)
 void tst_bankcoord_e2e::bankRowsAreKeptUntilTheCoordinationIsLeft()
 {
     CoordRun run;
-    const QString bankFile = run.path(QStringLiteral("run/dunmar/") + startup::Connections::bankDataFileName(1));
+    const QString bankFile = run.path(QStringLiteral("run/dunmar/") + shell::Connections::bankDataFileName(1));
     run.start({QStringLiteral("click cmdBankCoordination"),
                QStringLiteral("focus cmdExitCoordination"),
                QStringLiteral("text lblBankInfo ") + run.path(QStringLiteral("open.txt")),
@@ -286,7 +286,7 @@ void tst_bankcoord_e2e::badBankRowsAreRefusedAtIntake_data()
     // Rows are named by their place among the account's rows as the bank wrote them (leumi's
     // order, by date, would put a row without a date first), with its values as the bank gave
     // them.
-    const QString tooLarge = QStringLiteral(" שלה גדולה מדי: התוכנה שומרת סכומים עד ") + maingrid::maxAmountText();
+    const QString tooLarge = QStringLiteral(" שלה גדולה מדי: התוכנה שומרת סכומים עד ") + model::maxAmountText();
     QTest::newRow("a date that is not a date")
         << QStringLiteral("UPDATE leumiOsh SET date='03/03/2024' WHERE transactionID=3;")
         << QStringLiteral("שורה 3 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\u206603/03/2024\u2069\", \"משכורות\", "

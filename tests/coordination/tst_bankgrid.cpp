@@ -18,7 +18,7 @@
 #include <QVector>
 
 using namespace coordination;
-using namespace maingrid;
+using namespace model;
 
 namespace {
 
@@ -87,7 +87,7 @@ void tst_bankgrid::coordinatedRowsLookAlikeWhenMadeLater()
     QVERIFY(!b->rowIsMade(painted / 2));
     QVERIFY(!b->rowIsMade(painted));
 
-    const int coordinated = platform::fromQColor(display::matchedRowColor);
+    const int coordinated = platform::fromQColor(model::display::matchedRowColor);
     const auto check = [&](int r) {
         const bool isCoordinated = r <= painted;
         QCOMPARE(coord->bankCellText(r, colDetail), description(r));   // before the row is made

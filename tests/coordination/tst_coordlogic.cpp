@@ -209,9 +209,9 @@ void tst_coordlogic::amountsAreReadInWholeAgorot()
     QCOMPARE(rows.size(), 1);
     for (double v : {rows[0].in, rows[0].out, rows[0].balance}) {
         QCOMPARE(v, read);
-        QCOMPARE(maingrid::toAgorot(v), agorot);
+        QCOMPARE(model::toAgorot(v), agorot);
     }
-    QCOMPARE(maingrid::fromAgorot(agorot), read);
+    QCOMPARE(model::fromAgorot(agorot), read);
 }
 
 void tst_coordlogic::badRowsAreFound_data()
@@ -219,7 +219,7 @@ void tst_coordlogic::badRowsAreFound_data()
     QTest::addColumn<QString>("row");      // the values after the account
     QTest::addColumn<QString>("problem");  // empty: the account's rows are sound
     QTest::addColumn<QString>("shown");    // how the message names the row's values
-    const QString tooLarge = QStringLiteral(" שלה גדולה מדי: התוכנה שומרת סכומים עד ") + maingrid::maxAmountText();
+    const QString tooLarge = QStringLiteral(" שלה גדולה מדי: התוכנה שומרת סכומים עד ") + model::maxAmountText();
     QTest::newRow("sound") << "'2024-01-03', 1, 20, '5', 'r', 1, 0, 5" << QString() << QString();
     QTest::newRow("a date with a time") << "'2024-01-03 00:00:00', 1, 20, '5', 'r', 1, 0, 5" << QString()
                                         << QString();
@@ -456,7 +456,7 @@ void tst_coordlogic::shiftDates()
     QFETCH(QDate, from);
     QFETCH(int, months);
     QFETCH(QDate, to);
-    QCOMPARE(maingrid::shiftDateByMonths(from, months), to);
+    QCOMPARE(model::shiftDateByMonths(from, months), to);
 }
 
 void tst_coordlogic::bankFromPage_data()

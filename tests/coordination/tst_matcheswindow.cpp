@@ -35,7 +35,7 @@
 #include <QWindow>
 
 using namespace coordination;
-using namespace maingrid;
+using namespace model;
 
 namespace {
 
@@ -280,7 +280,7 @@ private slots:
     // refresh from the matches window does the same.
     void searchShowsItIsBusy()
     {
-        using namespace startup::status;
+        using namespace shell::status;
         testsupport::PaintedTexts status(w->lblStatus);
         search->findMatchesNow();
         frmMatches* window = search->matchesWindow();
@@ -346,7 +346,7 @@ private slots:
             QWidget* owner = nullptr;
             bool drawn = false;
         } seen;
-        globals::holdGate(QStringLiteral("matches"));
+        shell::holdGate(QStringLiteral("matches"));
         QTimer watch;
         watch.setInterval(5);
         QElapsedTimer since;
@@ -380,15 +380,15 @@ private slots:
             if ((textRead && seen.drawn) || since.elapsed() > testsupport::testWaitLimit()) {
                 testsupport::saveWindowPng(wait, testsupport::rendersDir()
                                                      + QStringLiteral("/matches-wait-window.png"));
-                globals::releaseGate(QStringLiteral("matches"));
+                shell::releaseGate(QStringLiteral("matches"));
             }
         });
         watch.start();
         // Should the window never show, the passes go on after a while and the test fails.
-        QTimer::singleShot(testsupport::wholeRunLimit(), this, [] { globals::releaseGate(QStringLiteral("matches")); });
+        QTimer::singleShot(testsupport::wholeRunLimit(), this, [] { shell::releaseGate(QStringLiteral("matches")); });
         search->findMatchesNow();
         watch.stop();
-        globals::releaseAllGates();
+        shell::releaseAllGates();
 
         QVERIFY(seen.shown);
         QVERIFY(seen.drawnWhenShown);
@@ -594,7 +594,7 @@ private slots:
         QVERIFY(redShare(button->cmdGo->grab().toImage()) > 0.5);
         bool seen = false, enabledWhileRunning = true;
         double redWhileRunning = 1;
-        globals::holdGate(QStringLiteral("matches"));
+        shell::holdGate(QStringLiteral("matches"));
         QTimer watch;
         watch.setInterval(5);
         connect(&watch, &QTimer::timeout, this, [&] {
@@ -606,13 +606,13 @@ private slots:
             redWhileRunning = redShare(button->cmdGo->grab().toImage());
             testsupport::saveWindowPng(w, testsupport::rendersDir()
                                               + QStringLiteral("/matches-parked-button-disabled.png"));
-            globals::releaseGate(QStringLiteral("matches"));
+            shell::releaseGate(QStringLiteral("matches"));
         });
         watch.start();
-        QTimer::singleShot(60000, this, [] { globals::releaseGate(QStringLiteral("matches")); });
+        QTimer::singleShot(60000, this, [] { shell::releaseGate(QStringLiteral("matches")); });
         search->findMatchesNow();
         watch.stop();
-        globals::releaseAllGates();
+        shell::releaseAllGates();
         QVERIFY(seen);
         QVERIFY(!enabledWhileRunning);
         QVERIFY2(redWhileRunning < 0.01, qPrintable(QString::number(redWhileRunning)));
@@ -638,13 +638,13 @@ private slots:
         const QString folder = lw->env().log + QStringLiteral("/matches");
         w->state.logFolder = folder;
         const QString log = folder + QStringLiteral("/match_log.txt");
-        globals::setTraceEnabled(false);
+        model::setTraceEnabled(false);
         search->findMatchesNow();
         search->matchesWindow()->cmdCancel->click();
         QVERIFY(!QFile::exists(log));
-        globals::setTraceEnabled(true);
+        model::setTraceEnabled(true);
         search->findMatchesNow();
-        globals::setTraceEnabled(false);
+        model::setTraceEnabled(false);
         QFile f(log);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());

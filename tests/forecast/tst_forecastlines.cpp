@@ -19,6 +19,7 @@
 
 using namespace forecast;
 using namespace maingrid;
+using namespace model;
 using platform::fromQColor;
 
 namespace {
@@ -185,15 +186,15 @@ private slots:
         const int amountCol = line.In != 0 ? colIn : colOut;
         const int zeroCol = line.In != 0 ? colOut : colIn;
         QCOMPARE(grid()->cellForeColor(row, amountCol),
-                 storedTzefi ? fromQColor(display::tzefiForeColor) : fromQColor(QColor(0, 0, 0)));
+                 storedTzefi ? fromQColor(model::display::tzefiForeColor) : fromQColor(QColor(0, 0, 0)));
         QCOMPARE(grid()->cellFontBold(row, amountCol), bool(storedTzefi));
         QCOMPARE(grid()->cellFontBold(row, zeroCol), false);
         // the kind cell is yellow exactly with relate 99
         const int kindBack = grid()->cellBackColor(row, colKind);
         if (storedRelate == 99)
-            QCOMPARE(kindBack, fromQColor(display::balanceColumnColor));
+            QCOMPARE(kindBack, fromQColor(model::display::balanceColumnColor));
         else
-            QVERIFY(kindBack != fromQColor(display::balanceColumnColor));
+            QVERIFY(kindBack != fromQColor(model::display::balanceColumnColor));
         QCOMPARE(grid()->row(), row);
         QCOMPARE(grid()->col(), colDetail);
     }
@@ -213,7 +214,7 @@ private slots:
         markWith(true, true, Close::OK);
         QVERIFY(w->grid.isThereNewLine);
         QCOMPARE(lw->other().scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toLongLong(), before);
-        QCOMPARE(grid()->cellForeColor(row, colOut), fromQColor(display::tzefiForeColor));
+        QCOMPARE(grid()->cellForeColor(row, colOut), fromQColor(model::display::tzefiForeColor));
 
         grid()->setRow(2);   // the user leaves the line: it is written
         QVERIFY2(!w->grid.isThereNewLine, qPrintable(answers->texts().join(" | ")));

@@ -150,13 +150,13 @@ private slots:
         QList<qint64> inGrid;
         for (qsizetype r = 1; r < grid.size(); ++r) {
             const QStringList& cells = grid[r];
-            if (cells.size() <= maingrid::colBalance || cells[maingrid::colDetail] != detail)
+            if (cells.size() <= model::colBalance || cells[model::colDetail] != detail)
                 continue;
-            QCOMPARE(cells[maingrid::colIn], grouped.toString(double(shown.value(inGrid.size())) / 100, 'f', 2));
-            inGrid << shownAgorot(cells[maingrid::colIn]).value_or(-1);
+            QCOMPARE(cells[model::colIn], grouped.toString(double(shown.value(inGrid.size())) / 100, 'f', 2));
+            inGrid << shownAgorot(cells[model::colIn]).value_or(-1);
             // the balance is the one above it plus the income shown
-            const auto above = shownAgorot(grid[r - 1].value(maingrid::colBalance));
-            const auto balance = shownAgorot(cells[maingrid::colBalance]);
+            const auto above = shownAgorot(grid[r - 1].value(model::colBalance));
+            const auto balance = shownAgorot(cells[model::colBalance]);
             QVERIFY2(above && balance, qPrintable(grid[r - 1].join(' ') + '\n' + cells.join(' ')));
             QCOMPARE(*balance, *above + inGrid.last());
         }

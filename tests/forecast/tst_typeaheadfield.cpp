@@ -58,7 +58,7 @@ struct Host {
             *pre = 0;
             return QStringList{cash + QStringLiteral("      (הכנסות)"), sales + QStringLiteral("      (הכנסות)")};
         };
-        field->trimItem = maingrid::TrimType;
+        field->trimItem = model::TrimType;
         field->isAllowed = [](const QString& v) { return v == cash || v == sales; };
         field->refusedMessage = refused;
         QObject::connect(field, &TypeAheadField::enterPressed, next, [this] { next->setFocus(); });
@@ -196,7 +196,7 @@ private slots:
         QFETCH(QStringList, expected);
         QTemporaryDir logs;
         qputenv("DUNMAR_LOG_DIR", logs.path().toLocal8Bit());
-        globals::setTraceEnabled(true);
+        model::setTraceEnabled(true);
         {
             Host h({names[0], names[1], names[2], names[3], names[4], names[5]});
             QVERIFY(QTest::qWaitForWindowActive(&h.dialog, testsupport::testWaitLimit()));
@@ -207,8 +207,8 @@ private slots:
             QListWidget* list = h.field->list();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
         }
-        const QString path = globals::traceFilePath();
-        globals::setTraceEnabled(false);
+        const QString path = model::traceFilePath();
+        model::setTraceEnabled(false);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QStringList lines;

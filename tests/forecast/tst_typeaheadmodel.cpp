@@ -18,7 +18,7 @@ QStringList typeItems()
 TypeAheadModel typeModel()
 {
     TypeAheadModel m;
-    m.setItems(typeItems(), maingrid::TrimType);
+    m.setItems(typeItems(), model::TrimType);
     return m;
 }
 } // namespace

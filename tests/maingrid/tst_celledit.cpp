@@ -27,6 +27,8 @@
 #include <QTest>
 
 using namespace maingrid;
+
+using namespace model;
 using platform::FlexGrid;
 
 namespace {

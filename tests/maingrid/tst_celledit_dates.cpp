@@ -23,6 +23,8 @@
 #include <QTest>
 
 using namespace maingrid;
+
+using namespace model;
 using platform::FlexGrid;
 using platform::MsgResult;
 

@@ -15,6 +15,8 @@
 
 using namespace maingrid;
 
+using namespace model;
+
 class tst_linecommands : public QObject {
     Q_OBJECT
 

@@ -25,6 +25,8 @@
 #include <QTest>
 
 using namespace maingrid;
+
+using namespace model;
 using platform::FlexGrid;
 using platform::MsgResult;
 
@@ -416,7 +418,7 @@ private slots:
     {
         open();
         Marking& mk = *Marking::of(*w);
-        const int marked = platform::fromQColor(display::markColumnColor);
+        const int marked = platform::fromQColor(model::display::markColumnColor);
         for (int row : {5, 7}) {
             grid()->setRow(row);
             mk.togglePaint(false);
@@ -557,7 +559,7 @@ private slots:
         FlexGrid* m = grid();
         m->setRow(5);
         m->setCol(colDetail);
-        const int yellow = platform::fromQColor(display::balanceColumnColor);
+        const int yellow = platform::fromQColor(model::display::balanceColumnColor);
         keyUp(115);
         QCOMPARE(answers->texts().value(0), msgRelateOn);
         QCOMPARE(m->cellBackColor(5, colKind), yellow);

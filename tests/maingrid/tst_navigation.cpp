@@ -15,6 +15,8 @@
 #include <QTest>
 
 using namespace maingrid;
+
+using namespace model;
 using platform::FlexGrid;
 using platform::fromQColor;
 using platform::rgb;
@@ -278,25 +280,25 @@ private slots:
         WAIT_VERIFY(w->msfgBank->hasFocus());
         m->setFocus();
         WAIT_VERIFY(m->hasFocus());
-        QCOMPARE(windowColour(w->lblFileName), display::activeTitleBackColor);
-        QCOMPARE(w->lblFileName->palette().color(QPalette::WindowText), display::activeTitleForeColor);
-        QCOMPARE(windowColour(w->Label1), display::activeTitleBackColor);
+        QCOMPARE(windowColour(w->lblFileName), model::display::activeTitleBackColor);
+        QCOMPARE(w->lblFileName->palette().color(QPalette::WindowText), model::display::activeTitleForeColor);
+        QCOMPARE(windowColour(w->Label1), model::display::activeTitleBackColor);
         QCOMPARE(m->cellBackColor(3, colDetail), kCurrent);
 
         w->msfgBank->setFocus();
         WAIT_VERIFY(w->msfgBank->hasFocus());
-        QCOMPARE(windowColour(w->lblFileName), display::inactiveTitleBackColor);
-        QCOMPARE(w->lblFileName->palette().color(QPalette::WindowText), display::inactiveTitleForeColor);
-        QCOMPARE(windowColour(w->Label1), display::inactiveTitleBackColor);
-        QCOMPARE(windowColour(w->lblBankInfo), display::activeTitleBackColor);
-        QCOMPARE(windowColour(w->Label2), display::activeTitleBackColor);
-        QCOMPARE(m->cellBackColor(3, colDetail), fromQColor(display::inactiveCurrentRowColor));
+        QCOMPARE(windowColour(w->lblFileName), model::display::inactiveTitleBackColor);
+        QCOMPARE(w->lblFileName->palette().color(QPalette::WindowText), model::display::inactiveTitleForeColor);
+        QCOMPARE(windowColour(w->Label1), model::display::inactiveTitleBackColor);
+        QCOMPARE(windowColour(w->lblBankInfo), model::display::activeTitleBackColor);
+        QCOMPARE(windowColour(w->Label2), model::display::activeTitleBackColor);
+        QCOMPARE(m->cellBackColor(3, colDetail), fromQColor(model::display::inactiveCurrentRowColor));
         QVERIFY(!w->lastFocusInMain);
 
         m->setFocus();
         WAIT_VERIFY(m->hasFocus());
-        QCOMPARE(windowColour(w->lblFileName), display::activeTitleBackColor);
-        QCOMPARE(windowColour(w->lblBankInfo), display::inactiveTitleBackColor);
+        QCOMPARE(windowColour(w->lblFileName), model::display::activeTitleBackColor);
+        QCOMPARE(windowColour(w->lblBankInfo), model::display::inactiveTitleBackColor);
         QCOMPARE(m->cellBackColor(3, colDetail), kCurrent);
         QVERIFY(w->lastFocusInMain);
     }
@@ -336,8 +338,8 @@ private slots:
         w->grid.rowLinks = {RowLink{{idOf(5), idOf(6)}, {}}, RowLink{{idOf(7)}, {}}};
         for (int r : {5, 6, 7})
             m->setTextMatrix(r, colMark, QStringLiteral("v"));
-        const int highlight = fromQColor(display::linkHighlightColor);
-        const int matched = fromQColor(display::matchedRowColor);
+        const int highlight = fromQColor(model::display::linkHighlightColor);
+        const int matched = fromQColor(model::display::matchedRowColor);
         goTo(5, colDetail);
         QCOMPARE(m->cellBackColor(6, colDetail), highlight);
         QCOMPARE(m->cellBackColor(5, colConfirm), highlight);

@@ -8,6 +8,8 @@
 #include <QVector>
 
 using namespace maingrid;
+
+using namespace model;
 namespace key = platform::flexkey;
 
 Q_DECLARE_METATYPE(std::optional<maingrid::CellPos>)

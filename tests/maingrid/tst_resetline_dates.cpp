@@ -15,6 +15,8 @@
 
 using namespace maingrid;
 
+using namespace model;
+
 namespace {
 const QString Z = QStringLiteral("ZZZZZZZZZZ");
 QString lineWithDate(const QString& date)

@@ -79,7 +79,7 @@ void tst_figurewidths_e2e::figuresWhole()
         at[name] = testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt")));
 
     // The figures of both grids: every amount and balance as wide as its cell at most.
-    using namespace maingrid;
+    using namespace model;
     for (const QString& grid : names.mid(0, coordination ? 2 : 1)) {
         QVERIFY2(at[grid].contains(QStringLiteral("text1,%1").arg(colIn)), qPrintable(grid + " shows no income"));
         const QStringList cut = testsupport::ProgramRun::cutCellTexts(at[grid], {colIn, colOut, colBalance});

@@ -13,7 +13,7 @@
 #include <QTest>
 
 using namespace mainwindow;
-using namespace maingrid;
+using namespace model;
 
 namespace {
 

@@ -24,7 +24,7 @@
 
 #include <memory>
 
-using namespace maingrid;
+using namespace model;
 
 class tst_formresize : public QObject {
     Q_OBJECT

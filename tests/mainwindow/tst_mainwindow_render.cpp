@@ -94,7 +94,7 @@ QStringList columnProblems(frmMain& w)
     int edge = 0;
     for (int c = 0; c < m->cols(); ++c) {
         edge += m->colWidth(c);
-        if (c < maingrid::colKind)
+        if (c < model::colKind)
             continue;
         if (m->colWidth(c) < 500)
             problems << QStringLiteral("column %1 is %2 twips wide").arg(c).arg(m->colWidth(c));
@@ -103,7 +103,7 @@ QStringList columnProblems(frmMain& w)
                             .arg(c).arg(edge).arg(visible);
     }
     // Dates and amounts are shown whole, in bold too (the reset line, painted lines).
-    for (int c : {maingrid::colDate, maingrid::colIn, maingrid::colOut, maingrid::colBalance}) {
+    for (int c : {model::colDate, model::colIn, model::colOut, model::colBalance}) {
         if (c >= m->cols() || m->colWidth(c) <= 15)
             continue;
         for (int r = 1; r < m->rows(); ++r) {

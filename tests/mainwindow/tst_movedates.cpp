@@ -95,7 +95,7 @@ private slots:
                                               "INSERT INTO demoOsh VALUES ('2024-03-31', 1);"));
         }
         w.isDemoBank = demo;
-        const QString bankData = QStringLiteral("/elsewhere/") + startup::Connections::bankDataFileName(1);
+        const QString bankData = QStringLiteral("/elsewhere/") + shell::Connections::bankDataFileName(1);
         w.cnNewPath = bankData;
         answers.answer(platform::MsgResult::OK, QStringLiteral("1"));
         auto* move = w.findChild<mainwindow::MoveDates*>(QStringLiteral("moveDates"));

@@ -37,7 +37,7 @@ bool writeSimulatedBankFile(const QString& extraSql)
     const QString folder = platform::Mailbox::folder();
     if (folder.isEmpty())
         return false;
-    const QString path = folder + QLatin1Char('/') + startup::Connections::bankDataFileName(10);
+    const QString path = folder + QLatin1Char('/') + shell::Connections::bankDataFileName(10);
     QFile::remove(path);
     platform::Connection c;
     c.open(path, true);

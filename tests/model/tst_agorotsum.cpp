@@ -8,7 +8,7 @@
 
 #include <limits>
 
-using namespace maingrid;
+using namespace model;
 
 namespace {
 using Wide = AgorotSum::Wide;

@@ -8,9 +8,9 @@
 
 #include <limits>
 
-using namespace maingrid;
+using namespace model;
 
-Q_DECLARE_METATYPE(maingrid::AmountVerdict)
+Q_DECLARE_METATYPE(model::AmountVerdict)
 
 class tst_amounttext : public QObject {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QVector>
 
-using namespace maingrid;
+using namespace model;
 
 namespace {
 QString shown(AgorotSum balance)

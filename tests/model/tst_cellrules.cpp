@@ -7,6 +7,8 @@
 
 using namespace maingrid;
 
+using namespace model;
+
 namespace {
 
 ClassificationModel model()

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace maingrid;
+using namespace model;
 
 class tst_formats : public QObject {
     Q_OBJECT
@@ -91,7 +91,7 @@ private slots:
     {
         QFETCH(double, amount);
         QFETCH(QString, expected);
-        QCOMPARE(maingrid::beyondAmountText(amount), expected);
+        QCOMPARE(model::beyondAmountText(amount), expected);
     }
 
     // An amount in whole agorot: halves away from zero, as the grid shows it, where amount * 100
@@ -125,7 +125,7 @@ private slots:
     {
         QFETCH(double, amount);
         QFETCH(qint64, agorot);
-        QCOMPARE(maingrid::toAgorot(amount), agorot);
+        QCOMPARE(model::toAgorot(amount), agorot);
         // the grid shows these agorot
         if (std::fabs(amount) <= 1e12) {
             QCOMPARE(FormatSum(amount), FormatAgorot(agorot));
@@ -156,7 +156,7 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(double, expected);
         bool good = !ok;
-        const double v = maingrid::sumFromText(text, &good);
+        const double v = model::sumFromText(text, &good);
         QCOMPARE(good, ok);
         QCOMPARE(v, expected);
     }
@@ -172,7 +172,7 @@ private slots:
     {
         QFETCH(double, amount);
         bool ok = false;
-        QCOMPARE(maingrid::sumFromText(FormatSum(amount), &ok), amount);
+        QCOMPARE(model::sumFromText(FormatSum(amount), &ok), amount);
         QVERIFY(ok);
     }
 
@@ -191,7 +191,7 @@ private slots:
     {
         QFETCH(QString, in);
         QFETCH(QString, expected);
-        const QString out = maingrid::fixString(in);
+        const QString out = model::fixString(in);
         QCOMPARE(out, expected);
         QCOMPARE(out.size(), in.size());
         QVERIFY(!out.contains('\''));
@@ -201,11 +201,11 @@ private slots:
     {
         QTemporaryDir logs;
         qputenv("DUNMAR_LOG_DIR", logs.path().toUtf8());
-        globals::setTraceEnabled(true);
-        maingrid::fixString("צ'ק");
+        model::setTraceEnabled(true);
+        model::fixString("צ'ק");
         TrimType("מזומן  (הכנסות)");
-        globals::setTraceEnabled(false);
-        QFile f(globals::traceFilePath());
+        model::setTraceEnabled(false);
+        QFile f(model::traceFilePath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString log = QString::fromUtf8(f.readAll());
         const QStringList expected = {

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-using namespace maingrid;
+using namespace model;
 
 class tst_formatsum_locales : public QObject {
     Q_OBJECT

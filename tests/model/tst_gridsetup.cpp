@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-using namespace maingrid;
+using namespace model;
 
 class tst_gridsetup : public QObject {
     Q_OBJECT

@@ -32,12 +32,12 @@ class tst_lineorder : public QObject {
                        + v + QLatin1Char(')'));
         QList<qint64> sql;
         cn.forEachRow(QStringLiteral("SELECT dunmar.id FROM dunmar ORDER BY ")
-                          + maingrid::lineOrder(QStringLiteral("dunmar")),
+                          + model::lineOrder(QStringLiteral("dunmar")),
                       {}, [&](const platform::StatementRow& r) {
                           sql << r.integer(0);
                           return true;
                       });
-        maingrid::LineOrderKeys keys;
+        model::LineOrderKeys keys;
         QList<qint64> read;
         bool told = true;
         cn.forEachRow(QStringLiteral("SELECT id, kind, date, detail, \"in\", out FROM dunmar"), {},

@@ -62,13 +62,13 @@ private slots:
     {
         QFETCH(qint64, id);
         const qint64 low = qint64(qint32(quint32(quint64(id))));   // the id cut to 32 bits
-        QList<maingrid::RowLink> links(2);
+        QList<model::RowLink> links(2);
         links[0].lineIds << 1 << 2;
         links[1].lineIds << 3 << id;
-        QCOMPARE(maingrid::linkOfLine(links, id), 1);
+        QCOMPARE(model::linkOfLine(links, id), 1);
         if (low != id)
-            QCOMPARE(maingrid::linkOfLine(links, low), -1);
-        QCOMPARE(maingrid::linkOfLine(links, 5), -1);
+            QCOMPARE(model::linkOfLine(links, low), -1);
+        QCOMPARE(model::linkOfLine(links, 5), -1);
     }
 };
 

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-using namespace maingrid;
+using namespace model;
 
 class tst_linerepairs : public QObject {
     Q_OBJECT

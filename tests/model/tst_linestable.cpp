@@ -11,7 +11,7 @@
 #include <limits>
 #include <optional>
 
-using namespace maingrid;
+using namespace model;
 
 namespace {
 constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
@@ -63,7 +63,7 @@ void tst_linestable::keyAfter()
     QFETCH(qint64, held);
     QFETCH(qint64, given);
     QFETCH(MaybeId, next);
-    QCOMPARE(maingrid::keyAfter(held, given), next);
+    QCOMPARE(model::keyAfter(held, given), next);
 }
 
 // Each form a file may declare its id as: the new line's id is given in the insert and the line

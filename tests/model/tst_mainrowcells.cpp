@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-using namespace maingrid;
+using namespace model;
 
 namespace {
 ClassificationModel model()

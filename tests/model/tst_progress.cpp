@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-using globals::Progress;
+using model::Progress;
 
 class tst_progress : public QObject {
     Q_OBJECT

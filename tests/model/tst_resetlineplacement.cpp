@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-using namespace maingrid;
+using namespace model;
 
 namespace {
 // One record: day of March, marker flag, kept (false: deleted for an unknown kind).

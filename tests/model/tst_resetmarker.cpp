@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace maingrid;
+using namespace model;
 
 namespace {
 const QString Z = QStringLiteral("ZZZZZZZZZZ");

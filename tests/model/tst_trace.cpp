@@ -13,7 +13,7 @@
 
 #include <stdexcept>
 
-using namespace globals;
+using namespace model;
 
 class TestTrace : public QObject {
     Q_OBJECT
@@ -185,7 +185,7 @@ private slots:
         QFETCH(double, amount);
         QFETCH(double, factor);
         QFETCH(double, expected);
-        QCOMPARE(globals::reallyConvNum(amount, factor), expected);
+        QCOMPARE(model::reallyConvNum(amount, factor), expected);
     }
 
     void fileNames_data()
@@ -280,8 +280,8 @@ private slots:
         QCOMPARE(MyMin(4, 4), 4);
         QCOMPARE(MyMax(3, -2), 3);
         QCOMPARE(MyMax(70009, 0), 70009);   // a row of a large file is not cut to 16 bits
-        const QList<int> hebrew{maingrid::colDate, maingrid::colConfirm, maingrid::colDetail, maingrid::colType};
-        for (int c = 0; c <= maingrid::colBalance + 1; ++c)
+        const QList<int> hebrew{model::colDate, model::colConfirm, model::colDetail, model::colType};
+        for (int c = 0; c <= model::colBalance + 1; ++c)
             QCOMPARE(isHebrewCol(qint16(c)), hebrew.contains(c));
     }
 };

@@ -277,7 +277,7 @@ private slots:
         const int nKinds = int(kinds.rows.size());
         const int incomeTotalRow = nKinds + 2;
         const int expenseTotalRow = kinds.nExpense + 1;
-        const QVector<maingrid::AgorotSum> balancesBefore = report.kinds.totals.balances;
+        const QVector<model::AgorotSum> balancesBefore = report.kinds.totals.balances;
         // The income kinds with lines in the range: +1 and +2.
         for (const QString& id : {QStringLiteral("+1"), QStringLiteral("+2")}) {
             const int r = kinds.rowOfId.value(id);
@@ -303,8 +303,8 @@ private slots:
         QCOMPARE(k.totals.balances, fresh.totals.balances);
         // Hiding rows changes what is shown, not the balances.
         QCOMPARE(k.totals.balances, balancesBefore);
-        QCOMPARE(k.totals.expenseTotal, maingrid::AgorotSum(0));
-        QCOMPARE(k.totals.incomeTotal, maingrid::AgorotSum(0));
+        QCOMPARE(k.totals.expenseTotal, model::AgorotSum(0));
+        QCOMPARE(k.totals.incomeTotal, model::AgorotSum(0));
         // The page's surplus cell of the total column shows the recomputed total.
         const QString net = js(page, QStringLiteral("document.querySelectorAll('[id=\"tblperiodsums\"]')[0].rows[%1].innerText")
                                          .arg(nKinds + 3))
@@ -443,7 +443,7 @@ private slots:
         driver.start();
         rw.click("cmdSave");
         WAIT_VERIFY(QFile::exists(target));
-        QCOMPARE(proposed, savedReportName(globals::getShortFileName(rw.lw->path()), PeriodKind::Month, false, QDate(2010, 3, 15),
+        QCOMPARE(proposed, savedReportName(model::getShortFileName(rw.lw->path()), PeriodKind::Month, false, QDate(2010, 3, 15),
                                            QDate(2010, 12, 31))
                                + QStringLiteral(".htm"));
         const QString html = readFile(target);
@@ -454,7 +454,7 @@ private slots:
         // Saving again over that file asks first; No keeps it as it was.
         testsupport::ScriptedResponder responder;
         responder.answer(platform::MsgResult::No);
-        QVERIFY(globals::writeUtf8File(target, QStringLiteral("kept")));
+        QVERIFY(shell::writeUtf8File(target, QStringLiteral("kept")));
         driver.start();
         rw.click("cmdSave");
         WAIT_VERIFY(!responder.shown().isEmpty());
@@ -468,7 +468,7 @@ private slots:
         QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
         QVERIFY(rw.ready(ready));
         const QString pdf = rw.lw->env().data + QStringLiteral("/report.pdf");
-        globals::printNextTo(pdf);
+        shell::printNextTo(pdf);
         // The browser has ended the print when it says so, not when the file first has bytes:
         // the window must not go away under a print still running.
         QSignalSpy printed(rw.view(QStringLiteral("wbReport1"))->page(), &QWebEnginePage::pdfPrintingFinished);
@@ -487,8 +487,8 @@ private slots:
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(testsupport::testWaitLimit()));
         const QString words = QString::fromUtf8(text.readAllStandardOutput());
-        const maingrid::AgorotSum sales = rw.r->report()->kinds.itemTotals[rw.r->report()->data.kinds.rowOfId.value(QStringLiteral("+1"))];
-        QCOMPARE(sales, maingrid::AgorotSum(qint64(1930000)));
+        const model::AgorotSum sales = rw.r->report()->kinds.itemTotals[rw.r->report()->data.kinds.rowOfId.value(QStringLiteral("+1"))];
+        QCOMPARE(sales, model::AgorotSum(qint64(1930000)));
         QVERIFY2(words.contains(formatAmount(sales, true)), qPrintable(words.left(2000)));
     }
 

@@ -113,8 +113,8 @@ private slots:
         // Dates inside the right-to-left page keep their order: the title's range, the opening
         // balance's date and the period headers are each one left-to-right isolate, written in
         // the page as a <bdi dir=ltr> element.
-        const QString range = pageText(maingrid::dateRangeText(maingrid::shortDateText(report->range.from),
-                                                               maingrid::shortDateText(report->range.to)));
+        const QString range = pageText(model::dateRangeText(model::shortDateText(report->range.from),
+                                                               model::shortDateText(report->range.to)));
         QVERIFY2(range.startsWith(QStringLiteral("<bdi dir=ltr")), qPrintable(range));
         QVERIFY2(kindReportHtml(report->data, report->kinds, {QStringLiteral("f"), QStringLiteral("x")}, 137)
                      .contains(QStringLiteral(" לפי סיווגים ל: ") + range),
@@ -123,7 +123,7 @@ private slots:
                     .first()
                     .cells.first()
                     .contains(QStringLiteral("<bdi dir=ltr style=\"white-space: nowrap\">")
-                              + maingrid::shortDateText(report->range.from.addDays(-1)) + QStringLiteral("</bdi>")));
+                              + model::shortDateText(report->range.from.addDays(-1)) + QStringLiteral("</bdi>")));
         for (const QString& header : periodHeaders(report->range, true))
             QVERIFY2(header.count(QChar(0x2066)) == (report->range.kind == PeriodKind::Month ? 0 : 1), qPrintable(header));
 
@@ -131,14 +131,14 @@ private slots:
         // line of the file up to the column's last day, each line in its own whole agorot,
         // whatever rows start hidden (in a merged file each converted by its file's factor). The
         // type page shows the same balances, lines without a type included.
-        const QVector<maingrid::AgorotSum>& balances = report->kinds.totals.balances;
+        const QVector<model::AgorotSum>& balances = report->kinds.totals.balances;
         QCOMPARE(balances.size(), report->range.nPeriods + 1);
         for (QDate day = report->range.from; day <= report->range.to; day = day.addDays(1)) {
             const int p = periodIndex(report->range, day);
             if (day == report->range.to || periodIndex(report->range, day.addDays(1)) != p)
-                QCOMPARE(balances[p + 1], maingrid::AgorotSum(testsupport::linesAgorotUpTo(file, day, request.merged)));
+                QCOMPARE(balances[p + 1], model::AgorotSum(testsupport::linesAgorotUpTo(file, day, request.merged)));
             if (day == report->range.from)
-                QCOMPARE(balances[0], maingrid::AgorotSum(testsupport::linesAgorotUpTo(file, day.addDays(-1), request.merged)));
+                QCOMPARE(balances[0], model::AgorotSum(testsupport::linesAgorotUpTo(file, day.addDays(-1), request.merged)));
         }
         if (report->types)
             QCOMPARE(report->types->totals.balances, report->kinds.totals.balances);

@@ -195,7 +195,7 @@ private slots:
         MergedFactors f;
         f.merged = true;
         f.convOfIndex = {{1, -4.0}, {2, 3.0}, {3, 0.0}};
-        QCOMPARE(globals::reallyConvNum(100, factorOfZee(f, zee)), expected);
+        QCOMPARE(model::reallyConvNum(100, factorOfZee(f, zee)), expected);
     }
 
     // Kind rows come from the ids, whatever the sizes of the two sides.

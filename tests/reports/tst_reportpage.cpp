@@ -104,7 +104,7 @@ private slots:
         QVERIFY(kinds.contains("&lt;b&gt;x&lt;/b&gt;"));
         QVERIFY(kinds.contains("a&amp;b"));
         QVERIFY(!kinds.contains("<shop>"));
-        const TypeReport t = buildTypeReport(d, {}, days(3), 0, QVector<maingrid::AgorotSum>(3));
+        const TypeReport t = buildTypeReport(d, {}, days(3), 0, QVector<model::AgorotSum>(3));
         const QString types = typeReportHtml(d, t, {"shop", "יומי"}, 100, {0, 1});
         QVERIFY(!types.contains("<script>t</script>"));
         QVERIFY(!types.contains("<i>cat</i>"));
@@ -123,7 +123,7 @@ private slots:
         const ReportData d = sampleData();
         const KindReport r = kindReport(d, 12);
         const TypeReport t = buildTypeReport(d, {{QDate(2024, 1, 1), "+1", 1, " ", 50000, 0}}, days(12), 0,
-                                             QVector<maingrid::AgorotSum>(12));
+                                             QVector<model::AgorotSum>(12));
         const QStringList pages{kindReportHtml(d, r, {"shop", "יומי"}, 100),
                                 typeReportHtml(d, t, {"shop", "יומי"}, 100, {0, 1}), kindListHtml(d.kinds),
                                 typeListHtml(d.types)};

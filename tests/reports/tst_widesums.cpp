@@ -134,7 +134,7 @@ private slots:
                 env.tmp + QLatin1Char('/'));
             QCOMPARE(run.report.nReportDays, 1);
             const consolidation::ConsolidatedFigures& shown = run.report.shown;
-            for (const maingrid::AgorotSum& v : {shown.dayBalances[0][0], shown.excess[0][0], shown.dayTotals[0],
+            for (const model::AgorotSum& v : {shown.dayBalances[0][0], shown.excess[0][0], shown.dayTotals[0],
                                                  shown.dayTotalExcess[0], run.report.dayBalances[0][0],
                                                  run.report.dayTotals[0]})
                 QCOMPARE(reports::formatAmount(v, true), after);

@@ -12,7 +12,7 @@
 
 using platform::Connection;
 using platform::DbError;
-using startup::Connections;
+using shell::Connections;
 
 class TestConnections : public QObject {
     Q_OBJECT
@@ -24,23 +24,23 @@ class TestConnections : public QObject {
 
     static QStringList traceLines()
     {
-        QFile f(globals::traceFilePath());
+        QFile f(model::traceFilePath());
         if (!f.open(QIODevice::ReadOnly))
             return {};
         QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
         lines.removeAll(QString());
         for (QString& l : lines) {   // without the process id in front
-            if (l.startsWith(globals::traceLinePrefix()))
-                l.remove(0, globals::traceLinePrefix().size());
+            if (l.startsWith(model::traceLinePrefix()))
+                l.remove(0, model::traceLinePrefix().size());
         }
         return lines;
     }
 
     static void clearTrace()
     {
-        globals::setTraceEnabled(false);
-        QFile::remove(globals::traceFilePath());
-        globals::setTraceEnabled(true);
+        model::setTraceEnabled(false);
+        QFile::remove(model::traceFilePath());
+        model::setTraceEnabled(true);
     }
 
     static void makeDb(const QString& path, const QString& script)
@@ -67,7 +67,7 @@ private slots:
     }
 
     void init() { clearTrace(); }
-    void cleanupTestCase() { globals::setTraceEnabled(false); }
+    void cleanupTestCase() { model::setTraceEnabled(false); }
 
     void openConSetsCaptionsAndFlag()
     {
@@ -331,7 +331,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(bool, found);
         QFETCH(QString, value);
-        const QString path = startup::parametersFilePath();
+        const QString path = shell::parametersFilePath();
         QCOMPARE(path, sub(QStringLiteral("system")) + QStringLiteral("DunmarParams.mdb"));
         QFile::remove(path);
         if (script == QLatin1String("junk")) {
@@ -341,7 +341,7 @@ private slots:
         } else if (script != QLatin1String("-")) {
             makeDb(path, script);
         }
-        const auto got = startup::readParameter(key);
+        const auto got = shell::readParameter(key);
         QCOMPARE(got.has_value(), found);
         if (found)
             QCOMPARE(*got, value);

@@ -92,7 +92,7 @@ class tst_PagePrinting : public QObject {
     {
         view.resize(800, 600);
         loadReport(view);
-        globals::printPage(&view, nullptr, [&closed](bool) { closed = true; });
+        shell::printPage(&view, nullptr, [&closed](bool) { closed = true; });
         if (!testsupport::waitUntil([] { return shownPreview() != nullptr; }))
             return nullptr;
         QPrintPreviewDialog* d = shownPreview();
@@ -209,14 +209,14 @@ private slots:
                     for (int i = 0; i < 3; ++i)
                         w->updatePreview();
                 } else if (use == QLatin1String("twice")) {
-                    globals::printPage(&view, ownerAlive, [&](bool) { ++extraCalls; });
+                    shell::printPage(&view, ownerAlive, [&](bool) { ++extraCalls; });
                 } else if (use == QLatin1String("owner")) {
                     QTimer::singleShot(0, ownerAlive.data(), [&owner] { owner.reset(); });
                     return;
                 }
                 QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
             });
-            globals::printPage(&view, owner.get(), [&](bool ok) { ++calls; result = ok; });
+            shell::printPage(&view, owner.get(), [&](bool ok) { ++calls; result = ok; });
             QTRY_COMPARE_WITH_TIMEOUT(calls, 1, testsupport::testWaitLimit());
             QVERIFY(!result);
             QTRY_VERIFY_WITH_TIMEOUT(!shownPreview(), testsupport::testWaitLimit());
@@ -274,7 +274,7 @@ private slots:
         // A range is written by the browser: its print has finished, the file whole, when the
         // preview's print returns (and the page lives until then).
         QSignalSpy printed(view.page(), &QWebEnginePage::pdfPrintingFinished);
-        globals::printPage(&view, nullptr, [&](bool) { closed = true; });
+        shell::printPage(&view, nullptr, [&](bool) { closed = true; });
         WAIT_VERIFY(closed);
         QCOMPARE(printed.count(), fromPage > 0 ? 1 : 0);
         WAIT_VERIFY(testsupport::pdfPageCount(pdf) > 0);
@@ -383,9 +383,9 @@ private slots:
                                     "<td>12,345.67</td></tr></table></body></html>"));
         QVERIFY(loaded.wait(testsupport::testWaitLimit()));
         const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-        globals::printNextTo(pdf);
+        shell::printNextTo(pdf);
         bool result = false, called = false;
-        globals::printPage(&view, nullptr, [&](bool ok) { called = true; result = ok; });
+        shell::printPage(&view, nullptr, [&](bool ok) { called = true; result = ok; });
         WAIT_VERIFY(called);
         QVERIFY(result);
 
@@ -417,7 +417,7 @@ private slots:
         const QPointer<QWebEnginePage> page(view->page());
         const QString pdf = dir.filePath(QStringLiteral("closed.pdf"));
         bool called = false, result = false;
-        globals::printPageToPdf(view.get(), pdf, [&](bool ok) { called = true; result = ok; });
+        shell::printPageToPdf(view.get(), pdf, [&](bool ok) { called = true; result = ok; });
         view.reset();
         WAIT_VERIFY(called);
         QVERIFY(result);
@@ -442,12 +442,12 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("סיכום.htm"));
         if (exists)
-            QVERIFY(globals::writeUtf8File(path, QStringLiteral("old")));
+            QVERIFY(shell::writeUtf8File(path, QStringLiteral("old")));
         testsupport::ScriptedResponder responder;
         responder.answer(answer);
         acceptSaveDialogWith(path);
         const QString html = QStringLiteral("<html><meta charset=\"utf-8\">שלום</html>");
-        const QString saved = globals::savePageAs(nullptr, path, html);
+        const QString saved = shell::savePageAs(nullptr, path, html);
         QCOMPARE(responder.shown().size(), exists ? 1 : 0);
         QCOMPARE(saved, written ? path : QString());
         QCOMPARE(readFile(path), written ? html : QStringLiteral("old"));
@@ -459,7 +459,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("no-such-folder/report.htm"));
         testsupport::ScriptedResponder responder;
         acceptSaveDialogWith(path);
-        QCOMPARE(globals::savePageAs(nullptr, path, QStringLiteral("x")), QString());
+        QCOMPARE(shell::savePageAs(nullptr, path, QStringLiteral("x")), QString());
         QVERIFY(responder.sawText(QStringLiteral("לא ניתן לשמור")));
     }
 };

@@ -141,14 +141,14 @@ void TstPassword::prompt()
     platform::Connection conn;
     conn.open(path);
     conn.execute(QStringLiteral("UPDATE Defaults SET Password=?"), {stored});
-    globals::setTraceEnabled(true);
+    model::setTraceEnabled(true);
 
     MainPublicState state;
     state.userpassw = previousAnswer;
     const int expectedPrompts = steps.size();
     PromptDriver driver(steps);
-    const bool got = startup::getPassword(state, conn, QStringLiteral("shop"));
-    globals::setTraceEnabled(false);
+    const bool got = shell::getPassword(state, conn, QStringLiteral("shop"));
+    model::setTraceEnabled(false);
 
     QCOMPARE(got, result);
     QCOMPARE(driver.prompts, expectedPrompts);
@@ -165,7 +165,7 @@ void TstPassword::prompt()
         QCOMPARE(l, QStringLiteral("shop"));
 
     // The trace shows the steps but no password, stored or typed.
-    QFile f(globals::traceFilePath());
+    QFile f(model::traceFilePath());
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString trace = QString::fromUtf8(f.readAll());
     QVERIFY(trace.contains(
@@ -186,7 +186,7 @@ void TstPassword::missingDefaultsReachesCaller()
     conn.execute(QStringLiteral("DROP TABLE Defaults"));
     MainPublicState state;
     QVERIFY_THROWS_EXCEPTION(platform::DbError,
-                             startup::getPassword(state, conn, QStringLiteral("shop")));
+                             shell::getPassword(state, conn, QStringLiteral("shop")));
 }
 
 QTEST_MAIN(TstPassword)

@@ -132,10 +132,10 @@ void TestWheel::pageScroll()
     QFETCH(int, lastVisible);
     QFETCH(int, rotation);
     QFETCH(int, expected);
-    const wheel::GridPage page{heightTwips, row0Twips, rows, topRow};
+    const shell::wheel::GridPage page{heightTwips, row0Twips, rows, topRow};
     const auto visible = lastVisible == 0 ? std::function<bool(int)>([](int) { return false; })
                                           : visibleRange(topRow, lastVisible, rows);
-    const auto got = wheel::flexGridNewTopRow(page, rotation, visible);
+    const auto got = shell::wheel::flexGridNewTopRow(page, rotation, visible);
     QCOMPARE(got.value_or(-1), expected);
 }
 
@@ -159,7 +159,7 @@ void TestWheel::chartScroll()
     QFETCH(int, value);
     QFETCH(int, rotation);
     QFETCH(int, expected);
-    QCOMPARE(wheel::chartScrollValue(value, rotation, 0, 100).value_or(-1), expected);
+    QCOMPARE(shell::wheel::chartScrollValue(value, rotation, 0, 100).value_or(-1), expected);
 }
 
 void TestWheel::pointInWindowIncludesEdges()
@@ -169,11 +169,11 @@ void TestWheel::pointInWindowIncludesEdges()
     const QPoint tl = w.bank->mapToGlobal(QPoint(0, 0));
     const int right = tl.x() + w.bank->width();
     const int bottom = tl.y() + w.bank->height();
-    QVERIFY(wheel::isPointInWindow(w.bank, tl.x(), tl.y()));
-    QVERIFY(wheel::isPointInWindow(w.bank, right, bottom));
-    QVERIFY(!wheel::isPointInWindow(w.bank, tl.x() - 1, tl.y()));
-    QVERIFY(!wheel::isPointInWindow(w.bank, tl.x(), bottom + 1));
-    QVERIFY(!wheel::isPointInWindow(nullptr, tl.x(), tl.y()));
+    QVERIFY(shell::wheel::isPointInWindow(w.bank, tl.x(), tl.y()));
+    QVERIFY(shell::wheel::isPointInWindow(w.bank, right, bottom));
+    QVERIFY(!shell::wheel::isPointInWindow(w.bank, tl.x() - 1, tl.y()));
+    QVERIFY(!shell::wheel::isPointInWindow(w.bank, tl.x(), bottom + 1));
+    QVERIFY(!shell::wheel::isPointInWindow(nullptr, tl.x(), tl.y()));
 }
 
 void TestWheel::wheelOverBankGridScrollsOnlyIt()

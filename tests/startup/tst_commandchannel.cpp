@@ -40,7 +40,7 @@ int sendFromOtherProcess(const QString& handle, const QString& text)
 
 QString traceText()
 {
-    QFile f(globals::traceFilePath());
+    QFile f(model::traceFilePath());
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
@@ -75,7 +75,7 @@ struct Fixture {
         };
         w->cmdBankCoordination_ClickProc = rec("cmdBankCoordination_Click");
     }
-    ~Fixture() { globals::setTraceEnabled(false); }
+    ~Fixture() { model::setTraceEnabled(false); }
 
     int send(const QString& text) { return sendFromOtherProcess(channel->handleText(), text); }
 };
@@ -131,7 +131,7 @@ void TstCommandChannel::commandWords()
     QVERIFY(f.channel->mailbox());
     QCOMPARE(f.channel->handleText().size(), 8);
     f.w->state.progMode = progMode;
-    globals::setTraceEnabled(true);
+    model::setTraceEnabled(true);
 
     QCOMPARE(f.send(word), 0);
     QCOMPARE(f.calls, expected);
@@ -174,7 +174,7 @@ void TstCommandChannel::otherTextsChangeNothing()
     QFETCH(QString, text);
     Fixture f;
     f.w->state.progMode = 1;
-    globals::setTraceEnabled(true);
+    model::setTraceEnabled(true);
 
     QCOMPARE(f.send(text), 0);
     QVERIFY2(f.calls.isEmpty(), qPrintable(f.calls.join(',')));

@@ -143,7 +143,7 @@ private slots:
         };
         QWidget owner;
         owner.show();
-        QCOMPARE(globals::savePageAs(&owner, env.data + QStringLiteral("/report.htm"), QStringLiteral("<html></html>")),
+        QCOMPARE(shell::savePageAs(&owner, env.data + QStringLiteral("/report.htm"), QStringLiteral("<html></html>")),
                  QString());
         QVERIFY(seen.looked);
         QVERIFY2(seen.problems.isEmpty(), qPrintable(seen.problems));

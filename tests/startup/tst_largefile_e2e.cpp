@@ -81,7 +81,7 @@ void tst_largefile_e2e::everyRowShowsItsLine()
     for (const QStringList& r : rows.mid(1))
         QCOMPARE(r.size(), cells);       // the cells and the colour of the row
     // The last line's balance is that of the whole file.
-    QVERIFY2(rows.last().contains(maingrid::FormatSum(total)), qPrintable(rows.last().join('|')));
+    QVERIFY2(rows.last().contains(model::FormatSum(total)), qPrintable(rows.last().join('|')));
     // A line deep in the file shows its date, reference, detail and amount.
     const int i = 2345;
     QStringList row;
@@ -92,7 +92,7 @@ void tst_largefile_e2e::everyRowShowsItsLine()
     const QDate date = QDate(2031, 1, 1).addDays(i / 7);
     QVERIFY2(row.contains(date.toString(QStringLiteral("dd/MM/yyyy"))), qPrintable(row.join('|')));
     QVERIFY(row.contains(QString::number(i)));
-    QVERIFY2(row.contains(maingrid::FormatSum(1 + (i % 13) * 0.25)), qPrintable(row.join('|')));
+    QVERIFY2(row.contains(model::FormatSum(1 + (i % 13) * 0.25)), qPrintable(row.join('|')));
 }
 
 void tst_largefile_e2e::currentLineStaysCurrentAfterRefresh()

@@ -29,7 +29,7 @@
 #include <QTimer>
 #include <QTest>
 
-using namespace maingrid;
+using namespace model;
 using platform::FlexGrid;
 
 namespace {
@@ -530,7 +530,7 @@ private slots:
         FlexGrid* g = w->msfgMain;
         const int last = g->rows() - 1;
         QCOMPARE(g->textMatrix(last, colBalance), FormatSum(sum));
-        QCOMPARE(w->grid.lines[last - 1].balance, maingrid::AgorotSum(maingrid::toAgorot(sum)));
+        QCOMPARE(w->grid.lines[last - 1].balance, model::AgorotSum(model::toAgorot(sum)));
         // rows: +100 before -200.25 on 2 March (income first): 50, 150, -50.25, -51.25, 948.75
         const QStringList texts{FormatSum(50), FormatSum(150), FormatSum(-50.25), FormatSum(-51.25),
                                 FormatSum(948.75)};
@@ -791,7 +791,7 @@ private slots:
             shown << L.idText() + QLatin1Char('|') + L.confirm + QLatin1Char('|') + L.detail;
         }
         for (const auto& r : cn().query("SELECT id, confirm, detail FROM dunmar ORDER BY "
-                                        + maingrid::lineOrder(QString())))
+                                        + model::lineOrder(QString())))
             stored << r.value(0).toString() + QLatin1Char('|') + r.value(1).toString()
                           + QLatin1Char('|') + r.value(2).toString();
         QCOMPARE(shown, stored);

@@ -81,15 +81,15 @@ void tst_loader_render::largeFilePictures()
         QVERIFY2(testsupport::saveWindowPng(&w, png), qPrintable(png));
         const int r = grid->topRow();
         const lineRecord& L = w.grid.lines[r - 1];
-        QCOMPARE(grid->textMatrix(r, maingrid::colDetail), L.detail);
-        QCOMPARE(grid->textMatrix(r, maingrid::colBalance), maingrid::FormatAgorotSum(L.balance));
+        QCOMPARE(grid->textMatrix(r, model::colDetail), L.detail);
+        QCOMPARE(grid->textMatrix(r, model::colBalance), model::FormatAgorotSum(L.balance));
     }
     // The last row's balance is that of the whole file.
     const double total = lw->other().scalar(QStringLiteral("SELECT total([in]) - total(out) FROM dunmar")).toDouble();
-    QCOMPARE(grid->textMatrix(lines, maingrid::colBalance), maingrid::FormatSum(total));
+    QCOMPARE(grid->textMatrix(lines, model::colBalance), model::FormatSum(total));
     QVERIFY(w.grid.lines[lines / 2].detail.startsWith(QStringLiteral("large line ")));
 
-    using namespace startup::status;
+    using namespace shell::status;
     auto read = [lines](int n) { return readingLines + QStringLiteral(" %1%").arg(qint64(n) * 100 / lines); };
     QCOMPARE(read(lines), readingLinesDone(100));
     QCOMPARE(status.texts, (QStringList{readingKinds, readingTypes, readingLines, read(50000),

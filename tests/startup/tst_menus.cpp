@@ -59,7 +59,7 @@ struct Fixture {
             calls << QStringLiteral("makePeriodReport ") + t;
         };
     }
-    ~Fixture() { globals::setTraceEnabled(false); }
+    ~Fixture() { model::setTraceEnabled(false); }
 
     void run(const QString& control)
     {
@@ -72,7 +72,7 @@ struct Fixture {
 
 QString traceText()
 {
-    QFile f(globals::traceFilePath());
+    QFile f(model::traceFilePath());
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
@@ -156,13 +156,13 @@ void TstMenus::items()
 void TstMenus::tracingOnAndOff()
 {
     Fixture f;
-    globals::setTraceEnabled(false);
-    QFile::remove(globals::traceFilePath());
+    model::setTraceEnabled(false);
+    QFile::remove(model::traceFilePath());
     QAction* item = f.w->mnuCreateLogFile;
 
     f.run(QStringLiteral("mnuCreateLogFile"));   // on
     QVERIFY(item->isChecked());
-    QVERIFY(globals::traceEnabled());
+    QVERIFY(model::traceEnabled());
     f.run(QStringLiteral("mnuOpenMonthKindReport"));
     QString trace = traceText();
     QVERIFY(trace.contains(QStringLiteral("*** mnuCreateLogFile_Click: >>>> finished\n")));
@@ -171,10 +171,10 @@ void TstMenus::tracingOnAndOff()
 
     f.run(QStringLiteral("mnuCreateLogFile"));   // off
     QVERIFY(!item->isChecked());
-    QVERIFY(!globals::traceEnabled());
-    const qint64 sizeWhenOff = QFileInfo(globals::traceFilePath()).size();
+    QVERIFY(!model::traceEnabled());
+    const qint64 sizeWhenOff = QFileInfo(model::traceFilePath()).size();
     f.run(QStringLiteral("mnuOpenWeekKindReport"));
-    QCOMPARE(QFileInfo(globals::traceFilePath()).size(), sizeWhenOff);
+    QCOMPARE(QFileInfo(model::traceFilePath()).size(), sizeWhenOff);
     QVERIFY(!traceText().contains(QStringLiteral("periodType=w")));
 
     f.run(QStringLiteral("mnuCreateLogFile"));   // on again: appends

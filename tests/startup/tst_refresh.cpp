@@ -15,6 +15,8 @@
 #include <QTest>
 
 using namespace maingrid;
+
+using namespace model;
 using platform::FlexGrid;
 
 class tst_refresh : public QObject {

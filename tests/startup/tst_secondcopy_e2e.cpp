@@ -706,9 +706,9 @@ private slots:
             if (cells.contains(last))
                 lastRow = cells;
         }
-        QVERIFY2(lastRow.size() > maingrid::colBalance, qPrintable(grid));
-        QCOMPARE(testedRow.value(field == QLatin1String("in") ? maingrid::colIn : maingrid::colOut), cell);
-        QCOMPARE(lastRow.value(maingrid::colBalance), balance);
+        QVERIFY2(lastRow.size() > model::colBalance, qPrintable(grid));
+        QCOMPARE(testedRow.value(field == QLatin1String("in") ? model::colIn : model::colOut), cell);
+        QCOMPARE(lastRow.value(model::colBalance), balance);
         QCOMPARE(run.badLines(), 0);
         platform::Connection file;
         file.open(run.cfx);
@@ -753,8 +753,8 @@ private slots:
         QCOMPARE(dumpedBack(dumpedRow(shown, huge), QStringLiteral("in")), kNoNumberMark);
         QCOMPARE(dumpedBack(dumpedRow(shown, large), QStringLiteral("out")), kNoNumberMark);
         const auto geometry = testsupport::ProgramRun::rectLines(run.read(QStringLiteral("grid.txt")));
-        QVERIFY2(geometry.contains(QStringLiteral("text1,%1").arg(maingrid::colIn)), "the grid shows no income");
-        const QStringList cut = testsupport::ProgramRun::cutCellTexts(geometry, {maingrid::colIn, maingrid::colOut});
+        QVERIFY2(geometry.contains(QStringLiteral("text1,%1").arg(model::colIn)), "the grid shows no income");
+        const QStringList cut = testsupport::ProgramRun::cutCellTexts(geometry, {model::colIn, model::colOut});
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
         QVERIFY(run.finishes());
         QCOMPARE(run.first.exitCode(), 0);
@@ -846,7 +846,7 @@ private slots:
                 ::kill(pid_t(secondCopy.pid), SIGKILL);
         });
         QVERIFY(run.waitForFile(QStringLiteral("refused.txt")));
-        const QString tooLarge = QStringLiteral(" גדול מדי: התוכנה שומרת סכומים עד ") + maingrid::maxAmountText();
+        const QString tooLarge = QStringLiteral(" גדול מדי: התוכנה שומרת סכומים עד ") + model::maxAmountText();
         QCOMPARE(run.textsOf(second),
                  (QStringList{QStringLiteral("הסכום בטור ההכנסה") + tooLarge,
                               QStringLiteral("הסכום בטור ההכנסה") + tooLarge,

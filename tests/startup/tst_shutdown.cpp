@@ -318,15 +318,15 @@ void tst_shutdown::closeKeepsTheTypedCell()
     w.activateWindow();
     platform::FlexGrid* g = w.msfgMain;
     int row = 6;   // id 6
-    int col = maingrid::colConfirm;
+    int col = model::colConfirm;
     QString typed = QStringLiteral("7788");
     if (newLine) {
         w.cmdAdd->click();
         QVERIFY(w.grid.isThereNewLine);
         row = g->rows() - 1;
-        maingrid::CellCommit::of(w)->commitMainCell(row, maingrid::colDate,
+        maingrid::CellCommit::of(w)->commitMainCell(row, model::colDate,
                                                     QStringLiteral("12/04/2024"));
-        col = maingrid::colIn;
+        col = model::colIn;
         typed = QStringLiteral("100");
     }
     g->setRow(row);

@@ -146,7 +146,7 @@ void tst_unreadablelines_e2e::refusedOnEveryRoad()
         QVERIFY2(shown.size() == 1 && shown.first().contains(said), qPrintable(run.messages()));
     } else {
         // The same refusal on both roads: the one a file that cannot be opened gets.
-        QCOMPARE(shown, QStringList{QStringLiteral("לא ניתן לפתוח את הקובץ ") + maingrid::ltrText(bad) + QStringLiteral("\\n") + said
+        QCOMPARE(shown, QStringList{QStringLiteral("לא ניתן לפתוח את הקובץ ") + model::ltrText(bad) + QStringLiteral("\\n") + said
                                     + QLatin1Char('.')});
     }
     static const QRegularExpression sqlite(QStringLiteral("view|no such|malformed|prohibited|SELECT"),

@@ -30,7 +30,7 @@ QString binPath(const QString& name)
 }
 
 QString buildFixture(const QString& folder, const QString& fixtureName, const QString& outName,
-                     const maingrid::CfxBuildOptions& options)
+                     const model::CfxBuildOptions& options)
 {
     const QString name =
         outName.isEmpty() ? QFileInfo(fixtureName).completeBaseName() + QStringLiteral(".cfx") : outName;
@@ -38,10 +38,10 @@ QString buildFixture(const QString& folder, const QString& fixtureName, const QS
 }
 
 QString buildCfxFromSql(const QString& folder, const QString& sql, const QString& outName,
-                        const maingrid::CfxBuildOptions& options)
+                        const model::CfxBuildOptions& options)
 {
     const QString path = QDir(folder).filePath(outName);
-    maingrid::buildCfx(path, sql, options);
+    model::buildCfx(path, sql, options);
     return path;
 }
 
@@ -55,7 +55,7 @@ QString makeParamsDb(const QString& folder, const QList<QPair<QString, QString>>
         return path;
     }
     for (const auto& [key, value] : entries)
-        maingrid::writeParameter(path, key, value);
+        model::writeParameter(path, key, value);
     return path;
 }
 

@@ -29,12 +29,12 @@ QString binPath(const QString& name);
 // Builds folder/outName from the fixture file and returns its path. outName defaults to the
 // fixture's base name with the extension .cfx.
 QString buildFixture(const QString& folder, const QString& fixtureName, const QString& outName = {},
-                     const maingrid::CfxBuildOptions& options = {});
+                     const model::CfxBuildOptions& options = {});
 
 // Builds folder/outName from SQL text and returns its path.
 QString buildCfxFromSql(const QString& folder, const QString& sql,
                         const QString& outName = QStringLiteral("test.cfx"),
-                        const maingrid::CfxBuildOptions& options = {});
+                        const model::CfxBuildOptions& options = {});
 
 // Creates folder/DunmarParams.mdb with the given keys (e.g. {"directory", folder}) and returns
 // its path.

@@ -32,7 +32,7 @@ struct LoadedWindowSetup {
     bool load = true;
     // The file's name in the data folder; empty: f<N>.cfx, N counting the files built.
     QString fileName;
-    maingrid::CfxBuildOptions build;
+    model::CfxBuildOptions build;
 };
 
 class LoadedWindow {

@@ -108,17 +108,17 @@ private slots:
         QStringList details;
         for (const platform::Row& row :
              cn.query("SELECT dunmar.id, kind, date, detail, [in], out FROM dunmar ORDER BY "
-                      + maingrid::lineOrder("dunmar")))
+                      + model::lineOrder("dunmar")))
             details << row.text("detail");
         QCOMPARE(details, expected);
 
         // The reversed order reads the same lines exactly the other way round, ties included.
         QStringList ids, reversedIds;
         for (const platform::Row& row :
-             cn.query("SELECT dunmar.id FROM dunmar ORDER BY " + maingrid::lineOrder("dunmar")))
+             cn.query("SELECT dunmar.id FROM dunmar ORDER BY " + model::lineOrder("dunmar")))
             ids << row.text("id");
         for (const platform::Row& row :
-             cn.query("SELECT id FROM dunmar ORDER BY " + maingrid::lineOrderReversed()))
+             cn.query("SELECT id FROM dunmar ORDER BY " + model::lineOrderReversed()))
             reversedIds.prepend(row.text("id"));
         QCOMPARE(reversedIds, ids);
 
@@ -126,13 +126,13 @@ private slots:
         QStringList joined;
         for (const platform::Row& row :
              cn.query("SELECT dunmar.id, kind, detail FROM dunmar, category WHERE kind = category.id "
-                      "ORDER BY " + maingrid::lineOrder("dunmar")))
+                      "ORDER BY " + model::lineOrder("dunmar")))
             joined << row.text("detail");
         QCOMPARE(joined, expected);
 
         // The kinds in kind order: income first, each sign by number.
         QStringList kinds;
-        for (const platform::Row& row : cn.query("SELECT id FROM category " + maingrid::kindOrder()))
+        for (const platform::Row& row : cn.query("SELECT id FROM category " + model::kindOrder()))
             kinds << row.text("id");
         QCOMPARE(kinds, QStringList({"+0", "+9", "+10", "+12", "-0", "-3", "-10"}));
     }
@@ -143,7 +143,7 @@ private slots:
         const QString cfx = testsupport::buildFixture(dir.path(), "basic.sql");
         platform::Connection cn;
         cn.open(cfx);
-        for (const QString& t : maingrid::cfxTables())
+        for (const QString& t : model::cfxTables())
             QVERIFY2(cn.tableExists(t), qPrintable(t));
         QCOMPARE(cn.scalar("SELECT count(*) FROM dunmar WHERE zee = 'ZZZZZZZZZZ'").toInt(), 1);
         QCOMPARE(cn.scalar("SELECT count(*) FROM Defaults").toInt(), 1);
@@ -273,9 +273,9 @@ private slots:
         QCOMPARE(runTool({"params", mdb, "directory", "/first"}).exitCode, 0);
         QCOMPARE(runTool({"params", mdb, "CURRENTFILE", "it's.cfx"}).exitCode, 0);
         QCOMPARE(runTool({"params", mdb, "directory", "/second"}).exitCode, 0);
-        QCOMPARE(startup::readParameterFrom(mdb, "directory").value_or(QString()), QString("/second"));
-        QCOMPARE(startup::readParameterFrom(mdb, "CURRENTFILE").value_or(QString()), QString("it's.cfx"));
-        QVERIFY(!startup::readParameterFrom(mdb, "other").has_value());
+        QCOMPARE(shell::readParameterFrom(mdb, "directory").value_or(QString()), QString("/second"));
+        QCOMPARE(shell::readParameterFrom(mdb, "CURRENTFILE").value_or(QString()), QString("it's.cfx"));
+        QVERIFY(!shell::readParameterFrom(mdb, "other").has_value());
         platform::Connection cn;
         cn.open(mdb);
         QCOMPARE(cn.scalar("SELECT count(*) FROM PARAMETER WHERE PARAMETER = 'directory'").toInt(), 1);
@@ -284,7 +284,7 @@ private slots:
         // The test helper writes the same database.
         QTemporaryDir other;
         const QString made = testsupport::makeParamsDb(other.path(), {{"directory", other.path()}});
-        QCOMPARE(startup::readParameterFrom(made, "directory").value_or(QString()), other.path());
+        QCOMPARE(shell::readParameterFrom(made, "directory").value_or(QString()), other.path());
         QCOMPARE(runTool({"params", mdb, "only-key"}).exitCode, 2);
     }
 };
