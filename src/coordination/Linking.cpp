@@ -113,6 +113,7 @@ void Coordination::refreshBankSummaryLabels()
     if (rows.isEmpty()) {
         for (QLabel* l : {w.lblBankTotalIn, w.lblBankTotalOut, w.lblBankLinesSelected})
             l->setText(QString());
+        w.placeMarkedTotals();
         return;
     }
     model::AgorotSum in;   // the agorot the rows show, added as whole numbers
@@ -126,6 +127,7 @@ void Coordination::refreshBankSummaryLabels()
     w.lblBankLinesSelected->setText(rows.size() == 1
                                         ? QStringLiteral("שורה אחת מסומנת")
                                         : QString::number(rows.size()) + QStringLiteral(" שורות מסומנות"));
+    w.placeMarkedTotals();
 }
 
 void Coordination::msfgBank_MouseDown(int button, int shift, int x, int y)

@@ -192,6 +192,7 @@ void CellCommit::commitAmount(Ctx& c, bool isIncome)
     CalcBalances(c.row);
     if (painted && refreshMainSummaryLabelsProc)
         refreshMainSummaryLabelsProc();
+    w.fitFigureColumns();
 }
 
 } // namespace maingrid

@@ -155,6 +155,7 @@ void Marking::refreshMainSummaryLabels()
         w.lblMainTotalIn->setText(QString());
         w.lblMainTotalOut->setText(QString());
         w.lblMainLinesSelected->setText(QString());
+        w.placeMarkedTotals();
         return;
     }
     FlexGrid* m = w.msfgMain;
@@ -177,6 +178,7 @@ void Marking::refreshMainSummaryLabels()
     w.lblMainTotalIn->setText(model::FormatAgorotSum(in));
     w.lblMainTotalOut->setText(model::FormatAgorotSum(out));
     w.lblMainLinesSelected->setText(selectedLinesCaption(int(g.paintedIDs->size())));
+    w.placeMarkedTotals();
 }
 
 } // namespace maingrid

@@ -1,10 +1,69 @@
 #include "mainwindow/ColumnWidths.h"
 
+#include "model/AmountText.h"
+#include "model/Formats.h"
+#include "model/LineRecord.h"
 #include "platform/FlexGrid.h"
 
+#include <QFont>
+#include <QFontMetrics>
+
 #include <algorithm>
+#include <cmath>
 
 namespace mainwindow {
+
+ColumnFigures widestLineFigures(const QVector<lineRecord>& lines, int count)
+{
+    double in = 0, out = 0;
+    model::AgorotSum::Wide balance = 0;
+    bool beyond = false;
+    const int n = std::min(count, int(lines.size()));
+    for (int i = 0; i < n; ++i) {
+        const lineRecord& L = lines[i];
+        in = std::max(in, std::fabs(L.In));
+        out = std::max(out, std::fabs(L.out));
+        if (L.balance.isBeyond())
+            beyond = true;
+        else
+            balance = std::max(balance, L.balance.wide() < 0 ? -L.balance.wide() : L.balance.wide());
+    }
+    ColumnFigures figures{{model::FormatSum(-in)},
+                          {model::FormatSum(-out)},
+                          {model::FormatAgorotSum(model::AgorotSum::ofWide(-balance))}};
+    if (beyond)
+        figures.balance << model::FormatAgorotSum(model::AgorotSum::beyond());
+    return figures;
+}
+
+QString longestColumnFigure(const platform::FlexGrid& grid, int column)
+{
+    QString longest;
+    if (column < 0 || column >= grid.cols())
+        return longest;
+    for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
+        const QString t = grid.textMatrix(r, column);
+        if (t.size() > longest.size() && model::readNumberText(t))
+            longest = t;
+    }
+    return longest;
+}
+
+FigureWidths boldFigureWidths(const QFont& gridFont, const ColumnFigures& figures)
+{
+    QFont bold = gridFont;
+    bold.setBold(true);
+    const QFontMetrics m(bold);
+    const int margins = 4 + 2;   // the cell's text margins and its grid line
+    const int ordinary = m.horizontalAdvance(QStringLiteral("0,000,000.00-"));
+    const auto widest = [&](const QStringList& texts) {
+        int w = ordinary;
+        for (const QString& t : texts)
+            w = std::max(w, m.horizontalAdvance(t));
+        return (w + margins) * 15;
+    };
+    return {widest(figures.in), widest(figures.out), widest(figures.balance), (ordinary + margins) * 15};
+}
 
 QVector<int> mainColumnWidths(const MainColumnsInput& in)
 {
@@ -21,10 +80,17 @@ QVector<int> mainColumnWidths(const MainColumnsInput& in)
     w[c.colKind()] = 500;
     w[c.colDate()] = std::max(1120, in.boldDateWidth);
     w[c.colConfirm()] = narrowScreen ? 1050 : 1350;
-    w[c.colIn()] = std::max(1350, in.boldAmountWidth);
-    w[c.colOut()] = std::max(1350, in.boldAmountWidth);
+    const FigureWidths& f = in.figureWidths;
+    w[c.colIn()] = std::max(1350, f.in);
+    w[c.colOut()] = std::max(1350, f.out);
     w[c.colType()] = in.isMergedFile ? 15 : (narrowScreen ? 1500 : 1900);
-    w[c.colBalance()] = in.progMode == 3 ? 15 : std::max(1350, in.boldAmountWidth);
+    w[c.colBalance()] = in.progMode == 3 ? 15 : std::max(1350, f.balance);
+    // What the amount columns take beyond an ordinary file's width.
+    const int ordinary = std::max(1350, f.ordinary);
+    int figuresGrowth = 0;
+    for (int col : {c.colIn(), c.colOut(), c.colBalance()})
+        if (col < gridCols)
+            figuresGrowth += std::max(0, w[col] - ordinary);
 
     // The detail column takes the rest, worked out in 16-bit whole numbers as every width here is:
     // a grid wider than that range counts as the widest the range holds.
@@ -34,7 +100,7 @@ QVector<int> mainColumnWidths(const MainColumnsInput& in)
         if (i != c.colDetail())
             rest -= w[i];
     }
-    w[c.colDetail()] = std::max(rest, minDetailColWidth);
+    w[c.colDetail()] = std::max(rest, std::max(narrowestDetailColWidth, minDetailColWidth - figuresGrowth));
     return w;
 }
 

@@ -9,9 +9,13 @@
 // Widths that code set (a load making the grid's columns, a layout) are taken as they are.
 // Both work over plain data or a tiny get/set interface, so no widget is needed to test them.
 #include <QSet>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
+
+class QFont;
+struct lineRecord;
 
 namespace platform {
 class FlexGrid;
@@ -38,6 +42,18 @@ struct ColumnIndexes {
     int colCount() const { return fixedCols + 9; }
 };
 
+inline constexpr int narrowestDetailColWidth = 1200;
+
+// The figures that stand in the amount columns, and the widths (twips) they need there: each
+// column's widest, and that of an ordinary file's widest (a figure of seven whole digits).
+struct ColumnFigures {
+    QStringList in, out, balance;
+};
+struct FigureWidths {
+    int in = 0, out = 0, balance = 0;
+    int ordinary = 0;
+};
+
 struct MainColumnsInput {
     int screenWidth = 0;          // twips
     int progMode = 2;
@@ -46,11 +62,26 @@ struct MainColumnsInput {
     bool vertScrollBarIsVisible = false;
     ColumnIndexes idx;
     QVector<int> currentWidths;   // the grid's widths now (the fixed columns keep theirs)
-    // The widths, twips, that a bold date and a bold large amount take in the grid's font with
-    // the cell's margins: the date column and the amount columns are never narrower.
+    // The widths, twips, that a bold date and the widest figure of each amount column take in
+    // the grid's font with the cell's margins (boldFigureWidths): the date column and the amount
+    // columns are never narrower. Where the amount columns are wider than an ordinary file's,
+    // the detail column gives way below its least width by as much, down to
+    // narrowestDetailColWidth, so that every figure stays in sight.
     int boldDateWidth = 0;
-    int boldAmountWidth = 0;
+    FigureWidths figureWidths;
 };
+
+// The widest figures the lines grid shows in its amount columns, as the grid writes them: the
+// largest income, the largest expense and the running balance farthest from zero, each with a
+// minus (as wide as its negative). The first `count` lines are read.
+ColumnFigures widestLineFigures(const QVector<lineRecord>& lines, int count);
+
+// The longest text of a grid's column that reads as a number; empty when none does.
+QString longestColumnFigure(const platform::FlexGrid& grid, int column);
+
+// The widths, twips, that the widest figure of each column takes in the bold face of the grid's
+// font with a cell's margins and grid line; never less than that of an ordinary file's widest.
+FigureWidths boldFigureWidths(const QFont& gridFont, const ColumnFigures& figures);
 
 // Every column's width after the layout (size = max(current size, idx.colCount())).
 QVector<int> mainColumnWidths(const MainColumnsInput& in);

@@ -19,7 +19,115 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <array>
+
 namespace mainwindow {
+
+namespace {
+
+// The figures that the amount columns of the two grids show at their widest: the lines' (and,
+// in a repair copy, the amounts stored as no number, shown as they are stored), and the bank
+// grid's, which takes the lines grid's column widths (the day grid its figures' columns: three
+// as wide as the income column, two as wide as the balance column).
+ColumnFigures shownFigures(frmMain& w)
+{
+    using namespace model;
+    ColumnFigures f = widestLineFigures(w.grid.lines, w.grid.nLines);
+    if (w.state.progMode == 4 && w.newLineDialogType == 3) {
+        f.in << longestColumnFigure(*w.msfgMain, colIn);
+        f.out << longestColumnFigure(*w.msfgMain, colOut);
+    }
+    if (w.state.progMode == 6) {
+        for (int c : {2, 3, 4})
+            f.in << longestColumnFigure(*w.msfgBank, c);
+        for (int c : {5, 6})
+            f.balance << longestColumnFigure(*w.msfgBank, c);
+    } else if (w.state.progMode == 0) {
+        f.in << longestColumnFigure(*w.msfgBank, colIn);
+        f.out << longestColumnFigure(*w.msfgBank, colOut);
+        f.balance << longestColumnFigure(*w.msfgBank, colBalance);
+    }
+    return f;
+}
+
+// The widths, twips, that a band's income and expense totals' texts take in their labels (a
+// pixel more for the rounding of the labels' places); 0 for an empty one.
+MarkedTotalsTexts totalsTexts(const QLabel* in, const QLabel* out)
+{
+    const auto width = [](const QLabel* l) {
+        if (l->text().isEmpty())
+            return 0;
+        const int frame = l->width() - l->contentsRect().width();
+        return pixelsToTwips(QFontMetrics(l->font()).horizontalAdvance(l->text()) + frame + 2 * l->margin() + 2);
+    };
+    return {width(in), width(out)};
+}
+
+// The two bands with their totals and counts.
+struct TotalsBand {
+    QLabel* band;
+    QLabel* in;
+    QLabel* out;
+    QLabel* count;
+};
+std::array<TotalsBand, 2> totalsBands(frmMain& w)
+{
+    return {TotalsBand{w.lblFileName, w.lblMainTotalIn, w.lblMainTotalOut, w.lblMainLinesSelected},
+            TotalsBand{w.lblBankInfo, w.lblBankTotalIn, w.lblBankTotalOut, w.lblBankLinesSelected}};
+}
+
+// The band's own caption (the file's or the bank's name) stands in the part of the band beside
+// the totals and the count that have a text, the wider part, so that no figure is drawn over it.
+void keepCaptionClearOfTotals(const TotalsBand& b)
+{
+    constexpr int gap = 8;   // pixels
+    const QRect band = b.band->geometry();
+    int left = band.right() + 1, right = band.left();
+    for (const QLabel* l : {b.in, b.out, b.count})
+        if (!l->isHidden() && !l->text().isEmpty()) {
+            left = std::min(left, l->x());
+            right = std::max(right, l->geometry().right() + 1);
+        }
+    QMargins clear;
+    if (left <= right)
+        clear = band.right() + 1 - right >= left - band.left() ? QMargins(right - band.left() + gap, 0, 0, 0)
+                                                                : QMargins(0, 0, band.right() + 1 - left + gap, 0);
+    if (b.band->contentsMargins() != clear)
+        b.band->setContentsMargins(clear);
+}
+
+} // namespace
+
+void FormResize::placeMarkedTotals()
+{
+    if (!m_totalsColumns)
+        return;
+    Placements places;
+    for (const TotalsBand& b : totalsBands(w)) {
+        const QRect band = b.band->geometry();
+        const MarkedTotalsPlaces p = markedTotalsPlaces(
+            QRect(pixelsToTwips(band.x()), pixelsToTwips(band.y()), pixelsToTwips(band.width()),
+                  pixelsToTwips(band.height())),
+            *m_totalsColumns, totalsTexts(b.in, b.out));
+        places.insert(b.in->objectName(), Placement{p.in, !b.in->isHidden()});
+        places.insert(b.out->objectName(), Placement{p.out, !b.out->isHidden()});
+        places.insert(b.count->objectName(), Placement{p.count, !b.count->isHidden()});
+    }
+    applyLayout(&w, places);
+    for (const TotalsBand& b : totalsBands(w))
+        keepCaptionClearOfTotals(b);
+}
+
+void FormResize::fitFigureColumns()
+{
+    using namespace model;
+    const FigureWidths need = boldFigureWidths(w.msfgMain->font(), shownFigures(w));
+    const platform::FlexGrid& g = *w.msfgMain;
+    const auto narrower = [&g](int col, int width) { return col < g.cols() && g.colWidth(col) < width; };
+    if (narrower(colIn, need.in) || narrower(colOut, need.out)
+        || (w.state.progMode != 3 && narrower(colBalance, need.balance)))
+        w.callForm_Resize();
+}
 
 FormResize::FormResize(frmMain& window) : QObject(&window), w(window)
 {
@@ -44,6 +152,8 @@ FormResize::FormResize(frmMain& window) : QObject(&window), w(window)
         Form_Resize(w);
         m_busy = false;
     });
+    w.placeMarkedTotalsProc = [this] { placeMarkedTotals(); };
+    w.fitFigureColumnsProc = [this] { fitFigureColumns(); };
     w.callForm_ResizeProc = [this] {
         model::TracedProc p(QStringLiteral("callForm_Resize"));
         w.enableResizing = true;
@@ -155,8 +265,10 @@ void FormResize::Form_Resize(frmMain& w)
         const QFontMetrics m(bold);
         const int margins = 4 + 2;   // the cell's text margins and its grid line
         in.boldDateWidth = pixelsToTwips(m.horizontalAdvance(QStringLiteral("00/00/0000")) + margins);
-        in.boldAmountWidth = pixelsToTwips(m.horizontalAdvance(QStringLiteral("0,000,000.00-")) + margins);
+        in.figureWidths = boldFigureWidths(w.msfgMain->font(), shownFigures(w));
     }
+    in.mainTotalsTexts = totalsTexts(w.lblMainTotalIn, w.lblMainTotalOut);
+    in.bankTotalsTexts = totalsTexts(w.lblBankTotalIn, w.lblBankTotalOut);
     if (w.msfgBank->rows() > 0)
         in.bankRowHeight0 = w.msfgBank->rowHeight(0);
     {
@@ -185,6 +297,10 @@ void FormResize::Form_Resize(frmMain& w)
         // The second copy's explanation above the grid spans the grid, like its title.
         const QRect grid = w.msfgMain->geometry();
         w.lblNewLines->setGeometry(grid.x(), w.lblNewLines->y(), grid.width(), w.lblNewLines->height());
+    }
+    if (self && r.markedTotalsColumns) {
+        self->m_totalsColumns = r.markedTotalsColumns;
+        self->placeMarkedTotals();
     }
     if (self && !r.mainColWidths.isEmpty()) {
         // The snapshot holds the widths the grid took (a refused width stays as it was).

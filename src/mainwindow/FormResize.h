@@ -21,7 +21,10 @@
 #include <QSet>
 #include <QVector>
 
+#include "mainwindow/MainLayout.h"
+
 #include <functional>
+#include <optional>
 
 class frmMain;
 class QTimer;
@@ -39,6 +42,15 @@ public:
     // The layout of the window; with no FormResize installed it keeps no column snapshot.
     static void Form_Resize(frmMain& window);
     void Form_Resize() { Form_Resize(w); }
+
+    // Places the marked rows' totals and counts of both bands again for the texts they show now
+    // (markedTotalsPlaces), under the columns of the last layout; the window's
+    // placeMarkedTotals.
+    void placeMarkedTotals();
+
+    // Lays the window out again when a figure of the lines grid (one just typed, a balance it
+    // moved) has grown wider than its column; the window's fitFigureColumns.
+    void fitFigureColumns();
 
     // One tick of timerColWidth.
     void timerColWidth_Timer();
@@ -64,6 +76,7 @@ private:
 
     frmMain& w;
     bool m_busy = false;
+    std::optional<MarkedTotalsColumns> m_totalsColumns;
 };
 
 } // namespace mainwindow

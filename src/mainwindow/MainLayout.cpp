@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <cmath>
 
@@ -488,7 +489,7 @@ private:
         ci.idx = c;
         ci.currentWidths = in.mainColWidths;
         ci.boldDateWidth = in.boldDateWidth;
-        ci.boldAmountWidth = in.boldAmountWidth;
+        ci.figureWidths = in.figureWidths;
         const QVector<int> w = mainColumnWidths(ci);
         r.mainColWidths = w;
         int subtLeft = L.left("msfgMain") + L.width("msfgMain");
@@ -512,11 +513,14 @@ private:
         const int outLeft = gridLeft + cellLeft(in, w, c.colOut(), gridWidth, vsb) + vsbShift;
         L.setWidth("lblTotalIncome", w[c.colIn()]);
         L.setLeft("lblTotalIncome", inLeft - 180);
-        for (const auto& [band, names] :
-             {std::pair{"lblFileName", std::array{"lblMainTotalIn", "lblMainTotalOut", "lblMainLinesSelected"}},
-              std::pair{"lblBankInfo", std::array{"lblBankTotalIn", "lblBankTotalOut", "lblBankLinesSelected"}}}) {
-            const MarkedTotalsPlaces p =
-                markedTotalsPlaces(L.at(band).twips, inLeft, w[c.colIn()], outLeft, w[c.colOut()]);
+        const MarkedTotalsColumns columns{inLeft, w[c.colIn()], outLeft, w[c.colOut()]};
+        r.markedTotalsColumns = columns;
+        for (const auto& [band, names, texts] :
+             {std::tuple{"lblFileName", std::array{"lblMainTotalIn", "lblMainTotalOut", "lblMainLinesSelected"},
+                         in.mainTotalsTexts},
+              std::tuple{"lblBankInfo", std::array{"lblBankTotalIn", "lblBankTotalOut", "lblBankLinesSelected"},
+                         in.bankTotalsTexts}}) {
+            const MarkedTotalsPlaces p = markedTotalsPlaces(L.at(band).twips, columns, texts);
             L.at(names[0]).twips = p.in;
             L.at(names[1]).twips = p.out;
             L.at(names[2]).twips = p.count;
@@ -626,17 +630,29 @@ LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
 }
 } // namespace
 
-MarkedTotalsPlaces markedTotalsPlaces(const QRect& band, int inLeft, int inWidth, int outLeft,
-                                      int outWidth)
+MarkedTotalsPlaces markedTotalsPlaces(const QRect& band, const MarkedTotalsColumns& columns,
+                                      const MarkedTotalsTexts& texts)
 {
     // A total reads from a little inside its column's right edge, as the grid's amounts do, and
-    // starts a little inside its left edge, so that the two totals keep a gap between them.
-    const auto under = [&band](int left, int width, int rightInset) {
-        return QRect(left + 15, band.top(), std::max(0, width - 15 - rightInset), band.height());
+    // starts a little inside its left edge, so that the two totals keep a gap between them; a
+    // text wider than that starts further left. The total on the right is placed first; the
+    // other ends a gap short of it.
+    constexpr int gap = 90;
+    const auto under = [&band](int left, int width, int rightInset, int text, int rightLimit) {
+        const int right = std::min(left + width - rightInset, rightLimit);
+        const int start = std::min(left + 15, right - text);
+        return QRect(start, band.top(), std::max(0, right - start), band.height());
     };
+    constexpr int noLimit = std::numeric_limits<int>::max();
+    const MarkedTotalsColumns& c = columns;
     MarkedTotalsPlaces p;
-    p.in = under(inLeft, inWidth, 90);
-    p.out = under(outLeft, outWidth, 75);
+    if (c.inLeft >= c.outLeft) {
+        p.in = under(c.inLeft, c.inWidth, 90, texts.in, noLimit);
+        p.out = under(c.outLeft, c.outWidth, 75, texts.out, p.in.left() - gap);
+    } else {
+        p.out = under(c.outLeft, c.outWidth, 75, texts.out, noLimit);
+        p.in = under(c.inLeft, c.inWidth, 90, texts.in, p.out.left() - gap);
+    }
     const int countLeft = band.left() + 120;
     const int countRight = std::min(p.in.left(), p.out.left()) - 60;
     p.count = QRect(countLeft, band.top(), std::max(0, countRight - countLeft), band.height());

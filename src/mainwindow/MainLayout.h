@@ -49,6 +49,15 @@ extern const QStringList stripControlNames;
 // Menu items the layout touches: mnuFindMatches, mnuSetIpusLine, mnuClose.
 extern const QStringList layoutMenuNames;
 
+// The left edges and widths (twips) of the income and expense columns as the lines grid shows them.
+struct MarkedTotalsColumns {
+    int inLeft = 0, inWidth = 0, outLeft = 0, outWidth = 0;
+};
+// The widths (twips) that the income and expense totals' texts take (0 for none).
+struct MarkedTotalsTexts {
+    int in = 0, out = 0;
+};
+
 struct LayoutInput {
     int progMode = 2;
     int newLineDialogType = 0;
@@ -75,7 +84,10 @@ struct LayoutInput {
     int mainRowHeight1 = 240;         // msfgMain.RowHeight(1)
     QVector<int> mainColWidths;       // msfgMain's widths now
     int boldDateWidth = 0;            // see MainColumnsInput
-    int boldAmountWidth = 0;
+    FigureWidths figureWidths;
+    // The widths, twips, of the texts the marked totals show now (0: none), as markedTotalsPlaces
+    // takes them: the lines' band's, then the bank band's.
+    MarkedTotalsTexts mainTotalsTexts, bankTotalsTexts;
     int bankRowHeight0 = 240;         // msfgBank.RowHeight(0), for the day grid's chart band
     // The chart strip's texts, twips (0: unknown, the strip keeps its widths): their height, the
     // scale's two numbers and the caption at its widest.
@@ -104,6 +116,10 @@ struct LayoutResult {
     bool putAwayCoordinationControls = false;  // also: unload frmButton, hide mnuFindMatches
     bool enableIpusAndCloseMenus = false;      // mnuSetIpusLine and mnuClose enabled
     std::optional<QColor> stripColor;
+    // Where the income and expense columns stand under the two bands (twips of the window), for
+    // placing the marked totals again when their texts change; unset when the layout did not
+    // reach the columns.
+    std::optional<MarkedTotalsColumns> markedTotalsColumns;
 };
 
 LayoutResult computeMainLayout(const LayoutInput& in);
@@ -113,11 +129,13 @@ LayoutResult computeMainLayout(const LayoutInput& in);
 // under its column (the column's left edge and width as the grid shows them), the count in the
 // band left of both; all three as tall as the band, so that their text, centred, stands inside
 // it, and none over another.
+// A total whose text is wider than its column reaches further from the column's right edge, to
+// the left, and the total that stands left of it moves over by as much: every figure whole.
 struct MarkedTotalsPlaces {
     QRect in, out, count;
 };
-MarkedTotalsPlaces markedTotalsPlaces(const QRect& band, int inLeft, int inWidth, int outLeft,
-                                      int outWidth);
+MarkedTotalsPlaces markedTotalsPlaces(const QRect& band, const MarkedTotalsColumns& columns,
+                                      const MarkedTotalsTexts& texts = {});
 
 // Reads the geometry (twips) and own visibility of every control of layoutControlNames found in
 // the window by objectName.

@@ -131,6 +131,14 @@ QString FormatSum(double amount)
     return text;
 }
 
+QString beyondAmountText(double amount)
+{
+    constexpr double readableLimit = 1e18;
+    if (!std::isfinite(amount) || std::fabs(amount) >= readableLimit)
+        return {};
+    return FormatSum(amount);
+}
+
 QString FormatAgorot(qint64 agorot)
 {
     QString text = groupedDigits(magnitude(agorot), 2);

@@ -15,6 +15,11 @@ QString FormatKind(const QString& kind);
 // -0.001 -> "0.00-". Halves round away from zero.
 QString FormatSum(double amount);
 
+// A stored amount beyond what the program keeps, as a bookkeeper reads it: every digit, as
+// FormatSum writes figures (2e12 -> "2,000,000,000,000.00", below zero with its minus); empty for
+// one that is not finite or of more digits than a person reads (from 10^18 shekels on).
+QString beyondAmountText(double amount);
+
 // The same two decimals for an amount kept in whole agorot; a zero shows no minus.
 QString FormatAgorot(qint64 agorot);
 

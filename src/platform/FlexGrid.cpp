@@ -610,6 +610,14 @@ int FlexGrid::logicalColX(int c) const
     return x;
 }
 
+QRect FlexGrid::colRectPx(int c) const
+{
+    if (c < 0 || c >= cols())
+        return {};
+    const int w = colWidthPx(c);
+    return QRect(physicalX(logicalColX(c), w), 0, w, viewport()->height());
+}
+
 int FlexGrid::physicalX(int logicalX, int width) const
 {
     if (layoutDirection() == Qt::RightToLeft)

@@ -144,6 +144,9 @@ public:
     int rowHeightMin() const { return rowHeightMin_; }
     void setRowHeightMin(int twips);               // no row is drawn lower than this
     int rowPos(int r) const;                       // top of row r within the client area
+    // The column as drawn now, in pixels of the client area: its left edge and width (out of the
+    // area where the column is scrolled out of sight), as high as the area.
+    QRect colRectPx(int c) const;
     bool rowIsVisible(int r) const;                // false for rows out of range
 
     int backColorFixed() const { return backColorFixed_; }

@@ -1,6 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "platform/Connection.h"
+#include "platform/FigureLabel.h"
 #include "platform/FlexGrid.h"
 #include "platform/Mailbox.h"
 #include "platform/WindowPlacement.h"
@@ -121,7 +122,9 @@ void frmMain::buildControls()
                              {&lblBankTotalIn, "lblBankTotalIn"},
                              {&lblBankTotalOut, "lblBankTotalOut"},
                              {&lblBankLinesSelected, "lblBankLinesSelected"}}) {
-        *ptr = named(new QLabel(central), name);
+        // The totals are figures, drawn as the grids draw theirs; the counts are words.
+        const bool figure = QByteArray(name).contains("Total");
+        *ptr = named(figure ? new platform::FigureLabel(central) : new QLabel(central), name);
         // From the left, as the grids show their amounts, whatever the direction of the text.
         (*ptr)->setAlignment(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter);
         (*ptr)->hide();
@@ -453,6 +456,18 @@ void frmMain::killDB()
         return;
     }
     connections.killDB(chkSimulate->isChecked());
+}
+
+void frmMain::placeMarkedTotals()
+{
+    if (placeMarkedTotalsProc)
+        placeMarkedTotalsProc();
+}
+
+void frmMain::fitFigureColumns()
+{
+    if (fitFigureColumnsProc)
+        fitFigureColumnsProc();
 }
 
 void frmMain::callForm_Resize()

@@ -249,6 +249,8 @@ public:
     std::function<void()> reopenConProc;
     std::function<void()> killDBProc;
     std::function<void()> callForm_ResizeProc;
+    std::function<void()> placeMarkedTotalsProc;
+    std::function<void()> fitFigureColumnsProc;
     std::function<void(const QString& ltrb)> setLTRBProc;
     std::function<void(bool& mayClose)> maybeWriteNewLineToDBProc;
     std::function<void()> call_msfgMainLeaveCellProc;
@@ -285,6 +287,12 @@ public:
     void reopenCon();
     void killDB();
     void callForm_Resize();
+    // Places the marked rows' totals and counts again after their texts changed, so that each
+    // stands whole (nothing before the layout is installed).
+    void placeMarkedTotals();
+    // Widens the amount columns when a figure has grown wider than its column (nothing before
+    // the layout is installed).
+    void fitFigureColumns();
     void setLTRB(const QString& ltrb);
     void maybeWriteNewLineToDB(bool& mayClose);
     void call_msfgMainLeaveCell();

@@ -573,6 +573,10 @@ bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
             if (r.type(f) == Type::Blob)
                 return QStringLiteral("X'") + QString::fromLatin1(r.value(f).toByteArray().toHex().toUpper())
                        + QLatin1Char('\'');
+            // a stored number beyond the largest amount: its figure, as the grid writes figures
+            if (r.type(f) == Type::Float || r.type(f) == Type::Integer)
+                if (const QString figure = model::beyondAmountText(r.value(f).toDouble()); !figure.isEmpty())
+                    return figure;
             return r.text(f);
         };
         m_storedAmountTexts.insert(id, {stored(5, in.has_value()), stored(6, out.has_value())});

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -67,6 +69,34 @@ QString describeGrid(const platform::FlexGrid& grid)
             cells << grid.textMatrix(r, c);
         cells << grid.shownBackColor(r, firstData).name(QColor::HexRgb);
         out += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+QString describeCellTexts(const platform::FlexGrid& grid)
+{
+    constexpr int margin = 2;   // the cell draws its text that far inside each edge
+    const auto line = [](const QString& what, const QRect& r) {
+        return QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(what).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QString out = line(QStringLiteral("viewport"), grid.viewport()->rect());
+    for (int r = 0; r < grid.rows(); ++r) {
+        if (grid.rowHeight(r) == 0)
+            continue;
+        for (int c = 0; c < grid.cols(); ++c) {
+            const QString t = grid.textMatrix(r, c);
+            const QRect column = grid.colRectPx(c);
+            if (t.isEmpty() || column.width() <= 0)
+                continue;
+            QFont f = grid.font();
+            f.setFamily(grid.cellFontName(r, c));
+            f.setPointSizeF(grid.cellFontSize(r, c));
+            f.setBold(grid.cellFontBold(r, c));
+            const QFontMetrics m(f);
+            const QString at = QStringLiteral("%1,%2").arg(r).arg(c);
+            out += line(QStringLiteral("cell") + at, QRect(column.x() + margin, 0, column.width() - 2 * margin, m.height()));
+            out += line(QStringLiteral("text") + at, QRect(column.x() + margin, 0, m.horizontalAdvance(t), m.height()));
+        }
     }
     return out;
 }

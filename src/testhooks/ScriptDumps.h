@@ -18,6 +18,11 @@ QString describeWindow(const frmMain& window, QSize firstShown);
 // "grid": the line "widths" and each column's width in twips, then one line per row that is not
 // hidden: its cells and the back colour of its first data column as #rrggbb, tab-separated.
 QString describeGrid(const platform::FlexGrid& grid);
+// The grid's client area ("viewport", pixels), then every shown cell with a text, in the
+// geometry files' lines: "cellR,C" where the cell lets its text stand (the column as drawn, less
+// the margins it draws within), "textR,C" as wide as its text in the cell's own font (its face,
+// size and weight) from the same left edge; each as tall as the font.
+QString describeCellTexts(const platform::FlexGrid& grid);
 // Writes text (UTF-8) to path through a side file, so that a reader never sees half of it.
 bool writeWhole(const QString& path, const QString& text);
 

@@ -344,6 +344,7 @@ TestScript::Step TestScript::writeGeometry(const Action& a)
                          QRect(origin.x(), origin.y() + g->rowPos(r) / platform::twipsPerPixel,
                                g->viewport()->width(),
                                (g->rowHeight(r) + platform::twipsPerPixel / 2) / platform::twipsPerPixel));
+        text += script::describeCellTexts(*g);
     }
     return script::writeWhole(a.rest, text) ? Step::Done : Step::Refused;
 }

@@ -1,7 +1,9 @@
 // The marked rows' totals and counts of the coordination screen as a user sees them on a plain X11
 // desktop: the real program on a virtual X server with openbox, rows marked in both grids, the
 // screen taken from outside. Each total and count stands whole inside its band, apart from the
-// others, and the floating find-matches button covers none of them.
+// others, and the floating find-matches button covers none of them: of ordinary figures, of rows
+// of the largest amount the program keeps (10^12 shekels) and of thirty such rows. A total below
+// zero reads as the grid draws figures, its minus on the left.
 #include "support/CoordRun.h"
 #include "support/PlainDesktop.h"
 #include "support/TestSupport.h"
@@ -26,6 +28,10 @@ const QString kLines = QStringLiteral(
 const QStringList kLineDetails{QStringLiteral("ספק גדול"), QStringLiteral("לקוח גדול"),
                                QStringLiteral("ספק ציוד"), QStringLiteral("מכירה ללקוח ב")};
 const QStringList kBankDetails{QStringLiteral("ספק"), QStringLiteral("לקוח"), QStringLiteral("עמלה")};
+// A line whose income is below zero: its total is a negative figure.
+const QString kNegativeLine = QStringLiteral(
+    "\nINSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) VALUES "
+    "('+1', '2024-03-07', '4323', 'החזר', -98, 0, 3, ' ', 'ללא צבע', 0, 0);\n");
 
 // Each band with its totals and count.
 struct Band {
@@ -47,6 +53,30 @@ QRect onScreen(const Rects& geometry, const QRect& r)
 {
     return r.translated(geometry.value(QStringLiteral("global")).topLeft()
                         - geometry.value(QStringLiteral("widget")).topLeft());
+}
+
+// Whether the first glyph from the left of the text drawn in that rectangle is a minus: the
+// leftmost run of columns with ink is no more than a stroke high.
+bool minusOnTheLeft(const QImage& picture, const QRect& text, QRgb band)
+{
+    int top = -1, bottom = -1;
+    bool inGlyph = false;
+    for (int x = text.left(); x <= text.right(); ++x) {
+        bool ink = false;
+        for (int y = text.top(); y <= text.bottom(); ++y) {
+            const QRgb p = picture.pixel(x, y) | 0xff000000;
+            if (qGray(p) < 100 && p != band) {
+                ink = true;
+                top = top < 0 ? y : std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (ink)
+            inGlyph = true;
+        else if (inGlyph)
+            break;
+    }
+    return inGlyph && bottom - top + 1 <= 3;
 }
 
 // What is wrong with the picture of a band around one text: its rectangle holds ink of the text
@@ -88,38 +118,56 @@ private slots:
 void tst_marktotals_desktop_e2e::totalsWholeAndApart_data()
 {
     QTest::addColumn<QSize>("screen");
-    QTest::addColumn<int>("lines");
-    QTest::addColumn<int>("bankRows");
+    QTest::addColumn<QString>("bankSql");
+    QTest::addColumn<QString>("linesSql");
+    QTest::addColumn<QStringList>("lines");      // the details of the lines marked
+    QTest::addColumn<QStringList>("bankRows");   // and of the bank rows
+    using testsupport::largeRowDetail;
+    QStringList thirtyLarge;
+    for (int i = 1; i <= 30; ++i)
+        thirtyLarge << largeRowDetail(testsupport::kLargeIncome, i) << largeRowDetail(testsupport::kLargeExpense, i);
+    const QString largeBank = testsupport::largeBankRows(30), largeLines = testsupport::largeLines(30);
     for (const QSize& screen : testsupport::PlainDesktop::testScreens()) {
         const QByteArray size = testsupport::PlainDesktop::screenName(screen);
-        QTest::newRow(size + ", one row each") << screen << 1 << 1;
-        QTest::newRow(size + ", many rows each") << screen << 4 << 3;
+        QTest::newRow(size + ", one row each") << screen << kBankRows << kLines << kLineDetails.mid(0, 1)
+                                               << kBankDetails.mid(0, 1);
+        QTest::newRow(size + ", many rows each") << screen << kBankRows << kLines << kLineDetails << kBankDetails;
+        QTest::newRow(size + ", one row of the largest each")
+            << screen << largeBank << largeLines << QStringList{QStringLiteral("טריליון נכנס")}
+            << QStringList{largeRowDetail(testsupport::kLargeIncome, 1)};
+        QTest::newRow(size + ", thirty rows of the largest each")
+            << screen << largeBank << largeLines << thirtyLarge << thirtyLarge;
+        QTest::newRow(size + ", a negative total") << screen << kBankRows << kLines + kNegativeLine
+                                                   << QStringList{QStringLiteral("החזר")} << kBankDetails.mid(2, 1);
     }
 }
 
 void tst_marktotals_desktop_e2e::totalsWholeAndApart()
 {
     QFETCH(QSize, screen);
-    QFETCH(int, lines);
-    QFETCH(int, bankRows);
+    QFETCH(QString, bankSql);
+    QFETCH(QString, linesSql);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, bankRows);
     if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
         QSKIP(qPrintable(why));
     testsupport::PlainDesktop desktop(screen);
     QVERIFY2(desktop.started(), qPrintable(desktop.startFailure()));
 
-    testsupport::CoordRun run(kBankRows, kLines);
+    testsupport::CoordRun run(bankSql, linesSql);
     run.display = desktop.display();
     QStringList actions = testsupport::openCoordinationScreen();
-    for (int i = 0; i < lines; ++i)
-        actions << QStringLiteral("mark msfgMain ") + kLineDetails.at(i);
-    for (int i = 0; i < bankRows; ++i)
-        actions << QStringLiteral("mark msfgBank ") + kBankDetails.at(i);
+    for (const QString& line : lines)
+        actions << QStringLiteral("mark msfgMain ") + line;
+    for (const QString& row : bankRows)
+        actions << QStringLiteral("mark msfgBank ") + row;
     QStringList names{QStringLiteral("cmdGo"), QStringLiteral("frmButton")};
     for (const Band& b : kBands)
         names << b.band << b.texts;
     for (const QString& name : names)
         actions << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
-    actions << QStringLiteral("text lblFileName ") + run.path(QStringLiteral("marked.txt"))
+    actions << QStringLiteral("text lblMainTotalIn ") + run.path(QStringLiteral("total.txt"))
+            << QStringLiteral("text lblFileName ") + run.path(QStringLiteral("marked.txt"))
             << QStringLiteral("waitfile ") + run.path(QStringLiteral("seen.txt"));
     run.start(actions);
     QVERIFY(run.waitForFile(QStringLiteral("marked.txt")));
@@ -144,6 +192,9 @@ void tst_marktotals_desktop_e2e::totalsWholeAndApart()
             QVERIFY2(widget(name).contains(text(name)), qPrintable(what));
             QVERIFY2(widget(b.band).contains(widget(name)), qPrintable(what));
             QVERIFY2(!button.intersects(widget(name)), qPrintable(what));
+            // the band's own caption is drawn clear of it
+            QVERIFY2(!text(b.band).intersects(text(name)),
+                     qPrintable(what + QStringLiteral(", the band's caption at ") + show(text(b.band))));
             for (const QString& other : b.texts)
                 QVERIFY2(other == name || !widget(other).intersects(widget(name)),
                          qPrintable(what + QStringLiteral(", ") + other + QStringLiteral(" at ") + show(widget(other))));
@@ -153,6 +204,8 @@ void tst_marktotals_desktop_e2e::totalsWholeAndApart()
     // As the screen shows them: each text drawn within its rectangle on its band, the band's
     // colour all around it, no pixel of the button over it. The picture is taken until it shows
     // that, or the wait ends.
+    const bool negative = run.read(QStringLiteral("total.txt")).endsWith(QLatin1Char('-'));
+    QCOMPARE(negative, linesSql.contains(kNegativeLine));
     QImage picture;
     QStringList faults;
     testsupport::waitUntil([&] {
@@ -163,9 +216,14 @@ void tst_marktotals_desktop_e2e::totalsWholeAndApart()
             // The band's colour, from a corner of it that no text reaches.
             const QPoint corner = onScreen(band, widget(b.band)).topLeft() + QPoint(3, 2);
             const QRgb colour = picture.isNull() ? 0 : picture.pixel(corner) | 0xff000000;
-            for (const QString& name : b.texts)
-                if (const QString f = faultAround(picture, onScreen(at[name], text(name)), colour); !f.isEmpty())
+            for (const QString& name : b.texts) {
+                const QRect drawn = onScreen(at[name], text(name));
+                if (const QString f = faultAround(picture, drawn, colour); !f.isEmpty())
                     faults << name + QStringLiteral(": ") + f;
+                // A figure below zero reads as the grid draws it, its minus on the left.
+                else if (name == QLatin1String("lblMainTotalIn") && negative && !minusOnTheLeft(picture, drawn, colour))
+                    faults << name + QStringLiteral(": the minus is not on the left");
+            }
         }
         return !picture.isNull() && faults.isEmpty();
     });

@@ -523,23 +523,41 @@ void TstLayout::markedTotalsPlaces_data()
     QTest::addColumn<QRect>("band");
     QTest::addColumn<int>("inLeft");
     QTest::addColumn<int>("outLeft");
+    QTest::addColumn<int>("inText");
+    QTest::addColumn<int>("outText");
     QTest::addColumn<QRect>("in");
     QTest::addColumn<QRect>("out");
     QTest::addColumn<QRect>("count");
     // Columns of 1500 twips, the expense left of the income as in a right-to-left grid.
-    QTest::newRow("lines' band") << QRect(150, 150, 12000, 300) << 7000 << 5500
+    QTest::newRow("lines' band") << QRect(150, 150, 12000, 300) << 7000 << 5500 << 0 << 0
                                  << QRect(7015, 150, 1395, 300) << QRect(5515, 150, 1410, 300)
                                  << QRect(270, 150, 5185, 300);
-    QTest::newRow("bank's band, taller") << QRect(150, 6700, 12000, 450) << 7000 << 5500
+    QTest::newRow("bank's band, taller") << QRect(150, 6700, 12000, 450) << 7000 << 5500 << 0 << 0
                                          << QRect(7015, 6700, 1395, 450) << QRect(5515, 6700, 1410, 450)
                                          << QRect(270, 6700, 5185, 450);
     QTest::newRow("left to right: the count still left of both") << QRect(0, 0, 9000, 300) << 3000 << 4500
+                                                                  << 0 << 0
                                                                   << QRect(3015, 0, 1395, 300)
                                                                   << QRect(4515, 0, 1410, 300)
                                                                   << QRect(120, 0, 2835, 300);
-    QTest::newRow("no room for the count") << QRect(0, 0, 9000, 300) << 1500 << 0
+    QTest::newRow("no room for the count") << QRect(0, 0, 9000, 300) << 1500 << 0 << 0 << 0
                                            << QRect(1515, 0, 1395, 300) << QRect(15, 0, 1410, 300)
                                            << QRect(120, 0, 0, 300);
+    // Texts that fit their columns keep the columns' places.
+    QTest::newRow("texts that fit") << QRect(150, 150, 12000, 300) << 7000 << 5500 << 1395 << 1410
+                                    << QRect(7015, 150, 1395, 300) << QRect(5515, 150, 1410, 300)
+                                    << QRect(270, 150, 5185, 300);
+    // A wider income total reaches left from its column's right edge; the expense total ends a
+    // gap short of it and reaches as far left as its own text needs; the count gives way.
+    QTest::newRow("wide income total") << QRect(150, 150, 12000, 300) << 7000 << 5500 << 2400 << 0
+                                       << QRect(6010, 150, 2400, 300) << QRect(5515, 150, 405, 300)
+                                       << QRect(270, 150, 5185, 300);
+    QTest::newRow("both wide") << QRect(150, 150, 12000, 300) << 7000 << 5500 << 2400 << 2500
+                               << QRect(6010, 150, 2400, 300) << QRect(3420, 150, 2500, 300)
+                               << QRect(270, 150, 3090, 300);
+    QTest::newRow("both wide, left to right") << QRect(0, 0, 12000, 300) << 3000 << 4500 << 2400 << 2500
+                                              << QRect(935, 0, 2400, 300) << QRect(3425, 0, 2500, 300)
+                                              << QRect(120, 0, 755, 300);
 }
 
 void TstLayout::markedTotalsPlaces()
@@ -547,7 +565,10 @@ void TstLayout::markedTotalsPlaces()
     QFETCH(QRect, band);
     QFETCH(int, inLeft);
     QFETCH(int, outLeft);
-    const MarkedTotalsPlaces p = mainwindow::markedTotalsPlaces(band, inLeft, 1500, outLeft, 1500);
+    QFETCH(int, inText);
+    QFETCH(int, outText);
+    const MarkedTotalsPlaces p = mainwindow::markedTotalsPlaces(band, {inLeft, 1500, outLeft, 1500},
+                                                                {inText, outText});
     QTEST(p.in, "in");
     QTEST(p.out, "out");
     QTEST(p.count, "count");

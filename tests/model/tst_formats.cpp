@@ -71,6 +71,29 @@ private slots:
         QCOMPARE(FormatSum(amount), expected);
     }
 
+    // A stored amount beyond the largest kept reads as a figure, every digit grouped, and one no
+    // person reads as a figure (not finite, 10^18 and beyond) is left to be shown as stored.
+    void beyondAmountText_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("2e12") << 2e12 << "2,000,000,000,000.00";
+        QTest::newRow("an agora above the largest") << 1000000000000.01 << "1,000,000,000,000.01";
+        QTest::newRow("below zero, minus after") << -2e12 << "2,000,000,000,000.00-";
+        QTest::newRow("4.92e15, from the double's digits") << 4.92e15 << "4,920,000,000,000,000.00";
+        QTest::newRow("just below 10^18") << 9.99e17 << "999,000,000,000,000,000.00";
+        QTest::newRow("10^18") << 1e18 << "";
+        QTest::newRow("1e308") << -1e308 << "";
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "";
+    }
+    void beyondAmountText()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, expected);
+        QCOMPARE(model::beyondAmountText(amount), expected);
+    }
+
     // An amount in whole agorot: halves away from zero, as the grid shows it, where amount * 100
     // lands on the half (1.005 is 1.00499... as a double, and times 100 it stays below the half);
     // a figure beyond the 64 bits saturates and one that is no number gives 0, never a cast out

@@ -104,6 +104,7 @@ struct Run {
     testsupport::ChildProcess first;
     qint64 firstPid = 0;
     bool readsOutput = false;
+    QSize screen;   // an offscreen screen of that size for both copies; the default when not set
 
     Run()
     {
@@ -149,7 +150,9 @@ struct Run {
         f.write(lines.join(QLatin1Char('\n')).toUtf8());
         f.close();
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                 screen.isValid() ? testsupport::ProgramRun::offscreenPlatform(env.root.path(), screen)
+                                  : QStringLiteral("offscreen"));
         first.setProcessEnvironment(e);
         // The test reads what the run writes to its error output, or it joins the test's own.
         first.setTestReadsErrors(readsOutput);
@@ -615,7 +618,8 @@ private slots:
 
     // An amount stored beyond the largest the program keeps (10^12 shekels), or not finite, is
     // an amount that is no number: its line goes to the second copy, which shows the amount as
-    // it is stored, in a cell marked as holding no number, and says above the lines that such
+    // it is stored (a number as the grid writes figures, every digit, below 10^18 shekels), in a
+    // cell marked as holding no number, and says above the lines that such
     // an amount is stored as 0 unless it is corrected; OK stores 0 for it, and the balances stay
     // the sums of the other amounts. 10^12 shekels exactly is kept as it is.
     void storedAmountsBeyondTheLargest_data()
@@ -628,9 +632,9 @@ private slots:
         QTest::addColumn<QString>("cell");      // the line's amount in the grid after the run
         QTest::addColumn<QString>("balance");   // the last line's balance after the run
         const QString zero = QStringLiteral("0.00"), rest = QStringLiteral("850.00");
-        QTest::newRow("2e12 income") << "in" << "2e12" << "2e+12" << zero << rest;
-        QTest::newRow("1e17 income") << "in" << "1e17" << "1e+17" << zero << rest;
-        QTest::newRow("1e17 expense") << "out" << "1e17" << "1e+17" << zero << rest;
+        QTest::newRow("2e12 income") << "in" << "2e12" << "2,000,000,000,000.00" << zero << rest;
+        QTest::newRow("1e17 income") << "in" << "1e17" << "100,000,000,000,000,000.00" << zero << rest;
+        QTest::newRow("1e17 expense") << "out" << "1e17" << "100,000,000,000,000,000.00" << zero << rest;
         QTest::newRow("1e308 income") << "in" << "1e308" << "1e+308" << zero << rest;
         QTest::newRow("-1e308 expense") << "out" << "-1e308" << "-1e+308" << zero << rest;
         QTest::newRow("infinite income") << "in" << "9e999" << "inf" << zero << rest;
@@ -639,9 +643,9 @@ private slots:
                                                    << zero << rest;
         QTest::newRow("largest integer as a real") << "in" << "9223372036854775807.0" << "9223372036854776000"
                                                    << zero << rest;
-        QTest::newRow("an agora above the largest") << "in" << "1000000000000.01" << "1000000000000.01" << zero
+        QTest::newRow("an agora above the largest") << "in" << "1000000000000.01" << "1,000,000,000,000.01" << zero
                                                     << rest;
-        QTest::newRow("a shekel above the largest, whole") << "out" << "1000000000001" << "1000000000001" << zero
+        QTest::newRow("a shekel above the largest, whole") << "out" << "1000000000001" << "1,000,000,000,001.00" << zero
                                                            << rest;
         QTest::newRow("the largest, kept") << "in" << "1000000000000" << ""
                                            << "1,000,000,000,000.00" << "1,000,000,000,850.00";
@@ -713,6 +717,49 @@ private slots:
         QCOMPARE(stored, shown.isEmpty() ? literal.toDouble() : 0.0);
     }
 
+    // The second copy writes amounts that are no number as a bookkeeper reads figures, every
+    // digit, and makes its amount columns as wide as the widest of them: each stands whole in its
+    // cell, within the grid, on a small screen and on a large one.
+    void noNumberFiguresWhole_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1280x1024") << QSize(1280, 1024);
+    }
+    void noNumberFiguresWhole()
+    {
+        QFETCH(QSize, screen);
+        Run run;
+        run.screen = screen;
+        const QString huge = QStringLiteral("ענק"), large = QStringLiteral("גדול");
+        run.cfx = testsupport::buildCfxFromSql(
+            run.env.data,
+            QString::fromUtf8(kSettings) + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
+                + QStringLiteral(
+                      "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, "
+                      "IndTzefi) VALUES "
+                      "('+1', '2024-03-01', '1', 'פתיחה', 1000, 0, 1, 'ZZZZZZZZZZ', 'ללא צבע', 0, 0),"
+                      "('+1', '2024-03-02', '2', '%1', 9876543210987.45, 0, 1, ' ', 'ללא צבע', 0, 0),"
+                      "('-1', '2024-03-03', '3', '%2', 0, -2e12, 2, ' ', 'ללא צבע', 0, 0);")
+                      .arg(huge, large),
+            QStringLiteral("huge.cfx"));
+        run.start({QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt")),
+                   QStringLiteral("geometry msfgMain ") + run.path(QStringLiteral("grid.txt")),
+                   QStringLiteral("click cmdOK")});
+        QVERIFY(run.waitForFile(QStringLiteral("grid.txt")));
+        const QString shown = run.read(QStringLiteral("shown.txt"));
+        QCOMPARE(dumpedRow(shown, huge).value(4), QStringLiteral("9,876,543,210,987.45"));
+        QCOMPARE(dumpedRow(shown, large).value(5), QStringLiteral("2,000,000,000,000.00-"));
+        QCOMPARE(dumpedBack(dumpedRow(shown, huge), QStringLiteral("in")), kNoNumberMark);
+        QCOMPARE(dumpedBack(dumpedRow(shown, large), QStringLiteral("out")), kNoNumberMark);
+        const auto geometry = testsupport::ProgramRun::rectLines(run.read(QStringLiteral("grid.txt")));
+        QVERIFY2(geometry.contains(QStringLiteral("text1,%1").arg(model::colIn)), "the grid shows no income");
+        const QStringList cut = testsupport::ProgramRun::cutCellTexts(geometry, {model::colIn, model::colOut});
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        QVERIFY(run.finishes());
+        QCOMPARE(run.first.exitCode(), 0);
+    }
+
     // An amount typed over a marked one is an ordinary amount: its cell is no longer marked, and
     // the line's other amount, which was no number too, shows the 0 the write stored for it; an
     // amount left as it was stays marked, and OK stores 0 for it.
@@ -739,7 +786,7 @@ private slots:
                    QStringLiteral("dump ") + run.path(QStringLiteral("typed.txt")), QStringLiteral("click cmdOK")});
         QVERIFY(run.waitForFile(QStringLiteral("typed.txt")));
         const QString shown = run.read(QStringLiteral("shown.txt"));
-        QCOMPARE(dumpedRow(shown, large).value(4), QStringLiteral("2e+12"));
+        QCOMPARE(dumpedRow(shown, large).value(4), QStringLiteral("2,000,000,000,000.00"));
         QCOMPARE(dumpedBack(dumpedRow(shown, large), QStringLiteral("in")), kNoNumberMark);
         QCOMPARE(dumpedBack(dumpedRow(shown, both), QStringLiteral("in")), kNoNumberMark);
         QCOMPARE(dumpedBack(dumpedRow(shown, both), QStringLiteral("out")), kNoNumberMark);

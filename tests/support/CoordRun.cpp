@@ -72,6 +72,50 @@ void CoordRun::release(const QString& name)
     f.open(QIODevice::WriteOnly);
 }
 
+// The detail of the i-th row of a kind: the stem and two letters, one run of right-to-left text
+// (a bank's file keeps its runs in reverse order).
+QString largeRowDetail(const QString& stem, int i)
+{
+    return stem + QChar(0x05D0 + i / 10) + QChar(0x05D0 + i % 10);
+}
+
+// Lines after the reset line (2024-03-05) up to the target date, of figures near the largest:
+// `count` of income and as many of expense, a line of the largest income and one of the largest
+// expense, and one of ten digits.
+QString largeLines(int count)
+{
+    const QString line = QStringLiteral("('%1', '2024-03-0%2', '%3', '%4', %5, %6, %7, ' ', 'ללא צבע', 0, 0)");
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+        rows << line.arg(QStringLiteral("+1")).arg(6 + i % 3).arg(9000 + i).arg(largeRowDetail(kLargeIncome, i))
+                    .arg(QStringLiteral("999999999999.99"), QStringLiteral("0"), QStringLiteral("1"))
+             << line.arg(QStringLiteral("-3")).arg(6 + i % 3).arg(9100 + i).arg(largeRowDetail(kLargeExpense, i))
+                    .arg(QStringLiteral("0"), QStringLiteral("999999999999.97"), QStringLiteral("2"));
+    rows << line.arg(QStringLiteral("+1")).arg(6).arg(8001).arg(QStringLiteral("טריליון נכנס"))
+                .arg(QStringLiteral("1000000000000"), QStringLiteral("0"), QStringLiteral("1"))
+         << line.arg(QStringLiteral("-3")).arg(6).arg(8002).arg(QStringLiteral("טריליון יוצא"))
+                .arg(QStringLiteral("0"), QStringLiteral("1000000000000"), QStringLiteral("2"))
+         << line.arg(QStringLiteral("-3")).arg(7).arg(8003).arg(QStringLiteral("מיליארדים"))
+                .arg(QStringLiteral("0"), QStringLiteral("9876543210.05"), QStringLiteral("2"));
+    return QStringLiteral("\nINSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, "
+                          "IndTzefi) VALUES %1;\n")
+        .arg(rows.join(QStringLiteral(",\n")));
+}
+
+// Bank rows after the reset line up to the target date, of the largest figures a bank's file may
+// hold: `count` of income and as many of expense.
+QString largeBankRows(int count)
+{
+    const QString row = QStringLiteral("('12-345', '2024-03-0%1', 0, %2, '%3', '%4', %5, %6, -999999999999.99)");
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+        rows << row.arg(6 + i % 3).arg(100 + i).arg(7000 + i).arg(largeRowDetail(kLargeIncome, i))
+                    .arg(QStringLiteral("999999999999.99"), QStringLiteral("0"))
+             << row.arg(6 + i % 3).arg(200 + i).arg(7100 + i).arg(largeRowDetail(kLargeExpense, i))
+                    .arg(QStringLiteral("0"), QStringLiteral("999999999999.98"));
+    return QStringLiteral("\nINSERT INTO leumiOsh VALUES %1;\n").arg(rows.join(QStringLiteral(",\n")));
+}
+
 QStringList openCoordinationScreen()
 {
     return {QStringLiteral("click cmdBankCoordination"), QStringLiteral("focus cmdExitCoordination"),

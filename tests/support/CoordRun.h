@@ -58,6 +58,19 @@ inline const QString kAfterTargetColour = QStringLiteral("#c0c0c0");
 // The detail of the balancing line that a second copy adds to a link whose sides differ.
 inline const QString kLinkBalancingDetail = QStringLiteral("(שורת איזון יתרה)");
 
+// Rows of figures near the largest the program keeps (10^12 shekels), dated after basic.sql's
+// reset line up to the target date, to add to a CoordRun. Their details are
+// largeRowDetail(kLargeIncome or kLargeExpense, 1 .. count): one run of right-to-left text.
+inline const QString kLargeIncome = QStringLiteral("הכנסה");
+inline const QString kLargeExpense = QStringLiteral("הוצאה");
+QString largeRowDetail(const QString& stem, int i);
+// `count` lines of income of 999,999,999,999.99 and as many of expense of 999,999,999,999.97,
+// a line of the largest income, one of the largest expense and one of ten digits.
+QString largeLines(int count);
+// `count` bank rows of income of 999,999,999,999.99 and as many of expense of
+// 999,999,999,999.98, each with a bank balance of 999,999,999,999.99 below zero.
+QString largeBankRows(int count);
+
 // Script actions: the coordination screen opened, its coordinated rows shown.
 QStringList openCoordinationScreen();
 // Script actions: these lines and bank rows (by their detail) marked, then linked.

@@ -83,9 +83,9 @@ QString ProgramRun::rectText(const QRect& r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-QString ProgramRun::offscreenOf(const QSize& screen) const
+QString ProgramRun::offscreenPlatform(const QString& folder, const QSize& screen)
 {
-    const QString config = path(QStringLiteral("screen.json"));
+    const QString config = QDir(folder).filePath(QStringLiteral("screen.json"));
     QFile f(config);
     if (f.open(QIODevice::WriteOnly))
         f.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
@@ -94,6 +94,24 @@ QString ProgramRun::offscreenOf(const QSize& screen) const
                     .arg(screen.height())
                     .toUtf8());
     return QStringLiteral("offscreen:configfile=") + config;
+}
+
+QStringList ProgramRun::cutCellTexts(const QMap<QString, QRect>& geometry, const QVector<int>& columns)
+{
+    QStringList cut;
+    const QRect view = geometry.value(QStringLiteral("viewport"));
+    for (auto it = geometry.cbegin(); it != geometry.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("text")))
+            continue;
+        const QString at = it.key().mid(4);
+        if (!columns.contains(at.section(QLatin1Char(','), 1).toInt()))
+            continue;
+        const QRect cell = geometry.value(QStringLiteral("cell") + at);
+        if (it.value().width() > cell.width() || cell.left() < view.left() || cell.right() > view.right())
+            cut << QStringLiteral("%1: text of %2 px in %3 px at %4 in the grid's %5 px")
+                       .arg(at).arg(it.value().width()).arg(cell.width()).arg(cell.x()).arg(view.width());
+    }
+    return cut;
 }
 
 QString ProgramRun::messages() const

@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -42,7 +43,9 @@ struct ProgramRun {
     QStringList messageTitles() const;
     // The QT_QPA_PLATFORM value of an offscreen screen of that size (its description written
     // into the run's folder).
-    QString offscreenOf(const QSize& screen) const;
+    QString offscreenOf(const QSize& screen) const { return offscreenPlatform(env.root.path(), screen); }
+    // The same, its description written into that folder.
+    static QString offscreenPlatform(const QString& folder, const QSize& screen);
 
     // Writes the script (the actions of the first role, then those of every second copy the
     // run starts) and starts the program with DUNMAR_TEST_SCRIPT, DUNMAR_MESSAGE_LOG and the
@@ -61,6 +64,10 @@ struct ProgramRun {
     // rectangle as a message shows it.
     static QMap<QString, QRect> rectLines(const QString& text);
     static QString rectText(const QRect& r);
+    // From the "geometry" file of a grid (rectLines): each cell of these columns whose text takes
+    // more room than the cell gives it, or that stands beyond the grid's left or right edge, as
+    // "row,column" and its sizes; empty when every such text stands whole.
+    static QStringList cutCellTexts(const QMap<QString, QRect>& geometry, const QVector<int>& columns);
 };
 
 // Kills every process of this user (but this one) whose environment has name=value, such as the
