@@ -25,15 +25,6 @@ INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, NDays)
 VALUES (NULL, 0, 1, 0, '(none)', 30);
 )SQL";
 
-// A reset line, an ordinary line, a line without an income and one without a date.
-const char* kLines = R"SQL(
-INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi) VALUES
-    ('+1', '2024-03-01', '1', 'פתיחה', 1000, 0, 1, 'ZZZZZZZZZZ', 'ללא צבע', 0, 0),
-    ('-1', '2024-03-02', '2', 'שכר', 0, 200, 2, ' ', 'ללא צבע', 0, 0),
-    ('+1', '2024-03-03', '3', 'חסרה הכנסה', NULL, 0, 1, ' ', 'ללא צבע', 0, 0),
-    ('-1', NULL, '4', 'חסר תאריך', 0, 300, 2, ' ', 'ללא צבע', 0, 0);
-)SQL";
-
 // Busy loops on every core while they live.
 class BusyCores {
 public:
@@ -120,7 +111,7 @@ void tst_copyontop_desktop_e2e::secondCopyInFront()
     const QString cfx = testsupport::buildCfxFromSql(
         run.env.data,
         QString::fromUtf8(kSettings) + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
-            + QString::fromUtf8(kLines),
+            + testsupport::fixtureText(QStringLiteral("lines-to-complete.sql")),
         QStringLiteral("shop.cfx"));
     const QString shot = run.path(QStringLiteral("own.png"));
     BusyCores busy;

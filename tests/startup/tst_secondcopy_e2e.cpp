@@ -71,15 +71,6 @@ INSERT INTO Defaults (Password, Credit, isAuto, iBank, AccountNum, NDays)
 VALUES (NULL, 0, 1, 0, '(none)', 30);
 )SQL";
 
-// One reset line, one ordinary line, one line whose income is Null and one whose date is Null.
-const char* kFixture = R"SQL(
-INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi) VALUES
-    ('+1', '2024-03-01', '1', 'פתיחה', 1000, 0, 1, 'ZZZZZZZZZZ', 'ללא צבע', 0, 0),
-    ('-1', '2024-03-02', '2', 'שכר', 0, 200, 2, ' ', 'ללא צבע', 0, 0),
-    ('+1', '2024-03-03', '3', 'חסרה הכנסה', NULL, 0, 1, ' ', 'ללא צבע', 0, 0),
-    ('-1', NULL, '4', 'חסר תאריך', 0, 300, 2, ' ', 'ללא צבע', 0, 0);
-)SQL";
-
 const char* kBadLines =
     "SELECT count(*) FROM dunmar,category WHERE kind=category.id AND (NOT isdate([date]) OR NOT "
     "isnumeric([in]) OR NOT isnumeric(out))";
@@ -111,7 +102,7 @@ struct Run {
         cfx = testsupport::buildCfxFromSql(env.data,
                                            QString::fromUtf8(kSettings)
                                                + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
-                                               + QString::fromUtf8(kFixture),
+                                               + testsupport::fixtureText(QStringLiteral("lines-to-complete.sql")),
                                            QStringLiteral("shop.cfx"));
         script = env.root.path() + QStringLiteral("/script.txt");
         messageLog = env.root.path() + QStringLiteral("/messages.txt");
@@ -897,7 +888,7 @@ private slots:
                 run.env.data,
                 QString::fromUtf8(kSettings)
                     + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
-                    + QString::fromUtf8(kFixture),
+                    + testsupport::fixtureText(QStringLiteral("lines-to-complete.sql")),
                 QStringLiteral("shop.cfx"));
             const QString shown = run.path(QStringLiteral("shown.txt"));
             QVERIFY(run.start({QStringLiteral("open ") + cfx}, {},
@@ -1057,7 +1048,7 @@ private slots:
         const QString cfx = testsupport::buildCfxFromSql(
             env.data,
             QString::fromUtf8(kSettings) + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
-                + QString::fromUtf8(kFixture),
+                + testsupport::fixtureText(QStringLiteral("lines-to-complete.sql")),
             QStringLiteral("shop.cfx"));
         FirstCopyStandIn firstCopy;
         QVERIFY(firstCopy.start());
@@ -1164,7 +1155,7 @@ private slots:
         run.cfx = testsupport::buildCfxFromSql(run.env.data,
                                                QString::fromUtf8(kSettings)
                                                    + testsupport::fixtureText(QStringLiteral("kinds-and-types.sql"))
-                                                   + QString::fromUtf8(kFixture) + notes,
+                                                   + testsupport::fixtureText(QStringLiteral("lines-to-complete.sql")) + notes,
                                                QStringLiteral("noted.cfx"));
         const QString dateless = QStringLiteral("חסר תאריך");
         run.start(datedOnGoThenOK(run, dateless));
