@@ -1,0 +1,131 @@
+// Every figure whole in the windows that show a file's amounts beside the main window, as the real
+// program lays them out on a 1024x768 and a 1280x1024 screen, over a file of thirty lines of
+// income and thirty of expense near the largest amount the program keeps (10^12 shekels), so
+// that a kind's total reaches 3x10^13: the comparison's page, the consolidation's page, the
+// period report's page and the transfer dialog's grid with the largest amount typed. Each text
+// of a page's cell that holds a figure stands inside its cell (the page measures its drawn text
+// against the cell's box), and each amount of the transfer grid takes no more room than its cell
+// gives it in the cell's own font. The windows are pictured in <build>/renders.
+#include "support/CoordRun.h"
+#include "support/Render.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+// A script for a page: every shown cell whose text holds a digit and stands (in part) outside
+// the cell's box, or overflows it, is written to the body's data-cut as "text: text width / cell
+// width"; "0:" when none does.
+const QString kMeasureCells = QStringLiteral(
+    "(function(){var cut=[],tds=document.querySelectorAll('td');"
+    "for(var i=0;i<tds.length;i++){var td=tds[i];"
+    "if(td.querySelector('td')||td.getClientRects().length==0)continue;"
+    "var t=td.textContent.trim();if(!/[0-9]/.test(t))continue;"
+    "var r=document.createRange();r.selectNodeContents(td);"
+    "var a=r.getBoundingClientRect(),b=td.getBoundingClientRect();if(a.width==0)continue;"
+    "if(a.left<b.left-0.5||a.right>b.right+0.5||td.scrollWidth>td.clientWidth+1)"
+    "cut.push(t+': '+Math.round(a.width)+'/'+Math.round(b.width));}"
+    "document.body.setAttribute('data-cut',cut.length+':'+cut.join(' | '));})()");
+
+enum class Window { Comparison, Consolidation, PeriodReport, Transfer };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Window)
+
+class tst_windowfigures_e2e : public QObject {
+    Q_OBJECT
+private slots:
+    void figuresWhole_data();
+    void figuresWhole();
+};
+
+void tst_windowfigures_e2e::figuresWhole_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<Window>("window");
+    for (const QSize& screen : {QSize(1024, 768), QSize(1280, 1024)}) {
+        const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+        QTest::newRow(size + ", the comparison") << screen << Window::Comparison;
+        QTest::newRow(size + ", the consolidation") << screen << Window::Consolidation;
+        QTest::newRow(size + ", the period report") << screen << Window::PeriodReport;
+        QTest::newRow(size + ", the transfer") << screen << Window::Transfer;
+    }
+}
+
+void tst_windowfigures_e2e::figuresWhole()
+{
+    QFETCH(QSize, screen);
+    QFETCH(Window, window);
+    testsupport::CoordRun run({}, testsupport::largeLines(30));
+    run.screen = screen;
+    QFile ini(run.env.prog + QStringLiteral("/merge.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[files]\nfile1=%1\n").arg(run.cfx).toUtf8());
+    ini.close();
+    const QString bankPage = QDir(run.env.tmp).filePath(QStringLiteral("dunmar-%1/bankReport.htm").arg(::getuid()));
+    const QString tag = QString(QTest::currentDataTag()).section(QLatin1Char(','), 1).trimmed().replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString shot = testsupport::rendersDir()
+                         + QStringLiteral("/windowfigures-%1-%2x%3.png").arg(tag).arg(screen.width()).arg(screen.height());
+    const QString measured = run.path(QStringLiteral("measured.txt"));
+    QStringList actions;
+    const auto measurePage = [&](const QString& form, const QString& view) {
+        actions << QStringLiteral("js %1 %2").arg(view, kMeasureCells) << QStringLiteral("waitpage %1 data-cut=").arg(view)
+                << QStringLiteral("shot %1 %2").arg(form, shot) << QStringLiteral("page %1 %2").arg(view, measured);
+    };
+    switch (window) {
+    case Window::Comparison:
+        actions << QStringLiteral("menu mnuCompare") << QStringLiteral("waitpage wbReport_1 data-shown=\"1\"");
+        measurePage(QStringLiteral("frmCompare"), QStringLiteral("wbReport_1"));
+        actions << QStringLiteral("click cmdClose");
+        break;
+    case Window::Consolidation:
+        actions << QStringLiteral("menu mnuOpenBankReport") << QStringLiteral("waitfile ") + bankPage
+                << QStringLiteral("waitpage wb tstdate");
+        measurePage(QStringLiteral("frmBankReportMain"), QStringLiteral("wb"));
+        break;
+    case Window::PeriodReport:
+        actions << QStringLiteral("menu mnuOpenMonthKindReport")
+                << QStringLiteral("click optKindsOrTypes1");   // enabled once the pages are ready
+        measurePage(QStringLiteral("frmMonthReportMain"), QStringLiteral("wbReport1"));
+        actions << QStringLiteral("click cmdClose");
+        break;
+    case Window::Transfer:
+        actions << QStringLiteral("menu mnuOpenBankReport") << QStringLiteral("waitfile ") + bankPage
+                << QStringLiteral("click cmdTransfer") << QStringLiteral("window frmTransfer")
+                << QStringLiteral("focus msfg");
+        for (int i = 0; i < 5; ++i)
+            actions << QStringLiteral("key Tab");
+        actions << QStringLiteral("type 999999999999.99") << QStringLiteral("key Tab")
+                << QStringLiteral("shot frmTransfer ") + shot << QStringLiteral("geometry msfg ") + measured
+                << QStringLiteral("click cmdCancel");
+        break;
+    }
+    run.start(actions);
+    QVERIFY2(run.waitForFile(QStringLiteral("measured.txt")), qPrintable(run.messages()));
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+    const QString text = run.read(QStringLiteral("measured.txt"));
+    qInfo("rendered %s", qPrintable(shot));
+    if (window == Window::Transfer) {
+        const QMap<QString, QRect> at = testsupport::ProgramRun::rectLines(text);
+        QVERIFY2(at.contains(QStringLiteral("text2,5")) && at.contains(QStringLiteral("text6,4")), qPrintable(text));
+        const QStringList cut = testsupport::ProgramRun::cutCellTexts(at, {4, 5});
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        return;
+    }
+    // The page shows figures of fourteen digits and more, and every one of them whole.
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral(">-?[0-9]{1,3}(,[0-9]{3}){4}"))), qPrintable(text.left(2000)));
+    const int at = text.indexOf(QStringLiteral("data-cut=\""));
+    QVERIFY(at >= 0);
+    const QString cut = text.mid(at + 10, text.indexOf(QLatin1Char('"'), at + 10) - at - 10);
+    QVERIFY2(cut == QStringLiteral("0:"), qPrintable(cut));
+}
+
+QTEST_MAIN(tst_windowfigures_e2e)
+#include "tst_windowfigures_e2e.moc"
