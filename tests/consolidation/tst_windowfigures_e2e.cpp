@@ -2,10 +2,12 @@
 // program lays them out on a 1024x768 and a 1280x1024 screen, over a file of thirty lines of
 // income and thirty of expense near the largest amount the program keeps (10^12 shekels), so
 // that a kind's total reaches 3x10^13: the comparison's page, the consolidation's page, the
-// period report's page and the transfer dialog's grid with the largest amount typed. Each text
-// of a page's cell that holds a figure stands inside its cell (the page measures its drawn text
-// against the cell's box), and each amount of the transfer grid takes no more room than its cell
-// gives it in the cell's own font. The windows are pictured in <build>/renders.
+// period report's page, the transfer dialog's grid with the largest amount typed, and the charts
+// of the comparison, of the consolidation and of the daily summary. Each text of a page's cell
+// that holds a figure stands inside its cell (the page measures its drawn text against the
+// cell's box), each amount of the transfer grid takes no more room than its cell gives it in the
+// cell's own font, and each figure of a chart's value axis stands whole in the chart's box, left
+// of its plot (or, in a box too narrow for them and a plot, is not drawn). The windows are pictured in <build>/renders.
 #include "support/CoordRun.h"
 #include "support/Render.h"
 #include "support/TestSupport.h"
@@ -33,7 +35,9 @@ const QString kMeasureCells = QStringLiteral(
     "cut.push(t+': '+Math.round(a.width)+'/'+Math.round(b.width));}"
     "document.body.setAttribute('data-cut',cut.length+':'+cut.join(' | '));})()");
 
-enum class Window { Comparison, Consolidation, PeriodReport, Transfer };
+enum class Window {
+    Comparison, Consolidation, PeriodReport, Transfer, ComparisonCharts, ConsolidationGraphs, DailySummary
+};
 
 } // namespace
 
@@ -56,6 +60,9 @@ void tst_windowfigures_e2e::figuresWhole_data()
         QTest::newRow(size + ", the consolidation") << screen << Window::Consolidation;
         QTest::newRow(size + ", the period report") << screen << Window::PeriodReport;
         QTest::newRow(size + ", the transfer") << screen << Window::Transfer;
+        QTest::newRow(size + ", the comparison's charts") << screen << Window::ComparisonCharts;
+        QTest::newRow(size + ", the consolidation's graphs") << screen << Window::ConsolidationGraphs;
+        QTest::newRow(size + ", the daily summary's graph") << screen << Window::DailySummary;
     }
 }
 
@@ -70,7 +77,8 @@ void tst_windowfigures_e2e::figuresWhole()
     ini.write(QStringLiteral("[files]\nfile1=%1\n").arg(run.cfx).toUtf8());
     ini.close();
     const QString bankPage = QDir(run.env.tmp).filePath(QStringLiteral("dunmar-%1/bankReport.htm").arg(::getuid()));
-    const QString tag = QString(QTest::currentDataTag()).section(QLatin1Char(','), 1).trimmed().replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString tag = QString(QTest::currentDataTag()).section(QLatin1Char(','), 1).trimmed()
+                            .remove(QLatin1Char('\'')).replace(QLatin1Char(' '), QLatin1Char('-'));
     const QString shot = testsupport::rendersDir()
                          + QStringLiteral("/windowfigures-%1-%2x%3.png").arg(tag).arg(screen.width()).arg(screen.height());
     const QString measured = run.path(QStringLiteral("measured.txt"));
@@ -107,11 +115,58 @@ void tst_windowfigures_e2e::figuresWhole()
                 << QStringLiteral("click cmdCancel");
         break;
     }
+    QStringList charts;   // the chart boxes, each measured into <name>.txt, the last also into measured.txt
+    QString chartWindow;
+    switch (window) {
+    case Window::ComparisonCharts:
+        actions << QStringLiteral("menu mnuCompare") << QStringLiteral("waitpage wbReport_1 data-shown=\"1\"");
+        charts << QStringLiteral("picChartOut_1") << QStringLiteral("picChartIn_1");
+        chartWindow = QStringLiteral("frmCompare");
+        break;
+    case Window::ConsolidationGraphs:
+        actions << QStringLiteral("menu mnuOpenBankReport") << QStringLiteral("waitfile ") + bankPage
+                << QStringLiteral("waitpage wb tstdate") << QStringLiteral("click cmdShowGraphpane");
+        charts << QStringLiteral("picTotalGraph") << QStringLiteral("picSeparateGraphs");
+        chartWindow = QStringLiteral("frmBankReportMain");
+        break;
+    case Window::DailySummary:
+        actions << QStringLiteral("menu mnuDailySummary");
+        charts << QStringLiteral("picChart");
+        chartWindow = QStringLiteral("דונמר - coord");
+        break;
+    default:
+        break;
+    }
+    if (!charts.isEmpty()) {
+        for (const QString& chart : charts)
+            actions << QStringLiteral("chart %1 %2").arg(chart, run.path(chart + QStringLiteral(".txt")));
+        actions << QStringLiteral("shot %1 %2").arg(chartWindow, shot)
+                << QStringLiteral("chart %1 %2").arg(charts.last(), measured);
+    }
     run.start(actions);
     QVERIFY2(run.waitForFile(QStringLiteral("measured.txt")), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     const QString text = run.read(QStringLiteral("measured.txt"));
     qInfo("rendered %s", qPrintable(shot));
+    for (const QString& chart : charts) {
+        const QMap<QString, QRect> at = testsupport::ProgramRun::rectLines(run.read(chart + QStringLiteral(".txt")));
+        const QRect box = at.value(QStringLiteral("widget")), plot = at.value(QStringLiteral("plot"));
+        // Beside a day grid of such figures, the daily summary's chart may be left too narrow for
+        // its axis's figures and a plot: it then shows none rather than cut ones.
+        QVERIFY2(at.contains(QStringLiteral("figure8")) || window == Window::DailySummary,
+                 qPrintable(chart + QStringLiteral(" shows no value axis")));
+        QVERIFY2(at.contains(QStringLiteral("plot")), qPrintable(chart + QStringLiteral(" shows no chart")));
+        for (auto it = at.cbegin(); it != at.cend(); ++it) {
+            if (!it.key().startsWith(QLatin1String("figure")))
+                continue;
+            const QString what = QStringLiteral("%1: %2 at %3 in the box at %4, the plot at %5")
+                                     .arg(chart, it.key(), testsupport::ProgramRun::rectText(it.value()),
+                                          testsupport::ProgramRun::rectText(box), testsupport::ProgramRun::rectText(plot));
+            QVERIFY2(box.contains(it.value()) && it.value().right() < plot.left(), qPrintable(what));
+        }
+    }
+    if (!charts.isEmpty())
+        return;
     if (window == Window::Transfer) {
         const QMap<QString, QRect> at = testsupport::ProgramRun::rectLines(text);
         QVERIFY2(at.contains(QStringLiteral("text2,5")) && at.contains(QStringLiteral("text6,4")), qPrintable(text));
