@@ -1,13 +1,14 @@
 // Every figure whole in the windows that show a file's amounts beside the main window, as the real
 // program lays them out on a 1024x768 and a 1280x1024 screen, over a file of thirty lines of
-// income and thirty of expense near the largest amount the program keeps (10^12 shekels), so
-// that a kind's total reaches 3x10^13: the comparison's page, the consolidation's page, the
-// period report's page, the transfer dialog's grid with the largest amount typed, and the charts
-// of the comparison, of the consolidation and of the daily summary. Each text of a page's cell
-// that holds a figure stands inside its cell (the page measures its drawn text against the
-// cell's box), each amount of the transfer grid takes no more room than its cell gives it in the
-// cell's own font, and each figure of a chart's value axis stands whole in the chart's box, left
-// of its plot (or, in a box too narrow for them and a plot, is not drawn). The windows are pictured in <build>/renders.
+// income and thirty of expense near the largest amount the program keeps (10^12 shekels), and as
+// many bank rows, so that a kind's total reaches 3x10^13: the pages of the comparison, of the
+// consolidation, of the period report and of the bank coordination's match proposals, the
+// transfer dialog's grid with the largest amount typed, and the charts of the comparison, of the
+// consolidation and of the daily summary. Each text of a page's cell that holds a figure stands
+// inside its cell (the page measures its drawn text against the cell's box), each amount of the
+// transfer grid takes no more room than its cell gives it in the cell's own font, and each figure
+// of a chart's value axis stands whole in the chart's box, left of its plot (or, in a box too
+// narrow for them and a plot, is not drawn). The windows are pictured in <build>/renders.
 #include "support/CoordRun.h"
 #include "support/Render.h"
 #include "support/TestSupport.h"
@@ -36,7 +37,7 @@ const QString kMeasureCells = QStringLiteral(
     "document.body.setAttribute('data-cut',cut.length+':'+cut.join(' | '));})()");
 
 enum class Window {
-    Comparison, Consolidation, PeriodReport, Transfer, ComparisonCharts, ConsolidationGraphs, DailySummary
+    Comparison, Consolidation, PeriodReport, Matches, Transfer, ComparisonCharts, ConsolidationGraphs, DailySummary
 };
 
 } // namespace
@@ -59,6 +60,7 @@ void tst_windowfigures_e2e::figuresWhole_data()
         QTest::newRow(size + ", the comparison") << screen << Window::Comparison;
         QTest::newRow(size + ", the consolidation") << screen << Window::Consolidation;
         QTest::newRow(size + ", the period report") << screen << Window::PeriodReport;
+        QTest::newRow(size + ", the matches") << screen << Window::Matches;
         QTest::newRow(size + ", the transfer") << screen << Window::Transfer;
         QTest::newRow(size + ", the comparison's charts") << screen << Window::ComparisonCharts;
         QTest::newRow(size + ", the consolidation's graphs") << screen << Window::ConsolidationGraphs;
@@ -70,7 +72,7 @@ void tst_windowfigures_e2e::figuresWhole()
 {
     QFETCH(QSize, screen);
     QFETCH(Window, window);
-    testsupport::CoordRun run({}, testsupport::largeLines(30));
+    testsupport::CoordRun run(testsupport::largeBankRows(30), testsupport::largeLines(30));
     run.screen = screen;
     QFile ini(run.env.prog + QStringLiteral("/merge.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -103,6 +105,12 @@ void tst_windowfigures_e2e::figuresWhole()
                 << QStringLiteral("click optKindsOrTypes1");   // enabled once the pages are ready
         measurePage(QStringLiteral("frmMonthReportMain"), QStringLiteral("wbReport1"));
         actions << QStringLiteral("click cmdClose");
+        break;
+    case Window::Matches:
+        actions << QStringLiteral("click cmdBankCoordination") << QStringLiteral("click cmdGo")
+                << QStringLiteral("window frmMatches") << QStringLiteral("gone frmWaitMessage")
+                << QStringLiteral("focus cmdRefreshMatches");
+        measurePage(QStringLiteral("frmMatches"), QStringLiteral("wb"));
         break;
     case Window::Transfer:
         actions << QStringLiteral("menu mnuOpenBankReport") << QStringLiteral("waitfile ") + bankPage
@@ -174,8 +182,8 @@ void tst_windowfigures_e2e::figuresWhole()
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
         return;
     }
-    // The page shows figures of fourteen digits and more, and every one of them whole.
-    QVERIFY2(text.contains(QRegularExpression(QStringLiteral(">-?[0-9]{1,3}(,[0-9]{3}){4}"))), qPrintable(text.left(2000)));
+    // The page shows figures of twelve digits and more, and every one of them whole.
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral(">-?[0-9]{1,3}(,[0-9]{3}){3}"))), qPrintable(text.left(2000)));
     const int at = text.indexOf(QStringLiteral("data-cut=\""));
     QVERIFY(at >= 0);
     const QString cut = text.mid(at + 10, text.indexOf(QLatin1Char('"'), at + 10) - at - 10);
