@@ -190,11 +190,11 @@ int clsBackBuffer::plotLeftFor(const ChartScale& scale)
     int widest = 0;
     for (int j = 0; j <= 8; ++j)
         widest = std::max(widest, fm.horizontalAdvance(FormatChartSum(j * scale.step + scale.bottom, 0)));
-    const int left = kValueAxisLeft + widest + 2;
-    // Figures that leave no plot beside them are not drawn rather than drawn cut.
-    constexpr int leastPlotWidth = 60;
-    m_valueAxisShown = left <= kPlotLeft || left + leastPlotWidth <= m_width - 28;
-    return m_valueAxisShown ? std::max(kPlotLeft, left) : kPlotLeft;
+    const int left = std::max(kPlotLeft, kValueAxisLeft + widest + 2);
+    // Figures that leave no plot beside them are not drawn rather than drawn cut or drawn over.
+    constexpr int leastPlotWidth = 30;
+    m_valueAxisShown = left + leastPlotWidth <= m_width - 28;
+    return m_valueAxisShown ? left : kPlotLeft;
 }
 
 void clsBackBuffer::drawValueAxis(QPainter& p, const ChartScale& scale, int bottomY, int topY,

@@ -72,7 +72,11 @@ void tst_windowfigures_e2e::figuresWhole()
 {
     QFETCH(QSize, screen);
     QFETCH(Window, window);
-    testsupport::CoordRun run(testsupport::largeBankRows(30), testsupport::largeLines(30));
+    // The daily summary sums a day's lines: all of them on one day.
+    const QString oneDay = window == Window::DailySummary
+                               ? QStringLiteral("UPDATE dunmar SET date = '2024-03-07' WHERE date > '2024-03-05';")
+                               : QString();
+    testsupport::CoordRun run(testsupport::largeBankRows(30), testsupport::largeLines(30) + oneDay);
     run.screen = screen;
     QFile ini(run.env.prog + QStringLiteral("/merge.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -125,6 +129,7 @@ void tst_windowfigures_e2e::figuresWhole()
     }
     QStringList charts;   // the chart boxes, each measured into <name>.txt, the last also into measured.txt
     QString chartWindow;
+    QStringList grids;    // grids beside the charts, measured into <name>.txt
     switch (window) {
     case Window::ComparisonCharts:
         actions << QStringLiteral("menu mnuCompare") << QStringLiteral("waitpage wbReport_1 data-shown=\"1\"");
@@ -140,6 +145,7 @@ void tst_windowfigures_e2e::figuresWhole()
     case Window::DailySummary:
         actions << QStringLiteral("menu mnuDailySummary");
         charts << QStringLiteral("picChart");
+        grids << QStringLiteral("msfgBank");
         chartWindow = QStringLiteral("דונמר - coord");
         break;
     default:
@@ -148,6 +154,8 @@ void tst_windowfigures_e2e::figuresWhole()
     if (!charts.isEmpty()) {
         for (const QString& chart : charts)
             actions << QStringLiteral("chart %1 %2").arg(chart, run.path(chart + QStringLiteral(".txt")));
+        for (const QString& grid : grids)
+            actions << QStringLiteral("geometry %1 %2").arg(grid, run.path(grid + QStringLiteral(".txt")));
         actions << QStringLiteral("shot %1 %2").arg(chartWindow, shot)
                 << QStringLiteral("chart %1 %2").arg(charts.last(), measured);
     }
@@ -172,6 +180,13 @@ void tst_windowfigures_e2e::figuresWhole()
                                           testsupport::ProgramRun::rectText(box), testsupport::ProgramRun::rectText(plot));
             QVERIFY2(box.contains(it.value()) && it.value().right() < plot.left(), qPrintable(what));
         }
+    }
+    for (const QString& grid : grids) {
+        // The day grid: the day's income, expense, movement, balance and distance from the credit.
+        const QMap<QString, QRect> at = testsupport::ProgramRun::rectLines(run.read(grid + QStringLiteral(".txt")));
+        QVERIFY2(at.contains(QStringLiteral("text1,2")), qPrintable(grid + QStringLiteral(" shows no day")));
+        const QStringList cut = testsupport::ProgramRun::cutCellTexts(at, {2, 3, 4, 5, 6});
+        QVERIFY2(cut.isEmpty(), qPrintable(grid + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
     }
     if (!charts.isEmpty())
         return;
