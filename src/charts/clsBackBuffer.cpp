@@ -5,6 +5,7 @@
 #include "model/Trace.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -17,7 +18,15 @@ namespace charts {
 namespace {
 
 constexpr int kPlotLeft = 75;
+constexpr int kValueAxisLeft = 5;   // left-aligned figures of the value axis start here
 constexpr int kCorner = 10;
+
+// The chart boxes and the buffer each shows.
+QHash<const QLabel*, const clsBackBuffer*>& shownBuffers()
+{
+    static QHash<const QLabel*, const clsBackBuffer*> shown;
+    return shown;
+}
 
 // Fonts by points at the buffer's 96 pixels per inch.
 QFont chartFont(int points, bool bold)
@@ -60,6 +69,12 @@ clsBackBuffer::clsBackBuffer(QObject* parent) : QObject(parent)
 clsBackBuffer::~clsBackBuffer()
 {
     Destroy();
+    shownBuffers().removeIf([this](const auto& shown) { return shown.value() == this; });
+}
+
+const clsBackBuffer* clsBackBuffer::shownOn(const QLabel* box)
+{
+    return shownBuffers().value(box);
 }
 
 bool clsBackBuffer::Create(int width, int height, QRgb colourA, QRgb colourB)
@@ -166,7 +181,20 @@ void clsBackBuffer::drawTitle(QPainter& p, const QString& title, int plotRight)
 {
     p.setPen(Qt::black);
     p.setFont(m_titleFont);
-    textAt(p, int(roundEven((plotRight - kPlotLeft) / 2.0 + kPlotLeft - 55)), 5, title);
+    textAt(p, int(roundEven((plotRight - m_plotLeft) / 2.0 + m_plotLeft - 55)), 5, title);
+}
+
+int clsBackBuffer::plotLeftFor(const ChartScale& scale)
+{
+    const QFontMetrics fm(m_labelFont);
+    int widest = 0;
+    for (int j = 0; j <= 8; ++j)
+        widest = std::max(widest, fm.horizontalAdvance(FormatChartSum(j * scale.step + scale.bottom, 0)));
+    const int left = std::max(kPlotLeft, kValueAxisLeft + widest + 2);
+    // Figures that leave no plot beside them are not drawn rather than drawn cut or drawn over.
+    constexpr int leastPlotWidth = 30;
+    m_valueAxisShown = left + leastPlotWidth <= m_width - 28;
+    return m_valueAxisShown ? left : kPlotLeft;
 }
 
 void clsBackBuffer::drawValueAxis(QPainter& p, const ChartScale& scale, int bottomY, int topY,
@@ -175,15 +203,20 @@ void clsBackBuffer::drawValueAxis(QPainter& p, const ChartScale& scale, int bott
     p.setFont(m_labelFont);
     const QFontMetrics fm(m_labelFont);
     const int plotRight = m_width - 28;
+    m_valueAxisTexts.clear();
     for (int j = 0; j <= 8; ++j) {
         const QString text = FormatChartSum(j * scale.step + scale.bottom, 0);
         const int y = bottomY - int(roundEven(double(qint64(bottomY - topY) * j) / 8));
         p.setPen(Qt::black);
-        const int x = rightAligned ? kPlotLeft - fm.horizontalAdvance(text) - 2 : 5;
-        textAt(p, x, y - 7, text);
+        const int w = fm.horizontalAdvance(text);
+        const int x = rightAligned ? m_plotLeft - w - 2 : kValueAxisLeft;
+        if (m_valueAxisShown) {
+            textAt(p, x, y - 7, text);
+            m_valueAxisTexts << QRect(x, y - 7, w, fm.height());
+        }
         if (j > 0) {
             p.setPen(m_grid);
-            p.drawLine(kPlotLeft, y, plotRight, y);
+            p.drawLine(m_plotLeft, y, plotRight, y);
         }
     }
 }
@@ -194,11 +227,11 @@ void clsBackBuffer::drawZeroLineAndAxes(QPainter& p, const ChartScale& scale, in
     const int plotRight = m_width - 28;
     if (scale.bottom <= 0 && 0 <= scale.top) {
         p.setPen(m_zeroLine);
-        p.drawLine(kPlotLeft, m_zeroLineY, plotRight, m_zeroLineY);
+        p.drawLine(m_plotLeft, m_zeroLineY, plotRight, m_zeroLineY);
     }
     p.setPen(m_grid);
-    p.drawLine(plotRight, bottomY, kPlotLeft, bottomY);
-    p.drawLine(kPlotLeft, bottomY, kPlotLeft, topY);
+    p.drawLine(plotRight, bottomY, m_plotLeft, bottomY);
+    p.drawLine(m_plotLeft, bottomY, m_plotLeft, topY);
 }
 
 void clsBackBuffer::updateBalanceGraph(const QStringList& labels, const QVector<double>& values,
@@ -210,13 +243,6 @@ void clsBackBuffer::updateBalanceGraph(const QStringList& labels, const QVector<
     const int bottomY = m_height - 45;
     // The plot starts below the title: 22 pixels, or lower where the title's font is taller.
     const int topY = std::max(22, 5 + QFontMetrics(m_titleFont).height() + 1);
-    m_plotArea = QRect(QPoint(kPlotLeft + 1, topY + 1),
-                       QPoint(plotRight - 1, bottomY - 1));
-    QPainter p(&m_image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(m_image.rect(), QColor(m_background));
-    drawFrame(p);
-    p.fillRect(QRect(QPoint(kPlotLeft, topY), QPoint(plotRight, bottomY)), QColor(m_plot));
 
     const int count = int(std::min(labels.size(), values.size()));
     m_labels = labels.mid(0, count);
@@ -233,14 +259,21 @@ void clsBackBuffer::updateBalanceGraph(const QStringList& labels, const QVector<
             max = m_values[i];
     }
     const ChartScale scale = chartScale(min, max);
+    m_plotLeft = plotLeftFor(scale);
+    m_plotArea = QRect(QPoint(m_plotLeft + 1, topY + 1), QPoint(plotRight - 1, bottomY - 1));
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(m_image.rect(), QColor(m_background));
+    drawFrame(p);
+    p.fillRect(QRect(QPoint(m_plotLeft, topY), QPoint(plotRight, bottomY)), QColor(m_plot));
     // One point stands at the left edge.
-    const double xStep = perSeries > 1 ? double(plotRight - kPlotLeft) / (perSeries - 1) : 0;
+    const double xStep = perSeries > 1 ? double(plotRight - m_plotLeft) / (perSeries - 1) : 0;
     auto yOf = [&](double v) {
         const double y = scaleY(v, scale, bottomY, topY);
         return int(std::clamp<double>(roundEven(y), -1e9, 1e9));
     };
     for (int i = 0; i < count; ++i)
-        m_points[i] = QPoint(int(roundEven((i % perSeries) * xStep + kPlotLeft)), yOf(m_values[i]));
+        m_points[i] = QPoint(int(roundEven((i % perSeries) * xStep + m_plotLeft)), yOf(m_values[i]));
 
     drawTitle(p, title, plotRight);
     drawValueAxis(p, scale, bottomY, topY, true);
@@ -250,9 +283,9 @@ void clsBackBuffer::updateBalanceGraph(const QStringList& labels, const QVector<
         t = yOf(thresholdBalance);
         p.setPen(m_threshold);
         if (thresholdBalance >= scale.bottom && thresholdBalance <= scale.top)
-            p.drawLine(kPlotLeft, t, plotRight, t);
+            p.drawLine(m_plotLeft, t, plotRight, t);
         else if (thresholdBalance > scale.top)   // above the scale: along the plot's top edge
-            p.drawLine(kPlotLeft, topY - 1, plotRight, topY - 1);
+            p.drawLine(m_plotLeft, topY - 1, plotRight, topY - 1);
     }
     m_zeroLineY = yOf(0);
     const int z = m_zeroLineY;
@@ -287,7 +320,7 @@ void clsBackBuffer::updateBalanceGraph(const QStringList& labels, const QVector<
         p.setFont(m_slantFont);
         const QVector<int> indexes = dayLabelIndexes(perSeries);
         for (int j = 0; j <= 14; ++j) {
-            const int x = int(roundEven(double(qint64(plotRight - 75) * j) / 14 + 57));
+            const int x = int(roundEven(double(qint64(plotRight - m_plotLeft) * j) / 14 + m_plotLeft - 18));
             slantedTextAt(p, x, bottomY + 30, m_labels.value(indexes[j]));
         }
     }
@@ -333,10 +366,10 @@ void clsBackBuffer::updateComparisonChart(const QStringList& labels, const QVect
     const int bottomY = m_height - 80;
     constexpr int topY = 30;
     QPainter p(&m_image);
-    p.fillRect(m_image.rect(), QColor(m_background));
-    p.fillRect(QRect(QPoint(kPlotLeft, topY), QPoint(plotRight, bottomY)), QColor(m_plot));
     // An empty chart stops a running animation, which would paint the old bars over it.
     if (labels.size() == 1000 || labels.isEmpty()) {
+        p.fillRect(m_image.rect(), QColor(m_background));
+        p.fillRect(QRect(QPoint(m_plotLeft, topY), QPoint(plotRight, bottomY)), QColor(m_plot));
         m_timer.stop();
         return;
     }
@@ -354,7 +387,11 @@ void clsBackBuffer::updateComparisonChart(const QStringList& labels, const QVect
                 max = v;
         }
     const ChartScale scale = chartScale(min, max);
-    m_pairs = barPairs(m_values, m_valuesB, scale, kPlotLeft, plotRight, bottomY, topY);
+    m_plotLeft = plotLeftFor(scale);
+    m_plotArea = QRect(QPoint(m_plotLeft + 1, topY + 1), QPoint(plotRight - 1, bottomY - 1));
+    p.fillRect(m_image.rect(), QColor(m_background));
+    p.fillRect(QRect(QPoint(m_plotLeft, topY), QPoint(plotRight, bottomY)), QColor(m_plot));
+    m_pairs = barPairs(m_values, m_valuesB, scale, m_plotLeft, plotRight, bottomY, topY);
     m_points.clear();
 
     drawTitle(p, title, plotRight);
@@ -411,7 +448,7 @@ void clsBackBuffer::showComparisonHover(const QString& first, const QString& sec
     const QString text = QLatin1Char(' ') + first + QLatin1Char(' ') + second + QLatin1Char(' ');
     const QFontMetrics fm(m_labelFont);
     const int w = fm.horizontalAdvance(text);
-    x = std::min(x, m_width - w - 3);
+    x = std::max(3, std::min(x, m_width - w - 3));
     QPainter p(&m_image);
     p.setFont(m_labelFont);
     p.fillRect(QRect(x, y, w, fm.height()), Qt::white);
@@ -433,6 +470,7 @@ bool clsBackBuffer::Draw(QLabel* box) const
     if (!isCreated() || !box)
         return false;
     box->setPixmap(QPixmap::fromImage(m_image));
+    shownBuffers().insert(box, this);
     return true;
 }
 

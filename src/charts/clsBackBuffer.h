@@ -59,8 +59,14 @@ public:
     int pointCount() const { return int(m_points.size()); }
     int pairCount() const { return int(m_pairs.size()); }
     int zeroLineY() const { return m_zeroLineY; }
-    // The balance graph's plot, below its title and clear of the axes' texts (pixels).
+    // The plot of the last graph or chart, below its title and clear of the axes' texts (pixels).
     QRect plotArea() const { return m_plotArea; }
+    // Where the last graph or chart wrote the figures of its value axis (pixels), each as wide
+    // as its text: left of the plot, whatever their size, for the plot starts right of the widest
+    // (none in a box too narrow for them and a plot).
+    const QVector<QRect>& valueAxisTexts() const { return m_valueAxisTexts; }
+    // The buffer whose picture a chart box shows now (its last Draw into the box); none when none.
+    static const clsBackBuffer* shownOn(const QLabel* box);
 
     // A framed line graph; labels and values of equal length, seriesCount series one after the
     // other. Fewer than two points per series or flat values draw without failing.
@@ -101,6 +107,9 @@ private:
                        bool rightAligned);
     void drawZeroLineAndAxes(QPainter& p, const ChartScale& scale, int bottomY, int topY);
     void drawTitle(QPainter& p, const QString& title, int plotRight);
+    // The plot's left edge for a value axis of that scale: at 75 pixels, or right of its widest
+    // figure; at 75 pixels without the figures when they would leave too narrow a plot.
+    int plotLeftFor(const ChartScale& scale);
     const QPen& pen(LinePen which) const;
 
     QImage m_image;
@@ -121,6 +130,9 @@ private:
     QVector<BarPair> m_pairs;
     int m_zeroLineY = 0;
     QRect m_plotArea;
+    int m_plotLeft = 75;
+    bool m_valueAxisShown = true;
+    QVector<QRect> m_valueAxisTexts;
     double m_progress = 0;
     QTimer m_timer;
 };

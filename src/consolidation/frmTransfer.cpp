@@ -3,6 +3,7 @@
 #include "consolidation/TransferWrite.h"
 #include "forecast/TypeAheadField.h"
 #include "maingrid/dlgKind.h"
+#include "mainwindow/ColumnWidths.h"
 #include "mainwindow/frmCalc.h"
 #include "model/AmountText.h"
 #include "model/CellRules.h"
@@ -28,6 +29,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace consolidation {
 
@@ -185,6 +188,12 @@ frmTransfer::frmTransfer(frmMain& window, QWidget* owner)
 
 frmTransfer::~frmTransfer() = default;
 
+namespace {
+// The grid's column widths (twips) as laid out, on an ordinary screen and on an 800-pixel one.
+constexpr int kColWidths[2][7] = {{500, 1120, 1350, 5000, 1350, 1350, 1900},
+                                  {500, 1120, 1050, 5000, 1350, 1350, 1500}};
+} // namespace
+
 void frmTransfer::initGrid()
 {
     TracedProc p(QStringLiteral("initGrid"));
@@ -197,13 +206,11 @@ void frmTransfer::initGrid()
     // below its first row, which would lift them onto the rows above and hide the first one.
     msfg->setTopRow(0);
     const QScreen* screen = QApplication::primaryScreen();
-    const bool narrow = screen && screen->geometry().width() == 800;
-    const int widths[2][7] = {{500, 1120, 1350, 5000, 1350, 1350, 1900},
-                              {500, 1120, 1050, 5000, 1350, 1350, 1500}};
+    narrowScreen = screen && screen->geometry().width() == 800;
     int gridWidth = 0;
     for (int c = 0; c < 7; ++c) {
-        msfg->setColWidth(c, widths[narrow][c]);
-        gridWidth += widths[narrow][c];
+        msfg->setColWidth(c, kColWidths[narrowScreen][c]);
+        gridWidth += kColWidths[narrowScreen][c];
     }
     msfg->setRowHeight(rowNums[0] - 2, titleHeight);
     msfg->setRowHeight(rowNums[0] + 1, separatorHeight);
@@ -585,6 +592,7 @@ void frmTransfer::leaveAmount(lineRecord& rec, lineRecord& other)
         // The amount is one value: cleared on one line, cleared on both.
         msfg->setTextMatrix(otherRow, 9 - c, QString());
         rec.In = rec.out = other.In = other.out = 0;
+        fitAmountColumns();
         return;
     }
     const model::AmountReading typed = model::readAmountOrRefusal(
@@ -605,6 +613,21 @@ void frmTransfer::leaveAmount(lineRecord& rec, lineRecord& other)
     msfg->setTextMatrix(otherRow, 9 - c, shown);
     (c == colIn ? rec.In : rec.out) = v;
     (c == colIn ? other.out : other.In) = v;
+    fitAmountColumns();
+}
+
+void frmTransfer::fitAmountColumns()
+{
+    const int* laidOut = kColWidths[narrowScreen];
+    const mainwindow::FigureWidths f = mainwindow::boldFigureWidths(
+        msfg->font(), {{mainwindow::longestColumnFigure(*msfg, colIn)},
+                       {mainwindow::longestColumnFigure(*msfg, colOut)},
+                       {}});
+    const int in = std::max(laidOut[colIn], f.in);
+    const int out = std::max(laidOut[colOut], f.out);
+    msfg->setColWidth(colIn, in);
+    msfg->setColWidth(colOut, out);
+    msfg->setColWidth(colDetail, laidOut[colDetail] - (in - laidOut[colIn]) - (out - laidOut[colOut]));
 }
 
 void frmTransfer::leaveType(lineRecord& rec)

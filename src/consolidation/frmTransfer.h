@@ -82,6 +82,9 @@ private:
     void leaveDate(lineRecord& rec, lineRecord& other);
     void leaveText(lineRecord& rec);
     void leaveAmount(lineRecord& rec, lineRecord& other);
+    // The amount columns as wide as the widest figure they show (never narrower than as laid
+    // out), the detail column giving way by as much, so the grid keeps its width.
+    void fitAmountColumns();
     void leaveType(lineRecord& rec);
     void refuse(const QString& message, const QString& restore);
     void setDefaultTransferDetails(int i);
@@ -92,6 +95,7 @@ private:
     frmMain& w;
     shell::FilePasswords m_passwords;   // each file's password asked once in this window
     bool suspendEnterAndLeaveCell = false;
+    bool narrowScreen = false;   // the column widths of an 800-pixel screen
     bool returnToSavedCell = false;
     bool typeFieldOpen = false;   // the type field is laid over the type cell
     int savedCellRow = rowNums[0];

@@ -1,5 +1,6 @@
 #include "testhooks/TestScript.h"
 
+#include "charts/clsBackBuffer.h"
 #include "model/GridSetup.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
@@ -230,6 +231,7 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         {QStringLiteral("grid"), &TestScript::dumpGrid},
         {QStringLiteral("text"), &TestScript::dumpText},
         {QStringLiteral("geometry"), &TestScript::writeGeometry},
+        {QStringLiteral("chart"), &TestScript::writeChartGeometry},
         {QStringLiteral("place"), &TestScript::writePlace},
         {QStringLiteral("shot"), &TestScript::writeShot},
         {QStringLiteral("screen"), &TestScript::writeScreen},
@@ -336,6 +338,13 @@ TestScript::Step TestScript::writeGeometry(const Action& a)
         const QRect drawn = QStyle::alignedRect(direction, QStyle::visualAlignment(direction, label->alignment()),
                                                 QSize(m.horizontalAdvance(label->text()), m.height()), inside);
         text += rectLine(QStringLiteral("text"), drawn.translated(label->mapTo(window, QPoint(0, 0))));
+        if (const charts::clsBackBuffer* chart = charts::clsBackBuffer::shownOn(label)) {
+            const QPoint at = label->contentsRect().topLeft() + label->mapTo(window, QPoint(0, 0));
+            text += rectLine(QStringLiteral("plot"), chart->plotArea().translated(at));
+            const QVector<QRect>& figures = chart->valueAxisTexts();
+            for (int i = 0; i < figures.size(); ++i)
+                text += rectLine(QStringLiteral("figure%1").arg(i), figures[i].translated(at));
+        }
     }
     if (auto* g = qobject_cast<platform::FlexGrid*>(widget)) {
         const QPoint origin = g->viewport()->mapTo(window, QPoint(0, 0));
@@ -347,6 +356,15 @@ TestScript::Step TestScript::writeGeometry(const Action& a)
         text += script::describeCellTexts(*g);
     }
     return script::writeWhole(a.rest, text) ? Step::Done : Step::Refused;
+}
+
+TestScript::Step TestScript::writeChartGeometry(const Action& a)
+{
+    const auto* box = qobject_cast<QLabel*>(script::findWidget(a.first, false));
+    const charts::clsBackBuffer* chart = box ? charts::clsBackBuffer::shownOn(box) : nullptr;
+    if (!chart || chart->isAnimating())
+        return Step::Wait;
+    return writeGeometry(a);
 }
 
 TestScript::Step TestScript::writePlace(const Action& a)

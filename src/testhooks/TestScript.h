@@ -83,9 +83,13 @@
 //   geometry <name> <path>  write where the visible widget with that objectName stands in its
 //                    window: the lines "window" (the window's inside, from 0,0), "widget" and
 //                    "global" (the widget on the screen), for a label a line "text" (where its
-//                    one-line text is drawn, whole, in its own font) and for a grid a line
-//                    "row<N>" for each of its rows as drawn, each followed by x, y, width and
-//                    height in pixels, separated by tabs
+//                    one-line text is drawn, whole, in its own font), for a chart box also
+//                    "plot" (the chart's plot) and "figure<N>" (each figure of its value axis,
+//                    as wide as its text), and for a grid a line "row<N>" for each of its rows
+//                    as drawn and the lines of its cells' texts, each followed by x, y, width
+//                    and height in pixels, separated by tabs
+//   chart <name> <path>  wait until the chart box with that objectName shows a chart, drawn
+//                    whole (not growing), then write its geometry as geometry does
 //   waitfile <path>  wait until that file exists
 //   hold <gate>      work that passes that gate waits there until "release <gate>" (or until
 //                    the script stops); the gate "matches" is the match search's passes, run
@@ -146,12 +150,13 @@ private:
     // The action's verb, looked up in the table of verbs; an unknown one is refused.
     Step tryAction(const QString& verb, const QString& arg);
 
-    // What the program shows, written to files: dump, grid, text, geometry, place, shot, screen,
+    // What the program shows, written to files: dump, grid, text, geometry, chart, place, shot, screen,
     // screens; property waits for what a widget shows.
     Step dumpWindow(const Action& a);
     Step dumpGrid(const Action& a);
     Step dumpText(const Action& a);
     Step writeGeometry(const Action& a);
+    Step writeChartGeometry(const Action& a);
     Step writePlace(const Action& a);
     Step writeShot(const Action& a);
     Step writeScreen(const Action& a);
