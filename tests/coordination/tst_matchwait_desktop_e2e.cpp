@@ -34,6 +34,10 @@ const QString kBankRows = QStringLiteral(
     "('12-345', '2024-03-07', 0, 9, NULL, 'העברה', 2000, 0, 2560);\n");
 
 constexpr int kPictureEveryMs = 250;
+// How often the windows the window manager manages are looked at, for the matches window mapped:
+// often enough to picture it from its first frames on, seldom enough to leave the X server, which
+// the program needs meanwhile, to the program on a busy machine.
+constexpr int kLookEveryMs = 10;
 const QString kMatchesTitle = QStringLiteral("התאמות");
 
 enum class Outcome { Proposals, Nothing, Failure };
@@ -262,7 +266,7 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
             continue;
         }
         if (sinceScreen.isValid() && sinceScreen.elapsed() < kPictureEveryMs) {
-            QThread::msleep(2);
+            QThread::msleep(kLookEveryMs);
             continue;
         }
         sinceScreen.start();
