@@ -74,7 +74,13 @@ int main(int argc, char** argv)
         QFile::remove(target);
         platform::Connection c;
         c.open(target, true);
+        // A file for this run alone, written in one transaction without waiting for the disk:
+        // a commit for each statement, each syncing the disk and removing its journal, took a
+        // minute and more on a machine that other work kept writing.
+        c.executeScript(QStringLiteral("PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY;"));
+        platform::Connection::Transaction all(c);
         c.executeScript(QString::fromUtf8(fixture.readAll()));
+        all.commit();
         c.close();
     } catch (const platform::DbError& e) {
         std::fprintf(stderr, "dunmar-agent: %s\n", qPrintable(e.message()));

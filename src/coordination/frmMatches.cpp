@@ -34,11 +34,12 @@ constexpr int kBrowserTopPx = 135 / platform::twipsPerPixel;
 constexpr int kFrameHeightPx = 40;
 constexpr int kHookAttempts = 200;
 constexpr int kHookRetryMs = 50;
-// How often, and how many times, the window looks at its browser for the page: before it comes
-// on the screen, until the page shows more than its background; after, until it shows the page
-// as pictured.
+// How often, and for how long at most, the window looks at its browser for the page: before it
+// comes on the screen, until the page shows more than its background; after, until it shows the
+// page as pictured. The time is the clock's, not a count of looks: on a busy machine each picture
+// of the browser takes long, and a window must not wait for its page many times longer.
 constexpr int kPageLookMs = 40;
-constexpr int kPageLooks = 250;
+constexpr int kPageLooksForMs = 10000;
 } // namespace
 
 frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -169,24 +170,24 @@ void frmMatches::awaitPageFrames()
     const int generation = m_pageGeneration;
     shell::whenPageDrawn(
         wb, this, [this, generation] { return isVisible() && generation == m_pageGeneration; },
-        [this, generation](bool) { awaitPagePicture(generation, 0); });
+        [this, generation](bool) { awaitPagePicture(generation, QDeadlineTimer(kPageLooksForMs)); });
 }
 
 // The page's frames drawn, the window waits until its browser shows more than the background,
 // which its picture will show.
-void frmMatches::awaitPagePicture(int generation, int look)
+void frmMatches::awaitPagePicture(int generation, QDeadlineTimer until)
 {
     if (!isVisible() || generation != m_pageGeneration)
         return;
     // (A browser that cannot be pictured is not waited for.)
-    const QImage seen = wb->grab().toImage();
-    if (m_inSight || look >= kPageLooks || seen.isNull() || !shell::isPlainPicture(seen)) {
+    const QImage seen = until.hasExpired() ? QImage() : wb->grab().toImage();
+    if (m_inSight || seen.isNull() || !shell::isPlainPicture(seen)) {
         comeIntoSight();
         if (onPageShown)
             onPageShown();
         return;
     }
-    QTimer::singleShot(kPageLookMs, this, [this, generation, look] { awaitPagePicture(generation, look + 1); });
+    QTimer::singleShot(kPageLookMs, this, [this, generation, until] { awaitPagePicture(generation, until); });
 }
 
 // Its page drawn, the window goes on the screen: where the window manager places it the first
@@ -223,28 +224,30 @@ void frmMatches::comeIntoSight()
         m_puttingOnScreen = false;
         // The page's own frames on the screen first: a frame drawn before may still be in the
         // browser.
+        // The picture stays kPageLooksForMs at most from now, however long the frames take.
         const int generation = m_pageGeneration;
+        const QDeadlineTimer until(kPageLooksForMs);
         shell::whenPageDrawn(
             wb, this, [this, generation] { return !m_pagePicture->isHidden() && generation == m_pageGeneration; },
-            [this, generation](bool) { handOverOnceShown(generation, 0); });
+            [this, generation, until](bool) { handOverOnceShown(generation, until); });
     }
     raise();
     activateWindow();
 }
 
 // The picture stays until the browser shows the page as pictured; once the user has clicked or
-// typed in the page beneath, until it shows more than its background; at most kPageLooks looks.
-void frmMatches::handOverOnceShown(int generation, int look)
+// typed in the page beneath, until it shows more than its background; at most until then.
+void frmMatches::handOverOnceShown(int generation, QDeadlineTimer until)
 {
     if (m_pagePicture->isHidden() || !isVisible() || generation != m_pageGeneration)
         return;
-    const QImage seen = wb->grab().toImage();
-    if (look >= kPageLooks || seen.isNull() || shell::showsSamePicture(seen, m_pagePicture->pixmap().toImage())
+    const QImage seen = until.hasExpired() ? QImage() : wb->grab().toImage();
+    if (seen.isNull() || shell::showsSamePicture(seen, m_pagePicture->pixmap().toImage())
         || (m_pageUsed && !shell::isPlainPicture(seen))) {
         handOverToPage();
         return;
     }
-    QTimer::singleShot(kPageLookMs, this, [this, generation, look] { handOverOnceShown(generation, look + 1); });
+    QTimer::singleShot(kPageLookMs, this, [this, generation, until] { handOverOnceShown(generation, until); });
 }
 
 // The browser shows the page on the screen as pictured (or the user works in it): the picture

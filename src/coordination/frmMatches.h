@@ -5,6 +5,7 @@
 // program.
 #include "platform/BusyCursor.h"
 
+#include <QDeadlineTimer>
 #include <QWidget>
 
 #include <functional>
@@ -62,9 +63,9 @@ private:
     void hookPage(int attempt);
     void pageReady();
     void awaitPageFrames();
-    void awaitPagePicture(int generation, int look);
+    void awaitPagePicture(int generation, QDeadlineTimer until);
     void comeIntoSight();
-    void handOverOnceShown(int generation, int look);
+    void handOverOnceShown(int generation, QDeadlineTimer until);
     void handOverToPage();
 
     clsForward* m_forward = nullptr;

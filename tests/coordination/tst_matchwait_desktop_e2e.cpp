@@ -34,6 +34,10 @@ const QString kBankRows = QStringLiteral(
     "('12-345', '2024-03-07', 0, 9, NULL, 'העברה', 2000, 0, 2560);\n");
 
 constexpr int kPictureEveryMs = 250;
+// How often the windows the window manager manages are looked at, for the matches window mapped:
+// often enough to picture it from its first frames on, seldom enough to leave the X server, which
+// the program needs meanwhile, to the program on a busy machine.
+constexpr int kLookEveryMs = 10;
 const QString kMatchesTitle = QStringLiteral("התאמות");
 
 enum class Outcome { Proposals, Nothing, Failure };
@@ -204,29 +208,53 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
                                               : QStringLiteral("key Return"))   // the message's OK
             << QStringLiteral("focus msfgMain")
             << QStringLiteral("text lblFileName ") + run.path(QStringLiteral("done.txt"));
+    // The program's error output tells why its script stopped, if it does.
+    run.testReadsErrors = true;
     run.start(actions);
-    QVERIFY(run.waitForFile(QStringLiteral("clicked.txt")));
+    QString said;
+    // Whether the program still runs and its script goes on; what it said meanwhile in said.
+    const auto programGoesOn = [&run, &said] {
+        run.process.waitForFinished(0);   // reads what it said, sees whether it ended
+        said += QString::fromLocal8Bit(run.process.readErrors());
+        return run.process.state() != QProcess::NotRunning && !said.contains(QLatin1String("script: cannot"));
+    };
+    QVERIFY2(run.waitFor([&] { return QFile::exists(run.path(QStringLiteral("clicked.txt"))) || !programGoesOn(); },
+                         testsupport::testWaitLimit())
+                 && programGoesOn(),
+             qPrintable(QStringLiteral("the program did not click: ") + said));
 
     // Pictures from the click until the end of the search is in sight: the screen's every
     // kPictureEveryMs until the matches window is mapped, that window's one after the other from
-    // then on.
+    // then on. Each state comes within the tests' wait limit of the one before: the wait window,
+    // (with proposals) the page held back, the matches window mapped, the decision in its page;
+    // else the message that ends the search.
     const auto tell = [&run](const QString& name) { QFile(run.path(name)).open(QIODevice::WriteOnly); };
+    QString awaited = QStringLiteral("the wait window");
+    QDeadlineTimer limit(testsupport::testWaitLimit());
+    const auto reached = [&](const QString& file, const QString& next) {
+        if (QFile::exists(run.path(file)))
+            return;
+        tell(file);
+        awaited = next;
+        limit.setRemainingTime(testsupport::testWaitLimit());
+    };
+    const QString theEnd = outcome == Outcome::Proposals ? QStringLiteral("the decision in the matches window's page")
+                                                         : QStringLiteral("the message that ends the search");
     QString seen, seenOfWindow;
     QImage fault, last;
     int whilePageHeld = 0;
     bool ended = false;
     std::uint32_t matches = 0;
     QElapsedTimer sinceScreen;
-    QDeadlineTimer limit(testsupport::wholeRunLimit());
-    while (!ended && !limit.hasExpired() && run.process.state() != QProcess::NotRunning) {
-        if (!matches)
+    while (!ended && !limit.hasExpired() && programGoesOn()) {
+        // (A window unmapped is no longer managed; one mapped again is looked for again.)
+        if (!matches || !windows.isViewable(matches))
             matches = windows.managedNormalWindow(kMatchesTitle);
         if (matches && windows.isViewable(matches)) {
             const QImage picture = windows.picture(matches);
             if (picture.isNull())
                 continue;   // unmapped meanwhile
-            if (seenOfWindow.isEmpty())
-                tell(QStringLiteral("mapped.txt"));
+            reached(QStringLiteral("mapped.txt"), theEnd);
             const Sign sign = matchesSign(picture);
             seenOfWindow += sign;
             if (fault.isNull() && sign != QLatin1Char('p'))
@@ -238,7 +266,7 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
             continue;
         }
         if (sinceScreen.isValid() && sinceScreen.elapsed() < kPictureEveryMs) {
-            QThread::msleep(2);
+            QThread::msleep(kLookEveryMs);
             continue;
         }
         sinceScreen.start();
@@ -250,9 +278,11 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
         if (fault.isNull() && sign == QLatin1Char('e'))
             fault = last;
         if (sign == QLatin1Char('w'))
-            tell(QStringLiteral("wait-seen.txt"));
+            reached(QStringLiteral("wait-seen.txt"), outcome == Outcome::Proposals
+                                                         ? QStringLiteral("the page of the proposals held back")
+                                                         : theEnd);
         if (pageHeld && ++whilePageHeld == 2)
-            tell(QStringLiteral("page-held-seen.txt"));
+            reached(QStringLiteral("page-held-seen.txt"), QStringLiteral("the matches window mapped"));
         ended = sign == QLatin1Char('m');
     }
     tell(QStringLiteral("end-seen.txt"));
@@ -266,8 +296,13 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
     qInfo("pictures of the screen: %s; of the matches window: %s", qPrintable(seen), qPrintable(told));
     // Kept for a look: the first picture that shows a fault, else the last.
     testsupport::PlainDesktop::keepPicture(fault.isNull() ? last : fault, QStringLiteral("matchwait-desktop"));
+    QVERIFY2(ended, qPrintable(QStringLiteral("%1 %2 (the program said: %3)")
+                                   .arg(run.process.state() == QProcess::NotRunning ? QStringLiteral("the program ended before")
+                                        : limit.hasExpired() ? QStringLiteral("not within %1 ms:").arg(testsupport::testWaitLimit())
+                                                             : QStringLiteral("its script stopped before"),
+                                        awaited, said.trimmed())));
 
-    QVERIFY(run.finished());
+    QVERIFY2(run.finished(testsupport::testWaitLimit()), qPrintable(said));
     QVERIFY(QFile::exists(run.path(QStringLiteral("done.txt"))));
     // Nothing of the search, then the wait window from its first picture on until the end is in
     // sight; the matches window mapped only with its proposals, in every picture of it.

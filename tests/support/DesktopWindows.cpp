@@ -37,6 +37,11 @@ DesktopWindows::DesktopWindows(const QString& display)
     }
     m_connection = c;
     m_root = screen.data->root;
+    m_clientList = atom("_NET_CLIENT_LIST");
+    m_name = atom("_NET_WM_NAME");
+    m_utf8 = atom("UTF8_STRING");
+    m_type = atom("_NET_WM_WINDOW_TYPE");
+    m_normal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
 }
 
 DesktopWindows::~DesktopWindows()
@@ -66,19 +71,15 @@ std::uint32_t DesktopWindows::managedNormalWindow(const QString& title)
 {
     if (!m_connection)
         return 0;
-    const QByteArray clients = property(m_root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
-    const std::uint32_t name = atom("_NET_WM_NAME");
-    const std::uint32_t utf8 = atom("UTF8_STRING");
-    const std::uint32_t type = atom("_NET_WM_WINDOW_TYPE");
-    const std::uint32_t normal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
+    const QByteArray clients = property(m_root, m_clientList, XCB_ATOM_WINDOW);
     const auto* ids = reinterpret_cast<const std::uint32_t*>(clients.constData());
     for (qsizetype i = 0; i < clients.size() / qsizetype(sizeof(std::uint32_t)); ++i) {
         // The first type is the window's, the others fall-backs.
-        const QByteArray types = property(ids[i], type, XCB_ATOM_ATOM);
+        const QByteArray types = property(ids[i], m_type, XCB_ATOM_ATOM);
         if (types.size() < qsizetype(sizeof(std::uint32_t))
-            || *reinterpret_cast<const std::uint32_t*>(types.constData()) != normal)
+            || *reinterpret_cast<const std::uint32_t*>(types.constData()) != m_normal)
             continue;
-        if (QString::fromUtf8(property(ids[i], name, utf8)) == title)
+        if (QString::fromUtf8(property(ids[i], m_name, m_utf8)) == title)
             return ids[i];
     }
     return 0;

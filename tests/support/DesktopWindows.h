@@ -38,6 +38,8 @@ private:
 
     xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_root = 0;
+    // The names a look at the managed windows reads, asked of the server once.
+    std::uint32_t m_clientList = 0, m_name = 0, m_utf8 = 0, m_type = 0, m_normal = 0;
 };
 
 } // namespace testsupport
