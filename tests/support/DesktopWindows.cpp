@@ -1,5 +1,10 @@
 #include "support/DesktopWindows.h"
 
+#include "support/TestWaits.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -115,6 +120,41 @@ QImage DesktopWindows::picture(std::uint32_t window)
     return QImage(xcb_get_image_data(image.get()), size->width, size->height, size->width * 4,
                   QImage::Format_RGB32)
         .copy();
+}
+
+bool DesktopWindows::activate(std::uint32_t window, bool byUser)
+{
+    xcb_connection_t* c = m_connection;
+    const auto tellManager = [&](xcb_window_t about, xcb_atom_t what, std::uint32_t first) {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = about;
+        e.type = what;
+        e.data.data32[0] = first;   // 1: from the program, 2: from the user
+        e.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+    };
+    tellManager(window, atom("_NET_ACTIVE_WINDOW"), byUser ? 2 : 1);
+    // The window manager handles its requests in order: once it has answered a later one (the
+    // frame a window of our own would get, which it writes on that window), it has handled the
+    // activation.
+    const xcb_window_t probe = xcb_generate_id(c);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    tellManager(probe, atom("_NET_REQUEST_FRAME_EXTENTS"), 0);
+    xcb_flush(c);
+    const QDeadlineTimer limit(testWaitLimit());
+    for (;;) {
+        if (!property(probe, extents, XCB_ATOM_CARDINAL).isEmpty())
+            return true;
+        if (limit.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
 }
 
 } // namespace testsupport

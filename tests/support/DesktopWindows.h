@@ -31,6 +31,10 @@ public:
     QImage picture(std::uint32_t window);
     // The whole screen as it is now.
     QImage screen() { return picture(m_root); }
+    // Asks the window manager to make the window active, as its program does (byUser false) or
+    // as the user does through the desktop (a task bar, a click on it), and returns once the
+    // window manager has handled the request; false when it could not be sent or answered.
+    bool activate(std::uint32_t window, bool byUser);
 
 private:
     std::uint32_t atom(const char* name);

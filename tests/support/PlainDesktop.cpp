@@ -1,5 +1,6 @@
 #include "support/PlainDesktop.h"
 
+#include "support/DesktopWindows.h"
 #include "support/Render.h"
 #include "support/TestWaits.h"
 
@@ -9,14 +10,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
-#include <QThread>
 
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <cstdint>
 #include <sys/prctl.h>
-#include <xcb/xcb.h>
 
 namespace testsupport {
 
@@ -193,42 +190,6 @@ QByteArray PlainDesktop::xprop(const QStringList& arguments)
     return p.waitForFinished(testWaitLimit()) ? p.readAllStandardOutput() : QByteArray();
 }
 
-QList<QRect> PlainDesktop::normalWindows(const QString& title)
-{
-    QList<QRect> out;
-    // "_NET_CLIENT_LIST(WINDOW): window id # 0x400006, 0x600003"
-    const QByteArray clients = xprop({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
-    const qsizetype at = clients.indexOf('#');
-    if (at < 0)
-        return out;
-    for (const QByteArray& id : clients.mid(at + 1).split(',')) {
-        const QString window = QString::fromLatin1(id.trimmed());
-        const QString props = QString::fromUtf8(
-            xprop({QStringLiteral("-id"), window, QStringLiteral("_NET_WM_NAME"),
-                   QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_FRAME_EXTENTS")}));
-        // "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG, _NET_WM_WINDOW_TYPE_NORMAL": the
-        // first type is the window's, the others fall-backs.
-        static const QRegularExpression type(QStringLiteral("_NET_WM_WINDOW_TYPE\\(ATOM\\) = (\\w+)"));
-        if (!props.contains(QLatin1Char('"') + title + QLatin1Char('"'))
-            || type.match(props).captured(1) != QLatin1String("_NET_WM_WINDOW_TYPE_NORMAL"))
-            continue;
-        QProcess info;
-        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), m_display, QStringLiteral("-id"), window});
-        if (!info.waitForFinished(testWaitLimit()))
-            continue;
-        const QString text = QString::fromUtf8(info.readAllStandardOutput());
-        QRect place(valueAfter(text, QStringLiteral("Absolute upper-left X:")),
-                    valueAfter(text, QStringLiteral("Absolute upper-left Y:")),
-                    valueAfter(text, QStringLiteral("Width:")), valueAfter(text, QStringLiteral("Height:")));
-        // Its frame: "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
-        const QRegularExpression frame(QStringLiteral("_NET_FRAME_EXTENTS\\(CARDINAL\\) = (\\d+), (\\d+), (\\d+), (\\d+)"));
-        if (const auto m = frame.match(props); m.hasMatch())
-            place.adjust(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
-        out << place;
-    }
-    return out;
-}
-
 QImage PlainDesktop::picture()
 {
     QProcess import;
@@ -288,54 +249,9 @@ QRect PlainDesktop::placeOf(const QString& window)
 bool PlainDesktop::activate(const QString& window, bool byUser)
 {
     bool isId = false;
-    const xcb_window_t target = xcb_window_t(window.toUInt(&isId, 16));
-    if (!isId)
-        return false;
-    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> c(
-        xcb_connect(m_display.toLatin1().constData(), nullptr), xcb_disconnect);
-    if (xcb_connection_has_error(c.get()))
-        return false;
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data;
-    const auto atom = [&c](const char* name) {
-        std::unique_ptr<xcb_intern_atom_reply_t, void (*)(void*)> r(
-            xcb_intern_atom_reply(c.get(), xcb_intern_atom(c.get(), 0, uint16_t(strlen(name)), name), nullptr),
-            free);
-        return r ? r->atom : xcb_atom_t(XCB_NONE);
-    };
-    const auto tellManager = [&](xcb_window_t about, xcb_atom_t what, uint32_t first) {
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = about;
-        e.type = what;
-        e.data.data32[0] = first;   // 1: from the program, 2: from the user
-        e.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c.get(), 0, screen->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&e));
-    };
-    tellManager(target, atom("_NET_ACTIVE_WINDOW"), byUser ? 2 : 1);
-    // The window manager handles its requests in order: once it has answered a later one (the
-    // frame a window of our own would get, which it writes on that window), it has handled the
-    // activation.
-    const xcb_window_t probe = xcb_generate_id(c.get());
-    xcb_create_window(c.get(), XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
-    tellManager(probe, atom("_NET_REQUEST_FRAME_EXTENTS"), 0);
-    xcb_flush(c.get());
-    const QDeadlineTimer limit(testWaitLimit());
-    for (;;) {
-        std::unique_ptr<xcb_get_property_reply_t, void (*)(void*)> r(
-            xcb_get_property_reply(c.get(), xcb_get_property(c.get(), 0, probe, extents, XCB_ATOM_CARDINAL, 0, 4),
-                                   nullptr),
-            free);
-        if (r && r->value_len > 0)
-            return true;
-        if (limit.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
+    const std::uint32_t target = window.toUInt(&isId, 16);
+    DesktopWindows desktop(m_display);
+    return isId && desktop.connected() && desktop.activate(target, byUser);
 }
 
 } // namespace testsupport

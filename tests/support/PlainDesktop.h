@@ -45,9 +45,6 @@ public:
     const QString& display() const { return m_display; }
     // The whole screen as it is now; a null image when it could not be taken.
     QImage picture();
-    // The places of the windows of that title and of the normal type (not dialogs, menus or
-    // tools) that the window manager has put on the desktop now, in screen pixels.
-    QList<QRect> normalWindows(const QString& title);
 
     // The windows the window manager has put on the desktop, from the bottom to the top of its
     // stacking order ("0x60000a"), and the one it made active (empty when none).
