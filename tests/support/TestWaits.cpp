@@ -9,7 +9,7 @@ int testWaitLimit()
     static const int limit = [] {
         bool ok = false;
         const int ms = qEnvironmentVariableIntValue("DUNMAR_SCRIPT_LIMIT_MS", &ok);
-        return ok && ms > 0 ? ms : defaultWaitLimitMs;
+        return ok && ms > 0 ? ms : 30000;
     }();
     return limit;
 }

@@ -10,11 +10,8 @@
 
 namespace testsupport {
 
-// The limit where the test command set none (ctest run directly): every test program sets it
-// as DUNMAR_SCRIPT_LIMIT_MS before main (tests/environment/DefaultWaitLimit.cpp).
-inline constexpr int defaultWaitLimitMs = 30000;
 // The longest a test waits for one state (a window, a page, an answer, a file): the test
-// command's DUNMAR_SCRIPT_LIMIT_MS, or defaultWaitLimitMs where it is not set.
+// command's DUNMAR_SCRIPT_LIMIT_MS, or 30 s where it is not set (ctest run directly).
 int testWaitLimit();
 // The longest a test waits for a whole run of the program (its start, its load and every
 // scripted action, each of which may take the limit above): four times that limit.
