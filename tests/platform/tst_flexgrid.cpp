@@ -103,7 +103,6 @@ protected:
         case PdmNumColors: return 1 << 24;
         case PdmDevicePixelRatio: return 1;
         case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        case PdmDevicePixelRatioF_EncodedA: case PdmDevicePixelRatioF_EncodedB: return 0;
         default: return 96;   // the resolutions and the widths in millimetres alike
         }
     }
