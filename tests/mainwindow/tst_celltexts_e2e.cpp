@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QString kLongDetail = QStringLiteral("תשלום לספק חומרי גלם עבור הזמנה מספר 1");
@@ -26,10 +28,13 @@ QString longDetailLine()
                .arg(kLongDetail)
            + testsupport::largeLines(3);
 }
+// The bank writes a description's words in the opposite order, and the bank grid shows them turned.
 QString longDetailBankRow()
 {
+    QStringList words = kLongDetail.split(QLatin1Char(' '));
+    std::reverse(words.begin(), words.end());
     return QStringLiteral("\nINSERT INTO leumiOsh VALUES ('12-345', '2024-03-07', 0, 301, '8800', '%1', 0, 1234.5, 5);\n")
-               .arg(kLongDetail)
+               .arg(words.join(QLatin1Char(' ')))
            + testsupport::largeBankRows(3);
 }
 
@@ -103,8 +108,8 @@ void tst_celltexts_e2e::detailKeepsItsBeginning()
             }
         }
         // On the smaller screen the thirteen-digit figures leave the detail too little room.
-        if (screen.width() == 1024 && name == QLatin1String("msfgMain"))
-            QVERIFY2(longDetails > 0, "the long detail fits: nothing was cut");
+        if (screen.width() == 1024)
+            QVERIFY2(longDetails > 0, qPrintable(name + QStringLiteral(": the long detail fits, nothing was cut")));
     }
 }
 
