@@ -6,6 +6,7 @@
 #include "model/Money.h"
 #include "platform/Connection.h"
 #include "model/Formats.h"
+#include "model/MainRowCells.h"
 #include "platform/SqlIdentifier.h"
 
 namespace coordination {
@@ -45,6 +46,23 @@ QString rowProblem(const StoredRow& row)
     return {};
 }
 
+// A bad row's date and amounts as the program writes dates and figures everywhere (03/01/2024,
+// 1,234.50, 1,234.50-, a figure past the largest amount with every digit); a field that holds no
+// date or number, or a number of more digits than a person reads, as the bank wrote it.
+QString shownDate(const StoredRow& row, const QString& written)
+{
+    return row.date.isValid() ? model::shortDateText(row.date) : written;
+}
+QString shownAmount(const StoredRow& row, int i, const QString& written)
+{
+    if (row.agorot[i])
+        return model::FormatAgorot(*row.agorot[i]);
+    if (row.amounts[i])
+        if (const QString figure = model::beyondAmountText(*row.amounts[i]); !figure.isEmpty())
+            return figure;
+    return written;
+}
+
 // The field's text as StatementRow::text gives it, in UTF-8: a text's bytes as stored (read
 // straight from the row), anything else written into `other`.
 QByteArrayView storedUtf8(const platform::StatementRow& r, int field, QByteArray& other)
@@ -64,8 +82,7 @@ std::optional<BadBankRow> firstBadRow(platform::Connection& bank, int iBank, con
 
 QString badBankRowMessage(const BadBankRow& bad)
 {
-    // A date, a reference, an amount as the bank gave them: each a left-to-right run, its sign
-    // where the bank put it.
+    // A date, a reference, an amount: each a left-to-right run.
     const auto quoted = [](const QString& text) {
         return QLatin1Char('"') + model::ltrText(text) + QLatin1Char('"');
     };
@@ -157,10 +174,10 @@ AccountRead readAccount(platform::Connection& bank, int iBank, const QString& ac
                 badRowid = rowid;
                 read.bad = BadBankRow{account.trimmed(),
                                       0,
-                                      r.text(0),
-                                      r.text(3),
-                                      r.text(4),
-                                      r.text(5),
+                                      shownDate(stored, r.text(0)),
+                                      shownAmount(stored, 0, r.text(3)),
+                                      shownAmount(stored, 1, r.text(4)),
+                                      shownAmount(stored, 2, r.text(5)),
                                       formatText(iBank, r.text(1)),
                                       formatText(iBank, r.text(2)),
                                       problem};

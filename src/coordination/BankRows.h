@@ -59,7 +59,9 @@ private:
 struct BadBankRow {
     QString accountNum;   // trimmed
     int row = 0;          // its place among the account's rows in the order the bank wrote them, from 1
-    QString date;         // as the bank wrote them
+    // As the program shows dates and figures (15/03/2024, 1,234.50-, every digit of a figure past
+    // the largest amount); what is no date or number as the bank wrote it.
+    QString date;
     QString in, out, balance;
     QString confirm;      // as the bank grid would show them
     QString description;

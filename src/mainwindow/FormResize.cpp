@@ -1,5 +1,6 @@
 #include "mainwindow/FormResize.h"
 
+#include "model/DisplayConstants.h"
 #include "model/GridSetup.h"
 #include "mainwindow/ColumnWidths.h"
 #include "mainwindow/MainLayout.h"
@@ -96,7 +97,32 @@ void keepCaptionClearOfTotals(const TotalsBand& b)
         b.band->setContentsMargins(clear);
 }
 
+// The totals and the count stand on their band and read as its caption does: a band coloured by
+// a style sheet (the coordination's lines band, white on blue) lends them its sheet; one coloured
+// by its palette (the bank's band, blue while its grid has the focus, pale blue while not) its
+// colours, the text black or white, whichever stands out more from the band.
+void colourTotalsAsBand(const TotalsBand& b)
+{
+    const QString sheet = b.band->styleSheet();
+    const QColor text = model::display::textColorOn(b.band->palette().color(QPalette::Window));
+    for (QLabel* l : {b.in, b.out, b.count}) {
+        if (l->styleSheet() != sheet)
+            l->setStyleSheet(sheet);
+        if (sheet.isEmpty() && l->palette().color(QPalette::WindowText) != text) {
+            QPalette pal = l->palette();
+            pal.setColor(QPalette::WindowText, text);
+            l->setPalette(pal);
+        }
+    }
+}
+
 } // namespace
+
+void FormResize::colourMarkedTotals()
+{
+    for (const TotalsBand& b : totalsBands(w))
+        colourTotalsAsBand(b);
+}
 
 void FormResize::placeMarkedTotals()
 {
@@ -171,6 +197,7 @@ FormResize::FormResize(frmMain& window) : QObject(&window), w(window)
     connect(w.mnuCompare, &QAction::triggered, this, &FormResize::mnuCompare_Click);
     for (QLabel* l : {w.lblFileName, w.Label1, w.lblBankInfo, w.lblChart})
         l->installEventFilter(this);
+    colourMarkedTotals();
 }
 
 FormResize& FormResize::install(frmMain& window)
@@ -198,6 +225,9 @@ bool FormResize::eventFilter(QObject* watched, QEvent* event)
             else if (watched == w.lblBankInfo)
                 mainwindow::lblBankInfo_Click(&w);
         }
+    } else if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+               && (watched == w.lblFileName || watched == w.lblBankInfo)) {
+        colourMarkedTotals();
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == w.lblChart) {
         model::TracedProc p(QStringLiteral("lblChart_DblClick"), true);
         mainwindow::lblChart_DblClick(&w);

@@ -47,6 +47,9 @@ public:
     // (markedTotalsPlaces), under the columns of the last layout; the window's
     // placeMarkedTotals.
     void placeMarkedTotals();
+    // Gives the totals and counts of both bands their band's colours (called when a band's
+    // colours change).
+    void colourMarkedTotals();
 
     // Lays the window out again when a figure of the lines grid (one just typed, a balance it
     // moved) has grown wider than its column; the window's fitFigureColumns.

@@ -46,6 +46,12 @@ inline const std::array<QColor, 5> matchPageColors{QColor(153, 153, 255), QColor
 inline const QColor matchPageGreen{170, 255, 170};
 inline const QColor matchPageRed{255, 170, 170};
 
+// How far apart two colours stand for the eye: the ratio of their relative luminances (each plus
+// 0.05), from 1 (the same) to 21 (black and white); text wants 4.5 or more against its ground.
+double contrastRatio(const QColor& a, const QColor& b);
+// Black or white, whichever stands out more from `back`.
+QColor textColorOn(const QColor& back);
+
 // Layout margins in twips.
 inline constexpr int sideMargin = 150;        // left and right of the grids
 inline constexpr int topMargin = 450;

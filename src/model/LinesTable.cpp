@@ -5,6 +5,7 @@
 #include "platform/SqlIdentifier.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace model {
@@ -21,6 +22,10 @@ QString quotedTable(const QString& table)
            + platform::quotedIdentifier(table.mid(dot + 1));
 }
 
+// A stored id that is a whole number beyond 64 bits: SQLite keeps such a number (1e19, 2^63) as
+// a real, with no fraction (a double that large has none), and the infinities with them.
+const QString kIdTooLarge = QStringLiteral("typeof(id) = 'real' AND abs(id) >= 9223372036854775808.0");
+
 } // namespace
 
 void requireLinesWithIds(platform::Connection& cn, const QString& table)
@@ -36,9 +41,16 @@ std::optional<LineIdsFault> lineIdsFault(platform::Connection& cn, const QString
     if (cn.isRowNumber(table, QStringLiteral("id")))
         return std::nullopt;
     const QString filter = QStringLiteral(" FROM ") + quotedTable(table) + QStringLiteral(" WHERE typeof(id) <> 'integer'");
-    if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1") + filter + QStringLiteral(")")).toBool())
-        return LineIdsFault{platform::DbFailure::LineIdsNotWhole,
-                            cn.scalar(QStringLiteral("SELECT count(*)") + filter).toLongLong()};
+    if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1") + filter + QStringLiteral(")")).toBool()) {
+        // Told as too large only when every such id is a whole number too large: any other
+        // (a text, a fraction) is no whole number at all.
+        const std::optional<platform::Row> counts = cn.queryOne(
+            QStringLiteral("SELECT count(*), count(CASE WHEN %1 THEN 1 END)").arg(kIdTooLarge) + filter);
+        const qint64 all = counts->at(0).toLongLong();
+        return LineIdsFault{all == counts->at(1).toLongLong() ? platform::DbFailure::LineIdsTooLarge
+                                                               : platform::DbFailure::LineIdsNotWhole,
+                            all};
+    }
     const QVariant twice = cn.scalar(QStringLiteral("SELECT id FROM ") + quotedTable(table)
                                      + QStringLiteral(" GROUP BY id HAVING count(*) > 1 LIMIT 1"));
     if (!twice.isValid())
@@ -53,6 +65,8 @@ void requireOwnLineIds(platform::Connection& cn, const QString& table)
         return;
     const QString what = fault->failure == platform::DbFailure::LineIdsNotWhole
                              ? QStringLiteral("%1 lines whose id is no whole number").arg(fault->notWhole)
+                         : fault->failure == platform::DbFailure::LineIdsTooLarge
+                             ? QStringLiteral("%1 lines whose id is a whole number beyond 64 bits").arg(fault->notWhole)
                              : QStringLiteral("more than one line with the id %1").arg(fault->twice);
     throw platform::DbError(table + QStringLiteral(": ") + what, fault->failure);
 }
@@ -77,10 +91,12 @@ qint64 nextKey(platform::Connection& cn, const QString& table, const QString& ke
                        "WHERE type = 'table' AND name = 'sqlite_sequence')")
             .arg(platform::quotedIdentifier(key), quotedTable(table), platform::quotedIdentifier(schema)));
     const QVariant largest = found->at(0);
-    if (largest.isValid() && largest.typeId() != QMetaType::LongLong)
-        throw platform::DbError(QStringLiteral("the largest %1 of %2 is no whole number: %3")
+    if (largest.isValid() && largest.typeId() != QMetaType::LongLong) {
+        const bool tooLarge = largest.typeId() == QMetaType::Double && std::abs(largest.toDouble()) >= 0x1p63;
+        throw platform::DbError(QStringLiteral("the largest %1 of %2 is no whole number of 64 bits: %3")
                                     .arg(key, table, largest.toString()),
-                                platform::DbFailure::LineIdsNotWhole);
+                                tooLarge ? platform::DbFailure::LineIdsTooLarge : platform::DbFailure::LineIdsNotWhole);
+    }
     const qint64 held = largest.toLongLong();
     qint64 given = 0;
     if (found->at(1).toBool())

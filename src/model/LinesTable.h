@@ -23,11 +23,11 @@ namespace model {
 void requireLinesWithIds(platform::Connection& cn, const QString& table = QStringLiteral("dunmar"));
 
 // What keeps the lines of a table from being found by their ids alone, and from being given new
-// ids beside them: an id that is no whole number (a text, a real, a blob, none), or an id that
-// two lines or more have.
+// ids beside them: an id that is no whole number (a text, a real, a blob, none), one that is a
+// whole number beyond 64 bits (1e19, kept as a real), or an id that two lines or more have.
 struct LineIdsFault {
-    platform::DbFailure failure;   // LineIdsNotWhole or LineIdTwice
-    qint64 notWhole = 0;           // LineIdsNotWhole: how many lines
+    platform::DbFailure failure;   // LineIdsNotWhole, LineIdsTooLarge or LineIdTwice
+    qint64 notWhole = 0;           // LineIdsNotWhole, LineIdsTooLarge: how many lines
     qint64 twice = 0;              // LineIdTwice: an id that more than one line has
 };
 // Nothing for a table whose every line has a whole-number id of its own.
@@ -44,8 +44,8 @@ std::optional<qint64> keyAfter(qint64 largestHeld, qint64 largestGiven);
 // The key a new row of `table` is given in its column `key`: keyAfter the table's largest key
 // and its sequence. `table` may name its database ("other.dunmar"). Throws DbError
 // (LineIdsUsedUp) when no key is left, and (LineIdsNotWhole) when the largest key is no whole
-// number (a text sorts above every number): no key can then be chosen that no row has. Either
-// before anything is written.
+// number of 64 bits (a text sorts above every number; LineIdsTooLarge for a whole number beyond
+// them): no key can then be chosen that no row has. Either before anything is written.
 qint64 nextKey(platform::Connection& cn, const QString& table, const QString& key);
 // The id of a new line of `table` ("dunmar", its working copy, "other.dunmar").
 inline qint64 nextLineId(platform::Connection& cn, const QString& table)

@@ -86,6 +86,8 @@ QString dbFailureText(DbFailure failure)
         return QStringLiteral("לשורות החדשות דרושים יותר מזהים משנותרו פנויים בקובץ");
     case DbFailure::LineIdsNotWhole:
         return QStringLiteral("בקובץ יש שורות שהמזהה שלהן אינו מספר שלם");
+    case DbFailure::LineIdsTooLarge:
+        return QStringLiteral("בקובץ יש שורות שהמזהה שלהן גדול מדי");
     case DbFailure::LineIdTwice:
         return QStringLiteral("בקובץ יש שתי שורות או יותר עם אותו מזהה");
     case DbFailure::RefusedByFile:

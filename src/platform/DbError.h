@@ -23,6 +23,7 @@ enum class DbFailure {
     Moved,           // the open file was renamed, moved or deleted since it was opened
     LineIdsUsedUp,   // the new lines need more ids than the file has left
     LineIdsNotWhole, // a line's id is no whole number: no line can be given an id beside it
+    LineIdsTooLarge, // a line's id is a whole number beyond 64 bits (1e19): the same, said so
     LineIdTwice,     // two lines have the same id: a line is not found by its id alone
     RefusedByFile,   // a rule of the file itself (its CHECK constraint) does not allow the value
     Other,

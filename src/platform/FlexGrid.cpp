@@ -780,6 +780,38 @@ QColor FlexGrid::shownBackColor(int r, int c) const
     return fixed ? toQColor(backColorFixed_ ? backColorFixed_ : 1) : QColor(Qt::white);
 }
 
+QString fittedText(const QString& text, const QFontMetrics& metrics, int room)
+{
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    // Cut at the text's logical end: the end of its reading, whichever side that is drawn on.
+    return metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
+}
+
+QFont FlexGrid::cellFont(int r, int c, const QFont& base) const
+{
+    QFont f = base;
+    if (model_.hasFont(r, c)) {
+        const FlexCellFont cf = model_.font(r, c);
+        if (!cf.name.isEmpty())
+            f.setFamily(cf.name);
+        if (cf.size > 0)
+            f.setPointSizeF(cf.size);
+    }
+    f.setBold(model_.bold(r, c));
+    return f;
+}
+
+QString FlexGrid::drawnText(int r, int c) const
+{
+    if (r < 0 || c < 0 || r >= rows() || c >= cols())
+        return {};
+    const QString& t = model_.text(r, c);
+    if (t.isEmpty())
+        return t;
+    return fittedText(t, QFontMetrics(cellFont(r, c, font())), colWidthPx(c) - 2 * textMarginPx);
+}
+
 void FlexGrid::paintCell(QPainter& p, int r, int c, const QRect& rect, const QFont& base) const
 {
     const bool fixed = r < fixedRows_ || c < fixedCols_;
@@ -794,20 +826,9 @@ void FlexGrid::paintCell(QPainter& p, int r, int c, const QRect& rect, const QFo
     const QString& t = model_.text(r, c);
     if (t.isEmpty())
         return;
-    const bool bold = model_.bold(r, c);
-    const bool ownFont = model_.hasFont(r, c);
-    if (bold || ownFont) {
-        QFont f = base;
-        if (ownFont) {
-            const FlexCellFont cf = model_.font(r, c);
-            if (!cf.name.isEmpty())
-                f.setFamily(cf.name);
-            if (cf.size > 0)
-                f.setPointSizeF(cf.size);
-        }
-        f.setBold(bold);
-        p.setFont(f);
-    }
+    const bool ownFont = model_.bold(r, c) || model_.hasFont(r, c);
+    if (ownFont)
+        p.setFont(cellFont(r, c, base));
     const int fore = model_.foreColor(r, c);
     p.setPen(fore ? toQColor(fore) : QColor(Qt::black));
 
@@ -821,17 +842,30 @@ void FlexGrid::paintCell(QPainter& p, int r, int c, const QRect& rect, const QFo
         horiz = a / 3;
         vert = a % 3;
     }
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    Qt::Alignment flags = Qt::AlignAbsolute;
-    if (horiz == 1)
-        flags |= Qt::AlignHCenter;
-    else if ((horiz == 0) != rtl)
-        flags |= Qt::AlignLeft;
-    else
-        flags |= Qt::AlignRight;
-    flags |= vert == 0 ? Qt::AlignTop : vert == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
-    p.drawText(rect.adjusted(2, 0, -2, -1), int(flags), t);
-    if (bold || ownFont)
+    const QRect inside = rect.adjusted(textMarginPx, 0, -textMarginPx, -1);
+    const Qt::Alignment vertical = vert == 0 ? Qt::AlignTop : vert == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
+    const QString shown = fittedText(t, p.fontMetrics(), inside.width());
+    if (shown == t) {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        Qt::Alignment flags = Qt::AlignAbsolute | vertical;
+        if (horiz == 1)
+            flags |= Qt::AlignHCenter;
+        else if ((horiz == 0) != rtl)
+            flags |= Qt::AlignLeft;
+        else
+            flags |= Qt::AlignRight;
+        p.drawText(inside, int(flags), t);
+    } else {
+        // Cut: drawn in the text's own direction from the side where its reading starts, so that
+        // its beginning shows and the "…" stands at its end.
+        const bool readsFromRight = t.isRightToLeft();
+        const Qt::LayoutDirection was = p.layoutDirection();
+        p.setLayoutDirection(readsFromRight ? Qt::RightToLeft : Qt::LeftToRight);
+        p.drawText(inside, int(Qt::AlignAbsolute | vertical | (readsFromRight ? Qt::AlignRight : Qt::AlignLeft)),
+                   shown);
+        p.setLayoutDirection(was);
+    }
+    if (ownFont)
         p.setFont(base);
 }
 

@@ -29,6 +29,7 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QFontMetrics>
 #include <QVector>
 
 namespace platform {
@@ -36,6 +37,12 @@ namespace platform {
 constexpr int rgb(int r, int g, int b) { return (r & 255) | ((g & 255) << 8) | ((b & 255) << 16); }
 QColor toQColor(int colorNumber);        // 0 gives an invalid QColor (the default)
 int fromQColor(const QColor& color);
+
+// What a cell `room` pixels wide shows of `text` in the font of `metrics`: the text itself where it
+// fits; else as much of its beginning as fits, with "…" after it. The beginning is where the text
+// starts to be read: a text whose first letter reads from right to left (Hebrew) keeps its right
+// part and ends with "…" at its left; any other (Latin, digits) keeps its left part.
+QString fittedText(const QString& text, const QFontMetrics& metrics, int room);
 
 // Key codes of KeyDown/KeyUp (the virtual-key numbers) and the shift bits.
 namespace flexkey {
@@ -91,6 +98,10 @@ public:
     QString text() const;                  // of the current cell
     void setText(const QString& t);
     QString textMatrix(int r, int c) const;
+    // The text as the cell draws it: fittedText of its text in the cell's font and room.
+    QString drawnText(int r, int c) const;
+    // A cell draws its text this many pixels inside its left and right edges.
+    static constexpr int textMarginPx = 2;
     void setTextMatrix(int r, int c, const QString& t);
     // Leaves the cells of rows first .. last to `maker`, which writes a row's texts, colours
     // and bold the first time a cell of it is read, written or painted, and again after the
@@ -221,6 +232,7 @@ private:
     int colAtLogicalX(int x) const;
     int rowAtY(int y) const;
     int colBorderAt(const QPoint& pos) const;     // column whose trailing border is under pos
+    QFont cellFont(int r, int c, const QFont& base) const;   // base with the cell's own font and bold
     void paintCell(QPainter& p, int r, int c, const QRect& rect, const QFont& base) const;
 
     FlexGridModel model_;

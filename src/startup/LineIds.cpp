@@ -4,6 +4,7 @@
 #include "model/LinesTable.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
+#include "platform/DbError.h"
 
 namespace startup {
 
@@ -12,10 +13,10 @@ QString lineIdsRefusal(platform::Connection& cn, const QString& table)
     const std::optional<model::LineIdsFault> fault = model::lineIdsFault(cn, table);
     if (!fault)
         return {};
-    if (fault->failure == platform::DbFailure::LineIdsNotWhole) {
-        model::writeLog(QStringLiteral("openDB"),
-                          QStringLiteral("lines whose id is no whole number: ") + QString::number(fault->notWhole));
-        return QStringLiteral("בקובץ יש שורות שהמזהה שלהן אינו מספר שלם. לא ניתן לתקן את הקובץ, והוא לא שונה.");
+    if (fault->failure != platform::DbFailure::LineIdTwice) {
+        model::writeLog(QStringLiteral("openDB"), QStringLiteral("lines whose id is no whole number of 64 bits: ")
+                                                      + QString::number(fault->notWhole));
+        return platform::dbFailureText(fault->failure) + QStringLiteral(". לא ניתן לתקן את הקובץ, והוא לא שונה.");
     }
     const QString id = QString::number(fault->twice);
     model::writeLog(QStringLiteral("openDB"), QStringLiteral("more than one line with the id ") + id);

@@ -75,7 +75,7 @@ QString describeGrid(const platform::FlexGrid& grid)
 
 QString describeCellTexts(const platform::FlexGrid& grid)
 {
-    constexpr int margin = 2;   // the cell draws its text that far inside each edge
+    constexpr int margin = platform::FlexGrid::textMarginPx;   // the cell draws its text that far inside each edge
     const auto line = [](const QString& what, const QRect& r) {
         return QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(what).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
@@ -96,6 +96,10 @@ QString describeCellTexts(const platform::FlexGrid& grid)
             const QString at = QStringLiteral("%1,%2").arg(r).arg(c);
             out += line(QStringLiteral("cell") + at, QRect(column.x() + margin, 0, column.width() - 2 * margin, m.height()));
             out += line(QStringLiteral("text") + at, QRect(column.x() + margin, 0, m.horizontalAdvance(t), m.height()));
+            // What the cell draws of it (cut with "…" where it does not fit), on one line.
+            QString drawn = grid.drawnText(r, c);
+            drawn.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+            out += QStringLiteral("drawn") + at + QLatin1Char('\t') + drawn + QLatin1Char('\n');
         }
     }
     return out;

@@ -21,7 +21,8 @@ QString describeGrid(const platform::FlexGrid& grid);
 // The grid's client area ("viewport", pixels), then every shown cell with a text, in the
 // geometry files' lines: "cellR,C" where the cell lets its text stand (the column as drawn, less
 // the margins it draws within), "textR,C" as wide as its text in the cell's own font (its face,
-// size and weight) from the same left edge; each as tall as the font.
+// size and weight) from the same left edge; each as tall as the font; and "drawnR,C" with the
+// text the cell draws (FlexGrid::drawnText: cut with "…" where it does not fit), after one tab.
 QString describeCellTexts(const platform::FlexGrid& grid);
 // Writes text (UTF-8) to path through a side file, so that a reader never sees half of it.
 bool writeWhole(const QString& path, const QString& text);

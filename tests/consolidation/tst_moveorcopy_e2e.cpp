@@ -142,8 +142,17 @@ void tst_moveorcopy_e2e::targetWithIdsNotItsOwnIsRefused_data()
     QTest::newRow("1, 5 and the text 'x'")
         << QStringLiteral("DELETE FROM dunmar WHERE id NOT IN (1, 4, 5, 8); UPDATE dunmar SET id = 'x' WHERE id = 8;")
         << notWhole;
+    // A whole number beyond 64 bits is kept as a real: told as too large, not as no whole number.
+    const QString tooLarge = QStringLiteral("בקובץ יש שורות שהמזהה שלהן גדול מדי");
     QTest::newRow("1, 5 and 1e19")
         << QStringLiteral("DELETE FROM dunmar WHERE id NOT IN (1, 4, 5, 8); UPDATE dunmar SET id = 1e19 WHERE id = 8;")
+        << tooLarge;
+    QTest::newRow("1, 5 and 2^63")
+        << QStringLiteral("DELETE FROM dunmar WHERE id NOT IN (1, 4, 5, 8); "
+                          "UPDATE dunmar SET id = 9223372036854775808 WHERE id = 8;")
+        << tooLarge;
+    QTest::newRow("-1e19 and the text 'x'")
+        << QStringLiteral("UPDATE dunmar SET id = -1e19 WHERE id = 8; UPDATE dunmar SET id = 'x' WHERE id = 7;")
         << notWhole;
     QTest::newRow("5 twice") << QStringLiteral("UPDATE dunmar SET id = 5 WHERE id = 7;")
                              << QStringLiteral("בקובץ יש שתי שורות או יותר עם אותו מזהה");

@@ -268,6 +268,7 @@ void tst_transferwrite::filesWithIdsNotTheirOwnAreRefused_data()
     QTest::addColumn<int>("failure");
     const int notWhole = int(platform::DbFailure::LineIdsNotWhole);
     const int twice = int(platform::DbFailure::LineIdTwice);
+    const int tooLarge = int(platform::DbFailure::LineIdsTooLarge);
     const QString text = QStringLiteral("UPDATE dunmar SET id = 'x' WHERE id = 8;");
     const QString huge = QStringLiteral("UPDATE dunmar SET id = 1e19 WHERE id = 8;");
     const QString shared = QStringLiteral("UPDATE dunmar SET id = 5 WHERE id = 7;");
@@ -275,7 +276,11 @@ void tst_transferwrite::filesWithIdsNotTheirOwnAreRefused_data()
     for (const QString& write : {QStringLiteral("copy"), QStringLiteral("move"), QStringLiteral("transfer to"),
                                  QStringLiteral("transfer from")}) {
         QTest::addRow("a text id, %s", qPrintable(write)) << text << write << notWhole;
-        QTest::addRow("1e19, %s", qPrintable(write)) << huge << write << notWhole;
+        QTest::addRow("1e19, %s", qPrintable(write)) << huge << write << tooLarge;
+        QTest::addRow("2^63, %s", qPrintable(write))
+            << QStringLiteral("UPDATE dunmar SET id = 9223372036854775808 WHERE id = 8;") << write << tooLarge;
+        QTest::addRow("1e19 and a text id, %s", qPrintable(write)) 
+            << huge + QStringLiteral("UPDATE dunmar SET id = 'x' WHERE id = 7;") << write << notWhole;
         QTest::addRow("2.5 below whole ids, %s", qPrintable(write)) << real << write << notWhole;
         QTest::addRow("an id twice, %s", qPrintable(write)) << shared << write << twice;
     }

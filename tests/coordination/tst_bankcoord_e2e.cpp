@@ -316,34 +316,34 @@ void tst_bankcoord_e2e::badBankRowsAreRefusedAtIntake_data()
     QTest::addColumn<QString>("bankSql");
     QTest::addColumn<QString>("message");
     // Rows are named by their place among the account's rows as the bank wrote them (leumi's
-    // order, by date, would put a row without a date first), with its values as the bank gave
-    // them.
+    // order, by date, would put a row without a date first), with its date and figures as the
+    // program writes them everywhere; what is no date or number as the bank gave it.
     const QString tooLarge = QStringLiteral(" שלה גדולה מדי: התוכנה שומרת סכומים עד ") + model::maxAmountText();
     QTest::newRow("a date that is not a date")
         << QStringLiteral("UPDATE leumiOsh SET date='03/03/2024' WHERE transactionID=3;")
         << QStringLiteral("שורה 3 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\u206603/03/2024\u2069\", \"משכורות\", "
-                          "הכנסה \"\u20660\u2069\", הוצאה \"\u20669800\u2069\", יתרה \"\u2066-2300\u2069\") - התאריך שלה אינו תאריך.");
+                          "הכנסה \"\u20660.00\u2069\", הוצאה \"\u20669,800.00\u2069\", יתרה \"\u20662,300.00-\u2069\") - התאריך שלה אינו תאריך.");
     QTest::newRow("the fourth row without a date")
         << QStringLiteral("UPDATE leumiOsh SET date=NULL WHERE transactionID=4;")
         << QStringLiteral("שורה 4 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\", אסמכתא \"\u20661002\u2069\", \"ייעוץ\", "
-                          "הכנסה \"\u20663500\u2069\", הוצאה \"\u20660\u2069\", יתרה \"\u20661200\u2069\") - התאריך שלה אינו תאריך.");
+                          "הכנסה \"\u20663,500.00\u2069\", הוצאה \"\u20660.00\u2069\", יתרה \"\u20661,200.00\u2069\") - התאריך שלה אינו תאריך.");
     QTest::newRow("no expense")
         << QStringLiteral("UPDATE leumiOsh SET \"out\"=NULL WHERE transactionID=5;")
-        << QStringLiteral("שורה 5 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\u20662024-03-08\u2069\", אסמכתא \"\u20667700\u2069\", "
-                          "\"עמלה\", הכנסה \"\u20660\u2069\", הוצאה \"\", יתרה \"\u2066900\u2069\") - ההוצאה שלה חסרה או אינה מספר.");
+        << QStringLiteral("שורה 5 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\u206608/03/2024\u2069\", אסמכתא \"\u20667700\u2069\", "
+                          "\"עמלה\", הכנסה \"\u20660.00\u2069\", הוצאה \"\", יתרה \"\u2066900.00\u2069\") - ההוצאה שלה חסרה או אינה מספר.");
     QTest::newRow("a balance that is text")
         << QStringLiteral("UPDATE leumiOsh SET balance='1,2OO' WHERE transactionID=4;")
-        << QStringLiteral("שורה 4 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\u20662024-03-05\u2069\", אסמכתא \"\u20661002\u2069\", "
-                          "\"ייעוץ\", הכנסה \"\u20663500\u2069\", הוצאה \"\u20660\u2069\", יתרה \"\u20661,2OO\u2069\") - היתרה שלה חסרה או אינה מספר.");
+        << QStringLiteral("שורה 4 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\u206605/03/2024\u2069\", אסמכתא \"\u20661002\u2069\", "
+                          "\"ייעוץ\", הכנסה \"\u20663,500.00\u2069\", הוצאה \"\u20660.00\u2069\", יתרה \"\u20661,2OO\u2069\") - היתרה שלה חסרה או אינה מספר.");
     QTest::newRow("an expense of 1e308")
         << QStringLiteral("UPDATE leumiOsh SET \"out\"=1e308 WHERE transactionID=5;")
-        << QStringLiteral("שורה 5 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\u20662024-03-08\u2069\", אסמכתא \"\u20667700\u2069\", "
-                          "\"עמלה\", הכנסה \"\u20660\u2069\", הוצאה \"\u20661e+308\u2069\", יתרה \"\u2066900\u2069\") - ההוצאה")
+        << QStringLiteral("שורה 5 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\u206608/03/2024\u2069\", אסמכתא \"\u20667700\u2069\", "
+                          "\"עמלה\", הכנסה \"\u20660.00\u2069\", הוצאה \"\u20661e+308\u2069\", יתרה \"\u2066900.00\u2069\") - ההוצאה")
                + tooLarge + QLatin1Char('.');
     QTest::newRow("a balance of 1e17")
         << QStringLiteral("UPDATE leumiOsh SET balance=1e17 WHERE transactionID=1;")
-        << QStringLiteral("שורה 1 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\u20662024-03-01\u2069\", אסמכתא \"\u20661001\u2069\", "
-                          "\"הפקדה\", הכנסה \"\u206612000\u2069\", הוצאה \"\u20660\u2069\", יתרה \"\u20661e+17\u2069\") - היתרה")
+        << QStringLiteral("שורה 1 של חשבון \u206612-345\u2069 בסדר שבו הבנק מסר אותן (תאריך \"\u206601/03/2024\u2069\", אסמכתא \"\u20661001\u2069\", "
+                          "\"הפקדה\", הכנסה \"\u206612,000.00\u2069\", הוצאה \"\u20660.00\u2069\", יתרה \"\u2066100,000,000,000,000,000.00\u2069\") - היתרה")
                + tooLarge + QLatin1Char('.');
 }
 

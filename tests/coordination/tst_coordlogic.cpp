@@ -229,7 +229,7 @@ void tst_coordlogic::badRowsAreFound_data()
                                              << QString() << QString();
     // A row without a date is named by its place in the bank's own order, not first.
     QTest::newRow("no date") << "NULL, 1, 20, '5', 'r', 1, 0, 5" << QStringLiteral("התאריך שלה אינו תאריך")
-                             << "(תאריך \"\", אסמכתא \"\u20665\u2069\", \"r\", הכנסה \"\u20661\u2069\", הוצאה \"\u20660\u2069\", יתרה \"\u20665\u2069\")";
+                             << "(תאריך \"\", אסמכתא \"\u20665\u2069\", \"r\", הכנסה \"\u20661.00\u2069\", הוצאה \"\u20660.00\u2069\", יתרה \"\u20665.00\u2069\")";
     QTest::newRow("a date that is no day") << "'2024-02-30', 1, 20, '5', 'r', 1, 0, 5"
                                            << QStringLiteral("התאריך שלה אינו תאריך")
                                            << "(תאריך \"\u20662024-02-30\u2069\", אסמכתא \"\u20665\u2069\"";
@@ -243,9 +243,22 @@ void tst_coordlogic::badRowsAreFound_data()
     QTest::newRow("balance NULL") << "'2024-01-03', 1, 20, '5', 'r', 1, 0, NULL"
                                   << QStringLiteral("היתרה שלה חסרה או אינה מספר") << "יתרה \"\")";
     QTest::newRow("income 1e17") << "'2024-01-03', 1, 20, '5', 'r', 1e17, 0, 5"
-                                 << QStringLiteral("ההכנסה") + tooLarge << "הכנסה \"\u20661e+17\u2069\"";
+                                 << QStringLiteral("ההכנסה") + tooLarge
+                                 << "הכנסה \"\u2066100,000,000,000,000,000.00\u2069\"";
     QTest::newRow("expense an agora above the largest") << "'2024-01-03', 1, 20, '5', 'r', 0, 1000000000000.01, 5"
-                                                       << QStringLiteral("ההוצאה") + tooLarge << "הוצאה \"";
+                                                       << QStringLiteral("ההוצאה") + tooLarge
+                                                       << "הוצאה \"\u20661,000,000,000,000.01\u2069\"";
+    // The date and the figures as the program writes them everywhere, as the sentence writes the
+    // largest amount: not as the bank stored them.
+    QTest::newRow("a balance past the largest") << "'2026-03-02', 1, 20, '5', 'r', 0, 12.5, 13345678901234.56"
+                                                << QStringLiteral("היתרה") + tooLarge
+                                                << "(תאריך \"\u206602/03/2026\u2069\", אסמכתא \"\u20665\u2069\", \"r\", "
+                                                   "הכנסה \"\u20660.00\u2069\", הוצאה \"\u206612.50\u2069\", "
+                                                   "יתרה \"\u206613,345,678,901,234.56\u2069\")";
+    QTest::newRow("a balance past the largest below zero, a date with a time")
+        << "'2024-01-03 10:00:00', 1, 20, '5', 'r', '1000', -3.5, '-2e12'" << QStringLiteral("היתרה") + tooLarge
+        << "(תאריך \"\u206603/01/2024\u2069\", אסמכתא \"\u20665\u2069\", \"r\", הכנסה \"\u20661,000.00\u2069\", "
+           "הוצאה \"\u20663.50-\u2069\", יתרה \"\u20662,000,000,000,000.00-\u2069\")";
     QTest::newRow("balance -1e308") << "'2024-01-03', 1, 20, '5', 'r', 0, 1, '-1e308'"
                                            << QStringLiteral("היתרה") + tooLarge << "יתרה \"\u2066-1e+308\u2069\"";
 }

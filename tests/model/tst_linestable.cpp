@@ -175,19 +175,25 @@ void tst_linestable::noIdLeft()
 }
 
 // A largest id that is no whole number (a text sorts above every number; a real beyond 64 bits)
-// leaves no id that surely no line has: none is given, saying why, rather than an id from 1 on.
+// leaves no id that surely no line has: none is given, saying why (a whole number beyond 64 bits
+// as too large), rather than an id from 1 on.
 void tst_linestable::noIdBesideALargestThatIsNoWholeNumber_data()
 {
     QTest::addColumn<QString>("largest");
-    QTest::newRow("a text") << QStringLiteral("'x'");
-    QTest::newRow("1e19") << QStringLiteral("1e19");
-    QTest::newRow("a real above the whole ids") << QStringLiteral("9.5");
-    QTest::newRow("a blob") << QStringLiteral("x'07'");
+    QTest::addColumn<int>("failure");
+    const int notWhole = int(platform::DbFailure::LineIdsNotWhole);
+    const int tooLarge = int(platform::DbFailure::LineIdsTooLarge);
+    QTest::newRow("a text") << QStringLiteral("'x'") << notWhole;
+    QTest::newRow("1e19") << QStringLiteral("1e19") << tooLarge;
+    QTest::newRow("2^63") << QStringLiteral("9223372036854775808") << tooLarge;
+    QTest::newRow("a real above the whole ids") << QStringLiteral("9.5") << notWhole;
+    QTest::newRow("a blob") << QStringLiteral("x'07'") << notWhole;
 }
 
 void tst_linestable::noIdBesideALargestThatIsNoWholeNumber()
 {
     QFETCH(QString, largest);
+    QFETCH(int, failure);
     QTemporaryDir dir;
     platform::Connection cn;
     cn.open(dir.filePath(QStringLiteral("main.cfx")), true);
@@ -198,7 +204,7 @@ void tst_linestable::noIdBesideALargestThatIsNoWholeNumber()
         const qint64 id = nextLineId(cn, QStringLiteral("dunmar"));
         QFAIL(qPrintable(QStringLiteral("the id %1 was given").arg(id)));
     } catch (const platform::DbError& e) {
-        QCOMPARE(e.failure(), platform::DbFailure::LineIdsNotWhole);
+        QCOMPARE(int(e.failure()), failure);
     }
 }
 

@@ -1,8 +1,9 @@
-// The grid widget: cell events and their order, keys, hidden rows, cells, rows, scrolling and
-// right-to-left hit testing.
+// The grid widget: cell events and their order, keys, hidden rows, cells, texts too wide for
+// their cells, rows, scrolling and right-to-left hit testing.
 #include "platform/FlexGrid.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -78,6 +79,58 @@ struct Recorder {
     }
 };
 
+// A paint device that keeps the texts drawn on it: each run of glyphs with its rectangle (device
+// pixels, from the run's left end) and whether it is laid out from right to left.
+class TextRecorder : public QPaintDevice {
+public:
+    struct Run {
+        QString text;
+        QRectF rect;
+        bool rightToLeft;
+    };
+    explicit TextRecorder(QSize size) : m_size(size) {}
+    ~TextRecorder() override = default;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QVector<Run>& runs() const { return m_engine.runs; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDepth: return 32;
+        case PdmNumColors: return 1 << 24;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 96;   // the resolutions and the widths in millimetres alike
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        QVector<Run> runs;
+        QTransform transform;
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & QPaintEngine::DirtyTransform)
+                transform = state.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            const QRectF r(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            runs.push_back({item.text(), transform.mapRect(r), bool(item.renderFlags() & QTextItem::RightToLeft)});
+        }
+        Type type() const override { return QPaintEngine::User; }
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
 } // namespace
 
 class TestFlexGrid : public QObject {
@@ -98,6 +151,8 @@ private slots:
     void currentCellPropertiesActOnRowCol();
     void cellColoursPainted_data();
     void cellColoursPainted();
+    void textTooWideKeepsItsBeginning_data();
+    void textTooWideKeepsItsBeginning();
     void removeAndAddItems();
     void shrinkingKeepsCurrentCellInside();
     void topRowAndScroll();
@@ -437,6 +492,100 @@ void TestFlexGrid::cellColoursPainted()
 }
 
 // ------------------------------------------------------------ rows
+
+void TestFlexGrid::textTooWideKeepsItsBeginning_data()
+{
+    QTest::addColumn<bool>("rtlGrid");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("colWidth");   // pixels; 0: exactly the text's width and the margins
+    QTest::addColumn<bool>("cut");
+    const QString hebrew = QStringLiteral("תשלום לספק חומרי גלם עבור הזמנה מספר 1");
+    const QString latin = QStringLiteral("Payment to supplier 1");
+    const QString figure = QStringLiteral("1,000,000,000,000.00");
+    for (const bool rtl : {true, false}) {
+        const char* grid = rtl ? "right-to-left grid" : "left-to-right grid";
+        QTest::addRow("%s, Hebrew too wide", grid) << rtl << hebrew << 70 << true;
+        QTest::addRow("%s, Hebrew that fits", grid) << rtl << hebrew << 400 << false;
+        QTest::addRow("%s, Hebrew exactly as wide as the room", grid) << rtl << hebrew << 0 << false;
+        QTest::addRow("%s, Latin too wide", grid) << rtl << latin << 70 << true;
+        QTest::addRow("%s, Latin that fits", grid) << rtl << latin << 400 << false;
+        QTest::addRow("%s, digits too wide", grid) << rtl << QStringLiteral("1234567890123456") << 70 << true;
+        QTest::addRow("%s, a figure exactly as wide as the room", grid) << rtl << figure << 0 << false;
+        QTest::addRow("%s, a negative figure that fits", grid) << rtl << QStringLiteral("12.50-") << 70 << false;
+        // A Hebrew text that starts with a number reads from the right: the number stands rightmost.
+        QTest::addRow("%s, a number, then Hebrew, too wide", grid)
+            << rtl << QStringLiteral("12 תשלום לספק חומרי גלם") << 70 << true;
+    }
+}
+
+// A text too wide for its cell keeps its beginning (on the right for a text that reads from the
+// right, whatever the grid's direction or the column's alignment) and ends with "…" inside the
+// cell; a text that fits, up to exactly the cell's room, is drawn whole without one. Checked on
+// what the grid draws: the runs of glyphs, their places and directions.
+void TestFlexGrid::textTooWideKeepsItsBeginning()
+{
+    QFETCH(bool, rtlGrid);
+    QFETCH(QString, text);
+    QFETCH(int, colWidth);
+    QFETCH(bool, cut);
+    const QString ellipsis = QStringLiteral("\u2026");
+    auto g = makeGrid(4, 3, 1, rtlGrid ? Qt::RightToLeft : Qt::LeftToRight);
+    const int room = colWidth ? colWidth - 2 * FlexGrid::textMarginPx : QFontMetrics(g->font()).horizontalAdvance(text);
+    g->setColWidth(1, (room + 2 * FlexGrid::textMarginPx) * platform::twipsPerPixel);
+    g->setTextMatrix(2, 1, text);
+    g->setColAlignment(1, platform::flexAlignGeneral);
+
+    const QString drawn = g->drawnText(2, 1);
+    if (!cut) {
+        QCOMPARE(drawn, text);
+    } else {
+        QVERIFY2(drawn.endsWith(ellipsis) && drawn.size() >= 3, qPrintable(drawn));
+        QVERIFY2(text.startsWith(drawn.chopped(1)), qPrintable(drawn));
+        QVERIFY(QFontMetrics(g->font()).horizontalAdvance(drawn) <= room);
+    }
+
+    TextRecorder recorder(g->viewport()->size());
+    g->viewport()->render(&recorder);
+    const QRect column = g->colRectPx(1);
+    const QRect cell(column.x(), g->rowPos(2) / platform::twipsPerPixel, column.width(), rowPx);
+    const QRectF inside = QRectF(cell).adjusted(FlexGrid::textMarginPx - 1, 0, 1 - FlexGrid::textMarginPx, 0);
+    QVector<TextRecorder::Run> runs;
+    QString letters;
+    for (const TextRecorder::Run& run : recorder.runs())
+        if (cell.contains(run.rect.center().toPoint())) {
+            runs << run;
+            letters += run.text;
+        }
+    QVERIFY(!runs.isEmpty());
+    std::sort(letters.begin(), letters.end());
+    QString expected = drawn;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(letters.trimmed(), expected.trimmed());
+    if (!cut)
+        return;
+    // Inside the cell, the beginning at the side the text is read from, "…" at the other end.
+    const bool readsFromRight = text.isRightToLeft();
+    qreal left = cell.right(), right = cell.left();
+    for (const TextRecorder::Run& run : runs) {
+        QVERIFY2(inside.contains(run.rect.adjusted(0, 1, 0, -1)),
+                 qPrintable(QStringLiteral("%1 at %2..%3 in %4..%5").arg(run.text).arg(run.rect.left()).arg(run.rect.right())
+                                .arg(cell.left()).arg(cell.right())));
+        left = std::min(left, run.rect.left());
+        right = std::max(right, run.rect.right());
+    }
+    const auto runOf = [&runs](QChar ch) {
+        return *std::find_if(runs.cbegin(), runs.cend(), [ch](const TextRecorder::Run& r) { return r.text.contains(ch); });
+    };
+    const TextRecorder::Run first = runOf(text.at(0)), last = runOf(ellipsis.at(0));
+    QCOMPARE(last.rightToLeft, readsFromRight);
+    if (readsFromRight) {
+        QVERIFY2(first.rect.right() >= right - 0.5 && right >= inside.right() - 1.5, qPrintable(first.text));
+        QVERIFY2(last.rect.left() <= left + 0.5, qPrintable(last.text));
+    } else {
+        QVERIFY2(first.rect.left() <= left + 0.5 && left <= inside.left() + 1.5, qPrintable(first.text));
+        QVERIFY2(last.rect.right() >= right - 0.5, qPrintable(last.text));
+    }
+}
 
 void TestFlexGrid::removeAndAddItems()
 {

@@ -312,14 +312,18 @@ private slots:
     void idsThatAreNotIntegers_data()
     {
         QTest::addColumn<QString>("id");
-        QTest::newRow("null") << "NULL";
-        QTest::newRow("text") << "'x2'";
-        QTest::newRow("number as text") << "'2'";
-        QTest::newRow("fraction") << "2.5";
+        QTest::addColumn<QString>("said");
+        const QString notWhole = QStringLiteral("שהמזהה שלהן אינו מספר שלם");
+        QTest::newRow("null") << "NULL" << notWhole;
+        QTest::newRow("text") << "'x2'" << notWhole;
+        QTest::newRow("number as text") << "'2'" << notWhole;
+        QTest::newRow("fraction") << "2.5" << notWhole;
+        QTest::newRow("1e19") << "1e19" << QStringLiteral("שהמזהה שלהן גדול מדי");
     }
     void idsThatAreNotIntegers()
     {
         QFETCH(QString, id);
+        QFETCH(QString, said);
         testsupport::ScriptedResponder responder;
         // the marker is missing and a reference is empty: both would be repaired
         open(line("+1", "2024-03-01", 10, 0) + line("-1", "2024-03-02", 0, 3)
@@ -329,7 +333,7 @@ private slots:
         const QByteArray untouched = fileBytes();
         QCOMPARE(loader->openDB(false), OpenDBResult::Ended);
         QCOMPARE(responder.texts().size(), 1);
-        QVERIFY2(responder.texts().first().contains("אינו מספר שלם"), qPrintable(responder.texts().first()));
+        QVERIFY2(responder.texts().first().contains(said), qPrintable(responder.texts().first()));
         QCOMPARE(fileBytes(), untouched);
         QVERIFY(loader->repairCopyPath().isEmpty());
     }

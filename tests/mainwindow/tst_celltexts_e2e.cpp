@@ -1,0 +1,175 @@
+// Texts on the main window as the real program lays it out on a 1024x768 and a 1280x1024 screen,
+// with figures of thirteen digits widening the amount columns: a Hebrew detail too wide for its
+// cell keeps its beginning (its right part) and shows with "…" that it was cut, in the lines
+// grid and in the bank grid; every other text of the grids stands whole where it fits and is
+// cut only with "…"; and the marked rows' totals and counts read on their band as its caption
+// does (white on the blue band, not black).
+#include "support/CoordRun.h"
+#include "support/TestSupport.h"
+
+#include "model/DisplayConstants.h"
+#include "model/GridSetup.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+const QString kLongDetail = QStringLiteral("תשלום לספק חומרי גלם עבור הזמנה מספר 1");
+const QString kEllipsis = QStringLiteral("\u2026");
+
+// A line and a bank row of that detail, beside the lines and rows of thirteen-digit figures.
+QString longDetailLine()
+{
+    return QStringLiteral("\nINSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, "
+                          "IndTzefi) VALUES ('-3', '2024-03-07', '8800', '%1', 0, 1234.5, 2, ' ', 'ללא צבע', 0, 0);\n")
+               .arg(kLongDetail)
+           + testsupport::largeLines(3);
+}
+// The bank writes a description's words in the opposite order, and the bank grid shows them turned.
+QString longDetailBankRow()
+{
+    QStringList words = kLongDetail.split(QLatin1Char(' '));
+    std::reverse(words.begin(), words.end());
+    return QStringLiteral("\nINSERT INTO leumiOsh VALUES ('12-345', '2024-03-07', 0, 301, '8800', '%1', 0, 1234.5, 5);\n")
+               .arg(words.join(QLatin1Char(' ')))
+           + testsupport::largeBankRows(3);
+}
+
+} // namespace
+
+class tst_celltexts_e2e : public QObject {
+    Q_OBJECT
+private slots:
+    void detailKeepsItsBeginning_data();
+    void detailKeepsItsBeginning();
+    void totalsReadOnTheirBand_data();
+    void totalsReadOnTheirBand();
+};
+
+void tst_celltexts_e2e::detailKeepsItsBeginning_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("coordination");
+    for (const QSize& screen : {QSize(1024, 768), QSize(1280, 1024)}) {
+        const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+        QTest::newRow(size + ", the lines grid") << screen << false;
+        QTest::newRow(size + ", coordination, both grids") << screen << true;
+    }
+}
+
+void tst_celltexts_e2e::detailKeepsItsBeginning()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, coordination);
+    testsupport::CoordRun run(longDetailBankRow(), longDetailLine());
+    run.screen = screen;
+    QStringList actions{QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("loaded.txt"))};
+    if (coordination)
+        actions << testsupport::openCoordinationScreen()
+                << QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("bankrows.txt"));
+    QStringList grids{QStringLiteral("msfgMain")};
+    if (coordination)
+        grids << QStringLiteral("msfgBank");
+    for (const QString& name : grids)
+        actions << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
+    run.start(actions);
+    QVERIFY(run.waitForFile(grids.last() + QStringLiteral(".txt")));
+    QVERIFY(run.finished());
+
+    for (const QString& name : grids) {
+        const QString dump = run.read(name + QStringLiteral(".txt"));
+        const QMap<QString, QRect> at = testsupport::ProgramRun::rectLines(dump);
+        QMap<QString, QString> drawn;
+        for (const QStringList& f : testsupport::ProgramRun::dumpLines(dump))
+            if (f.size() == 2 && f[0].startsWith(QLatin1String("drawn")))
+                drawn.insert(f[0].mid(5), f[1]);
+        QVERIFY2(!drawn.isEmpty(), qPrintable(name + QStringLiteral(" reports no text drawn")));
+        int longDetails = 0;
+        for (auto it = drawn.cbegin(); it != drawn.cend(); ++it) {
+            const QString& cell = it.key();
+            const QString& shown = it.value();
+            const int room = at.value(QStringLiteral("cell") + cell).width();
+            const int width = at.value(QStringLiteral("text") + cell).width();
+            const int column = cell.section(QLatin1Char(','), 1).toInt();
+            const QString what = QStringLiteral("%1 %2: \"%3\", a text of %4 px in %5 px")
+                                     .arg(name, cell, shown).arg(width).arg(room);
+            // A figure stands whole: its column is made as wide as it.
+            if (column == model::colIn || column == model::colOut || column == model::colBalance)
+                QVERIFY2(width <= room && !shown.contains(kEllipsis), qPrintable(what));
+            // What fits is drawn whole; what does not, cut with "…" at its end.
+            QVERIFY2((width <= room) == !shown.endsWith(kEllipsis), qPrintable(what));
+            // The long detail cut: its beginning kept, the first word at least, then "…".
+            if (column == model::colDetail && shown.endsWith(kEllipsis) && shown.startsWith(kLongDetail.left(5))) {
+                ++longDetails;
+                QVERIFY2(shown.size() > 6 && kLongDetail.startsWith(shown.chopped(1)), qPrintable(what));
+            }
+        }
+        // On the smaller screen the thirteen-digit figures leave the detail too little room.
+        if (screen.width() == 1024)
+            QVERIFY2(longDetails > 0, qPrintable(name + QStringLiteral(": the long detail fits, nothing was cut")));
+    }
+}
+
+void tst_celltexts_e2e::totalsReadOnTheirBand_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+}
+
+// The marked rows' totals and counts, on the lines band (blue, its caption white) and on the
+// bank's band while the bank grid has the focus (blue too): their text stands out from the band
+// as the caption does, by 4.5:1 at least (black on that blue is 2.4:1).
+void tst_celltexts_e2e::totalsReadOnTheirBand()
+{
+    QFETCH(QSize, screen);
+    testsupport::CoordRun run(testsupport::largeBankRows(3), testsupport::largeLines(3));
+    run.screen = screen;
+    QStringList actions = testsupport::openCoordinationScreen();
+    for (const QString& stem : {testsupport::kLargeIncome, testsupport::kLargeExpense})
+        actions << QStringLiteral("mark msfgMain ") + testsupport::largeRowDetail(stem, 1)
+                << QStringLiteral("mark msfgBank ") + testsupport::largeRowDetail(stem, 1);
+    actions << QStringLiteral("focus msfgBank");
+    const QStringList labels{QStringLiteral("lblFileName"),     QStringLiteral("lblMainTotalIn"),
+                             QStringLiteral("lblMainTotalOut"), QStringLiteral("lblMainLinesSelected"),
+                             QStringLiteral("lblBankInfo"),     QStringLiteral("lblBankTotalIn"),
+                             QStringLiteral("lblBankTotalOut"), QStringLiteral("lblBankLinesSelected")};
+    for (const QString& name : labels)
+        actions << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
+    actions << QStringLiteral("shot frmMain ") + run.path(QStringLiteral("window.png"));
+    run.start(actions);
+    QVERIFY(run.waitForFile(QStringLiteral("window.png")));
+    QVERIFY(run.finished());
+    const QImage shot(run.path(QStringLiteral("window.png")));
+    QVERIFY(!shot.isNull());
+
+    // The colour that stands out most from the band's within a rectangle of the picture: the
+    // ink of a text drawn there.
+    const auto inkContrast = [&shot](const QRect& r, const QColor& band) {
+        double most = 1;
+        for (int y = std::max(0, r.top()); y <= std::min(shot.height() - 1, r.bottom()); ++y)
+            for (int x = std::max(0, r.left()); x <= std::min(shot.width() - 1, r.right()); ++x)
+                most = std::max(most, model::display::contrastRatio(shot.pixelColor(x, y), band));
+        return most;
+    };
+    for (const auto& [band, totals] :
+         {std::pair{QStringLiteral("lblFileName"), labels.mid(1, 3)},
+          std::pair{QStringLiteral("lblBankInfo"), labels.mid(5, 3)}}) {
+        const QMap<QString, QRect> bandAt = testsupport::ProgramRun::rectLines(run.read(band + QStringLiteral(".txt")));
+        const QRect bandRect = bandAt.value(QStringLiteral("widget"));
+        const QColor ground = shot.pixelColor(bandRect.topLeft() + QPoint(1, 1));
+        QCOMPARE(ground, model::display::activeTitleBackColor);
+        for (const QString& name : totals) {
+            const QMap<QString, QRect> labelAt = testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt")));
+            QVERIFY2(!labelAt.value(QStringLiteral("text")).isEmpty(), qPrintable(name + QStringLiteral(" shows no text")));
+            const double contrast = inkContrast(labelAt.value(QStringLiteral("widget")) & bandRect, ground);
+            QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1").arg(name, band).arg(contrast)));
+        }
+    }
+}
+
+QTEST_MAIN(tst_celltexts_e2e)
+#include "tst_celltexts_e2e.moc"
