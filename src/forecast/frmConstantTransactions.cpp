@@ -80,8 +80,9 @@ frmConstantTransactions::frmConstantTransactions(frmMain& window) : QDialog(&win
     jumpField->setGeometry(pixels(2220), pixels(1725), pixels(1095 + 285), pixels(285));
     txtConfirm = addText("txtConfirm", 1884, 2115, 1695, 50);
     txtDetails = addText("txtDetails", 1404, 2505, 2175, 100);
-    txtIn = addText("txtIn", 1656, 2895, 1935);
-    txtOut = addText("txtOut", 1668, 3270, 1935);
+    // The amount and percent fields show every digit typed: as wide as their rows allow.
+    txtIn = addText("txtIn", 90, 2895, 3501);
+    txtOut = addText("txtOut", 90, 3270, 3501);
     typeField = new TypeAheadField({QStringLiteral("txtMyType"), QStringLiteral("txtCombo"),
                                     QStringLiteral("cmbTypes"), QStringLiteral("imgType"),
                                     QStringLiteral("Timer1")},
@@ -92,7 +93,7 @@ frmConstantTransactions::frmConstantTransactions(frmMain& window) : QDialog(&win
                                      QStringLiteral("TimerColor")},
                                     this);
     colorField->setGeometry(pixels(2235), pixels(4050), pixels(1095 + 285), pixels(300));
-    txtChangeInPercents = addText("txtChangeInPercents", 2496, 4440, 1095);
+    txtChangeInPercents = addText("txtChangeInPercents", 90, 4440, 3501);
     chkTzefiLine = new QCheckBox(this);
     chkTzefiLine->setObjectName(QStringLiteral("chkTzefiLine"));
     chkTzefiLine->setGeometry(pixels(3135), pixels(4860), pixels(450), pixels(255));
@@ -241,6 +242,9 @@ bool frmConstantTransactions::leaveField(QLineEdit* f)
     }
     if (ok)
         m_edited.settled(f);
+    // a figure longer than its field shows its first digits, the ones that weigh most
+    if (ok && (f == txtIn || f == txtOut || f == txtChangeInPercents))
+        f->setCursorPosition(0);
     m_leaving = false;
     return ok;
 }
