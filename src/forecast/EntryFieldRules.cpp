@@ -33,8 +33,10 @@ AmountLeave leaveAmount(const EntryContext& ctx, AmountSide side, const QString&
     }
     const double v = typed.value;
     own = v;
-    r.fieldText = model::FormatSum(v);
-    if (v == 0)
+    r.figure = model::plainDecimalText(text).value_or(QString());
+    const bool recurring = ctx.dialog == EntryDialog::Recurring;
+    r.fieldText = recurring ? model::FormatFigure(r.figure) : model::FormatSum(v);
+    if (recurring ? model::plainDecimalIsZero(r.figure) : v == 0)
         return r;
     r.sideChanged = true;
     other = 0;
@@ -45,7 +47,7 @@ AmountLeave leaveAmount(const EntryContext& ctx, AmountSide side, const QString&
     else if (ctx.dialog == EntryDialog::AddLine)
         line.kind = QString(sign) + QLatin1Char('0');
     const int index = ctx.typeIndex ? ctx.typeIndex(line.Type) : 999;
-    if (ctx.dialog == EntryDialog::Recurring) {
+    if (recurring) {
         // an income line keeps an income type, an unknown or an empty name; an expense line
         // keeps only an expense type
         if (income && index < 0)

@@ -35,11 +35,15 @@ inline const QString expenseKindOnIncomeMessage = QStringLiteral("סיווג ש�
 // amount its old value and `refusal` says why (amountMessage, or an amount above the largest
 // kept). Otherwise fieldText is the field's new text; when sideChanged the other amount field
 // shows otherText and the kind and type fields show line.kind and line.Type. The typed amount is
-// read from its decimal digits into whole agorot.
+// read from its decimal digits into whole agorot. The recurring dialog grows its series from the
+// number typed itself (figure): its field shows every digit of it (model::FormatFigure), and a
+// number that is not zero decides the side though it rounds to no agora (0.004); the add-line
+// dialog writes the line's agorot, and shows them.
 struct AmountLeave {
     bool accepted = true;
     QString refusal;
     QString fieldText;
+    QString figure;   // the number typed, in plain decimal (model::plainDecimalText); "" when empty
     bool sideChanged = false;
     QString otherText;
 };

@@ -26,6 +26,11 @@ bool LeftTexts::changed(const QLineEdit* field) const
     return it == m_texts.constEnd() || *it != field->text();
 }
 
+void EditedFields::watch(QLineEdit* field)
+{
+    QObject::connect(field, &QLineEdit::textEdited, field, [this, field] { m_edited.insert(field); });
+}
+
 void bindTypeField(TypeAheadField* field, const model::ClassificationModel& types, const lineRecord& line)
 {
     field->itemsFor = [&types, &line](const QString& shown, int* preselected) {
@@ -92,10 +97,13 @@ void refuseEntry(QWidget* dialog, const QString& message, QWidget* focus)
         focus->setFocus();
 }
 
-bool leaveAmountField(const EntryContext& ctx, const EntryRow& row, QLineEdit* field, lineRecord& line)
+bool leaveAmountField(const EntryContext& ctx, const EntryRow& row, QLineEdit* field, lineRecord& line,
+                      AmountLeave* result)
 {
     const AmountSide side = field == row.in ? AmountSide::Income : AmountSide::Expense;
     const AmountLeave r = leaveAmount(ctx, side, field->text(), line);
+    if (result)
+        *result = r;
     if (!r.accepted) {
         refuseEntry(row.dialog, r.refusal, field);
         return false;
@@ -162,16 +170,14 @@ void pickKindInto(const PickKindProc& pick, const EntryRow& row, lineRecord& lin
     }
 }
 
-void calculateInto(const CalculatorProc& calculator, QLineEdit* field)
+bool calculateInto(const CalculatorProc& calculator, QLineEdit* field)
 {
     if (!calculator)
-        return;
-    const model::AmountReading typed = model::readAmountOrRefusal(field->text());
-    const double start = typed.value;
-    if (typed.accepted())
-        field->setText(model::FormatSum(start));
-    if (const auto result = calculator(start))
+        return false;
+    const auto result = calculator(model::readAmountOrRefusal(field->text()).value);
+    if (result)
         field->setText(model::FormatSum(*result));
+    return result.has_value();
 }
 
 } // namespace forecast

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -36,6 +37,22 @@ private:
     QHash<const QLineEdit*, QString> m_texts;
 };
 
+// The fields the user edited since each was last left with success (a key, a paste, a cut:
+// QLineEdit::textEdited), whatever their text now: a field left without an edit keeps what it
+// read before, even where it shows the same text a new edit would give. For a dialog whose
+// fields start empty (the program's own texts never count as edits); one whose fields the
+// program fills before the user leaves them compares texts (LeftTexts).
+class EditedFields {
+public:
+    void watch(QLineEdit* field);
+    bool edited(const QLineEdit* field) const { return m_edited.contains(field); }
+    void markEdited(const QLineEdit* field) { m_edited.insert(field); }   // a change by the calculator
+    void settled(const QLineEdit* field) { m_edited.remove(field); }
+
+private:
+    QSet<const QLineEdit*> m_edited;
+};
+
 // The fields of the row that one field's leaving may rewrite.
 struct EntryRow {
     QWidget* dialog = nullptr;
@@ -56,8 +73,10 @@ bool entryFieldEvent(const EntryRow& row, QLineEdit* field, QEvent* event,
 // The field's message ("שגיאה", exclamation icon); the focus goes back to focus when given.
 void refuseEntry(QWidget* dialog, const QString& message, QWidget* focus);
 
-// Leaving the income or expense field; false when its text was refused.
-bool leaveAmountField(const EntryContext& ctx, const EntryRow& row, QLineEdit* field, lineRecord& line);
+// Leaving the income or expense field; false when its text was refused. What the leaving did
+// goes to `result` when given.
+bool leaveAmountField(const EntryContext& ctx, const EntryRow& row, QLineEdit* field, lineRecord& line,
+                      AmountLeave* result = nullptr);
 // Leaving the kind field; false when its text was refused.
 bool leaveKindField(const EntryContext& ctx, const EntryRow& row, lineRecord& line);
 
@@ -71,8 +90,9 @@ bool leaveDateField(QWidget* dialog, QLineEdit* field, QDate& value, const QStri
 using PickKindProc = std::function<std::optional<QString>(const QString& kindText)>;
 void pickKindInto(const PickKindProc& pick, const EntryRow& row, lineRecord& line);
 
-// The calculator on an amount field, starting from the field's number.
+// The calculator on an amount field, starting from the field's number; its result replaces the
+// field's text, which the field reads when it is left. True when there was a result.
 using CalculatorProc = std::function<std::optional<double>(double start)>;
-void calculateInto(const CalculatorProc& calculator, QLineEdit* field);
+bool calculateInto(const CalculatorProc& calculator, QLineEdit* field);
 
 } // namespace forecast

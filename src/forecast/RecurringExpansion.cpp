@@ -99,15 +99,6 @@ QString pastBoundMessage(const LinePastBound& line)
            + QLatin1Char('\n') + QStringLiteral("יש לתקן את הסכום, את השינוי באחוזים או את התאריכים.");
 }
 
-QString seriesFigure(const TypedFigure& typed, double kept)
-{
-    if (kept == 0)
-        return QStringLiteral("0");
-    if (typed.kept == kept && !typed.text.isEmpty())
-        return typed.text;
-    return QString::number(kept, 'g', QLocale::FloatingPointShortest);
-}
-
 namespace {
 QString orBlank(const QString& s)
 {

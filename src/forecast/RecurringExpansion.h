@@ -76,18 +76,6 @@ std::optional<RecurringSeries> recurringLines(const RecurringDefinition& def);
 // amount, for the user to mend the amount, the percent or the dates.
 QString pastBoundMessage(const LinePastBound& line);
 
-// A figure as the dialog read it from its field: the plain decimal text of the number typed
-// (model::plainDecimalText) and the value the dialog kept from it (an amount in whole agorot,
-// the percent as read).
-struct TypedFigure {
-    QString text;
-    double kept = 0;
-};
-// The decimal text a series grows from: the number typed, while the dialog still keeps the
-// value it read from it; otherwise (a value set since, as the other amount's side sets an
-// amount to 0) the kept value's own digits. A kept 0 is "0".
-QString seriesFigure(const TypedFigure& typed, double kept);
-
 // A series longer than this is written only after the user agreed to its length (a mistyped end
 // year would otherwise write hundreds of thousands of lines).
 constexpr int recurringLinesWithoutAsking = 500;

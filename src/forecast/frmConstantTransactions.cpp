@@ -80,8 +80,9 @@ frmConstantTransactions::frmConstantTransactions(frmMain& window) : QDialog(&win
     jumpField->setGeometry(pixels(2220), pixels(1725), pixels(1095 + 285), pixels(285));
     txtConfirm = addText("txtConfirm", 1884, 2115, 1695, 50);
     txtDetails = addText("txtDetails", 1404, 2505, 2175, 100);
-    txtIn = addText("txtIn", 1656, 2895, 1935);
-    txtOut = addText("txtOut", 1668, 3270, 1935);
+    // The amount and percent fields show every digit typed: as wide as their rows allow.
+    txtIn = addText("txtIn", 90, 2895, 3501);
+    txtOut = addText("txtOut", 90, 3270, 3501);
     typeField = new TypeAheadField({QStringLiteral("txtMyType"), QStringLiteral("txtCombo"),
                                     QStringLiteral("cmbTypes"), QStringLiteral("imgType"),
                                     QStringLiteral("Timer1")},
@@ -92,7 +93,7 @@ frmConstantTransactions::frmConstantTransactions(frmMain& window) : QDialog(&win
                                      QStringLiteral("TimerColor")},
                                     this);
     colorField->setGeometry(pixels(2235), pixels(4050), pixels(1095 + 285), pixels(300));
-    txtChangeInPercents = addText("txtChangeInPercents", 2496, 4440, 1095);
+    txtChangeInPercents = addText("txtChangeInPercents", 90, 4440, 3501);
     chkTzefiLine = new QCheckBox(this);
     chkTzefiLine->setObjectName(QStringLiteral("chkTzefiLine"));
     chkTzefiLine->setGeometry(pixels(3135), pixels(4860), pixels(450), pixels(255));
@@ -172,6 +173,7 @@ QLineEdit* frmConstantTransactions::addText(const char* name, int left, int top,
     if (maxLength)
         e->setMaxLength(maxLength);
     e->installEventFilter(this);
+    m_edited.watch(e);
     return e;
 }
 
@@ -199,7 +201,8 @@ bool frmConstantTransactions::leaveDate(QLineEdit* field, QDate& value, const QS
 
 bool frmConstantTransactions::leaveField(QLineEdit* f)
 {
-    if (m_leaving)
+    // A field the user did not edit since it was last left keeps what it read then.
+    if (m_leaving || !m_edited.edited(f))
         return true;
     m_leaving = true;
     bool ok = true;
@@ -209,35 +212,28 @@ bool frmConstantTransactions::leaveField(QLineEdit* f)
     } else if (f == txtToDate) {
         ok = leaveDate(f, theToDate, QStringLiteral("תאריך הסיום אינו חוקי"));
     } else if (f == txtIn || f == txtOut) {
-        // The field shows the amount rounded to the agora; the series grows from the number
-        // typed, which a field left again without a change keeps.
-        const bool retyped = m_leftTexts.changed(f);
-        const QString typed = f->text();
-        ok = leaveAmountField(ctx, entryRow(), f, dialogLine);
-        if (ok && retyped) {
-            TypedFigure& figure = f == txtIn ? m_typedIn : m_typedOut;
-            figure.text = model::plainDecimalText(typed).value_or(QString());
-            figure.kept = f == txtIn ? dialogLine.In : dialogLine.out;
+        AmountLeave left;
+        ok = leaveAmountField(ctx, entryRow(), f, dialogLine, &left);
+        if (ok) {
+            (f == txtIn ? m_inFigure : m_outFigure) = left.figure;
+            if (left.sideChanged)
+                (f == txtIn ? m_outFigure : m_inFigure).clear();
         }
     } else if (f == txtKind) {
         ok = leaveKindField(ctx, entryRow(), dialogLine);
-    } else if (f == txtChangeInPercents && m_leftTexts.changed(f)) {
-        // unchanged, the field shows the percent kept with two decimals: it is not read again
+    } else if (f == txtChangeInPercents) {
         const QString t = f->text().trimmed();
+        const std::optional<QString> figure = model::plainDecimalText(t);
         if (t.isEmpty()) {
             theChangeInPercents = 0;
+            m_percentFigure.clear();
+        } else if (figure) {
+            theChangeInPercents = model::sumFromText(t);
+            m_percentFigure = *figure;
+            f->setText(model::FormatFigure(*figure));
         } else {
-            bool number = false;
-            const double v = model::sumFromText(t, &number);
-            if (number) {
-                theChangeInPercents = v;
-                m_typedPercent.text = model::plainDecimalText(t).value_or(QString());
-                m_typedPercent.kept = v;
-                f->setText(model::FormatSum(v));
-            } else {
-                refuse(QStringLiteral("המספר בשדה השינוי באחוזים אינו חוקי"), f);
-                ok = false;
-            }
+            refuse(QStringLiteral("המספר בשדה השינוי באחוזים אינו חוקי"), f);
+            ok = false;
         }
     } else if (f == txtConfirm) {
         dialogLine.confirm = f->text();   // stored as typed: the values are bound
@@ -245,7 +241,10 @@ bool frmConstantTransactions::leaveField(QLineEdit* f)
         dialogLine.detail = f->text();
     }
     if (ok)
-        m_leftTexts.remember(f);
+        m_edited.settled(f);
+    // a figure longer than its field shows its first digits, the ones that weigh most
+    if (ok && (f == txtIn || f == txtOut || f == txtChangeInPercents))
+        f->setCursorPosition(0);
     m_leaving = false;
     return ok;
 }
@@ -257,7 +256,8 @@ void frmConstantTransactions::doKindDlg(const QString&)
 
 void frmConstantTransactions::openCalculator(QLineEdit* field)
 {
-    calculateInto(calculatorProc, field);
+    if (calculateInto(calculatorProc, field))
+        m_edited.markEdited(field);
 }
 
 EntryRow frmConstantTransactions::entryRow()
@@ -314,15 +314,17 @@ bool frmConstantTransactions::eventFilter(QObject* watched, QEvent* event)
 void frmConstantTransactions::cmdOK_Click()
 {
     model::TracedProc p(QStringLiteral("cmdOK_Click"), true);
-    // What is shown is what is written: every field is checked again first.
+    // What is shown is what is written: every field edited since it was left is read first.
     for (QLineEdit* f : {txtKind, txtFromDate, txtToDate, txtConfirm, txtDetails, txtIn, txtOut,
                          txtChangeInPercents})
-        if (m_leftTexts.changed(f) && !leaveField(f))
+        if (!leaveField(f))
             return;
     for (TypeAheadField* t : {typeField, colorField, jumpField})
         if (!t->commitPending())
             return;
-    const bool income = dialogLine.out == 0;
+    // the numbers typed decide, not their agorot: 0.004 growing by 1000 % is an income
+    const bool hasIncome = !model::plainDecimalIsZero(m_inFigure);
+    const bool income = model::plainDecimalIsZero(m_outFigure);
     if (theFromDate == emptyDate)
         return refuse(QStringLiteral("יש למלא תאריך התחלה"), txtFromDate);
     if (theToDate == emptyDate)
@@ -333,7 +335,7 @@ void frmConstantTransactions::cmdOK_Click()
         return refuse(incomeKindOnExpenseMessage, txtKind);
     if (txtKind->text().startsWith(QLatin1Char('-')) && income)
         return refuse(expenseKindOnIncomeMessage, txtKind);
-    if (dialogLine.In == 0 && dialogLine.out == 0)
+    if (!hasIncome && income)
         return refuse(QStringLiteral("יש למלא סכום בהכנסה או בהוצאה"), txtIn);
     if (dialogLine.kind.isEmpty())
         dialogLine.kind = income ? QStringLiteral("+0") : QStringLiteral("-0");
@@ -348,8 +350,6 @@ void frmConstantTransactions::cmdOK_Click()
     }
     if (jumpField->displayText().trimmed().isEmpty())
         return refuse(QStringLiteral("יש למלא גודל קפיצה"), jumpField->display());
-    if (txtChangeInPercents->text().trimmed().isEmpty())
-        theChangeInPercents = 0;
     dialogLine.isTzefi = chkTzefiLine->isChecked();
     isEndOfMonth = chkEndOfMonth->isChecked();
     mustSaveInDB = chkSaveInDB->isChecked();
@@ -370,9 +370,9 @@ void frmConstantTransactions::addLines()
     def.kind = dialogLine.kind;
     def.confirm = dialogLine.confirm;
     def.detail = dialogLine.detail;
-    def.in = seriesFigure(m_typedIn, dialogLine.In);
-    def.out = seriesFigure(m_typedOut, dialogLine.out);
-    def.changeInPercents = seriesFigure(m_typedPercent, theChangeInPercents);
+    def.in = m_inFigure;
+    def.out = m_outFigure;
+    def.changeInPercents = m_percentFigure;
     def.typeNum = model::GetTypeBigIndex(w.grid.classification, dialogLine.Type);
     def.memo = dialogLine.Memo;
     def.isTzefi = dialogLine.isTzefi;

@@ -70,12 +70,13 @@ private:
 
     frmMain& w;
     lineRecord dialogLine;
-    // The numbers typed in the amount and percent fields, which show them rounded.
-    TypedFigure m_typedIn;
-    TypedFigure m_typedOut;
-    TypedFigure m_typedPercent;
+    // The numbers typed in the amount and percent fields, in plain decimal ("" when empty): the
+    // series grows from these, and the fields show every digit of them.
+    QString m_inFigure;
+    QString m_outFigure;
+    QString m_percentFigure;
     bool m_leaving = false;
-    LeftTexts m_leftTexts;
+    EditedFields m_edited;
     QLineEdit* txtKind = nullptr;
     QLineEdit* txtFromDate = nullptr;
     QLineEdit* txtToDate = nullptr;

@@ -123,6 +123,19 @@ std::optional<QString> plainDecimalText(const QString& text)
     return QString::fromLatin1(plainForm(*n));
 }
 
+bool plainDecimalIsZero(const QString& plain)
+{
+    const QByteArray bytes = plain.toLatin1();
+    const std::optional<platform::DecimalText> d =
+        platform::readDecimalText(std::string_view(bytes.constData(), size_t(bytes.size())));
+    if (!d)
+        return true;
+    for (const char c : d->mantissa)
+        if (c != '0' && c != '.')
+            return false;
+    return true;
+}
+
 TypedAmount readTypedAmount(const QString& text)
 {
     TypedAmount a;

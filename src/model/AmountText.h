@@ -32,6 +32,10 @@ std::optional<NumberText> readNumberText(const QString& text);
 // double.
 std::optional<QString> plainDecimalText(const QString& text);
 
+// Whether a number in that plain form is zero, every digit of it ("0.000", "-0"); an empty text,
+// or one that is no such number, counts as zero.
+bool plainDecimalIsZero(const QString& plain);
+
 enum class AmountVerdict { Accepted, NotANumber, TooLarge };
 struct TypedAmount {
     AmountVerdict verdict = AmountVerdict::NotANumber;

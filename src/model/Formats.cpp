@@ -6,8 +6,10 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace model {
 
@@ -143,6 +145,64 @@ QString FormatAgorot(qint64 agorot)
 {
     QString text = groupedDigits(magnitude(agorot), 2);
     if (agorot < 0)
+        text += QLatin1Char('-');
+    return text;
+}
+
+namespace {
+// The decimal digits as the locale writes them after its decimal separator.
+QString decimalDigits(const std::string& digits)
+{
+    const SumSeparators& sep = sumSeparators();
+    if (sep.plain)
+        return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
+    const QLocale locale = sumLocale();
+    QString text;
+    for (const char c : digits)
+        text += locale.toString(int(c - '0'));
+    return text;
+}
+} // namespace
+
+QString FormatFigure(const QString& plainDecimal)
+{
+    const QByteArray bytes = plainDecimal.toLatin1();
+    const std::optional<platform::DecimalText> d =
+        platform::readDecimalText(std::string_view(bytes.constData(), size_t(bytes.size())));
+    if (!d)
+        return {};
+    // value = digits * 10^power, the digits without zeros at either end
+    std::string digits;
+    for (const char c : d->mantissa)
+        if (c != '.')
+            digits += c;
+    qint64 power = d->lastDigitPower();
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return groupedDigits(0, 2);
+    digits.erase(0, first);
+    const size_t last = digits.find_last_not_of('0');
+    power += qint64(digits.size() - 1 - last);
+    digits.erase(last + 1);
+    constexpr qint64 wholeDigitsLimit = 38;   // within 128 bits
+    const qint64 size = qint64(digits.size());
+    const qint64 decimals = power < 0 ? -power : 0;
+    const qint64 wholeDigits = power < 0 ? std::max<qint64>(size + power, 0) : size + power;
+    QString text;
+    if (wholeDigits > wholeDigitsLimit || decimals > kFigureDecimalsLimit) {
+        text = plainDecimal.trimmed();
+        if (d->negative)
+            text.remove(0, 1);
+    } else {
+        unsigned __int128 whole = 0;
+        for (qint64 k = 0; k < wholeDigits; ++k)
+            whole = whole * 10 + unsigned(k < size ? digits[size_t(k)] - '0' : 0);
+        std::string fraction = decimals > size ? std::string(size_t(decimals - size), '0') + digits
+                                               : digits.substr(size_t(size - decimals));
+        fraction.resize(std::max<size_t>(fraction.size(), 2), '0');
+        text = groupedDigits(whole, 0) + sumSeparators().decimal + decimalDigits(fraction);
+    }
+    if (d->negative)
         text += QLatin1Char('-');
     return text;
 }

@@ -23,6 +23,16 @@ QString beyondAmountText(double amount);
 // The same two decimals for an amount kept in whole agorot; a zero shows no minus.
 QString FormatAgorot(qint64 agorot);
 
+// A number typed in plain decimal (plainDecimalText, model/AmountText.h) as the grid writes
+// figures, with every digit of it: at least two decimals, grouped, the system's separators, "-"
+// after a number below zero ("0.125", "1,000,000.004", "0.0001-", "1,000.00"); a number whose
+// digits are all zero shows "0.00", without a minus. Zeros past the second decimal are not
+// written. A number of more digits than a field shows (a whole part past 38 digits, more than
+// kFigureDecimalsLimit decimals, which only an exponent gives) keeps its own text, the minus
+// moved after it ("1e-300-"). Empty for a text that is no such number.
+QString FormatFigure(const QString& plainDecimal);
+constexpr int kFigureDecimalsLimit = 60;
+
 // Where a minus sign stands in a text of whole shekels.
 enum class MinusPlace { After, Before };
 // A whole number grouped by the system's separators: 1234567 -> "1,234,567".

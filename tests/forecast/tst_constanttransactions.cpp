@@ -91,6 +91,53 @@ private slots:
         QCOMPARE(d.lw->other().scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toLongLong(), before);
     }
 
+    // An amount or percent field shows, once left, the number the series grows from: every digit
+    // typed, grouped, the minus after it, none on a zero. OK then writes the series from it: an
+    // amount below an agora is an amount (0.004 growing by 1000 % gives 0.00, 0.04, 0.48).
+    void fieldsShowTheNumberTyped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QList<qint64>>("ins");   // the income lines of January to March, in agorot
+        QTest::newRow("percent 0.125") << "txtChangeInPercents" << "0.125" << "0.125"
+                                       << QList<qint64>{100000, 100125, 100250};   // 1,000 growing
+        QTest::newRow("percent -0.0001") << "txtChangeInPercents" << "-0.0001" << "0.0001-"
+                                         << QList<qint64>{100000, 100000, 100000};
+        QTest::newRow("percent -99.999999") << "txtChangeInPercents" << "-99.999999" << "99.999999-"
+                                            << QList<qint64>{100000, 0, 0};
+        QTest::newRow("percent -0.000") << "txtChangeInPercents" << "-0.000" << "0.00"
+                                        << QList<qint64>{100000, 100000, 100000};
+        QTest::newRow("amount 0.004 at +1000 %") << "txtIn" << "0.004" << "0.004" << QList<qint64>{0, 4, 48};
+        QTest::newRow("amount 1000000.004") << "txtIn" << "1000000.004" << "1,000,000.004"
+                                            << QList<qint64>{100000000, 1100000004, 12100000048};
+    }
+    void fieldsShowTheNumberTyped()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QList<qint64>, ins);
+        testsupport::ScriptedResponder responder;
+        Dialog d;
+        QVERIFY(QTest::qWaitForWindowActive(&d.dlg, testsupport::testWaitLimit()));
+        d.fill("txtFromDate", QStringLiteral("2026-01-01"));
+        d.fill("txtToDate", QStringLiteral("2026-03-31"));
+        d.fill("txtDetails", QStringLiteral("shown"));
+        const bool percent = field == QStringLiteral("txtChangeInPercents");
+        d.fill("txtIn", percent ? QStringLiteral("1000") : typed);
+        d.fill("txtChangeInPercents", percent ? typed : QStringLiteral("1000"));
+        QCOMPARE(d.edit(qPrintable(field))->text(), shown);
+        responder.clear();
+        d.dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        QCOMPARE(responder.texts(), QStringList());
+        QList<qint64> written;
+        for (const auto& r : d.lw->other().query(
+                 QStringLiteral("SELECT agorot(\"in\") AS i FROM dunmar WHERE detail = 'shown' ORDER BY date")))
+            written << r.integer(QStringLiteral("i"));
+        QCOMPARE(written, ins);
+    }
+
     // The lines are written and the grid read again under the busy cursor; a write that fails
     // says so with the ordinary pointer, keeps the dialog and leaves no busy cursor behind.
     void writeAndReloadShowItIsBusy_data()

@@ -70,9 +70,15 @@ private slots:
                                      << "-3" << outType;
         QTest::newRow("a half agora rounds up") << A << I << "" << "" << "1.005" << true
                                                 << "1.01" << 1.01 << 0.0 << "+0" << defaultIn;
-        QTest::newRow("below an agora is 0, nothing else changes") << R << O << "-3" << outType << "0.004"
-                                                                   << true << "0.00" << 0.0
-                                                                   << 20.0 << "-3" << outType;
+        QTest::newRow("add-line: below an agora is 0, nothing else changes")
+            << A << O << "-3" << outType << "0.004" << true << "0.00" << 0.0 << 20.0 << "-3" << outType;
+        // the recurring series grows from the number typed, which is no zero
+        QTest::newRow("recurring: below an agora is an expense, shown whole")
+            << R << O << "+3" << inType << "0.004" << true << "0.004" << 0.0 << 0.0 << "-3" << defaultOut;
+        QTest::newRow("recurring: every digit shown, grouped")
+            << R << I << "" << "" << "1000000.004" << true << "1,000,000.004" << 1000000.0 << 0.0 << "" << "";
+        QTest::newRow("recurring: a negative zero shows no minus")
+            << R << I << "-3" << outType << "-0.000" << true << "0.00" << 0.0 << 20.0 << "-3" << outType;
         QTest::newRow("1e21 refused") << R << I << "-3" << outType << "1e21" << false << "1e21" << 7.0 << 20.0
                                       << "-3" << outType;
         QTest::newRow("1e308 refused") << A << O << "-3" << outType << "1e308" << false << "1e308" << 7.0

@@ -28,18 +28,36 @@ std::optional<qint64> shownAgorot(QString text)
     return agorot && negative ? std::optional<qint64>(-*agorot) : agorot;
 }
 
-// The actions that open the dialog on the fixture and fill in a monthly income series of amount,
-// from `from` to `to`, up to its percent.
-QStringList filledIncomeSeries(const QString& cfx, const QString& from, const QString& to, const QString& amount)
+// The actions that open the dialog on the loaded file and fill in a monthly income series of
+// amount, from `from` to `to`, up to its percent; the lines' detail is `lines`.
+QStringList filledSeriesDialog(const QString& from, const QString& to, const QString& amount,
+                               const QString& lines = detail)
 {
-    return {QStringLiteral("stay"), QStringLiteral("open ") + cfx,
-            QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuAddConstantTransactions"),
-            QStringLiteral("window frmConstantTransactions"),
+    return {QStringLiteral("menu mnuAddConstantTransactions"), QStringLiteral("window frmConstantTransactions"),
             QStringLiteral("focus txtKind"), QStringLiteral("type 1"), QStringLiteral("key Return"),
             QStringLiteral("type ") + from, QStringLiteral("key Return"),
             QStringLiteral("type ") + to, QStringLiteral("key Return"),
-            QStringLiteral("focus txtDetails"), QStringLiteral("type ") + detail,
+            QStringLiteral("focus txtDetails"), QStringLiteral("type ") + lines,
             QStringLiteral("key Return"), QStringLiteral("type ") + amount, QStringLiteral("key Return")};
+}
+
+// The same, the fixture opened first.
+QStringList filledIncomeSeries(const QString& cfx, const QString& from, const QString& to, const QString& amount)
+{
+    return QStringList{QStringLiteral("stay"), QStringLiteral("open ") + cfx, QStringLiteral("window דונמר - basic")}
+           + filledSeriesDialog(from, to, amount);
+}
+
+// The lines of a series by their detail, in date order: date, income and expense in agorot.
+QStringList seriesLines(platform::Connection& cn, const QString& lines)
+{
+    QStringList out;
+    for (const auto& r : cn.query(QStringLiteral("SELECT date, agorot(\"in\") AS i, agorot(out) AS o FROM dunmar "
+                                                 "WHERE detail = ? ORDER BY date"),
+                                  {lines}))
+        out << r.text(QStringLiteral("date")) + QLatin1Char(' ') + r.text(QStringLiteral("i")) + QLatin1Char(' ')
+                   + r.text(QStringLiteral("o"));
+    return out;
 }
 
 // The percent typed, OK clicked, and the reloaded grid written to grid.txt.
@@ -187,6 +205,106 @@ private slots:
             QCOMPARE(*balance, *above + inGrid.last());
         }
         QCOMPARE(inGrid, shown);
+    }
+
+    // A number typed again in a field that was left grows the series, whatever the text: the
+    // series equals the one typed once with the second number (its twin, written in the same
+    // run), and the field shows, when left, every digit of the number the series grows from.
+    // Each pair differs in some line: 100,000 at 0.125 % against 0.13 % in 11 of 12 lines,
+    // 1,000,000.004 against 1,000,000.00 at 10 % by an agora in lines 3 to 11, 777.777 against
+    // 777.78 at 0.3 % in line 5.
+    void aNumberTypedAgainGrowsTheSeries_data()
+    {
+        QTest::addColumn<QString>("field");   // txtIn or txtChangeInPercents
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("again");
+        QTest::addColumn<QString>("other");   // the percent of an amount's pair, the amount of a percent's
+        QTest::addColumn<QString>("shown");   // the field's text once left
+        const QString percent = QStringLiteral("txtChangeInPercents");
+        const QString in = QStringLiteral("txtIn");
+        QTest::newRow("percent 0.125, then its old display 0.13")
+            << percent << "0.125" << "0.13" << "100000" << "0.13";
+        QTest::newRow("percent 0.13, then 0.125") << percent << "0.13" << "0.125" << "100000" << "0.125";
+        QTest::newRow("percent 0.125, then 0.125 again") << percent << "0.125" << "0.125" << "100000" << "0.125";
+        QTest::newRow("amount 1000000.004, then its old display 1,000,000.00")
+            << in << "1000000.004" << "1,000,000.00" << "10" << "1,000,000.00";
+        QTest::newRow("amount 1,000,000.00, then 1000000.004")
+            << in << "1,000,000.00" << "1000000.004" << "10" << "1,000,000.004";
+        QTest::newRow("amount 777.777, then its old display 777.78") << in << "777.777" << "777.78" << "0.3" << "777.78";
+        QTest::newRow("amount 777.78, then 777.777") << in << "777.78" << "777.777" << "0.3" << "777.777";
+    }
+    void aNumberTypedAgainGrowsTheSeries()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, first);
+        QFETCH(QString, again);
+        QFETCH(QString, other);
+        QFETCH(QString, shown);
+        testsupport::ProgramRun run;
+        const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+        const QString from = QStringLiteral("2026-01-01");
+        const QString to = QStringLiteral("2026-12-31");
+        const QString twin = QStringLiteral("typed once");
+        const bool amountPair = field == QStringLiteral("txtIn");
+        const QString typeAt = QStringLiteral("focus ") + field;
+        // the retyped series: the pair's field typed, left, typed again and left, its text kept
+        QStringList actions = filledIncomeSeries(cfx, from, to, amountPair ? first : other);
+        actions << QStringLiteral("focus txtChangeInPercents") << QStringLiteral("type ") + (amountPair ? other : first)
+                << QStringLiteral("key Return");
+        actions << typeAt << QStringLiteral("type ") + again << QStringLiteral("key Return");
+        actions << QStringLiteral("text ") + field + QLatin1Char(' ') + run.path(QStringLiteral("shown.txt"))
+                << QStringLiteral("click cmdOK");
+        // its twin, the second number typed once
+        actions << filledSeriesDialog(from, to, amountPair ? again : other, twin)
+                << QStringLiteral("focus txtChangeInPercents") << QStringLiteral("type ") + (amountPair ? other : again)
+                << QStringLiteral("click cmdOK") << QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt"))
+                << QStringLiteral("word close");
+        QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2026-01-10")}}));
+        QVERIFY2(run.finished(), qPrintable(run.messages()));
+        QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+        QCOMPARE(run.read(QStringLiteral("shown.txt")), shown);
+
+        platform::Connection cn;
+        cn.open(cfx);
+        const QStringList retyped = seriesLines(cn, detail);
+        QCOMPARE(retyped.size(), 12);
+        QCOMPARE(retyped, seriesLines(cn, twin));
+    }
+
+    // An amount that rounds to no agora is an amount all the same: 0.004 growing by 1000 % a week
+    // is written, line k being 0.004 * 11^k rounded once to the agora (0.00, 0.04, 0.48, 5.32,
+    // ...), and the field shows 0.004.
+    void anAmountBelowAnAgoraGrows()
+    {
+        testsupport::ProgramRun run;
+        const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+        QStringList actions = filledIncomeSeries(cfx, QStringLiteral("2026-01-05"), QStringLiteral("2026-03-02"),
+                                                 QStringLiteral("0.004"));
+        actions << QStringLiteral("focus txtJump") << QStringLiteral("type שבוע") << QStringLiteral("key Return")
+                << QStringLiteral("focus txtChangeInPercents") << QStringLiteral("type 1000")
+                << QStringLiteral("key Return") << QStringLiteral("text txtIn ") + run.path(QStringLiteral("in.txt"))
+                << QStringLiteral("text txtChangeInPercents ") + run.path(QStringLiteral("percent.txt"))
+                << QStringLiteral("click cmdOK") << QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt"))
+                << QStringLiteral("word close");
+        QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2026-01-10")}}));
+        QVERIFY2(run.finished(), qPrintable(run.messages()));
+        QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+        QCOMPARE(run.messageTexts(), QStringList());
+        QCOMPARE(run.read(QStringLiteral("in.txt")), QStringLiteral("0.004"));
+        QCOMPARE(run.read(QStringLiteral("percent.txt")), QStringLiteral("1,000.00"));
+
+        platform::Connection cn;
+        cn.open(cfx);
+        const QStringList lines = seriesLines(cn, detail);
+        QCOMPARE(lines.size(), 9);   // every Monday from 5 January to 2 March
+        qint64 thousandths = 4;      // 0.004 * 11^k in thousandths of a shekel
+        QDate monday(2026, 1, 5);
+        for (const QString& line : lines) {
+            const qint64 agorot = (thousandths + 5) / 10;
+            QCOMPARE(line, monday.toString(Qt::ISODate) + QStringLiteral(" %1 0").arg(agorot));
+            thousandths *= 11;
+            monday = monday.addDays(7);
+        }
     }
 
     // A series with a line past the largest amount kept (10^12 shekels) is refused before

@@ -1,4 +1,5 @@
 // Formats of kinds and amounts, and the cleaning of texts for SQL and of list entries.
+#include "model/AmountText.h"
 #include "model/Formats.h"
 #include "model/Money.h"
 #include "model/Trace.h"
@@ -69,6 +70,48 @@ private slots:
         QFETCH(double, amount);
         QFETCH(QString, expected);
         QCOMPARE(FormatSum(amount), expected);
+    }
+
+    // A number typed into a field that keeps it whole (a recurring series' amount or percent) is
+    // shown with every digit, as the grid writes figures: grouped, two decimals at least, the minus
+    // after it, none on a number of zeros; its text reads back as the same number.
+    void formatFigure_data()
+    {
+        QTest::addColumn<QString>("plain");   // as plainDecimalText gives it
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a third decimal") << "0.125" << "0.125";
+        QTest::newRow("grouped, three decimals") << "1000000.004" << "1,000,000.004";
+        QTest::newRow("777.777") << "777.777" << "777.777";
+        QTest::newRow("whole") << "1000" << "1,000.00";
+        QTest::newRow("one decimal") << "2.5" << "2.50";
+        QTest::newRow("zeros past the second decimal") << "1.5000" << "1.50";
+        QTest::newRow("tiny negative, minus after") << "-0.0001" << "0.0001-";
+        QTest::newRow("six decimals below zero") << "-99.999999" << "99.999999-";
+        QTest::newRow("a sub-agora amount") << "0.004" << "0.004";
+        QTest::newRow("negative zero") << "-0.000" << "0.00";
+        QTest::newRow("zero") << "0" << "0.00";
+        QTest::newRow("leading zeros") << "000123.40" << "123.40";
+        QTest::newRow("an exponent") << "-2.5e3" << "2,500.00-";
+        QTest::newRow("a small exponent") << "125e-5" << "0.00125";
+        QTest::newRow("the largest amount and a fraction")
+            << "1000000000000.123456789" << "1,000,000,000,000.123456789";
+        QTest::newRow("38 whole digits") << "1e37" << "10,000,000,000,000,000,000,000,000,000,000,000,000.00";
+        QTest::newRow("past 38 whole digits, as typed") << "1e38" << "1e38";
+        QTest::newRow("past the decimals shown, as typed") << "-1e-61" << "1e-61-";
+        QTest::newRow("no number") << "1,000" << "";
+    }
+    void formatFigure()
+    {
+        QFETCH(QString, plain);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatFigure(plain), expected);
+        if (expected.isEmpty())
+            return;
+        const std::optional<QString> back = plainDecimalText(expected);
+        QVERIFY(back);
+        QCOMPARE(FormatFigure(*back), expected);
+        QCOMPARE(plainDecimalIsZero(*back), plainDecimalIsZero(plain));
+        QCOMPARE(plainDecimalIsZero(plain), expected == QStringLiteral("0.00"));
     }
 
     // A stored amount beyond the largest kept reads as a figure, every digit grouped, and one no

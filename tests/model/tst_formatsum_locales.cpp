@@ -1,6 +1,7 @@
 // FormatSum in the locales a user may run: whatever way it writes the digits, the text is the
 // locale's own two-decimal form of the rounded amount, with "-" after a negative amount; and
 // shownAgorot gives the agorot of that text, the same in every locale.
+#include "model/AmountText.h"
 #include "model/Formats.h"
 #include "model/Money.h"
 
@@ -99,6 +100,31 @@ private slots:
                 digits += QChar(u'0' + c.digitValue());
         QVERIFY2(digits == QLatin1String("9007199254740993"), qPrintable(shown));
         QVERIFY2(shown.endsWith(locale.decimalPoint() + locale.toString(9) + locale.toString(3)), qPrintable(shown));
+    }
+
+    // A typed figure with every digit (FormatFigure) is written as FormatSum writes the same
+    // amount up to the decimals FormatSum drops, and a field reads it back as the same number.
+    void figuresReadBackInEveryLocale_data() { matchesLocale_data(); }
+    void figuresReadBackInEveryLocale()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        QLocale reference = locale;
+        reference.setNumberOptions(QLocale::DefaultNumberOptions);
+        const QList<QPair<QString, QString>> figures{
+            {QStringLiteral("1000000.004"), QStringLiteral("004")}, {QStringLiteral("-0.0001"), QStringLiteral("0001")},
+            {QStringLiteral("777.777"), QStringLiteral("777")}, {QStringLiteral("1234.50"), QStringLiteral("50")}};
+        for (const auto& [plain, decimals] : figures) {
+            const QString shown = FormatFigure(plain);
+            const double value = plain.toDouble();
+            QString expected = reference.toString(std::trunc(std::fabs(value)), 'f', 0) + reference.decimalPoint();
+            for (const QChar c : decimals)
+                expected += reference.toString(c.digitValue());
+            if (value < 0)
+                expected += QLatin1Char('-');
+            QCOMPARE(shown, expected);
+            QCOMPARE(plainDecimalText(shown).value_or(QString()), plain);
+        }
     }
 
     void followsLocaleChange()
