@@ -59,6 +59,20 @@ std::optional<WorkRectangle> parseLTRB(const QString& rect)
 CommandChannel::CommandChannel(frmMain& window) : QObject(&window), w(window)
 {
     setObjectName(QStringLiteral("commandChannel"));
+    m_closeWaits.setInterval(100);
+    connect(&m_closeWaits, &QTimer::timeout, this, [this] {
+        if (somethingPending())
+            return;
+        m_closeWaits.stop();
+        TracedProc p(QStringLiteral("txtMessage_Change"), true);
+        p.log(QStringLiteral("nothing pending any more; the close that waited runs"));
+        Shutdown::install(w).cmdClose_Click();
+    });
+}
+
+bool CommandChannel::somethingPending() const
+{
+    return w.grid.openDBisBusy || w.timerCoordinationMessageChecker->isActive();
 }
 
 CommandChannel* CommandChannel::of(frmMain& window)
@@ -109,8 +123,14 @@ void CommandChannel::txtMessage_Change()
     const QString text = w.txtMessage->text();
     p.log(QStringLiteral("s: -->") + text + QStringLiteral("<--"));
     // While a file is loading or a second copy is working on it, a word would load it again
-    // (and start another copy) or end the run under the copy's feet.
-    if (w.grid.openDBisBusy || w.timerCoordinationMessageChecker->isActive()) {
+    // (and start another copy) or end the run under the copy's feet. A close is kept and carried
+    // out once nothing is pending: the sender asked for the run's end, which it waits for.
+    if (somethingPending()) {
+        if (text == QLatin1String("close")) {
+            p.log(QStringLiteral("a load or a second copy is pending; close waits for its end"));
+            m_closeWaits.start();
+            return;
+        }
         p.log(QStringLiteral("a load or a second copy is pending; ignored"));
         return;
     }

@@ -12,7 +12,9 @@
 // The whole text must equal the word (case-sensitive, no blanks). Any other text, "nochange" and
 // the empty text included, is traced and ignored: nothing of it runs. An "ltrb" text runs only
 // when it is "ltrb" and four whole numbers, each after one blank. While a load is under way or a
-// second copy is pending (its answer timer runs), every text is traced and ignored.
+// second copy is pending (its answer timer runs), every text is traced and ignored but "close":
+// that one waits, and is carried out as soon as nothing is pending any more (a sender that asks
+// the run to end is not left waiting for an end that never comes).
 //
 // A child object of the main window (objectName "commandChannel"); install() creates it once,
 // opens the mailbox, becomes the window's setLTRB and connects the words to the line commands
@@ -20,6 +22,7 @@
 // stand-ins until the coordination installs its procedures here.
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -78,9 +81,13 @@ public:
     void onText(const QString& text);
 
 private:
+    // A load is under way or a second copy works on the file.
+    bool somethingPending() const;
 
     frmMain& w;
     platform::Mailbox* m_mailbox = nullptr;
+    // Runs while a close waits for what is pending; carries it out once nothing is.
+    QTimer m_closeWaits;
 };
 
 } // namespace startup

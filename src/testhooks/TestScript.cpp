@@ -250,6 +250,7 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         {QStringLiteral("mark"), &TestScript::clickMark},
         {QStringLiteral("select"), &TestScript::selectLines},
         {QStringLiteral("window"), &TestScript::waitForWindow},
+        {QStringLiteral("loaded"), &TestScript::waitForLoad},
         {QStringLiteral("gone"), &TestScript::waitUntilGone},
         {QStringLiteral("waitfile"), &TestScript::waitForFile},
         {QStringLiteral("wait"), &TestScript::waitMs},
@@ -652,6 +653,11 @@ TestScript::Step TestScript::selectLines(const Action& a)
 TestScript::Step TestScript::waitForWindow(const Action& a)
 {
     return script::findWindow(a.arg) ? Step::Done : Step::Wait;
+}
+
+TestScript::Step TestScript::waitForLoad(const Action&)
+{
+    return ready() ? Step::Done : Step::Wait;
 }
 
 TestScript::Step TestScript::waitUntilGone(const Action& a)

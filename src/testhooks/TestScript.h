@@ -66,6 +66,9 @@
 //   word <text>      write a command word into the main window's txtMessage, as another
 //                    program does
 //   window <name or title>  wait until such a window is visible
+//   loaded           wait until the main window's file is loaded and its grid filled: the
+//                    window shown, no load or refresh under way, and the start-up ended (what a
+//                    user sees before acting on the file; a window's title shows earlier)
 //   gone <name or title>  wait until no such window, nor widget of that name, is visible
 //   screen <path>    write the screen as the user sees it to path as PNG: the main window, then
 //                    the other visible windows over it, each where it stands (as transparent
@@ -175,9 +178,10 @@ private:
     Step doubleClickRow(const Action& a);
     Step clickMark(const Action& a);
     Step selectLines(const Action& a);
-    // Waits and the run's own controls: window, gone, waitfile, wait, hold and release, reload,
-    // fail, printto.
+    // Waits and the run's own controls: window, loaded, gone, waitfile, wait, hold and release,
+    // reload, fail, printto.
     Step waitForWindow(const Action& a);
+    Step waitForLoad(const Action& a);
     Step waitUntilGone(const Action& a);
     Step waitForFile(const Action& a);
     Step waitMs(const Action& a);

@@ -36,7 +36,7 @@ void tst_dailysummary_e2e::dayGridThroughTheProgram()
     const auto dumpedRows = [&run] { return int(run.read(QStringLiteral("days.txt")).count(QLatin1Char('\n'))); };
     QVERIFY2(run.waitFor([&] {
         return dumpedRows() >= 33 || run.process.state() != QProcess::Running;
-    }, 30000) && dumpedRows() >= 33,
+    }) && dumpedRows() >= 33,
              qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     QStringList rows = run.read(QStringLiteral("days.txt")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -187,7 +187,7 @@ void tst_dailysummary_e2e::dayKeptAfterAMonthlyReport()
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(run.path(QStringLiteral("after.txt")))
                || run.messages().contains(QStringLiteral("script: cannot"));
-    }, 120000), qPrintable(run.messages()));
+    }), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 }
 

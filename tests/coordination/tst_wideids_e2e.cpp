@@ -122,7 +122,7 @@ void tst_wideids_e2e::completionLinksTheLinesByTheirIds()
       << QStringLiteral("focus cmdBankCoordination")
       << QStringLiteral("text cmdBankCoordination ") + run.path(QStringLiteral("button.txt"))
       << QStringLiteral("answer no");
-    run.start(a, QStringLiteral("ok"), false, {QStringLiteral("click cmdOK")});
+    run.start(a, QStringLiteral("ok"), false, {QStringLiteral("loaded"), QStringLiteral("click cmdOK")});
     QVERIFY(run.finished());
     const QString messages = run.messages();
     checkNoRefusal(messages);
@@ -161,7 +161,7 @@ void tst_wideids_e2e::balancingLineJoinsTheLinkAndTheLinkIsCancelled()
       << QStringLiteral("focus cmdExitCoordination") << dumpGrids(run, 1)
       << QStringLiteral("answer yes") << QStringLiteral("mark msfgMain חלק א") << dumpGrids(run, 2)
       << QStringLiteral("answer no");
-    run.start(a, QStringLiteral("ok"), true, {QStringLiteral("click cmdOK")});
+    run.start(a, QStringLiteral("ok"), true, {QStringLiteral("loaded"), QStringLiteral("click cmdOK")});
     QVERIFY(run.waitForFile(QStringLiteral("bank2.txt")));
     {
         platform::Connection c;

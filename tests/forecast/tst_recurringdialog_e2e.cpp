@@ -382,8 +382,7 @@ private slots:
         const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
         QStringList actions =
             filledIncomeSeries(cfx, QStringLiteral("2026-01-01"), toDate, QStringLiteral("1000"));
-        // The dump waits for the reload after the write: a command word sent during a load is
-        // ignored.
+        // The dump waits for the reload after the write.
         actions << answer << QStringLiteral("click cmdOK") << after
                 << QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt")) << QStringLiteral("word close");
         QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2026-01-10")}}));

@@ -88,7 +88,7 @@ void tst_filerule_e2e::refusedValueIsTheFilesOwnRule()
     QVERIFY(testsupport::writeFileBytes(run.env.ini(), "[misc]\ndebug=1\n"));   // the trace
     const QString grid = run.path(QStringLiteral("grid.txt"));
     QVERIFY(run.start(QStringList{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
-                                  QStringLiteral("window דונמר - rule")}
+                                  QStringLiteral("window דונמר - rule"), QStringLiteral("loaded")}
                           + actions
                           + QStringList{QStringLiteral("grid msfgMain ") + grid, QStringLiteral("word close")},
                       {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")}}));

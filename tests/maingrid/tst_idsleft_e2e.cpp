@@ -73,7 +73,7 @@ void tst_idsleft_e2e::refusedSayingWhatIsTrue()
         QStringLiteral("full.cfx"));
     const QString before = linesAndSequence(cfx);
     QVERIFY(run.start(QStringList{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
-                                  QStringLiteral("window דונמר - full")}
+                                  QStringLiteral("window דונמר - full"), QStringLiteral("loaded")}
                           + actions
                           + QStringList{QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("grid.txt")),
                                         QStringLiteral("word close")},

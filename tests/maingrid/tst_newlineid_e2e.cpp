@@ -61,7 +61,7 @@ void tst_newlineid_e2e::typedDetailLandsInTheNewLine()
     // A new line (row 9) with a date and an income, written when the user leaves it for the first
     // row; then a detail typed into it.
     QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
-                       QStringLiteral("window דונמר - newids"), QStringLiteral("click cmdAdd"),
+                       QStringLiteral("window דונמר - newids"), QStringLiteral("loaded"), QStringLiteral("click cmdAdd"),
                        QStringLiteral("cell date 9"), QStringLiteral("type 14/3/2024"), QStringLiteral("key Return"),
                        QStringLiteral("cell in 9"), QStringLiteral("type 250"), QStringLiteral("key Return"),
                        QStringLiteral("cell kind 1"), QStringLiteral("cell detail 9"),

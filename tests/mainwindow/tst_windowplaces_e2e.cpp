@@ -78,7 +78,7 @@ void tst_windowplaces_e2e::windowsOverTheMainWindow()
                        {QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8")}}));
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(run.path(QStringLiteral("compareTo.txt"))) || run.process.state() != QProcess::Running;
-    }, 180000) && QFile::exists(run.path(QStringLiteral("compareTo.txt"))),
+    }) && QFile::exists(run.path(QStringLiteral("compareTo.txt"))),
              qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 
@@ -145,7 +145,7 @@ void tst_windowplaces_e2e::transferSidesWhollyVisible()
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(last) || run.process.state() != QProcess::Running
                || run.messages().contains(QStringLiteral("script: cannot"));
-    }, 180000) && QFile::exists(last),
+    }) && QFile::exists(last),
              qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
 
     for (const QString& when : moments) {

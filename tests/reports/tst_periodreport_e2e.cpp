@@ -214,7 +214,7 @@ void tst_periodreport_e2e::previewAfterSaveRepeatedly()
     QVERIFY(run.start(actions, {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
-    }, 240000) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    }) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     QVERIFY(QFile::exists(shot));
     qInfo("rendered %s", qPrintable(shot));

@@ -90,8 +90,8 @@ private slots:
     void otherTextsChangeNothing_data();
     void otherTextsChangeNothing();
     void sameWordTwiceRunsTwice();
-    void wordsIgnoredWhilePending_data();
-    void wordsIgnoredWhilePending();
+    void wordsWhilePending_data();
+    void wordsWhilePending();
     void missingProceduresSaySo_data();
     void missingProceduresSaySo();
     void lineWordsOnALoadedFile();
@@ -196,8 +196,9 @@ void TstCommandChannel::sameWordTwiceRunsTwice()
 }
 
 // While a file loads or a second copy works on it, no word runs: "refresh" or "closed" would
-// load the file again and start another copy, "close" would end the run under the copy.
-void TstCommandChannel::wordsIgnoredWhilePending_data()
+// load the file again and start another copy, "close" would end the run under the copy. The
+// other words are ignored; a close waits, and ends the run as soon as nothing is pending.
+void TstCommandChannel::wordsWhilePending_data()
 {
     QTest::addColumn<QString>("pending");
     QTest::addColumn<QString>("word");
@@ -207,22 +208,28 @@ void TstCommandChannel::wordsIgnoredWhilePending_data()
     }
 }
 
-void TstCommandChannel::wordsIgnoredWhilePending()
+void TstCommandChannel::wordsWhilePending()
 {
     QFETCH(QString, pending);
     QFETCH(QString, word);
     Fixture f;
+    f.w->state.progMode = 1;
     if (pending == "second copy")
         f.w->timerCoordinationMessageChecker->start();
     else
         f.w->grid.openDBisBusy = true;
     QCOMPARE(f.send(word), 0);
+    QCOMPARE(f.send(QStringLiteral("nochange")), 0);   // a text after it keeps no close from waiting
     QCOMPARE(f.calls, QStringList());
     QVERIFY(f.responder.shown().isEmpty());
     f.w->timerCoordinationMessageChecker->stop();
     f.w->grid.openDBisBusy = false;
-    QCOMPARE(f.send(word), 0);   // once nothing is pending the word runs
-    QVERIFY(!f.calls.isEmpty());
+    if (word == QLatin1String("close")) {
+        WAIT_COMPARE(f.calls, QStringList{QStringLiteral("endProcess")});
+        return;
+    }
+    QCOMPARE(f.send(word), 0);   // once nothing is pending the word runs, once
+    QCOMPARE(f.calls.size(), 1);
 }
 
 void TstCommandChannel::missingProceduresSaySo_data()

@@ -71,7 +71,7 @@ void tst_filedata_e2e::triggersOfTheFileNeverRun_data()
     QTest::addColumn<QStringList>("secondActions");
     QTest::newRow("the repair run") << QStringLiteral("400") << QString() << QStringList();
     QTest::newRow("the second copy's OK") << QStringLiteral("NULL") << QStringLiteral("5")
-                                          << QStringList{QStringLiteral("click cmdOK")};
+                                          << QStringList{QStringLiteral("loaded"), QStringLiteral("click cmdOK")};
 }
 
 void tst_filedata_e2e::triggersOfTheFileNeverRun()

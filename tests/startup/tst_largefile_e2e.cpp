@@ -2,9 +2,11 @@
 // from its line when it is first read, shows that line's texts and the running balance down to
 // it, and the program ends by its own "close" word. The line made current deep in the file is
 // still the current one after the file is read again. A way out taken while the lines are read
-// ends the run without a change to the file.
+// ends the run without a change to the file; a "close" word sent then ends it once they are read.
 #include "model/Formats.h"
+#include "model/Progress.h"
 #include "platform/Connection.h"
+#include "shell/StatusLabel.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
@@ -55,6 +57,7 @@ private slots:
     void currentLineStaysCurrentAfterRefresh();
     void wayOutWhileReadingEndsTheRun_data();
     void wayOutWhileReadingEndsTheRun();
+    void closeWordWhileReadingEndsTheRunOnceRead();
 };
 
 void tst_largefile_e2e::everyRowShowsItsLine()
@@ -174,6 +177,34 @@ void tst_largefile_e2e::wayOutWhileReadingEndsTheRun()
     QCOMPARE(run.messages(), QString());
     QVERIFY2(testsupport::fileBytes(cfx) == before, "the file stays as it was");
     QCOMPARE(QDir(run.env.data).entryList({QStringLiteral("*.before-repair-*")}, QDir::Files), QStringList{});
+}
+
+// The calling program's "close" while the lines of a large file are read (the test holds the read
+// at its first share shown) is not lost: the load reads on once let go, and the run then ends by
+// that word, as it does on a loaded file, without the test waiting out its limit.
+void tst_largefile_e2e::closeWordWhileReadingEndsTheRunOnceRead()
+{
+    testsupport::ProgramRun run;
+    int lines = 0;
+    const QString cfx = buildLargeFile(run, 60000, &lines);
+    const QString sent = run.path(QStringLiteral("sent.txt"));
+    // The first share the read shows is that of its first 50,000 lines.
+    const QString held = shell::status::readingLinesDone(model::Progress::percentOf(50000, lines));
+    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("hold lines"), QStringLiteral("open ") + cfx,
+                       QStringLiteral("window דונמר - sample"), QStringLiteral("property lblStatus text ") + held,
+                       QStringLiteral("word close"), QStringLiteral("text lblStatus ") + sent,
+                       QStringLiteral("waitfile ") + run.path(QStringLiteral("go")), QStringLiteral("release lines")}));
+    QVERIFY2(run.waitFor([&] { return QFile::exists(sent) || run.process.state() != QProcess::Running; })
+                 && QFile::exists(sent),
+             qPrintable(run.messages()));
+    // The word has come while the read is held: the run goes on.
+    QCOMPARE(run.read(QStringLiteral("sent.txt")), held);
+    QCOMPARE(run.process.state(), QProcess::Running);
+    QVERIFY(testsupport::writeFileBytes(run.path(QStringLiteral("go")), "go"));
+    QVERIFY2(run.finished(testsupport::testWaitLimit()), qPrintable(run.messages()));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 }
 
 QTEST_MAIN(tst_largefile_e2e)

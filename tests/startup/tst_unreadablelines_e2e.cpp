@@ -166,7 +166,7 @@ void tst_unreadablelines_e2e::escapedFailureEndsWithoutWriting()
     const QByteArray before = fileBytes(cfx);
     const QMap<QString, QString> environment = runEnvironment(run);
     QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx, QStringLiteral("window דונמר - basic"),
-                       QStringLiteral("fail 11")},
+                       QStringLiteral("loaded"), QStringLiteral("fail 11")},
                       environment));
     QVERIFY(run.finished());
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);

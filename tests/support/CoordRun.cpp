@@ -33,8 +33,9 @@ CoordRun::CoordRun(const QString& extraBankSql, const QString& extraCfxSql, Ids 
 void CoordRun::start(const QStringList& actions, const QString& agentMode, bool hold,
                      const QStringList& secondActions)
 {
+    // The title shows as the load begins: the actions wait until the grid is filled.
     QStringList lines{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
-                      QStringLiteral("window דונמר - coord")};
+                      QStringLiteral("window דונמר - coord"), QStringLiteral("loaded")};
     lines << actions;
     if (hold)
         lines << QStringLiteral("waitfile ") + path(QStringLiteral("release"));

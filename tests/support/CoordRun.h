@@ -31,8 +31,8 @@ struct CoordRun : ProgramRun {
     explicit CoordRun(const QString& extraBankSql = {}, const QString& extraCfxSql = {},
                       Ids ids = Ids::Counted);
 
-    // Starts the run: it opens the file, waits for the main window and performs the actions,
-    // then writes "close". With hold, it waits before it closes until release() is called.
+    // Starts the run: it opens the file, waits until the main window has loaded it and performs
+    // the actions, then writes "close". With hold, it waits before it closes until release() is called.
     // secondActions are the actions of every second copy the run starts.
     void start(const QStringList& actions, const QString& agentMode = QStringLiteral("ok"),
                bool hold = false, const QStringList& secondActions = {});
