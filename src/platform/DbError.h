@@ -25,6 +25,7 @@ enum class DbFailure {
     LineIdsNotWhole, // a line's id is no whole number: no line can be given an id beside it
     LineIdTwice,     // two lines have the same id: a line is not found by its id alone
     RefusedByFile,   // a rule of the file itself (its CHECK constraint) does not allow the value
+    CoordinatedElsewhere, // another run of the program holds the file while it coordinates it
     Other,
 };
 // The message is SQLite's own text with the statement, for the trace; what the user is told
