@@ -80,6 +80,7 @@ private slots:
     void aSecondRunLeavesACoordinatedFileAlone();
     void aRunOpenBeforeDoesNotCoordinateBeside();
     void leftoversOfAKilledRunGo();
+    void aWorkingCopyRemovedFromOutsideIsSaidAsSuch();
     void theFilesOwnObjectOfAWorkingNameKeepsTheCoordinationFromStarting_data();
     void theFilesOwnObjectOfAWorkingNameKeepsTheCoordinationFromStarting();
 };
@@ -181,6 +182,35 @@ void tst_tworuns_e2e::leftoversOfAKilledRunGo()
     QCOMPARE(next.messageTexts(), QStringList{QStringLiteral("תיקון הקובץ הסתיים בהצלחה")});
     QCOMPARE(workingTablesIn(first.cfx), QStringList());
     QCOMPARE(linesOf(first.cfx), lines);
+}
+
+// Another program (here sqlite3's library, as a user's tool) removes the coordination's working
+// copy: the next link is not saved, and the run says what happened instead of blaming the file.
+void tst_tworuns_e2e::aWorkingCopyRemovedFromOutsideIsSaidAsSuch()
+{
+    CoordRun run(kBankRow, kLines);
+    const QString lines = linesOf(run.cfx);
+    QStringList a = openCoordinationScreen();
+    a << linkLines({QStringLiteral("תקבול")}, {QStringLiteral("העברה")}) << dumpGrids(run, 1)
+      << QStringLiteral("waitfile ") + run.path(QStringLiteral("go.txt"))
+      << linkLines({QStringLiteral("עמלת בנק")}, {QStringLiteral("עמלה")}) << dumpGrids(run, 2);
+    run.start(a, QStringLiteral("ok"), true);
+    QVERIFY(run.waitForFile(QStringLiteral("bank1.txt")));
+    {
+        platform::Connection c;
+        c.open(run.cfx);
+        c.dropTable(QStringLiteral("tempDunmar"));
+    }
+    run.release(QStringLiteral("go.txt"));
+    QVERIFY(run.waitForFile(QStringLiteral("bank2.txt")));
+    run.release();
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(messages.contains(QStringLiteral("הקישור לא נשמר בקובץ.")), qPrintable(messages));
+    QVERIFY2(messages.contains(QStringLiteral("עותק העבודה של ההתאמה (tempDunmar) כבר אינו בקובץ")), qPrintable(messages));
+    QVERIFY2(!messages.contains(QStringLiteral("מבנה הקובץ")), qPrintable(messages));
+    QCOMPARE(workingTablesIn(run.cfx), QStringList());
+    QCOMPARE(linesOf(run.cfx), lines);
 }
 
 void tst_tworuns_e2e::theFilesOwnObjectOfAWorkingNameKeepsTheCoordinationFromStarting_data()
