@@ -12,6 +12,7 @@
 #include "model/MainRowCells.h"
 #include "model/Money.h"
 #include "model/Trace.h"
+#include "model/WorkingTables.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
@@ -54,7 +55,12 @@ QList<int> Coordination::markedLineIndexes() const
 void Coordination::reportCoordinationError(const QString& proc, const QString& whatFailed,
                                            const platform::DbError& e)
 {
-    const QString message = whatFailed + QStringLiteral("\r\n") + model::dbFailureForUser(proc, e);
+    QString why = model::dbFailureForUser(proc, e);
+    // A working table that something else took away or took the name of is said as such: the
+    // file is not to blame for it.
+    if (const QString trouble = workingTablesTrouble(); !trouble.isEmpty())
+        why = trouble;
+    const QString message = whatFailed + QStringLiteral("\r\n") + why;
     // A statement that the stop of the program ended: the end follows, nothing is said.
     if (platform::processes::endAsked())
         return;
@@ -312,6 +318,7 @@ void Coordination::saveCopy()
 {
     TracedProc p(QStringLiteral("saveCopy"));
     platform::Connection& cn = *w.state.cn;
+    model::requireWorkingName(cn, QStringLiteral("savedDunmar"));
     cn.copyTable(QStringLiteral("tempDunmar"), QStringLiteral("savedDunmar"),
                  QStringLiteral("zee IN ('coord9','coord2')"));
     cn.execute(QStringLiteral("UPDATE savedDunmar SET zee=' ' WHERE zee IN ('coord2','coord9')"));

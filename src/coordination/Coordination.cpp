@@ -107,6 +107,9 @@ void Coordination::cmdBankCoordination_Click()
 void Coordination::switchToSplitScreen()
 {
     TracedProc p(QStringLiteral("switchToSplitScreen"));
+    // Nothing of the coordination begins on a file whose working tables it may not make.
+    if (!mayMakeWorkingTables(false))
+        return;
     w.cmdReport->hide();
     w.cmdMonthReport->hide();
     frmMain::setMenuVisible(w.mnuReports, false);

@@ -67,6 +67,11 @@ public:
     // The working copy of the lines (tempDunmar) that the coordination changes, the grid on it;
     // false when it could not be made, which has been said.
     bool createTempTable();
+    // Whether this run may make the coordination's working tables in its file: no other live
+    // run of the program holds them (it would be coordinating the file), and no table or view of
+    // the file's own holds their names. With take, this run takes the lock on them and keeps it
+    // until it ends. Says why not, in the user's terms, and returns false; nothing is changed.
+    bool mayMakeWorkingTables(bool take);
 
     // ---- the bank grid
     // The rows as read; their texts are shown as the grid shows the rows of the file's bank.
@@ -191,6 +196,10 @@ private:
     void showMismatchScreen();
     // Says what was not done and why in the user's terms; SQLite's text goes to the trace.
     void reportCoordinationError(const QString& proc, const QString& whatFailed, const platform::DbError& e);
+    // What keeps the working tables of this run from being as it made them: a table or view of
+    // the file's own that holds their name, or the working copy of the lines gone; "" when
+    // nothing does (or the file cannot be read to tell).
+    QString workingTablesTrouble();
     void onAgentAnswered(AgentRun::Answer answer);
     void openBankMenuPage(const QString& page);
     // Makes bankMenuForwarder reachable from wbMain's pages and starts or stops

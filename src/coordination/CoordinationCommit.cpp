@@ -3,6 +3,7 @@
 #include "model/DatePredicates.h"
 #include "model/LineOrder.h"
 #include "model/LinesTable.h"
+#include "model/WorkingTables.h"
 #include "platform/Connection.h"
 
 namespace coordination {
@@ -44,6 +45,7 @@ void commitWorkingCopy(platform::Connection& cn, const CommitPlan& plan,
         cn.execute(QStringLiteral("UPDATE tempDunmar SET zee=? WHERE id=?"), {kResetMarker, resetId});
     }
     step();
+    model::requireWorkingName(cn, QStringLiteral("bckpDunmar"));
     cn.copyTable(QStringLiteral("dunmar"), QStringLiteral("bckpDunmar"));
     step();
     cn.execute(QStringLiteral("DELETE FROM dunmar"));

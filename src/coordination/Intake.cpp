@@ -3,6 +3,8 @@
 #include "coordination/Coordination.h"
 #include "coordination/frmSelectAccount.h"
 #include "model/Trace.h"
+#include "model/WorkingTables.h"
+#include "platform/FileLock.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
@@ -265,9 +267,59 @@ void Coordination::processDownloadedData()
     compareBalances();
 }
 
+bool Coordination::mayMakeWorkingTables(bool take)
+{
+    TracedProc p(QStringLiteral("mayMakeWorkingTables"));
+    auto& g = w.grid;
+    QString why;
+    try {
+        w.reopenCon();
+        if (const auto own = model::foreignWorkingName(*w.state.cn))
+            why = model::foreignWorkingNameText(*own);
+    } catch (const platform::DbError& e) {
+        // The coordination's own statements meet the file's trouble and say it.
+        p.log(QStringLiteral("the names cannot be read: ") + e.message());
+    }
+    if (why.isEmpty() && !(g.workingTablesLock && g.workingTablesLock->held())) {
+        auto lock = std::make_unique<platform::FileLock>(w.state.currentFilePath);
+        if (lock->state() == platform::FileLock::State::HeldElsewhere)
+            why = platform::dbFailureText(platform::DbFailure::CoordinatedElsewhere);
+        else if (!lock->held())
+            p.log(QStringLiteral("no lock: ") + lock->problem());
+        else if (take)
+            g.workingTablesLock = std::move(lock);
+    }
+    if (why.isEmpty())
+        return true;
+    p.log(QStringLiteral("refused: ") + why);
+    platform::msgBox(QStringLiteral("לא ניתן היה להתחיל את ההתאמה, והקובץ לא שונה.\r\n") + why + QLatin1Char('.'),
+                     platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), true, &w);
+    return false;
+}
+
+QString Coordination::workingTablesTrouble()
+{
+    try {
+        if (!w.state.cn || !w.state.cn->isOpen())
+            return {};
+        platform::Connection& cn = *w.state.cn;
+        if (const auto own = model::foreignWorkingName(cn))
+            return model::foreignWorkingNameText(*own);
+        if (w.grid.workingTablesMade && !model::workingCopies(cn).contains(QStringLiteral("tempDunmar"), Qt::CaseInsensitive))
+            return model::workingCopyGoneText();
+    } catch (const platform::DbError& e) {
+        model::writeLog(QStringLiteral("workingTablesTrouble"), e.message());
+    }
+    return {};
+}
+
 bool Coordination::createTempTable()
 {
     TracedProc p(QStringLiteral("createTempTable"));
+    if (!mayMakeWorkingTables(true)) {
+        w.sendStatusToCaller(QStringLiteral("problem"));
+        return false;
+    }
     try {
         // The copy counts on where the lines table counted, where the file keeps such a count:
         // new lines of the copy take ids above every id the lines table gave.
@@ -275,6 +327,8 @@ bool Coordination::createTempTable()
         w.grid.workingTablesMade = true;
     } catch (const platform::DbError& e) {
         // Nothing of the coordination works without its copy: it ends here, the file as it was.
+        if (!w.grid.workingTablesMade)
+            w.grid.workingTablesLock.reset();
         reportCoordinationError(p.name(), QStringLiteral("לא ניתן היה להתחיל את ההתאמה, והקובץ לא שונה."), e);
         w.sendStatusToCaller(QStringLiteral("problem"));
         return false;

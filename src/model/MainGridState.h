@@ -4,12 +4,14 @@
 #include "model/ClassificationModel.h"
 #include "model/LineRecord.h"
 #include "model/RowLinks.h"
+#include "platform/FileLock.h"
 
 #include <QDate>
 #include <QSet>
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 // What the last call of openDB came to. The start-up ends a repair run without its success
@@ -39,6 +41,10 @@ struct MainGridState {
     // This run made working tables in the file (a coordination's copy of the lines): its end
     // drops them, also an end a signal asked for while the file was closed.
     bool workingTablesMade = false;
+    // The lock this run holds on its file from the start of a coordination for as long as its
+    // working tables live: another run of the program leaves them alone (and does not open the
+    // file), and takes them away only once this run is gone.
+    std::unique_ptr<platform::FileLock> workingTablesLock;
     // The lines table's name as it goes into statement text: only the fixed names pass;
     // anything else throws platform::DbError.
     QString linesTable() const { return checkedLinesTable(tableName); }

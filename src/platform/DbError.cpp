@@ -92,6 +92,8 @@ QString dbFailureText(DbFailure failure)
         return QStringLiteral("בקובץ יש שתי שורות או יותר עם אותו מזהה");
     case DbFailure::RefusedByFile:
         return QStringLiteral("הקובץ עצמו אינו מתיר ערך זה בשדה זה (כלל שנקבע בקובץ אוסר אותו)");
+    case DbFailure::CoordinatedElsewhere:
+        return QStringLiteral("הקובץ פתוח בהפעלה אחרת של התוכנה, שמתאימה אותו כעת לחשבון הבנק; נסו שוב כשתסיים");
     case DbFailure::Other:
         break;
     }

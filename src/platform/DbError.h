@@ -26,6 +26,7 @@ enum class DbFailure {
     LineIdsTooLarge, // a line's id is a whole number beyond 64 bits (1e19): the same, said so
     LineIdTwice,     // two lines have the same id: a line is not found by its id alone
     RefusedByFile,   // a rule of the file itself (its CHECK constraint) does not allow the value
+    CoordinatedElsewhere, // another run of the program holds the file while it coordinates it
     Other,
 };
 // The message is SQLite's own text with the statement, for the trace; what the user is told

@@ -8,7 +8,7 @@
 #include "platform/SqlIdentifier.h"
 #include "startup/Loader.h"
 #include "startup/StartupController.h"
-#include "startup/WorkingTables.h"
+#include "model/WorkingTables.h"
 #include "model/Trace.h"
 #include "shell/frmMain.h"
 
@@ -128,19 +128,21 @@ void Shutdown::exitProg()
 void Shutdown::dropWorkingTablesAtEnd()
 {
     // A run that made none leaves the file as it is, not even opened again.
-    if (!w.grid.workingTablesMade)
-        return;
-    model::TracedProc p(QStringLiteral("dropWorkingTablesAtEnd"));
-    // A load that the stop ended has ended by now (terminationSignal waits for it), and the copy
-    // that worked on the file while the run had it closed is gone (closeStartedWindows waits for
-    // it): the run's own last statements run, the stop notwithstanding.
-    const platform::Connection::StopLifted lifted;
-    try {
-        w.reopenCon();
-        p.log(QStringLiteral("dropped: ") + dropWorkingTables(*w.state.cn).join(QLatin1String(", ")));
-    } catch (const platform::DbError& e) {
-        p.log(QStringLiteral("kept: ") + e.message());
+    if (w.grid.workingTablesMade) {
+        model::TracedProc p(QStringLiteral("dropWorkingTablesAtEnd"));
+        // A load that the stop ended has ended by now (terminationSignal waits for it), and the
+        // copy that worked on the file while the run had it closed is gone (closeStartedWindows
+        // waits for it): the run's own last statements run, the stop notwithstanding.
+        const platform::Connection::StopLifted lifted;
+        try {
+            w.reopenCon();
+            p.log(QStringLiteral("dropped: ") + model::dropWorkingTables(*w.state.cn).join(QLatin1String(", ")));
+        } catch (const platform::DbError& e) {
+            p.log(QStringLiteral("kept: ") + e.message());
+        }
     }
+    // Gone, or left for the next run to take away: no run holds them any more.
+    w.grid.workingTablesLock.reset();
 }
 
 int Shutdown::exitCode() const

@@ -46,7 +46,8 @@ private:
     // committed; an unfinished new line refuses.
     bool mayCloseNow(const QString& procName);
     // The working tables the run made go, in one transaction, however the run ends: with the
-    // file open again when it was closed (while a second copy worked on it).
+    // file open again when it was closed (while a second copy worked on it); then the run gives
+    // up its lock on the file's working tables.
     void dropWorkingTablesAtEnd();
     // 0 for a run that ends as it should; the code of a stop for one a signal stopped.
     int exitCode() const;

@@ -6,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Connection.h"
+#include "platform/FileLock.h"
 #include "platform/FlexGrid.h"
 #include "platform/Folders.h"
 #include "platform/HebrewDialogs.h"
@@ -14,7 +15,7 @@
 #include "startup/CommandLine.h"
 #include "startup/LineIds.h"
 #include "startup/SecondCopy.h"
-#include "startup/WorkingTables.h"
+#include "model/WorkingTables.h"
 #include "model/DisplayConstants.h"
 #include "shell/KeyboardLayouts.h"
 #include "model/Trace.h"
@@ -406,8 +407,8 @@ bool StartupController::openFileOrEnd()
             // file whose line ids the load will refuse is not written. A second copy works on
             // the working tables its first copy made; any other run finds none of its own yet.
             const bool idsRefused = !lineIdsRefusal(*w.state.cn, w.grid.linesTable()).isEmpty();
-            if (w.state.progMode != 4 && !idsRefused)
-                dropLeftoverWorkingTables(*w.state.cn);
+            if (w.state.progMode != 4)
+                failure = dropLeftoversUnlessHeld(idsRefused);
         }
     } catch (const platform::DbError& e) {
         model::dbFailureForUser(QStringLiteral("OpenCon"), e);
@@ -436,6 +437,26 @@ bool StartupController::openFileOrEnd()
     shell::Connections::sayCannotOpen(path, *failure);
     w.exitProg();
     return false;
+}
+
+std::optional<platform::DbFailure> StartupController::dropLeftoversUnlessHeld(bool idsRefused)
+{
+    // Asked at once: a run that coordinates the file holds the lock for as long as its working
+    // tables live, and the system frees it when that run dies.
+    const platform::FileLock lock(w.state.currentFilePath);
+    if (lock.state() == platform::FileLock::State::HeldElsewhere) {
+        model::writeLog(QStringLiteral("OpenCon"), QStringLiteral("another run is coordinating the file"));
+        return platform::DbFailure::CoordinatedElsewhere;
+    }
+    if (idsRefused)
+        return std::nullopt;
+    if (!lock.held()) {
+        // Whether a live run holds them cannot be told: they are kept.
+        model::writeLog(QStringLiteral("OpenCon"), QStringLiteral("working tables kept: ") + lock.problem());
+        return std::nullopt;
+    }
+    model::dropLeftoverWorkingTables(*w.state.cn);
+    return std::nullopt;
 }
 
 void StartupController::Timer3_Timer()

@@ -1,9 +1,13 @@
 #pragma once
 // The start-up of the main window: the load step, its second half, the command line and the
 // mode, the open-file dialog of the repair run and the end of the start-up.
+#include "platform/DbError.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class frmMain;
 
@@ -56,6 +60,10 @@ private:
     void setUpWindowForMode();
     // OpenCon with the sound ending for a file that cannot be opened; false when it ended.
     bool openFileOrEnd();
+    // The working tables a run that is gone left in the file just opened are taken away; a file
+    // whose working tables another live run holds (it is coordinating the file) is refused, and
+    // nothing of it is changed: CoordinatedElsewhere.
+    std::optional<platform::DbFailure> dropLeftoversUnlessHeld(bool idsRefused);
 
     frmMain& w;
     QString m_callerFolder;   // dunmar.ini [misc] callerFolder, read with the start settings
