@@ -171,6 +171,7 @@ void tst_dbfailure::sentences()
                         DbFailure::Damaged, DbFailure::DoesNotFit, DbFailure::DiskFull, DbFailure::DiskError,
                         DbFailure::Unreachable, DbFailure::Moved, DbFailure::LineIdsUsedUp,
                         DbFailure::LineIdsNotWhole, DbFailure::LineIdTwice, DbFailure::RefusedByFile,
+                        DbFailure::CoordinatedElsewhere,
                         DbFailure::Other}) {
         const QString text = platform::dbFailureText(f);
         QVERIFY(!seen.contains(text));
