@@ -170,7 +170,8 @@ void tst_dbfailure::sentences()
     for (DbFailure f : {DbFailure::ReadOnly, DbFailure::InUse, DbFailure::NotADatabase, DbFailure::ForeignDatabase,
                         DbFailure::Damaged, DbFailure::DoesNotFit, DbFailure::DiskFull, DbFailure::DiskError,
                         DbFailure::Unreachable, DbFailure::Moved, DbFailure::LineIdsUsedUp,
-                        DbFailure::LineIdsNotWhole, DbFailure::LineIdsTooLarge, DbFailure::LineIdTwice, DbFailure::RefusedByFile,
+                         DbFailure::LineIdsNotWhole, DbFailure::LineIdsTooLarge, DbFailure::LineIdTwice, DbFailure::RefusedByFile,
+                         DbFailure::CoordinatedElsewhere,
                         DbFailure::Other}) {
         const QString text = platform::dbFailureText(f);
         QVERIFY(!seen.contains(text));
