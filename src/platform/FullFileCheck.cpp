@@ -45,7 +45,6 @@ QHash<QString, FileStamp> checkedFiles;
 
 void Connection::checkFile(const QString& schema)
 {
-    detail::requireIdentifier(schema);
     if (!m_db)
         throw DbError(QStringLiteral("The database is not open"));
     const char* name = sqlite3_db_filename(m_db, schema.toUtf8().constData());
