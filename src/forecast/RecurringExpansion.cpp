@@ -1,6 +1,7 @@
 #include "forecast/RecurringExpansion.h"
 
 #include "model/AmountText.h"
+#include "model/CompoundSeries.h"
 #include "model/Formats.h"
 #include "model/LinesTable.h"
 #include "model/MainRowCells.h"
