@@ -101,8 +101,8 @@ int dump(const QStringList& args)
         err() << "cfxtool: no table " << requested << " in " << args[0] << "\n";
         return 1;
     }
-    const QString table = name.toString();
-    QString sql = QStringLiteral("SELECT * FROM ") + platform::quotedIdentifier(table);
+    const platform::TableName table = name.toString();
+    QString sql = QStringLiteral("SELECT * FROM ") + table.sql();
     bool isLines = true;
     for (const char* f : {"id", "kind", "date", "detail", "in", "out"})
         isLines = isLines && c.columnExists(table, QString::fromLatin1(f));

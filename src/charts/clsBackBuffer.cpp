@@ -5,7 +5,6 @@
 #include "model/Trace.h"
 
 #include <QFontMetrics>
-#include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -21,11 +20,10 @@ constexpr int kPlotLeft = 75;
 constexpr int kValueAxisLeft = 5;   // left-aligned figures of the value axis start here
 constexpr int kCorner = 10;
 
-// The chart boxes and the buffer each shows.
-QHash<const QLabel*, const clsBackBuffer*>& shownBuffers()
+clsBackBuffer::ShownObserver& shownObserver()
 {
-    static QHash<const QLabel*, const clsBackBuffer*> shown;
-    return shown;
+    static clsBackBuffer::ShownObserver observer;
+    return observer;
 }
 
 // Fonts by points at the buffer's 96 pixels per inch.
@@ -69,12 +67,11 @@ clsBackBuffer::clsBackBuffer(QObject* parent) : QObject(parent)
 clsBackBuffer::~clsBackBuffer()
 {
     Destroy();
-    shownBuffers().removeIf([this](const auto& shown) { return shown.value() == this; });
 }
 
-const clsBackBuffer* clsBackBuffer::shownOn(const QLabel* box)
+void clsBackBuffer::setShownObserver(ShownObserver observer)
 {
-    return shownBuffers().value(box);
+    shownObserver() = std::move(observer);
 }
 
 bool clsBackBuffer::Create(int width, int height, QRgb colourA, QRgb colourB)
@@ -470,7 +467,8 @@ bool clsBackBuffer::Draw(QLabel* box) const
     if (!isCreated() || !box)
         return false;
     box->setPixmap(QPixmap::fromImage(m_image));
-    shownBuffers().insert(box, this);
+    if (shownObserver())
+        shownObserver()(box, this);
     return true;
 }
 

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVector>
 
+#include <functional>
+
 class QLabel;
 class QPainter;
 
@@ -65,8 +67,10 @@ public:
     // as its text: left of the plot, whatever their size, for the plot starts right of the widest
     // (none in a box too narrow for them and a plot).
     const QVector<QRect>& valueAxisTexts() const { return m_valueAxisTexts; }
-    // The buffer whose picture a chart box shows now (its last Draw into the box); none when none.
-    static const clsBackBuffer* shownOn(const QLabel* box);
+    // Told of every Draw into a chart box, with the box and the buffer drawn into it, for whoever
+    // keeps which buffer a box shows (the test hooks); no one is told unless one is set.
+    using ShownObserver = std::function<void(const QLabel* box, const clsBackBuffer* buffer)>;
+    static void setShownObserver(ShownObserver observer);
 
     // A framed line graph; labels and values of equal length, seriesCount series one after the
     // other. Fewer than two points per series or flat values draw without failing.

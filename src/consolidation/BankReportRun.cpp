@@ -65,7 +65,7 @@ void copyLines(platform::Connection& merged, int k, const QStringList& present)
     for (const QString& c : kLineColumns.mid(1))
         viewColumns << platform::quotedIdentifier(c);
     merged.execute(QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM dunmar WHERE zee = '%3'")
-                       .arg(platform::quotedIdentifier(QStringLiteral("dunmar") + zee),
+                       .arg(platform::TableName(QStringLiteral("dunmar") + zee).sql(),
                             viewColumns.join(QLatin1Char(',')), zee));
 }
 

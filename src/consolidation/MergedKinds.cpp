@@ -89,7 +89,7 @@ QStringList updateMergedBanksData(const QString& mergedDbPath, const QStringList
     merged.open(mergedDbPath);
     platform::Connection::Transaction tx(merged);
     for (const char* table : {"mergedBanks", "category", "Types", "TypesCategories"})
-        merged.execute(QStringLiteral("DELETE FROM %1").arg(platform::quotedIdentifier(QLatin1String(table))));
+        merged.execute(QStringLiteral("DELETE FROM %1").arg(platform::TableName(table).sql()));
     for (int k = 0; k < includedPaths.size(); ++k)
         merged.execute(QStringLiteral("INSERT INTO mergedBanks(\"index\", fileName, conv) VALUES (?,?,?)"),
                        {k, model::getShortFileName(includedPaths[k]),

@@ -58,9 +58,9 @@ namespace {
 
 void insertTransferLine(Connection& cn, const QString& schema, const TransferLine& l)
 {
-    const QString table = schema + QStringLiteral(".dunmar");
+    const platform::TableName table(schema, QStringLiteral("dunmar"));
     model::requireOwnLineIds(cn, table);
-    cn.execute(QStringLiteral("INSERT INTO ") + platform::quotedIdentifier(schema) + QStringLiteral(".dunmar")
+    cn.execute(QStringLiteral("INSERT INTO ") + table.sql()
                    + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", out, TypeNum, "
                                     "zee, memo, IndTzefi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ' ', ' ', 0)"),
                {model::nextLineId(cn, table), l.kind, l.date.toString(Qt::ISODate), l.confirm, l.detail,
@@ -81,20 +81,21 @@ void writeTransfer(const QString& sourcePath, const TransferLine& source,
     t.commit();
 }
 
-void writeMoveOrCopy(Connection& cn, const QString& linesTable, const QString& targetPath,
+void writeMoveOrCopy(Connection& cn, const platform::TableName& linesTable, const QString& targetPath,
                      const QVector<PlannedMove>& plan, bool isMove)
 {
     AttachedFile other(cn, targetPath);
     Connection::Transaction t(cn);
+    const platform::TableName source(QStringLiteral("main"), linesTable.name());
+    const platform::TableName target(QStringLiteral("other"), QStringLiteral("dunmar"));
     const QString insert =
-        QStringLiteral("INSERT INTO other.dunmar (id, kind, date, confirm, detail, \"in\", out, "
-                       "TypeNum, zee, memo, relate, IndTzefi, ConstantLineNum) "
-                       "SELECT ?, ?, date, confirm, detail, \"in\", out, ?, ' ', memo, relate, "
-                       "IndTzefi, ConstantLineNum FROM main.")
-        + platform::quotedIdentifier(linesTable) + QStringLiteral(" WHERE id = ?");
-    const QString remove = QStringLiteral("DELETE FROM main.") + platform::quotedIdentifier(linesTable)
-                           + QStringLiteral(" WHERE id = ?");
-    const QString target = QStringLiteral("other.dunmar");
+        QStringLiteral("INSERT INTO ") + target.sql()
+        + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", out, "
+                         "TypeNum, zee, memo, relate, IndTzefi, ConstantLineNum) "
+                         "SELECT ?, ?, date, confirm, detail, \"in\", out, ?, ' ', memo, relate, "
+                         "IndTzefi, ConstantLineNum FROM ")
+        + source.sql() + QStringLiteral(" WHERE id = ?");
+    const QString remove = QStringLiteral("DELETE FROM ") + source.sql() + QStringLiteral(" WHERE id = ?");
     model::requireOwnLineIds(cn, target);
     model::NewLineIds ids(cn, target);
     for (const PlannedMove& m : plan) {

@@ -4,6 +4,8 @@
 // one transaction (BEGIN IMMEDIATE … COMMIT): both files keep SQLite's rollback journal, so the
 // commit is atomic across them, and any failure rolls both back. Money is never created, doubled
 // or lost, whatever fails or when the process dies. Every value is bound.
+#include "platform/SqlIdentifier.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -57,13 +59,14 @@ struct PlannedMove {
     int typeNum = 0;  // the target's type number
 };
 
-// Copies each planned line of linesTable (on cn, the open file's connection) into targetPath's
-// `dunmar` with the plan's kind and type; date, reference, detail, amounts, colour, forecast
-// flag, `relate` and `ConstantLineNum` go as stored, `zee` becomes one blank. Moving also
-// deletes each line from linesTable. A planned line that is no longer there, or that a deletion
-// misses, stops the whole write, and so does a target whose lines cannot each be found by an id
-// of its own. Throws platform::DbError; then neither file has changed.
-void writeMoveOrCopy(platform::Connection& cn, const QString& linesTable,
+// Copies each planned line of linesTable (on cn, the open file's connection, in its main
+// database) into targetPath's `dunmar` with the plan's kind and type; date, reference, detail,
+// amounts, colour, forecast flag, `relate` and `ConstantLineNum` go as stored, `zee` becomes
+// one blank. Moving also deletes each line from linesTable. A planned line that is no longer
+// there, or that a deletion misses, stops the whole write, and so does a target whose lines
+// cannot each be found by an id of its own. Throws platform::DbError; then neither file has
+// changed.
+void writeMoveOrCopy(platform::Connection& cn, const platform::TableName& linesTable,
                      const QString& targetPath, const QVector<PlannedMove>& plan, bool isMove);
 
 } // namespace consolidation

@@ -13,7 +13,7 @@ namespace coordination {
 
 namespace {
 
-QString checkedTable(int iBank)
+platform::TableName checkedTable(int iBank)
 {
     const QString table = bankTable(iBank);
     if (table.isEmpty())
@@ -101,7 +101,7 @@ QString badBankRowMessage(const BadBankRow& bad)
 QStringList readAccounts(platform::Connection& bank, int iBank)
 {
     QStringList out;
-    bank.forEach(QStringLiteral("SELECT DISTINCT accountNum FROM ") + platform::quotedIdentifier(checkedTable(iBank)), {},
+    bank.forEach(QStringLiteral("SELECT DISTINCT accountNum FROM ") + checkedTable(iBank).sql(), {},
                  [&out](const platform::Row& r) {
                      out << r.text(QStringLiteral("accountNum"));
                      return true;
@@ -112,7 +112,7 @@ QStringList readAccounts(platform::Connection& bank, int iBank)
 QString accountRowsQuery(int iBank, const QString& moreFields)
 {
     return QStringLiteral("SELECT date, confirm, description, \"in\", \"out\", balance") + moreFields
-           + QStringLiteral(" FROM ") + platform::quotedIdentifier(checkedTable(iBank))
+           + QStringLiteral(" FROM ") + checkedTable(iBank).sql()
            + QStringLiteral(" WHERE trim(accountNum)=? ORDER BY ") + bankRowOrder(iBank);
 }
 
@@ -153,10 +153,10 @@ QString BankRows::text(qsizetype from, int bytes) const
 AccountRead readAccount(platform::Connection& bank, int iBank, const QString& account)
 {
     AccountRead read;
-    const QString table = checkedTable(iBank);
+    const platform::TableName table = checkedTable(iBank);
     // Room for every row of the table: no copy of the rows while they are read (a table holds
     // few accounts, and the room no row takes is never touched).
-    read.rows.reserve(qsizetype(bank.scalar(QStringLiteral("SELECT count(*) FROM ") + platform::quotedIdentifier(table)).toLongLong()));
+    read.rows.reserve(qsizetype(bank.scalar(QStringLiteral("SELECT count(*) FROM ") + table.sql()).toLongLong()));
     // The rowid says where the bank wrote the row: a table is written in that order, the order
     // the user finds the rows in the bank's own list (the bank grid's order puts rows without a
     // date first, which would name the wrong row).
@@ -194,7 +194,7 @@ AccountRead readAccount(platform::Connection& bank, int iBank, const QString& ac
     });
     // Its place among the account's rows as written (a refused intake is rare: counted then).
     if (read.bad)
-        read.bad->row = int(bank.scalar(QStringLiteral("SELECT count(*) FROM ") + platform::quotedIdentifier(table)
+        read.bad->row = int(bank.scalar(QStringLiteral("SELECT count(*) FROM ") + table.sql()
                                              + QStringLiteral(" WHERE trim(accountNum)=? AND rowid<=?"),
                                          {account.trimmed(), badRowid})
                                 .toLongLong());

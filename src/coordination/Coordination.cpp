@@ -210,7 +210,7 @@ void Coordination::switchReallyToFullScreen()
     if (g.balancesMatched && !w.isDemoBank && !isSimulating() && !bankRows.isEmpty()) {
         try {
             w.connections.openCnNew(w.iBank);
-            w.cnNew->execute(QStringLiteral("DELETE FROM ") + platform::quotedIdentifier(bankTable(w.iBank))
+            w.cnNew->execute(QStringLiteral("DELETE FROM ") + platform::TableName(bankTable(w.iBank)).sql()
                                  + QStringLiteral(" WHERE trim(accountNum)=?"),
                              {w.state.selectedAccount.trimmed()});
         } catch (const platform::DbError& e) {

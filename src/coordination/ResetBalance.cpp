@@ -217,7 +217,7 @@ void Coordination::addBalancingLine()
     try {
         w.connections.executeSQL(
             p.name(),
-            QStringLiteral("INSERT INTO ") + platform::quotedIdentifier(w.grid.linesTable())
+            QStringLiteral("INSERT INTO ") + w.grid.linesTable().sql()
                 + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", \"out\", TypeNum, zee, "
                                  "memo) VALUES (?, ?, ?, ' ', ?, ?, ?, ?, ' ', ?)"),
             {model::nextLineId(*w.state.cn, w.grid.linesTable()),
@@ -255,11 +255,11 @@ void Coordination::buildNewFile()
     }
     const BankRow& first = bankRows.first();
     const double opening = first.balance - first.in + first.out;
-    const QString table = w.grid.linesTable();
+    const platform::TableName table = w.grid.linesTable();
     platform::Connection& cn = *w.state.cn;
     try {
         platform::Connection::Transaction t(cn);
-        cn.execute(QStringLiteral("UPDATE ") + platform::quotedIdentifier(table)
+        cn.execute(QStringLiteral("UPDATE ") + table.sql()
                        + QStringLiteral(" SET \"in\"=?, \"out\"=?, date=?, zee=' ', kind=?, "
                                         "TypeNum=? WHERE id=?"),
                    {opening > 0 ? opening : 0.0, opening > 0 ? 0.0 : -opening,
@@ -273,7 +273,7 @@ void Coordination::buildNewFile()
             const auto blankIfEmpty = [](const QString& s) {
                 return s.isEmpty() ? QStringLiteral(" ") : s;
             };
-            cn.execute(QStringLiteral("INSERT INTO ") + platform::quotedIdentifier(table)
+            cn.execute(QStringLiteral("INSERT INTO ") + table.sql()
                            + QStringLiteral(" (id, kind, date, confirm, detail, \"in\", \"out\", "
                                             "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {ids.next(), income ? QStringLiteral("+0") : QStringLiteral("-0"),

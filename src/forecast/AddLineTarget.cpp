@@ -14,11 +14,11 @@ QString resetLineCountMessage(int count)
     return QStringLiteral("number of ipus lines in DB is ") + QString::number(count);
 }
 
-AddLineTarget readKindsAndTypes(platform::Connection& cn, const QString& table)
+AddLineTarget readKindsAndTypes(platform::Connection& cn, const platform::TableName& table)
 {
     model::TracedProc p(QStringLiteral("readKindsAndTypes"));
     AddLineTarget t;
-    const auto resetLines = cn.query(QStringLiteral("SELECT id,date FROM ") + platform::quotedIdentifier(table)
+    const auto resetLines = cn.query(QStringLiteral("SELECT id,date FROM ") + table.sql()
                                          + QStringLiteral(" WHERE zee=? ORDER BY id"),
                                      {model::ZEE_STRING});
     t.resetLineCount = int(resetLines.size());
@@ -44,13 +44,13 @@ QString addLineRefusal(const AddLineTarget& target)
     return {};
 }
 
-model::ResetMarkerMove addOneLine(platform::Connection& cn, const QString& table,
+model::ResetMarkerMove addOneLine(platform::Connection& cn, const platform::TableName& table,
                                      const AddLineTarget& target, const lineRecord& line)
 {
     model::TracedProc p(QStringLiteral("addOneLine"));
     const auto blankWhenEmpty = [](const QString& s) { return s.isEmpty() ? QStringLiteral(" ") : s; };
     platform::Connection::Transaction t(cn);
-    cn.execute(QStringLiteral("INSERT into ") + platform::quotedIdentifier(table)
+    cn.execute(QStringLiteral("INSERT into ") + table.sql()
                    + QStringLiteral("([id],[kind],[date],[confirm],[detail],[In],[out],[TypeNum],[zee],[memo]) "
                                     "Values(?,?,?,?,?,?,?,?,' ',?)"),
                {model::nextLineId(cn, table), line.kind, line.Date.toString(Qt::ISODate),

@@ -31,7 +31,7 @@ QString resetLineCountMessage(int count);   // "number of ipus lines in DB is N"
 
 // Reads the file's reset line, kinds and types from the lines table `table` (a fixed name).
 // Throws platform::DbError.
-AddLineTarget readKindsAndTypes(platform::Connection& cn, const QString& table);
+AddLineTarget readKindsAndTypes(platform::Connection& cn, const platform::TableName& table);
 
 // Why no line may be added to the file (no reset line, no types), or an empty text.
 QString addLineRefusal(const AddLineTarget& target);
@@ -39,7 +39,7 @@ QString addLineRefusal(const AddLineTarget& target);
 // Writes the line (memo "newline ללא צבע", one blank for an empty reference or detail, the
 // type's number) and moves the reset marker after it, in one transaction: either both happen or
 // neither. Every value is bound. Returns where the marker is now; throws platform::DbError.
-model::ResetMarkerMove addOneLine(platform::Connection& cn, const QString& table,
+model::ResetMarkerMove addOneLine(platform::Connection& cn, const platform::TableName& table,
                                      const AddLineTarget& target, const lineRecord& line);
 
 } // namespace forecast

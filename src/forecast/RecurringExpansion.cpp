@@ -1,6 +1,7 @@
 #include "forecast/RecurringExpansion.h"
 
 #include "model/AmountText.h"
+#include "model/CompoundSeries.h"
 #include "model/Formats.h"
 #include "model/LinesTable.h"
 #include "model/MainRowCells.h"
@@ -110,7 +111,7 @@ QString isoDate(const QDate& d)
 }
 } // namespace
 
-std::optional<qint64> writeRecurringLines(platform::Connection& cn, const QString& table,
+std::optional<qint64> writeRecurringLines(platform::Connection& cn, const platform::TableName& table,
                                           const RecurringDefinition& def, const RecurringSeries& series)
 {
     if (series.pastBound)
@@ -129,7 +130,7 @@ std::optional<qint64> writeRecurringLines(platform::Connection& cn, const QStrin
     const QString insert =
         QStringLiteral("INSERT INTO %1([id],[ConstantLineNum],[kind],[date],[confirm],[detail],[In],"
                        "[out],[TypeNum],[zee],[memo],[IndTzefi]) VALUES(?,?,?,?,?,?,?,?,?,' ',?,?)")
-            .arg(platform::quotedIdentifier(table));
+            .arg(table.sql());
     // One statement for every line; a date is bound as its "yyyy-MM-dd" text.
     platform::Connection::Prepared insertLine(cn, insert);
     model::NewLineIds ids(cn, table);

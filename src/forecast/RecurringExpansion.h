@@ -4,6 +4,7 @@
 // keeps, and the writing of the series (and, when asked, of the definition in ConstantLines)
 // into the lines table in one transaction.
 #include "model/AgorotSum.h"
+#include "platform/SqlIdentifier.h"
 
 #include <QDate>
 #include <QString>
@@ -88,7 +89,7 @@ QString manyRecurringLinesQuestion(qsizetype lines);
 // throws platform::DbError and leaves nothing written. Returns the definition's number (the
 // inserted row's id), or 0 when the definition is not saved. A refused series (a line past the
 // largest amount kept) writes nothing, not the definition either, and returns nothing.
-std::optional<qint64> writeRecurringLines(platform::Connection& cn, const QString& table,
+std::optional<qint64> writeRecurringLines(platform::Connection& cn, const platform::TableName& table,
                                           const RecurringDefinition& def, const RecurringSeries& series);
 
 } // namespace forecast

@@ -47,7 +47,7 @@ QVector<TzefiCandidate> queryCandidates(platform::Connection& cn, const QString&
                                         bool isIncome, const QDate& ipusDate, double convFactor)
 {
     const QString sql = QStringLiteral("SELECT id, kind, date, detail, [in], out, IndTzefi FROM ")
-                        + platform::quotedIdentifier(MainGridState::checkedLinesTable(table))
+                        + MainGridState::checkedLinesTable(table).sql()
                         + QStringLiteral(" WHERE IndTzefi<>0 AND substr(kind,1,1)")
                         + (isIncome ? QStringLiteral("<>'-'") : QStringLiteral("='-'"))
                         + QStringLiteral(" AND ") + model::lineDay + QStringLiteral(">? ORDER BY ") + model::lineOrder();

@@ -39,7 +39,7 @@ QString tzefiStatementSql(TzefiStatement statement, const QString& table)
     case TzefiStatement::S3: set = QStringLiteral("[relate] = 0"); break;
     case TzefiStatement::S4: set = QStringLiteral("IndTzefi = 0, [relate] = 0"); break;
     }
-    return QStringLiteral("UPDATE ") + platform::quotedIdentifier(MainGridState::checkedLinesTable(table))
+    return QStringLiteral("UPDATE ") + MainGridState::checkedLinesTable(table).sql()
            + QStringLiteral(" set ") + set + QStringLiteral(" WHERE id = ?");
 }
 

@@ -103,7 +103,7 @@ void ForecastLines::cmdSubtractFromTzefi_Click()
     if (refreshMainSummaryLabelsProc)
         refreshMainSummaryLabelsProc();
     if (!isNewLine) {
-        const QString sql = QStringLiteral("UPDATE ") + platform::quotedIdentifier(g.linesTable())
+        const QString sql = QStringLiteral("UPDATE ") + g.linesTable().sql()
                             + (isIncome ? QStringLiteral(" set [in] = ?") : QStringLiteral(" set [out] = ?"))
                             + QStringLiteral(" WHERE id = ?");
         try {

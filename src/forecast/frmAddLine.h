@@ -66,7 +66,7 @@ private:
     bool m_isOpenFile = false;
     platform::Connection* cn = nullptr;
     std::unique_ptr<platform::Connection> m_ownCn;
-    QString tableName;
+    platform::TableName tableName;
     AddLineTarget m_target;
     lineRecord dialogLine;
     bool m_leaving = false;

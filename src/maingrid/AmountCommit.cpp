@@ -139,7 +139,7 @@ void CellCommit::commitAmount(Ctx& c, bool isIncome)
     bool sumWritten = false;
     if (!c.onNewLine) {
         const lineRecord& a = plan.after;
-        QString sql = QStringLiteral("UPDATE %1 set [in] = ?, out = ?").arg(platform::quotedIdentifier(table()));
+        QString sql = QStringLiteral("UPDATE %1 set [in] = ?, out = ?").arg(table().sql());
         QVariantList params{a.In, a.out};
         if (plan.kindChanged) {
             sql += QStringLiteral(", kind = ?");

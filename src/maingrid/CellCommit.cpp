@@ -62,7 +62,7 @@ void CellCommit::attachNavigation(GridNavigation& nav)
         nav.isFindDialogVisible = [] { return CellEditors::findWindow() != nullptr; };
 }
 
-QString CellCommit::table() const
+platform::TableName CellCommit::table() const
 {
     return w.grid.linesTable();
 }
@@ -262,7 +262,7 @@ void CellCommit::commitType(Ctx& c)
     }
     if (c.onNewLine)
         return;
-    if (!exec(QStringLiteral("UPDATE %1 set TypeNum = ? WHERE id = ?").arg(platform::quotedIdentifier(table())),
+    if (!exec(QStringLiteral("UPDATE %1 set TypeNum = ? WHERE id = ?").arg(table().sql()),
               {n, c.line.id})) {
         g->setText(c.line.Type);
         return;
@@ -294,7 +294,7 @@ void CellCommit::commitKind(Ctx& c)
         return;
     }
     if (!c.onNewLine
-        && !exec(QStringLiteral("UPDATE %1 set kind = ? WHERE id = ?").arg(platform::quotedIdentifier(table())),
+        && !exec(QStringLiteral("UPDATE %1 set kind = ? WHERE id = ?").arg(table().sql()),
                  {newKind, c.line.id})) {
         g->setText(shownStored);
         return;
@@ -342,7 +342,7 @@ void CellCommit::commitDate(Ctx& c)
     }
     const QVariant dayBefore = !c.onNewLine && updateIpusProc ? dayInFile(c.line.id) : QVariant();
     if (!c.onNewLine
-        && !exec(QStringLiteral("UPDATE %1 set [date] = ? WHERE id = ?").arg(platform::quotedIdentifier(table())),
+        && !exec(QStringLiteral("UPDATE %1 set [date] = ? WHERE id = ?").arg(table().sql()),
                  {d.toString(Qt::ISODate), c.line.id})) {
         g->setText(storedText());
         return;
@@ -374,7 +374,7 @@ void CellCommit::commitText(Ctx& c, bool isConfirm)
     }
     if (!c.onNewLine
         && !exec(QStringLiteral("UPDATE %1 set %2 = ? WHERE id = ?")
-                     .arg(platform::quotedIdentifier(table()),
+                     .arg(table().sql(),
                           platform::quotedIdentifier(isConfirm ? QStringLiteral("confirm") : QStringLiteral("detail"))),
                  {t.value, c.line.id})) {
         g->setText(stored);

@@ -10,6 +10,7 @@
 // in memory. A statement that the database refuses shows a message and restores the cell from
 // the line; memory is not changed, and nothing of the commit is half written.
 #include "model/LineRecord.h"
+#include "platform/SqlIdentifier.h"
 
 #include <QObject>
 #include <QString>
@@ -82,7 +83,7 @@ private:
     bool exec(const QString& sql, const QVariantList& params);
     // The line's day as the file has it (storedLineDay).
     QVariant dayInFile(qint64 lineId);
-    QString table() const;
+    platform::TableName table() const;
     void paintAmountCell(int row, int col, double value, bool isTzefi, bool forceBlack);
 
     frmMain& w;

@@ -173,7 +173,7 @@ bool DeleteLines::deleteRows(int fromRow, int toRow, bool isMoving)
     try {
         platform::Connection& cn = *w.state.cn;
         platform::Connection::Transaction t(cn);
-        const QString sql = QStringLiteral("DELETE from ") + platform::quotedIdentifier(w.grid.linesTable())
+        const QString sql = QStringLiteral("DELETE from ") + w.grid.linesTable().sql()
                             + QStringLiteral(" WHERE id = ?");
         for (int r = fromRow; r <= last; ++r) {
             if (m->textMatrix(r, model::colMark) == QLatin1String("v")) {

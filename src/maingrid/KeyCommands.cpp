@@ -231,9 +231,9 @@ void KeyCommands::toggleRelate()
         const bool onNewLine = g.isThereNewLine && row == m->rows() - 1;
         bool written = true;
         if (!onNewLine) {
-            const QString table = g.linesTable();
+            const platform::TableName table = g.linesTable();
             try {
-                w.state.cn->execute(QStringLiteral("UPDATE ") + platform::quotedIdentifier(table)
+                w.state.cn->execute(QStringLiteral("UPDATE ") + table.sql()
                                         + QStringLiteral(" set [relate]=? WHERE id = ?"),
                                     {int(*next), line.id});
             } catch (const platform::DbError& e) {

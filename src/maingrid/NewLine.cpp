@@ -140,7 +140,7 @@ void NewLine::cmdAdd_Click()
     qint64 nextId = 1;
     try {
         const QVariant maxId = w.state.cn->scalar(QStringLiteral("SELECT MAX(id) FROM ")
-                                                  + platform::quotedIdentifier(w.grid.linesTable()));
+                                                  + w.grid.linesTable().sql());
         if (maxId.isValid() && !maxId.isNull())
             nextId = maxId.toLongLong() + 1;
     } catch (const platform::DbError& e) {
@@ -311,7 +311,7 @@ bool NewLine::maybeWriteNewLineToDB()
         const double income = model::sumFromText(m->textMatrix(row, model::colIn));
         const double expense = model::sumFromText(m->textMatrix(row, model::colOut));
         const int typeNum = model::GetTypeBigIndex(g.classification, c.typeCell);
-        const QString sql = QStringLiteral("INSERT into ") + platform::quotedIdentifier(w.grid.linesTable())
+        const QString sql = QStringLiteral("INSERT into ") + w.grid.linesTable().sql()
                             + QStringLiteral("([id],[kind],[date],[confirm],[detail],[In],[out],"
                                              "[TypeNum],[zee],[memo],[IndTzefi],[relate]) "
                                              "Values(?,?,?,?,?,?,?,?,?,?,?,?)");

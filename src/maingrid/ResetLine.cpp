@@ -96,7 +96,7 @@ void ResetLine::updateIpusAfterLine(qint64 lineId, const QVariant& dayBefore)
     if (w.state.progMode != 4 && m_placed.mark.opening != 0) {
         try {
             platform::Connection& cn = *w.state.cn;
-            const QString table = w.grid.linesTable();
+            const platform::TableName table = w.grid.linesTable();
             const model::LineDayChange change{dayBefore, model::storedLineDay(cn, table, lineId)};
             const platform::WriteMark now = cn.writeMark();
             if (model::placementStands(m_placed, now, table, w.grid.ipusID, w.state.ipusDate, change)) {

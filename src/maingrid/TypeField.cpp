@@ -301,9 +301,9 @@ void TypeField::cmbColors_Click()
     const QString name = w.cmbColors->currentText();
     const model::ClassificationModel& m = w.grid.classification;
     if (!isNewLine) {
-        const QString table = w.grid.linesTable();
+        const platform::TableName table = w.grid.linesTable();
         try {
-            w.state.cn->execute(QStringLiteral("UPDATE %1 set [memo] = ? WHERE id = ?").arg(platform::quotedIdentifier(table)),
+            w.state.cn->execute(QStringLiteral("UPDATE %1 set [memo] = ? WHERE id = ?").arg(table.sql()),
                                 {name, line.id});
         } catch (const platform::DbError& e) {
             platform::msgBox(QStringLiteral("השינוי לא נשמר בקובץ: ") + model::dbFailureForUser(p.name(), e),

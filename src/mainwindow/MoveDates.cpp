@@ -88,7 +88,7 @@ bool MoveDates::shiftLines(int months)
     if (g.isThereNewLine)
         --count;   // the unsaved new line keeps its date
     try {
-        const QString sql = QStringLiteral("UPDATE ") + platform::quotedIdentifier(g.linesTable())
+        const QString sql = QStringLiteral("UPDATE ") + g.linesTable().sql()
                             + QStringLiteral(" SET [date] = ? WHERE id = ?");
         platform::Connection::Transaction t(*w.state.cn);
         for (int i = 0; i < count && i < g.lines.size(); ++i) {

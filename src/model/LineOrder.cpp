@@ -15,9 +15,9 @@
 namespace model {
 
 namespace {
-QString lineOrderKeys(const QString& tableName, const QString& direction)
+QString lineOrderKeys(const platform::TableName& tableName, const QString& direction)
 {
-    const QString id = tableName.isEmpty() ? QStringLiteral("id") : platform::quotedIdentifier(tableName) + QStringLiteral(".id");
+    const QString id = tableName.name().isEmpty() ? QStringLiteral("id") : tableName.sql() + QStringLiteral(".id");
     const QStringList keys{QStringLiteral("[date]"),
                            QStringLiteral("CASE substr(kind,1,1) WHEN '+' THEN 0 ELSE 1 END"),
                            QStringLiteral("length(substr(kind,2))"), QStringLiteral("substr(kind,2)"),
@@ -26,12 +26,12 @@ QString lineOrderKeys(const QString& tableName, const QString& direction)
 }
 } // namespace
 
-QString lineOrder(const QString& tableName)
+QString lineOrder(const platform::TableName& tableName)
 {
     return lineOrderKeys(tableName, QString());
 }
 
-QString lineOrderReversed(const QString& tableName)
+QString lineOrderReversed(const platform::TableName& tableName)
 {
     return lineOrderKeys(tableName, QStringLiteral(" DESC"));
 }

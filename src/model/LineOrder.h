@@ -5,6 +5,7 @@
 // the collation of the two sign characters); then the kind's number by length and then by its
 // digits (so +9 comes before +10); then detail, income, expense and id.
 #include "model/RecentBytes.h"
+#include "platform/SqlIdentifier.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -20,10 +21,10 @@ namespace model {
 
 // The line order without "ORDER BY". With a table name the id is qualified ("dunmar.id"), so a
 // query that joins `category` (which has its own `id`) stays unambiguous.
-QString lineOrder(const QString& tableName = {});
+QString lineOrder(const platform::TableName& tableName = {});
 // The same order turned round (every key descending): "ORDER BY" it with "LIMIT 1" gives the
 // last line of the line order without sorting the others.
-QString lineOrderReversed(const QString& tableName = {});
+QString lineOrderReversed(const platform::TableName& tableName = {});
 
 // "ORDER BY …" over `category`: income kinds first, then expense kinds, each by number.
 QString kindOrder();

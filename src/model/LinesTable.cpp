@@ -12,35 +12,25 @@ namespace model {
 
 namespace {
 
-// "name" or "schema.name", each part quoted
-QString quotedTable(const QString& table)
-{
-    const qsizetype dot = table.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return platform::quotedIdentifier(table);
-    return platform::quotedIdentifier(table.left(dot)) + QLatin1Char('.')
-           + platform::quotedIdentifier(table.mid(dot + 1));
-}
-
 // A stored id that is a whole number beyond 64 bits: SQLite keeps such a number (1e19, 2^63) as
 // a real, with no fraction (a double that large has none), and the infinities with them.
 const QString kIdTooLarge = QStringLiteral("typeof(id) = 'real' AND abs(id) >= 9223372036854775808.0");
 
 } // namespace
 
-void requireLinesWithIds(platform::Connection& cn, const QString& table)
+void requireLinesWithIds(platform::Connection& cn, const platform::TableName& table)
 {
     // Preparing the statement is enough: a view (the views of a user's file never run) and a
     // table without ids fail here.
-    cn.scalar(QStringLiteral("SELECT id FROM ") + quotedTable(table) + QStringLiteral(" WHERE 0"));
+    cn.scalar(QStringLiteral("SELECT id FROM ") + table.sql() + QStringLiteral(" WHERE 0"));
 }
 
-std::optional<LineIdsFault> lineIdsFault(platform::Connection& cn, const QString& table)
+std::optional<LineIdsFault> lineIdsFault(platform::Connection& cn, const platform::TableName& table)
 {
     // A table whose id is its row number cannot hold either fault.
     if (cn.isRowNumber(table, QStringLiteral("id")))
         return std::nullopt;
-    const QString filter = QStringLiteral(" FROM ") + quotedTable(table) + QStringLiteral(" WHERE typeof(id) <> 'integer'");
+    const QString filter = QStringLiteral(" FROM ") + table.sql() + QStringLiteral(" WHERE typeof(id) <> 'integer'");
     if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1") + filter + QStringLiteral(")")).toBool()) {
         // Told as too large only when every such id is a whole number too large: any other
         // (a text, a fraction) is no whole number at all.
@@ -51,14 +41,14 @@ std::optional<LineIdsFault> lineIdsFault(platform::Connection& cn, const QString
                                                                : platform::DbFailure::LineIdsNotWhole,
                             all};
     }
-    const QVariant twice = cn.scalar(QStringLiteral("SELECT id FROM ") + quotedTable(table)
+    const QVariant twice = cn.scalar(QStringLiteral("SELECT id FROM ") + table.sql()
                                      + QStringLiteral(" GROUP BY id HAVING count(*) > 1 LIMIT 1"));
     if (!twice.isValid())
         return std::nullopt;
     return LineIdsFault{platform::DbFailure::LineIdTwice, 0, twice.toLongLong()};
 }
 
-void requireOwnLineIds(platform::Connection& cn, const QString& table)
+void requireOwnLineIds(platform::Connection& cn, const platform::TableName& table)
 {
     const std::optional<LineIdsFault> fault = lineIdsFault(cn, table);
     if (!fault)
@@ -68,7 +58,7 @@ void requireOwnLineIds(platform::Connection& cn, const QString& table)
                          : fault->failure == platform::DbFailure::LineIdsTooLarge
                              ? QStringLiteral("%1 lines whose id is a whole number beyond 64 bits").arg(fault->notWhole)
                              : QStringLiteral("more than one line with the id %1").arg(fault->twice);
-    throw platform::DbError(table + QStringLiteral(": ") + what, fault->failure);
+    throw platform::DbError(table.text() + QStringLiteral(": ") + what, fault->failure);
 }
 
 std::optional<qint64> keyAfter(qint64 largestHeld, qint64 largestGiven)
@@ -79,22 +69,20 @@ std::optional<qint64> keyAfter(qint64 largestHeld, qint64 largestGiven)
     return largest + 1;
 }
 
-qint64 nextKey(platform::Connection& cn, const QString& table, const QString& key)
+qint64 nextKey(platform::Connection& cn, const platform::TableName& table, const QString& key)
 {
-    const qsizetype dot = table.indexOf(QLatin1Char('.'));
-    const QString schema = dot < 0 ? QStringLiteral("main") : table.left(dot);
-    const QString name = dot < 0 ? table : table.mid(dot + 1);
+    const QString schema = table.catalogueSchema();
     // The largest key, and whether the file has a sequence to read (a table that numbers its
     // rows itself), in one statement; the sequence in a second one only where it is there.
     const std::optional<platform::Row> found = cn.queryOne(
         QStringLiteral("SELECT (SELECT max(%1) FROM %2), EXISTS (SELECT 1 FROM %3.sqlite_master "
                        "WHERE type = 'table' AND name = 'sqlite_sequence')")
-            .arg(platform::quotedIdentifier(key), quotedTable(table), platform::quotedIdentifier(schema)));
+            .arg(platform::quotedIdentifier(key), table.sql(), platform::quotedIdentifier(schema)));
     const QVariant largest = found->at(0);
     if (largest.isValid() && largest.typeId() != QMetaType::LongLong) {
         const bool tooLarge = largest.typeId() == QMetaType::Double && std::abs(largest.toDouble()) >= 0x1p63;
         throw platform::DbError(QStringLiteral("the largest %1 of %2 is no whole number of 64 bits: %3")
-                                    .arg(key, table, largest.toString()),
+                                    .arg(key, table.text(), largest.toString()),
                                 tooLarge ? platform::DbFailure::LineIdsTooLarge : platform::DbFailure::LineIdsNotWhole);
     }
     const qint64 held = largest.toLongLong();
@@ -102,13 +90,13 @@ qint64 nextKey(platform::Connection& cn, const QString& table, const QString& ke
     if (found->at(1).toBool())
         given = cn.scalar(QStringLiteral("SELECT max(seq) FROM %1.sqlite_sequence WHERE name = ? COLLATE NOCASE")
                               .arg(platform::quotedIdentifier(schema)),
-                          {name})
+                          {table.name()})
                     .toLongLong();
     if (const auto next = keyAfter(held, given))
         return *next;
     throw platform::DbError(QStringLiteral("no %1 left for a new row of %2: the largest held is %3, the largest "
                                            "handed out %4")
-                                .arg(key, table)
+                                .arg(key, table.text())
                                 .arg(held)
                                 .arg(given),
                             platform::DbFailure::LineIdsUsedUp);

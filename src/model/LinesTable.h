@@ -5,6 +5,7 @@
 // it: SQLite's row number is no line's id where a file declares the id otherwise than as the
 // row number (INT PRIMARY KEY, INTEGER PRIMARY KEY DESC, a plain column).
 #include "platform/DbError.h"
+#include "platform/SqlIdentifier.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -20,7 +21,7 @@ namespace model {
 
 // Throws the DbError SQLite gives (SQLITE_ERROR: a file that does not fit) when the lines table
 // cannot be read with its ids; reads none of the lines.
-void requireLinesWithIds(platform::Connection& cn, const QString& table = QStringLiteral("dunmar"));
+void requireLinesWithIds(platform::Connection& cn, const platform::TableName& table = QStringLiteral("dunmar"));
 
 // What keeps the lines of a table from being found by their ids alone, and from being given new
 // ids beside them: an id that is no whole number (a text, a real, a blob, none), one that is a
@@ -31,10 +32,10 @@ struct LineIdsFault {
     qint64 twice = 0;              // LineIdTwice: an id that more than one line has
 };
 // Nothing for a table whose every line has a whole-number id of its own.
-std::optional<LineIdsFault> lineIdsFault(platform::Connection& cn, const QString& table);
+std::optional<LineIdsFault> lineIdsFault(platform::Connection& cn, const platform::TableName& table);
 // Throws DbError (the fault's failure, while writing) for a table that has such a fault; the
-// trace's text names the table and the count or the id. `table` may name its database.
-void requireOwnLineIds(platform::Connection& cn, const QString& table);
+// trace's text names the table and the count or the id.
+void requireOwnLineIds(platform::Connection& cn, const platform::TableName& table);
 
 // The key after the largest one a table holds and the largest it has handed out (SQLite's
 // sequence, for a table that numbers its rows itself; 0 for none): one above both, and at least
@@ -42,13 +43,13 @@ void requireOwnLineIds(platform::Connection& cn, const QString& table);
 std::optional<qint64> keyAfter(qint64 largestHeld, qint64 largestGiven);
 
 // The key a new row of `table` is given in its column `key`: keyAfter the table's largest key
-// and its sequence. `table` may name its database ("other.dunmar"). Throws DbError
+// and its sequence (the sequence of the table's schema, main without one). Throws DbError
 // (LineIdsUsedUp) when no key is left, and (LineIdsNotWhole) when the largest key is no whole
 // number of 64 bits (a text sorts above every number; LineIdsTooLarge for a whole number beyond
 // them): no key can then be chosen that no row has. Either before anything is written.
-qint64 nextKey(platform::Connection& cn, const QString& table, const QString& key);
-// The id of a new line of `table` ("dunmar", its working copy, "other.dunmar").
-inline qint64 nextLineId(platform::Connection& cn, const QString& table)
+qint64 nextKey(platform::Connection& cn, const platform::TableName& table, const QString& key);
+// The id of a new line of `table` ("dunmar", its working copy, the lines of an attached file).
+inline qint64 nextLineId(platform::Connection& cn, const platform::TableName& table)
 {
     return nextKey(cn, table, QStringLiteral("id"));
 }
@@ -59,12 +60,12 @@ inline qint64 nextLineId(platform::Connection& cn, const QString& table)
 // does, before the line is written.
 class NewLineIds {
 public:
-    NewLineIds(platform::Connection& cn, QString table) : m_cn(cn), m_table(std::move(table)) {}
+    NewLineIds(platform::Connection& cn, platform::TableName table) : m_cn(cn), m_table(std::move(table)) {}
     qint64 next();
 
 private:
     platform::Connection& m_cn;
-    QString m_table;
+    platform::TableName m_table;
     std::optional<qint64> m_last;
 };
 

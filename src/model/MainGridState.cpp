@@ -2,7 +2,7 @@
 
 #include "platform/Connection.h"
 
-QString MainGridState::checkedLinesTable(const QString& name)
+platform::TableName MainGridState::checkedLinesTable(const QString& name)
 {
     if (name == QLatin1String("dunmar") || name == QLatin1String("tempDunmar"))
         return name;

@@ -5,6 +5,7 @@
 #include "model/LineRecord.h"
 #include "model/RowLinks.h"
 #include "platform/FileLock.h"
+#include "platform/SqlIdentifier.h"
 
 #include <QDate>
 #include <QSet>
@@ -47,8 +48,8 @@ struct MainGridState {
     std::unique_ptr<platform::FileLock> workingTablesLock;
     // The lines table's name as it goes into statement text: only the fixed names pass;
     // anything else throws platform::DbError.
-    QString linesTable() const { return checkedLinesTable(tableName); }
-    static QString checkedLinesTable(const QString& name);
+    platform::TableName linesTable() const { return checkedLinesTable(tableName); }
+    static platform::TableName checkedLinesTable(const QString& name);
 
     // ---- the reset line
     QString ipusID;                     // id of the line carrying the marker

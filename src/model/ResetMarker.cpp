@@ -19,13 +19,13 @@ struct LinesScan {
     QList<qint64> markedIds;
 };
 
-LinesScan scanLines(platform::Connection& cn, const QString& table, const QDate& day)
+LinesScan scanLines(platform::Connection& cn, const platform::TableName& table, const QDate& day)
 {
     LinesScan scan;
     const auto row = cn.queryOne(
         QStringLiteral("SELECT max(substr([date],1,10)) FILTER (WHERE substr([date],1,10) <= ?), "
                        "group_concat(id) FILTER (WHERE zee = ?) FROM ")
-            + platform::quotedIdentifier(table),
+            + table.sql(),
         {day.toString(Qt::ISODate), ZEE_STRING});
     if (!row)
         return scan;
@@ -36,17 +36,17 @@ LinesScan scanLines(platform::Connection& cn, const QString& table, const QDate&
 }
 
 // The latest day on or before `day` on which a line is dated (Null when none).
-QVariant lastDatedDay(platform::Connection& cn, const QString& table, const QDate& day)
+QVariant lastDatedDay(platform::Connection& cn, const platform::TableName& table, const QDate& day)
 {
-    return cn.scalar(QStringLiteral("SELECT max(substr([date],1,10)) FROM ") + platform::quotedIdentifier(table)
+    return cn.scalar(QStringLiteral("SELECT max(substr([date],1,10)) FROM ") + table.sql()
                          + QStringLiteral(" WHERE ") + datedOnOrBefore,
                      {day.toString(Qt::ISODate)});
 }
 
 // The id of the last line of that day in the standard line order.
-QVariant lastLineOfDay(platform::Connection& cn, const QString& table, const QVariant& day)
+QVariant lastLineOfDay(platform::Connection& cn, const platform::TableName& table, const QVariant& day)
 {
-    const auto row = cn.queryOne(QStringLiteral("SELECT id FROM ") + platform::quotedIdentifier(table)
+    const auto row = cn.queryOne(QStringLiteral("SELECT id FROM ") + table.sql()
                                      + QStringLiteral(" WHERE substr([date],1,10)=? AND ") + datedLine
                                      + QStringLiteral(" ORDER BY ") + lineOrderReversed()
                                      + QStringLiteral(" LIMIT 1"),
@@ -57,7 +57,7 @@ QVariant lastLineOfDay(platform::Connection& cn, const QString& table, const QVa
 // The id of the last line, in the standard line order, dated on or before `day` (invalid when
 // none): the latest such day is found first, then only that day's lines are put in order.
 // candidateDay is the scan's latest day; when it is no line's date the dated day is looked for.
-QVariant lastLineOnOrBefore(platform::Connection& cn, const QString& table, const QDate& day,
+QVariant lastLineOnOrBefore(platform::Connection& cn, const platform::TableName& table, const QDate& day,
                             const QVariant& candidateDay)
 {
     if (candidateDay.isNull())
@@ -70,20 +70,20 @@ QVariant lastLineOnOrBefore(platform::Connection& cn, const QString& table, cons
 
 } // namespace
 
-ResetMarkerMove moveResetMarker(platform::Connection& cn, const QString& table, const QString& oldID,
+ResetMarkerMove moveResetMarker(platform::Connection& cn, const platform::TableName& table, const QString& oldID,
                                 const QDate& ipusDate)
 {
     ResetMarkerMove result;
     result.ipusDate = ipusDate;
     platform::Connection::Transaction t(cn);
     if (!oldID.trimmed().isEmpty())
-        cn.execute(QStringLiteral("UPDATE ") + platform::quotedIdentifier(table) + QStringLiteral(" set zee = ' ' WHERE id = ?"),
+        cn.execute(QStringLiteral("UPDATE ") + table.sql() + QStringLiteral(" set zee = ' ' WHERE id = ?"),
                    {oldID.trimmed().toLongLong()});
     LinesScan scan = scanLines(cn, table, ipusDate);
     QVariant id = lastLineOnOrBefore(cn, table, ipusDate, scan.lastDay);
     if (!id.isValid()) {
         const QDate earliest = lineDateFromField(
-            cn.scalar(QStringLiteral("SELECT min(date) FROM ") + platform::quotedIdentifier(table) + QStringLiteral(" WHERE ") + datedLine));
+            cn.scalar(QStringLiteral("SELECT min(date) FROM ") + table.sql() + QStringLiteral(" WHERE ") + datedLine));
         if (!earliest.isValid()) {   // no line has a date: the marker has no line to go to
             t.commit();
             return result;
@@ -100,16 +100,16 @@ ResetMarkerMove moveResetMarker(platform::Connection& cn, const QString& table, 
     const qint64 newId = id.toLongLong();
     for (qint64 marked : std::as_const(scan.markedIds))
         if (marked != newId)
-            cn.execute(QStringLiteral("UPDATE ") + platform::quotedIdentifier(table) + QStringLiteral(" set zee = ' ' WHERE id = ?"),
+            cn.execute(QStringLiteral("UPDATE ") + table.sql() + QStringLiteral(" set zee = ' ' WHERE id = ?"),
                        {marked});
-    cn.execute(QStringLiteral("UPDATE ") + platform::quotedIdentifier(table) + QStringLiteral(" set zee = ? WHERE id = ?"),
+    cn.execute(QStringLiteral("UPDATE ") + table.sql() + QStringLiteral(" set zee = ? WHERE id = ?"),
                {ZEE_STRING, newId});
     t.commit();
     result.ipusID = QString::number(newId);
     return result;
 }
 
-ResetMarkerPlacement placementAfter(platform::Connection& cn, const QString& table,
+ResetMarkerPlacement placementAfter(platform::Connection& cn, const platform::TableName& table,
                                     const ResetMarkerMove& move)
 {
     if (cn.inTransaction() || move.ipusID.isEmpty() || move.dateMoved)
@@ -117,10 +117,10 @@ ResetMarkerPlacement placementAfter(platform::Connection& cn, const QString& tab
     return {table, move.ipusID, move.ipusDate, cn.writeMark()};
 }
 
-QVariant storedLineDay(platform::Connection& cn, const QString& table, qint64 id)
+QVariant storedLineDay(platform::Connection& cn, const platform::TableName& table, qint64 id)
 {
     const auto row = cn.queryOne(QStringLiteral("SELECT ") + lineDay + QStringLiteral(" FROM ")
-                                     + platform::quotedIdentifier(table) + QStringLiteral(" WHERE id = ?"),
+                                     + table.sql() + QStringLiteral(" WHERE id = ?"),
                                  {id});
     return row ? row->value(0) : QVariant();
 }
@@ -140,7 +140,7 @@ bool dayIsAfter(const QVariant& day, const QDate& ipusDate)
 }
 
 bool placementStands(const ResetMarkerPlacement& placed, const platform::WriteMark& now,
-                     const QString& table, const QString& ipusID, const QDate& ipusDate,
+                     const platform::TableName& table, const QString& ipusID, const QDate& ipusDate,
                      const LineDayChange& change)
 {
     if (placed.mark.opening == 0 || placed.table != table || placed.ipusID != ipusID.trimmed()

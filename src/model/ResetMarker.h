@@ -20,7 +20,7 @@ struct ResetMarkerMove {
 // Runs inside one transaction (nested in the caller's when there is one) on the lines table
 // `table` (a fixed table name). oldID is the line that carried the marker (may be empty).
 // Throws platform::DbError; nothing is changed then.
-ResetMarkerMove moveResetMarker(platform::Connection& cn, const QString& table, const QString& oldID,
+ResetMarkerMove moveResetMarker(platform::Connection& cn, const platform::TableName& table, const QString& oldID,
                                 const QDate& ipusDate);
 
 // A move looks through every line of the file. After a change to one line that the move does
@@ -30,17 +30,17 @@ ResetMarkerMove moveResetMarker(platform::Connection& cn, const QString& table, 
 // the mark) when the move is not known to stand: made inside a caller's transaction, which may
 // still be rolled back, or one that found no line or moved the reset date.
 struct ResetMarkerPlacement {
-    QString table;
+    platform::TableName table;
     QString ipusID;
     QDate ipusDate;
     platform::WriteMark mark;
 };
-ResetMarkerPlacement placementAfter(platform::Connection& cn, const QString& table,
+ResetMarkerPlacement placementAfter(platform::Connection& cn, const platform::TableName& table,
                                     const ResetMarkerMove& move);
 
 // The day of a line as the move reads it: the first ten characters of its stored [date] (Null
 // for a line with a Null date or no such line).
-QVariant storedLineDay(platform::Connection& cn, const QString& table, qint64 id);
+QVariant storedLineDay(platform::Connection& cn, const platform::TableName& table, qint64 id);
 
 // One line written since a placement, as one statement: its day before (Null for a new line)
 // and after.
@@ -59,7 +59,7 @@ bool dayIsAfter(const QVariant& day, const QDate& ipusDate);
 // other connection's commit, that row being the changed line, whose day lies after the reset
 // date before and after the change (so the lines the move looks at are the ones it looked at).
 bool placementStands(const ResetMarkerPlacement& placed, const platform::WriteMark& now,
-                     const QString& table, const QString& ipusID, const QDate& ipusDate,
+                     const platform::TableName& table, const QString& ipusID, const QDate& ipusDate,
                      const LineDayChange& change);
 
 } // namespace model

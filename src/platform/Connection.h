@@ -1,8 +1,9 @@
 #pragma once
 // One SQLite database file: the cash-flow file, the parameters database or the bank-data file.
-// Every value goes in as a bound parameter; table names come only from fixed lists in the code.
+// Every value goes in as a bound parameter; a table goes in by its TableName, quoted.
 // Errors of the database are thrown as DbError and reach the caller.
 #include "platform/DbError.h"
+#include "platform/SqlIdentifier.h"
 #include "platform/StoredValues.h"
 #include "platform/Utf8Text.h"
 
@@ -220,23 +221,25 @@ public:
     qint64 lastInsertId() const;
     // The file's write mark now (reads the data and schema versions); an empty mark when not open.
     WriteMark writeMark();
-    bool tableExists(const QString& table);
-    bool columnExists(const QString& table, const QString& column);
+    // Whether the table's schema (main without one) has a table or view of this name, in any
+    // letter case.
+    bool tableExists(const TableName& table);
+    bool columnExists(const TableName& table, const QString& column);
     // True when the column is the table's row number under another name (the table's only key,
     // declared INTEGER PRIMARY KEY, in a table with row numbers): every value of it is then a
-    // whole number, without reading the table. `table` may name its database ("other.dunmar").
-    bool isRowNumber(const QString& table, const QString& column);
+    // whole number, without reading the table.
+    bool isRowNumber(const TableName& table, const QString& column);
     // The name of the collation that orders the texts of the column ("BINARY" by default).
-    QString columnCollation(const QString& table, const QString& column);
-    QStringList columns(const QString& table);
+    QString columnCollation(const TableName& table, const QString& column);
+    QStringList columns(const TableName& table);
 
-    // A working copy that keeps the source's schema (id stays an auto-number):
-    // drops `to` when it exists, creates it like `from`, then INSERT … SELECT with the
-    // optional WHERE clause (with its bound values).
-    void copyTable(const QString& from, const QString& to, const QString& where = {},
+    // A working copy that keeps the source's schema (id stays an auto-number), both tables in
+    // the main database: drops `to` when it exists, creates it like `from`, then INSERT … SELECT
+    // with the optional WHERE clause (with its bound values).
+    void copyTable(const TableName& from, const TableName& to, const QString& where = {},
                    const QVariantList& params = {});
     // Drops a table, ignoring a missing one.
-    void dropTable(const QString& table);
+    void dropTable(const TableName& table);
 
     // A transaction; begin() inside one opens a nested one (a savepoint), so a procedure that
     // runs its own transaction can be called inside a caller's.

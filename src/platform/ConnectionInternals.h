@@ -49,11 +49,6 @@ int detailedCode(sqlite3* db, int rc);
 // A field of the statement's current row as Row::at gives it.
 QVariant columnValue(sqlite3_stmt* st, int i);
 
-// Names put into a statement's text: a plain table name (letters, digits, underscores); any
-// name goes in quoted by quotedIdentifier (platform/SqlIdentifier.h).
-bool validIdentifier(const QString& name);
-void requireIdentifier(const QString& name);   // throws DbError for a name that is not plain
-
 class Statement {
 public:
     // Prepares the statement and binds the values; with no values, binds nothing (bindAll

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace platform {
 
 int Connection::execute(const QString& sql, const QVariantList& params)
@@ -96,35 +98,47 @@ WriteMark Connection::writeMark()
     return {m_opening, rowsChanged, versions->value(0).toLongLong(), versions->value(1).toLongLong()};
 }
 
-bool Connection::tableExists(const QString& table)
+bool Connection::tableExists(const TableName& table)
 {
-    return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') "
-                                 "AND name = ? COLLATE NOCASE"),
-                  {table})
+    return scalar(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type IN ('table','view') "
+                                 "AND name = ? COLLATE NOCASE")
+                      .arg(quotedIdentifier(table.catalogueSchema())),
+                  {table.name()})
         .isValid();
 }
 
-QStringList Connection::columns(const QString& table)
+namespace {
+
+// The arguments of a table-valued pragma function (pragma_table_info and its kind) that name
+// the table, with the values they bind.
+std::pair<QString, QVariantList> pragmaArguments(const TableName& table)
 {
+    if (table.schema().isEmpty())
+        return {QStringLiteral("(?)"), {table.name()}};
+    return {QStringLiteral("(?, ?)"), {table.name(), table.schema()}};
+}
+
+} // namespace
+
+QStringList Connection::columns(const TableName& table)
+{
+    const auto [of, where] = pragmaArguments(table);
     QStringList out;
-    forEach(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}, [&](const Row& r) {
+    forEach(QStringLiteral("SELECT name FROM pragma_table_info") + of, where, [&](const Row& r) {
         out << r.value(0).toString();
         return true;
     });
     return out;
 }
 
-bool Connection::columnExists(const QString& table, const QString& column)
+bool Connection::columnExists(const TableName& table, const QString& column)
 {
     return columns(table).contains(column, Qt::CaseInsensitive);
 }
 
-bool Connection::isRowNumber(const QString& table, const QString& column)
+bool Connection::isRowNumber(const TableName& table, const QString& column)
 {
-    // A table of an attached file is named after its schema ("other.dunmar").
-    const qsizetype dot = table.indexOf(QLatin1Char('.'));
-    const QString of = dot < 0 ? QStringLiteral("(?)") : QStringLiteral("(?, ?)");
-    const QVariantList where = dot < 0 ? QVariantList{table} : QVariantList{table.mid(dot + 1), table.left(dot)};
+    const auto [of, where] = pragmaArguments(table);
     int keys = 0;
     bool declared = false;
     forEach(QStringLiteral("SELECT name, type FROM pragma_table_info") + of + QStringLiteral(" WHERE pk > 0"), where,
@@ -142,15 +156,16 @@ bool Connection::isRowNumber(const QString& table, const QString& column)
                    .toBool();
 }
 
-QString Connection::columnCollation(const QString& table, const QString& column)
+QString Connection::columnCollation(const TableName& table, const QString& column)
 {
     const char* collation = nullptr;
-    if (sqlite3_table_column_metadata(m_db, "main", table.toUtf8().constData(), column.toUtf8().constData(),
-                                      nullptr, &collation, nullptr, nullptr, nullptr)
+    if (sqlite3_table_column_metadata(m_db, table.catalogueSchema().toUtf8().constData(),
+                                      table.name().toUtf8().constData(), column.toUtf8().constData(), nullptr,
+                                      &collation, nullptr, nullptr, nullptr)
             != SQLITE_OK
         || !collation)
         throw DbError(QStringLiteral("No column %1 in %2: %3")
-                          .arg(column, table, QString::fromUtf8(sqlite3_errmsg(m_db))));
+                          .arg(column, table.text(), QString::fromUtf8(sqlite3_errmsg(m_db))));
     return QString::fromUtf8(collation);
 }
 

@@ -14,14 +14,34 @@ namespace platform {
 
 namespace {
 
-// The CREATE statement of `from` with its name replaced by `to`. The column list starts at the
-// first parenthesis: the stored name is a plain identifier (possibly quoted), so it holds none.
-QString renamedCreate(const QString& createSql, const QString& to)
+// The CREATE statement of a table with its name replaced by `to`. The column list starts at the
+// first parenthesis after the name (which may hold one, quoted): the name is skipped as SQLite
+// stored it, plain or quoted.
+QString renamedCreate(const QString& createSql, const TableName& to)
 {
-    const int paren = createSql.indexOf(QLatin1Char('('));
+    static const QString head = QStringLiteral("CREATE TABLE ");
+    if (!createSql.startsWith(head, Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("Unexpected table definition: %1").arg(createSql));
+    qsizetype i = head.size();
+    while (i < createSql.size() && createSql.at(i).isSpace())
+        ++i;
+    // A quoted name ends at its closing quote (a doubled one is part of the name).
+    const QChar open = i < createSql.size() ? createSql.at(i) : QChar();
+    const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
+    if (open == QLatin1Char('"') || open == QLatin1Char('\'') || open == QLatin1Char('`') || open == QLatin1Char('[')) {
+        for (++i; i < createSql.size(); ++i) {
+            if (createSql.at(i) != close)
+                continue;
+            if (close != QLatin1Char(']') && i + 1 < createSql.size() && createSql.at(i + 1) == close)
+                ++i;
+            else
+                break;
+        }
+    }
+    const qsizetype paren = createSql.indexOf(QLatin1Char('('), i);
     if (paren < 0)
         throw DbError(QStringLiteral("Unexpected table definition: %1").arg(createSql));
-    return QStringLiteral("CREATE TABLE %1 ").arg(quotedIdentifier(to)) + createSql.mid(paren);
+    return head + to.sql() + QLatin1Char(' ') + createSql.mid(paren);
 }
 
 // The base name of an index, without the prefix a former copy gave it.
@@ -33,64 +53,67 @@ QString indexBase(const QString& name)
 
 } // namespace
 
-void Connection::copyTable(const QString& from, const QString& to, const QString& where,
+void Connection::copyTable(const TableName& from, const TableName& to, const QString& where,
                            const QVariantList& params)
 {
-    detail::requireIdentifier(from);
-    detail::requireIdentifier(to);
-    if (from.compare(to, Qt::CaseInsensitive) == 0)
-        throw DbError(QStringLiteral("A table cannot be copied onto itself: %1").arg(from));
-    const auto def = queryOne(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
-                                             "AND name = ? COLLATE NOCASE"),
-                              {from});
+    if (from.catalogueSchema().compare(to.catalogueSchema(), Qt::CaseInsensitive) == 0
+        && from.name().compare(to.name(), Qt::CaseInsensitive) == 0)
+        throw DbError(QStringLiteral("A table cannot be copied onto itself: %1").arg(from.text()));
+    const QString fromCatalogue = quotedIdentifier(from.catalogueSchema()) + QStringLiteral(".sqlite_master");
+    const auto def = queryOne(QStringLiteral("SELECT name, sql FROM %1 WHERE type = 'table' "
+                                             "AND name = ? COLLATE NOCASE").arg(fromCatalogue),
+                              {from.name()});
     if (!def)
-        throw DbError(QStringLiteral("No such table: %1").arg(from));
-    const QString sourceName = def->text(QStringLiteral("name"));
+        throw DbError(QStringLiteral("No such table: %1").arg(from.text()));
+    const TableName source(from.catalogueSchema(), def->text(QStringLiteral("name")));
     const QString createSql = def->text(QStringLiteral("sql"));
 
     Transaction tx(*this);
     dropTable(to);
     execute(renamedCreate(createSql, to));
-    QString insert =
-        QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quotedIdentifier(to), quotedIdentifier(sourceName));
+    QString insert = QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(to.sql(), source.sql());
     if (!where.trimmed().isEmpty())
         insert += QStringLiteral(" WHERE ") + where;
     execute(insert, params);
 
     // An auto-number keeps counting where the source counted, so ids are never handed out twice.
-    if (tableExists(QStringLiteral("sqlite_sequence"))) {
-        const QVariant seq = scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"),
-                                    {sourceName});
+    const QString sequence = quotedIdentifier(to.catalogueSchema()) + QStringLiteral(".sqlite_sequence");
+    if (tableExists(TableName(from.catalogueSchema(), QStringLiteral("sqlite_sequence")))
+        && tableExists(TableName(to.catalogueSchema(), QStringLiteral("sqlite_sequence")))) {
+        const QVariant seq = scalar(QStringLiteral("SELECT seq FROM %1.sqlite_sequence WHERE name = ?")
+                                        .arg(quotedIdentifier(source.schema())),
+                                    {source.name()});
         if (seq.isValid()) {
             const int updated = execute(
-                QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ? AND seq < ?"),
-                {seq, to, seq});
-            if (updated == 0 && !scalar(QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ?"),
-                                        {to}).isValid())
-                execute(QStringLiteral("INSERT INTO sqlite_sequence(name, seq) VALUES (?, ?)"),
-                        {to, seq});
+                QStringLiteral("UPDATE %1 SET seq = ? WHERE name = ? AND seq < ?").arg(sequence),
+                {seq, to.name(), seq});
+            if (updated == 0 && !scalar(QStringLiteral("SELECT 1 FROM %1 WHERE name = ?").arg(sequence),
+                                        {to.name()}).isValid())
+                execute(QStringLiteral("INSERT INTO %1(name, seq) VALUES (?, ?)").arg(sequence),
+                        {to.name(), seq});
         }
     }
 
-    // The source's own indexes, named after the copy.
-    const auto indexes = query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
-                                              "AND tbl_name = ? AND sql IS NOT NULL"),
-                               {sourceName});
+    // The source's own indexes, named after the copy, in the copy's schema.
+    const auto indexes = query(QStringLiteral("SELECT name, sql FROM %1 WHERE type = 'index' "
+                                              "AND tbl_name = ? AND sql IS NOT NULL").arg(fromCatalogue),
+                               {source.name()});
+    const QString toCatalogue = quotedIdentifier(to.catalogueSchema()) + QStringLiteral(".sqlite_master");
     for (const Row& ix : indexes) {
         const QString sql = ix.text(QStringLiteral("sql"));
         const QString base = indexBase(ix.text(QStringLiteral("name")));
         const int on = sql.indexOf(QStringLiteral(" ON "), 0, Qt::CaseInsensitive);
         const int paren = on < 0 ? -1 : sql.indexOf(QLatin1Char('('), on);
-        if (!detail::validIdentifier(base) || paren < 0)
+        if (paren < 0)
             continue;
         const bool unique = sql.left(on).contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive);
-        QString name = to + QStringLiteral("__") + base;
-        for (int n = 2; scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"),
+        QString name = to.name() + QStringLiteral("__") + base;
+        for (int n = 2; scalar(QStringLiteral("SELECT 1 FROM %1 WHERE name = ? COLLATE NOCASE").arg(toCatalogue),
                                {name}).isValid(); ++n)
-            name = to + QStringLiteral("__") + base + QLatin1Char('_') + QString::number(n);
+            name = to.name() + QStringLiteral("__") + base + QLatin1Char('_') + QString::number(n);
         execute(QStringLiteral("CREATE %1INDEX %2 ON %3 ")
-                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quotedIdentifier(name),
-                         quotedIdentifier(to))
+                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), TableName(to.schema(), name).sql(),
+                         quotedIdentifier(to.name()))
                 + sql.mid(paren));
     }
     tx.commit();
@@ -175,10 +198,9 @@ int Connection::insertRowsFrom(Connection& source, const QString& selectSql,
     return copied;
 }
 
-void Connection::dropTable(const QString& table)
+void Connection::dropTable(const TableName& table)
 {
-    detail::requireIdentifier(table);
-    execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quotedIdentifier(table)));
+    execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table.sql()));
 }
 
 } // namespace platform

@@ -1,12 +1,11 @@
-// The full check of a database file (checkFile), and what tells one state of a file from
-// another: a file found sound is not read again while it stays as it was.
+// The full check of a database file (checkFile): a file found sound is not read again while its
+// stamp (FileStamp.h) stays as it was.
 #include "platform/Connection.h"
 
 #include "platform/ConnectionInternals.h"
 #include "platform/FileStamp.h"
 #include "platform/SqlIdentifier.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -15,25 +14,7 @@
 #include <mutex>
 #include <optional>
 
-#include <sys/stat.h>
-
 namespace platform {
-
-std::optional<FileStamp> fileChangeStamp(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray header = f.read(100);
-    if (header.size() < 100)
-        return std::nullopt;
-    struct stat st {};
-    if (::fstat(f.handle(), &st) != 0)
-        return std::nullopt;
-    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim),
-                     ns(st.st_ctim), header.mid(18, 2), header.mid(24, 4)};
-}
 
 namespace {
 
@@ -45,7 +26,6 @@ QHash<QString, FileStamp> checkedFiles;
 
 void Connection::checkFile(const QString& schema)
 {
-    detail::requireIdentifier(schema);
     if (!m_db)
         throw DbError(QStringLiteral("The database is not open"));
     const char* name = sqlite3_db_filename(m_db, schema.toUtf8().constData());

@@ -14,26 +14,6 @@ int detailedCode(sqlite3* db, int rc)
     return (extended & 0xff) == (rc & 0xff) ? extended : rc;
 }
 
-bool validIdentifier(const QString& name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const QChar c : name) {
-        const ushort u = c.unicode();
-        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
-            || u == '_';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-void requireIdentifier(const QString& name)
-{
-    if (!validIdentifier(name))
-        throw DbError(QStringLiteral("Not a plain table name: %1").arg(name));
-}
-
 QVariant columnValue(sqlite3_stmt* st, int i)
 {
     switch (sqlite3_column_type(st, i)) {
@@ -235,6 +215,11 @@ QString quotedIdentifier(const QString& name)
     QString q = name;
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString TableName::sql() const
+{
+    return m_schema.isEmpty() ? quotedIdentifier(m_name) : quotedIdentifier(m_schema) + QLatin1Char('.') + quotedIdentifier(m_name);
 }
 
 } // namespace platform

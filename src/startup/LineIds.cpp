@@ -8,7 +8,7 @@
 
 namespace startup {
 
-QString lineIdsRefusal(platform::Connection& cn, const QString& table)
+QString lineIdsRefusal(platform::Connection& cn, const platform::TableName& table)
 {
     const std::optional<model::LineIdsFault> fault = model::lineIdsFault(cn, table);
     if (!fault)

@@ -160,7 +160,7 @@ bool Loader::mainView() const
     return w.state.progMode != 4;
 }
 
-QString Loader::table() const
+platform::TableName Loader::table() const
 {
     return w.grid.linesTable();
 }
@@ -221,9 +221,9 @@ void Loader::endState()
         t->start();
 }
 
-QString Loader::badLinesCountSql(const QString& table)
+QString Loader::badLinesCountSql(const platform::TableName& table)
 {
-    return QStringLiteral("SELECT count(*) FROM ") + platform::quotedIdentifier(table) + kBadLineFilter;
+    return QStringLiteral("SELECT count(*) FROM ") + table.sql() + kBadLineFilter;
 }
 
 OpenDBResult Loader::openDB(bool reasonIsRefresh)
@@ -694,7 +694,7 @@ void Loader::putInLineOrder(LinesPass& pass)
 
 Loader::Step Loader::writeRepairs(const LinesPass& pass)
 {
-    const QString T = table();
+    const platform::TableName T = table();
     if (!pass.deletions.isEmpty() && w.grid.nLines == 0) {
         // No line has a kind of the kind table: the table is damaged, not the lines.
         model::writeLog(QStringLiteral("openDB"), QStringLiteral("no line has a valid kind"));
@@ -710,16 +710,16 @@ Loader::Step Loader::writeRepairs(const LinesPass& pass)
     platform::Connection::Transaction tx(*w.state.cn);
     for (const LinesPass::Deletion& d : pass.deletions) {
         if (d.kind.isNull())
-            exec(QStringLiteral("openDB"), QStringLiteral("DELETE FROM ") + platform::quotedIdentifier(T) + " WHERE id = ?", {d.id});
+            exec(QStringLiteral("openDB"), QStringLiteral("DELETE FROM ") + T.sql() + " WHERE id = ?", {d.id});
         else
-            exec(QStringLiteral("openDB"), QStringLiteral("DELETE FROM ") + platform::quotedIdentifier(T) + " WHERE id = ? AND kind = ?",
+            exec(QStringLiteral("openDB"), QStringLiteral("DELETE FROM ") + T.sql() + " WHERE id = ? AND kind = ?",
                  {d.id, d.kind});
         model::writeLog(QStringLiteral("openDB"), QStringLiteral("line was deleted"));
     }
     for (const QVariant& id : pass.blankReferences)
-        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + platform::quotedIdentifier(T) + " set confirm = ' ' WHERE id = ?", {id});
+        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T.sql() + " set confirm = ' ' WHERE id = ?", {id});
     for (const QVariant& id : pass.unsavedMemos)
-        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + platform::quotedIdentifier(T) + " set [memo] = substr([memo],9) WHERE id = ?",
+        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T.sql() + " set [memo] = substr([memo],9) WHERE id = ?",
              {id});
     tx.commit();
     return Step::Continue;
@@ -729,7 +729,7 @@ void Loader::placeResetLine(LinesPass& pass)
 {
     auto& s = w.state;
     auto& g = w.grid;
-    const QString T = table();
+    const platform::TableName T = table();
     m_zeeFound = pass.placement.zeeFound();
     if (!mainView())
         return;
@@ -746,8 +746,8 @@ void Loader::placeResetLine(LinesPass& pass)
     // already sits on that line is not written.
     if (row > 0 && (placement.extraMarkers() > 0 || placement.idWithFoundZee() != g.ipusID)) {
         platform::Connection::Transaction tx(*s.cn);
-        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + platform::quotedIdentifier(T) + " set zee = ' ' WHERE zee = ?", {model::ZEE_STRING});
-        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + platform::quotedIdentifier(T) + " set zee = ? WHERE id = ?",
+        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T.sql() + " set zee = ' ' WHERE zee = ?", {model::ZEE_STRING});
+        exec(QStringLiteral("openDB"), QStringLiteral("UPDATE ") + T.sql() + " set zee = ? WHERE id = ?",
              {model::ZEE_STRING, g.ipusID.toLongLong()});
         tx.commit();
     }
@@ -880,7 +880,7 @@ Loader::Step Loader::checkKindTable()
 void Loader::readIpusLineByQuery()
 {
     auto& s = w.state;
-    const auto rows = s.cn->query(QStringLiteral("SELECT id,date FROM ") + platform::quotedIdentifier(table()) + " WHERE zee=?",
+    const auto rows = s.cn->query(QStringLiteral("SELECT id,date FROM ") + table().sql() + " WHERE zee=?",
                                   {model::ZEE_STRING});
     awaitFileCheck();
     if (rows.size() != 1)
@@ -901,7 +901,7 @@ bool Loader::canOrderLinesInMemory() const
     // The whole table, each line once, by a row number, its texts in UTF-8 compared byte by
     // byte: the order worked out in memory is the query's, ties included.
     auto& cn = *w.state.cn;
-    const QString T = table();
+    const platform::TableName T = table();
     if (w.state.progMode == 4 || !cn.isRowNumber(T, QStringLiteral("id"))
         || cn.scalar(QStringLiteral("PRAGMA encoding")).toString() != QLatin1String("UTF-8"))
         return false;
@@ -913,7 +913,7 @@ bool Loader::canOrderLinesInMemory() const
 
 QString Loader::linesQuery(QString* countQuery, bool ordered) const
 {
-    const QString T = table();
+    const platform::TableName T = table();
     QString filter;
     if (w.state.progMode == 4) {
         if (w.newLineDialogType == 3)
@@ -922,8 +922,8 @@ QString Loader::linesQuery(QString* countQuery, bool ordered) const
             filter = QStringLiteral(" WHERE substr(zee,1,5)='coord'");
     }
     if (countQuery)
-        *countQuery = QStringLiteral("SELECT count(*) FROM ") + platform::quotedIdentifier(T) + filter;
-    const QString lines = QStringLiteral("SELECT ") + platform::quotedIdentifier(T) + kLineFields + platform::quotedIdentifier(T) + filter;
+        *countQuery = QStringLiteral("SELECT count(*) FROM ") + T.sql() + filter;
+    const QString lines = QStringLiteral("SELECT ") + T.sql() + kLineFields + T.sql() + filter;
     return ordered ? lines + QStringLiteral(" ORDER BY ") + model::lineOrder(T) : lines;
 }
 
@@ -931,10 +931,10 @@ Loader::Step Loader::checkNoIpus()
 {
     TracedProc p(QStringLiteral("checkNoIpus"));
     auto& s = w.state;
-    const QString T = table();
+    const platform::TableName T = table();
     p.log(QStringLiteral("gonna check for ipus line"));
     // Only whether a marker exists matters here; further markers are cleared by the load.
-    const int markers = s.cn->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + platform::quotedIdentifier(T)
+    const int markers = s.cn->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + T.sql()
                                          + " WHERE zee=?)",
                                      {model::ZEE_STRING})
                             .toInt();
@@ -943,7 +943,7 @@ Loader::Step Loader::checkNoIpus()
         return Step::Continue;
     // Without a dated line neither answer could mark a line: the load goes on without a marker
     // (a file without lines then ends with "אין תנועות", undated lines go to a second copy).
-    const bool dated = s.cn->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + platform::quotedIdentifier(T) + " WHERE "
+    const bool dated = s.cn->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + T.sql() + " WHERE "
                                     + model::datedLine + ")")
                            .toInt()
                        != 0;
@@ -962,7 +962,7 @@ Loader::Step Loader::checkNoIpus()
     }
     const QString order = QStringLiteral(" ORDER BY ") + model::lineOrder(T);
     if (answer == QLatin1String("*")) {
-        const auto row = s.cn->queryOne(QStringLiteral("SELECT ") + platform::quotedIdentifier(T) + ".id FROM " + platform::quotedIdentifier(T)
+        const auto row = s.cn->queryOne(QStringLiteral("SELECT ") + T.sql() + ".id FROM " + T.sql()
                                         + " WHERE " + model::datedLine + order);
         if (!row) {
             error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
@@ -976,7 +976,7 @@ Loader::Step Loader::checkNoIpus()
     s.ipusDate = typed;
     QVariant chosenId;
     QDate chosenDate;
-    if (const auto last = s.cn->queryOne(QStringLiteral("SELECT ") + platform::quotedIdentifier(T) + ".id,[date] FROM " + platform::quotedIdentifier(T)
+    if (const auto last = s.cn->queryOne(QStringLiteral("SELECT ") + T.sql() + ".id,[date] FROM " + T.sql()
                                              + " WHERE " + model::datedOnOrBefore + " ORDER BY "
                                              + model::lineOrderReversed(T) + " LIMIT 1",
                                          {model::dateForSql(typed)})) {
@@ -996,13 +996,13 @@ Loader::Step Loader::checkNoIpus()
     }
     // Every line is later than the typed date: the first line of the earliest date.
     const QVariant minDate =
-        s.cn->scalar(QStringLiteral("SELECT min([date]) FROM ") + platform::quotedIdentifier(T) + " WHERE " + model::datedLine);
+        s.cn->scalar(QStringLiteral("SELECT min([date]) FROM ") + T.sql() + " WHERE " + model::datedLine);
     if (minDate.isNull()) {
         error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
         return Step::Continue;
     }
     s.ipusDate = model::lineDateFromField(minDate);
-    const auto first = s.cn->queryOne(QStringLiteral("SELECT ") + platform::quotedIdentifier(T) + ".id,[date] FROM " + platform::quotedIdentifier(T)
+    const auto first = s.cn->queryOne(QStringLiteral("SELECT ") + T.sql() + ".id,[date] FROM " + T.sql()
                                           + " WHERE [date]=?" + order,
                                       {minDate});
     if (!first) {
@@ -1018,7 +1018,7 @@ Loader::Step Loader::checkNoIpus()
 
 bool Loader::markChosenLine(const QVariant& id)
 {
-    exec(QStringLiteral("checkNoIpus"), QStringLiteral("UPDATE ") + platform::quotedIdentifier(table()) + " set zee = ? WHERE id = ?",
+    exec(QStringLiteral("checkNoIpus"), QStringLiteral("UPDATE ") + table().sql() + " set zee = ? WHERE id = ?",
          {model::ZEE_STRING, id.toLongLong()});
     return true;
 }
@@ -1028,7 +1028,7 @@ Loader::Step Loader::checkLinesWithoutDateOrAmount()
     TracedProc p(QStringLiteral("openDB"));
     p.log(QStringLiteral("gonna check for lines with a valid kind but without a valid date,in or out"));
     auto& cn = *w.state.cn;
-    if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + platform::quotedIdentifier(table()) + kBadLineFilter
+    if (cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + table().sql() + kBadLineFilter
                   + QStringLiteral(")"))
             .toInt()
         == 0)

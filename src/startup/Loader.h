@@ -42,7 +42,7 @@ public:
     // Creates the loader of this window (once) and routes frmMain::openDB to it.
     static Loader& install(frmMain& window);
     // Counts the lines with a known kind and no valid date, income or expense.
-    static QString badLinesCountSql(const QString& table);
+    static QString badLinesCountSql(const platform::TableName& table);
     static Loader* of(frmMain& window);
 
     OpenDBResult openDB(bool reasonIsRefresh);
@@ -104,7 +104,7 @@ private:
     void setStatus(const QString& text);
     void startState();
     void endState();
-    QString table() const;
+    platform::TableName table() const;
     int exec(const QString& proc, const QString& sql, const QVariantList& params = {});
     void readClassification();
     void readDefaults();

@@ -207,14 +207,14 @@ bool SecondCopy::fillNonNumericAmounts()
     TracedProc p(QStringLiteral("cmdOK_Click"));
     bool written = false;
     try {
-        const QString T = w.grid.linesTable();
+        const platform::TableName T = w.grid.linesTable();
         {
             // Both amounts or neither: a failure leaves the file as the user last saw it.
             platform::Connection::Transaction t(*w.state.cn);
             p.log(QStringLiteral("going to fill null incomes"));
-            w.state.cn->execute(QStringLiteral("update ") + platform::quotedIdentifier(T) + " set [in]=0 where not isnumeric([in])");
+            w.state.cn->execute(QStringLiteral("update ") + T.sql() + " set [in]=0 where not isnumeric([in])");
             p.log(QStringLiteral("going to fill null expenses"));
-            w.state.cn->execute(QStringLiteral("update ") + platform::quotedIdentifier(T) + " set [out]=0 where not isnumeric([out])");
+            w.state.cn->execute(QStringLiteral("update ") + T.sql() + " set [out]=0 where not isnumeric([out])");
             t.commit();
         }
         written = true;

@@ -12,6 +12,7 @@
 #include "startup/CommandChannel.h"
 #include "testhooks/ScriptDumps.h"
 #include "testhooks/ScriptWindows.h"
+#include "testhooks/ShownCharts.h"
 #include "startup/StartupController.h"
 
 #include <QAbstractButton>
@@ -152,6 +153,7 @@ TestScript::TestScript(frmMain& window, const QStringList& actions)
     : QObject(&window), w(window), m_actions(actions)
 {
     setObjectName(QStringLiteral("testScript"));
+    script::watchShownCharts();
     if (auto* widths = w.findChild<QTimer*>(QStringLiteral("timerColWidth"))) {
         connect(widths, &QTimer::timeout, this, [this] {
             if (w.grid.isLoaded && !w.grid.openDBisBusy)
@@ -339,7 +341,7 @@ TestScript::Step TestScript::writeGeometry(const Action& a)
         const QRect drawn = QStyle::alignedRect(direction, QStyle::visualAlignment(direction, label->alignment()),
                                                 QSize(m.horizontalAdvance(label->text()), m.height()), inside);
         text += rectLine(QStringLiteral("text"), drawn.translated(label->mapTo(window, QPoint(0, 0))));
-        if (const charts::clsBackBuffer* chart = charts::clsBackBuffer::shownOn(label)) {
+        if (const charts::clsBackBuffer* chart = script::shownChart(label)) {
             const QPoint at = label->contentsRect().topLeft() + label->mapTo(window, QPoint(0, 0));
             text += rectLine(QStringLiteral("plot"), chart->plotArea().translated(at));
             const QVector<QRect>& figures = chart->valueAxisTexts();
@@ -362,7 +364,7 @@ TestScript::Step TestScript::writeGeometry(const Action& a)
 TestScript::Step TestScript::writeChartGeometry(const Action& a)
 {
     const auto* box = qobject_cast<QLabel*>(script::findWidget(a.first, false));
-    const charts::clsBackBuffer* chart = box ? charts::clsBackBuffer::shownOn(box) : nullptr;
+    const charts::clsBackBuffer* chart = box ? script::shownChart(box) : nullptr;
     if (!chart || chart->isAnimating())
         return Step::Wait;
     return writeGeometry(a);

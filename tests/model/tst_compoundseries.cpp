@@ -2,6 +2,7 @@
 // figure below was worked out apart from the program, in exact rational arithmetic (amount and
 // percent read as the decimal fractions typed, line k = amount * (1 + percent / 100)^k, each
 // line rounded once to the agora, halves away from zero), and only the results written here.
+#include "model/CompoundSeries.h"
 #include "model/Money.h"
 
 #include <QTest>

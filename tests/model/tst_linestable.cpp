@@ -118,7 +118,10 @@ void tst_linestable::newLineFoundByItsId()
     if (attached)
         cn.execute(QStringLiteral("ATTACH DATABASE ? AS other"), {dir.filePath(QStringLiteral("other.cfx"))});
 
-    const qint64 given = nextLineId(cn, table);
+    // An attached file's table is named by its schema and its name.
+    const platform::TableName name = attached ? platform::TableName(QStringLiteral("other"), table.section(QLatin1Char('.'), 1))
+                                              : platform::TableName(table);
+    const qint64 given = nextLineId(cn, name);
     QCOMPARE(given, id);
     cn.execute(QStringLiteral("INSERT INTO %1 (id, detail) VALUES (?, 'new')").arg(table), {given});
     QCOMPARE(cn.scalar(QStringLiteral("SELECT detail FROM %1 WHERE id = ?").arg(table), {given}).toString(),
@@ -127,7 +130,7 @@ void tst_linestable::newLineFoundByItsId()
              QStringLiteral("integer"));
     QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE id IS NULL").arg(table)).toInt(), 0);
     // The next line goes above the one just given.
-    QCOMPARE(nextLineId(cn, table), id + 1);
+    QCOMPARE(nextLineId(cn, name), id + 1);
 }
 
 // The largest id held, or handed out by the table, leaves none: the refusal says so in the

@@ -27,6 +27,7 @@
 
 using platform::Connection;
 using platform::DbError;
+using platform::TableName;
 
 namespace {
 
@@ -982,19 +983,75 @@ private slots:
         QVERIFY(!c.tableExists(QStringLiteral("tmpDunmar")));
     }
 
-    void tableNamesAreChecked_data()
+    // Any text is one table's name, quoted as a whole: a quote, a blank, a bracket or a
+    // parenthesis is part of it, and a dot never splits it into a schema and a name.
+    void anyTextIsOneTableName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quote") << QStringLiteral("x\"; DROP TABLE t; --");
+        QTest::newRow("blank") << QStringLiteral("a b");
+        QTest::newRow("dot") << QStringLiteral("main.t");
+        QTest::newRow("bracket") << QStringLiteral("t]");
+        QTest::newRow("parenthesis") << QStringLiteral("a(b");
+        QTest::newRow("hebrew") << QStringLiteral("שורות");
+    }
+
+    void anyTextIsOneTableName()
+    {
+        QFETCH(QString, name);
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("CREATE TABLE t(v)"));
+        c.execute(QStringLiteral("INSERT INTO t(v) VALUES (1)"));
+        c.copyTable(QStringLiteral("t"), name);
+        QVERIFY(c.tableExists(name));
+        QCOMPARE(c.columns(name), QStringList{QStringLiteral("v")});
+        QVERIFY(c.columnExists(name, QStringLiteral("V")));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM ") + TableName(name).sql()).toInt(), 1);
+        // the copy is copied again under its own name, as SQLite stored it (quoted)
+        c.copyTable(name, QStringLiteral("u"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM u")).toInt(), 1);
+        c.dropTable(QStringLiteral("u"));
+        c.dropTable(name);
+        QVERIFY(!c.tableExists(name));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).toInt(), 1);
+    }
+
+    // A table of an attached file is named by its schema and its name.
+    void tableOfAnotherSchema()
+    {
+        const QString other = newFile();
+        {
+            Connection o;
+            o.open(other, true);
+            o.execute(QStringLiteral("CREATE TABLE \"a.b\"(id INTEGER PRIMARY KEY, v)"));
+        }
+        Connection c;
+        c.open(newFile(), true);
+        c.execute(QStringLiteral("ATTACH DATABASE ? AS \"other file\""), {other});
+        const TableName table(QStringLiteral("other file"), QStringLiteral("a.b"));
+        QCOMPARE(table.sql(), QStringLiteral("\"other file\".\"a.b\""));
+        QVERIFY(c.tableExists(table));
+        QVERIFY(!c.tableExists(QStringLiteral("a.b")));   // not in main
+        QCOMPARE(c.columns(table), (QStringList{QStringLiteral("id"), QStringLiteral("v")}));
+        QVERIFY(c.isRowNumber(table, QStringLiteral("id")));
+        c.copyTable(table, TableName(QStringLiteral("other file"), QStringLiteral("c")));
+        QVERIFY(c.tableExists(TableName(QStringLiteral("other file"), QStringLiteral("c"))));
+        c.dropTable(TableName(QStringLiteral("other file"), QStringLiteral("c")));
+        QVERIFY(!c.tableExists(TableName(QStringLiteral("other file"), QStringLiteral("c"))));
+        QVERIFY(c.tableExists(table));
+    }
+
+    void copyRefused_data()
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("quote in target") << QStringLiteral("t") << QStringLiteral("x\"; DROP TABLE t; --");
-        QTest::newRow("blank in target") << QStringLiteral("t") << QStringLiteral("a b");
-        QTest::newRow("empty target") << QStringLiteral("t") << QString();
-        QTest::newRow("bracket in source") << QStringLiteral("t]") << QStringLiteral("u");
         QTest::newRow("missing source") << QStringLiteral("nothere") << QStringLiteral("u");
         QTest::newRow("onto itself") << QStringLiteral("t") << QStringLiteral("T");
     }
 
-    void tableNamesAreChecked()
+    void copyRefused()
     {
         QFETCH(QString, from);
         QFETCH(QString, to);
@@ -1003,7 +1060,6 @@ private slots:
         c.execute(QStringLiteral("CREATE TABLE t(v)"));
         c.execute(QStringLiteral("INSERT INTO t(v) VALUES (1)"));
         QVERIFY_THROWS_EXCEPTION(DbError, c.copyTable(from, to));
-        QVERIFY_THROWS_EXCEPTION(DbError, c.dropTable(to.isEmpty() ? to : to + QStringLiteral(" ")));
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).toInt(), 1);
     }
