@@ -168,9 +168,9 @@ void tst_bankcoord_e2e::bankRowsAreKeptUntilTheCoordinationIsLeft()
     QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
 }
 
-// The balances agree, but the working copy of the lines cannot be made (a view of another
-// program already has its name): the user is told, the coordination ends before it starts, and
-// the lines and the view stay as they were.
+// The working copy of the lines cannot be made (a view of another program already has its name):
+// the user is told so before the bank is asked, the coordination does not start, and the lines and
+// the view stay as they were.
 void tst_bankcoord_e2e::workingCopyThatCannotBeMadeEndsTheCoordination()
 {
     CoordRun run({}, QStringLiteral("CREATE VIEW tempDunmar AS SELECT id, detail FROM dunmar;"));
@@ -192,9 +192,10 @@ void tst_bankcoord_e2e::workingCopyThatCannotBeMadeEndsTheCoordination()
     const QString messages = run.messages();
     QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
     const QStringList texts = run.messageTexts();
-    QCOMPARE(texts.count(), 2);   // the chime of the agreeing balances, then the one message
+    QCOMPARE(texts.count(), 1);
     QVERIFY2(texts.last().startsWith(QStringLiteral("לא ניתן היה להתחיל את ההתאמה, והקובץ לא שונה.")),
              qPrintable(messages));
+    QVERIFY2(texts.last().contains(QStringLiteral("בקובץ יש תצוגה (view) משלו בשם ")), qPrintable(messages));
     QCOMPARE(run.process.exitCode(), 0);
     QCOMPARE(contents(), before);
 }

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QString kCopy = QStringLiteral("CREATE TABLE %1 AS SELECT * FROM dunmar;\n");
