@@ -35,7 +35,7 @@ AmountLeave leaveAmount(const EntryContext& ctx, AmountSide side, const QString&
     own = v;
     r.figure = model::plainDecimalText(text).value_or(QString());
     const bool recurring = ctx.dialog == EntryDialog::Recurring;
-    r.fieldText = recurring ? model::FormatFigure(r.figure) : model::FormatSum(v);
+    r.fieldText = recurring ? figureFieldText(r.figure) : model::FormatSum(v);
     if (recurring ? model::plainDecimalIsZero(r.figure) : v == 0)
         return r;
     r.sideChanged = true;
@@ -60,6 +60,13 @@ AmountLeave leaveAmount(const EntryContext& ctx, AmountSide side, const QString&
             line.Type = income ? ctx.defaultIncomeType : ctx.defaultExpenseType;
     }
     return r;
+}
+
+QString figureFieldText(const QString& figure)
+{
+    // a figure without a minus reads the same in either direction, and is left to right
+    const QString shown = model::FormatFigure(figure);
+    return shown.endsWith(QLatin1Char('-')) ? model::rightToLeftText(shown) : shown;
 }
 
 KindLeave leaveKind(const EntryContext& ctx, const QString& text, lineRecord& line)

@@ -49,6 +49,12 @@ struct AmountLeave {
 };
 AmountLeave leaveAmount(const EntryContext& ctx, AmountSide side, const QString& text, lineRecord& line);
 
+// The text the recurring dialog's amount and percent fields show for a number typed (plain
+// decimal): every digit of it in the grid's form (model::FormatFigure), drawn as the grid draws
+// it: a negative one from right to left (model::rightToLeftText), its minus on the left. Empty
+// for an empty figure.
+QString figureFieldText(const QString& figure);
+
 // Leaving the kind field: the text the field shows afterwards, and whether it was refused
 // (kindNotInListMessage, focus back, line.kind unchanged).
 struct KindLeave {

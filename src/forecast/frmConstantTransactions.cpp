@@ -60,11 +60,12 @@ frmConstantTransactions::frmConstantTransactions(frmMain& window) : QDialog(&win
         l->setGeometry(pixels(3630), pixels(captionTops[i]), pixels(1320), pixels(285));
     }
     auto* untilLabel = new QLabel(QStringLiteral("עד תאריך:"), this);
-    untilLabel->setGeometry(pixels(1260), pixels(1350), pixels(1095), pixels(285));
+    untilLabel->setGeometry(pixels(1350), pixels(1350), pixels(900), pixels(285));
 
     txtKind = addText("txtKind", 2985, 960, 570, 3);
-    txtFromDate = addText("txtFromDate", 2472, 1350, 1095);
-    txtToDate = addText("txtToDate", 90, 1350, 1095);
+    // The date fields show a whole date, "01/01/2026", with the field's frame and margins.
+    txtFromDate = addText("txtFromDate", 2337, 1350, 1230);
+    txtToDate = addText("txtToDate", 90, 1350, 1230);
     chkEndOfMonth = new QCheckBox(this);
     chkEndOfMonth->setObjectName(QStringLiteral("chkEndOfMonth"));
     chkEndOfMonth->setGeometry(pixels(60), pixels(1695), pixels(420), pixels(255));
@@ -230,7 +231,7 @@ bool frmConstantTransactions::leaveField(QLineEdit* f)
         } else if (figure) {
             theChangeInPercents = model::sumFromText(t);
             m_percentFigure = *figure;
-            f->setText(model::FormatFigure(*figure));
+            f->setText(figureFieldText(*figure));
         } else {
             refuse(QStringLiteral("המספר בשדה השינוי באחוזים אינו חוקי"), f);
             ok = false;
@@ -242,9 +243,10 @@ bool frmConstantTransactions::leaveField(QLineEdit* f)
     }
     if (ok)
         m_edited.settled(f);
-    // a figure longer than its field shows its first digits, the ones that weigh most
+    // a figure longer than its field shows its first digits, the ones that weigh most: the
+    // cursor at the text's left end (a negative one is laid out right to left, its minus there)
     if (ok && (f == txtIn || f == txtOut || f == txtChangeInPercents))
-        f->setCursorPosition(0);
+        f->setCursorPosition(f->text().isRightToLeft() ? int(f->text().size()) : 0);
     m_leaving = false;
     return ok;
 }

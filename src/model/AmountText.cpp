@@ -37,8 +37,6 @@ QString plainDigits(const QString& text, const QLocale& locale)
         if (c.isDigit() && c.digitValue() >= 0) {
             out += QChar(u'0' + c.digitValue());
             ++i;
-        } else if (c.category() == QChar::Other_Format) {
-            ++i;   // direction marks some locales write around their signs
         } else if (inExponent) {
             if (c == QLatin1Char('+') || isMinus(c))
                 out += isMinus(c) ? QLatin1Char('-') : QLatin1Char('+');
@@ -68,7 +66,11 @@ QString plainDigits(const QString& text, const QLocale& locale)
 std::optional<NumberText> readNumberText(const QString& text)
 {
     NumberText n;
-    QString t = text.trimmed();
+    // Direction marks are not read: some locales write them around their signs, and a field
+    // that shows a figure as the grid draws it starts with one (rightToLeftText).
+    QString t = text;
+    t.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    t = t.trimmed();
     if (t.endsWith(QLatin1Char('-'))) {
         n.negative = true;
         t.chop(1);

@@ -233,6 +233,11 @@ QString ltrText(const QString& text)
     return text.isEmpty() ? text : QChar(0x2066) + text + QChar(0x2069);
 }
 
+QString rightToLeftText(const QString& text)
+{
+    return text.isEmpty() ? text : QChar(0x200F) + text;
+}
+
 QString dateRangeText(const QString& from, const QString& to)
 {
     return ltrText(from + QLatin1Char('-') + to);

@@ -54,6 +54,11 @@ double sumFromText(const QString& text, bool* ok = nullptr);
 // their order in a page, a caption, a field or a message (a path, a file name, a number with its
 // sign, a Latin name). An empty text stays empty.
 QString ltrText(const QString& text);
+// A figure in the grid's text form as the grid draws it, in a field that takes its direction from
+// its text (a QLineEdit lays out a text without letters left to right): preceded by the
+// right-to-left mark U+200F, so that "0.0001-" is drawn "-0.0001", the minus on the left. The
+// number readers do not read the mark (readNumberText). An empty text stays empty.
+QString rightToLeftText(const QString& text);
 
 // A range of two dates as shown in a page's title, "from-to": one left-to-right run (ltrText), so
 // that neither date reads as negative; the page keeps the run on one line

@@ -10,10 +10,12 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 using namespace forecast;
@@ -43,6 +45,51 @@ struct Dialog {
         QCoreApplication::processEvents();
     }
 };
+
+// The field's text as the user reads it: without the direction marks that only order its drawing.
+QString readText(const QLineEdit* e)
+{
+    QString t = e->text();
+    t.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    return t;
+}
+
+// The glyphs drawn inside a field, left to right, each by the number of pixel rows its ink
+// covers: a minus covers a row or two, a digit the height of the figures.
+QList<int> drawnGlyphHeights(QLineEdit* e)
+{
+    const QImage image = e->grab().toImage();
+    const QRect inside = image.rect().adjusted(4, 4, -4, -4);   // within the frame
+    QList<int> heights;
+    int top = image.height();
+    int bottom = -1;
+    for (int x = inside.left(); x <= inside.right() + 1; ++x) {
+        bool ink = false;
+        for (int y = inside.top(); x <= inside.right() && y <= inside.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 128) {
+                ink = true;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        if (!ink && bottom >= 0) {
+            heights << bottom - top + 1;
+            top = image.height();
+            bottom = -1;
+        }
+    }
+    return heights;
+}
+
+// Whether the field draws its figure with a minus on the left, as the grid draws a negative
+// figure ("0.0001-" drawn "-0.0001"): its leftmost glyph flat, its rightmost a digit.
+bool minusDrawnOnTheLeft(QLineEdit* e)
+{
+    const QList<int> heights = drawnGlyphHeights(e);
+    if (heights.size() < 2)
+        return false;
+    const int tallest = *std::max_element(heights.cbegin(), heights.cend());
+    return heights.first() * 3 < tallest && heights.last() * 3 >= tallest * 2;
+}
 } // namespace
 
 class tst_constanttransactions : public QObject {
@@ -92,7 +139,8 @@ private slots:
     }
 
     // An amount or percent field shows, once left, the number the series grows from: every digit
-    // typed, grouped, the minus after it, none on a zero. OK then writes the series from it: an
+    // typed, grouped, the minus after it and drawn on its left as the grid draws it, none on a
+    // zero; the same text edited back keeps the number. OK then writes the series from it: an
     // amount below an agora is an amount (0.004 growing by 1000 % gives 0.00, 0.04, 0.48).
     void fieldsShowTheNumberTyped_data()
     {
@@ -109,6 +157,12 @@ private slots:
         QTest::newRow("percent -0.000") << "txtChangeInPercents" << "-0.000" << "0.00"
                                         << QList<qint64>{100000, 100000, 100000};
         QTest::newRow("amount 0.004 at +1000 %") << "txtIn" << "0.004" << "0.004" << QList<qint64>{0, 4, 48};
+        QTest::newRow("amount -1234.5") << "txtIn" << "-1234.5" << "1,234.50-"
+                                        << QList<qint64>{-123450, -1357950, -14937450};
+        // longer than its field: the minus and the first digits are what it shows
+        QTest::newRow("amount -1.(37 zeros)1") << "txtIn" << "-1.00000000000000000000000000000000000001"
+                                               << "1.00000000000000000000000000000000000001-"
+                                               << QList<qint64>{-100, -1100, -12100};
         QTest::newRow("amount 1000000.004") << "txtIn" << "1000000.004" << "1,000,000.004"
                                             << QList<qint64>{100000000, 1100000004, 12100000048};
     }
@@ -127,7 +181,20 @@ private slots:
         const bool percent = field == QStringLiteral("txtChangeInPercents");
         d.fill("txtIn", percent ? QStringLiteral("1000") : typed);
         d.fill("txtChangeInPercents", percent ? typed : QStringLiteral("1000"));
-        QCOMPARE(d.edit(qPrintable(field))->text(), shown);
+        QLineEdit* e = d.edit(qPrintable(field));
+        QCOMPARE(readText(e), shown);
+        const bool negative = shown.endsWith(QLatin1Char('-'));
+        QCOMPARE(minusDrawnOnTheLeft(e), negative);
+        // an edit that gives the same text back keeps the number, and its drawing
+        e->setFocus();
+        QVERIFY(QTest::qWaitFor([e] { return e->hasSelectedText(); }, testsupport::testWaitLimit()));
+        QTest::keyClick(e, Qt::Key_End);
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, shown.right(1));
+        d.edit("txtConfirm")->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(readText(e), shown);
+        QCOMPARE(minusDrawnOnTheLeft(e), negative);
         responder.clear();
         d.dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         QCOMPARE(responder.texts(), QStringList());

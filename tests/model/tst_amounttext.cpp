@@ -100,6 +100,10 @@ private slots:
         QTest::newRow("three decimals") << he << "777.777" << "777.777";
         QTest::newRow("grouped") << he << "988,256,223.443" << "988256223.443";
         QTest::newRow("grid form, minus last") << he << "1,234.505-" << "-1234.505";
+        // a field drawing a negative figure as the grid does starts with a right-to-left mark
+        QTest::newRow("grid form after a right-to-left mark") << he << QStringLiteral("\u200F0.0001-") << "-0.0001";
+        QTest::newRow("right-to-left mark, then edited") << he << QStringLiteral("\u200F-12\u200F3.5") << "-123.5";
+        QTest::newRow("a mark between the minus and the digits") << he << QStringLiteral("7\u2069-") << "-7";
         QTest::newRow("fifteen digits") << he << "-33.3333333333333" << "-33.3333333333333";
         QTest::newRow("more digits than a double keeps") << he << "0.10000000000000000001" << "0.10000000000000000001";
         QTest::newRow("exponent") << he << "1.5e-2" << "1.5e-2";
