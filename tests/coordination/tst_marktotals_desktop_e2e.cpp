@@ -55,6 +55,13 @@ QRect onScreen(const Rects& geometry, const QRect& r)
                         - geometry.value(QStringLiteral("widget")).topLeft());
 }
 
+// A pixel of a text's ink on a band: far from the band's colour in lightness, whether the text is
+// dark on a pale band or light on a dark one.
+bool isInk(QRgb p, QRgb band)
+{
+    return p != band && std::abs(qGray(p) - qGray(band)) > 60;
+}
+
 // Whether the first glyph from the left of the text drawn in that rectangle is a minus: the
 // leftmost run of columns with ink is no more than a stroke high.
 bool minusOnTheLeft(const QImage& picture, const QRect& text, QRgb band)
@@ -65,7 +72,7 @@ bool minusOnTheLeft(const QImage& picture, const QRect& text, QRgb band)
         bool ink = false;
         for (int y = text.top(); y <= text.bottom(); ++y) {
             const QRgb p = picture.pixel(x, y) | 0xff000000;
-            if (qGray(p) < 100 && p != band) {
+            if (isInk(p, band)) {
                 ink = true;
                 top = top < 0 ? y : std::min(top, y);
                 bottom = std::max(bottom, y);
@@ -93,7 +100,7 @@ QString faultAround(const QImage& picture, const QRect& text, QRgb band)
             if (!text.contains(x, y)) {
                 ring += p != band;
             } else {
-                ink += qGray(p) < 100 && p != band;
+                ink += isInk(p, band);
                 banner += p == kBannerRed;
             }
         }

@@ -52,7 +52,8 @@ void tst_figurewidths_e2e::figuresWhole()
     testsupport::CoordRun run(typed.isEmpty() ? testsupport::largeBankRows(30) : QString(),
                               typed.isEmpty() ? testsupport::largeLines(30) : QString());
     run.screen = screen;
-    QStringList actions;
+    // The lines read and shown first (the grid's dump waits for the load to end).
+    QStringList actions{QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("loaded.txt"))};
     if (coordination)
         actions << testsupport::openCoordinationScreen();
     for (int i = 1; i <= marked; ++i)
