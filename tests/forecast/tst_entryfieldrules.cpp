@@ -57,10 +57,12 @@ private slots:
         const auto A = EntryDialog::AddLine;
         const auto I = AmountSide::Income;
         const auto O = AmountSide::Expense;
-        QTest::newRow("-50 income: expense 0, kind +") << R << I << "-3" << inType << "-50" << true << "50.00-"
+        // the recurring dialog draws a negative figure right to left, as the grid does
+        const QString rtl = QStringLiteral("\u200F");
+        QTest::newRow("-50 income: expense 0, kind +") << R << I << "-3" << inType << "-50" << true << rtl + "50.00-"
                                                        << -50.0 << 0.0 << "+3" << inType;
         QTest::newRow("grouped with trailing minus") << R << I << "" << "" << "1,234.50-"
-                                                     << true << "1,234.50-" << -1234.5
+                                                     << true << rtl + "1,234.50-" << -1234.5
                                                      << 0.0 << "" << "";
         QTest::newRow("0 changes nothing else") << R << I << "-3" << outType << "0" << true
                                                 << "0.00" << 0.0 << 20.0 << "-3" << outType;
