@@ -1,8 +1,8 @@
 #include "coordination/MatchPage.h"
 
 #include "model/DisplayConstants.h"
+#include "model/GridSetup.h"
 #include "platform/FlexGrid.h"
-
 
 #include <algorithm>
 
@@ -20,17 +20,60 @@ QString px(int twips)
     return QString::number(double(twips) / platform::twipsPerPixel);
 }
 
+// The page's columns, from 0, are the grid's from the kind on. The kind, the reference and the
+// detail give way in a window narrower than their texts: cut to their column with "…" after their
+// beginning, the whole text shown on hover. Dates and figures are never cut.
+bool cutsText(int col)
+{
+    const int gridCol = model::colKind + col;
+    return gridCol == model::colKind || gridCol == model::colConfirm || gridCol == model::colDetail;
+}
+
+// Every cell is as wide as its column, borders and padding included, so that the table is no
+// wider than the browser less the room of its scroll bar; the table's letters are of the grid's
+// size, so that a proposal's rows keep their 17 pixels. A cut text's paragraph takes the
+// direction of its first letter, so that a reference of digits keeps its first digits in sight.
+// Cell n of a proposal's row (1-based) is the label, then the columns, then the pictures.
+QString proposalCellsStyle(int columns)
+{
+    QStringList cut;
+    for (int col = 0; col < columns; ++col)
+        if (cutsText(col))
+            for (const char* row : {".dunmarMaybeTR", ".bankMaybeTR"})
+                cut << QStringLiteral("%1 > td:nth-child(%2)").arg(QLatin1String(row)).arg(col + 2);
+    // (No space after the last proposal: the browser is as tall as the proposals it shows.)
+    QString css = QStringLiteral("#tblProposals td { box-sizing: border-box; white-space: nowrap; }\n"
+                                 "#tblProposals tr[id=\"trSpace\"]:last-child { display: none; }\n");
+    if (!cut.isEmpty())
+        css += cut.join(QStringLiteral(", "))
+               + QStringLiteral(" { max-width: 0; overflow: hidden; text-overflow: ellipsis; "
+                                "unicode-bidi: plaintext; text-align: right; }\n");
+    return css;
+}
+
 QString htmlColor(const QColor& c)
 {
     return c.name(QColor::HexRgb).toUpper();
 }
 
-QString cell(const QString& cls, const QString& text, const QString& extraStyle = {})
+// A cell of the page; a titled one shows its whole text on hover.
+QString cell(const QString& cls, const QString& text, const QString& extraStyle = {}, bool titled = false)
 {
     QString style = extraStyle.isEmpty() ? QString() : QStringLiteral(" style=\"") + extraStyle
                                                            + QLatin1Char('"');
-    return QStringLiteral("<td class=\"") + cls + QLatin1Char('"') + style + QLatin1Char('>')
-           + text.toHtmlEscaped() + QStringLiteral("&nbsp;</td>");
+    const QString escaped = text.toHtmlEscaped();
+    const QString title = titled ? QStringLiteral(" title=\"") + escaped + QLatin1Char('"') : QString();
+    return QStringLiteral("<td class=\"") + cls + QLatin1Char('"') + style + title + QLatin1Char('>')
+           + escaped + QStringLiteral("&nbsp;</td>");
+}
+
+// The cells of a line's or a bank row's texts, the columns that cut their texts titled.
+QString textCells(const QString& cls, const QStringList& texts)
+{
+    QString h;
+    for (int col = 0; col < texts.size(); ++col)
+        h += cell(cls, texts[col], {}, cutsText(col));
+    return h;
 }
 
 // A text, HTML-escaped, as a string of the page's script: "..." with the characters that would end
@@ -63,14 +106,16 @@ void appendScriptString(QString& out, const QString& text)
 const char kScript[] = R"JS(
 var acceptColor = '%1', rejectColor = '%2';
 function el(id, i) { makeRows(i); return document.querySelectorAll('[id="' + id + '"]')[i - 1]; }
-// The proposals after the first ones come as data (imagesUrl, lineCellCount, restFrom, rest, set
-// at the end of the page): their rows are made, in order, when the user scrolls near them or a
-// script needs them. Until then the page keeps their room, so that the scroll bar is true.
+// The proposals after the first ones come as data (imagesUrl, lineCellCount, cutColumns, restFrom,
+// rest, set at the end of the page): their rows are made, in order, when the user scrolls near them
+// or a script needs them. Until then the page keeps their room, so that the scroll bar is true.
 var restMade = 0, proposalHeight = 45;
 function attr(name, value) { return ' ' + name + '="' + value + '"'; }
-function cellHtml(cls, text, style) {
-  return '<td' + attr('class', cls) + (style ? attr('style', style) : '') + '>' + text + '&nbsp;</td>';
+function cellHtml(cls, text, style, titled) {
+  return '<td' + attr('class', cls) + (style ? attr('style', style) : '') + (titled ? attr('title', text) : '')
+         + '>' + text + '&nbsp;</td>';
 }
+function isCut(col) { return cutColumns.indexOf(col) >= 0; }
 function rowOpen(id, color, cls, style) {
   return '<tr' + attr('id', id) + attr('bgclr', color) + attr('class', cls) + attr('style', style) + '>';
 }
@@ -84,7 +129,7 @@ function rowsHtml(i, p) {
   };
   var h = rowOpen('trDunmar', color, 'dunmarMaybeTR', 'height: 17px; background-color: ' + color + ';' + hidden)
           + cellHtml('tdDunmar', 'דונמר', 'border-right: 1px solid black');
-  for (var c = 0; c < lineCellCount; c++) h += cellHtml('tdDunmar', cells[c]);
+  for (var c = 0; c < lineCellCount; c++) h += cellHtml('tdDunmar', cells[c], '', isCut(c));
   h += '<td' + attr('class', 'tdDunmar') + attr('rowspan', 2) + attr('style', 'border-bottom: 1px solid black')
        + '><div' + attr('id', 'divImgs') + '>'
        + img('imgAccept', 'accept.bmp', 'acceptClicked', !carried)
@@ -93,7 +138,7 @@ function rowsHtml(i, p) {
        + img('imgRejectPressed', 'rejectPressed.bmp', 'rejectPressedClicked', false) + '</div></td></tr>\n';
   h += rowOpen('trBank', color, 'bankMaybeTR', 'background-color: ' + color + ';' + hidden)
        + cellHtml('tdBank', 'בנק', 'border-right: 1px solid black');
-  for (c = lineCellCount; c < cells.length; c++) h += cellHtml('tdBank', cells[c]);
+  for (c = lineCellCount; c < cells.length; c++) h += cellHtml('tdBank', cells[c], '', isCut(c - lineCellCount));
   return h + '</tr>\n<tr' + attr('id', 'trSpace') + attr('style', 'height: 11px') + '><td></td></tr>\n';
 }
 function keepRoom() {
@@ -200,14 +245,15 @@ QString matchPageHtml(const MatchPageContent& c)
     h.reserve(4096 + int(std::min<qsizetype>(c.proposals.size(), kProposalsAtLoad)) * 1500
               + int(c.proposals.size()) * 200);
     h += QStringLiteral(
-        "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+        "<html dir=\"rtl\">\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src "
         "file:; style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
         "<style>\n"
         ".tdDunmar { border-top: 1px solid black; border-left: 1px solid black; }\n"
         ".tdBank { border-bottom: 1px solid black; border-top: 1px solid black; "
-        "border-left: 1px solid black; }\n"
-        "</style>\n<script>");
+        "border-left: 1px solid black; }\n");
+    h += proposalCellsStyle(int(c.headers.size()));
+    h += QStringLiteral("</style>\n<script>");
     h += QString::fromUtf8(kScript).arg(accept, reject);
     h += QStringLiteral("</script>\n</head>\n"
                         "<body dir=\"rtl\" style=\"background-color: #FFF9BD; margin: 0\">\n"
@@ -229,7 +275,7 @@ QString matchPageHtml(const MatchPageContent& c)
          + arrows + QStringLiteral("</tr></table>\n");
 
     h += QStringLiteral("<table id=\"tblProposals\" style=\"position: absolute; top: 56px; "
-                        "font-family: 'MS Sans Serif'\" cellspacing=\"0\">\n"
+                        "font-family: 'MS Sans Serif'; font-size: 8pt\" cellspacing=\"0\">\n"
                         "<tr id=\"headerTR\" class=\"dunmarheaderTR\" style=\"height: 17px; "
                         "color: white; background-color: #7777c0\">");
     h += cell(QStringLiteral("tdBank"), QStringLiteral("מיקום"),
@@ -263,8 +309,7 @@ QString matchPageHtml(const MatchPageContent& c)
              + color + QLatin1Char(';') + hidden + QStringLiteral("\">");
         h += cell(QStringLiteral("tdDunmar"), QStringLiteral("דונמר"),
                   QStringLiteral("border-right: 1px solid black"));
-        for (const QString& text : c.lineCells.value(i - 1))
-            h += cell(QStringLiteral("tdDunmar"), text);
+        h += textCells(QStringLiteral("tdDunmar"), c.lineCells.value(i - 1));
         auto img = [&](const char* id, const char* file, const char* handler, bool visible) {
             return QStringLiteral("<img id=\"") + QLatin1String(id) + QStringLiteral("\" src=\"")
                    + c.imagesUrl.toHtmlEscaped() + QLatin1String(file)
@@ -285,8 +330,7 @@ QString matchPageHtml(const MatchPageContent& c)
              + QLatin1Char(';') + hidden + QStringLiteral("\">");
         h += cell(QStringLiteral("tdBank"), QStringLiteral("בנק"),
                   QStringLiteral("border-right: 1px solid black"));
-        for (const QString& text : c.bankCells.value(i - 1))
-            h += cell(QStringLiteral("tdBank"), text);
+        h += textCells(QStringLiteral("tdBank"), c.bankCells.value(i - 1));
         h += QStringLiteral("</tr>\n<tr id=\"trSpace\" style=\"height: 11px\"><td></td></tr>\n");
     }
     h += QStringLiteral("</table>\n<div id=\"divRest\" style=\"position: absolute; top: 0; width: 1px\"></div>\n");
@@ -295,8 +339,13 @@ QString matchPageHtml(const MatchPageContent& c)
     // cannot end the script.
     h += QStringLiteral("<script>\nvar imagesUrl = ");
     appendScriptString(h, c.imagesUrl);
+    QStringList cutColumns;
+    for (int col = 0; col < c.lineCells.value(0).size(); ++col)
+        if (cutsText(col))
+            cutColumns << QString::number(col);
     h += QStringLiteral(";\nvar lineCellCount = ") + QString::number(c.lineCells.value(0).size())
-         + QStringLiteral(";\nvar restFrom = ") + QString::number(written + 1)
+         + QStringLiteral(";\nvar cutColumns = [") + cutColumns.join(QLatin1Char(','))
+         + QStringLiteral("];\nvar restFrom = ") + QString::number(written + 1)
          + QStringLiteral(";\nvar rest = [");
     for (int i = written + 1; i <= c.proposals.size(); ++i) {
         const bool carried = i > c.k;

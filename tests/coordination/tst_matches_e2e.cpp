@@ -5,7 +5,9 @@
 // text. The matching settings typed in their dialogs reach dunmar.ini at exit. While the passes
 // run (held at their gate), the wait window stands over the main window with "מחפש התאמות", on a
 // 1024x768 and a 1280x1024 screen; it is gone when they end, with proposals or without; the
-// floating button then parks above the file-name band, over neither the band nor a line.
+// floating button then parks above the file-name band, over neither the band nor a line. Long
+// unbroken references and details are cut with "…" after their beginning, whole on hover: every
+// figure stays whole and in view with the accept and reject pictures.
 #include "platform/Connection.h"
 #include "platform/IniFile.h"
 #include "support/CoordRun.h"
@@ -121,6 +123,57 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// Pairs of a line and a bank row by reference tail and amount, each with texts that hold no
+// place to break: a bank reference of 50 digits, details of 60 letters without a blank. The
+// line's reference is the bank reference's last four digits; every pair is of that expense.
+QString longTextPairs(int count, bool bank, const QString& amount)
+{
+    const QString letters = QStringLiteral("חשבוניתספקמספר").repeated(5).left(60);
+    QStringList rows;
+    for (int i = 0; i < count; ++i) {
+        const QString tail = QString::number(6000 + i);
+        rows << (bank ? QStringLiteral("('12-345', '2024-03-06', 0, %1, '%2', '%3', 0, %4, 0)")
+                            .arg(300 + i).arg(QStringLiteral("1234567890").repeated(5).left(46) + tail,
+                                               QStringLiteral("בנק") + letters, amount)
+                      : QStringLiteral("('-1', '2024-03-06', '%1', '%2', 0, %3, 1, ' ', 'ללא צבע', 0, 0)")
+                            .arg(tail, QStringLiteral("שורה") + letters, amount));
+    }
+    return bank ? QStringLiteral("\nINSERT INTO leumiOsh VALUES %1;\n").arg(rows.join(QLatin1Char(',')))
+                : QStringLiteral("\nINSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, "
+                                 "relate, IndTzefi) VALUES %1;\n").arg(rows.join(QLatin1Char(',')));
+}
+
+// A script for the match page: what does not fit is written to the body's data-fit as "n: what |
+// what ...", "0:" when all does. It does not fit when the page is wider than the browser's view,
+// when a cell or a shown accept or reject picture stands (in part) outside the view, when the
+// first proposal's rows are not wholly in view, when nine proposals or fewer are not all in view
+// without scrolling, or when a cell's text is cut, unless the cell shows its whole text on hover
+// and the cut text its beginning.
+const QString kMeasureFit = QStringLiteral(
+    "(function(){var out=[],de=document.documentElement,vw=de.clientWidth;"
+    "var inView=function(r){return r.width>=1&&r.left>=-0.5&&r.right<=vw+0.5;};"
+    "var at=function(r){return Math.round(r.left)+'..'+Math.round(r.right);};"
+    "if(de.scrollWidth>vw)out.push('page '+de.scrollWidth+' wide in a view of '+vw);"
+    "var t=document.getElementById('tblProposals'),tds=t.querySelectorAll('td');"
+    "for(var i=0;i<tds.length;i++){var td=tds[i];if(td.getClientRects().length==0)continue;"
+    "var s=td.textContent.replace(/\\u00a0/g,' ').trim();if(!s)continue;"
+    "var r=document.createRange();r.selectNodeContents(td);"
+    "var a=r.getBoundingClientRect(),b=td.getBoundingClientRect();"
+    "if(!inView(b))out.push('out of view '+s+': '+at(b));"
+    "if(a.left>=b.left-0.5&&a.right<=b.right+0.5&&td.scrollWidth<=td.clientWidth+1)continue;"
+    "if(td.title.trim()!=s){out.push('cut '+s+': '+Math.round(a.width)+'/'+Math.round(b.width));continue;}"
+    "r.setStart(td.firstChild,0);r.setEnd(td.firstChild,1);var f=r.getBoundingClientRect();"
+    "if(f.left<b.left-0.5||f.right>b.right+0.5)out.push('beginning cut '+s+': '+at(f)+' in '+at(b));}"
+    "var first=[document.getElementById('trDunmar'),document.getElementById('trBank')];"
+    "for(i=0;i<2;i++){var rb=first[i].getBoundingClientRect();"
+    "if(rb.top<-0.5||rb.bottom>de.clientHeight+0.5)out.push(first[i].id+' of the first proposal out of view: '+Math.round(rb.top)+'..'+Math.round(rb.bottom)+' in '+de.clientHeight);}"
+    "if(document.querySelectorAll('[id=\"trDunmar\"]').length<=9&&de.scrollHeight>de.clientHeight)"
+    "out.push('nine proposals or fewer, the page '+de.scrollHeight+' tall in a view of '+de.clientHeight);"
+    "var imgs=t.querySelectorAll('img');for(i=0;i<imgs.length;i++){var m=imgs[i];"
+    "if(m.getClientRects().length==0)continue;var c=m.getBoundingClientRect();"
+    "if(!inView(c))out.push(m.id+' out of view: '+at(c));}"
+    "document.body.setAttribute('data-fit',out.length+':'+out.join(' | '));})()");
+
 int count(const QString& html, const QString& pattern)
 {
     return int(html.count(QRegularExpression(pattern)));
@@ -163,6 +216,8 @@ private slots:
     void waitWindowWhileThePassesRun_data();
     void waitWindowWhileThePassesRun();
     void aSignFromTheClickToTheProposals();
+    void longTextsGiveWayToFiguresAndPictures_data();
+    void longTextsGiveWayToFiguresAndPictures();
 };
 
 void tst_matches_e2e::proposalsAcceptedRejectedRefreshedAndApplied()
@@ -411,6 +466,60 @@ void tst_matches_e2e::aSignFromTheClickToTheProposals()
     keep(QLatin1Char('p'), QStringLiteral("matches-search-proposals.png"));
     // Nothing shows while the file is read again; from the first sign on there is always one.
     QVERIFY2(QRegularExpression(QStringLiteral("^n*w+p+$")).match(seen).hasMatch(), qPrintable(seen));
+}
+
+void tst_matches_e2e::longTextsGiveWayToFiguresAndPictures_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("pairs");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("shown");
+    for (const QSize& screen : {QSize(1024, 768), QSize(1280, 1024)}) {
+        const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+        QTest::newRow(size + ", one pair") << screen << 1 << QStringLiteral("2345") << QStringLiteral("2,345.00");
+        // More proposals than the window shows at once: a vertical scroll bar takes its room.
+        QTest::newRow(size + ", twelve pairs") << screen << 12 << QStringLiteral("2345") << QStringLiteral("2,345.00");
+        QTest::newRow(size + ", twelve pairs of 10^12")
+            << screen << 12 << QStringLiteral("999999999999.99") << QStringLiteral("999,999,999,999.99");
+    }
+}
+
+void tst_matches_e2e::longTextsGiveWayToFiguresAndPictures()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, pairs);
+    QFETCH(QString, amount);
+    QFETCH(QString, shown);
+    testsupport::CoordRun run(longTextPairs(pairs, true, amount), longTextPairs(pairs, false, amount));
+    run.screen = screen;
+    const QString shot = testsupport::rendersDir()
+                         + QStringLiteral("/matches-long-texts-%1-%2-%3x%4.png").arg(pairs).arg(amount.size()).arg(screen.width()).arg(screen.height());
+    run.start({QStringLiteral("click cmdBankCoordination"), QStringLiteral("click cmdGo"),
+               QStringLiteral("window frmMatches"), QStringLiteral("gone frmWaitMessage"),
+               QStringLiteral("focus cmdRefreshMatches"),
+               QStringLiteral("place frmMatches ") + run.path(QStringLiteral("place.txt")),
+               QStringLiteral("js wb ") + kMeasureFit, QStringLiteral("waitpage wb data-fit="),
+               QStringLiteral("shot frmMatches ") + shot,
+               QStringLiteral("page wb ") + run.path(QStringLiteral("measured.html")),
+               QStringLiteral("click cmdCancel"), QStringLiteral("focus msfgMain")});
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
+    qInfo("rendered %s", qPrintable(shot));
+
+    // The window stands on the screen.
+    const auto place = testsupport::ProgramRun::rectLines(run.read(QStringLiteral("place.txt")));
+    QVERIFY2(place.value(QStringLiteral("screen")).contains(place.value(QStringLiteral("window"))),
+             qPrintable(testsupport::ProgramRun::rectText(place.value(QStringLiteral("window")))));
+    // Every pair proposed, its figures and texts whole inside the view beside its pictures.
+    const QString page = run.read(QStringLiteral("measured.html"));
+    QCOMPARE(count(page, QStringLiteral("id=\"trDunmar\"")), pairs);
+    QVERIFY(page.contains(shown));
+    QVERIFY(page.contains(QStringLiteral("1234567890").repeated(4)));
+    const int at = page.indexOf(QStringLiteral("data-fit=\""));
+    QVERIFY(at >= 0);
+    const QString fit = page.mid(at + 10, page.indexOf(QLatin1Char('"'), at + 10) - at - 10);
+    QVERIFY2(fit == QStringLiteral("0:"), qPrintable(fit));
 }
 
 QTEST_MAIN(tst_matches_e2e)
