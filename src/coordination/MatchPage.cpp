@@ -22,7 +22,7 @@ QString px(int twips)
 
 // The page's columns, from 0, are the grid's from the kind on. The kind, the reference and the
 // detail give way in a window narrower than their texts: cut to their column with "…" after their
-// beginning, the whole text shown on hover. Dates and figures are never cut.
+// beginning, the whole text shown on hover (titleIfCut). Dates and figures are never cut.
 bool cutsText(int col)
 {
     const int gridCol = model::colKind + col;
@@ -30,8 +30,8 @@ bool cutsText(int col)
 }
 
 // Every cell is as wide as its column, borders and padding included, so that the table is no
-// wider than the browser less the room of its scroll bar; the table's letters are of the grid's
-// size, so that a proposal's rows keep their 17 pixels. A cut text's paragraph takes the
+// wider than the browser less the room of its scroll bar; the table's letters are of 8 points, so
+// that a proposal's rows keep the 17 pixels that the browser's height gives each. A cut text's paragraph takes the
 // direction of its first letter, so that a reference of digits keeps its first digits in sight.
 // Cell n of a proposal's row (1-based) is the label, then the columns, then the pictures.
 QString proposalCellsStyle(int columns)
@@ -56,24 +56,12 @@ QString htmlColor(const QColor& c)
     return c.name(QColor::HexRgb).toUpper();
 }
 
-// A cell of the page; a titled one shows its whole text on hover.
-QString cell(const QString& cls, const QString& text, const QString& extraStyle = {}, bool titled = false)
+QString cell(const QString& cls, const QString& text, const QString& extraStyle = {})
 {
     QString style = extraStyle.isEmpty() ? QString() : QStringLiteral(" style=\"") + extraStyle
                                                            + QLatin1Char('"');
-    const QString escaped = text.toHtmlEscaped();
-    const QString title = titled ? QStringLiteral(" title=\"") + escaped + QLatin1Char('"') : QString();
-    return QStringLiteral("<td class=\"") + cls + QLatin1Char('"') + style + title + QLatin1Char('>')
-           + escaped + QStringLiteral("&nbsp;</td>");
-}
-
-// The cells of a line's or a bank row's texts, the columns that cut their texts titled.
-QString textCells(const QString& cls, const QStringList& texts)
-{
-    QString h;
-    for (int col = 0; col < texts.size(); ++col)
-        h += cell(cls, texts[col], {}, cutsText(col));
-    return h;
+    return QStringLiteral("<td class=\"") + cls + QLatin1Char('"') + style + QLatin1Char('>')
+           + text.toHtmlEscaped() + QStringLiteral("&nbsp;</td>");
 }
 
 // A text, HTML-escaped, as a string of the page's script: "..." with the characters that would end
@@ -106,16 +94,14 @@ void appendScriptString(QString& out, const QString& text)
 const char kScript[] = R"JS(
 var acceptColor = '%1', rejectColor = '%2';
 function el(id, i) { makeRows(i); return document.querySelectorAll('[id="' + id + '"]')[i - 1]; }
-// The proposals after the first ones come as data (imagesUrl, lineCellCount, cutColumns, restFrom,
-// rest, set at the end of the page): their rows are made, in order, when the user scrolls near them
-// or a script needs them. Until then the page keeps their room, so that the scroll bar is true.
+// The proposals after the first ones come as data (imagesUrl, lineCellCount, restFrom, rest, set
+// at the end of the page): their rows are made, in order, when the user scrolls near them or a
+// script needs them. Until then the page keeps their room, so that the scroll bar is true.
 var restMade = 0, proposalHeight = 45;
 function attr(name, value) { return ' ' + name + '="' + value + '"'; }
-function cellHtml(cls, text, style, titled) {
-  return '<td' + attr('class', cls) + (style ? attr('style', style) : '') + (titled ? attr('title', text) : '')
-         + '>' + text + '&nbsp;</td>';
+function cellHtml(cls, text, style) {
+  return '<td' + attr('class', cls) + (style ? attr('style', style) : '') + '>' + text + '&nbsp;</td>';
 }
-function isCut(col) { return cutColumns.indexOf(col) >= 0; }
 function rowOpen(id, color, cls, style) {
   return '<tr' + attr('id', id) + attr('bgclr', color) + attr('class', cls) + attr('style', style) + '>';
 }
@@ -129,7 +115,7 @@ function rowsHtml(i, p) {
   };
   var h = rowOpen('trDunmar', color, 'dunmarMaybeTR', 'height: 17px; background-color: ' + color + ';' + hidden)
           + cellHtml('tdDunmar', 'דונמר', 'border-right: 1px solid black');
-  for (var c = 0; c < lineCellCount; c++) h += cellHtml('tdDunmar', cells[c], '', isCut(c));
+  for (var c = 0; c < lineCellCount; c++) h += cellHtml('tdDunmar', cells[c]);
   h += '<td' + attr('class', 'tdDunmar') + attr('rowspan', 2) + attr('style', 'border-bottom: 1px solid black')
        + '><div' + attr('id', 'divImgs') + '>'
        + img('imgAccept', 'accept.bmp', 'acceptClicked', !carried)
@@ -138,7 +124,7 @@ function rowsHtml(i, p) {
        + img('imgRejectPressed', 'rejectPressed.bmp', 'rejectPressedClicked', false) + '</div></td></tr>\n';
   h += rowOpen('trBank', color, 'bankMaybeTR', 'background-color: ' + color + ';' + hidden)
        + cellHtml('tdBank', 'בנק', 'border-right: 1px solid black');
-  for (c = lineCellCount; c < cells.length; c++) h += cellHtml('tdBank', cells[c], '', isCut(c - lineCellCount));
+  for (c = lineCellCount; c < cells.length; c++) h += cellHtml('tdBank', cells[c]);
   return h + '</tr>\n<tr' + attr('id', 'trSpace') + attr('style', 'height: 11px') + '><td></td></tr>\n';
 }
 function keepRoom() {
@@ -172,6 +158,14 @@ function startRest() {
   keepRoom();
   window.addEventListener('scroll', makeRowsInView);
 }
+// A cell whose text is cut shows the whole text on hover.
+function titleIfCut(e) {
+  var td = e.target.closest ? e.target.closest('td') : null;
+  if (!td) return;
+  if (td.scrollWidth > td.clientWidth) td.title = td.textContent.replace(/\u00a0$/, '');
+  else td.removeAttribute('title');
+}
+document.addEventListener('mouseover', titleIfCut);
 function showAllRows() { return document.getElementById('chkShowAllRows').checked; }
 function shrinkRow(rw) {
   var steps = [[0, '13px'], [50, '9px'], [100, '7px'], [150, '3px'], [200, '2px']];
@@ -309,7 +303,8 @@ QString matchPageHtml(const MatchPageContent& c)
              + color + QLatin1Char(';') + hidden + QStringLiteral("\">");
         h += cell(QStringLiteral("tdDunmar"), QStringLiteral("דונמר"),
                   QStringLiteral("border-right: 1px solid black"));
-        h += textCells(QStringLiteral("tdDunmar"), c.lineCells.value(i - 1));
+        for (const QString& text : c.lineCells.value(i - 1))
+            h += cell(QStringLiteral("tdDunmar"), text);
         auto img = [&](const char* id, const char* file, const char* handler, bool visible) {
             return QStringLiteral("<img id=\"") + QLatin1String(id) + QStringLiteral("\" src=\"")
                    + c.imagesUrl.toHtmlEscaped() + QLatin1String(file)
@@ -330,7 +325,8 @@ QString matchPageHtml(const MatchPageContent& c)
              + QLatin1Char(';') + hidden + QStringLiteral("\">");
         h += cell(QStringLiteral("tdBank"), QStringLiteral("בנק"),
                   QStringLiteral("border-right: 1px solid black"));
-        h += textCells(QStringLiteral("tdBank"), c.bankCells.value(i - 1));
+        for (const QString& text : c.bankCells.value(i - 1))
+            h += cell(QStringLiteral("tdBank"), text);
         h += QStringLiteral("</tr>\n<tr id=\"trSpace\" style=\"height: 11px\"><td></td></tr>\n");
     }
     h += QStringLiteral("</table>\n<div id=\"divRest\" style=\"position: absolute; top: 0; width: 1px\"></div>\n");
@@ -339,13 +335,8 @@ QString matchPageHtml(const MatchPageContent& c)
     // cannot end the script.
     h += QStringLiteral("<script>\nvar imagesUrl = ");
     appendScriptString(h, c.imagesUrl);
-    QStringList cutColumns;
-    for (int col = 0; col < c.lineCells.value(0).size(); ++col)
-        if (cutsText(col))
-            cutColumns << QString::number(col);
     h += QStringLiteral(";\nvar lineCellCount = ") + QString::number(c.lineCells.value(0).size())
-         + QStringLiteral(";\nvar cutColumns = [") + cutColumns.join(QLatin1Char(','))
-         + QStringLiteral("];\nvar restFrom = ") + QString::number(written + 1)
+         + QStringLiteral(";\nvar restFrom = ") + QString::number(written + 1)
          + QStringLiteral(";\nvar rest = [");
     for (int i = written + 1; i <= c.proposals.size(); ++i) {
         const bool carried = i > c.k;

@@ -148,7 +148,7 @@ QString longTextPairs(int count, bool bank, const QString& amount)
 // when a cell or a shown accept or reject picture stands (in part) outside the view, when the
 // first proposal's rows are not wholly in view, when nine proposals or fewer are not all in view
 // without scrolling, or when a cell's text is cut, unless the cell shows its whole text on hover
-// and the cut text its beginning.
+// (the mouse over it) and the cut text its beginning.
 const QString kMeasureFit = QStringLiteral(
     "(function(){var out=[],de=document.documentElement,vw=de.clientWidth;"
     "var inView=function(r){return r.width>=1&&r.left>=-0.5&&r.right<=vw+0.5;};"
@@ -161,6 +161,7 @@ const QString kMeasureFit = QStringLiteral(
     "var a=r.getBoundingClientRect(),b=td.getBoundingClientRect();"
     "if(!inView(b))out.push('out of view '+s+': '+at(b));"
     "if(a.left>=b.left-0.5&&a.right<=b.right+0.5&&td.scrollWidth<=td.clientWidth+1)continue;"
+    "td.dispatchEvent(new MouseEvent('mouseover',{bubbles:true}));"
     "if(td.title.trim()!=s){out.push('cut '+s+': '+Math.round(a.width)+'/'+Math.round(b.width));continue;}"
     "r.setStart(td.firstChild,0);r.setEnd(td.firstChild,1);var f=r.getBoundingClientRect();"
     "if(f.left<b.left-0.5||f.right>b.right+0.5)out.push('beginning cut '+s+': '+at(f)+' in '+at(b));}"
