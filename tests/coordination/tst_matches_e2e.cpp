@@ -493,8 +493,9 @@ void tst_matches_e2e::longTextsGiveWayToFiguresAndPictures()
     QFETCH(QString, shown);
     testsupport::CoordRun run(longTextPairs(pairs, true, amount), longTextPairs(pairs, false, amount));
     run.screen = screen;
-    const QString shot = testsupport::rendersDir()
-                         + QStringLiteral("/matches-long-texts-%1-%2-%3x%4.png").arg(pairs).arg(amount.size()).arg(screen.width()).arg(screen.height());
+    const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                            .replace(QRegularExpression(QStringLiteral("[^0-9a-z]+")), QStringLiteral("-"));
+    const QString shot = testsupport::rendersDir() + QStringLiteral("/matches-long-texts-%1.png").arg(tag);
     run.start({QStringLiteral("click cmdBankCoordination"), QStringLiteral("click cmdGo"),
                QStringLiteral("window frmMatches"), QStringLiteral("gone frmWaitMessage"),
                QStringLiteral("focus cmdRefreshMatches"),
