@@ -2,6 +2,12 @@
 
 #include "reports/ReportPages.h"
 
+#include "platform/FittedText.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
+
 namespace reports {
 
 namespace {
@@ -39,6 +45,23 @@ QString sideListRow(bool income, const QString& prefix)
                       income ? QStringLiteral("הכנסות") : QStringLiteral("הוצאות"));
 }
 
+// A name as a list's line shows it: on one line, and where it is wider than the room beside its
+// check box, its beginning with "…" (the whole name shows on hover). Without a GUI application
+// there are no fonts to measure with: the name is left whole.
+QString listedName(const QString& name)
+{
+    constexpr int roomPx = 118;   // the list's 171 px less the padding, the indent and the check box
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return name.toHtmlEscaped();
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    const QString line = platform::oneLine(name);
+    const QString shown = platform::fittedText(line, QFontMetrics(font), roomPx, Qt::RightToLeft);
+    if (shown == line)
+        return line.toHtmlEscaped();
+    return QStringLiteral("<span style=\"white-space: nowrap\" title=\"%1\">%2</span>").arg(name.toHtmlEscaped(), shown.toHtmlEscaped());
+}
+
 const QString kIndent = QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
 const QString kTail = QStringLiteral("</table>\r\n</body>\r\n</html>\r\n");
 
@@ -57,7 +80,7 @@ QString kindListHtml(const ReportKinds& kinds, int* nameWidth)
                 + kIndent
                 + QStringLiteral("<input id=chkKind type=checkbox checked onclick=event_handler('knd%1')>%2</input></td></tr>\r\n")
                       .arg(r)
-                      .arg(k.desc.toHtmlEscaped());
+                      .arg(listedName(k.desc));
     }
     if (kinds.nExpense == kinds.rows.size())
         html += sideListRow(true, QStringLiteral("k"));
