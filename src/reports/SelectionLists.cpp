@@ -30,10 +30,11 @@ QString listHead()
         "<table align=center cellspacing=0 cellpadding=0 width=171px style=\"margin: 0; padding: 0; border-style: ridge; \">\r\n");
 }
 
-QString cellStart(const QString& colour)
+// oneLine: the cell's text does not wrap (a kind's name, cut to its line by listedName).
+QString cellStart(const QString& colour, bool oneLine = false)
 {
-    return QStringLiteral("<td style=\"font-size: 12; font-family: arial; background-color: %1; padding-left:7\">")
-        .arg(colour);
+    return QStringLiteral("<td style=\"font-size: 12; font-family: arial; background-color: %1; padding-left:7%2\">")
+        .arg(colour, oneLine ? QStringLiteral("; white-space: nowrap") : QString());
 }
 
 QString sideListRow(bool income, const QString& prefix)
@@ -50,7 +51,9 @@ QString sideListRow(bool income, const QString& prefix)
 // there are no fonts to measure with: the name is left whole.
 QString listedName(const QString& name)
 {
-    constexpr int roomPx = 118;   // the list's 171 px less the padding, the indent and the check box
+    // The list's 171 px less the padding, the indent and the check box leave 125 px; the page's
+    // face may be some px wider than the one measured here.
+    constexpr int roomPx = 108;
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return name.toHtmlEscaped();
     QFont font(QStringLiteral("Arial"));
@@ -59,7 +62,7 @@ QString listedName(const QString& name)
     const QString shown = platform::fittedText(line, QFontMetrics(font), roomPx, Qt::RightToLeft);
     if (shown == line)
         return line.toHtmlEscaped();
-    return QStringLiteral("<span style=\"white-space: nowrap\" title=\"%1\">%2</span>").arg(name.toHtmlEscaped(), shown.toHtmlEscaped());
+    return QStringLiteral("<span title=\"%1\">%2</span>").arg(name.toHtmlEscaped(), shown.toHtmlEscaped());
 }
 
 const QString kIndent = QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
@@ -76,7 +79,7 @@ QString kindListHtml(const ReportKinds& kinds, int* nameWidth)
             html += sideListRow(true, QStringLiteral("k"));
         const KindItem& k = kinds.rows[r];
         width = std::max(width, textWidth(k.desc));
-        html += QStringLiteral("<tr>") + cellStart(k.expense ? QStringLiteral("#ffcece") : QStringLiteral("#d0ffd0"))
+        html += QStringLiteral("<tr>") + cellStart(k.expense ? QStringLiteral("#ffcece") : QStringLiteral("#d0ffd0"), true)
                 + kIndent
                 + QStringLiteral("<input id=chkKind type=checkbox checked onclick=event_handler('knd%1')>%2</input></td></tr>\r\n")
                       .arg(r)
