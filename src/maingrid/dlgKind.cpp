@@ -3,6 +3,7 @@
 #include "model/CellRules.h"
 #include "model/Formats.h"
 #include "model/GridSetup.h"
+#include "platform/FittedItemDelegate.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "model/DisplayConstants.h"
@@ -31,6 +32,10 @@ dlgKind::dlgKind(MainPublicState& state, QWidget* parent) : QDialog(parent), m_s
         const int li = f == 0 ? 1 : 0;   // frameList(0) holds the income list lstKind(1)
         lstKind[li] = new QListWidget(frameList[f]);
         lstKind[li]->setObjectName(QStringLiteral("lstKind_%1").arg(li));
+        // An entry too wide keeps its beginning and ends with "…"; a tooltip shows it whole.
+        lstKind[li]->setItemDelegate(new platform::FittedItemDelegate(lstKind[li]));
+        lstKind[li]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        lstKind[li]->setResizeMode(QListView::Adjust);
         QPalette pal = lstKind[li]->palette();
         pal.setColor(QPalette::Base, model::display::listBackColor);
         lstKind[li]->setPalette(pal);

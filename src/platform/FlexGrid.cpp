@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -780,14 +782,6 @@ QColor FlexGrid::shownBackColor(int r, int c) const
     return fixed ? toQColor(backColorFixed_ ? backColorFixed_ : 1) : QColor(Qt::white);
 }
 
-QString fittedText(const QString& text, const QFontMetrics& metrics, int room)
-{
-    if (metrics.horizontalAdvance(text) <= room)
-        return text;
-    // Cut at the text's logical end: the end of its reading, whichever side that is drawn on.
-    return metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
-}
-
 QFont FlexGrid::cellFont(int r, int c, const QFont& base) const
 {
     QFont f = base;
@@ -802,17 +796,47 @@ QFont FlexGrid::cellFont(int r, int c, const QFont& base) const
     return f;
 }
 
-QString FlexGrid::drawnText(int r, int c) const
+FlexGrid::CellText FlexGrid::cellText(int r, int c) const
 {
+    CellText t;
     if (r < 0 || c < 0 || r >= rows() || c >= cols())
-        return {};
-    const QString& t = model_.text(r, c);
-    if (t.isEmpty())
         return t;
-    return fittedText(t, QFontMetrics(cellFont(r, c, font())), colWidthPx(c) - 2 * textMarginPx);
+    t.whole = oneLine(model_.text(r, c));
+    t.font = cellFont(r, c, font());
+    t.direction = layoutDirection();
+    // Measured as the painter of the grid's viewport measures: the cell's font on that device.
+    const QFontMetrics metrics(t.font, viewport());
+    t.wholeWidth = metrics.horizontalAdvance(t.whole);
+    t.room = std::max(0, colWidthPx(c) - 2 * textMarginPx);
+    t.shown = fittedText(t.whole, metrics, t.room, t.direction);
+
+    const int a = colAlign_[c];
+    int horiz;   // 0 start of reading, 1 centre, 2 end of reading
+    int vert;    // 0 top, 1 centre, 2 bottom
+    if (a == flexAlignGeneral) {
+        horiz = looksNumeric(t.whole) ? 2 : 0;
+        vert = 1;
+    } else {
+        horiz = a / 3;
+        vert = a % 3;
+    }
+    const bool rtl = t.direction == Qt::RightToLeft;
+    t.alignment = Qt::AlignAbsolute | (vert == 0 ? Qt::AlignTop : vert == 1 ? Qt::AlignVCenter : Qt::AlignBottom);
+    if (horiz == 1)
+        t.alignment |= Qt::AlignHCenter;
+    else if ((horiz == 0) != rtl)
+        t.alignment |= Qt::AlignLeft;
+    else
+        t.alignment |= Qt::AlignRight;
+    return t;
 }
 
-void FlexGrid::paintCell(QPainter& p, int r, int c, const QRect& rect, const QFont& base) const
+QString FlexGrid::drawnText(int r, int c) const
+{
+    return cellText(r, c).shown;
+}
+
+void FlexGrid::paintCell(QPainter& p, int r, int c, const QRect& rect) const
 {
     const bool fixed = r < fixedRows_ || c < fixedCols_;
     p.fillRect(rect, shownBackColor(r, c));
@@ -823,50 +847,31 @@ void FlexGrid::paintCell(QPainter& p, int r, int c, const QRect& rect, const QFo
     else
         p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
 
-    const QString& t = model_.text(r, c);
-    if (t.isEmpty())
+    if (model_.text(r, c).isEmpty())
         return;
-    const bool ownFont = model_.bold(r, c) || model_.hasFont(r, c);
-    if (ownFont)
-        p.setFont(cellFont(r, c, base));
+    // Whole or cut, the text is drawn in one paragraph direction, the grid's, so a cut text keeps
+    // the order and places its beginning has in the whole text.
+    const CellText t = cellText(r, c);
     const int fore = model_.foreColor(r, c);
     p.setPen(fore ? toQColor(fore) : QColor(Qt::black));
+    p.setFont(t.font);
+    p.setLayoutDirection(t.direction);
+    p.drawText(rect.adjusted(textMarginPx, 0, -textMarginPx, -1), int(t.alignment), t.shown);
+}
 
-    int a = colAlign_[c];
-    int horiz;   // 0 start of reading, 1 centre, 2 end of reading
-    int vert;    // 0 top, 1 centre, 2 bottom
-    if (a == flexAlignGeneral) {
-        horiz = looksNumeric(t) ? 2 : 0;
-        vert = 1;
-    } else {
-        horiz = a / 3;
-        vert = a % 3;
+void FlexGrid::showCutTextTip(const QPoint& viewportPos, const QPoint& globalPos)
+{
+    int r = -1, c = -1;
+    if (cellAt(viewportPos, &r, &c)) {
+        const CellText t = cellText(r, c);
+        if (t.cut()) {
+            const QRect column = colRectPx(c);
+            const QRect cell(column.x(), rowPos(r) / twipsPerPixel, column.width(), rowHeightPx(r));
+            QToolTip::showText(globalPos, Qt::convertFromPlainText(model_.text(r, c)), viewport(), cell);
+            return;
+        }
     }
-    const QRect inside = rect.adjusted(textMarginPx, 0, -textMarginPx, -1);
-    const Qt::Alignment vertical = vert == 0 ? Qt::AlignTop : vert == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
-    const QString shown = fittedText(t, p.fontMetrics(), inside.width());
-    if (shown == t) {
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        Qt::Alignment flags = Qt::AlignAbsolute | vertical;
-        if (horiz == 1)
-            flags |= Qt::AlignHCenter;
-        else if ((horiz == 0) != rtl)
-            flags |= Qt::AlignLeft;
-        else
-            flags |= Qt::AlignRight;
-        p.drawText(inside, int(flags), t);
-    } else {
-        // Cut: drawn in the text's own direction from the side where its reading starts, so that
-        // its beginning shows and the "…" stands at its end.
-        const bool readsFromRight = t.isRightToLeft();
-        const Qt::LayoutDirection was = p.layoutDirection();
-        p.setLayoutDirection(readsFromRight ? Qt::RightToLeft : Qt::LeftToRight);
-        p.drawText(inside, int(Qt::AlignAbsolute | vertical | (readsFromRight ? Qt::AlignRight : Qt::AlignLeft)),
-                   shown);
-        p.setLayoutDirection(was);
-    }
-    if (ownFont)
-        p.setFont(base);
+    QToolTip::hideText();
 }
 
 void FlexGrid::paintEvent(QPaintEvent*)
@@ -875,8 +880,6 @@ void FlexGrid::paintEvent(QPaintEvent*)
         updateScrollBars();
     paintPending_ = false;
     QPainter p(viewport());
-    const QFont base = font();
-    p.setFont(base);
     const int vw = viewport()->width();
     const int vh = viewport()->height();
     p.fillRect(QRect(0, 0, vw, vh), emptyAreaColor);
@@ -916,7 +919,7 @@ void FlexGrid::paintEvent(QPaintEvent*)
                 continue;
             const int px = physicalX(lx, w);
             for (const Band& b : bands)
-                paintCell(p, b.row, c, QRect(px, b.y, w, b.h), base);
+                paintCell(p, b.row, c, QRect(px, b.y, w, b.h));
         }
     };
     paintColumns(fixedCols_, cols(), QRect(fixedW, 0, std::max(0, vw - fixedW), vh));
@@ -957,6 +960,16 @@ bool FlexGrid::event(QEvent* e)
         }
     }
     return QAbstractScrollArea::event(e);
+}
+
+bool FlexGrid::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        showCutTextTip(help->pos(), help->globalPos());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(e);
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* e)

@@ -23,6 +23,7 @@
 //
 // The grid leaves wheel events to its parent (the main window scrolls grids by page through
 // TopRow); setting TopRow emits Scroll.
+#include "platform/FittedText.h"
 #include "platform/FlexGridModel.h"
 
 #include "platform/Twips.h"
@@ -37,12 +38,6 @@ namespace platform {
 constexpr int rgb(int r, int g, int b) { return (r & 255) | ((g & 255) << 8) | ((b & 255) << 16); }
 QColor toQColor(int colorNumber);        // 0 gives an invalid QColor (the default)
 int fromQColor(const QColor& color);
-
-// What a cell `room` pixels wide shows of `text` in the font of `metrics`: the text itself where it
-// fits; else as much of its beginning as fits, with "…" after it. The beginning is where the text
-// starts to be read: a text whose first letter reads from right to left (Hebrew) keeps its right
-// part and ends with "…" at its left; any other (Latin, digits) keeps its left part.
-QString fittedText(const QString& text, const QFontMetrics& metrics, int room);
 
 // Key codes of KeyDown/KeyUp (the virtual-key numbers) and the shift bits.
 namespace flexkey {
@@ -98,7 +93,22 @@ public:
     QString text() const;                  // of the current cell
     void setText(const QString& t);
     QString textMatrix(int r, int c) const;
-    // The text as the cell draws it: fittedText of its text in the cell's font and room.
+    // How a cell draws its text: on one line (oneLine), fitted to the cell's room in the cell's
+    // font on the grid's paint device (fittedText), in the grid's paragraph direction, placed
+    // by the column's alignment. The paint and drawnText both use it.
+    struct CellText {
+        QString whole;                 // the cell's text on one line
+        QString shown;                 // what is drawn of it: whole, or cut with "…"
+        QFont font;
+        int wholeWidth = 0;            // pixels of `whole` in `font`
+        int room = 0;                  // pixels the text may take
+        Qt::LayoutDirection direction = Qt::RightToLeft;   // of the paragraph
+        Qt::Alignment alignment;       // absolute: left, centre or right, and vertical
+        bool cut() const { return shown != whole; }
+    };
+    // Empty `whole` outside the grid.
+    CellText cellText(int r, int c) const;
+    // The text as the cell draws it: cellText's shown text.
     QString drawnText(int r, int c) const;
     // A cell draws its text this many pixels inside its left and right edges.
     static constexpr int textMarginPx = 2;
@@ -194,6 +204,7 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;   // a tooltip over a cut cell shows its whole text
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -233,7 +244,8 @@ private:
     int rowAtY(int y) const;
     int colBorderAt(const QPoint& pos) const;     // column whose trailing border is under pos
     QFont cellFont(int r, int c, const QFont& base) const;   // base with the cell's own font and bold
-    void paintCell(QPainter& p, int r, int c, const QRect& rect, const QFont& base) const;
+    void paintCell(QPainter& p, int r, int c, const QRect& rect) const;
+    void showCutTextTip(const QPoint& viewportPos, const QPoint& globalPos);
 
     FlexGridModel model_;
     int fixedRows_ = 1;

@@ -2,6 +2,12 @@
 
 #include "reports/ReportPages.h"
 
+#include "platform/FittedText.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
+
 namespace reports {
 
 namespace {
@@ -24,10 +30,11 @@ QString listHead()
         "<table align=center cellspacing=0 cellpadding=0 width=171px style=\"margin: 0; padding: 0; border-style: ridge; \">\r\n");
 }
 
-QString cellStart(const QString& colour)
+// oneLine: the cell's text does not wrap (a kind's name, cut to its line by listedName).
+QString cellStart(const QString& colour, bool oneLine = false)
 {
-    return QStringLiteral("<td style=\"font-size: 12; font-family: arial; background-color: %1; padding-left:7\">")
-        .arg(colour);
+    return QStringLiteral("<td style=\"font-size: 12; font-family: arial; background-color: %1; padding-left:7%2\">")
+        .arg(colour, oneLine ? QStringLiteral("; white-space: nowrap") : QString());
 }
 
 QString sideListRow(bool income, const QString& prefix)
@@ -37,6 +44,25 @@ QString sideListRow(bool income, const QString& prefix)
                  .arg(prefix, income ? QStringLiteral("in") : QStringLiteral("ex"),
                       income ? QStringLiteral("chkIncomes") : QStringLiteral("chkExpenses"),
                       income ? QStringLiteral("הכנסות") : QStringLiteral("הוצאות"));
+}
+
+// A name as a list's line shows it: on one line, and where it is wider than the room beside its
+// check box, its beginning with "…" (the whole name shows on hover). Without a GUI application
+// there are no fonts to measure with: the name is left whole.
+QString listedName(const QString& name)
+{
+    // The list's 171 px less the padding, the indent and the check box leave 125 px; the page's
+    // face may be some px wider than the one measured here.
+    constexpr int roomPx = 108;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return name.toHtmlEscaped();
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    const QString line = platform::oneLine(name);
+    const QString shown = platform::fittedText(line, QFontMetrics(font), roomPx, Qt::RightToLeft);
+    if (shown == line)
+        return line.toHtmlEscaped();
+    return QStringLiteral("<span title=\"%1\">%2</span>").arg(name.toHtmlEscaped(), shown.toHtmlEscaped());
 }
 
 const QString kIndent = QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
@@ -53,11 +79,11 @@ QString kindListHtml(const ReportKinds& kinds, int* nameWidth)
             html += sideListRow(true, QStringLiteral("k"));
         const KindItem& k = kinds.rows[r];
         width = std::max(width, textWidth(k.desc));
-        html += QStringLiteral("<tr>") + cellStart(k.expense ? QStringLiteral("#ffcece") : QStringLiteral("#d0ffd0"))
+        html += QStringLiteral("<tr>") + cellStart(k.expense ? QStringLiteral("#ffcece") : QStringLiteral("#d0ffd0"), true)
                 + kIndent
                 + QStringLiteral("<input id=chkKind type=checkbox checked onclick=event_handler('knd%1')>%2</input></td></tr>\r\n")
                       .arg(r)
-                      .arg(k.desc.toHtmlEscaped());
+                      .arg(listedName(k.desc));
     }
     if (kinds.nExpense == kinds.rows.size())
         html += sideListRow(true, QStringLiteral("k"));

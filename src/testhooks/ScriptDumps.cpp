@@ -1,6 +1,7 @@
 #include "testhooks/ScriptDumps.h"
 
 #include "model/GridSetup.h"
+#include "platform/FittedItemDelegate.h"
 #include "platform/FlexGrid.h"
 #include "shell/frmMain.h"
 
@@ -10,6 +11,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
@@ -84,23 +86,36 @@ QString describeCellTexts(const platform::FlexGrid& grid)
         if (grid.rowHeight(r) == 0)
             continue;
         for (int c = 0; c < grid.cols(); ++c) {
-            const QString t = grid.textMatrix(r, c);
+            const platform::FlexGrid::CellText t = grid.cellText(r, c);
             const QRect column = grid.colRectPx(c);
-            if (t.isEmpty() || column.width() <= 0)
+            if (t.whole.isEmpty() || column.width() <= 0)
                 continue;
-            QFont f = grid.font();
-            f.setFamily(grid.cellFontName(r, c));
-            f.setPointSizeF(grid.cellFontSize(r, c));
-            f.setBold(grid.cellFontBold(r, c));
-            const QFontMetrics m(f);
+            const int height = QFontMetrics(t.font, grid.viewport()).height();
             const QString at = QStringLiteral("%1,%2").arg(r).arg(c);
-            out += line(QStringLiteral("cell") + at, QRect(column.x() + margin, 0, column.width() - 2 * margin, m.height()));
-            out += line(QStringLiteral("text") + at, QRect(column.x() + margin, 0, m.horizontalAdvance(t), m.height()));
-            // What the cell draws of it (cut with "…" where it does not fit), on one line.
-            QString drawn = grid.drawnText(r, c);
-            drawn.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+            out += line(QStringLiteral("cell") + at, QRect(column.x() + margin, 0, t.room, height));
+            out += line(QStringLiteral("text") + at, QRect(column.x() + margin, 0, t.wholeWidth, height));
+            // The letters the cell draws of it (cut with "…" where it does not fit).
+            QString drawn = platform::withoutMarks(t.shown);
+            drawn.replace(QLatin1Char('\t'), QLatin1Char(' '));
             out += QStringLiteral("drawn") + at + QLatin1Char('\t') + drawn + QLatin1Char('\n');
         }
+    }
+    return out;
+}
+
+QString describeListTexts(const QListWidget& list)
+{
+    QString out;
+    const auto* fitted = qobject_cast<const platform::FittedItemDelegate*>(list.itemDelegate());
+    for (int i = 0; i < list.count(); ++i) {
+        const QModelIndex index = list.model()->index(i, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(list.viewport());
+        option.rect = list.visualRect(index);
+        option.widget = &list;
+        const QString drawn = fitted ? platform::withoutMarks(fitted->shownText(option, index, list.viewport()))
+                                     : list.item(i)->text();
+        out += QStringLiteral("drawn%1\t%2\n").arg(i).arg(drawn);
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class frmMain;
+class QListWidget;
 
 namespace platform {
 class FlexGrid;
@@ -20,10 +21,14 @@ QString describeWindow(const frmMain& window, QSize firstShown);
 QString describeGrid(const platform::FlexGrid& grid);
 // The grid's client area ("viewport", pixels), then every shown cell with a text, in the
 // geometry files' lines: "cellR,C" where the cell lets its text stand (the column as drawn, less
-// the margins it draws within), "textR,C" as wide as its text in the cell's own font (its face,
-// size and weight) from the same left edge; each as tall as the font; and "drawnR,C" with the
-// text the cell draws (FlexGrid::drawnText: cut with "…" where it does not fit), after one tab.
+// the margins it draws within), "textR,C" as wide as its text on one line in the cell's own font
+// (its face, size and weight) from the same left edge; each as tall as the font; and "drawnR,C"
+// with the letters the cell draws (FlexGrid::cellText: cut with "…" where it does not fit), after
+// one tab. The widths are the ones the paint uses.
 QString describeCellTexts(const platform::FlexGrid& grid);
+// A list's lines "drawn<N>": the letters entry N draws (cut with "…" by its FittedItemDelegate
+// where it does not fit; else its text), after one tab.
+QString describeListTexts(const QListWidget& list);
 // Writes text (UTF-8) to path through a side file, so that a reader never sees half of it.
 bool writeWhole(const QString& path, const QString& text);
 

@@ -16,6 +16,8 @@
 #include "startup/StartupController.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QHelpEvent>
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
@@ -35,6 +37,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -236,6 +239,7 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         {QStringLiteral("chart"), &TestScript::writeChartGeometry},
         {QStringLiteral("place"), &TestScript::writePlace},
         {QStringLiteral("shot"), &TestScript::writeShot},
+        {QStringLiteral("tip"), &TestScript::writeToolTip},
         {QStringLiteral("screen"), &TestScript::writeScreen},
         {QStringLiteral("screens"), &TestScript::writeScreens},
         {QStringLiteral("property"), &TestScript::waitForProperty},
@@ -358,6 +362,8 @@ TestScript::Step TestScript::writeGeometry(const Action& a)
                                (g->rowHeight(r) + platform::twipsPerPixel / 2) / platform::twipsPerPixel));
         text += script::describeCellTexts(*g);
     }
+    if (auto* list = qobject_cast<QListWidget*>(widget))
+        text += script::describeListTexts(*list);
     return script::writeWhole(a.rest, text) ? Step::Done : Step::Refused;
 }
 
@@ -395,6 +401,44 @@ TestScript::Step TestScript::writeShot(const Action& a)
     if (!window)
         return Step::Wait;
     return window->grab().save(a.arg.mid(cut + 1), "PNG") ? Step::Done : Step::Refused;
+}
+
+// "<widget> <place> <path>": the tooltip asked for over a place of a grid (its cell "R,C") or of
+// a list (its entry's number); path receives the tooltip's text, empty when none shows.
+TestScript::Step TestScript::writeToolTip(const Action& a)
+{
+    const QString place = a.rest.section(QLatin1Char(' '), 0, 0);
+    const QString path = a.rest.section(QLatin1Char(' '), 1);
+    if (place.isEmpty() || path.isEmpty())
+        return Step::Refused;
+    auto* area = qobject_cast<QAbstractScrollArea*>(script::findWidget(a.first, false));
+    if (!area || !area->isVisible())
+        return Step::Wait;
+    QPoint at;
+    if (auto* g = qobject_cast<platform::FlexGrid*>(area)) {
+        const bool current = place == QLatin1String("current");
+        const int r = current ? g->row() : place.section(QLatin1Char(','), 0, 0).toInt();
+        const int c = current ? g->col() : place.section(QLatin1Char(','), 1).toInt();
+        if (!g->rowIsVisible(r) || g->colRectPx(c).width() <= 0)
+            return Step::Wait;
+        at = QPoint(g->colRectPx(c).center().x(), (g->rowPos(r) + g->rowHeight(r) / 2) / platform::twipsPerPixel);
+    } else if (auto* list = qobject_cast<QListWidget*>(area)) {
+        QListWidgetItem* item = list->item(place.toInt());
+        if (!item)
+            return Step::Wait;
+        at = list->visualItemRect(item).center();
+    } else {
+        return Step::Refused;
+    }
+    if (QToolTip::isVisible()) {   // a tooltip shown before: asked again once it is gone
+        QToolTip::hideText();
+        return Step::Wait;
+    }
+    QHelpEvent help(QEvent::ToolTip, at, area->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(area->viewport(), &help);
+    QTextDocument tip;
+    tip.setHtml(QToolTip::isVisible() ? QToolTip::text() : QString());
+    return script::writeWhole(path, tip.toPlainText()) ? Step::Done : Step::Refused;
 }
 
 TestScript::Step TestScript::writeScreen(const Action& a)
@@ -590,8 +634,8 @@ TestScript::Step TestScript::makeCellCurrent(const Action& a)
 TestScript::Step TestScript::doubleClickRow(const Action& a)
 {
     auto* g = qobject_cast<platform::FlexGrid*>(script::findWidget(a.first, true));
-    bool ok = false;
-    const int row = a.rest.toInt(&ok);
+    bool ok = a.rest == QLatin1String("current");   // the row of the current cell
+    const int row = ok ? (g ? g->row() : -1) : a.rest.toInt(&ok);
     if (!ok)
         return Step::Refused;
     if (!g || !ready() || QApplication::activeModalWidget() || row < 0 || row >= g->rows())

@@ -46,7 +46,8 @@
 //   cell <col> <row> make a cell of the grid current, as a click on it does, and give the grid
 //                    the focus; <col> is a column name (kind, date, confirm, detail, in, out,
 //                    type) or number, <row> a row number or the detail text shown in the row
-//   dblclick <grid> <row>  double-click that row of the grid with that objectName
+//   dblclick <grid> <row>  double-click that row (a number, or "current": the current cell's) of
+//                    the grid with that objectName, in the current column
 //   mark <grid> <row>  click the mark cell of a row of the grid with that objectName (msfgMain,
 //                    msfgBank), pressing and releasing the mouse there; <row> a row number or
 //                    the detail text shown in the row
@@ -89,8 +90,12 @@
 //                    one-line text is drawn, whole, in its own font), for a chart box also
 //                    "plot" (the chart's plot) and "figure<N>" (each figure of its value axis,
 //                    as wide as its text), and for a grid a line "row<N>" for each of its rows
-//                    as drawn and the lines of its cells' texts, each followed by x, y, width
+//                    as drawn and the lines of its cells' texts, for a list the lines
+//                    "drawn<N>" (what entry N draws, after one tab), each followed by x, y, width
 //                    and height in pixels, separated by tabs
+//   tip <name> <place> <path>  ask the visible grid or list with that objectName for the tooltip
+//                    over a place (a grid's cell "R,C" or "current", a list's entry number) and write the
+//                    tooltip's text (empty when none shows)
 //   chart <name> <path>  wait until the chart box with that objectName shows a chart, drawn
 //                    whole (not growing), then write its geometry as geometry does
 //   waitfile <path>  wait until that file exists
@@ -162,6 +167,7 @@ private:
     Step writeChartGeometry(const Action& a);
     Step writePlace(const Action& a);
     Step writeShot(const Action& a);
+    Step writeToolTip(const Action& a);
     Step writeScreen(const Action& a);
     Step writeScreens(const Action& a);
     Step waitForProperty(const Action& a);

@@ -38,6 +38,33 @@ QString longDetailBankRow()
            + testsupport::largeBankRows(3);
 }
 
+// A detail whose first letters are Latin, one of two lines, and kinds named in Latin letters and
+// in digits only, all wider than their cells and list entries on the smaller screen.
+const QString kLatinFirstDetail = QStringLiteral("VISA 1234 חיוב כרטיס אשראי לחודש מרץ עבור ציוד משרדי");
+const QString kTwoLineDetail = QStringLiteral("שורה ראשונה של פירוט ארוך מאוד מאוד\nשורה שנייה");
+const QString kLatinKind = QStringLiteral("Properties across the whole country and its regions");
+const QString kDigitsKind = QStringLiteral("12345678901234567890123456789012345678901234567890");
+
+QString cutTextsFile()
+{
+    return QStringLiteral("\nINSERT INTO category (id, category) VALUES ('+6', '%1'), ('-8', '%2');\n"
+                          "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) "
+                          "VALUES ('-3', '2024-03-07', '8801', '%3', 0, 120, 2, ' ', 'ללא צבע', 0, 0), "
+                          "('-3', '2024-03-07', '8802', replace('%4', '|', char(10)), 0, 130, 2, ' ', 'ללא צבע', 0, 0);\n")
+               .arg(kLatinKind, kDigitsKind, kLatinFirstDetail, QString(kTwoLineDetail).replace(QLatin1Char('\n'), QLatin1Char('|')))
+           + testsupport::largeLines(3);
+}
+
+// The texts a geometry file says are drawn, by their "R,C" place.
+QMap<QString, QString> drawnTexts(const QString& dump)
+{
+    QMap<QString, QString> drawn;
+    for (const QStringList& f : testsupport::ProgramRun::dumpLines(dump))
+        if (f.size() == 2 && f[0].startsWith(QLatin1String("drawn")))
+            drawn.insert(f[0].mid(5), f[1]);
+    return drawn;
+}
+
 } // namespace
 
 class tst_celltexts_e2e : public QObject {
@@ -47,6 +74,8 @@ private slots:
     void detailKeepsItsBeginning();
     void totalsReadOnTheirBand_data();
     void totalsReadOnTheirBand();
+    void cutTextsShowWholeOnHover_data();
+    void cutTextsShowWholeOnHover();
 };
 
 void tst_celltexts_e2e::detailKeepsItsBeginning_data()
@@ -169,6 +198,77 @@ void tst_celltexts_e2e::totalsReadOnTheirBand()
             QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1").arg(name, band).arg(contrast)));
         }
     }
+}
+
+void tst_celltexts_e2e::cutTextsShowWholeOnHover_data()
+{
+    totalsReadOnTheirBand_data();
+}
+
+// A detail that starts with Latin letters and one of two lines, in the lines grid; kinds named in
+// Latin letters and in digits only, in the kind picker's lists: where they do not fit, each keeps
+// its beginning and ends with "…" on one line, and the tooltip over it shows it whole.
+void tst_celltexts_e2e::cutTextsShowWholeOnHover()
+{
+    QFETCH(QSize, screen);
+    testsupport::CoordRun run({}, cutTextsFile());
+    run.screen = screen;
+    const QStringList actions{
+        QStringLiteral("geometry msfgMain ") + run.path(QStringLiteral("grid.txt")),
+        QStringLiteral("cell detail ") + kLatinFirstDetail,
+        QStringLiteral("tip msfgMain current ") + run.path(QStringLiteral("detailtip.txt")),
+        QStringLiteral("cell kind ") + kLatinFirstDetail,
+        QStringLiteral("dblclick msfgMain current"),
+        QStringLiteral("window dlgKind"),
+        QStringLiteral("geometry lstKind_1 ") + run.path(QStringLiteral("incomes.txt")),
+        QStringLiteral("geometry lstKind_0 ") + run.path(QStringLiteral("expenses.txt")),
+        QStringLiteral("tip lstKind_1 5 ") + run.path(QStringLiteral("kindtip.txt")),
+        QStringLiteral("tip lstKind_1 0 ") + run.path(QStringLiteral("shortkindtip.txt")),
+        QStringLiteral("shot dlgKind ") + run.path(QStringLiteral("picker.png")),
+        QStringLiteral("key Escape"),
+        QStringLiteral("gone dlgKind")};
+    run.start(actions);
+    QVERIFY(run.waitForFile(QStringLiteral("picker.png")));
+    QVERIFY(run.finished());
+
+    // The grid: each text on one line, cut ones with "…" after their beginning; the cut
+    // detail's tooltip is the whole detail.
+    const QString dump = run.read(QStringLiteral("grid.txt"));
+    const QMap<QString, QRect> at = testsupport::ProgramRun::rectLines(dump);
+    const QMap<QString, QString> drawn = drawnTexts(dump);
+    QString latinFirst, twoLines;
+    for (auto it = drawn.cbegin(); it != drawn.cend(); ++it) {
+        const QString what = QStringLiteral("%1: \"%2\"").arg(it.key(), it.value());
+        const bool cut = it.value().endsWith(kEllipsis);
+        QCOMPARE(cut, at.value(QStringLiteral("text") + it.key()).width() > at.value(QStringLiteral("cell") + it.key()).width());
+        if (it.value().startsWith(QLatin1String("VISA")))
+            latinFirst = it.value();
+        if (it.value().startsWith(kTwoLineDetail.left(4)))
+            twoLines = it.value();
+        QVERIFY2(!it.value().contains(QLatin1Char('\n')), qPrintable(what));
+    }
+    const QString oneLine = QString(kTwoLineDetail).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (const auto& [shown, whole] : {std::pair{latinFirst, kLatinFirstDetail}, std::pair{twoLines, oneLine}}) {
+        QVERIFY2(!shown.isEmpty(), qPrintable(whole + QStringLiteral(" is not drawn")));
+        QVERIFY2(shown == whole || (shown.endsWith(kEllipsis) && whole.startsWith(shown.chopped(1)) && shown.size() > 4),
+                 qPrintable(shown));
+    }
+    if (screen.width() == 1024)
+        QVERIFY2(latinFirst.endsWith(kEllipsis) && twoLines.endsWith(kEllipsis), qPrintable(latinFirst + " / " + twoLines));
+    QCOMPARE(run.read(QStringLiteral("detailtip.txt")), latinFirst == kLatinFirstDetail ? QString() : kLatinFirstDetail);
+
+    // The picker: the Latin and the all-digit kinds keep their beginnings, end with "…" and show
+    // whole on hover; a short kind shows whole and has no tooltip.
+    const QString latinEntry = QStringLiteral("6+ ") + kLatinKind;
+    for (const auto& [file, entry] : {std::pair{QStringLiteral("incomes.txt"), latinEntry},
+                                      std::pair{QStringLiteral("expenses.txt"), QStringLiteral("8- ") + kDigitsKind}}) {
+        const QString shown = drawnTexts(run.read(file)).value(QStringLiteral("5"));
+        QVERIFY2(shown.endsWith(kEllipsis) && shown.size() > 6 && entry.startsWith(shown.chopped(1)),
+                 qPrintable(file + QStringLiteral(": \"") + shown + QLatin1Char('"')));
+    }
+    QCOMPARE(drawnTexts(run.read(QStringLiteral("incomes.txt"))).value(QStringLiteral("0")), QStringLiteral("0+ הכנסה לא מסווגת"));
+    QCOMPARE(run.read(QStringLiteral("kindtip.txt")), latinEntry);
+    QCOMPARE(run.read(QStringLiteral("shortkindtip.txt")), QString());
 }
 
 QTEST_MAIN(tst_celltexts_e2e)

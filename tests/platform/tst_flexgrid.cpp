@@ -1,12 +1,17 @@
 // The grid widget: cell events and their order, keys, hidden rows, cells, texts too wide for
 // their cells, rows, scrolling and right-to-left hit testing.
 #include "platform/FlexGrid.h"
+#include "support/TestWaits.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPaintEngine>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <functional>
 #include <memory>
@@ -153,6 +158,7 @@ private slots:
     void cellColoursPainted();
     void textTooWideKeepsItsBeginning_data();
     void textTooWideKeepsItsBeginning();
+    void cutTextShowsWholeOnHover();
     void removeAndAddItems();
     void shrinkingKeepsCurrentCellInside();
     void topRowAndScroll();
@@ -493,6 +499,47 @@ void TestFlexGrid::cellColoursPainted()
 
 // ------------------------------------------------------------ rows
 
+namespace {
+
+// Where the grid draws each letter of a cell's text: the letter's logical place in what the
+// cell draws (its drawnText) to the middle of its glyph, in viewport pixels. Blanks and the
+// invisible direction marks are left out.
+QMap<int, qreal> letterPlaces(FlexGrid& g, int r, int c)
+{
+    const QString drawn = g.drawnText(r, c);
+    TextRecorder recorder(g.viewport()->size());
+    g.viewport()->render(&recorder);
+    const QRect column = g.colRectPx(c);
+    const QRect cell(column.x(), g.rowPos(r) / platform::twipsPerPixel, column.width(), rowPx);
+    const QFontMetricsF metrics(g.font());
+    QMap<int, qreal> places;
+    for (const TextRecorder::Run& run : recorder.runs()) {
+        if (!cell.contains(run.rect.center().toPoint()) || run.text.trimmed().isEmpty())
+            continue;
+        const qsizetype start = drawn.indexOf(run.text);
+        if (start < 0 || drawn.indexOf(run.text, start + 1) >= 0)
+            return {};   // a run that is not one place of the text
+        for (qsizetype k = 0; k < run.text.size(); ++k) {
+            const QChar ch = run.text.at(k);
+            if (ch.isSpace() || platform::withoutMarks(QString(ch)).isEmpty())
+                continue;
+            const qreal into = metrics.horizontalAdvance(run.text.left(k)) + metrics.horizontalAdvance(ch) / 2;
+            places.insert(int(start + k), run.rightToLeft ? run.rect.right() - into : run.rect.left() + into);
+        }
+    }
+    return places;
+}
+
+// The logical places of `places` from the leftmost letter to the rightmost.
+QList<int> leftToRight(const QMap<int, qreal>& places)
+{
+    QList<int> order = places.keys();
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return places[a] < places[b]; });
+    return order;
+}
+
+} // namespace
+
 void TestFlexGrid::textTooWideKeepsItsBeginning_data()
 {
     QTest::addColumn<bool>("rtlGrid");
@@ -502,6 +549,7 @@ void TestFlexGrid::textTooWideKeepsItsBeginning_data()
     const QString hebrew = QStringLiteral("תשלום לספק חומרי גלם עבור הזמנה מספר 1");
     const QString latin = QStringLiteral("Payment to supplier 1");
     const QString figure = QStringLiteral("1,000,000,000,000.00");
+    const QString latinFirst = QStringLiteral("VISA 1234 חיוב כרטיס אשראי לחודש מרץ");
     for (const bool rtl : {true, false}) {
         const char* grid = rtl ? "right-to-left grid" : "left-to-right grid";
         QTest::addRow("%s, Hebrew too wide", grid) << rtl << hebrew << 70 << true;
@@ -512,16 +560,26 @@ void TestFlexGrid::textTooWideKeepsItsBeginning_data()
         QTest::addRow("%s, digits too wide", grid) << rtl << QStringLiteral("1234567890123456") << 70 << true;
         QTest::addRow("%s, a figure exactly as wide as the room", grid) << rtl << figure << 0 << false;
         QTest::addRow("%s, a negative figure that fits", grid) << rtl << QStringLiteral("12.50-") << 70 << false;
-        // A Hebrew text that starts with a number reads from the right: the number stands rightmost.
         QTest::addRow("%s, a number, then Hebrew, too wide", grid)
             << rtl << QStringLiteral("12 תשלום לספק חומרי גלם") << 70 << true;
+        // Latin first, then Hebrew: cut after a Hebrew word, and cut inside the Latin.
+        QTest::addRow("%s, Latin then Hebrew, cut in the Hebrew", grid) << rtl << latinFirst << 110 << true;
+        QTest::addRow("%s, Latin then Hebrew, cut in the Latin", grid) << rtl << latinFirst << 45 << true;
+        QTest::addRow("%s, Latin then Hebrew that fits", grid) << rtl << latinFirst << 400 << false;
+        QTest::addRow("%s, Hebrew, then Latin, too wide", grid)
+            << rtl << QStringLiteral("חיוב כרטיס VISA Gold 1234") << 90 << true;
+        // A line break shows as a blank: one line, and the "…" of a cut text in sight.
+        QTest::addRow("%s, two lines too wide", grid) << rtl << QStringLiteral("שורה ראשונה\nשורה שנייה ארוכה") << 90 << true;
+        QTest::addRow("%s, two lines that fit", grid) << rtl << QStringLiteral("שורה\r\nשנייה") << 400 << false;
     }
 }
 
-// A text too wide for its cell keeps its beginning (on the right for a text that reads from the
-// right, whatever the grid's direction or the column's alignment) and ends with "…" inside the
-// cell; a text that fits, up to exactly the cell's room, is drawn whole without one. Checked on
-// what the grid draws: the runs of glyphs, their places and directions.
+// A text too wide for its cell keeps its beginning and ends with "…" inside the cell; a text that
+// fits, up to exactly the cell's room, is drawn whole without one. Whole or cut, it is drawn in
+// the grid's paragraph direction: the letters kept stand in the order they stand in the whole
+// text, and the "…" stands where the first letter cut off stood. A line break is drawn as a
+// blank, on one line. Checked on what the grid draws: the runs of glyphs, their places and
+// directions.
 void TestFlexGrid::textTooWideKeepsItsBeginning()
 {
     QFETCH(bool, rtlGrid);
@@ -529,61 +587,91 @@ void TestFlexGrid::textTooWideKeepsItsBeginning()
     QFETCH(int, colWidth);
     QFETCH(bool, cut);
     const QString ellipsis = QStringLiteral("\u2026");
+    const QString line = platform::oneLine(text);
+    QVERIFY(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')));
     auto g = makeGrid(4, 3, 1, rtlGrid ? Qt::RightToLeft : Qt::LeftToRight);
-    const int room = colWidth ? colWidth - 2 * FlexGrid::textMarginPx : QFontMetrics(g->font()).horizontalAdvance(text);
-    g->setColWidth(1, (room + 2 * FlexGrid::textMarginPx) * platform::twipsPerPixel);
+    g->resize(1200, 300);
     g->setTextMatrix(2, 1, text);
     g->setColAlignment(1, platform::flexAlignGeneral);
 
+    // The whole text in a column wide enough.
+    g->setColWidth(1, 1000 * platform::twipsPerPixel);
+    QCOMPARE(g->drawnText(2, 1), line);
+    const QMap<int, qreal> whole = letterPlaces(*g, 2, 1);
+    QVERIFY(!whole.isEmpty());
+
+    const int room = colWidth ? colWidth - 2 * FlexGrid::textMarginPx : QFontMetrics(g->font()).horizontalAdvance(line);
+    g->setColWidth(1, (room + 2 * FlexGrid::textMarginPx) * platform::twipsPerPixel);
     const QString drawn = g->drawnText(2, 1);
+    const QString letters = platform::withoutMarks(drawn);
+    QCOMPARE(g->cellText(2, 1).cut(), cut);
     if (!cut) {
-        QCOMPARE(drawn, text);
+        QCOMPARE(drawn, line);
     } else {
-        QVERIFY2(drawn.endsWith(ellipsis) && drawn.size() >= 3, qPrintable(drawn));
-        QVERIFY2(text.startsWith(drawn.chopped(1)), qPrintable(drawn));
+        QVERIFY2(letters.endsWith(ellipsis) && letters.size() >= 3, qPrintable(letters));
+        QVERIFY2(line.startsWith(letters.chopped(1)), qPrintable(letters));
         QVERIFY(QFontMetrics(g->font()).horizontalAdvance(drawn) <= room);
     }
 
+    // What the paint draws is drawnText, on one line inside the cell.
     TextRecorder recorder(g->viewport()->size());
     g->viewport()->render(&recorder);
     const QRect column = g->colRectPx(1);
     const QRect cell(column.x(), g->rowPos(2) / platform::twipsPerPixel, column.width(), rowPx);
     const QRectF inside = QRectF(cell).adjusted(FlexGrid::textMarginPx - 1, 0, 1 - FlexGrid::textMarginPx, 0);
-    QVector<TextRecorder::Run> runs;
-    QString letters;
+    QString painted;
     for (const TextRecorder::Run& run : recorder.runs())
         if (cell.contains(run.rect.center().toPoint())) {
-            runs << run;
-            letters += run.text;
+            painted += run.text;
+            QVERIFY2(!cut || inside.contains(run.rect.adjusted(0, 1, 0, -1)),
+                     qPrintable(QStringLiteral("%1 at %2..%3 in %4..%5").arg(run.text).arg(run.rect.left())
+                                    .arg(run.rect.right()).arg(cell.left()).arg(cell.right())));
+            QVERIFY2(std::abs(run.rect.center().y() - QRectF(cell).center().y()) < 3, qPrintable(run.text));
         }
-    QVERIFY(!runs.isEmpty());
-    std::sort(letters.begin(), letters.end());
-    QString expected = drawn;
+    painted = platform::withoutMarks(painted);
+    std::sort(painted.begin(), painted.end());
+    QString expected = letters;
     std::sort(expected.begin(), expected.end());
-    QCOMPARE(letters.trimmed(), expected.trimmed());
+    QCOMPARE(painted.trimmed(), expected.trimmed());
     if (!cut)
         return;
-    // Inside the cell, the beginning at the side the text is read from, "…" at the other end.
-    const bool readsFromRight = text.isRightToLeft();
-    qreal left = cell.right(), right = cell.left();
-    for (const TextRecorder::Run& run : runs) {
-        QVERIFY2(inside.contains(run.rect.adjusted(0, 1, 0, -1)),
-                 qPrintable(QStringLiteral("%1 at %2..%3 in %4..%5").arg(run.text).arg(run.rect.left()).arg(run.rect.right())
-                                .arg(cell.left()).arg(cell.right())));
-        left = std::min(left, run.rect.left());
-        right = std::max(right, run.rect.right());
-    }
-    const auto runOf = [&runs](QChar ch) {
-        return *std::find_if(runs.cbegin(), runs.cend(), [ch](const TextRecorder::Run& r) { return r.text.contains(ch); });
+
+    // The kept letters in the order of the whole text; the "…" where the first letter cut off was.
+    const QMap<int, qreal> shown = letterPlaces(*g, 2, 1);
+    const int dots = int(drawn.indexOf(ellipsis));
+    QVERIFY(shown.contains(dots));
+    QList<int> kept = leftToRight(shown);
+    kept.removeOne(dots);
+    QList<int> keptInWhole = leftToRight(whole);
+    keptInWhole.erase(std::remove_if(keptInWhole.begin(), keptInWhole.end(), [&](int i) { return !kept.contains(i); }),
+                      keptInWhole.end());
+    QCOMPARE(kept, keptInWhole);
+    int firstCut = dots;
+    while (!whole.contains(firstCut))
+        ++firstCut;   // the first letter cut off (blanks have no place)
+    const auto leftOf = [](const QMap<int, qreal>& places, qreal x, const QList<int>& among) {
+        return std::count_if(among.cbegin(), among.cend(), [&](int i) { return places[i] < x; });
     };
-    const TextRecorder::Run first = runOf(text.at(0)), last = runOf(ellipsis.at(0));
-    QCOMPARE(last.rightToLeft, readsFromRight);
-    if (readsFromRight) {
-        QVERIFY2(first.rect.right() >= right - 0.5 && right >= inside.right() - 1.5, qPrintable(first.text));
-        QVERIFY2(last.rect.left() <= left + 0.5, qPrintable(last.text));
-    } else {
-        QVERIFY2(first.rect.left() <= left + 0.5 && left <= inside.left() + 1.5, qPrintable(first.text));
-        QVERIFY2(last.rect.right() >= right - 0.5, qPrintable(last.text));
+    QCOMPARE(leftOf(shown, shown[dots], kept), leftOf(whole, whole[firstCut], kept));
+}
+
+// A tooltip over a cut cell shows its whole text; over a cell drawn whole, none.
+void TestFlexGrid::cutTextShowsWholeOnHover()
+{
+    auto g = makeGrid(4, 3, 1, Qt::RightToLeft);
+    const QString longText = QStringLiteral("VISA 1234 חיוב כרטיס אשראי\nלחודש מרץ");
+    g->setTextMatrix(2, 1, longText);
+    g->setTextMatrix(2, 2, QStringLiteral("קצר"));
+    struct Case { int col; QString tip; } cases[] = {{1, longText}, {2, QString()}};
+    for (const Case& c : cases) {
+        QToolTip::hideText();
+        WAIT_VERIFY(!QToolTip::isVisible());
+        const QPoint at = cellCentre(*g, 2, c.col);
+        QHelpEvent help(QEvent::ToolTip, at, g->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(g->viewport(), &help);
+        QTextDocument shown;
+        shown.setHtml(QToolTip::isVisible() ? QToolTip::text() : QString());
+        QCOMPARE(shown.toPlainText().replace(QChar(0x2028), QLatin1Char('\n')), c.tip);
     }
 }
 

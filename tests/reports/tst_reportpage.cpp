@@ -1,6 +1,7 @@
 // The report page writer: one column table per column in each part, print pages of eleven
 // columns, names from the file shown as text, and pages that a browser loads without a script
 // error.
+#include "platform/FittedText.h"
 #include "reports/ReportPages.h"
 #include "reports/SelectionLists.h"
 #include "support/TestWaits.h"
@@ -162,6 +163,58 @@ private slots:
             WAIT_VERIFY(done);
             QVERIFY(text.contains("<b>x</b>"));
         }
+    }
+
+    // In the kinds' list beside the report (228 px wide, its table 171 px), a name wider than its
+    // line keeps its beginning and ends with "…" on one line, Latin and all-digit names as Hebrew
+    // ones, and shows whole on hover (its title); a name that fits is whole. Nothing is left to
+    // scroll sideways.
+    void kindListNamesGiveWay()
+    {
+        const QStringList names{QStringLiteral("Properties across the whole country and its regions"),
+                                QStringLiteral("12345678901234567890123456789012345678901234567890"),
+                                QStringLiteral("הוצאות אחזקה של כל הנכסים ברחבי הארץ ובאזורים שסביבה"),
+                                QStringLiteral("שכר")};
+        ReportData d;
+        d.kinds = makeReportKinds({"-1", "-2", "-3", "-4"}, names);
+        QWebEngineView view;
+        view.resize(228, 368);
+        view.show();
+        QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
+        view.setHtml(kindListHtml(d.kinds));
+        QVERIFY(loaded.wait(testsupport::testWaitLimit()));
+        QVariant result;
+        bool done = false;
+        view.page()->runJavaScript(
+            QStringLiteral("(function(){ var out = [document.body.scrollWidth <= document.body.clientWidth ? 'fits' : 'scrolls'];"
+                           " var boxes = document.querySelectorAll('[id=\"chkKind\"]');"
+                           " for (var i = 0; i < boxes.length; ++i) { var td = boxes[i].parentNode;"
+                           "  var span = td.querySelector('span');"
+                           "  out.push([td.innerText.replace(/\\u00a0/g, ' ').trim(), span ? span.title : '',"
+                           "            td.getBoundingClientRect().height].join('\\t')); }"
+                           " return out.join('\\n'); })()"),
+            [&](const QVariant& v) { result = v; done = true; });
+        WAIT_VERIFY(done);
+        const QStringList lines = result.toString().split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("fits"));
+        QCOMPARE(lines.size(), 1 + names.size());
+        const QString ellipsis = QStringLiteral("\u2026");
+        qreal lineHeight = 0;
+        for (int i = 0; i < names.size(); ++i) {
+            const QStringList f = lines[1 + i].split(QLatin1Char('\t'));
+            QCOMPARE(f.size(), 3);
+            const QString shown = platform::withoutMarks(f[0]);
+            if (names[i].size() < 10) {
+                QCOMPARE(shown, names[i]);
+                QCOMPARE(f[1], QString());
+                lineHeight = f[2].toDouble();
+                continue;
+            }
+            QVERIFY2(shown.endsWith(ellipsis) && shown.size() > 6 && names[i].startsWith(shown.chopped(1)), qPrintable(shown));
+            QCOMPARE(f[1], names[i]);
+        }
+        for (int i = 0; i < names.size(); ++i)   // each on one line, as high as the short name's
+            QVERIFY2(lines[1 + i].section(QLatin1Char('\t'), 2).toDouble() <= lineHeight + 0.5, qPrintable(lines[1 + i]));
     }
 };
 
