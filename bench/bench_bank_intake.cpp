@@ -2,10 +2,12 @@
 // bank rows) and the fill of the bank grid, against the bare read of the same query. The bare
 // read steps the same query through the sqlite3 C API and reads each column as a C type. It is
 // timed twice: alone, in a process of its own that does nothing else (this program run again
-// with "--bare-alone ROWS": the median of five reads), and in turn with the intake in the same
-// loop, where it pays for the memory and caches the intake leaves behind and looks slower. The
-// counter "times_bare_alone" says how many bare reads alone one intake and fill cost (aim: <= 3);
-// "times_bare" the same against the read in the loop. The fill is timed with the events it
+// with "--bare-alone ROWS": the quickest of fifteen reads, the least the read takes, since the
+// machine's load only adds time), and in turn with the intake in the same loop, where it pays
+// for the memory and caches the intake leaves behind and looks slower. The intake does the bare
+// read's work and more: it cannot take less than the floor, the bare read alone at its quickest.
+// The counter "times_bare_alone" says how many bare reads alone one intake and fill cost (aim:
+// <= 3); "times_bare" the same against the read in the loop. The fill is timed with the events it
 // posts, the repaint of the rows on screen among them.
 // DUNMAR_BANK_ROWS=1000000 runs it on another number of rows.
 //
@@ -90,22 +92,21 @@ double bareReadMs(platform::Connection& c, int nRows)
     return n == nRows ? double(t.nsecsElapsed()) / 1e6 : -1;
 }
 
-// The bare read of nRows rows alone: the median of five reads in a process that does nothing
+// The bare read of nRows rows alone: the quickest of fifteen reads in a process that does nothing
 // else. Prints "bare_ms=..."; ends 1 when a read did not read every row.
 int bareAloneChild(int nRows)
 {
     QTemporaryDir dir;
     platform::Connection c;
     c.open(makeBankFile(dir, nRows));
-    std::vector<double> times;
-    for (int i = 0; i < 5; ++i) {
+    double quickest = 0;
+    for (int i = 0; i < 15; ++i) {
         const double ms = bareReadMs(c, nRows);
         if (ms < 0)
             return 1;
-        times.push_back(ms);
+        quickest = i == 0 ? ms : std::min(quickest, ms);
     }
-    std::sort(times.begin(), times.end());
-    std::printf("bare_ms=%.4f\n", times[times.size() / 2]);
+    std::printf("bare_ms=%.4f\n", quickest);
     std::fflush(stdout);
     return 0;
 }

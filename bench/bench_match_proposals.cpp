@@ -7,9 +7,11 @@
 // shown (the page loaded, hooked to the program and drawn in the window), beside what the wait
 // cannot do without, each timed alone in the same run: the reload of the file that every search
 // starts with, the computation on the same rows, and the filling of an already started matches
-// window with the same page (goal: the wait at most 1.15 times their sum). Once,
-// the same page in a new matches window whose browser was not started before (what a search
-// paid when the window's browser started with it).
+// window with the same page (goal: the wait at most 1.15 times their sum). Each of these is taken
+// at its quickest of the iterations: the machine's load only adds time, so the sum of the parts
+// at their quickest is the least the wait can take, and the wait at its quickest is compared
+// with it. Once, the same page in a new matches window whose browser was not started before
+// (what a search paid when the window's browser started with it).
 #include "coordination/Coordination.h"
 #include "coordination/MatchPage.h"
 #include "coordination/MatchProposals.h"
@@ -35,9 +37,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace coordination;
 
@@ -296,7 +300,9 @@ void BM_MatchProposals_Wait(benchmark::State& state)
     }
     const MatchSettings settings{w->state.nDigitsForConfirmComparison, w->state.maxDayDiffForMatch};
     const QString shownPage = b.lw->env().temp(QStringLiteral("shownMatchPage.htm"));
-    double waitMs = 0, computationMs = 0, fillMs = 0, newWindowMs = 0, reloadMs = 0;
+    // Each iteration's times.
+    std::vector<double> waitMs, computationMs, fillMs, reloadMs;
+    double newWindowMs = 0;
     qint64 found = 0;
     for (auto _ : state) {
         // The computation on what the grids show.
@@ -304,7 +310,7 @@ void BM_MatchProposals_Wait(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         const QVector<MatchProposal> p = proposeMatches(s, settings);
-        computationMs += double(t.nsecsElapsed()) / 1e6;
+        computationMs.push_back(double(t.nsecsElapsed()) / 1e6);
         benchmark::DoNotOptimize(p.data());
 
         // The reload of the file that a search starts with, timed alone, as the search meets
@@ -315,7 +321,7 @@ void BM_MatchProposals_Wait(benchmark::State& state)
             return state.SkipWithError("the matches window did not start");
         t.restart();
         w->cmdRefresh_Click();
-        reloadMs += double(t.nsecsElapsed()) / 1e6;
+        reloadMs.push_back(double(t.nsecsElapsed()) / 1e6);
 
         // The command, as the menu item gives it, to the proposals shown, in a matches window
         // started as the split screen starts it (a new one each time: the first search).
@@ -327,7 +333,7 @@ void BM_MatchProposals_Wait(benchmark::State& state)
         b.search->mnuFindMatches_Click();
         if (!waitShown(b.search->matchesWindow()))
             return state.SkipWithError("the proposals were not shown");
-        waitMs += double(t.nsecsElapsed()) / 1e6;
+        waitMs.push_back(double(t.nsecsElapsed()) / 1e6);
         found = b.search->proposals().size();
         // The same page, copied before the window is closed (which forgets the proposals).
         QFile::remove(shownPage);
@@ -353,7 +359,7 @@ void BM_MatchProposals_Wait(benchmark::State& state)
             const double ms = showTimed(window, shownPage, size);
             if (ms < 0)
                 return state.SkipWithError("the page of proposals was not shown");
-            fillMs += ms;
+            fillMs.push_back(ms);
         }
         // Once: the same page in a new window whose browser was not started before.
         if (newWindowMs == 0) {
@@ -363,19 +369,26 @@ void BM_MatchProposals_Wait(benchmark::State& state)
                 return state.SkipWithError("the page of proposals was not shown");
         }
     }
-    const double n = double(state.iterations());
-    const double floor = (reloadMs + computationMs + fillMs) / n;
+    const auto quickest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    const auto spread = [&quickest](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end()) - quickest(v);
+    };
+    const double floor = quickest(reloadMs) + quickest(computationMs) + quickest(fillMs);
+    const double wait = quickest(waitMs);
     state.counters["lines"] = b.lines;
     state.counters["proposals"] = double(found);
-    state.counters["wait_ms"] = waitMs / n;
-    state.counters["computation_ms"] = computationMs / n;
-    state.counters["fill_ms"] = fillMs / n;
+    state.counters["wait_ms"] = wait;
+    state.counters["computation_ms"] = quickest(computationMs);
+    state.counters["fill_ms"] = quickest(fillMs);
     state.counters["new_window_ms"] = newWindowMs;
     state.counters["floor_ms"] = floor;
-    state.counters["reload_ms"] = reloadMs / n;
-    state.counters["ratio"] = floor > 0 ? waitMs / n / floor : 0;
-    // What the wait adds beyond them.
-    state.counters["added_ms"] = waitMs / n - floor;
+    state.counters["reload_ms"] = quickest(reloadMs);
+    state.counters["ratio"] = floor > 0 ? wait / floor : 0;
+    // What the wait adds beyond them, and how far the wait and its parts moved from iteration to
+    // iteration: an added time within that is noise (below zero, the machine's load slowed
+    // every timing of a part alone).
+    state.counters["added_ms"] = wait - floor;
+    state.counters["noise_ms"] = spread(waitMs) + spread(reloadMs) + spread(computationMs) + spread(fillMs);
 }
 
 } // namespace

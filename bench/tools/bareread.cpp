@@ -1,8 +1,9 @@
 // The bare side of the whole-run benchmark (bench/whole_run.sh), and the files it runs on.
 //   bareread make LINES PATH  builds the benchmarks' cash-flow file of that many lines at PATH
-//   bareread read PATH        opens the file read-only with the sqlite3 C API, steps the ordered
-//                             lines query reading every column as a C type, prints the number of
-//                             lines read and ends: the least a process that shows the lines does
+//   bareread read PATH        opens the file read-only with the sqlite3 C API, steps the lines
+//                             query reading every column of the lines as they are stored (the
+//                             program puts them in order itself) as a C type, prints the number
+//                             of lines read and ends: the least a process that shows the lines does
 #include "LargeFile.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bareread: cannot open %s\n", argv[2]);
             return 1;
         }
-        const qint64 n = bench::bareRead(db);
+        const qint64 n = bench::bareRead(db, bench::LineReading::AsStored);
         sqlite3_close(db);
         if (n < 0) {
             std::fprintf(stderr, "bareread: the lines query failed\n");

@@ -1,6 +1,7 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <utility>
 
@@ -8,13 +9,15 @@ namespace testsupport {
 
 TestEnv::TestEnv()
 {
-    for (auto [ref, name] : {std::pair{&prog, "prog"}, {&sys, "sys"}, {&log, "log"},
-                             {&tmp, "tmp"}, {&home, "home"}, {&data, "data"}}) {
+    for (auto [ref, name] : {std::pair{&prog, "prog"}, {&sys, "sys"}, {&log, "log"}, {&tmp, "tmp"},
+                             {&home, "home"}, {&run, "run"}, {&data, "data"}}) {
         *ref = root.path() + QLatin1Char('/') + QLatin1String(name);
         QDir().mkpath(*ref);
     }
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     for (auto [name, value] : {std::pair{"DUNMAR_PROGRAM_DIR", &prog}, {"DUNMAR_SYSTEM_DIR", &sys},
-                               {"DUNMAR_LOG_DIR", &log}, {"TMPDIR", &tmp}, {"HOME", &home}}) {
+                               {"DUNMAR_LOG_DIR", &log}, {"TMPDIR", &tmp}, {"HOME", &home},
+                               {"XDG_RUNTIME_DIR", &run}}) {
         m_before.append({name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray()});
         qputenv(name, value->toUtf8());
     }
