@@ -26,6 +26,11 @@ QString bankReportPageHtml(const Consolidation& report, const PageOptions& optio
 QString dayRowColor(int day);
 inline const char* const kResetDayColor = "#ffcccc";
 
+// The width of a figure as shown, in widths of the digit zero ("ch"): each digit one, each
+// grouping mark, sign or point 0.65, more than any of them takes in the page's fonts. A figure
+// column is made as wide as its widest figure.
+double figureWidthInDigits(const QString& figure);
+
 // The page's style rule of the income and expense columns.
 QString incomeExpenseRule(bool shown);
 
