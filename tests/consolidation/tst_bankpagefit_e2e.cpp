@@ -147,7 +147,6 @@ void tst_bankpagefit_e2e::everyFigureUnderItsHeadingInView()
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     qInfo("rendered %s", qPrintable(shot));
     const QString html = run.read(QStringLiteral("measured.html"));
-    QFile::remove("/tmp/conspage-measured.html"); QFile::copy(run.path(QStringLiteral("measured.html")), "/tmp/conspage-measured.html"); // DEBUG
     QVERIFY2(html.contains(QStringLiteral("13,097,393,519,385-")), qPrintable(html.left(2000)));
     const int at = html.indexOf(QStringLiteral("data-fit=\""));
     QVERIFY2(at >= 0, qPrintable(html.left(2000)));
