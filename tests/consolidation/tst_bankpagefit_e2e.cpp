@@ -44,8 +44,8 @@ QString bigFile(int whole, const QString& rest, bool income)
 
 // Run in the page: waits until the page has loaded and laid itself out, then measures the
 // screen block with the sums scrolled to their first column, and again once they have scrolled
-// to their last (the page's scroll handler has had its turn), and writes what does not fit into the body's data-fit as
-// "<count>:" and the faults separated by " | ".
+// to their last (the page's scroll handler has had its turn), and writes what does not fit into
+// the body's data-fit as "<count>:" and the faults separated by " | ".
 const char* const kMeasure = R"((function(){
 var scr=document.getElementById('divscr'),faults=[];
 function box(e){return e.getBoundingClientRect();}
