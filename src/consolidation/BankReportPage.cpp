@@ -24,7 +24,7 @@ const char* const kStyle = R"(<style>
   .toptbl {margin: 0; font-family: arial}
   .bankhdrstbl, .bankdatestbl, .banksumstbl {table-layout: fixed}
   .bankdatestbl {border-collapse: collapse}
-  .allhdrstbl, .allsumstbl {width: max-content}
+  @media screen { .allhdrstbl, .allsumstbl {width: max-content} }
   .bankhdrstbl, .banksumstbl {border-right-style: solid; border-color: black; border-width: 1px}
   .banknametd {height: 20px; text-align: center; font-size: 12pt; background-color: #eeeeee; overflow-wrap: anywhere}
   .colnametd {padding: 3px; color: white; width: 57px; height: 20px; text-align: right; font-size: 8pt; background-color: #3a4f7a}
