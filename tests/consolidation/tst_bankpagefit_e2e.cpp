@@ -1,9 +1,9 @@
 // The consolidation page of files whose balances pass 10^13, as the real program lays it out on a
-// 1024x768 and a 1280x1024 screen, with the income and expense columns shown and hidden: the
-// sums area with its vertical scroll bar stands inside the view; scrolled to either end, the
-// column at that end stands whole inside the sums area and its heading whole inside the header
-// row; every heading stands over its figures; every figure stands whole inside its cell. The
-// window is pictured in <build>/renders.
+// 1024x768 and a 1280x1024 screen, with the income and expense columns shown and hidden, one
+// file named by a single long word: the sums area with its vertical scroll bar stands inside the
+// view; scrolled to either end, the column at that end stands whole inside the sums area and its
+// heading whole inside the header row; every heading stands over its figures; every figure
+// stands whole inside its cell. The window is pictured in <build>/renders.
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/Render.h"
@@ -119,8 +119,10 @@ void tst_bankpagefit_e2e::everyFigureUnderItsHeadingInView()
     // Balances of 39,292,180,558,154 and 13,097,393,519,385- : their total 26,194,787,038,769.
     const QString alpha = testsupport::buildCfxFromSql(
         run.env.data, bigFile(39, QStringLiteral("292180558153.50"), true), QStringLiteral("alpha.cfx"));
+    // A name of one long word: it breaks inside its heading rather than widen the heading alone.
     const QString beta = testsupport::buildCfxFromSql(
-        run.env.data, bigFile(13, QStringLiteral("97393519384.50"), false), QStringLiteral("beta.cfx"));
+        run.env.data, bigFile(13, QStringLiteral("97393519384.50"), false),
+        QStringLiteral("CompanyMainAccountAtTheCentralBranch2024.cfx"));
     QFile ini(run.env.prog + QStringLiteral("/merge.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[files]\nfile1=%1\nfile2=%2\n").arg(alpha, beta).toUtf8());
