@@ -111,6 +111,16 @@ struct ShownFigures {
     }
 };
 
+// The width of a figure as shown, in widths of the digit zero ("ch"): each digit one, each
+// grouping mark, sign or point 0.65, more than any of them takes in the page's fonts.
+double figureWidthInDigits(const QString& figure)
+{
+    double width = 0;
+    for (const QChar ch : figure)
+        width += ch.isDigit() ? 1.0 : 0.65;
+    return width;
+}
+
 ShownFigures shownFigures(const Consolidation& r)
 {
     ShownFigures out;
@@ -246,14 +256,6 @@ QString graphTable(bool hiddenOnScreen, const QString& folder)
 QString dayRowColor(int day)
 {
     return day % 2 == 0 ? QStringLiteral("#E9F8FF") : QStringLiteral("#E9E9E9");
-}
-
-double figureWidthInDigits(const QString& figure)
-{
-    double width = 0;
-    for (const QChar ch : figure)
-        width += ch.isDigit() ? 1.0 : 0.65;
-    return width;
 }
 
 QString incomeExpenseRule(bool shown)

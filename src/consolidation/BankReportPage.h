@@ -4,7 +4,9 @@
 // blocks of at most filesPerBlock columns under a title, each block followed (after the last)
 // by the graph images. Every amount cell is a link whose click reports "type day file nonzero"
 // (type 0 income, 1 expense, 2 balance or excess); a file's conversion link reports "cnv k".
-// Names from the files are HTML-escaped. Written as UTF-8 and declared so.
+// Names from the files are HTML-escaped. Written as UTF-8 and declared so. On screen each figure
+// column is as wide as its widest figure, its heading too, and the sums area takes the room the
+// view leaves beside the dates, scrolling in both directions.
 #include "consolidation/BankReportMath.h"
 
 #include <QString>
@@ -25,11 +27,6 @@ QString bankReportPageHtml(const Consolidation& report, const PageOptions& optio
 // The day row colours: even days "#E9F8FF", odd "#E9E9E9"; a file's reset day "#ffcccc".
 QString dayRowColor(int day);
 inline const char* const kResetDayColor = "#ffcccc";
-
-// The width of a figure as shown, in widths of the digit zero ("ch"): each digit one, each
-// grouping mark, sign or point 0.65, more than any of them takes in the page's fonts. A figure
-// column is made as wide as its widest figure.
-double figureWidthInDigits(const QString& figure);
 
 // The page's style rule of the income and expense columns.
 QString incomeExpenseRule(bool shown);
