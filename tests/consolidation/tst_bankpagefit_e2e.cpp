@@ -137,8 +137,8 @@ void tst_bankpagefit_e2e::everyFigureUnderItsHeadingInView()
                         QStringLiteral("waitfile ") + page, QStringLiteral("waitpage wb 26,194,787,038,769")};
     if (!incomeAndExpense)
         actions << QStringLiteral("click chkShowIncomeAndExpenseCols") << QStringLiteral("waitpage wb {display: none}");
-    actions << QStringLiteral("js wb ") + QString::fromUtf8(kMeasure).remove(QLatin1Char('\n')) << QStringLiteral("waitpage wb data-fit=")
-            << QStringLiteral("shot frmBankReportMain ") + shot
+    actions << QStringLiteral("js wb ") + QString::fromUtf8(kMeasure).remove(QLatin1Char('\n'))
+            << QStringLiteral("waitpage wb data-fit=") << QStringLiteral("shot frmBankReportMain ") + shot
             << QStringLiteral("page wb ") + run.path(QStringLiteral("measured.html"));
     QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")},
                                 {QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
