@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <array>
+#include <cmath>
+
 namespace consolidation {
 
 namespace {
@@ -19,9 +22,11 @@ const char* const kStyle = R"(<style>
   @media screen { .HideOnScreen {display: none} }
   body {font-family: arial; background: #2b3a55}
   .toptbl {margin: 0; font-family: arial}
-  .bankhdrstbl, .bankdatestbl, .banksumstbl {table-layout: fixed; border-collapse: collapse}
+  .bankhdrstbl, .bankdatestbl, .banksumstbl {table-layout: fixed}
+  .bankdatestbl {border-collapse: collapse}
+  @media screen { .allhdrstbl, .allsumstbl {width: max-content} }
   .bankhdrstbl, .banksumstbl {border-right-style: solid; border-color: black; border-width: 1px}
-  .banknametd {width: 228px; height: 20px; text-align: center; font-size: 12pt; background-color: #eeeeee}
+  .banknametd {height: 20px; text-align: center; font-size: 12pt; background-color: #eeeeee; overflow-wrap: anywhere}
   .colnametd {padding: 3px; color: white; width: 57px; height: 20px; text-align: right; font-size: 8pt; background-color: #3a4f7a}
   .datetd {padding: 3px; width: 84px; height: 17px; font-size: 8pt; white-space: nowrap}
   .sumtd, .negsumtd, .nonnegsumtd {padding: 3px; width: 57px; height: 17px; font-size: 8pt; white-space: nowrap}
@@ -49,13 +54,18 @@ function conversion_handler(i_bank) {
   document.getElementById('notifier').click();
 }
 function inScreen(id) { return document.querySelector('#divscr #' + id); }
+// The sums area takes the room that the view leaves beside the dates (it keeps its right edge,
+// its left one comes to the body's margin), and no more than its table needs; the header row
+// and the dates follow it.
 function completeIt() {
   var sums = inScreen('sums'), dates = inScreen('dates'), hdrs = inScreen('hdrs');
   var tbl = inScreen('tblallsums');
   if (!sums || !dates || !hdrs || !tbl) return;
-  var h = myMin(document.body.clientHeight - 70, tbl.offsetHeight + 20);
+  var margin = parseFloat(getComputedStyle(document.body).marginLeft) || 0;
+  var box = sums.getBoundingClientRect();
+  var h = Math.floor(myMin(window.innerHeight - box.top - margin, tbl.offsetHeight + sums.offsetHeight - sums.clientHeight));
   sums.style.height = h + 'px'; dates.style.height = h + 'px'; dates.style.width = '112px';
-  var w = myMin(document.body.clientWidth - 75, tbl.offsetWidth + 17);
+  var w = Math.floor(myMin(box.right - margin, tbl.offsetWidth + sums.offsetWidth - sums.clientWidth));
   sums.style.width = w + 'px'; hdrs.style.width = w + 'px';
   moreSizing();
 }
@@ -78,15 +88,66 @@ function handle_hdrs_scroll() { inScreen('sums').scrollLeft = inScreen('hdrs').s
 
 QString signClass(model::AgorotSum excess) { return excess < 0 ? QStringLiteral("neg") : QStringLiteral("nonneg"); }
 
-QString amount(model::AgorotSum agorot) { return reports::formatAmount(agorot, true); }
-
 QString link(const QString& cls, int type, int d, int k, int flag, const QString& text)
 {
     return QStringLiteral("<a class=%1 href=\"javascript:event_handler(this,%2,%3,%4,%5)\">%6</a>")
         .arg(cls).arg(type).arg(d).arg(k).arg(flag).arg(text);
 }
 
-// The header cell of one column (a file, or the total at column nFiles).
+// The four figure columns of a page column: income, expense, balance, excess.
+constexpr int kFigureColumns = 4;
+
+// The figures of every page column (each file, then the total) as the page shows them, by
+// figure column and day, and the width class that each figure column's cells carry, the heading
+// too: one per figure column, wide enough for its widest figure, so that a heading stands over
+// its figures whatever their size.
+struct ShownFigures {
+    QVector<std::array<QStringList, kFigureColumns>> text;   // [column][figure column][day]
+    QString widthRules;                                      // the width classes' style rules
+
+    static QString widthClass(int column, int figure)
+    {
+        return QStringLiteral("w%1").arg(column * kFigureColumns + figure);
+    }
+};
+
+// The width of a figure as shown, in widths of the digit zero ("ch"): each digit one, each
+// grouping mark, sign or point 0.65, more than any of them takes in the page's fonts.
+double figureWidthInDigits(const QString& figure)
+{
+    double width = 0;
+    for (const QChar ch : figure)
+        width += ch.isDigit() ? 1.0 : 0.65;
+    return width;
+}
+
+ShownFigures shownFigures(const Consolidation& r)
+{
+    ShownFigures out;
+    out.text.resize(r.nFiles() + 1);
+    const ConsolidatedFigures& s = r.shown;   // each figure rounded once
+    for (int c = 0; c <= r.nFiles(); ++c) {
+        const bool file = c < r.nFiles();
+        const std::array<const QVector<model::AgorotSum>*, kFigureColumns> source{
+            file ? &s.income[c] : &s.dayTotalIncome, file ? &s.expense[c] : &s.dayTotalExpense,
+            file ? &s.dayBalances[c] : &s.dayTotals, file ? &s.excess[c] : &s.dayTotalExcess};
+        for (int j = 0; j < kFigureColumns; ++j) {
+            double widest = 0;
+            QStringList& texts = out.text[c][j];
+            texts.reserve(r.nReportDays);
+            for (int d = 0; d < r.nReportDays; ++d) {
+                texts << reports::formatAmount((*source[j])[d], true);
+                widest = std::max(widest, figureWidthInDigits(texts.back()));
+            }
+            out.widthRules += QStringLiteral("  .%1 {width: max(57px, %2ch)}\n")
+                                  .arg(ShownFigures::widthClass(c, j), QString::number(std::ceil(widest * 10) / 10));
+        }
+    }
+    return out;
+}
+
+// The header cell of one column (a file, or the total at column nFiles). The filler tstx, shown
+// while the income and expense columns are hidden, stands over no figures and takes no room.
 QString headerCell(const Consolidation& r, int col, bool shown)
 {
     const QString span = shown ? QStringLiteral("4") : QStringLiteral("2");
@@ -100,19 +161,22 @@ QString headerCell(const Consolidation& r, int col, bool shown)
     } else {
         name = QStringLiteral("<td id=tst colspan=%1 class=banknametd>סך הכל</td>").arg(span);
     }
+    const auto w = [col](int figure) { return ShownFigures::widthClass(col, figure); };
     return QStringLiteral("<td><table class=bankhdrstbl cellspacing=0><col class=incExp><col class=incExp><col><col>"
-                          "<tr style=\"height: 40px\">%1<td id=tstx colspan=2 style=\"%2width: 114px\"></td></tr>"
-                          "<tr><td class=\"colnametd incExp\">הכנסה</td><td class=\"colnametd incExp\">הוצאה</td>"
-                          "<td id=bbb class=colnametd>יתרה</td><td class=colnametd>חריגה</td></tr></table></td>")
-        .arg(name, shown ? QStringLiteral("display: none; ") : QString());
+                          "<tr style=\"height: 40px\">%1<td id=tstx colspan=2 style=\"%2width: 0; padding: 0\"></td></tr>"
+                          "<tr><td class=\"colnametd incExp %3\">הכנסה</td><td class=\"colnametd incExp %4\">הוצאה</td>"
+                          "<td id=bbb class=\"colnametd %5\">יתרה</td><td class=\"colnametd %6\">חריגה</td></tr></table></td>")
+        .arg(name, shown ? QStringLiteral("display: none; ") : QString(), w(0), w(1), w(2), w(3));
 }
 
 // The day cells of one column.
-QString sumsCell(const Consolidation& r, int col)
+QString sumsCell(const Consolidation& r, const ShownFigures& figures, int col)
 {
     QString out = QStringLiteral("<td><table class=banksumstbl cellspacing=0>");
     const bool file = col < r.nFiles();
-    const ConsolidatedFigures& shown = r.shown;   // each figure rounded once
+    const ConsolidatedFigures& shown = r.shown;
+    const std::array<QStringList, kFigureColumns>& text = figures.text[col];
+    const auto w = [col](int figure) { return ShownFigures::widthClass(col, figure); };
     for (int d = 0; d < r.nReportDays; ++d) {
         QString colour = dayRowColor(d);
         if (file && r.files[col].resetDay >= 1 && d == r.files[col].resetDay - 1)
@@ -121,20 +185,22 @@ QString sumsCell(const Consolidation& r, int col)
         if (file) {
             const model::AgorotSum in = shown.income[col][d], ex = shown.expense[col][d];
             const QString sign = signClass(shown.excess[col][d]);
-            out += QStringLiteral("<td class=\"sumtd incExp\">") + link(QStringLiteral("sumlink"), 0, d, col, in != 0, amount(in)) + QStringLiteral("</td>");
-            out += QStringLiteral("<td class=\"sumtd incExp\">") + link(QStringLiteral("sumlink"), 1, d, col, ex != 0, amount(ex)) + QStringLiteral("</td>");
+            out += QStringLiteral("<td class=\"sumtd incExp %1\">").arg(w(0))
+                   + link(QStringLiteral("sumlink"), 0, d, col, in != 0, text[0][d]) + QStringLiteral("</td>");
+            out += QStringLiteral("<td class=\"sumtd incExp %1\">").arg(w(1))
+                   + link(QStringLiteral("sumlink"), 1, d, col, ex != 0, text[1][d]) + QStringLiteral("</td>");
             const bool moved = in != 0 || ex != 0;
-            for (const model::AgorotSum& v : {shown.dayBalances[col][d], shown.excess[col][d]}) {
-                out += QStringLiteral("<td class=%1sumtd>").arg(sign);
-                out += moved ? link(QStringLiteral("sum") + sign + QStringLiteral("link"), 2, d, col, 1, amount(v)) : amount(v);
+            for (int j : {2, 3}) {
+                out += QStringLiteral("<td class=\"%1sumtd %2\">").arg(sign, w(j));
+                out += moved ? link(QStringLiteral("sum") + sign + QStringLiteral("link"), 2, d, col, 1, text[j][d]) : text[j][d];
                 out += QStringLiteral("</td>");
             }
         } else {
             const QString sign = signClass(shown.dayTotalExcess[d]);
-            out += QStringLiteral("<td class=\"sumtd incExp\">%1</td><td class=\"sumtd incExp\">%2</td>"
-                                  "<td class=%3sumtd>%4</td><td class=%3sumtd>%5</td>")
-                       .arg(amount(shown.dayTotalIncome[d]), amount(shown.dayTotalExpense[d]), sign,
-                            amount(shown.dayTotals[d]), amount(shown.dayTotalExcess[d]));
+            out += QStringLiteral("<td class=\"sumtd incExp %1\">%2</td><td class=\"sumtd incExp %3\">%4</td>")
+                       .arg(w(0), text[0][d], w(1), text[1][d]);
+            out += QStringLiteral("<td class=\"%1sumtd %2\">%3</td><td class=\"%1sumtd %4\">%5</td>")
+                       .arg(sign, w(2), text[2][d], w(3), text[3][d]);
         }
         out += QStringLiteral("</tr>");
     }
@@ -142,7 +208,7 @@ QString sumsCell(const Consolidation& r, int col)
 }
 
 // One block: columns first .. last (inclusive).
-QString block(const Consolidation& r, int first, int last, bool shown)
+QString block(const Consolidation& r, const ShownFigures& figures, int first, int last, bool shown)
 {
     QString out = QStringLiteral("<table class=toptbl cellspacing=0 cellpadding=0>");
     out += QStringLiteral("<thead style=\"display: table-header-group\"><tr>"
@@ -169,7 +235,7 @@ QString block(const Consolidation& r, int first, int last, bool shown)
                           "<div id=sums class=sumsinnerdiv onscroll=\"handle_sums_scroll()\">"
                           "<table id=tblallsums class=allsumstbl cellspacing=0><tr>");
     for (int c = first; c <= last; ++c)
-        out += sumsCell(r, c);
+        out += sumsCell(r, figures, c);
     out += QStringLiteral("</tr></table></div></div></td></tr></table>\n");
     return out;
 }
@@ -205,19 +271,21 @@ QString bankReportPageHtml(const Consolidation& r, const PageOptions& options)
     html.reserve(4096 + r.nReportDays * (r.nFiles() + 1) * 2 * 420);
     html += QStringLiteral("<html>\n  \n\n<head>\n<meta charset=\"utf-8\" http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n");
     html += QStringLiteral("<style id=stl>") + incomeExpenseRule(shown) + QStringLiteral("</style>\n");
-    html += QString::fromUtf8(kStyle) + QString::fromUtf8(kScript) + QStringLiteral("</head>\n");
+    const ShownFigures figures = shownFigures(r);
+    html += QString::fromUtf8(kStyle) + QStringLiteral("<style id=widths>\n") + figures.widthRules
+            + QStringLiteral("</style>\n") + QString::fromUtf8(kScript) + QStringLiteral("</head>\n");
     html += QStringLiteral("<body dir=rtl onload=\"loadHandler()\" style=\"%1; margin: 2px\">\n"
                            "<input type=hidden id=theID><input type=button style=\"display: none\" id=notifier>\n")
                 .arg(options.exported ? QStringLiteral("overflow-y: scroll") : QStringLiteral("overflow: hidden"));
     html += QStringLiteral("<div class=HideOnPrint id=divscr style=\"margin: 0; padding: 0\">\n");
-    html += block(r, 0, r.nFiles(), shown);
+    html += block(r, figures, 0, r.nFiles(), shown);
     html += graphTable(!options.exported, options.graphFolder);
     html += QStringLiteral("</div>\n<div class=HideOnScreen id=divprn>\n<u>\nדו\"ח איחוד בנקים - דונמר מזומנים<br>\n</u>\n");
     const int blocks = printBlockCount(r.nFiles(), options.filesPerBlock);
     for (int b = 0; b < blocks; ++b) {
         const int first = b * options.filesPerBlock;
         const int last = std::min((b + 1) * options.filesPerBlock - 1, r.nFiles());
-        html += block(r, first, last, shown);
+        html += block(r, figures, first, last, shown);
     }
     html += graphTable(false, options.graphFolder);
     html += QStringLiteral("</div>\n</body>\n</html>\n");

@@ -4,7 +4,9 @@
 // blocks of at most filesPerBlock columns under a title, each block followed (after the last)
 // by the graph images. Every amount cell is a link whose click reports "type day file nonzero"
 // (type 0 income, 1 expense, 2 balance or excess); a file's conversion link reports "cnv k".
-// Names from the files are HTML-escaped. Written as UTF-8 and declared so.
+// Names from the files are HTML-escaped. Written as UTF-8 and declared so. On screen each figure
+// column is as wide as its widest figure, its heading too, and the sums area takes the room the
+// view leaves beside the dates, scrolling in both directions.
 #include "consolidation/BankReportMath.h"
 
 #include <QString>

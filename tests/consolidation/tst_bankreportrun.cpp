@@ -344,7 +344,7 @@ void tst_bankreportrun::page()
     QVERIFY(html.contains(QStringLiteral("event_handler(this,2,1,4,1)")));
     // The reset day of file 1 (day 3, row index 2) in that file's column only, once per block.
     QCOMPARE(html.count(QString::fromLatin1(kResetDayColor)), 2);
-    const QRegularExpression resetRow(QStringLiteral("bgcolor=#ffcccc><td class=\"sumtd incExp\"><a class=sumlink "
+    const QRegularExpression resetRow(QStringLiteral("bgcolor=#ffcccc><td class=\"sumtd incExp w4\"><a class=sumlink "
                                                      "href=\"javascript:event_handler\\(this,0,2,1,"));
     QCOMPARE(html.count(resetRow), 2);
 

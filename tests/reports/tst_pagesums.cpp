@@ -18,6 +18,7 @@
 #include "support/TestEnv.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVector>
 
@@ -148,10 +149,10 @@ private slots:
                                                  shown.dayTotalExcess[0]})
                 QCOMPARE(reports::formatAmount(v, true), after);
             const QString html = consolidation::bankReportPageHtml(run.report, consolidation::PageOptions{});
-            QVERIFY2(html.contains(QStringLiteral("<td class=%1sumtd>%2</td>")
-                                       .arg(after.endsWith(QLatin1Char('-')) ? QStringLiteral("neg")
-                                                                             : QStringLiteral("nonneg"),
-                                            after)),
+            QVERIFY2(html.contains(QRegularExpression(
+                         QStringLiteral("<td class=\"%1sumtd w\\d+\">%2</td>")
+                             .arg(after.endsWith(QLatin1Char('-')) ? QStringLiteral("neg") : QStringLiteral("nonneg"),
+                                  QRegularExpression::escape(after)))),
                      qPrintable(after));
         }
     }
