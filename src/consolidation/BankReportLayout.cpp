@@ -3,6 +3,7 @@
 // in 14 steps). Sizes in pixels.
 #include "charts/uctlTaskpaneButton.h"
 #include "consolidation/frmBankReportMain.h"
+#include "platform/FittedItemDelegate.h"
 #include "platform/Folders.h"
 #include "platform/Mailbox.h"
 #include "shell/LinkHookPage.h"
@@ -141,6 +142,8 @@ void frmBankReportMain::buildTaskPane()
     lstFiles = new QListWidget(g0);
     lstFiles->setObjectName(QStringLiteral("lstFiles"));
     lstFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A long file name keeps its beginning and ends with "…"; its tooltip names the whole path.
+    lstFiles->setItemDelegate(new platform::FittedItemDelegate(lstFiles));
     place(g0, lstFiles, gy, 80);
     cmdAdd = taskButton(g0, "cmdAdd", QStringLiteral("הוסף"));
     place(g0, cmdAdd, gy, kButtonHeight);

@@ -139,6 +139,7 @@ void tst_bankpagefit_e2e::everyFigureUnderItsHeadingInView()
         actions << QStringLiteral("click chkShowIncomeAndExpenseCols") << QStringLiteral("waitpage wb {display: none}");
     actions << QStringLiteral("js wb ") + QString::fromUtf8(kMeasure).remove(QLatin1Char('\n'))
             << QStringLiteral("waitpage wb data-fit=") << QStringLiteral("shot frmBankReportMain ") + shot
+            << QStringLiteral("geometry lstFiles ") + run.path(QStringLiteral("files.txt"))
             << QStringLiteral("page wb ") + run.path(QStringLiteral("measured.html"));
     QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")},
                                 {QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
@@ -155,6 +156,17 @@ void tst_bankpagefit_e2e::everyFigureUnderItsHeadingInView()
     const QString faults = html.mid(at + 10, html.indexOf(QLatin1Char('"'), at + 10) - at - 10)
                                .replace(QStringLiteral("&quot;"), QStringLiteral("\""));
     QVERIFY2(faults == QStringLiteral("0:"), qPrintable(faults));
+
+    // The file list: the long name keeps its beginning and ends with "…" (its tooltip is the path).
+    QString drawnLongName;
+    for (const QString& line : run.read(QStringLiteral("files.txt")).split(QLatin1Char('\n'))) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() == 2 && f[0].startsWith(QLatin1String("drawn")) && f[1].startsWith(QLatin1String("Company")))
+            drawnLongName = f[1];
+    }
+    const QString longName = QStringLiteral("CompanyMainAccountAtTheCentralBranch2024");
+    QVERIFY2(drawnLongName.endsWith(QChar(0x2026)) && longName.startsWith(drawnLongName.chopped(1)),
+             qPrintable(QStringLiteral("drawn: \"") + drawnLongName + QLatin1Char('"')));
 }
 
 QTEST_GUILESS_MAIN(tst_bankpagefit_e2e)
