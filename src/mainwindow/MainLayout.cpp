@@ -444,7 +444,9 @@ private:
 
     void leftHandGroupTops(Layout& L)
     {
-        L.setTop("cmdBankCoordination", twoRowStrip ? 30 : L.top("cmdSubtractFromTzefi"));
+        // The left-hand group keeps the strip's first row (the daily summary places its own
+        // chain's buttons after this, so their tops of an earlier layout say nothing).
+        L.setTop("cmdBankCoordination", 30);
         for (const char* n : {"cmdGoToAutomaticCoordination", "cmdCoordinate", "cmdReport",
                               "cmdMonthReport", "cmdExitCoordination", "cmdSetTargetDate"})
             L.setTop(n, L.top("cmdBankCoordination"));
