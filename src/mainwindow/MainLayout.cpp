@@ -558,16 +558,15 @@ private:
         // grid keeps): a day grid exactly as wide as its columns scrolls sideways. Where the chart
         // band beside it would be left narrower than it needs to stay readable, the grid gives
         // way: it shows as many whole columns as it has room for, from the day on (the day and
-        // its income always), and scrolls sideways to the others.
-        // A grid that gives way is exactly as wide as its frame and its whole columns, so that
-        // no part of the next one shows.
+        // its income always), and scrolls sideways to the others; it is then exactly as wide as
+        // its frame, its scroll bar and those columns, so that no part of the next one shows.
         const int right = L.left("msfgMain") + L.width("msfgMain");
         const int room = right - stripLeft - 30 - chartBandLeastWidth();
         const QVector<int>& cols = r.bankColWidths;
         int sum = 80 + 270;
         for (int x : cols)
             sum += x;
-        if (sum > room && in.bankFrameWidth > 0) {
+        if (sum > room && in.bankScrollBarExtent > 0) {
             // its rows beside the horizontal scroll bar it then shows: taller than the rest, with
             // a vertical one
             const int rowsRoom = L.height("msfgBank") - in.bankFrameWidth - in.bankScrollBarExtent;

@@ -90,7 +90,7 @@ struct LayoutInput {
     MarkedTotalsTexts mainTotalsTexts, bankTotalsTexts;
     int bankRowHeight0 = 240;         // msfgBank.RowHeight(0), for the day grid's chart band
     // msfgBank's frame (both sides), the extent of its scroll bars and the height of all its rows,
-    // twips (frame 0: unknown)
+    // twips (scroll bar extent 0: unknown)
     int bankFrameWidth = 0;
     int bankScrollBarExtent = 0;
     int bankRowsHeight = 0;
