@@ -6,6 +6,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Processes.h"
 #include "shell/ProgramCopies.h"
+#include "shell/ReadableWidth.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -32,6 +33,7 @@ namespace {
 // Columns of the day grid.
 constexpr int colDay = 1, colIncome = 2, colExpense = 3, colNet = 4, colBalance = 5, colGap = 6;
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+const QString kChartTitle = QStringLiteral("גרף יתרה יומי");
 
 int clipRow(int row, int rows)
 {
@@ -158,14 +160,38 @@ void DailySummary::createDailySummary()
 
 void DailySummary::refreshDailySummary()
 {
-    m_mustRedraw = true;
     {
         TracedProc p(QStringLiteral("calcDailySummary"));
         m_summary = computeDaySummary(w.grid.lines, w.grid.nLines);
     }
     fillDailySummary();
+    keepChartReadable();
+    m_mustRedraw = true;
     if (w.picChart->isVisible())
         scrollChart(m_centerDay, true);
+}
+
+// The chart box is laid out no narrower than a chart of the summary's balances needs to show its
+// title, its value axis and its dates readably; the day grid beside it gives way (it scrolls
+// sideways to the columns it has no room for). A change of that need, or of the day grid's
+// figures, lays the window out again.
+void DailySummary::keepChartReadable()
+{
+    double lowest = 0, highest = 0;
+    for (int d = 0; d < m_summary.days(); ++d) {
+        const double balance = m_summary.balance[d].approxShekels();
+        lowest = d == 0 ? balance : std::min(lowest, balance);
+        highest = d == 0 ? balance : std::max(highest, balance);
+    }
+    const int readable = clsBackBuffer::readableBalanceGraphWidth(lowest, highest, kChartTitle);
+    const bool changed = readable != shell::readableWidth(w.picChart);
+    shell::setReadableWidth(w.picChart, readable);
+    if (w.state.progMode != 6)
+        return;
+    if (changed)
+        w.callForm_Resize();
+    else
+        w.fitFigureColumns();
 }
 
 void DailySummary::fillDailySummary()
@@ -225,6 +251,15 @@ void DailySummary::reallyScrollChart(int centerDay, bool focusMain)
         return;
     if (centerDay == m_centerDay && m_halfDays == m_drawnHalfDays && !m_mustRedraw)
         return;
+    drawChart(centerDay);
+    FlexGrid* focus = focusMain ? w.msfgMain : w.msfgBank;
+    if (focus->isVisible() && focus->isEnabled())
+        focus->SetFocus();
+}
+
+// The chart of the window of days around centerDay, at the chart box's size.
+void DailySummary::drawChart(int centerDay)
+{
     if (!m_chart->isCreated())
         m_chart->CreateFromPicBox(w.picChart, QStringLiteral("picChart"), 0, 0);
     m_mustRedraw = false;
@@ -241,11 +276,8 @@ void DailySummary::reallyScrollChart(int centerDay, bool focusMain)
         values << double(roundEven(model::sumFromText(b->textMatrix(k + 1, colBalance))));
     }
     m_chart->thresholdBalance = w.state.theCredit;
-    m_chart->updateBalanceGraph(labels, values, QStringLiteral("גרף יתרה יומי"), 1, false);
+    m_chart->updateBalanceGraph(labels, values, kChartTitle, 1, false);
     m_chart->Draw(w.picChart);
-    FlexGrid* focus = focusMain ? w.msfgMain : w.msfgBank;
-    if (focus->isVisible() && focus->isEnabled())
-        focus->SetFocus();
 }
 
 void DailySummary::HScrollChart_Change()
@@ -309,7 +341,13 @@ bool DailySummary::selectLinkedDay(const QString& url)
 bool DailySummary::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == w.picChart) {
-        if (event->type() == QEvent::MouseMove) {
+        if (event->type() == QEvent::Resize && m_chart && m_chart->isCreated()
+            && m_chart->Width() != w.picChart->width()) {
+            // A new layout: the chart drawn again at the box's new size.
+            m_chart->CreateFromPicBox(w.picChart, QStringLiteral("picChart"), 0, 0);
+            if (m_summary.days() > 0)
+                drawChart(m_centerDay);
+        } else if (event->type() == QEvent::MouseMove) {
             auto* e = static_cast<QMouseEvent*>(event);
             // The pointer put on the clicked day's point is no move of the user's.
             if (e->position().toPoint() == m_placedPointer)

@@ -53,6 +53,8 @@ private:
     explicit DailySummary(frmMain& window);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void fillDailySummary();
+    void keepChartReadable();
+    void drawChart(int centerDay);
     void selectDayRow(int row);
     void timerChartHover_Timer();
     void picChart_MouseUp();

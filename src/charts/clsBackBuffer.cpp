@@ -11,6 +11,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cmath>
 
 namespace charts {
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int kPlotLeft = 75;
 constexpr int kValueAxisLeft = 5;   // left-aligned figures of the value axis start here
+constexpr int kPlotRightMargin = 28;   // between the plot's right edge and the box's
+constexpr int kTitleBeforeMiddle = 55;   // the title starts that far left of the plot's middle
 constexpr int kCorner = 10;
 
 clsBackBuffer::ShownObserver& shownObserver()
@@ -44,6 +47,17 @@ QPen solidPen(QRgb colour, int width)
 void textAt(QPainter& p, int x, int y, const QString& text)
 {
     p.drawText(QPoint(x, y + QFontMetrics(p.font()).ascent()), text);
+}
+
+// The plot's left edge beside the figures of that scale's value axis: at 75 pixels, or right of
+// its widest figure.
+int plotLeftBeside(const ChartScale& scale, const QFont& labelFont)
+{
+    const QFontMetrics fm(labelFont);
+    int widest = 0;
+    for (int j = 0; j <= 8; ++j)
+        widest = std::max(widest, fm.horizontalAdvance(clsBackBuffer::FormatChartSum(j * scale.step + scale.bottom, 0)));
+    return std::max(kPlotLeft, kValueAxisLeft + widest + 2);
 }
 
 // Text rising at 45 degrees from its top-left corner.
@@ -178,20 +192,31 @@ void clsBackBuffer::drawTitle(QPainter& p, const QString& title, int plotRight)
 {
     p.setPen(Qt::black);
     p.setFont(m_titleFont);
-    textAt(p, int(roundEven((plotRight - m_plotLeft) / 2.0 + m_plotLeft - 55)), 5, title);
+    const QFontMetrics fm(m_titleFont);
+    const int x = int(roundEven((plotRight - m_plotLeft) / 2.0 + m_plotLeft - kTitleBeforeMiddle));
+    textAt(p, x, 5, title);
+    m_titleArea = QRect(x, 5, fm.horizontalAdvance(title), fm.height());
 }
 
 int clsBackBuffer::plotLeftFor(const ChartScale& scale)
 {
-    const QFontMetrics fm(m_labelFont);
-    int widest = 0;
-    for (int j = 0; j <= 8; ++j)
-        widest = std::max(widest, fm.horizontalAdvance(FormatChartSum(j * scale.step + scale.bottom, 0)));
-    const int left = std::max(kPlotLeft, kValueAxisLeft + widest + 2);
+    const int left = plotLeftBeside(scale, m_labelFont);
     // Figures that leave no plot beside them are not drawn rather than drawn cut or drawn over.
     constexpr int leastPlotWidth = 30;
-    m_valueAxisShown = left + leastPlotWidth <= m_width - 28;
+    m_valueAxisShown = left + leastPlotWidth <= m_width - kPlotRightMargin;
     return m_valueAxisShown ? left : kPlotLeft;
+}
+
+int clsBackBuffer::readableBalanceGraphWidth(double lowest, double highest, const QString& title)
+{
+    // The fifteen dates under the plot rise at 45 degrees from points a fourteenth of the plot
+    // apart: their digits, no taller than the font's ascent, stay clear of the next date when the
+    // points stand the ascent times the square root of two apart.
+    const int datesWidth = int(std::ceil(14 * QFontMetrics(chartFont(8, false)).ascent() * std::sqrt(2.0)));
+    // The title, from a little left of the plot's middle, ends inside the plot.
+    const int titleWidth = 2 * (QFontMetrics(chartFont(11, true)).horizontalAdvance(title) - kTitleBeforeMiddle);
+    return plotLeftBeside(chartScale(lowest, highest), chartFont(9, false)) + std::max(datesWidth, titleWidth)
+           + kPlotRightMargin;
 }
 
 void clsBackBuffer::drawValueAxis(QPainter& p, const ChartScale& scale, int bottomY, int topY,
@@ -199,7 +224,7 @@ void clsBackBuffer::drawValueAxis(QPainter& p, const ChartScale& scale, int bott
 {
     p.setFont(m_labelFont);
     const QFontMetrics fm(m_labelFont);
-    const int plotRight = m_width - 28;
+    const int plotRight = m_width - kPlotRightMargin;
     m_valueAxisTexts.clear();
     for (int j = 0; j <= 8; ++j) {
         const QString text = FormatChartSum(j * scale.step + scale.bottom, 0);
@@ -221,7 +246,7 @@ void clsBackBuffer::drawValueAxis(QPainter& p, const ChartScale& scale, int bott
 // The zero line at zeroLineY when 0 lies on the scale, then the bottom and left axes.
 void clsBackBuffer::drawZeroLineAndAxes(QPainter& p, const ChartScale& scale, int bottomY, int topY)
 {
-    const int plotRight = m_width - 28;
+    const int plotRight = m_width - kPlotRightMargin;
     if (scale.bottom <= 0 && 0 <= scale.top) {
         p.setPen(m_zeroLine);
         p.drawLine(m_plotLeft, m_zeroLineY, plotRight, m_zeroLineY);
@@ -236,7 +261,7 @@ void clsBackBuffer::updateBalanceGraph(const QStringList& labels, const QVector<
 {
     if (!isCreated())
         return;
-    const int plotRight = m_width - 28;
+    const int plotRight = m_width - kPlotRightMargin;
     const int bottomY = m_height - 45;
     // The plot starts below the title: 22 pixels, or lower where the title's font is taller.
     const int topY = std::max(22, 5 + QFontMetrics(m_titleFont).height() + 1);
@@ -359,7 +384,7 @@ void clsBackBuffer::updateComparisonChart(const QStringList& labels, const QVect
     m_target = target;
     m_background = outer;
     m_plot = plot;
-    const int plotRight = m_width - 28;
+    const int plotRight = m_width - kPlotRightMargin;
     const int bottomY = m_height - 80;
     constexpr int topY = 30;
     QPainter p(&m_image);

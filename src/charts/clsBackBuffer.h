@@ -67,6 +67,8 @@ public:
     // as its text: left of the plot, whatever their size, for the plot starts right of the widest
     // (none in a box too narrow for them and a plot).
     const QVector<QRect>& valueAxisTexts() const { return m_valueAxisTexts; }
+    // Where the last graph or chart wrote its title (pixels).
+    QRect titleArea() const { return m_titleArea; }
     // Told of every Draw into a chart box, with the box and the buffer drawn into it, for whoever
     // keeps which buffer a box shows (the test hooks); no one is told unless one is set.
     using ShownObserver = std::function<void(const QLabel* box, const clsBackBuffer* buffer)>;
@@ -76,6 +78,9 @@ public:
     // other. Fewer than two points per series or flat values draw without failing.
     void updateBalanceGraph(const QStringList& labels, const QVector<double>& values,
                             const QString& title, int seriesCount, bool severalSeries);
+    // The narrowest box (pixels) in which a balance graph of values from lowest to highest keeps
+    // its title, the figures of its value axis and its dates whole and apart.
+    static int readableBalanceGraphWidth(double lowest, double highest, const QString& title);
     int getBalanceHoverIndex(double x, double y) const;
     void showBalanceHover(const QString& first, const QString& second, const QString& third,
                           int x, int y);
@@ -137,6 +142,7 @@ private:
     int m_plotLeft = 75;
     bool m_valueAxisShown = true;
     QVector<QRect> m_valueAxisTexts;
+    QRect m_titleArea;
     double m_progress = 0;
     QTimer m_timer;
 };

@@ -8,6 +8,7 @@
 #include "platform/FlexGrid.h"
 #include "model/Trace.h"
 #include "shell/NotYetAvailable.h"
+#include "shell/ReadableWidth.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include <array>
@@ -302,6 +304,13 @@ void FormResize::Form_Resize(frmMain& w)
     if (w.msfgBank->rows() > 0)
         in.bankRowHeight0 = w.msfgBank->rowHeight(0);
     {
+        const platform::FlexGrid* bank = w.msfgBank;
+        in.bankFrameWidth = pixelsToTwips(2 * bank->frameWidth());
+        in.bankScrollBarExtent = pixelsToTwips(bank->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bank));
+        for (int r = 0; r < bank->rows(); ++r)
+            in.bankRowsHeight += bank->rowHeight(r);
+    }
+    {
         // The chart strip: its caption names the scroll bar's value, so room for the longest one.
         const QFontMetrics m(w.lblChart->font());
         const QScrollBar* bar = w.HScrollChart;
@@ -311,6 +320,7 @@ void FormResize::Form_Resize(frmMain& w)
         in.chartMinWidth = pixelsToTwips(QFontMetrics(w.lblMin->font()).horizontalAdvance(w.lblMin->text()));
         in.chartMaxWidth = pixelsToTwips(QFontMetrics(w.lblMax->font()).horizontalAdvance(w.lblMax->text()));
         in.chartCaptionWidth = caption.isEmpty() ? 0 : pixelsToTwips(m.horizontalAdvance(caption));
+        in.chartReadableWidth = pixelsToTwips(shell::readableWidth(w.picChart));
     }
 
     const LayoutResult r = computeMainLayout(in);

@@ -444,7 +444,9 @@ private:
 
     void leftHandGroupTops(Layout& L)
     {
-        L.setTop("cmdBankCoordination", twoRowStrip ? 30 : L.top("cmdSubtractFromTzefi"));
+        // The left-hand group keeps the strip's first row (the daily summary places its own
+        // chain's buttons after this, so their tops of an earlier layout say nothing).
+        L.setTop("cmdBankCoordination", 30);
         for (const char* n : {"cmdGoToAutomaticCoordination", "cmdCoordinate", "cmdReport",
                               "cmdMonthReport", "cmdExitCoordination", "cmdSetTargetDate"})
             L.setTop(n, L.top("cmdBankCoordination"));
@@ -553,16 +555,43 @@ private:
         r.bankCols = 7;
         r.bankColWidths = {15, dateW, inW, inW, inW, balW, balW + 150};
         // The columns, and room for the grid's frame and its vertical scroll bar (as the lines
-        // grid keeps): a day grid exactly as wide as its columns scrolls sideways.
+        // grid keeps): a day grid exactly as wide as its columns scrolls sideways. Where the chart
+        // band beside it would be left narrower than it needs to stay readable, the grid gives
+        // way: it shows as many whole columns as it has room for, from the day on (the day and
+        // its income always), and scrolls sideways to the others; it is then exactly as wide as
+        // its frame, its scroll bar and those columns, so that no part of the next one shows.
+        const int right = L.left("msfgMain") + L.width("msfgMain");
+        const int room = right - stripLeft - 30 - chartBandLeastWidth();
+        const QVector<int>& cols = r.bankColWidths;
         int sum = 80 + 270;
-        for (int x : r.bankColWidths)
+        for (int x : cols)
             sum += x;
+        if (sum > room && in.bankScrollBarExtent > 0) {
+            // its rows beside the horizontal scroll bar it then shows: taller than the rest, with
+            // a vertical one
+            const int rowsRoom = L.height("msfgBank") - in.bankFrameWidth - in.bankScrollBarExtent;
+            sum = in.bankFrameWidth + (in.bankRowsHeight > rowsRoom ? in.bankScrollBarExtent : 0);
+            for (int i = 0; i < int(cols.size()) && (i <= 2 || sum + cols[i] <= room); ++i)
+                sum += cols[i];
+        }
         if (sum <= 32767) {   // a width beyond the 16-bit range is not set: the grid keeps its own
             L.setWidth("msfgBank", sum);
             // its right edge under the lines grid's, inside the file's band
-            L.setLeft("msfgBank", L.left("msfgMain") + L.width("msfgMain") - L.width("msfgBank"));
+            L.setLeft("msfgBank", right - L.width("msfgBank"));
         }
         chartBand(L);
+    }
+
+    // The chart band's least width, twips: its chart's readable width, and room in its strip for
+    // the scale's numbers, a scroll bar of 40 pixels and the caption, as chartBand places them
+    // (0 while they are unknown).
+    int chartBandLeastWidth() const
+    {
+        int strip = 0;
+        if (in.chartCaptionWidth > 0)
+            strip = 30 + (in.chartMinWidth + 60) + 60 + 600 + 30 + (in.chartMaxWidth + 60) + 30
+                    + in.chartCaptionWidth + 60;
+        return std::max(in.chartReadableWidth, strip);
     }
 
     void chartBand(Layout& L)

@@ -89,10 +89,18 @@ struct LayoutInput {
     // takes them: the lines' band's, then the bank band's.
     MarkedTotalsTexts mainTotalsTexts, bankTotalsTexts;
     int bankRowHeight0 = 240;         // msfgBank.RowHeight(0), for the day grid's chart band
+    // msfgBank's frame (both sides), the extent of its scroll bars and the height of all its rows,
+    // twips (scroll bar extent 0: unknown)
+    int bankFrameWidth = 0;
+    int bankScrollBarExtent = 0;
+    int bankRowsHeight = 0;
     // The chart strip's texts, twips (0: unknown, the strip keeps its widths): their height, the
     // scale's two numbers and the caption at its widest.
     int chartTextHeight = 0;
     int chartMinWidth = 0, chartMaxWidth = 0, chartCaptionWidth = 0;
+    // The narrowest chart box, twips, whose chart stays readable (0: unknown): the day grid gives
+    // way to it.
+    int chartReadableWidth = 0;
     bool gridRightToLeft = true;      // columns run from the grid's right edge
 };
 

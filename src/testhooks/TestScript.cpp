@@ -348,6 +348,7 @@ TestScript::Step TestScript::writeGeometry(const Action& a)
         if (const charts::clsBackBuffer* chart = script::shownChart(label)) {
             const QPoint at = label->contentsRect().topLeft() + label->mapTo(window, QPoint(0, 0));
             text += rectLine(QStringLiteral("plot"), chart->plotArea().translated(at));
+            text += rectLine(QStringLiteral("title"), chart->titleArea().translated(at));
             const QVector<QRect>& figures = chart->valueAxisTexts();
             for (int i = 0; i < figures.size(); ++i)
                 text += rectLine(QStringLiteral("figure%1").arg(i), figures[i].translated(at));

@@ -1,10 +1,11 @@
 // The drawing buffer: the comparison chart's ten animation ticks (one without animation), the
 // empty label list, series colours kept by a rebuild, a repeated Destroy, drawing from an
-// uncreated buffer, and the balance graph's title band.
+// uncreated buffer, the balance graph's title band, and the width it calls readable.
 #include "charts/clsBackBuffer.h"
 #include "support/Render.h"
 #include "support/TestWaits.h"
 
+#include <QDate>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,6 +23,8 @@ private slots:
     void uncreatedAndDestroyed();
     void titleStaysAboveThePlot();
     void thresholdAboveTheScaleTopsThePlot();
+    void readableWidthShowsTitleAxisAndDates_data();
+    void readableWidthShowsTitleAxisAndDates();
 };
 
 void tst_backbuffer::comparisonTicks_data()
@@ -165,6 +168,46 @@ void tst_backbuffer::thresholdAboveTheScaleTopsThePlot()
     QVERIFY(first >= 0);
     QVERIFY2(first >= plotTop - 2 && last <= plotTop + 1,
              qPrintable(QStringLiteral("line on rows %1-%2, plot from %3").arg(first).arg(last).arg(plotTop)));
+}
+
+void tst_backbuffer::readableWidthShowsTitleAxisAndDates_data()
+{
+    QTest::addColumn<double>("lowest");
+    QTest::addColumn<double>("highest");
+    QTest::newRow("thousands") << -4000.0 << 12000.0;
+    QTest::newRow("up to 3.5x10^13") << 0.0 << 3.5e13;
+    QTest::newRow("down to -3.1x10^13") << -3.1e13 << 1e9;
+    QTest::newRow("flat") << 250.0 << 250.0;
+}
+
+// A balance graph drawn in a box of the width it calls readable for its values shows its title
+// whole above the plot, the nine figures of its value axis whole left of the plot, and a plot
+// wide enough for fifteen slanted dates 15 pixels apart.
+void tst_backbuffer::readableWidthShowsTitleAxisAndDates()
+{
+    QFETCH(double, lowest);
+    QFETCH(double, highest);
+    const QString title = QStringLiteral("גרף יתרה יומי");
+    const int width = clsBackBuffer::readableBalanceGraphWidth(lowest, highest, title);
+    clsBackBuffer b;
+    QVERIFY(b.Create(width, 260, 0, 0));
+    QStringList labels;
+    QVector<double> values;
+    for (int d = 0; d < 60; ++d) {
+        labels << QDate(2024, 3, 1).addDays(d).toString(QStringLiteral("dd/MM/yy"));
+        values << lowest + (highest - lowest) * (d % 7) / 6;
+    }
+    b.updateBalanceGraph(labels, values, title, 1, false);
+    const QRect box(0, 0, width, 260);
+    const QRect plot = b.plotArea();
+    const QString where = QStringLiteral("%1 px wide: title at %2,%3 %4 px, plot from %5 to %6")
+                              .arg(width).arg(b.titleArea().x()).arg(b.titleArea().y()).arg(b.titleArea().width())
+                              .arg(plot.left()).arg(plot.right());
+    QVERIFY2(box.contains(b.titleArea()) && b.titleArea().bottom() < plot.top(), qPrintable(where));
+    QCOMPARE(b.valueAxisTexts().size(), 9);
+    for (const QRect& figure : b.valueAxisTexts())
+        QVERIFY2(box.contains(figure) && figure.right() < plot.left(), qPrintable(where));
+    QVERIFY2(plot.width() >= 14 * 15, qPrintable(where));
 }
 
 QTEST_MAIN(tst_backbuffer)

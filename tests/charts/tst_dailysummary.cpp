@@ -1,5 +1,6 @@
 // The daily summary through the whole main window on a small file: the day grid with carried
-// balances, the chart's window of days, the day-count scroll bar, page links and a one-day file.
+// balances, the chart's window of days, the day-count scroll bar, page links, a one-day file, and
+// the chart box that follows the window's layout.
 #include "charts/DailySummary.h"
 #include "platform/FlexGrid.h"
 #include "shell/frmMain.h"
@@ -66,6 +67,7 @@ private slots:
     void dayDetailCommandLine();
     void refreshRebuildsTheDays();
     void leavingTakesTheChartStripAway();
+    void chartFollowsItsBox();
     void hoverReadoutClearAndGoneAfterClick_data();
     void hoverReadoutClearAndGoneAfterClick();
 };
@@ -251,6 +253,31 @@ void tst_dailysummary::leavingTakesTheChartStripAway()
         QVERIFY2(!c->isVisible(), qPrintable(c->objectName()));
     QVERIFY(s.w->cmdClose->isVisible());
     QCOMPARE(s.w->cmdClose->text(), QStringLiteral("סגור"));
+}
+
+// Lines summing to 1.2x10^13 written while the daily summary shows: the refresh lays the window out again,
+// the chart box no narrower than the new balances need, and the chart drawn again at the box's
+// size with its value axis; so too after the window is made wider.
+void tst_dailysummary::chartFollowsItsBox()
+{
+    Summary s({}, QSize(1024, 768));
+    QVERIFY(s.drawn());
+    QLabel* pic = s.w->picChart;
+    for (int i = 0; i < 12; ++i)   // the largest amount a line keeps, twelve times on one day
+        s.w->state.cn->execute(QStringLiteral("INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out,"
+                                              " TypeNum, zee, memo, relate, IndTzefi) VALUES ('+1',"
+                                              " '2024-03-20', ' ', 'huge', 999999999999.99, 0, 1, ' ', 'ללא צבע', 0, 0)"));
+    s.w->cmdRefresh_Click();
+    const auto chart = [&s] { return s.daily->chartBuffer(); };
+    const int readable = charts::clsBackBuffer::readableBalanceGraphWidth(-2300, 12e12, QStringLiteral("גרף יתרה יומי"));
+    WAIT_VERIFY2(pic->width() >= readable && chart()->Width() == pic->width(),
+                 qPrintable(QStringLiteral("%1 px readable, the box %2 px, the chart %3 px")
+                                .arg(readable).arg(pic->width()).arg(chart()->Width())));
+    QCOMPARE(chart()->valueAxisTexts().size(), 9);
+    s.w->resize(1270, 900);
+    WAIT_VERIFY(chart()->Width() == pic->width() && chart()->Height() == pic->height() && pic->width() > readable);
+    QCOMPARE(chart()->valueAxisTexts().size(), 9);
+    QVERIFY(chart()->pointCount() > 0);
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // the bank grid into the day grid, where a day without lines carries the balance before it, and a
 // day link in the page of the main window's browser selects the row of its own day.
 #include "support/CoordRun.h"
+#include "support/Fixtures.h"
+#include "support/Render.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 #include "model/GridSetup.h"
@@ -17,8 +19,8 @@ private slots:
     void dayGridThroughTheProgram();
     void doubleClickStartsARefusedDetailCopy();
     void dayLinkSelectsItsOwnDay();
-    void chartStripTextsClear_data();
-    void chartStripTextsClear();
+    void chartBandReadable_data();
+    void chartBandReadable();
     void dayKeptAfterAMonthlyReport();
     void storedAmountsShowTheirOwnDigitsRounded();
 };
@@ -116,55 +118,108 @@ void tst_dailysummary_e2e::dayLinkSelectsItsOwnDay()
     QVERIFY(run.read(QStringLiteral("after.html")).contains(QStringLiteral("day-links")));
 }
 
-// The chart strip on a 1024x768 and a 1280x1024 screen: the scale's numbers "15" and "365" are
-// drawn whole in their labels, clear of the caption "גרף יתרה 60 יום" and of the chart below,
-// and the strip is wholly inside the window.
-void tst_dailysummary_e2e::chartStripTextsClear_data()
+// The chart band on a 1024x768 and a 1280x1024 screen, beside the day grid of a small file and
+// of one whose days sum to 3x10^13: the scale's numbers "15" and "365" are drawn whole in their
+// labels, clear of the caption "גרף יתרה 60 יום", of the scroll bar and of the chart below; the
+// strip is wholly inside the window; the chart keeps its title whole, a value axis and a plot
+// wide enough for its fifteen slanted dates; the day grid shows each figure whole, the columns it
+// has no room for out of view (it scrolls sideways to them) rather than cut at its edge.
+void tst_dailysummary_e2e::chartBandReadable_data()
 {
     QTest::addColumn<QSize>("screen");
-    QTest::newRow("1024x768") << QSize(1024, 768);
-    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    QTest::addColumn<QString>("extraLines");
+    // Thirty incomes near 10^12 on one day, thirty expenses on another: balances past 3x10^13.
+    const QString large = testsupport::largeLines(30)
+                          + QStringLiteral("UPDATE dunmar SET date = '2024-03-07' WHERE date > '2024-03-05' "
+                                           "AND \"in\" > 1000000;"
+                                           "UPDATE dunmar SET date = '2024-03-09' WHERE date > '2024-03-05' "
+                                           "AND out > 1000000;");
+    for (const QSize& screen : {QSize(1024, 768), QSize(1280, 1024)}) {
+        const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+        QTest::newRow(size + ", small figures") << screen << QString();
+        QTest::newRow(size + ", figures past 10^13") << screen << large;
+    }
 }
 
-void tst_dailysummary_e2e::chartStripTextsClear()
+void tst_dailysummary_e2e::chartBandReadable()
 {
     QFETCH(QSize, screen);
+    QFETCH(QString, extraLines);
     testsupport::ProgramRun run;
-    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+    const QString cfx = testsupport::buildCfxFromSql(
+        run.env.data, testsupport::fixtureText(QStringLiteral("basic.sql")) + extraLines, QStringLiteral("days.cfx"));
     const QStringList labels{QStringLiteral("lblChart"), QStringLiteral("lblMin"), QStringLiteral("lblMax"),
-                             QStringLiteral("picChart")};
+                             QStringLiteral("HScrollChart"), QStringLiteral("msfgBank")};
     QStringList script{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
-                       QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuDailySummary"),
-                       QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("days.txt"))};
+                       QStringLiteral("window דונמר - days"), QStringLiteral("menu mnuDailySummary"),
+                       QStringLiteral("grid msfgBank ") + run.path(QStringLiteral("days.txt")),
+                       // once the chart is drawn
+                       QStringLiteral("chart picChart ") + run.path(QStringLiteral("picChart.txt"))};
     for (const QString& name : labels)
         script << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
+    const QString tag = QString(QTest::currentDataTag()).remove(QLatin1Char('^')).replace(QLatin1String(", "), QLatin1String("-"))
+                            .replace(QLatin1Char(' '), QLatin1Char('-'));
+    script << QStringLiteral("shot דונמר - days ") + testsupport::rendersDir() + QStringLiteral("/dailysummary-%1.png").arg(tag)
+           << QStringLiteral("text lblChart ") + run.path(QStringLiteral("done.txt"));
     QVERIFY(run.start(script, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")},
                                {QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
-    const QString last = run.path(labels.last() + QStringLiteral(".txt"));
+    const QString last = run.path(QStringLiteral("done.txt"));
     QVERIFY2(run.waitFor([&] {
         return QFile::exists(last) || run.process.state() != QProcess::Running
                || run.messages().contains(QStringLiteral("script: cannot"));
     }) && QFile::exists(last), qPrintable(run.messages()));
 
     QMap<QString, QMap<QString, QRect>> at;
-    for (const QString& name : labels)
+    for (const QString& name : labels + QStringList{QStringLiteral("picChart")})
         at[name] = testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt")));
     const auto show = &testsupport::ProgramRun::rectText;
-    const QRect window = at[labels[0]].value(QStringLiteral("window"));
-    const QRect caption = at[labels[0]].value(QStringLiteral("text"));
-    QVERIFY2(window.contains(at[labels[0]].value(QStringLiteral("widget"))),
-             qPrintable(show(at[labels[0]].value(QStringLiteral("widget")))));
-    for (const QString& name : {labels[1], labels[2]}) {
+    const QRect window = at[QStringLiteral("lblChart")].value(QStringLiteral("window"));
+    const QRect strip = at[QStringLiteral("lblChart")].value(QStringLiteral("widget"));
+    const QRect caption = at[QStringLiteral("lblChart")].value(QStringLiteral("text"));
+    const QRect bar = at[QStringLiteral("HScrollChart")].value(QStringLiteral("widget"));
+    const QRect chart = at[QStringLiteral("picChart")].value(QStringLiteral("widget"));
+    QVERIFY2(window.contains(strip), qPrintable(show(strip)));
+    QVERIFY2(strip.contains(caption) && !caption.intersects(bar),
+             qPrintable(QStringLiteral("the caption at %1 in the strip at %2, the scroll bar at %3")
+                            .arg(show(caption), show(strip), show(bar))));
+    for (const QString& name : {QStringLiteral("lblMin"), QStringLiteral("lblMax")}) {
         const QRect label = at[name].value(QStringLiteral("widget"));
         const QRect text = at[name].value(QStringLiteral("text"));
-        const QString what = QStringLiteral("%1 at %2, its text at %3, the caption at %4")
-                                 .arg(name, show(label), show(text), show(caption));
+        const QString what = QStringLiteral("%1 at %2, its text at %3, the caption at %4, the chart at %5")
+                                 .arg(name, show(label), show(text), show(caption), show(chart));
         QVERIFY2(!text.isEmpty() && label.contains(text), qPrintable(what));
-        QVERIFY2(!text.intersects(caption), qPrintable(what));
-        // not cut by the chart below the strip
-        const QRect chart = at[labels[3]].value(QStringLiteral("widget"));
-        QVERIFY2(!text.intersects(chart), qPrintable(what + QStringLiteral(", the chart at ") + show(chart)));
+        QVERIFY2(!text.intersects(caption) && !text.intersects(chart) && !text.intersects(bar), qPrintable(what));
         QVERIFY2(window.contains(label), qPrintable(what));
+    }
+
+    // The chart: its title, the figures of its value axis left of the plot, the plot.
+    const QMap<QString, QRect>& drawn = at[QStringLiteral("picChart")];
+    const QRect title = drawn.value(QStringLiteral("title"));
+    const QRect plot = drawn.value(QStringLiteral("plot"));
+    const QString where = QStringLiteral("the chart at %1: its title at %2, its plot at %3")
+                              .arg(show(chart), show(title), show(plot));
+    QVERIFY2(!title.isEmpty() && chart.contains(title) && title.bottom() < plot.top(), qPrintable(where));
+    QVERIFY2(drawn.contains(QStringLiteral("figure0")) && drawn.contains(QStringLiteral("figure8")), qPrintable(where));
+    for (int i = 0; i <= 8; ++i) {
+        const QRect figure = drawn.value(QStringLiteral("figure%1").arg(i));
+        QVERIFY2(chart.contains(figure) && figure.right() < plot.left(),
+                 qPrintable(where + QStringLiteral(", figure %1 at %2").arg(i).arg(show(figure))));
+    }
+    // Fifteen dates slanted at 45 degrees under the plot, a fourteenth of it apart: 15 pixels
+    // apart, the digits of one stay clear of the next.
+    QVERIFY2(plot.width() >= 14 * 15, qPrintable(where));
+
+    // The day grid beside it: each figure whole in its cell, its cell in view or out of it.
+    const QMap<QString, QRect>& grid = at[QStringLiteral("msfgBank")];
+    const QRect view = grid.value(QStringLiteral("viewport"));
+    QVERIFY2(!chart.intersects(at[QStringLiteral("msfgBank")].value(QStringLiteral("widget"))), qPrintable(where));
+    const QStringList cut = testsupport::ProgramRun::cutCellTexts(
+        grid, {1, 2, 3, 4, 5, 6}, testsupport::ProgramRun::BeyondEdge::ScrolledOutOfView);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    // The day and its income read first, from the right.
+    for (const char* cell : {"cell2,1", "cell2,2"}) {
+        const QRect c = grid.value(QLatin1String(cell));
+        QVERIFY2(c.left() >= view.left() && c.right() <= view.right(), qPrintable(QLatin1String(cell) + show(c)));
     }
 }
 

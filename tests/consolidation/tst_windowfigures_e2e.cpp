@@ -7,8 +7,8 @@
 // consolidation and of the daily summary. Each text of a page's cell that holds a figure stands
 // inside its cell (the page measures its drawn text against the cell's box), each amount of the
 // transfer grid takes no more room than its cell gives it in the cell's own font, and each figure
-// of a chart's value axis stands whole in the chart's box, left of its plot (or, in a box too
-// narrow for them and a plot, is not drawn). The windows are pictured in <build>/renders.
+// of a chart's value axis stands whole in the chart's box, left of its plot. The windows are
+// pictured in <build>/renders.
 #include "support/CoordRun.h"
 #include "support/Render.h"
 #include "support/TestSupport.h"
@@ -167,10 +167,7 @@ void tst_windowfigures_e2e::figuresWhole()
     for (const QString& chart : charts) {
         const QMap<QString, QRect> at = testsupport::ProgramRun::rectLines(run.read(chart + QStringLiteral(".txt")));
         const QRect box = at.value(QStringLiteral("widget")), plot = at.value(QStringLiteral("plot"));
-        // Beside a day grid of such figures, the daily summary's chart may be left too narrow for
-        // its axis's figures and a plot: it then shows none rather than cut ones.
-        QVERIFY2(at.contains(QStringLiteral("figure8")) || window == Window::DailySummary,
-                 qPrintable(chart + QStringLiteral(" shows no value axis")));
+        QVERIFY2(at.contains(QStringLiteral("figure8")), qPrintable(chart + QStringLiteral(" shows no value axis")));
         QVERIFY2(at.contains(QStringLiteral("plot")), qPrintable(chart + QStringLiteral(" shows no chart")));
         for (auto it = at.cbegin(); it != at.cend(); ++it) {
             if (!it.key().startsWith(QLatin1String("figure")))
@@ -182,10 +179,12 @@ void tst_windowfigures_e2e::figuresWhole()
         }
     }
     for (const QString& grid : grids) {
-        // The day grid: the day's income, expense, movement, balance and distance from the credit.
+        // The day grid: the day's income, expense, movement, balance and distance from the credit;
+        // beside the chart it scrolls sideways to the columns it has no room for.
         const QMap<QString, QRect> at = testsupport::ProgramRun::rectLines(run.read(grid + QStringLiteral(".txt")));
         QVERIFY2(at.contains(QStringLiteral("text1,2")), qPrintable(grid + QStringLiteral(" shows no day")));
-        const QStringList cut = testsupport::ProgramRun::cutCellTexts(at, {2, 3, 4, 5, 6});
+        const QStringList cut = testsupport::ProgramRun::cutCellTexts(
+            at, {2, 3, 4, 5, 6}, testsupport::ProgramRun::BeyondEdge::ScrolledOutOfView);
         QVERIFY2(cut.isEmpty(), qPrintable(grid + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
     }
     if (!charts.isEmpty())

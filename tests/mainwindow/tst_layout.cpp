@@ -107,6 +107,8 @@ private slots:
     void smallestWindow();
     void confinedWindow();
     void dayGridAndChartBand();
+    void dayGridGivesWayToTheChart_data();
+    void dayGridGivesWayToTheChart();
     void splitStripRows_data();
     void splitStripRows();
     void nothingOverlapsOrLeaves_data();
@@ -398,6 +400,74 @@ void TstLayout::dayGridAndChartBand()
     QVERIFY(!r.controls.value("cmdReport").visible);
     QVERIFY(r.controls.value("cmdTzefi").visible);
     QCOMPARE(rectOf(r, "cmdTzefi").left() + 1000, rectOf(r, "cmdFind").left());
+}
+
+void TstLayout::dayGridGivesWayToTheChart_data()
+{
+    QTest::addColumn<int>("widthPx");
+    QTest::addColumn<int>("figureTwips");     // the figure columns' need
+    QTest::addColumn<int>("readablePx");      // the chart's
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("shownColumns");    // of the day grid's seven
+    QTest::addColumn<int>("besideColumns");   // the grid's width beside them: its frame and scroll bar
+    QTest::addColumn<bool>("chartReadable");
+    // With room for every column: the frame and a scroll bar's room as the lines grid keeps.
+    QTest::newRow("1280, small figures") << 1280 << 0 << 300 << 365 << 7 << 80 + 270 << true;
+    QTest::newRow("1024, small figures") << 1024 << 0 << 300 << 365 << 7 << 80 + 270 << true;
+    // Giving way: exactly its frame (30) and its vertical scroll bar (240), none for a few days.
+    QTest::newRow("1280, figures past 10^13") << 1280 << 2300 << 400 << 365 << 6 << 30 + 240 << true;
+    QTest::newRow("1024, figures past 10^13") << 1024 << 2300 << 400 << 365 << 5 << 30 + 240 << true;
+    QTest::newRow("1024, figures past 10^13, ten days") << 1024 << 2300 << 400 << 10 << 5 << 30 << true;
+    // No room for both: the day and its income stay, the chart takes what is left.
+    QTest::newRow("640, figures past 10^13") << 640 << 2300 << 400 << 365 << 3 << 30 + 240 << false;
+}
+
+// Beside a day grid of wide figures the chart band keeps the width its chart and its strip need:
+// the grid shows as many whole columns as the rest of the width holds (from the day on, the day
+// and its income always), no part of the next one, and scrolls sideways to the others; with the
+// room for all of them it shows all.
+void TstLayout::dayGridGivesWayToTheChart()
+{
+    QFETCH(int, widthPx);
+    QFETCH(int, figureTwips);
+    QFETCH(int, readablePx);
+    QFETCH(int, days);
+    QFETCH(int, shownColumns);
+    QFETCH(int, besideColumns);
+    QFETCH(bool, chartReadable);
+    LayoutInput in = input(6, widthPx, 768);
+    in.bankRowHeight0 = 480;
+    in.figureWidths = FigureWidths{figureTwips, figureTwips, figureTwips + 150, 0};
+    in.chartReadableWidth = readablePx * 15;
+    in.chartTextHeight = 240;
+    in.chartMinWidth = 200;
+    in.chartMaxWidth = 300;
+    in.chartCaptionWidth = 1500;
+    in.bankFrameWidth = 30;
+    in.bankScrollBarExtent = 240;
+    in.bankRowsHeight = (days + 1) * 240;
+    const LayoutResult r = settled(in);
+    const QRect bank = rectOf(r, "msfgBank");
+    const QRect chart = rectOf(r, "picChart");
+    const QRect main = rectOf(r, "msfgMain");
+    QCOMPARE(bank.left() + bank.width(), main.left() + main.width());
+    QVERIFY(chart.left() + chart.width() <= bank.left());
+    QCOMPARE(rectOf(r, "lblChart").width(), chart.width());
+    // The grid as wide as its frame and a number of whole columns from the day on.
+    QVector<int> ends{besideColumns};
+    QStringList widths;
+    for (int x : r.bankColWidths) {
+        ends << ends.last() + x;
+        widths << QString::number(x);
+    }
+    const qsizetype shown = ends.indexOf(bank.width());
+    QVERIFY2(shown == shownColumns, qPrintable(QStringLiteral("%1 twips wide, the chart %2, columns %3")
+                                                   .arg(bank.width()).arg(chart.width()).arg(widths.join(QLatin1Char(' ')))));
+    // The strip's least: its texts, a bar of 40 pixels, and the gaps between them.
+    const int least = std::max(readablePx * 15, 30 + 260 + 60 + 600 + 30 + 360 + 30 + 1500 + 60);
+    QCOMPARE(chart.width() >= least, chartReadable);
+    if (shown < r.bankColWidths.size() && shown > 3)   // no whole column more would leave the chart its least
+        QVERIFY(chart.width() - r.bankColWidths[shown] < least);
 }
 
 void TstLayout::splitStripRows_data()

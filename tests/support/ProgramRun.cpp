@@ -96,7 +96,8 @@ QString ProgramRun::offscreenPlatform(const QString& folder, const QSize& screen
     return QStringLiteral("offscreen:configfile=") + config;
 }
 
-QStringList ProgramRun::cutCellTexts(const QMap<QString, QRect>& geometry, const QVector<int>& columns)
+QStringList ProgramRun::cutCellTexts(const QMap<QString, QRect>& geometry, const QVector<int>& columns,
+                                     BeyondEdge beyond)
 {
     QStringList cut;
     const QRect view = geometry.value(QStringLiteral("viewport"));
@@ -107,7 +108,10 @@ QStringList ProgramRun::cutCellTexts(const QMap<QString, QRect>& geometry, const
         if (!columns.contains(at.section(QLatin1Char(','), 1).toInt()))
             continue;
         const QRect cell = geometry.value(QStringLiteral("cell") + at);
-        if (it.value().width() > cell.width() || cell.left() < view.left() || cell.right() > view.right())
+        const bool outOfView = cell.right() < view.left() || cell.left() > view.right();
+        const bool acrossEdge = (cell.left() < view.left() || cell.right() > view.right())
+                                && !(outOfView && beyond == BeyondEdge::ScrolledOutOfView);
+        if (it.value().width() > cell.width() || acrossEdge)
             cut << QStringLiteral("%1: text of %2 px in %3 px at %4 in the grid's %5 px")
                        .arg(at).arg(it.value().width()).arg(cell.width()).arg(cell.x()).arg(view.width());
     }

@@ -66,8 +66,12 @@ struct ProgramRun {
     static QString rectText(const QRect& r);
     // From the "geometry" file of a grid (rectLines): each cell of these columns whose text takes
     // more room than the cell gives it, or that stands beyond the grid's left or right edge, as
-    // "row,column" and its sizes; empty when every such text stands whole.
-    static QStringList cutCellTexts(const QMap<QString, QRect>& geometry, const QVector<int>& columns);
+    // "row,column" and its sizes; empty when every such text stands whole. A grid that scrolls
+    // sideways to its columns (ScrolledOutOfView) may keep a cell wholly beyond its edge, not
+    // across it.
+    enum class BeyondEdge { Cut, ScrolledOutOfView };
+    static QStringList cutCellTexts(const QMap<QString, QRect>& geometry, const QVector<int>& columns,
+                                    BeyondEdge beyond = BeyondEdge::Cut);
 };
 
 // Kills every process of this user (but this one) whose environment has name=value, such as the
