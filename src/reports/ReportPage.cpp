@@ -61,6 +61,15 @@ QString styleRules(const PageLayout& l)
 
   .tdall%1s {vertical-align: top;}
 
+  /* On the screen a name wider than the room fit_names gives the names column (--names-room)
+     is cut after its beginning with an ellipsis; its cell's title holds it whole. */
+  @media screen {
+    #divscr .period%1stbl {width: var(--names-room, auto);}
+    #divscr .period%1stbl td {max-width: var(--names-room, none); overflow: hidden; text-overflow: ellipsis;
+                              text-align: right;}
+    #divscr .%2 {width: var(--names-room, %3px);}
+  }
+
   .sumstopdiv {}
   @media screen {.sumsinnerdiv {overflow: scroll;}}
   .allsumstbl {}
@@ -199,6 +208,40 @@ function fit_print()
   prn.style.setProperty('--print-type', 'min(8pt, ' + vw.toFixed(4) + 'vw)');
 }
 
+// The page's width on the screen, in the page's pixels: set by the window that shows the page,
+// 0 while it is not known.
+var pageWidth = 0;
+
+// On the screen the names column leaves the figures room: it is at most half the page's width,
+// and never so wide that the total column and the first period's column are out of sight beside
+// it; but the names the page itself writes (the opening balance, the sides' totals, the surplus
+// and the balance: cells without a title) always stand whole. A name from the file wider than
+// that is cut after its beginning, and its cell's title shows it whole under the pointer.
+function fit_names()
+{
+  var scr = document.getElementById('divscr');
+  var table = all('%3')[0];
+  var sums = all('tblperiodsums');
+  var area = all('sums')[0];
+  if (!scr || !table || !area || !(pageWidth > 0)) return;
+  scr.style.removeProperty('--names-room');
+  var natural = table.getBoundingClientRect().width;
+  var range = document.createRange();
+  var fixedNames = 0;
+  table.querySelectorAll('td:not([title])').forEach(function (td) {
+      range.selectNodeContents(td);
+      fixedNames = Math.max(fixedNames, Math.ceil(range.getBoundingClientRect().width) + 6);
+  });
+  var figures = 0;
+  for (var i = 0; i < Math.min(2, sums.length); i++)
+      figures += sums[i].getBoundingClientRect().width;
+  var bar = area.offsetWidth - area.clientWidth;
+  var room = Math.floor(Math.min(pageWidth / 2, pageWidth - figures - 2 * bar - 24));
+  room = Math.max(fixedNames, room);
+  if (room < natural)
+      scr.style.setProperty('--names-room', room + 'px');
+}
+
 function handle_load()
 {
   if (alreadyLoadedOnce == 0) return;
@@ -206,6 +249,7 @@ function handle_load()
       fit_columns();
       fit_print();
   }
+  fit_names();
   // The names column is as wide as its table: the corner above it clips its wide inner block.
   var namesWidth = all('%2')[0].offsetWidth;
   all('hdrsdatetopdiv').forEach(function (x) { x.style.width = namesWidth + 'px'; });

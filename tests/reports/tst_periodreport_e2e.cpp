@@ -3,7 +3,8 @@
 // (apostrophe kept) is in the rebuilt report; a non-zero cell starts a copy that this edition
 // refuses, and the window stays usable; printing writes a PDF; closing leaves no page behind and
 // the main window usable. The title's range of dates is never broken over two lines. The printed
-// pages read as the screen's: the same dates and figures, as text, the widest figures too.
+// pages read as the screen's: the same dates and figures, as text, the widest figures too. Long
+// names give way to the figures.
 #include "support/PageCells.h"
 #include "support/PdfReads.h"
 #include "support/ProgramRun.h"
@@ -29,6 +30,8 @@ private slots:
     void previewAfterSaveRepeatedly();
     void printReadsAsTheScreen_data();
     void printReadsAsTheScreen();
+    void longNamesGiveWay_data();
+    void longNamesGiveWay();
 };
 
 void tst_periodreport_e2e::reportThroughTheProgram()
@@ -373,6 +376,82 @@ void tst_periodreport_e2e::printReadsAsTheScreen()
     for (int page = 1; page <= pages; ++page)
         testsupport::pdfPagePng(pdf, page, 60,
                                 testsupport::rendersDir() + QStringLiteral("/periodreport-print-%1-%2").arg(name).arg(page));
+}
+
+void tst_periodreport_e2e::longNamesGiveWay_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("view");   // "1" kinds, "0" types
+    for (const QSize& screen : {QSize(1024, 768), QSize(1280, 1024)})
+        for (const QString& view : {QStringLiteral("1"), QStringLiteral("0")})
+            QTest::addRow("%dx%d, %s", screen.width(), screen.height(), view == QLatin1String("1") ? "kinds" : "types")
+                << screen << view;
+}
+
+// The monthly report of a file whose kinds, types and a type category have names of 50 to 95
+// characters (Hebrew, Latin first, all digits) and whose sums run to fourteen digits, in the
+// window at its own size: the total column and the first period's column stand whole inside the
+// sums area, which stands inside the view; the names that do not fit are cut, each keeping its
+// first character in sight and its whole text in its title; the names the page writes itself
+// stay whole; every name stands on the line of its figures. The window is pictured in
+// <build>/renders.
+void tst_periodreport_e2e::longNamesGiveWay()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, view);
+    testsupport::ProgramRun run;
+    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("report-longnames.sql"));
+    const QString report = QStringLiteral("wbReport") + view;
+    // "cut N faults: ..." on the body: N names cut, and what is out of place.
+    const QString measure = QStringLiteral(
+        "(function(){var scr=document.getElementById('divscr');"
+        "var part=function(id){return scr.querySelectorAll('[id=\"'+id+'\"]');};"
+        "var faults=[],cut=0,area=part('sums')[0],a=area.getBoundingClientRect();"
+        "var inside={left:a.right-area.clientWidth-1,right:a.right+1};"
+        "if(a.left<0)faults.push('sums area left '+a.left);"
+        "var names=part('%1')[0],sums=part('tblperiodsums');"
+        "for(var c=0;c<2;c++)Array.from(sums[c].rows).forEach(function(tr,i){"
+        "if(tr.style.display==='none')return;var td=tr.cells[0],r=td.getBoundingClientRect();"
+        "if(r.left<inside.left||r.right>inside.right)faults.push('column '+c+' row '+i+' out of sight');"
+        "if(td.scrollWidth>td.clientWidth+1)faults.push('column '+c+' row '+i+' cut');"
+        "if(c==0&&Math.abs(names.rows[i].getBoundingClientRect().top-r.top)>1)faults.push('row '+i+' off its line');});"
+        "Array.from(names.rows).forEach(function(tr,i){if(tr.style.display==='none')return;"
+        "var td=tr.cells[0],t=td.getAttribute('title'),whole=td.scrollWidth<=td.clientWidth+1;"
+        "if(t===null){if(!whole)faults.push('own name cut: '+td.textContent);return;}"
+        "if(t!==td.textContent)faults.push('title '+t);if(whole)return;cut++;"
+        "var rg=document.createRange(),node=td.firstChild;rg.setStart(node,0);rg.setEnd(node,1);"
+        "var f=rg.getBoundingClientRect(),r=td.getBoundingClientRect();"
+        "if(f.left<r.left-1||f.right>r.right+1)faults.push('beginning out of sight: '+t);});"
+        "document.body.setAttribute('data-names','cut'+cut+' faults:'+faults.join('; '));})()")
+                                .arg(view == QLatin1String("1") ? QStringLiteral("tblperiodkinds")
+                                                                : QStringLiteral("tblperiodtypes"));
+    const QString shot = testsupport::rendersDir()
+                         + QStringLiteral("/periodreport-longnames-%1-%2x%3.png")
+                               .arg(view == QLatin1String("1") ? QStringLiteral("kinds") : QStringLiteral("types"))
+                               .arg(screen.width())
+                               .arg(screen.height());
+    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                       QStringLiteral("window דונמר - report-longnames"), QStringLiteral("menu mnuOpenMonthKindReport"),
+                       QStringLiteral("click optKindsOrTypes1"),   // enabled once the pages are ready
+                       QStringLiteral("click optKindsOrTypes") + view,
+                       QStringLiteral("js ") + report + QLatin1Char(' ') + measure,
+                       QStringLiteral("waitpage ") + report + QStringLiteral(" data-names="),
+                       QStringLiteral("shot frmMonthReportMain ") + shot,
+                       QStringLiteral("page ") + report + QLatin1Char(' ') + run.path(QStringLiteral("report.html")),
+                       QStringLiteral("click cmdClose"),
+                       QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"))},
+                      {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
+    }) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+    static const QRegularExpression result(QStringLiteral("data-names=\"cut(\\d+) faults:([^\"]*)\""));
+    const auto m = result.match(run.read(QStringLiteral("report.html")));
+    QVERIFY(m.hasMatch());
+    QVERIFY2(m.captured(2).isEmpty(), qPrintable(m.captured(2)));
+    // Every long name of the view, Latin-first and all-digit ones among them, is cut.
+    QVERIFY2(m.captured(1).toInt() >= 3, qPrintable(m.captured(1)));
+    qInfo("rendered %s", qPrintable(shot));
 }
 
 QTEST_GUILESS_MAIN(tst_periodreport_e2e)
