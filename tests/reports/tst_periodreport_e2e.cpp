@@ -19,6 +19,19 @@
 #include <QSize>
 #include <QTest>
 
+namespace {
+
+// Whether the run's script got to its last action, the dump of the main window into main.txt,
+// before the program ended.
+bool dumpedTheMainWindow(testsupport::ProgramRun& run)
+{
+    const QString dump = run.path(QStringLiteral("main.txt"));
+    return run.waitFor([&] { return QFile::exists(dump) || run.process.state() != QProcess::Running; })
+           && QFile::exists(dump);
+}
+
+} // namespace
+
 class tst_periodreport_e2e : public QObject {
     Q_OBJECT
 private slots:
@@ -63,10 +76,7 @@ void tst_periodreport_e2e::reportThroughTheProgram()
                        QStringLiteral("js wbReport1 ") + linkOf(QStringLiteral("+1"), true),
                        QStringLiteral("click cmdClose"),
                        QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"))}));
-    QVERIFY2(run.waitFor([&] {
-        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
-    }) && QFile::exists(run.path(QStringLiteral("main.txt"))),
-             qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
+    QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 
     QCOMPARE(run.read(QStringLiteral("from.txt")).trimmed(), QStringLiteral("15/03/2010"));
@@ -126,9 +136,7 @@ void tst_periodreport_e2e::viewsStayOnTheirPages()
                && t.contains(QStringLiteral("error in split: 3 +1 0"));
     }), qPrintable(run.messages()));
     QVERIFY(QFile(go).open(QIODevice::WriteOnly));
-    QVERIFY2(run.waitFor([&] {
-        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
-    }) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
     const QString report = run.read(QStringLiteral("report.html")), list = run.read(QStringLiteral("list.html"));
     QVERIFY2(report.contains(QStringLiteral("sumlink")), qPrintable(report.left(300)));
     QVERIFY2(list.contains(QStringLiteral("notifier")), qPrintable(list.left(300)));
@@ -175,9 +183,7 @@ void tst_periodreport_e2e::titleRangeOnOneLine()
                        QStringLiteral("click cmdClose"),
                        QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"))},
                       {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
-    QVERIFY2(run.waitFor([&] {
-        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
-    }) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     const QString report = run.read(QStringLiteral("report.html"));
     // The title did wrap at some of the widths, and never inside its range.
@@ -215,9 +221,7 @@ void tst_periodreport_e2e::previewAfterSaveRepeatedly()
     }
     actions << QStringLiteral("click cmdClose") << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
     QVERIFY(run.start(actions, {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
-    QVERIFY2(run.waitFor([&] {
-        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
-    }) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     QVERIFY(QFile::exists(shot));
     qInfo("rendered %s", qPrintable(shot));
@@ -308,9 +312,7 @@ void tst_periodreport_e2e::printReadsAsTheScreen()
             << QStringLiteral("waitfile ") + pdf << QStringLiteral("click cmdClose")
             << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
     QVERIFY(run.start(actions));
-    QVERIFY2(run.waitFor([&] {
-        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
-    }) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 
     const int pages = testsupport::pdfPageCount(pdf);
@@ -400,11 +402,34 @@ void tst_periodreport_e2e::longNamesGiveWay()
     QFETCH(QSize, screen);
     QFETCH(QString, view);
     testsupport::ProgramRun run;
-    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("report-longnames.sql"));
+    // report-huge's sums under names of 50 to 95 characters: Hebrew, Latin first (two of them) and
+    // all digits, far wider than the window at its own size.
+    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("report-huge.sql"),
+                                                  QStringLiteral("report-longnames.cfx"));
+    {
+        platform::Connection cn;
+        cn.open(cfx);
+        const QList<std::pair<QString, QString>> kinds{
+            {"+1", "מכירות של מוצרים ושירותים ללקוחות עסקיים ופרטיים בכל רחבי הארץ ובחו\"ל לפי חוזים ארוכי טווח"},
+            {"+2", "Consulting services for properties across the whole country and abroad, yearly contracts"},
+            {"-1", "שכר עובדים, משכורות, הפרשות לפנסיה, לקרן השתלמות ולביטוח לאומי של כל עובדי החברה"},
+            {"-3", "12345678901234567890123456789012345678901234567890"}};
+        for (const auto& [id, name] : kinds)
+            cn.execute(QStringLiteral("UPDATE category SET category=? WHERE id=?"), {name, id});
+        cn.execute(QStringLiteral("UPDATE TypesCategories SET CategoryName=? WHERE CategoryNum=1"),
+                   {QStringLiteral("הכנסות מכל המקורות של העסק, מכירות, שירותים, ריבית והחזרים מכל הסוגים")});
+        const QList<std::pair<int, QString>> types{
+            {1, "העברה בנקאית מחשבונות הלקוחות בכל הבנקים בארץ ובחו\"ל, כולל העברות זהב"},
+            {4, "VISA 1234 חיוב כרטיס אשראי חודשי של הוראות הקבע לספקים ולנותני השירותים"}};
+        for (const auto& [number, name] : types)
+            cn.execute(QStringLiteral("UPDATE Types SET TypeName=? WHERE TypeNum=?"), {name, number});
+    }
     const QString report = QStringLiteral("wbReport") + view;
-    // "cut N faults: ..." on the body: N names cut, and what is out of place.
+    // "cut N faults: ..." on the body: N names cut, and what is out of place; measured once the
+    // page has drawn two frames since the view was shown, so that the picture taken after it shows
+    // what was measured.
     const QString measure = QStringLiteral(
-        "(function(){var scr=document.getElementById('divscr');"
+        "requestAnimationFrame(function(){requestAnimationFrame(function(){var scr=document.getElementById('divscr');"
         "var part=function(id){return scr.querySelectorAll('[id=\"'+id+'\"]');};"
         "var faults=[],cut=0,area=part('sums')[0],a=area.getBoundingClientRect();"
         "var inside={left:a.right-area.clientWidth-1,right:a.right+1};"
@@ -422,7 +447,7 @@ void tst_periodreport_e2e::longNamesGiveWay()
         "var rg=document.createRange(),node=td.firstChild;rg.setStart(node,0);rg.setEnd(node,1);"
         "var f=rg.getBoundingClientRect(),r=td.getBoundingClientRect();"
         "if(f.left<r.left-1||f.right>r.right+1)faults.push('beginning out of sight: '+t);});"
-        "document.body.setAttribute('data-names','cut'+cut+' faults:'+faults.join('; '));})()")
+        "document.body.setAttribute('data-names','cut'+cut+' faults:'+faults.join('; '));});})")
                                 .arg(view == QLatin1String("1") ? QStringLiteral("tblperiodkinds")
                                                                 : QStringLiteral("tblperiodtypes"));
     const QString shot = testsupport::rendersDir()
@@ -441,9 +466,7 @@ void tst_periodreport_e2e::longNamesGiveWay()
                        QStringLiteral("click cmdClose"),
                        QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"))},
                       {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
-    QVERIFY2(run.waitFor([&] {
-        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
-    }) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     static const QRegularExpression result(QStringLiteral("data-names=\"cut(\\d+) faults:([^\"]*)\""));
     const auto m = result.match(run.read(QStringLiteral("report.html")));
