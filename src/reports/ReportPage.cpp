@@ -120,31 +120,11 @@ QString styleRules(const PageLayout& l)
     return css;
 }
 
-// The page's scripts: the link handler, the load handler that sizes the frozen areas, and the
-// scroll handlers that keep the header row and the names column aligned with the sums.
-QString scripts(const PageLayout& l)
+// The page's fitting of its columns to their figures on the screen and on paper, and of the
+// names column to the room the figures leave it.
+QString fittingScripts(const PageLayout& l)
 {
-    const QString topdiv = l.typePage ? QStringLiteral("topdivtypes") : QStringLiteral("topdivkinds");
-    return QStringLiteral(R"(<script>
-var alreadyLoadedOnce=0;
-function event_handler(that,i_style,i_kind_or_type,i_Month,is_nonzero)
-{
-    document.getElementById('theID').value=i_style + ' ' + i_kind_or_type + ' ' + i_Month + ' ' + is_nonzero;
-    document.getElementById('notifier').click();
-}
-
-function all(id)
-{
-    return document.querySelectorAll('[id="' + id + '"]');
-}
-
-function loadHandler()
-{
-      alreadyLoadedOnce = 1;
-      handle_load();
-}
-
-// On screen each column's header table and sums table are as wide as the wider of the two, so
+    return QStringLiteral(R"(// On screen each column's header table and sums table are as wide as the wider of the two, so
 // that a header stands over its sums and no header runs into the next. Each fitting lays out the
 // whole page twice, so it is done once until a change of the sums clears columnsFitted.
 var columnsFitted = 0;
@@ -195,7 +175,7 @@ function fit_print()
   });
   var range = document.createRange();
   var names = 0;
-  all('%3')[0].querySelectorAll('td').forEach(function (td) {
+  all('%1')[0].querySelectorAll('td').forEach(function (td) {
       range.selectNodeContents(td);
       names = Math.max(names, range.getBoundingClientRect().width);
   });
@@ -220,7 +200,7 @@ var pageWidth = 0;
 function fit_names()
 {
   var scr = document.getElementById('divscr');
-  var table = all('%3')[0];
+  var table = all('%1')[0];
   var sums = all('tblperiodsums');
   var area = all('sums')[0];
   if (!scr || !table || !area || !(pageWidth > 0)) return;
@@ -241,7 +221,35 @@ function fit_names()
   if (room < natural)
       scr.style.setProperty('--names-room', room + 'px');
 }
+)")
+        .arg(l.typePage ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds"));
+}
 
+// The page's scripts: the link handler, the load handler that sizes the frozen areas, and the
+// scroll handlers that keep the header row and the names column aligned with the sums.
+QString scripts(const PageLayout& l)
+{
+    const QString topdiv = l.typePage ? QStringLiteral("topdivtypes") : QStringLiteral("topdivkinds");
+    return QStringLiteral(R"(<script>
+var alreadyLoadedOnce=0;
+function event_handler(that,i_style,i_kind_or_type,i_Month,is_nonzero)
+{
+    document.getElementById('theID').value=i_style + ' ' + i_kind_or_type + ' ' + i_Month + ' ' + is_nonzero;
+    document.getElementById('notifier').click();
+}
+
+function all(id)
+{
+    return document.querySelectorAll('[id="' + id + '"]');
+}
+
+function loadHandler()
+{
+      alreadyLoadedOnce = 1;
+      handle_load();
+}
+
+%3
 function handle_load()
 {
   if (alreadyLoadedOnce == 0) return;
@@ -297,8 +305,7 @@ function handle_hdrs_scroll()
 }
 </script>
 )")
-        .arg(topdiv, l.typePage ? QStringLiteral("tblalltypes") : QStringLiteral("tblallkinds"),
-             l.typePage ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds"));
+        .arg(topdiv, l.typePage ? QStringLiteral("tblalltypes") : QStringLiteral("tblallkinds"), fittingScripts(l));
 }
 
 void writeTitle(Lines& out, const PageLayout& l)
