@@ -204,13 +204,16 @@ function fit_names()
   var sums = all('tblperiodsums');
   var area = all('sums')[0];
   if (!scr || !table || !area || !(pageWidth > 0)) return;
-  scr.style.removeProperty('--names-room');
-  var natural = table.getBoundingClientRect().width;
+  // The widths the names take whole, measured as they are laid out now, cut or not; the column
+  // is never narrower than the width the page gives it.
   var range = document.createRange();
-  var fixedNames = 0;
-  table.querySelectorAll('td:not([title])').forEach(function (td) {
+  var natural = %2, fixedNames = 0;
+  table.querySelectorAll('td').forEach(function (td) {
       range.selectNodeContents(td);
-      fixedNames = Math.max(fixedNames, Math.ceil(range.getBoundingClientRect().width) + 6);
+      var whole = Math.ceil(range.getBoundingClientRect().width) + 6;
+      natural = Math.max(natural, whole);
+      if (!td.hasAttribute('title'))
+          fixedNames = Math.max(fixedNames, whole);
   });
   var figures = 0;
   for (var i = 0; i < Math.min(2, sums.length); i++)
@@ -218,11 +221,18 @@ function fit_names()
   var bar = area.offsetWidth - area.clientWidth;
   var room = Math.floor(Math.min(pageWidth / 2, pageWidth - figures - 2 * bar - 24));
   room = Math.max(fixedNames, room);
-  if (room < natural)
-      scr.style.setProperty('--names-room', room + 'px');
+  // Set only when it changes: a change lays the whole page out again.
+  var wanted = room < natural ? room + 'px' : '';
+  if (scr.style.getPropertyValue('--names-room') !== wanted) {
+      if (wanted)
+          scr.style.setProperty('--names-room', wanted);
+      else
+          scr.style.removeProperty('--names-room');
+  }
 }
 )")
-        .arg(l.typePage ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds"));
+        .arg(l.typePage ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds"))
+        .arg(l.nameWidth + 12);
 }
 
 // The page's scripts: the link handler, the load handler that sizes the frozen areas, and the
