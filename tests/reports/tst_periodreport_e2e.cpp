@@ -384,10 +384,12 @@ void tst_periodreport_e2e::longNamesGiveWay_data()
 {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QString>("view");   // "1" kinds, "0" types
+    QTest::addColumn<bool>("paneHidden");   // the task pane collapsed: the report as wide as it gets
     for (const QSize& screen : {QSize(1024, 768), QSize(1280, 1024)})
         for (const QString& view : {QStringLiteral("1"), QStringLiteral("0")})
             QTest::addRow("%dx%d, %s", screen.width(), screen.height(), view == QLatin1String("1") ? "kinds" : "types")
-                << screen << view;
+                << screen << view << false;
+    QTest::newRow("1024x768, kinds, pane hidden") << QSize(1024, 768) << QStringLiteral("1") << true;
 }
 
 // The monthly report of a file whose kinds, types and a type category have names of 50 to 95
@@ -395,12 +397,13 @@ void tst_periodreport_e2e::longNamesGiveWay_data()
 // window at its own size: the total column and the first period's column stand whole inside the
 // sums area, which stands inside the view; the names that do not fit are cut, each keeping its
 // first character in sight and its whole text in its title; the names the page writes itself
-// stay whole; every name stands on the line of its figures. The window is pictured in
-// <build>/renders.
+// stay whole; every name stands on the line of its figures. So too with the task pane hidden,
+// where the names have more room. The window is pictured in <build>/renders.
 void tst_periodreport_e2e::longNamesGiveWay()
 {
     QFETCH(QSize, screen);
     QFETCH(QString, view);
+    QFETCH(bool, paneHidden);
     testsupport::ProgramRun run;
     // report-huge's sums under names of 50 to 95 characters: Hebrew, Latin first (two of them) and
     // all digits, far wider than the window at its own size.
@@ -450,22 +453,22 @@ void tst_periodreport_e2e::longNamesGiveWay()
         "document.body.setAttribute('data-names','cut'+cut+' faults:'+faults.join('; '));});})")
                                 .arg(view == QLatin1String("1") ? QStringLiteral("tblperiodkinds")
                                                                 : QStringLiteral("tblperiodtypes"));
-    const QString shot = testsupport::rendersDir()
-                         + QStringLiteral("/periodreport-longnames-%1-%2x%3.png")
-                               .arg(view == QLatin1String("1") ? QStringLiteral("kinds") : QStringLiteral("types"))
-                               .arg(screen.width())
-                               .arg(screen.height());
-    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
-                       QStringLiteral("window דונמר - report-longnames"), QStringLiteral("menu mnuOpenMonthKindReport"),
-                       QStringLiteral("click optKindsOrTypes1"),   // enabled once the pages are ready
-                       QStringLiteral("click optKindsOrTypes") + view,
-                       QStringLiteral("js ") + report + QLatin1Char(' ') + measure,
-                       QStringLiteral("waitpage ") + report + QStringLiteral(" data-names="),
-                       QStringLiteral("shot frmMonthReportMain ") + shot,
-                       QStringLiteral("page ") + report + QLatin1Char(' ') + run.path(QStringLiteral("report.html")),
-                       QStringLiteral("click cmdClose"),
-                       QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"))},
-                      {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
+    static const QRegularExpression notInName(QStringLiteral("[^a-z0-9]+"));
+    const QString shot = testsupport::rendersDir() + QStringLiteral("/periodreport-longnames-")
+                         + QString::fromLatin1(QTest::currentDataTag()).replace(notInName, QStringLiteral("-"))
+                         + QStringLiteral(".png");
+    QStringList actions{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                        QStringLiteral("window דונמר - report-longnames"), QStringLiteral("menu mnuOpenMonthKindReport"),
+                        QStringLiteral("click optKindsOrTypes1"),   // enabled once the pages are ready
+                        QStringLiteral("click optKindsOrTypes") + view};
+    if (paneHidden)
+        actions << QStringLiteral("click cmdToggleTaskpane");
+    actions << QStringLiteral("js ") + report + QLatin1Char(' ') + measure
+            << QStringLiteral("waitpage ") + report + QStringLiteral(" data-names=")
+            << QStringLiteral("shot frmMonthReportMain ") + shot
+            << QStringLiteral("page ") + report + QLatin1Char(' ') + run.path(QStringLiteral("report.html"))
+            << QStringLiteral("click cmdClose") << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
+    QVERIFY(run.start(actions, {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
     QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     static const QRegularExpression result(QStringLiteral("data-names=\"cut(\\d+) faults:([^\"]*)\""));
