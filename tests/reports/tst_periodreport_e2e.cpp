@@ -383,18 +383,15 @@ void tst_periodreport_e2e::printReadsAsTheScreen()
 void tst_periodreport_e2e::longNamesGiveWay_data()
 {
     QTest::addColumn<QSize>("screen");
-    QTest::addColumn<QString>("view");   // "1" kinds, "0" types
     QTest::addColumn<bool>("paneHidden");   // the task pane collapsed: the report as wide as it gets
-    for (const QSize& screen : {QSize(1024, 768), QSize(1280, 1024)})
-        for (const QString& view : {QStringLiteral("1"), QStringLiteral("0")})
-            QTest::addRow("%dx%d, %s", screen.width(), screen.height(), view == QLatin1String("1") ? "kinds" : "types")
-                << screen << view << false;
-    QTest::newRow("1024x768, kinds, pane hidden") << QSize(1024, 768) << QStringLiteral("1") << true;
+    QTest::newRow("1024x768") << QSize(1024, 768) << false;
+    QTest::newRow("1280x1024") << QSize(1280, 1024) << false;
+    QTest::newRow("1024x768, pane hidden") << QSize(1024, 768) << true;
 }
 
 // The monthly report of a file whose kinds, types and a type category have names of 50 to 95
 // characters (Hebrew, Latin first, all digits) and whose sums run to fourteen digits, in the
-// window at its own size: the total column and the first period's column stand whole inside the
+// window at its own size, in both its views: the total column and the first period's column stand whole inside the
 // sums area, which stands inside the view; the names that do not fit are cut, each keeping its
 // first character in sight and its whole text in its title; the names the page writes itself
 // stay whole; every name stands on the line of its figures. So too with the task pane hidden,
@@ -402,7 +399,6 @@ void tst_periodreport_e2e::longNamesGiveWay_data()
 void tst_periodreport_e2e::longNamesGiveWay()
 {
     QFETCH(QSize, screen);
-    QFETCH(QString, view);
     QFETCH(bool, paneHidden);
     testsupport::ProgramRun run;
     // report-huge's sums under names of 50 to 95 characters: Hebrew, Latin first (two of them) and
@@ -427,57 +423,63 @@ void tst_periodreport_e2e::longNamesGiveWay()
         for (const auto& [number, name] : types)
             cn.execute(QStringLiteral("UPDATE Types SET TypeName=? WHERE TypeNum=?"), {name, number});
     }
-    const QString report = QStringLiteral("wbReport") + view;
     // "cut N faults: ..." on the body: N names cut, and what is out of place; measured once the
     // page has drawn two frames since the view was shown, so that the picture taken after it shows
     // what was measured.
-    const QString measure = QStringLiteral(
-        "requestAnimationFrame(function(){requestAnimationFrame(function(){var scr=document.getElementById('divscr');"
-        "var part=function(id){return scr.querySelectorAll('[id=\"'+id+'\"]');};"
-        "var faults=[],cut=0,area=part('sums')[0],a=area.getBoundingClientRect();"
-        "var inside={left:a.right-area.clientWidth-1,right:a.right+1};"
-        "if(a.left<0)faults.push('sums area left '+a.left);"
-        "var names=part('%1')[0],sums=part('tblperiodsums');"
-        "for(var c=0;c<2;c++)Array.from(sums[c].rows).forEach(function(tr,i){"
-        "if(tr.style.display==='none')return;var td=tr.cells[0],r=td.getBoundingClientRect();"
-        "if(r.left<inside.left||r.right>inside.right)faults.push('column '+c+' row '+i+' out of sight');"
-        "if(td.scrollWidth>td.clientWidth+1)faults.push('column '+c+' row '+i+' cut');"
-        "if(c==0&&Math.abs(names.rows[i].getBoundingClientRect().top-r.top)>1)faults.push('row '+i+' off its line');});"
-        "Array.from(names.rows).forEach(function(tr,i){if(tr.style.display==='none')return;"
-        "var td=tr.cells[0],t=td.getAttribute('title'),whole=td.scrollWidth<=td.clientWidth+1;"
-        "if(t===null){if(!whole)faults.push('own name cut: '+td.textContent);return;}"
-        "if(t!==td.textContent)faults.push('title '+t);if(whole)return;cut++;"
-        "var rg=document.createRange(),node=td.firstChild;rg.setStart(node,0);rg.setEnd(node,1);"
-        "var f=rg.getBoundingClientRect(),r=td.getBoundingClientRect();"
-        "if(f.left<r.left-1||f.right>r.right+1)faults.push('beginning out of sight: '+t);});"
-        "document.body.setAttribute('data-names','cut'+cut+' faults:'+faults.join('; '));});})")
-                                .arg(view == QLatin1String("1") ? QStringLiteral("tblperiodkinds")
-                                                                : QStringLiteral("tblperiodtypes"));
+    const auto measure = [](const QString& namesTable) {
+        return QStringLiteral(
+            "requestAnimationFrame(function(){requestAnimationFrame(function(){var scr=document.getElementById('divscr');"
+            "var part=function(id){return scr.querySelectorAll('[id=\"'+id+'\"]');};"
+            "var faults=[],cut=0,area=part('sums')[0],a=area.getBoundingClientRect();"
+            "var inside={left:a.right-area.clientWidth-1,right:a.right+1};"
+            "if(a.left<0)faults.push('sums area left '+a.left);"
+            "var names=part('%1')[0],sums=part('tblperiodsums');"
+            "for(var c=0;c<2;c++)Array.from(sums[c].rows).forEach(function(tr,i){"
+            "if(tr.style.display==='none')return;var td=tr.cells[0],r=td.getBoundingClientRect();"
+            "if(r.left<inside.left||r.right>inside.right)faults.push('column '+c+' row '+i+' out of sight');"
+            "if(td.scrollWidth>td.clientWidth+1)faults.push('column '+c+' row '+i+' cut');"
+            "if(c==0&&Math.abs(names.rows[i].getBoundingClientRect().top-r.top)>1)faults.push('row '+i+' off its line');});"
+            "Array.from(names.rows).forEach(function(tr,i){if(tr.style.display==='none')return;"
+            "var td=tr.cells[0],t=td.getAttribute('title'),whole=td.scrollWidth<=td.clientWidth+1;"
+            "if(t===null){if(!whole)faults.push('own name cut: '+td.textContent);return;}"
+            "if(t!==td.textContent)faults.push('title '+t);if(whole)return;cut++;"
+            "var rg=document.createRange(),node=td.firstChild;rg.setStart(node,0);rg.setEnd(node,1);"
+            "var f=rg.getBoundingClientRect(),r=td.getBoundingClientRect();"
+            "if(f.left<r.left-1||f.right>r.right+1)faults.push('beginning out of sight: '+t);});"
+            "document.body.setAttribute('data-names','cut'+cut+' faults:'+faults.join('; '));});})")
+            .arg(namesTable);
+    };
     static const QRegularExpression notInName(QStringLiteral("[^a-z0-9]+"));
-    const QString shot = testsupport::rendersDir() + QStringLiteral("/periodreport-longnames-")
-                         + QString::fromLatin1(QTest::currentDataTag()).replace(notInName, QStringLiteral("-"))
-                         + QStringLiteral(".png");
+    const QString shots = testsupport::rendersDir() + QStringLiteral("/periodreport-longnames-")
+                          + QString::fromLatin1(QTest::currentDataTag()).replace(notInName, QStringLiteral("-"));
+    const QStringList views{QStringLiteral("kinds"), QStringLiteral("types")};
     QStringList actions{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
                         QStringLiteral("window דונמר - report-longnames"), QStringLiteral("menu mnuOpenMonthKindReport"),
-                        QStringLiteral("click optKindsOrTypes1"),   // enabled once the pages are ready
-                        QStringLiteral("click optKindsOrTypes") + view};
+                        QStringLiteral("click optKindsOrTypes1")};   // enabled once the pages are ready
     if (paneHidden)
         actions << QStringLiteral("click cmdToggleTaskpane");
-    actions << QStringLiteral("js ") + report + QLatin1Char(' ') + measure
-            << QStringLiteral("waitpage ") + report + QStringLiteral(" data-names=")
-            << QStringLiteral("shot frmMonthReportMain ") + shot
-            << QStringLiteral("page ") + report + QLatin1Char(' ') + run.path(QStringLiteral("report.html"))
-            << QStringLiteral("click cmdClose") << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
+    for (int v = 0; v < 2; ++v) {
+        const QString report = QStringLiteral("wbReport%1").arg(1 - v);
+        actions << QStringLiteral("click optKindsOrTypes%1").arg(1 - v)
+                << QStringLiteral("js ") + report + QLatin1Char(' ')
+                       + measure(v == 0 ? QStringLiteral("tblperiodkinds") : QStringLiteral("tblperiodtypes"))
+                << QStringLiteral("waitpage ") + report + QStringLiteral(" data-names=")
+                << QStringLiteral("shot frmMonthReportMain ") + shots + QLatin1Char('-') + views[v] + QStringLiteral(".png")
+                << QStringLiteral("page ") + report + QLatin1Char(' ') + run.path(views[v] + QStringLiteral(".html"));
+    }
+    actions << QStringLiteral("click cmdClose") << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
     QVERIFY(run.start(actions, {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
     QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     static const QRegularExpression result(QStringLiteral("data-names=\"cut(\\d+) faults:([^\"]*)\""));
-    const auto m = result.match(run.read(QStringLiteral("report.html")));
-    QVERIFY(m.hasMatch());
-    QVERIFY2(m.captured(2).isEmpty(), qPrintable(m.captured(2)));
-    // Every long name of the view, Latin-first and all-digit ones among them, is cut.
-    QVERIFY2(m.captured(1).toInt() >= 3, qPrintable(m.captured(1)));
-    qInfo("rendered %s", qPrintable(shot));
+    for (const QString& view : views) {
+        const auto m = result.match(run.read(view + QStringLiteral(".html")));
+        QVERIFY2(m.hasMatch(), qPrintable(view));
+        QVERIFY2(m.captured(2).isEmpty(), qPrintable(view + QStringLiteral(": ") + m.captured(2)));
+        // Every long name of the view, Latin-first and all-digit ones among them, is cut.
+        QVERIFY2(m.captured(1).toInt() >= 3, qPrintable(view + QStringLiteral(": ") + m.captured(1)));
+    }
+    qInfo("rendered %s-*.png", qPrintable(shots));
 }
 
 QTEST_GUILESS_MAIN(tst_periodreport_e2e)
