@@ -61,6 +61,15 @@ QString styleRules(const PageLayout& l)
 
   .tdall%1s {vertical-align: top;}
 
+  /* On the screen a name wider than the room fit_names gives the names column (--names-room)
+     is cut after its beginning with an ellipsis; its cell's title holds it whole. */
+  @media screen {
+    #divscr .period%1stbl {width: var(--names-room, auto);}
+    #divscr .period%1stbl td {max-width: var(--names-room, none); overflow: hidden; text-overflow: ellipsis;
+                              text-align: right;}
+    #divscr .%2 {width: var(--names-room, %3px);}
+  }
+
   .sumstopdiv {}
   @media screen {.sumsinnerdiv {overflow: scroll;}}
   .allsumstbl {}
@@ -111,31 +120,11 @@ QString styleRules(const PageLayout& l)
     return css;
 }
 
-// The page's scripts: the link handler, the load handler that sizes the frozen areas, and the
-// scroll handlers that keep the header row and the names column aligned with the sums.
-QString scripts(const PageLayout& l)
+// The page's fitting of its columns to their figures on the screen and on paper, and of the
+// names column to the room the figures leave it.
+QString fittingScripts(const PageLayout& l)
 {
-    const QString topdiv = l.typePage ? QStringLiteral("topdivtypes") : QStringLiteral("topdivkinds");
-    return QStringLiteral(R"(<script>
-var alreadyLoadedOnce=0;
-function event_handler(that,i_style,i_kind_or_type,i_Month,is_nonzero)
-{
-    document.getElementById('theID').value=i_style + ' ' + i_kind_or_type + ' ' + i_Month + ' ' + is_nonzero;
-    document.getElementById('notifier').click();
-}
-
-function all(id)
-{
-    return document.querySelectorAll('[id="' + id + '"]');
-}
-
-function loadHandler()
-{
-      alreadyLoadedOnce = 1;
-      handle_load();
-}
-
-// On screen each column's header table and sums table are as wide as the wider of the two, so
+    return QStringLiteral(R"(// On screen each column's header table and sums table are as wide as the wider of the two, so
 // that a header stands over its sums and no header runs into the next. Each fitting lays out the
 // whole page twice, so it is done once until a change of the sums clears columnsFitted.
 var columnsFitted = 0;
@@ -186,7 +175,7 @@ function fit_print()
   });
   var range = document.createRange();
   var names = 0;
-  all('%3')[0].querySelectorAll('td').forEach(function (td) {
+  all('%1')[0].querySelectorAll('td').forEach(function (td) {
       range.selectNodeContents(td);
       names = Math.max(names, range.getBoundingClientRect().width);
   });
@@ -199,6 +188,78 @@ function fit_print()
   prn.style.setProperty('--print-type', 'min(8pt, ' + vw.toFixed(4) + 'vw)');
 }
 
+// The page's width on the screen, in the page's pixels: set by the window that shows the page,
+// 0 while it is not known.
+var pageWidth = 0;
+
+// On the screen the names column leaves the figures room: it is at most half the page's width,
+// and never so wide that the total column and the first period's column are out of sight beside
+// it; but the names the page itself writes (the opening balance, the sides' totals, the surplus
+// and the balance: cells without a title) always stand whole. A name from the file wider than
+// that is cut after its beginning, and its cell's title shows it whole under the pointer.
+function fit_names()
+{
+  var scr = document.getElementById('divscr');
+  var table = all('%1')[0];
+  var sums = all('tblperiodsums');
+  var area = all('sums')[0];
+  if (!scr || !table || !area || !(pageWidth > 0)) return;
+  // The widths the names take whole, measured as they are laid out now, cut or not; the column
+  // is never narrower than the width the page gives it.
+  var range = document.createRange();
+  var natural = %2, fixedNames = 0;
+  table.querySelectorAll('td').forEach(function (td) {
+      range.selectNodeContents(td);
+      var whole = Math.ceil(range.getBoundingClientRect().width) + 6;
+      natural = Math.max(natural, whole);
+      if (!td.hasAttribute('title'))
+          fixedNames = Math.max(fixedNames, whole);
+  });
+  var figures = 0;
+  for (var i = 0; i < Math.min(2, sums.length); i++)
+      figures += sums[i].getBoundingClientRect().width;
+  var bar = area.offsetWidth - area.clientWidth;
+  var room = Math.floor(Math.min(pageWidth / 2, pageWidth - figures - 2 * bar - 24));
+  room = Math.max(fixedNames, room);
+  // Set only when it changes: a change lays the whole page out again.
+  var wanted = room < natural ? room + 'px' : '';
+  if (scr.style.getPropertyValue('--names-room') !== wanted) {
+      if (wanted)
+          scr.style.setProperty('--names-room', wanted);
+      else
+          scr.style.removeProperty('--names-room');
+  }
+}
+)")
+        .arg(l.typePage ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds"))
+        .arg(l.nameWidth + 12);
+}
+
+// The page's scripts: the link handler, the load handler that sizes the frozen areas, and the
+// scroll handlers that keep the header row and the names column aligned with the sums.
+QString scripts(const PageLayout& l)
+{
+    const QString topdiv = l.typePage ? QStringLiteral("topdivtypes") : QStringLiteral("topdivkinds");
+    return QStringLiteral(R"(<script>
+var alreadyLoadedOnce=0;
+function event_handler(that,i_style,i_kind_or_type,i_Month,is_nonzero)
+{
+    document.getElementById('theID').value=i_style + ' ' + i_kind_or_type + ' ' + i_Month + ' ' + is_nonzero;
+    document.getElementById('notifier').click();
+}
+
+function all(id)
+{
+    return document.querySelectorAll('[id="' + id + '"]');
+}
+
+function loadHandler()
+{
+      alreadyLoadedOnce = 1;
+      handle_load();
+}
+
+%3
 function handle_load()
 {
   if (alreadyLoadedOnce == 0) return;
@@ -206,6 +267,7 @@ function handle_load()
       fit_columns();
       fit_print();
   }
+  fit_names();
   // The names column is as wide as its table: the corner above it clips its wide inner block.
   var namesWidth = all('%2')[0].offsetWidth;
   all('hdrsdatetopdiv').forEach(function (x) { x.style.width = namesWidth + 'px'; });
@@ -253,8 +315,7 @@ function handle_hdrs_scroll()
 }
 </script>
 )")
-        .arg(topdiv, l.typePage ? QStringLiteral("tblalltypes") : QStringLiteral("tblallkinds"),
-             l.typePage ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds"));
+        .arg(topdiv, l.typePage ? QStringLiteral("tblalltypes") : QStringLiteral("tblallkinds"), fittingScripts(l));
 }
 
 void writeTitle(Lines& out, const PageLayout& l)

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace reports {
 
 namespace {
@@ -19,6 +21,25 @@ const QString kNetName = QStringLiteral("עודף/גרעון");
 const QString kBalanceName = QStringLiteral("יתרה מצטברת");
 
 QString amount(model::AgorotSum agorot) { return formatAmount(agorot, true); }
+
+// Whether a text holds a letter of a right-to-left script.
+bool holdsRightToLeftLetter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+    });
+}
+
+// The names cell of a row named from the file, with the name whole in the cell's title, which
+// the screen shows under the pointer where the name is cut. A name with a Hebrew letter reads
+// from the right as the page does; one of Latin letters or digits alone reads from the left, so
+// that where it is cut its beginning still shows.
+QString fileNameCell(const QString& attributes, const QString& name)
+{
+    const QString text = name.toHtmlEscaped();
+    const QString direction = holdsRightToLeftLetter(name) ? QString() : QStringLiteral(" dir=ltr");
+    return QStringLiteral("<td %1%2 title=\"%3\">%3</td>").arg(attributes, direction, text);
+}
 
 struct PageContext {
     const ReportRange& range;
@@ -85,7 +106,7 @@ PageRow itemRow(const PageContext& c, const QString& name, bool hidden, model::A
 {
     PageRow row;
     row.hidden = hidden;
-    row.nameCell = QStringLiteral("<td id=xx class=%1>%2</td>").arg(c.nameTd, name.toHtmlEscaped());
+    row.nameCell = fileNameCell(QStringLiteral("id=xx class=") + c.nameTd, name);
     row.cells << QStringLiteral("<td class=sumtd") + kTotalColumnStyle + amount(total) + QStringLiteral("</td>");
     for (int p = 0; p < c.range.nPeriods; ++p) {
         const model::AgorotSum v = sums.at(item, p);
@@ -193,8 +214,8 @@ QVector<PageRow> typePageRows(const ReportData& data, const TypeReport& report,
                                                             : QStringLiteral("totalincometypecategorytd");
         PageRow& row = rows[numbers.categoryRow[cat]];
         row.hidden = !report.categoryShown[cat];
-        row.nameCell = QStringLiteral("<td class=%1><nobr>סך הכל %2</nobr></td>")
-                           .arg(cls, types.categories[cat].name.toHtmlEscaped());
+        const QString& category = types.categories[cat].name;
+        row.nameCell = fileNameCell(QStringLiteral("class=") + cls, QStringLiteral("סך הכל ") + category);
         row.cells << QStringLiteral("<td class=") + cls + kTotalColumnStyle + QStringLiteral("<nobr>")
                          + amount(report.totals.categoryTotals[cat]) + QStringLiteral("</nobr></td>");
         for (int p = 0; p < c.range.nPeriods; ++p)

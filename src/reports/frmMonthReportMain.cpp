@@ -372,9 +372,10 @@ void frmMonthReportMain::Form_Resize()
     wbList[i]->resize(wbList[i]->width(), std::max(frameLists->height() - wbList[i]->y() - 3, 50));
     QWebEngineView* v = wbReport[i];
     v->resize(std::max(frameParams->x() - v->x() - 5, 100), std::max(height() - v->y() - 10, 100));
-    // The sums area and the names column fill the view; the header row and names follow them.
+    // The sums area and the names column fill the view; the header row and names follow them,
+    // the names giving way to the figures where the view is narrow.
     v->page()->runJavaScript(QStringLiteral(
-        "(function(H,W){try{handle_load();var d=document.getElementById('divscr');"
+        "(function(H,W){try{pageWidth=W;handle_load();var d=document.getElementById('divscr');"
         "var part=function(id){return d.querySelector('[id=\"'+id+'\"]');};"
         "var s=part('sums'),n=part('kinds_or_types'),t=document.getElementById('tblTitle');"
         "var h=H-t.offsetTop-t.offsetHeight;s.style.height=h+'px';n.style.height=h+'px';"

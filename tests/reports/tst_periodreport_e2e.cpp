@@ -3,7 +3,8 @@
 // (apostrophe kept) is in the rebuilt report; a non-zero cell starts a copy that this edition
 // refuses, and the window stays usable; printing writes a PDF; closing leaves no page behind and
 // the main window usable. The title's range of dates is never broken over two lines. The printed
-// pages read as the screen's: the same dates and figures, as text, the widest figures too.
+// pages read as the screen's: the same dates and figures, as text, the widest figures too. Long
+// names give way to the figures.
 #include "support/PageCells.h"
 #include "support/PdfReads.h"
 #include "support/ProgramRun.h"
@@ -18,6 +19,19 @@
 #include <QSize>
 #include <QTest>
 
+namespace {
+
+// Whether the run's script got to its last action, the dump of the main window into main.txt,
+// before the program ended.
+bool dumpedTheMainWindow(testsupport::ProgramRun& run)
+{
+    const QString dump = run.path(QStringLiteral("main.txt"));
+    return run.waitFor([&] { return QFile::exists(dump) || run.process.state() != QProcess::Running; })
+           && QFile::exists(dump);
+}
+
+} // namespace
+
 class tst_periodreport_e2e : public QObject {
     Q_OBJECT
 private slots:
@@ -29,6 +43,8 @@ private slots:
     void previewAfterSaveRepeatedly();
     void printReadsAsTheScreen_data();
     void printReadsAsTheScreen();
+    void longNamesGiveWay_data();
+    void longNamesGiveWay();
 };
 
 void tst_periodreport_e2e::reportThroughTheProgram()
@@ -60,10 +76,7 @@ void tst_periodreport_e2e::reportThroughTheProgram()
                        QStringLiteral("js wbReport1 ") + linkOf(QStringLiteral("+1"), true),
                        QStringLiteral("click cmdClose"),
                        QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"))}));
-    QVERIFY2(run.waitFor([&] {
-        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
-    }) && QFile::exists(run.path(QStringLiteral("main.txt"))),
-             qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
+    QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 
     QCOMPARE(run.read(QStringLiteral("from.txt")).trimmed(), QStringLiteral("15/03/2010"));
@@ -123,9 +136,7 @@ void tst_periodreport_e2e::viewsStayOnTheirPages()
                && t.contains(QStringLiteral("error in split: 3 +1 0"));
     }), qPrintable(run.messages()));
     QVERIFY(QFile(go).open(QIODevice::WriteOnly));
-    QVERIFY2(run.waitFor([&] {
-        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
-    }) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
     const QString report = run.read(QStringLiteral("report.html")), list = run.read(QStringLiteral("list.html"));
     QVERIFY2(report.contains(QStringLiteral("sumlink")), qPrintable(report.left(300)));
     QVERIFY2(list.contains(QStringLiteral("notifier")), qPrintable(list.left(300)));
@@ -172,9 +183,7 @@ void tst_periodreport_e2e::titleRangeOnOneLine()
                        QStringLiteral("click cmdClose"),
                        QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"))},
                       {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
-    QVERIFY2(run.waitFor([&] {
-        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
-    }) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     const QString report = run.read(QStringLiteral("report.html"));
     // The title did wrap at some of the widths, and never inside its range.
@@ -212,9 +221,7 @@ void tst_periodreport_e2e::previewAfterSaveRepeatedly()
     }
     actions << QStringLiteral("click cmdClose") << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
     QVERIFY(run.start(actions, {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
-    QVERIFY2(run.waitFor([&] {
-        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
-    }) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
     QVERIFY(QFile::exists(shot));
     qInfo("rendered %s", qPrintable(shot));
@@ -305,9 +312,7 @@ void tst_periodreport_e2e::printReadsAsTheScreen()
             << QStringLiteral("waitfile ") + pdf << QStringLiteral("click cmdClose")
             << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
     QVERIFY(run.start(actions));
-    QVERIFY2(run.waitFor([&] {
-        return QFile::exists(run.path(QStringLiteral("main.txt"))) || run.process.state() != QProcess::Running;
-    }) && QFile::exists(run.path(QStringLiteral("main.txt"))), qPrintable(run.messages()));
+    QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 
     const int pages = testsupport::pdfPageCount(pdf);
@@ -373,6 +378,108 @@ void tst_periodreport_e2e::printReadsAsTheScreen()
     for (int page = 1; page <= pages; ++page)
         testsupport::pdfPagePng(pdf, page, 60,
                                 testsupport::rendersDir() + QStringLiteral("/periodreport-print-%1-%2").arg(name).arg(page));
+}
+
+void tst_periodreport_e2e::longNamesGiveWay_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("paneHidden");   // the task pane collapsed: the report as wide as it gets
+    QTest::newRow("1024x768") << QSize(1024, 768) << false;
+    QTest::newRow("1280x1024") << QSize(1280, 1024) << false;
+    QTest::newRow("1024x768, pane hidden") << QSize(1024, 768) << true;
+}
+
+// The monthly report of a file whose kinds, types and a type category have names of 50 to 95
+// characters (Hebrew, Latin first, all digits) and whose sums run to fourteen digits, in the
+// window at its own size, in both its views: the total column and the first period's column stand whole inside the
+// sums area, which stands inside the view; the names that do not fit are cut, each keeping its
+// first character in sight and its whole text in its title; the names the page writes itself
+// stay whole; every name stands on the line of its figures. So too with the task pane hidden,
+// where the names have more room. The window is pictured in <build>/renders.
+void tst_periodreport_e2e::longNamesGiveWay()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, paneHidden);
+    testsupport::ProgramRun run;
+    // report-huge's sums under names of 50 to 95 characters: Hebrew, Latin first (two of them) and
+    // all digits, far wider than the window at its own size.
+    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("report-huge.sql"),
+                                                  QStringLiteral("report-longnames.cfx"));
+    {
+        platform::Connection cn;
+        cn.open(cfx);
+        const QList<std::pair<QString, QString>> kinds{
+            {"+1", "מכירות של מוצרים ושירותים ללקוחות עסקיים ופרטיים בכל רחבי הארץ ובחו\"ל לפי חוזים ארוכי טווח"},
+            {"+2", "Consulting services for properties across the whole country and abroad, yearly contracts"},
+            {"-1", "שכר עובדים, משכורות, הפרשות לפנסיה, לקרן השתלמות ולביטוח לאומי של כל עובדי החברה"},
+            {"-3", "12345678901234567890123456789012345678901234567890"}};
+        for (const auto& [id, name] : kinds)
+            cn.execute(QStringLiteral("UPDATE category SET category=? WHERE id=?"), {name, id});
+        cn.execute(QStringLiteral("UPDATE TypesCategories SET CategoryName=? WHERE CategoryNum=1"),
+                   {QStringLiteral("הכנסות מכל המקורות של העסק, מכירות, שירותים, ריבית והחזרים מכל הסוגים")});
+        const QList<std::pair<int, QString>> types{
+            {1, "העברה בנקאית מחשבונות הלקוחות בכל הבנקים בארץ ובחו\"ל, כולל העברות זהב"},
+            {4, "VISA 1234 חיוב כרטיס אשראי חודשי של הוראות הקבע לספקים ולנותני השירותים"}};
+        for (const auto& [number, name] : types)
+            cn.execute(QStringLiteral("UPDATE Types SET TypeName=? WHERE TypeNum=?"), {name, number});
+    }
+    // "cut N faults: ..." on the body: N names cut, and what is out of place; measured once the
+    // page has drawn two frames since the view was shown, so that the picture taken after it shows
+    // what was measured.
+    const auto measure = [](const QString& namesTable) {
+        return QStringLiteral(
+            "requestAnimationFrame(function(){requestAnimationFrame(function(){var scr=document.getElementById('divscr');"
+            "var part=function(id){return scr.querySelectorAll('[id=\"'+id+'\"]');};"
+            "var faults=[],cut=0,area=part('sums')[0],a=area.getBoundingClientRect();"
+            "var inside={left:a.right-area.clientWidth-1,right:a.right+1};"
+            "if(a.left<0)faults.push('sums area left '+a.left);"
+            "var names=part('%1')[0],sums=part('tblperiodsums');"
+            "for(var c=0;c<2;c++)Array.from(sums[c].rows).forEach(function(tr,i){"
+            "if(tr.style.display==='none')return;var td=tr.cells[0],r=td.getBoundingClientRect();"
+            "if(r.left<inside.left||r.right>inside.right)faults.push('column '+c+' row '+i+' out of sight');"
+            "if(td.scrollWidth>td.clientWidth+1)faults.push('column '+c+' row '+i+' cut');"
+            "if(c==0&&Math.abs(names.rows[i].getBoundingClientRect().top-r.top)>1)faults.push('row '+i+' off its line');});"
+            "Array.from(names.rows).forEach(function(tr,i){if(tr.style.display==='none')return;"
+            "var td=tr.cells[0],t=td.getAttribute('title'),whole=td.scrollWidth<=td.clientWidth+1;"
+            "if(t===null){if(!whole)faults.push('own name cut: '+td.textContent);return;}"
+            "if(t!==td.textContent)faults.push('title '+t);if(whole)return;cut++;"
+            "var rg=document.createRange(),node=td.firstChild;rg.setStart(node,0);rg.setEnd(node,1);"
+            "var f=rg.getBoundingClientRect(),r=td.getBoundingClientRect();"
+            "if(f.left<r.left-1||f.right>r.right+1)faults.push('beginning out of sight: '+t);});"
+            "document.body.setAttribute('data-names','cut'+cut+' faults:'+faults.join('; '));});})")
+            .arg(namesTable);
+    };
+    static const QRegularExpression notInName(QStringLiteral("[^a-z0-9]+"));
+    const QString shots = testsupport::rendersDir() + QStringLiteral("/periodreport-longnames-")
+                          + QString::fromLatin1(QTest::currentDataTag()).replace(notInName, QStringLiteral("-"));
+    const QStringList views{QStringLiteral("kinds"), QStringLiteral("types")};
+    QStringList actions{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                        QStringLiteral("window דונמר - report-longnames"), QStringLiteral("menu mnuOpenMonthKindReport"),
+                        QStringLiteral("click optKindsOrTypes1")};   // enabled once the pages are ready
+    if (paneHidden)
+        actions << QStringLiteral("click cmdToggleTaskpane");
+    for (int v = 0; v < 2; ++v) {
+        const QString report = QStringLiteral("wbReport%1").arg(1 - v);
+        actions << QStringLiteral("click optKindsOrTypes%1").arg(1 - v)
+                << QStringLiteral("js ") + report + QLatin1Char(' ')
+                       + measure(v == 0 ? QStringLiteral("tblperiodkinds") : QStringLiteral("tblperiodtypes"))
+                << QStringLiteral("waitpage ") + report + QStringLiteral(" data-names=")
+                << QStringLiteral("shot frmMonthReportMain ") + shots + QLatin1Char('-') + views[v] + QStringLiteral(".png")
+                << QStringLiteral("page ") + report + QLatin1Char(' ') + run.path(views[v] + QStringLiteral(".html"));
+    }
+    actions << QStringLiteral("click cmdClose") << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
+    QVERIFY(run.start(actions, {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
+    QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+    static const QRegularExpression result(QStringLiteral("data-names=\"cut(\\d+) faults:([^\"]*)\""));
+    for (const QString& view : views) {
+        const auto m = result.match(run.read(view + QStringLiteral(".html")));
+        QVERIFY2(m.hasMatch(), qPrintable(view));
+        QVERIFY2(m.captured(2).isEmpty(), qPrintable(view + QStringLiteral(": ") + m.captured(2)));
+        // Every long name of the view, Latin-first and all-digit ones among them, is cut.
+        QVERIFY2(m.captured(1).toInt() >= 3, qPrintable(view + QStringLiteral(": ") + m.captured(1)));
+    }
+    qInfo("rendered %s-*.png", qPrintable(shots));
 }
 
 QTEST_GUILESS_MAIN(tst_periodreport_e2e)

@@ -118,6 +118,46 @@ private slots:
         QVERIFY(linkCell(3, "-12", 4, false, "0").contains("event_handler(this,3,'-12',4,0)"));
     }
 
+    // A name from the file stands in its cell in one direction whether the screen shows it whole
+    // or cut, the one in which it reads from its beginning: from the right when it holds a Hebrew
+    // letter, wherever that stands; from the left when it is Latin letters or digits alone. Its
+    // cell's title holds it whole, as text that no quote in it ends.
+    void nameCells_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fromLeft");
+        QTest::newRow("Hebrew") << QStringLiteral("שכר עובדים ומשכורות") << false;
+        QTest::newRow("Latin first, then Hebrew") << QStringLiteral("VISA 1234 חיוב כרטיס אשראי") << false;
+        QTest::newRow("digits first, then Hebrew") << QStringLiteral("2024 הוצאות") << false;
+        QTest::newRow("Hebrew first, then Latin") << QStringLiteral("חיוב VISA 1234") << false;
+        QTest::newRow("Latin alone") << QStringLiteral("Properties across the whole country") << true;
+        QTest::newRow("digits alone") << QStringLiteral("12345678901234567890") << true;
+        QTest::newRow("a quote in it") << QStringLiteral("x\" onmouseover=\"alert(1)") << true;
+    }
+    void nameCells()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fromLeft);
+        ReportData d;
+        d.kinds = makeReportKinds({"-0", "+0"}, {name, "הכנסה"});
+        d.types = makeReportTypes({{name, true}}, {{1, name, name, true}});
+        const QString kindCell = kindPageRows(d, kindReport(d, 2)).at(1).nameCell;
+        const TypeReport t = buildTypeReport(d, {}, days(2), 0, QVector<model::AgorotSum>(2));
+        const QVector<PageRow> typeRows = typePageRows(d, t, {0});
+        const TypePageRows numbers = typePageRowNumbers(d.types);
+        const QStringList cells{kindCell, typeRows.at(numbers.typeRow[0]).nameCell};
+        for (const QString& cell : cells) {
+            QCOMPARE(cell.contains(QStringLiteral(" dir=ltr")), fromLeft);
+            QVERIFY2(cell.contains(QStringLiteral("title=\"") + name.toHtmlEscaped() + QLatin1Char('"')), qPrintable(cell));
+            QVERIFY2(!cell.contains(QStringLiteral("onmouseover=\"")), qPrintable(cell));
+        }
+        // the category's total, named after it, reads from the right after "סך הכל"
+        const QString category = typeRows.at(numbers.categoryRow[0]).nameCell;
+        QVERIFY(!category.contains(QStringLiteral(" dir=ltr")));
+        QVERIFY2(category.contains(QStringLiteral("title=\"סך הכל ") + name.toHtmlEscaped() + QLatin1Char('"')),
+                 qPrintable(category));
+    }
+
     // The pages load without a script error and the screen part's sums show as text.
     void pagesLoad()
     {
