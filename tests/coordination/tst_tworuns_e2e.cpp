@@ -109,6 +109,13 @@ void refusedOpening(ProgramRun& second, const QString& cfx, const QMap<QString, 
 // The program of run started as the user nobody, who may write the file and the run's folders.
 void startAsNobody(ProgramRun& run, const QString& cfx)
 {
+    // The test's temporary folders, the run's among them, let nobody pass through them.
+    for (QString folder : {QFileInfo(cfx).absolutePath(), run.env.root.path()})
+        for (; folder.size() > 1; folder = QFileInfo(folder).absolutePath()) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && !(st.st_mode & S_IXOTH))
+                QVERIFY(::chmod(QFile::encodeName(folder).constData(), (st.st_mode & 07777) | S_IXGRP | S_IXOTH) == 0);
+        }
     for (const QString& folder : {QFileInfo(cfx).absolutePath(), run.env.root.path()})
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
     QVERIFY(::chmod(QFile::encodeName(cfx).constData(), 0666) == 0);
