@@ -40,8 +40,10 @@ private:
 // Holds the file at path as open for writing (platform::FileLock's Open range, shared) while
 // lines are written into it. A file that another run of the program has coordinated (it holds
 // the file exclusive: a commit of its working copy would undo these lines) throws a DbError of
-// CoordinatedElsewhere or CoordinatedAndOpenElsewhere; nothing is written then. A file on which
-// no lock can be had is written all the same (a coordination's commit checks its lines).
+// CoordinatedElsewhere or CoordinatedAndOpenElsewhere; nothing is written then. This run's own
+// file, held exclusive since its coordination, is written under that hold once the coordination
+// is committed or left. A file on which no lock can be had is written all the same (a
+// coordination's commit checks its lines).
 std::unique_ptr<platform::FileLock> holdForWriting(const QString& path);
 
 // One line of a transfer, as it goes into its file's `dunmar`.

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,26 @@ public:
         return fd;
     }
 
+    // Counts the locks of this process on each range of each file.
+    void counted(int fd, FileLock::Range range, int change)
+    {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return;
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        m_held[{st.st_dev, st.st_ino, int(range)}] += change;
+    }
+
+    bool heldHere(const QString& path, FileLock::Range range)
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return false;
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        const auto it = m_held.find({st.st_dev, st.st_ino, int(range)});
+        return it != m_held.end() && it->second > 0;
+    }
+
     void giveBack(int fd)
     {
         struct stat st {};
@@ -87,6 +108,7 @@ public:
 private:
     std::mutex m_mutex;
     std::map<std::pair<dev_t, ino_t>, std::vector<int>> m_free;
+    std::map<std::tuple<dev_t, ino_t, int>, int> m_held;
 };
 
 struct flock rangeOf(FileLock::Range range, short type)
@@ -128,6 +150,7 @@ bool FileLock::lockRange(short type)
     struct flock f = rangeOf(m_range, type);
     if (::fcntl(m_fd, F_OFD_SETLK, &f) == 0) {
         m_state = State::Held;
+        DescriptorPool::instance().counted(m_fd, m_range, 1);
         return true;
     }
     const int error = errno;
@@ -162,8 +185,11 @@ void FileLock::release()
 {
     if (m_fd < 0)
         return;
-    struct flock f = rangeOf(m_range, F_UNLCK);
-    ::fcntl(m_fd, F_OFD_SETLK, &f);
+    if (m_state == State::Held) {
+        struct flock f = rangeOf(m_range, F_UNLCK);
+        ::fcntl(m_fd, F_OFD_SETLK, &f);
+        DescriptorPool::instance().counted(m_fd, m_range, -1);
+    }
     DescriptorPool::instance().giveBack(m_fd);
     m_fd = -1;
     m_state = State::Unavailable;
@@ -181,6 +207,11 @@ FileLock::State FileLock::probe(const QString& path, Range range, Mode mode)
         state = f.l_type == F_UNLCK ? State::Held : State::HeldElsewhere;
     DescriptorPool::instance().giveBack(fd);
     return state;
+}
+
+bool FileLock::heldHere(const QString& path, Range range)
+{
+    return DescriptorPool::instance().heldHere(path, range);
 }
 
 DbFailure coordinatedElsewhereFailure(const QString& path)

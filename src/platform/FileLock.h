@@ -55,6 +55,8 @@ public:
     // the file at path from being taken in that mode: HeldElsewhere, or Held when none does (it
     // could be taken now). Unavailable when it cannot be told. Takes nothing.
     static State probe(const QString& path, Range range, Mode mode);
+    // Whether a lock object of this process holds the range of the file at path.
+    static bool heldHere(const QString& path, Range range);
 
 private:
     bool lockRange(short type);
