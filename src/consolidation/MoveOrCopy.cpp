@@ -78,6 +78,9 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
 
     CashFlowFileLists target;
     try {
+        // A target another run has coordinated is said now, before its password or a kind is
+        // asked for (the write holds it again).
+        holdForWriting(targetFile);
         // Nothing is written into the target before its password.
         platform::Connection cn;
         cn.openUserFile(targetFile, platform::Connection::Access::ReadOnly);

@@ -6,6 +6,7 @@
 #include "coordination/CoordinateRules.h"
 #include "coordination/CoordinationCommit.h"
 
+#include "model/WorkingTables.h"
 #include "model/AgorotSum.h"
 #include "model/DatePredicates.h"
 #include "model/Formats.h"
@@ -51,7 +52,7 @@ void Coordination::checkForUnconfirmedBankRows()
     int made = 0;
     try {
         platform::Connection::Transaction t(*w.state.cn);
-        model::NewLineIds ids(*w.state.cn, QStringLiteral("tempDunmar"));
+        model::NewLineIds ids(*w.state.cn, model::kWorkingLines);
         for (int r = std::max(1, g.iBankRowAboveRed + 1); r < b->rows() && r <= bankRows.size(); ++r) {
             const BankRow& row = bankRows[r - 1];
             if (row.date > target || b->textMatrix(r, model::colMark) == QLatin1String("v"))
@@ -63,7 +64,7 @@ void Coordination::checkForUnconfirmedBankRows()
             };
             w.connections.executeSQL(
                 p.name(),
-                QStringLiteral("INSERT INTO tempDunmar (id, \"in\", \"out\", memo, kind, TypeNum, confirm, "
+                QStringLiteral("INSERT INTO ") + model::kWorkingLines + QStringLiteral(" (id, \"in\", \"out\", memo, kind, TypeNum, confirm, "
                                "detail, date, zee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'coord1')"),
                 {ids.next(), row.in, row.out,
                  QString::number(r), income ? QStringLiteral("+0") : QStringLiteral("-0"), income ? 1 : 2,
@@ -107,12 +108,12 @@ void Coordination::checkForUnconfirmedRows()
         platform::Connection& cn = *w.state.cn;
         platform::Connection::Transaction t(cn);
         for (const QVariant& id : ids)
-            cn.execute(QStringLiteral("UPDATE tempDunmar SET zee='coord2' WHERE id=?"), {id});
+            cn.execute(QStringLiteral("UPDATE ") + model::kWorkingLines + QStringLiteral(" SET zee='coord2' WHERE id=?"), {id});
         saveCopy();
         if (theNewIpusDate.isValid()) {
             // Lines of open invoices keep their relate value.
             const QStringList kinds = invoiceKinds(w.state.theInvoiceCategs);
-            QString sql = QStringLiteral("UPDATE tempDunmar SET relate=0 WHERE zee='coord2' AND ") + model::lineDay
+            QString sql = QStringLiteral("UPDATE ") + model::kWorkingLines + QStringLiteral(" SET relate=0 WHERE zee='coord2' AND ") + model::lineDay
                           + QStringLiteral("<=?");
             QVariantList params{theNewIpusDate.toString(Qt::ISODate)};
             if (!kinds.isEmpty()) {
@@ -123,7 +124,7 @@ void Coordination::checkForUnconfirmedRows()
             }
             cn.execute(sql, params);
         }
-        cn.execute(QStringLiteral("UPDATE tempDunmar SET date=? WHERE zee='coord2'"),
+        cn.execute(QStringLiteral("UPDATE ") + model::kWorkingLines + QStringLiteral(" SET date=? WHERE zee='coord2'"),
                    {target.addDays(1).toString(Qt::ISODate)});
         t.commit();
     } catch (const platform::DbError& e) {
@@ -185,6 +186,7 @@ void Coordination::compareFinalBalances()
         plan.rounding = RoundingLine{newIpusDate, d > 0};
         break;
     }
+    plan.linesAsCopied = g.linesFingerprint;
     try {
         commitWorkingCopy(*w.state.cn, plan);
     } catch (const platform::DbError& e) {
@@ -192,6 +194,9 @@ void Coordination::compareFinalBalances()
         reportCoordinationError(p.name(), QStringLiteral("שמירת ההתאמה בקובץ נכשלה. הקובץ לא שונה."), e);
         return;
     }
+    // Committed: the file is no longer being coordinated, though it stays this run's alone until
+    // the run ends (its working tables stay until then).
+    g.coordinatingLock.reset();
     w.closeCn();
     w.reopenCon();
     g.tableName = QStringLiteral("dunmar");

@@ -73,7 +73,7 @@ void Coordination::setInOutAndDate(int index, double in, double out, const QDate
     TracedProc p(QStringLiteral("setInOutAndDate"));
     lineRecord& L = w.grid.lines[index];
     w.connections.executeSQL(p.name(),
-                             QStringLiteral("UPDATE tempDunmar SET \"in\"=?, \"out\"=?, date=? WHERE id=?"),
+                             QStringLiteral("UPDATE ") + model::kWorkingLines + QStringLiteral(" SET \"in\"=?, \"out\"=?, date=? WHERE id=?"),
                              {in, out, date.toString(Qt::ISODate), L.id});
     L.In = in;
     L.out = out;
@@ -88,7 +88,7 @@ void Coordination::setTheDate(int index, const QDate& date)
 {
     TracedProc p(QStringLiteral("setTheDate"));
     lineRecord& L = w.grid.lines[index];
-    w.connections.executeSQL(p.name(), QStringLiteral("UPDATE tempDunmar SET date=? WHERE id=?"),
+    w.connections.executeSQL(p.name(), QStringLiteral("UPDATE ") + model::kWorkingLines + QStringLiteral(" SET date=? WHERE id=?"),
                              {date.toString(Qt::ISODate), L.id});
     L.Date = date;
     w.msfgMain->setTextMatrix(index + 1, model::colDate, model::shortDateText(date));
@@ -221,18 +221,18 @@ void Coordination::settleInSecondCopy(const QList<int>& lines, qint64 d)
     {
         platform::Connection::Transaction t(cn);
         const double amount = model::fromAgorot(d > 0 ? d : -d);
-        cn.execute(QStringLiteral("INSERT INTO tempDunmar (id, detail, \"in\", \"out\", date, kind, "
+        cn.execute(QStringLiteral("INSERT INTO ") + model::kWorkingLines + QStringLiteral(" (id, detail, \"in\", \"out\", date, kind, "
                                   "TypeNum, zee) VALUES (?, ?, ?, ?, ?, ?, ?, 'coord0')"),
-                   {model::nextLineId(cn, QStringLiteral("tempDunmar")), kBalancingDetail,
+                   {model::nextLineId(cn, model::kWorkingLines), kBalancingDetail,
                     d > 0 ? amount : 0.0, d > 0 ? 0.0 : amount,
                     coordinationDate.toString(Qt::ISODate),
                     d > 0 ? QStringLiteral("+0") : QStringLiteral("-0"), d > 0 ? 1 : 2});
         for (int i : lines)
-            cn.execute(QStringLiteral("UPDATE tempDunmar SET zee='coord9' WHERE id=?"),
+            cn.execute(QStringLiteral("UPDATE ") + model::kWorkingLines + QStringLiteral(" SET zee='coord9' WHERE id=?"),
                        {g.lines[i].id});
         saveCopy();
         for (int i : lines)
-            cn.execute(QStringLiteral("UPDATE tempDunmar SET date=? WHERE id=?"),
+            cn.execute(QStringLiteral("UPDATE ") + model::kWorkingLines + QStringLiteral(" SET date=? WHERE id=?"),
                        {coordinationDate.toString(Qt::ISODate),
                         g.lines[i].id});
         t.commit();
@@ -318,10 +318,10 @@ void Coordination::saveCopy()
 {
     TracedProc p(QStringLiteral("saveCopy"));
     platform::Connection& cn = *w.state.cn;
-    model::requireWorkingName(cn, QStringLiteral("savedDunmar"));
-    cn.copyTable(QStringLiteral("tempDunmar"), QStringLiteral("savedDunmar"),
+    model::requireWorkingName(cn, model::kSavedLines);
+    cn.copyTable(model::kWorkingLines, model::kSavedLines,
                  QStringLiteral("zee IN ('coord9','coord2')"));
-    cn.execute(QStringLiteral("UPDATE savedDunmar SET zee=' ' WHERE zee IN ('coord2','coord9')"));
+    cn.execute(QStringLiteral("UPDATE ") + model::kSavedLines + QStringLiteral(" SET zee=' ' WHERE zee IN ('coord2','coord9')"));
 }
 
 void Coordination::startLineDialog(qint32 type)
@@ -346,10 +346,10 @@ void Coordination::takeReturnedLines(qint32 type)
 {
     TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"));
     auto& g = w.grid;
-    p.log(QStringLiteral("going to get new line(s) from tempDunmar"));
+    p.log(QStringLiteral("going to get new line(s) from ") + model::kWorkingLines);
     QVector<platform::Row> rows;
     try {
-        rows = w.state.cn->query(QStringLiteral("SELECT id, zee, memo FROM tempDunmar WHERE "
+        rows = w.state.cn->query(QStringLiteral("SELECT id, zee, memo FROM ") + model::kWorkingLines + QStringLiteral(" WHERE "
                                                 "substr(zee,1,5)='coord' AND zee<>'coord9' ORDER BY ")
                                  + model::lineOrder());
     } catch (const platform::DbError& e) {
@@ -392,7 +392,7 @@ void Coordination::takeReturnedLines(qint32 type)
         cmdCoordinate_Click();
         g.lines[i].Memo = noColour;
         try {
-            w.connections.executeSQL(p.name(), QStringLiteral("UPDATE tempDunmar SET memo=? WHERE id=?"),
+            w.connections.executeSQL(p.name(), QStringLiteral("UPDATE ") + model::kWorkingLines + QStringLiteral(" SET memo=? WHERE id=?"),
                                      {noColour, id});
         } catch (const platform::DbError& e) {
             p.log(e.message());

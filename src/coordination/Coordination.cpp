@@ -257,6 +257,8 @@ void Coordination::switchReallyToFullScreen()
         w.msfgMain->setRedraw(true);
     }
     g.tableName = QStringLiteral("dunmar");
+    // Left: the file is no longer being coordinated (its working tables stay until the run ends).
+    g.coordinatingLock.reset();
     bankRows = {};
     w.msfgMain->setFocus();
     w.callForm_Resize();

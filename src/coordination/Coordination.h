@@ -67,11 +67,14 @@ public:
     // The working copy of the lines (tempDunmar) that the coordination changes, the grid on it;
     // false when it could not be made, which has been said.
     bool createTempTable();
-    // Whether this run may make the coordination's working tables in its file: no other live
-    // run of the program holds them (it would be coordinating the file), and no table or view of
-    // the file's own holds their names. With take, this run takes the lock on them and keeps it
-    // until it ends. Says why not, in the user's terms, and returns false; nothing is changed.
+    // Whether this run may make the coordination's working tables in its file: no other run of
+    // the program has the file open, and no table or view of the file's own holds their names.
+    // With take, this run holds its file exclusive from now on, for as long as its working
+    // tables live (until it ends), and holds it as being coordinated until the coordination is
+    // committed or left. Says why not, in the user's terms, and returns false; nothing is changed.
     bool mayMakeWorkingTables(bool take);
+    // The lock part of it: why not (empty: it may, or no lock can be had on this file system).
+    QString lockFileForCoordination(bool take);
 
     // ---- the bank grid
     // The rows as read; their texts are shown as the grid shows the rows of the file's bank.

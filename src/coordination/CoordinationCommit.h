@@ -1,9 +1,10 @@
 #pragma once
 // The end of a completed coordination, on the open file: the working copy takes the reset
 // marker at its new place (and the rounding line of one agora, when the balances differ by it),
-// the lines table is kept as bckpDunmar, and the lines table's rows are replaced by the working
+// the lines table is kept as its backup (model::kBackupLines), and the lines table's rows are replaced by the working
 // copy's rows. One transaction: if any statement fails, or the process dies on the way, the file
 // holds the lines table as it was.
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -28,6 +29,10 @@ struct CommitPlan {
     // order, dated on or before the rounding line's date.
     qint64 newResetId = 0;
     std::optional<RoundingLine> rounding;
+    // The lines table's fingerprint when the working copy was made (model::linesFingerprint):
+    // lines changed since by another program are kept, and the commit writes nothing (a DbError
+    // of LinesChangedElsewhere). Empty: not checked.
+    QByteArray linesAsCopied;
 };
 
 inline const QString kRoundingDetail = QStringLiteral("עיגול אגורות מול היתרה בבנק");

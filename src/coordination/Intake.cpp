@@ -267,10 +267,36 @@ void Coordination::processDownloadedData()
     compareBalances();
 }
 
+QString Coordination::lockFileForCoordination(bool take)
+{
+    auto& g = w.grid;
+    const QString& path = w.state.currentFilePath;
+    using platform::FileLock;
+    if (!g.fileLock)
+        g.fileLock = std::make_unique<FileLock>(path, FileLock::Range::Open, FileLock::Mode::Shared);
+    if (g.fileLock->state() == FileLock::State::HeldElsewhere)
+        return platform::dbFailureText(platform::coordinatedElsewhereFailure(path));
+    if (!g.fileLock->held()) {
+        // A file system without such locks: the commit's own check guards the lines.
+        model::writeLog(QStringLiteral("lockFileForCoordination"), QStringLiteral("no lock: ") + g.fileLock->problem());
+        return {};
+    }
+    // Exclusive only while no other run has the file open; a mere check gives it back at once.
+    const bool wasExclusive = g.fileLock->mode() == FileLock::Mode::Exclusive;
+    if (!g.fileLock->change(FileLock::Mode::Exclusive))
+        return platform::dbFailureText(platform::DbFailure::OpenElsewhere);
+    if (!take) {
+        if (!wasExclusive)
+            g.fileLock->change(FileLock::Mode::Shared);
+        return {};
+    }
+    g.coordinatingLock = std::make_unique<FileLock>(path, FileLock::Range::Coordinating, FileLock::Mode::Exclusive);
+    return {};
+}
+
 bool Coordination::mayMakeWorkingTables(bool take)
 {
     TracedProc p(QStringLiteral("mayMakeWorkingTables"));
-    auto& g = w.grid;
     QString why;
     try {
         w.reopenCon();
@@ -280,15 +306,8 @@ bool Coordination::mayMakeWorkingTables(bool take)
         // The coordination's own statements meet the file's trouble and say it.
         p.log(QStringLiteral("the names cannot be read: ") + e.message());
     }
-    if (why.isEmpty() && !(g.workingTablesLock && g.workingTablesLock->held())) {
-        auto lock = std::make_unique<platform::FileLock>(w.state.currentFilePath);
-        if (lock->state() == platform::FileLock::State::HeldElsewhere)
-            why = platform::dbFailureText(platform::DbFailure::CoordinatedElsewhere);
-        else if (!lock->held())
-            p.log(QStringLiteral("no lock: ") + lock->problem());
-        else if (take)
-            g.workingTablesLock = std::move(lock);
-    }
+    if (why.isEmpty())
+        why = lockFileForCoordination(take);
     if (why.isEmpty())
         return true;
     p.log(QStringLiteral("refused: ") + why);
@@ -305,7 +324,7 @@ QString Coordination::workingTablesTrouble()
         platform::Connection& cn = *w.state.cn;
         if (const auto own = model::foreignWorkingName(cn))
             return model::foreignWorkingNameText(*own);
-        if (w.grid.workingTablesMade && !model::workingCopies(cn).contains(QStringLiteral("tempDunmar"), Qt::CaseInsensitive))
+        if (w.grid.workingTablesMade && !model::workingCopies(cn).contains(model::kWorkingLines, Qt::CaseInsensitive))
             return model::workingCopyGoneText();
     } catch (const platform::DbError& e) {
         model::writeLog(QStringLiteral("workingTablesTrouble"), e.message());
@@ -323,17 +342,27 @@ bool Coordination::createTempTable()
     try {
         // The copy counts on where the lines table counted, where the file keeps such a count:
         // new lines of the copy take ids above every id the lines table gave.
-        w.state.cn->copyTable(QStringLiteral("dunmar"), QStringLiteral("tempDunmar"));
+        // The copy and the fingerprint of the lines it was made from, in one transaction: the
+        // commit finds by it whether another program changed the lines meanwhile.
+        platform::Connection& cn = *w.state.cn;
+        platform::Connection::Transaction t(cn);
+        cn.copyTable(QStringLiteral("dunmar"), model::kWorkingLines);
+        w.grid.linesFingerprint = model::linesFingerprint(cn);
+        t.commit();
         w.grid.workingTablesMade = true;
     } catch (const platform::DbError& e) {
-        // Nothing of the coordination works without its copy: it ends here, the file as it was.
-        if (!w.grid.workingTablesMade)
-            w.grid.workingTablesLock.reset();
+        // Nothing of the coordination works without its copy: it ends here, the file as it was,
+        // and open to other runs again.
+        if (!w.grid.workingTablesMade) {
+            w.grid.coordinatingLock.reset();
+            if (w.grid.fileLock)
+                w.grid.fileLock->change(platform::FileLock::Mode::Shared);
+        }
         reportCoordinationError(p.name(), QStringLiteral("לא ניתן היה להתחיל את ההתאמה, והקובץ לא שונה."), e);
         w.sendStatusToCaller(QStringLiteral("problem"));
         return false;
     }
-    w.grid.tableName = QStringLiteral("tempDunmar");
+    w.grid.tableName = model::kWorkingLines;
     w.cmdRefresh_Click();
     return true;
 }

@@ -3,6 +3,7 @@
 // (paintedBankRows, isBankRowPainted, rowLinks); the colours are drawn from them.
 #include "coordination/Coordination.h"
 
+#include "model/WorkingTables.h"
 #include "model/AgorotSum.h"
 #include "model/ClassificationModel.h"
 #include "model/DisplayConstants.h"
@@ -193,7 +194,7 @@ void Coordination::cancelRowLink(int linkIndex)
             } else {
                 // A line this coordination made (a balancing line): it goes.
                 w.msfgMain->setRowHeight(i + 1, 0);
-                w.connections.executeSQL(p.name(), QStringLiteral("DELETE FROM tempDunmar WHERE id=?"),
+                w.connections.executeSQL(p.name(), QStringLiteral("DELETE FROM ") + model::kWorkingLines + QStringLiteral(" WHERE id=?"),
                                          {id});
             }
         } catch (const platform::DbError& e) {
@@ -247,8 +248,8 @@ void Coordination::refreshRow(qint64 id)
         return;
     std::optional<platform::Row> row;
     try {
-        row = w.state.cn->queryOne(QStringLiteral("SELECT date, kind, confirm, detail, TypeNum FROM "
-                                                  "tempDunmar WHERE id=?"),
+        row = w.state.cn->queryOne(QStringLiteral("SELECT date, kind, confirm, detail, TypeNum FROM ")
+                                                  + model::kWorkingLines + QStringLiteral(" WHERE id=?"),
                                    {id});
     } catch (const platform::DbError& e) {
         p.log(e.message());

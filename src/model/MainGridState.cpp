@@ -1,10 +1,11 @@
 #include "model/MainGridState.h"
 
+#include "model/WorkingTables.h"
 #include "platform/Connection.h"
 
 platform::TableName MainGridState::checkedLinesTable(const QString& name)
 {
-    if (name == QLatin1String("dunmar") || name == QLatin1String("tempDunmar"))
+    if (name == QLatin1String("dunmar") || name == model::kWorkingLines)
         return name;
     throw platform::DbError(QStringLiteral("unknown lines table: ") + name);
 }

@@ -38,14 +38,21 @@ struct MainGridState {
 
     // ---- classification and file settings read by the loading
     model::ClassificationModel classification;
-    QString tableName = QStringLiteral("dunmar");   // "tempDunmar" during coordination
+    QString tableName = QStringLiteral("dunmar");   // model::kWorkingLines during coordination
     // This run made working tables in the file (a coordination's copy of the lines): its end
     // drops them, also an end a signal asked for while the file was closed.
     bool workingTablesMade = false;
-    // The lock this run holds on its file from the start of a coordination for as long as its
-    // working tables live: another run of the program leaves them alone (and does not open the
-    // file), and takes them away only once this run is gone.
-    std::unique_ptr<platform::FileLock> workingTablesLock;
+    // This run's hold on its file (platform::FileLock's Open range), from its open to its end:
+    // shared, so other runs may open the file too but none coordinates it; exclusive from the
+    // start of a coordination for as long as its working tables live, so no other run opens it.
+    // None in a second copy (it works under its first copy's hold).
+    std::unique_ptr<platform::FileLock> fileLock;
+    // Held while a coordination is in progress (its Coordinating range), given up at its commit
+    // or when it is left: a run refused the file says which of the two it is.
+    std::unique_ptr<platform::FileLock> coordinatingLock;
+    // The lines table as it was when the coordination's working copy was made: its commit
+    // writes nothing if another program has changed the lines since (model::linesFingerprint).
+    QByteArray linesFingerprint;
     // The lines table's name as it goes into statement text: only the fixed names pass;
     // anything else throws platform::DbError.
     platform::TableName linesTable() const { return checkedLinesTable(tableName); }

@@ -4,6 +4,10 @@
 #include "model/Trace.h"
 #include "platform/Connection.h"
 
+#include <QCryptographicHash>
+
+#include <cstring>
+
 namespace model {
 
 namespace {
@@ -49,8 +53,7 @@ bool isWorkingCopy(platform::Connection& cn, const NamedObject& o, const QString
 
 const QStringList& workingTables()
 {
-    static const QStringList names{QStringLiteral("tempDunmar"), QStringLiteral("bckpDunmar"),
-                                   QStringLiteral("savedDunmar")};
+    static const QStringList names{kWorkingLines, kBackupLines, kSavedLines};
     return names;
 }
 
@@ -132,6 +135,42 @@ QStringList dropLeftoverWorkingTables(platform::Connection& cn)
         p.log(QStringLiteral("the room is kept: ") + e.message());
     }
     return left;
+}
+
+QByteArray linesFingerprint(platform::Connection& cn)
+{
+    // Each row's own hash, summed: the sum does not depend on the order the rows come in.
+    quint64 sums[4] = {};
+    quint64 rows = 0;
+    cn.forEach(QStringLiteral("SELECT * FROM dunmar"), {}, [&](const platform::Row& r) {
+        QCryptographicHash row(QCryptographicHash::Sha256);
+        for (int i = 0; i < r.size(); ++i) {
+            const QVariant& v = r.at(i);
+            const char kind = v.isNull() ? 'n' : char('a' + v.typeId() % 20);
+            row.addData(QByteArrayView(&kind, 1));
+            QByteArray bytes;
+            if (v.typeId() == QMetaType::Double) {
+                const double d = v.toDouble();
+                bytes = QByteArray(reinterpret_cast<const char*>(&d), sizeof d);
+            } else if (!v.isNull()) {
+                bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+            }
+            const quint64 size = quint64(bytes.size());
+            row.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+            row.addData(bytes);
+        }
+        const QByteArray h = row.result();
+        for (int k = 0; k < 4; ++k) {
+            quint64 part = 0;
+            std::memcpy(&part, h.constData() + 8 * k, sizeof part);
+            sums[k] += part;
+        }
+        ++rows;
+        return true;
+    });
+    QByteArray out(reinterpret_cast<const char*>(sums), sizeof sums);
+    out.append(reinterpret_cast<const char*>(&rows), sizeof rows);
+    return out;
 }
 
 } // namespace model

@@ -7,6 +7,7 @@
 // of these names, in any letter case (SQLite's names are), with the lines table's columns. A
 // table or view of such a name that is anything else is the user's own: it is never dropped, and
 // a coordination, which needs the name, does not start beside it.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +19,11 @@ class Connection;
 
 namespace model {
 
-// tempDunmar, bckpDunmar, savedDunmar.
+// The working tables' names, as the program makes them.
+inline const QString kWorkingLines = QStringLiteral("tempDunmar");  // the coordination's copy of the lines
+inline const QString kBackupLines = QStringLiteral("bckpDunmar");   // the lines as they were before its commit
+inline const QString kSavedLines = QStringLiteral("savedDunmar");   // the lines a second copy is handed
+// kWorkingLines, kBackupLines, kSavedLines.
 const QStringList& workingTables();
 
 // The working copies the file open on cn holds, by the names the file gives them.
@@ -52,5 +57,11 @@ QStringList dropWorkingTables(platform::Connection& cn);
 // that cannot be written, or a disk without room for that, keeps it, and the run goes on.
 // Returns the tables dropped.
 QStringList dropLeftoverWorkingTables(platform::Connection& cn);
+
+// A fingerprint of every row of the lines table (every column, as stored, in any order of
+// rows): equal fingerprints, the same lines. Taken when a coordination's working copy is made,
+// and again in its commit's transaction, so that lines another program wrote meanwhile are
+// never replaced by the copy.
+QByteArray linesFingerprint(platform::Connection& cn);
 
 } // namespace model

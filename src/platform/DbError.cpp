@@ -94,6 +94,13 @@ QString dbFailureText(DbFailure failure)
         return QStringLiteral("הקובץ עצמו אינו מתיר ערך זה בשדה זה (כלל שנקבע בקובץ אוסר אותו)");
     case DbFailure::CoordinatedElsewhere:
         return QStringLiteral("הקובץ פתוח בהפעלה אחרת של התוכנה, שמתאימה אותו כעת לחשבון הבנק; נסו שוב כשתסיים");
+    case DbFailure::CoordinatedAndOpenElsewhere:
+        return QStringLiteral("הקובץ פתוח בחלון אחר של התוכנה, שבו הותאם לחשבון הבנק; סגרו אותו שם ונסו שוב");
+    case DbFailure::OpenElsewhere:
+        return QStringLiteral("הקובץ פתוח גם בחלון אחר של התוכנה; סגרו אותו שם ונסו שוב");
+    case DbFailure::LinesChangedElsewhere:
+        return QStringLiteral("שורות הקובץ שונו בידי תוכנה אחרת במהלך ההתאמה, ולכן ההתאמה לא נשמרה; השורות "
+                              "שהתוכנה האחרת כתבה נשארו בקובץ");
     case DbFailure::Other:
         break;
     }

@@ -27,6 +27,9 @@ enum class DbFailure {
     LineIdTwice,     // two lines have the same id: a line is not found by its id alone
     RefusedByFile,   // a rule of the file itself (its CHECK constraint) does not allow the value
     CoordinatedElsewhere, // another run of the program holds the file while it coordinates it
+    CoordinatedAndOpenElsewhere, // another run coordinated the file and still has it open
+    OpenElsewhere,   // another run of the program has the file open: it cannot be coordinated
+    LinesChangedElsewhere, // another program changed the lines while a coordination worked on its copy
     Other,
 };
 // The message is SQLite's own text with the statement, for the trace; what the user is told

@@ -1,43 +1,77 @@
 #pragma once
-// A lock that one process of this user holds on a file for as long as it keeps the lock object:
-// the other processes of the program see that the file is taken, and the lock goes with the
-// process however it ends (the system frees it when the process dies, also when it is killed).
+// A lock on a cash-flow file that every process able to open the file sees, whatever its
+// environment or user: an open-file-description lock (F_OFD_SETLK) on bytes of the file itself
+// far beyond any that SQLite locks (it locks from 0x40000000 to 0x40000201), so it never meets
+// SQLite's own locks. It goes with the process however the process ends (the system frees it
+// when the process dies, also when it is killed), and nothing but the file itself holds it: no
+// runtime folder or lock file to be cleaned away.
 //
-// The file itself is not locked through a descriptor of ours: closing any descriptor of a file
-// drops every record lock the process holds on it, SQLite's own among them. The lock is taken on
-// a file of its own in the program's private runtime folder (the mailboxes' folder), named by the
-// locked file's device and inode, so every path to one file names one lock. The descriptor is
-// closed when the process starts another program (a second copy does not hold its first copy's
-// lock).
+// Two ranges of bytes, each taken shared or exclusive:
+// - Open: held shared by every run that has the file open to write it and by a move, copy or
+//   transfer while it writes into the file; held exclusive by a coordination for as long as its
+//   working tables live.
+// - Coordinating: held exclusive by a coordination only while it is in progress, so that a run
+//   refused the file can tell "being coordinated now" from "coordinated, still open".
+//
+// Each lock object has a descriptor of its own (its own open file description), so two objects
+// of one process conflict as two processes would. A descriptor of a user's file is never closed
+// while the process runs (closing any descriptor of a file drops every POSIX record lock the
+// process holds on it, SQLite's among them): a lock given up leaves its descriptor in a pool of
+// the process, keyed by the file's device and inode, for the next lock on that file. The
+// descriptors are closed when the process starts another program (a second copy holds nothing
+// of its first copy's locks; it works under them).
 #include <QString>
 
 namespace platform {
 
 class FileLock {
 public:
+    enum class Range { Open, Coordinating };
+    enum class Mode { Shared, Exclusive };
     enum class State {
         Held,          // this object holds the lock
-        HeldElsewhere, // another process holds it (or another lock object of this process)
-        Unavailable,   // no lock could be asked for: the file or the private folder is missing
+        HeldElsewhere, // another process holds the range (or another lock object of this process)
+        Unavailable,   // no lock could be asked for (file missing or unreadable, a file system
+                       // without locks): the work goes on unguarded by it
     };
     // Asks for the lock of the file at path, at once, without waiting.
-    explicit FileLock(const QString& path);
+    FileLock(const QString& path, Range range, Mode mode);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
     State state() const { return m_state; }
     bool held() const { return m_state == State::Held; }
+    Mode mode() const { return m_mode; }
     // Why the lock is Unavailable, for the trace.
     QString problem() const { return m_problem; }
+    // Changes the held lock to mode at once, keeping it as it was when another holder is in the
+    // way (then false). Not held: false.
+    bool change(Mode mode);
     // Gives the lock up now (the destructor does so too).
     void release();
 
+    // Whether a holder (another process, or another lock object of this one) keeps the range of
+    // the file at path from being taken in that mode: HeldElsewhere, or Held when none does (it
+    // could be taken now). Unavailable when it cannot be told. Takes nothing.
+    static State probe(const QString& path, Range range, Mode mode);
+    // Whether a lock object of this process holds the range of the file at path.
+    static bool heldHere(const QString& path, Range range);
+
 private:
+    bool lockRange(short type);
+
     State m_state = State::Unavailable;
+    Range m_range;
+    Mode m_mode;
     int m_fd = -1;
-    QString m_lockPath;
     QString m_problem;
 };
+
+enum class DbFailure;
+// Why the file at path, whose Open range another run holds exclusive, is refused: it is being
+// coordinated there now (CoordinatedElsewhere), or it was, and that window is still open
+// (CoordinatedAndOpenElsewhere).
+DbFailure coordinatedElsewhereFailure(const QString& path);
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "startup/Loader.h"
 
+#include "model/WorkingTables.h"
 #include "model/GridSetup.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
@@ -299,7 +300,7 @@ void CopyAnswers::answerOKCoordination()
         takeReturnedLinesProc(type);
     try {
         p.log(QStringLiteral("going to clear the zee"));
-        w.state.cn->execute(QStringLiteral("UPDATE tempDunmar SET zee=' ' WHERE substr(zee,1,5)='coord'"));
+        w.state.cn->execute(QStringLiteral("UPDATE ") + model::kWorkingLines + QStringLiteral(" SET zee=' ' WHERE substr(zee,1,5)='coord'"));
         p.log(QStringLiteral("cleared the zee"));
         w.closeCn();
         w.reopenCon();
@@ -358,11 +359,11 @@ void CopyAnswers::answerClosedCoordination()
     try {
         platform::Connection::Transaction t(*w.state.cn);
         p.log(QStringLiteral("going to delete the line(s)"));
-        w.state.cn->execute(QStringLiteral("DELETE FROM tempDunmar WHERE substr(zee,1,5)='coord'"));
+        w.state.cn->execute(QStringLiteral("DELETE FROM ") + model::kWorkingLines + QStringLiteral(" WHERE substr(zee,1,5)='coord'"));
         p.log(QStringLiteral("deleted the line(s)"));
         if (w.newLineDialogType != 1) {
             p.log(QStringLiteral("going to add the line(s)"));
-            w.state.cn->execute(QStringLiteral("INSERT INTO tempDunmar SELECT * FROM savedDunmar"));
+            w.state.cn->execute(QStringLiteral("INSERT INTO ") + model::kWorkingLines + QStringLiteral(" SELECT * FROM ") + model::kSavedLines);
             p.log(QStringLiteral("added the line(s)"));
         }
         t.commit();

@@ -142,7 +142,8 @@ void Shutdown::dropWorkingTablesAtEnd()
         }
     }
     // Gone, or left for the next run to take away: no run holds them any more.
-    w.grid.workingTablesLock.reset();
+    w.grid.coordinatingLock.reset();
+    w.grid.fileLock.reset();
 }
 
 int Shutdown::exitCode() const

@@ -277,7 +277,7 @@ void StartupController::readCommandLine()
     // The repair copy fixes the lines table; the coordination's copies work on its working copy.
     w.lblNewLines->setText(secondCopyCaption(c.newLineDialogType));
     w.lblNewLines->setVisible(true);
-    w.grid.tableName = c.newLineDialogType == 3 ? QStringLiteral("dunmar") : QStringLiteral("tempDunmar");
+    w.grid.tableName = c.newLineDialogType == 3 ? QStringLiteral("dunmar") : model::kWorkingLines;
     w.parentMessagesHwnd = c.parentMessagesHwnd;
     w.callerTextHwnd = c.callerTextHwnd;
     w.callerFocusHwnd = c.callerFocusHwnd;
@@ -441,18 +441,21 @@ bool StartupController::openFileOrEnd()
 
 std::optional<platform::DbFailure> StartupController::dropLeftoversUnlessHeld(bool idsRefused)
 {
-    // Asked at once: a run that coordinates the file holds the lock for as long as its working
-    // tables live, and the system frees it when that run dies.
-    const platform::FileLock lock(w.state.currentFilePath);
-    if (lock.state() == platform::FileLock::State::HeldElsewhere) {
-        model::writeLog(QStringLiteral("OpenCon"), QStringLiteral("another run is coordinating the file"));
-        return platform::DbFailure::CoordinatedElsewhere;
+    // Asked at once: a run that coordinates the file holds it exclusive for as long as its
+    // working tables live, and the system frees it when that run dies. This run holds it shared
+    // until it ends, so no coordination starts beside it.
+    const QString& path = w.state.currentFilePath;
+    using platform::FileLock;
+    w.grid.fileLock = std::make_unique<FileLock>(path, FileLock::Range::Open, FileLock::Mode::Shared);
+    if (w.grid.fileLock->state() == FileLock::State::HeldElsewhere) {
+        model::writeLog(QStringLiteral("OpenCon"), QStringLiteral("another run has coordinated the file"));
+        return platform::coordinatedElsewhereFailure(path);
     }
     if (idsRefused)
         return std::nullopt;
-    if (!lock.held()) {
+    if (!w.grid.fileLock->held()) {
         // Whether a live run holds them cannot be told: they are kept.
-        model::writeLog(QStringLiteral("OpenCon"), QStringLiteral("working tables kept: ") + lock.problem());
+        model::writeLog(QStringLiteral("OpenCon"), QStringLiteral("working tables kept: ") + w.grid.fileLock->problem());
         return std::nullopt;
     }
     model::dropLeftoverWorkingTables(*w.state.cn);

@@ -60,9 +60,10 @@ private:
     void setUpWindowForMode();
     // OpenCon with the sound ending for a file that cannot be opened; false when it ended.
     bool openFileOrEnd();
-    // The working tables a run that is gone left in the file just opened are taken away; a file
-    // whose working tables another live run holds (it is coordinating the file) is refused, and
-    // nothing of it is changed: CoordinatedElsewhere.
+    // This run holds the file just opened as open for writing until it ends, and the working
+    // tables a run that is gone left in it are taken away; a file that another live run has
+    // coordinated (it holds the file exclusive) is refused, and nothing of it is changed:
+    // CoordinatedElsewhere, or CoordinatedAndOpenElsewhere once that coordination is committed.
     std::optional<platform::DbFailure> dropLeftoversUnlessHeld(bool idsRefused);
 
     frmMain& w;

@@ -60,6 +60,7 @@ private slots:
     void newLinesTakeTheirOwnIds();
     void filesWithIdsNotTheirOwnAreRefused_data();
     void filesWithIdsNotTheirOwnAreRefused();
+    void aFileThisRunCoordinatedIsWrittenOnceCommitted();
 };
 
 void tst_transferwrite::transferWritesBothLines()
@@ -323,6 +324,32 @@ void tst_transferwrite::filesWithIdsNotTheirOwnAreRefused()
     QCOMPARE(int(refused->failure()), failure);
     QCOMPARE(testsupport::fileBytes(a), beforeA);
     QCOMPARE(testsupport::fileBytes(b), beforeB);
+}
+
+// The run holds its own file exclusive from its coordination on: a transfer of its own into that
+// file is refused while the coordination is under way, and written once it is committed (the
+// run's hold covers it). Another file's exclusive holder still keeps it out.
+void tst_transferwrite::aFileThisRunCoordinatedIsWrittenOnceCommitted()
+{
+    using platform::FileLock;
+    testsupport::TestEnv env;
+    const QString a = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "a.cfx");
+    const QString own = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), "own.cfx");
+    const double before = amountSum(a) + amountSum(own);
+    const FileLock runHold(own, FileLock::Range::Open, FileLock::Mode::Exclusive);
+    auto coordinating = std::make_unique<FileLock>(own, FileLock::Range::Coordinating, FileLock::Mode::Exclusive);
+    QVERIFY(runHold.held() && coordinating->held());
+    try {
+        writeTransfer(a, line("-0", 0, 250, 2), own, line("+0", 250, 0, 1));
+        QFAIL("written into a file under coordination");
+    } catch (const platform::DbError& e) {
+        QCOMPARE(e.failure(), platform::DbFailure::CoordinatedElsewhere);
+    }
+    QCOMPARE(amountSum(a) + amountSum(own), before);
+    coordinating.reset();
+    writeTransfer(own, line("-0", 0, 250, 2), a, line("+0", 250, 0, 1));
+    QCOMPARE(amountSum(own), amountSum(a) - 500);
+    QCOMPARE(amountSum(a) + amountSum(own), before);
 }
 
 QTEST_GUILESS_MAIN(tst_transferwrite)

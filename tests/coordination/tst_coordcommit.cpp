@@ -3,6 +3,7 @@
 // that fails, or a process killed anywhere inside the commit, leaves the lines table all old; a
 // commit that ends leaves it all new.
 #include "coordination/CoordinationCommit.h"
+#include "model/WorkingTables.h"
 #include "platform/Connection.h"
 #include "support/TestSupport.h"
 
@@ -123,6 +124,8 @@ class tst_coordcommit : public QObject {
 private slots:
     void commitReplacesTheLinesAndMovesTheMarker_data();
     void commitReplacesTheLinesAndMovesTheMarker();
+    void linesChangedSinceTheCopyAreKept_data();
+    void linesChangedSinceTheCopyAreKept();
     void aFailingStatementChangesNothing_data();
     void aFailingStatementChangesNothing();
     void aProcessKilledBeforeAnyStatementLeavesTheOldLines();
@@ -188,6 +191,60 @@ void tst_coordcommit::commitReplacesTheLinesAndMovesTheMarker()
         QCOMPARE(line->text(QStringLiteral("zee")), QStringLiteral(" "));
         QCOMPARE(line->text(QStringLiteral("memo")), QStringLiteral("ללא צבע"));
     }
+}
+
+// Another program writes the lines table after the working copy was made (an edit of any one
+// field, even one that keeps its day or its agorot, a line added or removed): the commit
+// writes nothing, says why, and the other program's lines stay. Unchanged lines, read in another
+// order, commit.
+void tst_coordcommit::linesChangedSinceTheCopyAreKept_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a line added") << QStringLiteral(
+        "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) "
+        "VALUES ('+1', '2024-03-09', ' ', 'נכתב בחוץ', 100, 0, 1, ' ', 'ללא צבע', 0, 0)") << true;
+    QTest::newRow("a line deleted") << QStringLiteral("DELETE FROM dunmar WHERE detail='ספק ציוד'") << true;
+    QTest::newRow("a detail typed") << QStringLiteral("UPDATE dunmar SET detail=detail || 'א' WHERE detail='ספק ציוד'") << true;
+    QTest::newRow("a date given a time of day")
+        << QStringLiteral("UPDATE dunmar SET date=date || ' 00:00:00' WHERE detail='ספק ציוד'") << true;
+    QTest::newRow("an amount by a tenth of an agora") << QStringLiteral("UPDATE dunmar SET out=out+0.001 WHERE out>0") << true;
+    QTest::newRow("two lines swap their amounts")
+        << QStringLiteral("UPDATE dunmar SET out = CASE detail WHEN 'ספק ציוד' THEN (SELECT out FROM dunmar WHERE "
+                          "detail='מע\"מ') ELSE (SELECT out FROM dunmar WHERE detail='ספק ציוד') END "
+                          "WHERE detail IN ('ספק ציוד', 'מע\"מ')") << true;
+    QTest::newRow("the same lines rewritten in another order")
+        << QStringLiteral("CREATE TABLE keep AS SELECT * FROM dunmar ORDER BY id DESC; DELETE FROM dunmar; "
+                          "INSERT INTO dunmar SELECT * FROM keep ORDER BY id DESC; DROP TABLE keep") << false;
+}
+
+void tst_coordcommit::linesChangedSinceTheCopyAreKept()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, refused);
+    const QString path = makeFile(env.data, QStringLiteral("changed%1.cfx").arg(QTest::currentDataTag()));
+    platform::Connection c;
+    c.open(path);
+    CommitPlan plan = roundingPlan();
+    plan.linesAsCopied = model::linesFingerprint(c);
+    c.executeScript(sql);
+    const QString theirs = rowsOf(c, QStringLiteral("dunmar"));
+    const QString workRows = rowsOf(c, QStringLiteral("tempDunmar"));
+    if (!refused) {
+        commitWorkingCopy(c, plan);
+        QCOMPARE(rowsOf(c, QStringLiteral("dunmar")), rowsOf(c, QStringLiteral("tempDunmar")));
+        return;
+    }
+    try {
+        commitWorkingCopy(c, plan);
+        QFAIL("committed over lines written by another program");
+    } catch (const platform::DbError& e) {
+        QCOMPARE(e.failure(), platform::DbFailure::LinesChangedElsewhere);
+    }
+    QVERIFY(!c.inTransaction());
+    QCOMPARE(rowsOf(c, QStringLiteral("dunmar")), theirs);
+    QCOMPARE(rowsOf(c, QStringLiteral("tempDunmar")), workRows);
+    QVERIFY(!c.tableExists(QStringLiteral("bckpDunmar")));
 }
 
 void tst_coordcommit::aFailingStatementChangesNothing_data()

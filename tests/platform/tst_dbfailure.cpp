@@ -171,7 +171,8 @@ void tst_dbfailure::sentences()
                         DbFailure::Damaged, DbFailure::DoesNotFit, DbFailure::DiskFull, DbFailure::DiskError,
                         DbFailure::Unreachable, DbFailure::Moved, DbFailure::LineIdsUsedUp,
                          DbFailure::LineIdsNotWhole, DbFailure::LineIdsTooLarge, DbFailure::LineIdTwice, DbFailure::RefusedByFile,
-                         DbFailure::CoordinatedElsewhere,
+                         DbFailure::CoordinatedElsewhere, DbFailure::CoordinatedAndOpenElsewhere,
+                         DbFailure::OpenElsewhere, DbFailure::LinesChangedElsewhere,
                         DbFailure::Other}) {
         const QString text = platform::dbFailureText(f);
         QVERIFY(!seen.contains(text));

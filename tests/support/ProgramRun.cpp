@@ -159,6 +159,8 @@ bool ProgramRun::start(const QStringList& firstActions, const QMap<QString, QStr
     e.insert(QStringLiteral("DUNMAR_MESSAGE_LOG"), path(QStringLiteral("messages.txt")));
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
         e.insert(it.key(), it.value());
+    for (const QString& name : unsetVariables)
+        e.remove(name);
     process.setProcessEnvironment(e);
     process.setTestReadsErrors(testReadsErrors);
     // The program ends with the test, even when the test itself is ended from outside (a time

@@ -26,6 +26,8 @@ struct ProgramRun {
     bool testReadsErrors = false;
     // The program's command line (none: the repair run).
     QStringList arguments;
+    // Variables of the test's environment that the program does not get.
+    QStringList unsetVariables;
 
     ProgramRun() = default;
     ProgramRun(const ProgramRun&) = delete;
