@@ -11,6 +11,7 @@
 #include "model/GridSetup.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
+#include "platform/FileLock.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "shell/frmMain.h"
@@ -80,7 +81,7 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
     try {
         // A target another run has coordinated is said now, before its password or a kind is
         // asked for (the write holds it again).
-        holdForWriting(targetFile);
+        platform::holdForWriting(targetFile);
         // Nothing is written into the target before its password.
         platform::Connection cn;
         cn.openUserFile(targetFile, platform::Connection::Access::ReadOnly);

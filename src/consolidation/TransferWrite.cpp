@@ -2,6 +2,7 @@
 
 #include "model/LinesTable.h"
 #include "platform/Connection.h"
+#include "platform/FileLock.h"
 #include "platform/DbError.h"
 #include "platform/SqlIdentifier.h"
 
@@ -55,21 +56,6 @@ AttachedFile::~AttachedFile()
     }
 }
 
-std::unique_ptr<platform::FileLock> holdForWriting(const QString& path)
-{
-    using platform::FileLock;
-    auto lock = std::make_unique<FileLock>(path, FileLock::Range::Open, FileLock::Mode::Shared);
-    // This run's own file, which it keeps to itself since it coordinated it: written under that
-    // hold once the coordination is committed or left (never while it is under way).
-    if (lock->state() == FileLock::State::HeldElsewhere && FileLock::heldHere(path, FileLock::Range::Open)
-        && !FileLock::heldHere(path, FileLock::Range::Coordinating))
-        return lock;
-    if (lock->state() == FileLock::State::HeldElsewhere)
-        throw DbError(QStringLiteral("another run has coordinated ") + path,
-                      platform::coordinatedElsewhereFailure(path));
-    return lock;
-}
-
 namespace {
 
 void insertTransferLine(Connection& cn, const QString& schema, const TransferLine& l)
@@ -88,8 +74,8 @@ void insertTransferLine(Connection& cn, const QString& schema, const TransferLin
 void writeTransfer(const QString& sourcePath, const TransferLine& source,
                    const QString& targetPath, const TransferLine& target)
 {
-    const auto sourceHold = holdForWriting(sourcePath);
-    const auto targetHold = holdForWriting(targetPath);
+    const auto sourceHold = platform::holdForWriting(sourcePath);
+    const auto targetHold = platform::holdForWriting(targetPath);
     Connection cn;
     cn.openUserFile(sourcePath);
     AttachedFile other(cn, targetPath);
@@ -102,7 +88,7 @@ void writeTransfer(const QString& sourcePath, const TransferLine& source,
 void writeMoveOrCopy(Connection& cn, const platform::TableName& linesTable, const QString& targetPath,
                      const QVector<PlannedMove>& plan, bool isMove)
 {
-    const auto targetHold = holdForWriting(targetPath);
+    const auto targetHold = platform::holdForWriting(targetPath);
     AttachedFile other(cn, targetPath);
     Connection::Transaction t(cn);
     const platform::TableName source(QStringLiteral("main"), linesTable.name());

@@ -4,7 +4,6 @@
 // one transaction (BEGIN IMMEDIATE … COMMIT): both files keep SQLite's rollback journal, so the
 // commit is atomic across them, and any failure rolls both back. Money is never created, doubled
 // or lost, whatever fails or when the process dies. Every value is bound.
-#include "platform/FileLock.h"
 #include "platform/SqlIdentifier.h"
 
 #include <QDate>
@@ -37,15 +36,6 @@ private:
     platform::Connection& m_cn;
 };
 
-// Holds the file at path as open for writing (platform::FileLock's Open range, shared) while
-// lines are written into it. A file that another run of the program has coordinated (it holds
-// the file exclusive: a commit of its working copy would undo these lines) throws a DbError of
-// CoordinatedElsewhere or CoordinatedAndOpenElsewhere; nothing is written then. This run's own
-// file, held exclusive since its coordination, is written under that hold once the coordination
-// is committed or left. A file on which no lock can be had is written all the same (a
-// coordination's commit checks its lines).
-std::unique_ptr<platform::FileLock> holdForWriting(const QString& path);
-
 // One line of a transfer, as it goes into its file's `dunmar`.
 struct TransferLine {
     QString kind;     // stored form, sign first
@@ -58,7 +48,7 @@ struct TransferLine {
 };
 
 // Writes the source line into sourcePath and the target line into targetPath in one
-// transaction, each file held for writing meanwhile (holdForWriting). A file whose lines cannot each be found by an id of its own (an id that is no
+// transaction, each file held for writing meanwhile (platform::holdForWriting). A file whose lines cannot each be found by an id of its own (an id that is no
 // whole number, or one that two lines have) takes no line: both are refused. Throws
 // platform::DbError; then neither file has changed.
 void writeTransfer(const QString& sourcePath, const TransferLine& source,
@@ -74,7 +64,7 @@ struct PlannedMove {
 // Copies each planned line of linesTable (on cn, the open file's connection, in its main
 // database) into targetPath's `dunmar` with the plan's kind and type; date, reference, detail,
 // amounts, colour, forecast flag, `relate` and `ConstantLineNum` go as stored, `zee` becomes
-// one blank, the target held for writing meanwhile (holdForWriting). Moving also deletes each
+// one blank, the target held for writing meanwhile (platform::holdForWriting). Moving also deletes each
 // line from linesTable. A planned line that is no longer
 // there, or that a deletion misses, stops the whole write, and so does a target whose lines
 // cannot each be found by an id of its own. Throws platform::DbError; then neither file has

@@ -3,6 +3,7 @@
 #include "forecast/TypeAheadField.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
+#include "platform/FileLock.h"
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
@@ -136,6 +137,7 @@ bool frmAddLine::load()
             cn = w.state.cn.get();
             tableName = w.grid.linesTable();
         } else {
+            m_hold = platform::holdForWriting(m_filePath);
             m_ownCn = std::make_unique<platform::Connection>();
             m_ownCn->openUserFile(m_filePath);
             cn = m_ownCn.get();
@@ -143,7 +145,11 @@ bool frmAddLine::load()
         }
         m_target = readKindsAndTypes(*cn, tableName);
     } catch (const platform::DbError& e) {
-        platform::msgBox(QStringLiteral("לא ניתן לקרוא את הקובץ ") + model::ltrText(m_filePath) + QStringLiteral(", ולכן לא תתווסף אליו שורה: ")
+        const bool coordinated = e.failure() == platform::DbFailure::CoordinatedElsewhere
+                                 || e.failure() == platform::DbFailure::CoordinatedAndOpenElsewhere;
+        platform::msgBox((coordinated ? QStringLiteral("לא ניתן להוסיף שורה לקובץ ") : QStringLiteral("לא ניתן לקרוא את הקובץ "))
+                             + model::ltrText(m_filePath)
+                             + (coordinated ? QStringLiteral(": ") : QStringLiteral(", ולכן לא תתווסף אליו שורה: "))
                              + model::dbFailureForUser(p.name(), e),
                          platform::MsgButtons::OK, platform::MsgIcon::Critical, platform::errorTitle, false, this);
         return false;

@@ -22,6 +22,7 @@ class frmMain;
 
 namespace platform {
 class Connection;
+class FileLock;
 }
 
 namespace forecast {
@@ -66,6 +67,9 @@ private:
     bool m_isOpenFile = false;
     platform::Connection* cn = nullptr;
     std::unique_ptr<platform::Connection> m_ownCn;
+    // Another file than the open one is held open for writing while the dialog may add to it: a
+    // file another run coordinates is refused (that run's commit would undo the line).
+    std::unique_ptr<platform::FileLock> m_hold;
     platform::TableName tableName;
     AddLineTarget m_target;
     lineRecord dialogLine;

@@ -221,4 +221,17 @@ DbFailure coordinatedElsewhereFailure(const QString& path)
                : DbFailure::CoordinatedAndOpenElsewhere;
 }
 
+std::unique_ptr<FileLock> holdForWriting(const QString& path)
+{
+    auto lock = std::make_unique<FileLock>(path, FileLock::Range::Open, FileLock::Mode::Shared);
+    // This run's own file, which it keeps to itself since it coordinated it: written under that
+    // hold once the coordination is committed or left (never while it is under way).
+    if (lock->state() == FileLock::State::HeldElsewhere && FileLock::heldHere(path, FileLock::Range::Open)
+        && !FileLock::heldHere(path, FileLock::Range::Coordinating))
+        return lock;
+    if (lock->state() == FileLock::State::HeldElsewhere)
+        throw DbError(QStringLiteral("another run has coordinated ") + path, coordinatedElsewhereFailure(path));
+    return lock;
+}
+
 } // namespace platform

@@ -22,6 +22,8 @@
 // of its first copy's locks; it works under them).
 #include <QString>
 
+#include <memory>
+
 namespace platform {
 
 class FileLock {
@@ -73,5 +75,15 @@ enum class DbFailure;
 // coordinated there now (CoordinatedElsewhere), or it was, and that window is still open
 // (CoordinatedAndOpenElsewhere).
 DbFailure coordinatedElsewhereFailure(const QString& path);
+
+// Holds the file at path as open for writing (the Open range, shared) while lines are written
+// into it from outside its own run (a move, a copy, a transfer, a line added from a report). A
+// file that another run of the program has coordinated (it holds the file exclusive: a commit of
+// its working copy would undo these lines) throws a DbError of CoordinatedElsewhere or
+// CoordinatedAndOpenElsewhere; nothing is written then. This run's own file, held exclusive since
+// its coordination, is written under that hold once the coordination is committed or left. A
+// file on which no lock can be had is written all the same (a coordination's commit checks its
+// lines).
+std::unique_ptr<FileLock> holdForWriting(const QString& path);
 
 } // namespace platform

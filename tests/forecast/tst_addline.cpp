@@ -3,6 +3,7 @@
 #include "forecast/AddLineTarget.h"
 #include "forecast/frmAddLine.h"
 #include "platform/Connection.h"
+#include "platform/FileLock.h"
 #include "platform/Mailbox.h"
 #include "shell/frmMain.h"
 #include "support/Fixtures.h"
@@ -10,6 +11,7 @@
 #include "support/ScriptedResponder.h"
 #include "support/TestWaits.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -49,6 +51,12 @@ struct Dialog {
     }
     void ok() { dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click(); }
 };
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // What a caller's txtMessage receives.
 struct Caller {
@@ -181,6 +189,30 @@ private slots:
         QVERIFY(!d.dlg.load());
         QTEST(responder.texts().value(0), "message");
         QCOMPARE(lineCount(cn), before);
+        QVERIFY(caller.received.isEmpty());
+    }
+
+    // Another file that another run of the program coordinates (it holds the file exclusive, as a
+    // lock object of this process does here) is refused before the dialog shows: a line added
+    // now would be undone by that run's commit. The file stays byte for byte as it was.
+    void refusesFileCoordinatedElsewhere()
+    {
+        testsupport::ScriptedResponder responder;
+        auto lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"));
+        const QString other = testsupport::buildFixture(lw->env().data, QStringLiteral("basic.sql"),
+                                                        QStringLiteral("other.cfx"));
+        const QByteArray before = fileBytes(other);
+        platform::FileLock coordination(other, platform::FileLock::Range::Open, platform::FileLock::Mode::Exclusive);
+        platform::FileLock underWay(other, platform::FileLock::Range::Coordinating, platform::FileLock::Mode::Exclusive);
+        QVERIFY(coordination.held() && underWay.held());
+        Caller caller;
+        Dialog d(*lw->window(), other, caller.box->handle());
+        QVERIFY(!d.dlg.load());
+        const QString shown = responder.texts().value(0);
+        QVERIFY2(shown.startsWith(QStringLiteral("לא ניתן להוסיף שורה לקובץ "))
+                     && shown.contains(QStringLiteral("שמתאימה אותו כעת לחשבון הבנק")),
+                 qPrintable(shown));
+        QCOMPARE(fileBytes(other), before);
         QVERIFY(caller.received.isEmpty());
     }
 
