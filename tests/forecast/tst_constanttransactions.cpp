@@ -34,6 +34,15 @@ struct Dialog {
         dlg.activateWindow();
     }
     QLineEdit* edit(const char* name) { return dlg.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    // The agorot of the income lines written with that detail, in date order.
+    QList<qint64> incomesWritten(const QString& detail)
+    {
+        QList<qint64> written;
+        for (const auto& r : lw->other().query(
+                 QStringLiteral("SELECT agorot(\"in\") AS i FROM dunmar WHERE detail = ? ORDER BY date"), {detail}))
+            written << r.integer(QStringLiteral("i"));
+        return written;
+    }
     // Types into a field and leaves it for the next one.
     void fill(const char* name, const QString& text)
     {
@@ -205,11 +214,7 @@ private slots:
         responder.clear();
         d.dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         QCOMPARE(responder.texts(), QStringList());
-        QList<qint64> written;
-        for (const auto& r : d.lw->other().query(
-                 QStringLiteral("SELECT agorot(\"in\") AS i FROM dunmar WHERE detail = 'shown' ORDER BY date")))
-            written << r.integer(QStringLiteral("i"));
-        QCOMPARE(written, ins);
+        QCOMPARE(d.incomesWritten(QStringLiteral("shown")), ins);
     }
 
     // The calculator on the income field starts from every digit of the number the field holds,
@@ -266,11 +271,7 @@ private slots:
         responder.clear();
         d.dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         QCOMPARE(responder.texts(), QStringList());
-        QList<qint64> written;
-        for (const auto& r : d.lw->other().query(
-                 QStringLiteral("SELECT agorot(\"in\") AS i FROM dunmar WHERE detail = 'calculated' ORDER BY date")))
-            written << r.integer(QStringLiteral("i"));
-        QCOMPARE(written, ins);
+        QCOMPARE(d.incomesWritten(QStringLiteral("calculated")), ins);
     }
 
     // The lines are written and the grid read again under the busy cursor; a write that fails
