@@ -15,17 +15,6 @@
 
 namespace forecast {
 
-void LeftTexts::remember(const QLineEdit* field)
-{
-    m_texts[field] = field->text();
-}
-
-bool LeftTexts::changed(const QLineEdit* field) const
-{
-    const auto it = m_texts.constFind(field);
-    return it == m_texts.constEnd() || *it != field->text();
-}
-
 void EditedFields::watch(QLineEdit* field)
 {
     QObject::connect(field, &QLineEdit::textEdited, field, [this, field] { m_edited.insert(field); });
@@ -170,14 +159,18 @@ void pickKindInto(const PickKindProc& pick, const EntryRow& row, lineRecord& lin
     }
 }
 
-bool calculateInto(const CalculatorProc& calculator, QLineEdit* field)
+bool calculateInto(const CalculatorProc& calculator, EntryDialog dialog, QLineEdit* field, EditedFields& edited)
 {
     if (!calculator)
         return false;
-    const auto result = calculator(model::readAmountOrRefusal(field->text()).value);
-    if (result)
-        field->setText(model::FormatSum(*result));
-    return result.has_value();
+    const bool figures = dialog == EntryDialog::Recurring;
+    const QString text = field->text();
+    const auto result = calculator(figures ? model::sumFromText(text) : model::readAmountOrRefusal(text).value);
+    if (!result)
+        return false;
+    field->setText(figures ? figureFieldText(model::plainDecimalOf(*result)) : model::FormatSum(*result));
+    edited.markEdited(field);
+    return true;
 }
 
 } // namespace forecast

@@ -7,7 +7,6 @@
 #include "model/LineRecord.h"
 
 #include <QDate>
-#include <QHash>
 #include <QSet>
 
 #include <functional>
@@ -25,23 +24,13 @@ class TypeAheadField;
 // one, else income unless the line has an expense) and allows only the model's type names.
 void bindTypeField(TypeAheadField* field, const model::ClassificationModel& types, const lineRecord& line);
 
-// The text each field showed when it was last left with success: OK checks again only the
-// fields whose text changed since, so that checking an amount again does not redo its side
-// effects (a kind's sign set by hand after the amount stays as set, and is then checked).
-class LeftTexts {
-public:
-    void remember(const QLineEdit* field);
-    bool changed(const QLineEdit* field) const;
-
-private:
-    QHash<const QLineEdit*, QString> m_texts;
-};
-
 // The fields the user edited since each was last left with success (a key, a paste, a cut:
-// QLineEdit::textEdited), whatever their text now: a field left without an edit keeps what it
-// read before, even where it shows the same text a new edit would give. For a dialog whose
-// fields start empty (the program's own texts never count as edits); one whose fields the
-// program fills before the user leaves them compares texts (LeftTexts).
+// QLineEdit::textEdited, or the calculator's result), whatever their text now: OK checks again
+// only those, so that checking an amount again does not redo its side effects (a kind's sign set
+// by hand after the amount stays as set, and is then checked), and a field left without an edit
+// keeps what it read before, even where it shows the same text a new edit would give. The
+// program's own texts (the other amount's 0.00, the kind's new sign) are no edits: the dialog's
+// fields start empty, and what the program writes into them it has stored already.
 class EditedFields {
 public:
     void watch(QLineEdit* field);
@@ -91,8 +80,11 @@ using PickKindProc = std::function<std::optional<QString>(const QString& kindTex
 void pickKindInto(const PickKindProc& pick, const EntryRow& row, lineRecord& line);
 
 // The calculator on an amount field, starting from the field's number; its result replaces the
-// field's text, which the field reads when it is left. True when there was a result.
+// field's text, which the field reads when it is left, and the field counts as edited. The
+// recurring dialog keeps every digit, of the number it starts from and of the result, as of a
+// number typed (figureFieldText); the add-line dialog starts from the agorot and writes them
+// (FormatSum). True when there was a result.
 using CalculatorProc = std::function<std::optional<double>(double start)>;
-bool calculateInto(const CalculatorProc& calculator, QLineEdit* field);
+bool calculateInto(const CalculatorProc& calculator, EntryDialog dialog, QLineEdit* field, EditedFields& edited);
 
 } // namespace forecast

@@ -59,6 +59,7 @@ frmAddLine::frmAddLine(frmMain& window, const QString& filePath, quint32 hMsg, Q
         if (maxLength)
             e->setMaxLength(maxLength);
         e->installEventFilter(this);
+        m_edited.watch(e);
         return e;
     };
     txtKind = addText("txtKind", 3);
@@ -212,7 +213,7 @@ bool frmAddLine::leaveField(QLineEdit* f)
     else if (f == txtDetails)
         dialogLine.detail = f->text();
     if (ok)
-        m_leftTexts.remember(f);
+        m_edited.settled(f);
     m_leaving = false;
     return ok;
 }
@@ -247,7 +248,7 @@ bool frmAddLine::eventFilter(QObject* watched, QEvent* event)
         return QDialog::eventFilter(watched, event);
     if (entryFieldEvent(entryRow(), field, event, [this](QLineEdit* f) { leaveField(f); },
                         [this] { pickKindInto(pickKindProc, entryRow(), dialogLine); },
-                        [this](QLineEdit* f) { calculateInto(calculatorProc, f); }))
+                        [this](QLineEdit* f) { calculateInto(calculatorProc, EntryDialog::AddLine, f, m_edited); }))
         return true;
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -270,9 +271,9 @@ bool frmAddLine::eventFilter(QObject* watched, QEvent* event)
 void frmAddLine::cmdOK_Click()
 {
     model::TracedProc p(QStringLiteral("cmdOK_Click of frmAddLine"), true);
-    // What is shown is what is written: every field is checked again first.
+    // What is shown is what is written: every field edited since it was left is read first.
     for (QLineEdit* f : {txtKind, txtDate, txtConfirm, txtDetails, txtIn, txtOut})
-        if (m_leftTexts.changed(f) && !leaveField(f))
+        if (m_edited.edited(f) && !leaveField(f))
             return;
     if (!typeField->commitPending())
         return;

@@ -74,7 +74,7 @@ private:
     AddLineTarget m_target;
     lineRecord dialogLine;
     bool m_leaving = false;
-    LeftTexts m_leftTexts;
+    EditedFields m_edited;
     QLabel* lblCol[7] = {};
     QLineEdit* txtKind = nullptr;
     QLineEdit* txtDate = nullptr;

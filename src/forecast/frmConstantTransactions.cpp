@@ -258,8 +258,7 @@ void frmConstantTransactions::doKindDlg(const QString&)
 
 void frmConstantTransactions::openCalculator(QLineEdit* field)
 {
-    if (calculateInto(calculatorProc, field))
-        m_edited.markEdited(field);
+    calculateInto(calculatorProc, EntryDialog::Recurring, field, m_edited);
 }
 
 EntryRow frmConstantTransactions::entryRow()

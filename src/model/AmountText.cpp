@@ -71,15 +71,17 @@ std::optional<NumberText> readNumberText(const QString& text)
     QString t = text;
     t.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
     t = t.trimmed();
-    if (t.endsWith(QLatin1Char('-'))) {
-        n.negative = true;
+    // One sign, at either end: "-5", "5-", "+5", "5+".
+    const auto isSign = [](QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('+'); };
+    if (!t.isEmpty() && isSign(t.back())) {
+        n.negative = t.back() == QLatin1Char('-');
         t.chop(1);
-    } else if (t.startsWith(QLatin1Char('-'))) {
-        n.negative = true;
+    } else if (!t.isEmpty() && isSign(t.front())) {
+        n.negative = t.front() == QLatin1Char('-');
         t.remove(0, 1);
     }
     t = t.trimmed();
-    if (t.isEmpty() || t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+    if (t.isEmpty() || isSign(t.front()) || isSign(t.back()))
         return std::nullopt;
     bool tooLarge = false;
     for (const bool system : {true, false}) {
@@ -103,19 +105,28 @@ std::optional<NumberText> readNumberText(const QString& text)
 }
 
 namespace {
+QByteArray shortestDigits(double value)
+{
+    char shortest[32];
+    const std::to_chars_result written = std::to_chars(shortest, shortest + sizeof shortest, value);
+    return QByteArray(shortest, qsizetype(written.ptr - shortest));
+}
+
 // A number's text in the plain form, minus first: its own digits, or, for a locale's form not
 // written in plain digits, the shortest digits that give the same double.
 QByteArray plainForm(const NumberText& n)
 {
     QByteArray digits = plainDigits(n.text, n.systemSeparators ? QLocale() : QLocale::c()).toLatin1();
-    if (digits.isEmpty()) {
-        char shortest[32];
-        const std::to_chars_result written = std::to_chars(shortest, shortest + sizeof shortest, n.magnitude);
-        digits = QByteArray(shortest, qsizetype(written.ptr - shortest));
-    }
+    if (digits.isEmpty())
+        digits = shortestDigits(n.magnitude);
     return n.negative ? '-' + digits : digits;
 }
 } // namespace
+
+QString plainDecimalOf(double value)
+{
+    return QString::fromLatin1(shortestDigits(value));
+}
 
 std::optional<QString> plainDecimalText(const QString& text)
 {

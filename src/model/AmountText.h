@@ -15,8 +15,8 @@ namespace model {
 // The largest amount kept: 10^12 shekels, typed, read from a bank's file or stored.
 using platform::kMaxAmountAgorot;
 
-// A text that reads as a number: the grid's form ("1,234.50-": a minus at either end, the
-// system's separators) or the plain form ("1234.5", "1e3"); direction marks (U+200F, U+2066 and
+// A text that reads as a number: the grid's form ("1,234.50-": a sign, minus or plus, at either
+// end, the system's separators) or the plain form ("1234.5", "1e3"); direction marks (U+200F, U+2066 and
 // the like) are not read. `magnitude` is infinite for a number too large for a double ("1e999").
 struct NumberText {
     bool negative = false;
@@ -24,13 +24,17 @@ struct NumberText {
     QString text;                 // without its sign
     bool systemSeparators = true; // read with the system's separators, not the plain form's
 };
-// Nothing for a text that is no number (empty, letters, "inf", a second sign).
+// Nothing for a text that is no number (empty, letters, "inf", a second sign, a lone sign).
 std::optional<NumberText> readNumberText(const QString& text);
 
 // A number's text in the plain decimal form that platform::readDecimalText reads ("-1234.5e-3"),
 // from the digits typed, the minus first; nothing for a text that is no number or too large for a
 // double.
 std::optional<QString> plainDecimalText(const QString& text);
+
+// A double in that plain form: the fewest digits that read back as the same double (the
+// calculator's result 0.333333333333333 gives "0.333333333333333", 1e-7 gives "1e-07").
+QString plainDecimalOf(double value);
 
 // Whether a number in that plain form is zero, every digit of it ("0.000", "-0"); an empty text,
 // or one that is no such number, counts as zero.

@@ -252,7 +252,7 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         {QStringLiteral("answer"), &TestScript::answerNextMessage},
         {QStringLiteral("word"), &TestScript::writeCommandWord},
         {QStringLiteral("cell"), &TestScript::makeCellCurrent},
-        {QStringLiteral("dblclick"), &TestScript::doubleClickRow},
+        {QStringLiteral("dblclick"), &TestScript::doubleClick},
         {QStringLiteral("mark"), &TestScript::clickMark},
         {QStringLiteral("select"), &TestScript::selectLines},
         {QStringLiteral("window"), &TestScript::waitForWindow},
@@ -632,8 +632,23 @@ TestScript::Step TestScript::makeCellCurrent(const Action& a)
     return Step::Done;
 }
 
-TestScript::Step TestScript::doubleClickRow(const Action& a)
+TestScript::Step TestScript::doubleClick(const Action& a)
 {
+    if (a.rest.isEmpty()) {
+        auto* field = qobject_cast<QLineEdit*>(script::findWidget(a.first, true));
+        if (!field || !field->isEnabled())
+            return Step::Wait;
+        post([field = QPointer<QLineEdit>(field)] {
+            if (!field)
+                return;
+            field->setFocus(Qt::MouseFocusReason);
+            const QPoint at = field->rect().center();
+            QMouseEvent e(QEvent::MouseButtonDblClick, at, field->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &e);
+        });
+        return Step::Done;
+    }
     auto* g = qobject_cast<platform::FlexGrid*>(script::findWidget(a.first, true));
     bool ok = a.rest == QLatin1String("current");   // the row of the current cell
     const int row = ok ? (g ? g->row() : -1) : a.rest.toInt(&ok);

@@ -48,6 +48,8 @@
 //                    type) or number, <row> a row number or the detail text shown in the row
 //   dblclick <grid> <row>  double-click that row (a number, or "current": the current cell's) of
 //                    the grid with that objectName, in the current column
+//   dblclick <field> double-click the text field with that objectName (an amount field opens
+//                    the calculator), once it can take input
 //   mark <grid> <row>  click the mark cell of a row of the grid with that objectName (msfgMain,
 //                    msfgBank), pressing and releasing the mouse there; <row> a row number or
 //                    the detail text shown in the row
@@ -181,7 +183,7 @@ private:
     Step writeCommandWord(const Action& a);
     // The main grid's cells and lines: cell, dblclick, mark, select.
     Step makeCellCurrent(const Action& a);
-    Step doubleClickRow(const Action& a);
+    Step doubleClick(const Action& a);
     Step clickMark(const Action& a);
     Step selectLines(const Action& a);
     // Waits and the run's own controls: window, loaded, gone, waitfile, wait, hold and release,

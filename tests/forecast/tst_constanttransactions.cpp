@@ -20,6 +20,8 @@
 
 using namespace forecast;
 
+Q_DECLARE_METATYPE(std::optional<double>)
+
 namespace {
 struct Dialog {
     std::unique_ptr<testsupport::LoadedWindow> lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"));
@@ -32,6 +34,15 @@ struct Dialog {
         dlg.activateWindow();
     }
     QLineEdit* edit(const char* name) { return dlg.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    // The agorot of the income lines written with that detail, in date order.
+    QList<qint64> incomesWritten(const QString& detail)
+    {
+        QList<qint64> written;
+        for (const auto& r : lw->other().query(
+                 QStringLiteral("SELECT agorot(\"in\") AS i FROM dunmar WHERE detail = ? ORDER BY date"), {detail}))
+            written << r.integer(QStringLiteral("i"));
+        return written;
+    }
     // Types into a field and leaves it for the next one.
     void fill(const char* name, const QString& text)
     {
@@ -165,6 +176,11 @@ private slots:
                                                << QList<qint64>{-100, -1100, -12100};
         QTest::newRow("amount 1000000.004") << "txtIn" << "1000000.004" << "1,000,000.004"
                                             << QList<qint64>{100000000, 1100000004, 12100000048};
+        // a sign at either end, a plus as well as a minus
+        QTest::newRow("amount +5") << "txtIn" << "+5" << "5.00" << QList<qint64>{500, 5500, 60500};
+        QTest::newRow("amount 0.004+") << "txtIn" << "0.004+" << "0.004" << QList<qint64>{0, 4, 48};
+        QTest::newRow("percent +10") << "txtChangeInPercents" << "+10" << "10.00"
+                                     << QList<qint64>{100000, 110000, 121000};
     }
     void fieldsShowTheNumberTyped()
     {
@@ -198,11 +214,64 @@ private slots:
         responder.clear();
         d.dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         QCOMPARE(responder.texts(), QStringList());
-        QList<qint64> written;
-        for (const auto& r : d.lw->other().query(
-                 QStringLiteral("SELECT agorot(\"in\") AS i FROM dunmar WHERE detail = 'shown' ORDER BY date")))
-            written << r.integer(QStringLiteral("i"));
-        QCOMPARE(written, ins);
+        QCOMPARE(d.incomesWritten(QStringLiteral("shown")), ins);
+    }
+
+    // The calculator on the income field starts from every digit of the number the field holds,
+    // and its result is written as a number typed: every digit of it, the minus after it; the
+    // series grows from that number (at +1000 % a step, 0.333333333333333 gives 0.33, 3.67,
+    // 40.33, where 0.33 would give 0.33, 3.63, 39.93). A cancelled calculator changes nothing.
+    void calculatorResultKeepsEveryDigit_data()
+    {
+        QTest::addColumn<QString>("typed");                  // the field's number before
+        QTest::addColumn<double>("start");                   // what the calculator starts from
+        QTest::addColumn<std::optional<double>>("result");   // nothing: cancelled
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QList<qint64>>("ins");   // the income lines of January to March, in agorot
+        QTest::newRow("a third") << "" << 0.0 << std::optional<double>(0.333333333333333) << "0.333333333333333"
+                                 << QList<qint64>{33, 367, 4033};
+        QTest::newRow("from an amount below an agora") << "0.004" << 0.004 << std::optional<double>(0.012)
+                                                       << "0.012" << QList<qint64>{1, 13, 145};
+        QTest::newRow("negative") << "12" << 12.0 << std::optional<double>(-1234.5678) << "1,234.5678-"
+                                  << QList<qint64>{-123457, -1358025, -14938270};
+        QTest::newRow("whole") << "" << 0.0 << std::optional<double>(1000) << "1,000.00"
+                               << QList<qint64>{100000, 1100000, 12100000};
+        QTest::newRow("cancelled") << "0.004" << 0.004 << std::optional<double>() << "0.004"
+                                   << QList<qint64>{0, 4, 48};
+    }
+    void calculatorResultKeepsEveryDigit()
+    {
+        QFETCH(QString, typed);
+        QFETCH(std::optional<double>, result);
+        QFETCH(QString, shown);
+        QFETCH(QList<qint64>, ins);
+        testsupport::ScriptedResponder responder;
+        Dialog d;
+        QVERIFY(QTest::qWaitForWindowActive(&d.dlg, testsupport::testWaitLimit()));
+        std::optional<double> started;
+        d.dlg.calculatorProc = [&](double start) {
+            started = start;
+            return result;
+        };
+        d.fill("txtFromDate", QStringLiteral("2026-01-01"));
+        d.fill("txtToDate", QStringLiteral("2026-03-31"));
+        d.fill("txtDetails", QStringLiteral("calculated"));
+        d.fill("txtChangeInPercents", QStringLiteral("1000"));
+        if (!typed.isEmpty())
+            d.fill("txtIn", typed);
+        QLineEdit* e = d.edit("txtIn");
+        e->setFocus();
+        QTest::mouseDClick(e, Qt::LeftButton);
+        QVERIFY(started.has_value());
+        QTEST(*started, "start");
+        d.edit("txtConfirm")->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(readText(e), shown);
+        QCOMPARE(minusDrawnOnTheLeft(e), shown.endsWith(QLatin1Char('-')));
+        responder.clear();
+        d.dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        QCOMPARE(responder.texts(), QStringList());
+        QCOMPARE(d.incomesWritten(QStringLiteral("calculated")), ins);
     }
 
     // The lines are written and the grid read again under the busy cursor; a write that fails

@@ -68,6 +68,15 @@ private slots:
                                                 << "0.00" << 0.0 << 20.0 << "-3" << outType;
         QTest::newRow("cleared field stores 0, text stays") << R << I << "-3" << outType << "" << true << ""
                                                             << 0.0 << 20.0 << "-3" << outType;
+        // a sign at either end, a plus as well as a minus
+        QTest::newRow("recurring: +5 is an income of 5") << R << I << "-3" << outType << "+5" << true << "5.00"
+                                                         << 5.0 << 0.0 << "+3" << defaultIn;
+        QTest::newRow("add-line: 5+ is an expense of 5") << A << O << "" << "" << "5+" << true << "5.00"
+                                                         << 5.0 << 0.0 << "-0" << defaultOut;
+        QTest::newRow("two signs refused") << R << I << "-3" << outType << "+5-" << false << "+5-" << 7.0 << 20.0
+                                           << "-3" << outType;
+        QTest::newRow("a lone plus refused") << A << O << "-3" << outType << "+" << false << "+" << 7.0 << 20.0
+                                             << "-3" << outType;
         QTest::newRow("12a refused") << R << O << "-3" << outType << "12a" << false << "12a" << 7.0 << 20.0
                                      << "-3" << outType;
         QTest::newRow("a half agora rounds up") << A << I << "" << "" << "1.005" << true

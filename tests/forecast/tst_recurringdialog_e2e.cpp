@@ -131,6 +131,9 @@ private slots:
         QTest::addColumn<QList<qint64>>("shown");
         QTest::newRow("1.00 at +0.5 %") << "1.00" << "0.5" << false
                                         << QList<qint64>{100, 101, 101, 102, 102, 103, 103, 104, 104, 105, 105, 106};
+        // a plus typed as the sign, first or last
+        QTest::newRow("+1.00 at 0.5+ %") << "+1.00" << "0.5+" << false
+                                         << QList<qint64>{100, 101, 101, 102, 102, 103, 103, 104, 104, 105, 105, 106};
         QTest::newRow("100 at +0.125 %")
             << "100" << "0.125" << false
             << QList<qint64>{10000, 10013, 10025, 10038, 10050, 10063, 10075, 10088, 10100, 10113, 10126, 10138};
@@ -269,6 +272,49 @@ private slots:
         const QStringList retyped = seriesLines(cn, detail);
         QCOMPARE(retyped.size(), 12);
         QCOMPARE(retyped, seriesLines(cn, twin));
+    }
+
+    // The calculator opened by a double click on the income field starts from its number, and its
+    // result comes back as a number typed: every digit of it, which the series grows from (at
+    // +1000 % a month; 0.33 would give 0.33, 3.63, 39.93 and 12.01 give 12.01, 132.11, 1,453.21);
+    // a negative one shows its minus after it, drawn on its left as the grid draws it.
+    void theCalculatorsResultKeepsEveryDigit_data()
+    {
+        QTest::addColumn<QString>("keys");   // typed into the calculator, which starts from 12
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("a third") << "/36=" << "0.333333333333333"
+                                 << QStringList{"2026-01-01 33 0", "2026-02-01 367 0", "2026-03-01 4033 0"};
+        QTest::newRow("three decimals") << "*1.0005=" << "12.006"
+                                        << QStringList{"2026-01-01 1201 0", "2026-02-01 13207 0", "2026-03-01 145273 0"};
+        QTest::newRow("negative") << "-24.0625=" << QStringLiteral("\u200F12.0625-")
+                                  << QStringList{"2026-01-01 -1206 0", "2026-02-01 -13269 0", "2026-03-01 -145956 0"};
+    }
+    void theCalculatorsResultKeepsEveryDigit()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, lines);
+        testsupport::ProgramRun run;
+        const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+        QStringList actions =
+            filledIncomeSeries(cfx, QStringLiteral("2026-01-01"), QStringLiteral("2026-03-31"), QStringLiteral("12"));
+        actions << QStringLiteral("focus txtChangeInPercents") << QStringLiteral("type 1000") << QStringLiteral("key Return")
+                << QStringLiteral("dblclick txtIn") << QStringLiteral("window frmCalc")
+                << QStringLiteral("text txtNum ") + run.path(QStringLiteral("start.txt"))
+                << QStringLiteral("type ") + keys << QStringLiteral("click cmdOK") << QStringLiteral("gone frmCalc")
+                << QStringLiteral("text txtIn ") + run.path(QStringLiteral("in.txt")) << QStringLiteral("click cmdOK")
+                << QStringLiteral("dump ") + run.path(QStringLiteral("dump.txt")) << QStringLiteral("word close");
+        QVERIFY(run.start(actions, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2026-01-10")}}));
+        QVERIFY2(run.finished(), qPrintable(run.messages()));
+        QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+        QCOMPARE(run.messageTexts(), QStringList());
+        QCOMPARE(run.read(QStringLiteral("start.txt")).trimmed(), QStringLiteral("12"));
+        QCOMPARE(run.read(QStringLiteral("in.txt")), shown);
+
+        platform::Connection cn;
+        cn.open(cfx);
+        QCOMPARE(seriesLines(cn, detail), lines);
     }
 
     // An amount that rounds to no agora is an amount all the same: 0.004 growing by 1000 % a week

@@ -60,7 +60,14 @@ private slots:
         QTest::newRow("nan") << he << "nan" << N << qint64(0);
         QTest::newRow("empty") << he << "" << N << qint64(0);
         QTest::newRow("two minus signs") << he << "-5-" << N << qint64(0);
-        QTest::newRow("plus sign") << he << "+5" << N << qint64(0);
+        // A plus is a sign too, at either end.
+        QTest::newRow("plus first") << he << "+5" << A << qint64(500);
+        QTest::newRow("plus last, grouped") << he << "1,234.505+" << A << qint64(123451);
+        QTest::newRow("plus, exponent with its own sign") << he << "+1.5e+2" << A << qint64(15000);
+        QTest::newRow("plus and minus") << he << "+5-" << N << qint64(0);
+        QTest::newRow("minus and plus") << he << "-5+" << N << qint64(0);
+        QTest::newRow("two plus signs") << he << "++5" << N << qint64(0);
+        QTest::newRow("a lone plus") << he << "+" << N << qint64(0);
         // The system's own separators and digits, as the grid shows its amounts there.
         const QLocale de(QLocale::German, QLocale::Germany);
         QTest::newRow("German") << de << "1.234,505-" << A << qint64(-123451);
@@ -107,6 +114,7 @@ private slots:
         QTest::newRow("fifteen digits") << he << "-33.3333333333333" << "-33.3333333333333";
         QTest::newRow("more digits than a double keeps") << he << "0.10000000000000000001" << "0.10000000000000000001";
         QTest::newRow("exponent") << he << "1.5e-2" << "1.5e-2";
+        QTest::newRow("plus last") << he << "1,234.505+" << "1234.505";
         QTest::newRow("letters") << he << "12a" << QString();
         QTest::newRow("beyond a double") << he << "1e999" << QString();
         QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "1.234,505-" << "-1234.505";
