@@ -4,6 +4,7 @@
 #include "consolidation/TransferWrite.h"
 #include "platform/Connection.h"
 #include "platform/DbError.h"
+#include "platform/FileLock.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
 
