@@ -69,21 +69,15 @@ inline QString largeFilePath(int lines)
     return b->path;
 }
 
-// How the bare read takes the lines: through the ordered lines query, or as they are stored (the
-// least any load of the lines costs: the program's load reads them so where it can put them in
-// order itself, which costs it less than SQLite's sort).
-enum class LineReading { Ordered, AsStored };
-
-// Steps the lines query with the sqlite3 C API and reads every column as a C type: the least a
-// read of the lines that way costs. Returns the lines read.
-inline qint64 bareRead(sqlite3* db, LineReading reading = LineReading::Ordered)
+// Steps the lines query with the sqlite3 C API and reads every column as a C type, the lines as
+// they are stored: the least any load of the lines costs (the program's load reads them so and
+// puts them in order itself, which costs it less than SQLite's sort; an ordered query would be a
+// floor the program beats). Returns the lines read.
+inline qint64 bareRead(sqlite3* db)
 {
-    static const QByteArray asStored = QByteArrayLiteral(
+    static const QByteArray sql = QByteArrayLiteral(
         "SELECT dunmar.id, kind, date, confirm, detail, [in], out, TypeNum, zee, memo, [relate], IndTzefi "
         "FROM dunmar");
-    static const QByteArray ordered =
-        asStored + " ORDER BY " + model::lineOrder(QStringLiteral("dunmar")).toUtf8();
-    const QByteArray& sql = reading == LineReading::Ordered ? ordered : asStored;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
         return -1;

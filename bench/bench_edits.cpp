@@ -1,7 +1,7 @@
 // Edits in a loaded 100,000-line file, through the main window wired as the program wires it:
 // changing a line's date (goal: under 30 ms), leaving a new line, which writes it (under 30 ms),
 // changing an amount in the middle of the file (under 10 ms), and deleting one line with the
-// delete command, which reloads the file (within 3x the bare read of the ordered lines, run
+// delete command, which reloads the file (within 3x the bare read of the lines as stored, run
 // just before it in the same iteration). Each time includes the events the edit posts (the
 // repaint among them), processed as the event loop does. Every box is answered as a user would
 // answer it (Yes to the questions). Repetitions report min and median.

@@ -1,6 +1,6 @@
 // Loading a 100,000-line file (close, open, openDB with the grid filled and painted once)
-// against the bare read of the same ordered lines query through the sqlite3 C API, each column
-// read as a C type. The two run in turn within one iteration, so the machine's load falls on
+// against the bare read of the same lines through the sqlite3 C API, as they are stored, each
+// column read as a C type. The two run in turn within one iteration, so the machine's load falls on
 // both alike; the counters give both times and their ratio (goal: the load within 3x the bare
 // read). Repetitions report min and median. The memory benchmark gives the resident size a loaded
 // file adds over the window with an empty file loaded, before and after every row of the grid is

@@ -22,7 +22,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bareread: cannot open %s\n", argv[2]);
             return 1;
         }
-        const qint64 n = bench::bareRead(db, bench::LineReading::AsStored);
+        const qint64 n = bench::bareRead(db);
         sqlite3_close(db);
         if (n < 0) {
             std::fprintf(stderr, "bareread: the lines query failed\n");
