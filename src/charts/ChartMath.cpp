@@ -132,6 +132,17 @@ int balanceHoverIndex(const QVector<QPoint>& points, double x, double y)
     return best > 25 ? -1 : index;
 }
 
+QVector<int> shownLabels(int intervals, double step, double least)
+{
+    int stride = 1;
+    while (stride <= intervals && (intervals % stride != 0 || stride * step < least))
+        ++stride;
+    QVector<int> out;
+    for (int j = 0; j <= intervals; j += stride)
+        out << j;
+    return out;
+}
+
 QVector<int> dayLabelIndexes(int pointsPerSeries)
 {
     QVector<int> out;

@@ -58,6 +58,12 @@ int balanceHoverIndex(const QVector<QPoint>& points, double x, double y);
 // The fifteen day-label indexes under a series of that many points.
 QVector<int> dayLabelIndexes(int pointsPerSeries);
 
+// Labels at the ends of `intervals` equal steps of `step` pixels, each needing `least` pixels to
+// the next one: the positions (0 .. intervals) of those drawn, every one, every second ... at the
+// least stride that divides intervals and keeps them that far apart; only the first when even the
+// first and the last would be closer.
+QVector<int> shownLabels(int intervals, double step, double least);
+
 // Bar pair of a comparison chart: left of bar A, the shared edge, right of bar B, and the tops
 // of both bars at full height.
 struct BarPair {

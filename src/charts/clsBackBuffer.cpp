@@ -60,14 +60,25 @@ int plotLeftBeside(const ChartScale& scale, const QFont& labelFont)
     return std::max(kPlotLeft, kValueAxisLeft + widest + 2);
 }
 
-// Text rising at 45 degrees from its top-left corner.
-void slantedTextAt(QPainter& p, int x, int y, const QString& text)
+// Text rising at 45 degrees from its top-left corner; where its box stands.
+QPolygon slantedTextAt(QPainter& p, int x, int y, const QString& text)
 {
     p.save();
     p.translate(x, y);
     p.rotate(-45);
     textAt(p, 0, 0, text);
+    const QFontMetrics fm(p.font());
+    const QPolygon box = p.transform().map(QPolygon(QRect(0, 0, fm.horizontalAdvance(text), fm.ascent())));
     p.restore();
+    return box;
+}
+
+// How far apart slanted dates stand at the least: the digits of one, no taller than the font's
+// ascent, clear of the next, when their starts stand the ascent times the square root of two
+// apart.
+double slantedDateSpacing()
+{
+    return QFontMetrics(chartFont(8, false)).ascent() * std::sqrt(2.0);
 }
 
 } // namespace
@@ -210,9 +221,8 @@ int clsBackBuffer::plotLeftFor(const ChartScale& scale)
 int clsBackBuffer::readableBalanceGraphWidth(double lowest, double highest, const QString& title)
 {
     // The fifteen dates under the plot rise at 45 degrees from points a fourteenth of the plot
-    // apart: their digits, no taller than the font's ascent, stay clear of the next date when the
-    // points stand the ascent times the square root of two apart.
-    const int datesWidth = int(std::ceil(14 * QFontMetrics(chartFont(8, false)).ascent() * std::sqrt(2.0)));
+    // apart, each clear of the next.
+    const int datesWidth = int(std::ceil(14 * slantedDateSpacing()));
     // The title, from a little left of the plot's middle, ends inside the plot.
     const int titleWidth = 2 * (QFontMetrics(chartFont(11, true)).horizontalAdvance(title) - kTitleBeforeMiddle);
     return plotLeftBeside(chartScale(lowest, highest), chartFont(9, false)) + std::max(datesWidth, titleWidth)
@@ -226,7 +236,9 @@ void clsBackBuffer::drawValueAxis(QPainter& p, const ChartScale& scale, int bott
     const QFontMetrics fm(m_labelFont);
     const int plotRight = m_width - kPlotRightMargin;
     m_valueAxisTexts.clear();
-    for (int j = 0; j <= 8; ++j) {
+    // A low plot shows every second or fourth figure, or the lowest and the highest, with their
+    // grid lines: no figure is drawn over the next one.
+    for (int j : shownLabels(8, (bottomY - topY) / 8.0, fm.height())) {
         const QString text = FormatChartSum(j * scale.step + scale.bottom, 0);
         const int y = bottomY - int(roundEven(double(qint64(bottomY - topY) * j) / 8));
         p.setPen(Qt::black);
@@ -337,13 +349,16 @@ void clsBackBuffer::updateBalanceGraph(const QStringList& labels, const QVector<
         }
     }
 
+    m_dateTexts.clear();
     if (count > 0) {
         p.setPen(Qt::black);
         p.setFont(m_slantFont);
         const QVector<int> indexes = dayLabelIndexes(perSeries);
-        for (int j = 0; j <= 14; ++j) {
+        // A narrow plot shows every second or seventh date, or the first and the last: each
+        // clear of the next.
+        for (int j : shownLabels(14, (plotRight - m_plotLeft) / 14.0, slantedDateSpacing())) {
             const int x = int(roundEven(double(qint64(plotRight - m_plotLeft) * j) / 14 + m_plotLeft - 18));
-            slantedTextAt(p, x, bottomY + 30, m_labels.value(indexes[j]));
+            m_dateTexts << slantedTextAt(p, x, bottomY + 30, m_labels.value(indexes[j]));
         }
     }
     p.setFont(m_labelFont);

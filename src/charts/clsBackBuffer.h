@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPen>
 #include <QPointer>
+#include <QPolygon>
 #include <QStringList>
 #include <QTimer>
 #include <QVector>
@@ -65,8 +66,12 @@ public:
     QRect plotArea() const { return m_plotArea; }
     // Where the last graph or chart wrote the figures of its value axis (pixels), each as wide
     // as its text: left of the plot, whatever their size, for the plot starts right of the widest
-    // (none in a box too narrow for them and a plot).
+    // (none in a box too narrow for them and a plot); a plot too low for all nine apart shows
+    // every second or fourth of them, or the lowest and the highest.
     const QVector<QRect>& valueAxisTexts() const { return m_valueAxisTexts; }
+    // Where the last balance graph wrote its slanted dates (pixels): each one's box, the font's
+    // ascent high. A plot too narrow for all fifteen apart shows every second or seventh of them.
+    const QVector<QPolygon>& dateTexts() const { return m_dateTexts; }
     // Where the last graph or chart wrote its title (pixels).
     QRect titleArea() const { return m_titleArea; }
     // Told of every Draw into a chart box, with the box and the buffer drawn into it, for whoever
@@ -142,6 +147,7 @@ private:
     int m_plotLeft = 75;
     bool m_valueAxisShown = true;
     QVector<QRect> m_valueAxisTexts;
+    QVector<QPolygon> m_dateTexts;
     QRect m_titleArea;
     double m_progress = 0;
     QTimer m_timer;

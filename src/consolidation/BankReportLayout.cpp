@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -28,6 +30,7 @@ constexpr int kGroupInset = 10;      // between the pane's edges and its groups
 constexpr int kControlInset = 6;     // between a group's edges and its controls
 constexpr int kBelowPane = 4;        // between the task pane and the folded graph pane's bar
 constexpr int kButtonHeight = 26;
+constexpr int kGroupsTop = 28;       // the groups start below the pane's fold button
 constexpr int kSlideSteps = 14;
 
 QTimer* makeTimer(QObject* parent, const char* name, int ms, bool singleShot)
@@ -104,6 +107,16 @@ void frmBankReportMain::buildTaskPane()
     frameTaskPane->move(0, 4);
     cmdHideTaskPane = new QPushButton(QStringLiteral(">>"), frameTaskPane);
     cmdHideTaskPane->setObjectName(QStringLiteral("cmdHideTaskPane"));
+    // The groups scroll in the pane where the window is too low for them all.
+    paneScroll = new QScrollArea(frameTaskPane);
+    paneScroll->setObjectName(QStringLiteral("paneScroll"));
+    paneScroll->setFrameShape(QFrame::NoFrame);
+    paneScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    paneScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    paneScroll->setStyleSheet(QStringLiteral("QScrollArea, #paneGroups { background: transparent }"));
+    auto* groupsArea = new QWidget;
+    groupsArea->setObjectName(QStringLiteral("paneGroups"));
+    paneScroll->setWidget(groupsArea);
 
     // The controls are made first and placed once the pane's width is known: wide enough for
     // the longest caption of its buttons.
@@ -114,16 +127,16 @@ void frmBankReportMain::buildTaskPane()
     };
     QVector<Placed> placed;
     QVector<QFrame*> boxes;
-    int y = 28;
+    int y = 0;
     const auto group = [&](int index, const QString& title) {
-        auto* box = new QFrame(frameTaskPane);
+        auto* box = new QFrame(groupsArea);
         box->setObjectName(QStringLiteral("picGroupLabel%1").arg(index));
         box->setStyleSheet(QStringLiteral("QFrame#%1 { background: #4d6696; border-radius: 6px }").arg(box->objectName()));
         box->setMouseTracking(true);
         box->installEventFilter(this);
         groupBoxes[index] = box;
         placed << Placed{label(box, QStringLiteral("<b>") + title + QStringLiteral("</b>")), 2, 20};
-        box->move(6, y);
+        box->move(5, y);   // 6 from the pane's edge
         boxes << box;
         return box;
     };
@@ -211,6 +224,7 @@ void frmBankReportMain::buildTaskPane()
     cmdHideTaskPane->setGeometry(paneWidth - 36, 4, 30, 20);
     for (QFrame* box : boxes)
         box->resize(inner, box->height());
+    groupsArea->setFixedSize(paneWidth - 2, y);
     for (const Placed& p : placed)
         p.widget->setGeometry(kControlInset, p.y, inner - 2 * kControlInset, p.height);
     picTaskpaneLogo->setGeometry(6, 0, inner, 40);
@@ -273,9 +287,27 @@ void frmBankReportMain::buildGraphPane()
 
 QSize frmBankReportMain::preferredSize() const
 {
-    const QFrame* lowest = groupBoxes[2];
-    const int paneHeight = lowest->y() + lowest->height() + kGroupInset;
+    const int paneHeight = kGroupsTop + paneScroll->widget()->height() + kGroupInset;
     return {1100, std::max(720, frameTaskPane->y() + paneHeight + kBelowPane + frameMinimizedGraphpane->height() + 2)};
+}
+
+// The task pane's groups below its fold button: all of them where the pane is tall enough, else
+// as many as it holds, scrolled, the pane wider by the scroll bar so that each caption stays
+// whole; the logo below the lowest group where it has room.
+void frmBankReportMain::placeTaskPaneGroups(int paneHeight)
+{
+    QWidget* groups = paneScroll->widget();
+    const int room = std::max(0, paneHeight - kGroupsTop - 2);
+    const bool scrolls = groups->height() > room;
+    const int bar = scrolls ? paneScroll->verticalScrollBar()->sizeHint().width() : 0;
+    const int paneWidth = groups->width() + 2 + bar;
+    if (frameTaskPane->width() != paneWidth) {
+        frameTaskPane->setFixedWidth(paneWidth);
+        cmdHideTaskPane->move(paneWidth - 36, cmdHideTaskPane->y());
+    }
+    paneScroll->setGeometry(1, kGroupsTop, paneWidth - 2, std::min(room, groups->height()));
+    picTaskpaneLogo->move(picTaskpaneLogo->x(), paneHeight - picTaskpaneLogo->height() - 8);
+    picTaskpaneLogo->setVisible(!scrolls && paneScroll->geometry().bottom() < picTaskpaneLogo->y());
 }
 
 void frmBankReportMain::Form_Resize()
@@ -288,14 +320,11 @@ void frmBankReportMain::Form_Resize()
     const int barTop = H - frameMinimizedGraphpane->height() - 2;
     const int graphReach = !graphpaneShown ? H - barTop + kBelowPane
                                            : (!taskPaneExtended ? H - frameGraphpane->y() : 0);
-    frameTaskPane->move(W - frameTaskPane->width() - 10, paneTop);
-    frameTaskPane->resize(frameTaskPane->width(), std::max(0, H - paneTop - graphReach - 2));
+    const int paneHeight = std::max(0, H - paneTop - graphReach - 2);
+    placeTaskPaneGroups(paneHeight);
+    frameTaskPane->setGeometry(W - frameTaskPane->width() - 10, paneTop, frameTaskPane->width(), paneHeight);
     frameMinimizedTaskpane->setGeometry(W - frameMinimizedTaskpane->width() - 10, paneTop,
                                         frameMinimizedTaskpane->width(), frameTaskPane->height());
-    picTaskpaneLogo->move(picTaskpaneLogo->x(), frameTaskPane->height() - picTaskpaneLogo->height() - 8);
-    // The logo only where it fits below the lowest group.
-    QFrame* lowest = groupBoxes[2];
-    picTaskpaneLogo->setVisible(lowest->y() + lowest->height() - 1 < picTaskpaneLogo->y());
     frameGraphpane->resize(std::max(0, W - 2 * frameGraphpane->x() - 2), graphpaneHeight);
     frameMinimizedGraphpane->setGeometry(frameGraphpane->x(), H - frameMinimizedGraphpane->height() - 2,
                                          frameGraphpane->width(), frameMinimizedGraphpane->height());

@@ -36,7 +36,7 @@ const char* const kStyle = R"(<style>
   .sumlink:hover, .sumneglink:hover, .sumnonneglink:hover {background-color: yellow}
   .sumlink:active, .sumneglink:active, .sumnonneglink:active {background-color: orange}
   .conversionlink {font-size: 8pt}
-  @media screen { .hdrtopdiv {overflow: hidden} .hdrinnerdiv, .sumsinnerdiv {overflow: scroll} .datesinnerdiv {width: 96px; overflow: scroll} }
+  @media screen { .hdrtopdiv, .hdrinnerdiv {overflow: hidden} .sumsinnerdiv {overflow: scroll} .datesinnerdiv {width: 96px; overflow: scroll} }
   .datestopdiv {overflow: hidden; width: 96px}
 </style>
 )";
@@ -55,8 +55,9 @@ function conversion_handler(i_bank) {
 }
 function inScreen(id) { return document.querySelector('#divscr #' + id); }
 // The sums area takes the room that the view leaves beside the dates (it keeps its right edge,
-// its left one comes to the body's margin), and no more than its table needs; the header row
-// and the dates follow it.
+// its left one comes to the body's margin), and no more than its table needs; the dates follow
+// it. The header row, without scroll bars of its own, is as wide as the sums' figures show and
+// scrolls with them.
 function completeIt() {
   var sums = inScreen('sums'), dates = inScreen('dates'), hdrs = inScreen('hdrs');
   var tbl = inScreen('tblallsums');
@@ -66,7 +67,8 @@ function completeIt() {
   var h = Math.floor(myMin(window.innerHeight - box.top - margin, tbl.offsetHeight + sums.offsetHeight - sums.clientHeight));
   sums.style.height = h + 'px'; dates.style.height = h + 'px'; dates.style.width = '112px';
   var w = Math.floor(myMin(box.right - margin, tbl.offsetWidth + sums.offsetWidth - sums.clientWidth));
-  sums.style.width = w + 'px'; hdrs.style.width = w + 'px';
+  sums.style.width = w + 'px'; hdrs.style.width = sums.clientWidth + 'px';
+  hdrs.scrollLeft = sums.scrollLeft;
   moreSizing();
 }
 function moreSizing() {

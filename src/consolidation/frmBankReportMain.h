@@ -32,6 +32,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 class QWebEngineView;
 class clsForward;
@@ -59,6 +60,7 @@ public:
     QLineEdit* txtTo = nullptr;
     QLineEdit* txtMessage = nullptr;   // hidden: reply words of other processes
     QFrame* frameTaskPane = nullptr;
+    QScrollArea* paneScroll = nullptr;   // the pane's groups, scrolled where the pane is too low
     QFrame* frameMinimizedTaskpane = nullptr;
     QPushButton* cmdHideTaskPane = nullptr;
     QPushButton* cmdShowTaskPane = nullptr;
@@ -174,6 +176,7 @@ private:
     void connectControls();
     void refreshList();
     void showInitialPage();
+    void placeTaskPaneGroups(int paneHeight);
     void showRunFailure(const QString& detail);
     void timerNew_Timer();
     void Timer6_Timer();

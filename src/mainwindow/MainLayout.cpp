@@ -158,8 +158,8 @@ bool stripFitsOneRow(const Placements& controls)
 // places one part of the window on the placements the steps before it left.
 class StripLayout {
 public:
-    StripLayout(const LayoutInput& in, bool twoRowStrip)
-        : in(in), twoRowStrip(twoRowStrip), mode(in.progMode), W(in.window.width()),
+    StripLayout(const LayoutInput& in, int stripRows)
+        : in(in), stripRows(stripRows), twoRowStrip(stripRows >= 2), mode(in.progMode), W(in.window.width()),
           H(in.window.height())
     {
         r.controls = in.controls;
@@ -201,6 +201,8 @@ public:
             daySummaryBand(L, w);
         else
             bankGridUnderLines(L, w);
+        if (twoRowStrip)
+            r.stripRows = wrapChain(L);
         // The closing steps are the window's; the second copy hides the strip.
         if (mode == 4)
             L.setVisible("frameButtons", false);
@@ -213,7 +215,8 @@ private:
     bool stripHeightAndAllowedRect(Layout& L)
     {
         if (!(in.startedByCaller && mode != 4)) {
-            L.setHeight("frameButtons", (mode == 1 || mode == 2 || twoRowStrip) ? 900 : 440);
+            const int rows = (mode == 1 || mode == 2) ? std::max(2, stripRows) : stripRows;
+            L.setHeight("frameButtons", rows == 1 ? 440 : 900 + (rows - 2) * chainRowStep(L));
             return true;
         }
         L.setHeight("frameButtons", 440);
@@ -633,6 +636,34 @@ private:
         L.setWidth("picChart", bankLeft - L.left("picChart") - 30);
     }
 
+    // From one row of the chain to the next, twips.
+    static int chainRowStep(Layout& L) { return L.height("cmdIpus") + 15; }
+
+    // The chain's row, read from its right end: a control that would start left of the strip
+    // starts a row of its own below, at the same right end, and those after it follow it there.
+    // The rows of the strip that takes them all (the left-hand group's and the chain's).
+    int wrapChain(Layout& L)
+    {
+        QVector<QString> row;
+        for (const QString& n : stripChainNames)
+            if (L.visible(n) && L.top(n) == buttonRowTop && L.width(n) > 0)
+                row << n;
+        std::stable_sort(row.begin(), row.end(), [&L](const QString& a, const QString& b) { return L.right(a) > L.right(b); });
+        if (row.isEmpty())
+            return 2;
+        const int rowRight = L.right(row.first());
+        int rows = 2, shift = 0;
+        for (const QString& n : row) {
+            if (L.left(n) + shift < 15 && L.right(n) + shift < rowRight) {
+                ++rows;
+                shift = rowRight - L.right(n);
+            }
+            L.setLeft(n, L.left(n) + shift);
+            L.setTop(n, buttonRowTop + (rows - 2) * chainRowStep(L));
+        }
+        return rows;
+    }
+
     void bankGridUnderLines(Layout& L, const QVector<int>& w)
     {
         L.setWidth("msfgBank", L.width("msfgMain"));
@@ -643,6 +674,7 @@ private:
     }
 
     const LayoutInput& in;
+    const int stripRows;
     const bool twoRowStrip;
     const int mode;
     int W;
@@ -653,9 +685,9 @@ private:
     int buttonRowTop = 30;
 };
 
-LayoutResult layoutWithStrip(const LayoutInput& in, bool twoRowStrip)
+LayoutResult layoutWithStrip(const LayoutInput& in, int stripRows)
 {
-    return StripLayout(in, twoRowStrip).run();
+    return StripLayout(in, stripRows).run();
 }
 } // namespace
 
@@ -690,10 +722,14 @@ MarkedTotalsPlaces markedTotalsPlaces(const QRect& band, const MarkedTotalsColum
 
 LayoutResult computeMainLayout(const LayoutInput& in)
 {
-    LayoutResult r = layoutWithStrip(in, false);
-    // The split screens' strip takes a second row when its controls do not stand in one.
-    if (r.fullLayout && (in.progMode == 0 || in.progMode == 6) && !stripFitsOneRow(r.controls))
-        r = layoutWithStrip(in, true);
+    LayoutResult r = layoutWithStrip(in, 1);
+    // The split screens' strip takes a second row when its controls do not stand in one, and
+    // more when its chain does not stand in the second.
+    if (r.fullLayout && (in.progMode == 0 || in.progMode == 6) && !stripFitsOneRow(r.controls)) {
+        r = layoutWithStrip(in, 2);
+        if (r.stripRows > 2)
+            r = layoutWithStrip(in, r.stripRows);
+    }
     return r;
 }
 

@@ -5,7 +5,8 @@
 // current geometry and visibility of every control, and returns where every control goes.
 // It touches no widget. The split screens' one-row strip (modes 0 and 6) takes a second row when
 // the right-hand chain would run into the left-hand group: the group keeps the first row, the
-// chain takes the second and the grids give up the height. applyLayout() then sets the controls
+// chain takes the second and the grids give up the height; a chain too long for the strip's width
+// wraps into a third row and more. applyLayout() then sets the controls
 // of a window by objectName in one step (pixels = twips / 15).
 //
 // The main window creates every control listed in layoutControlNames with that objectName. The
@@ -114,6 +115,9 @@ struct LayoutResult {
     std::optional<QRect> windowGeometry;   // moved into the allowed rectangle
     std::optional<int> windowHeight;       // first layout of a detail copy: half the screen
     bool vertScrollBarIsVisible = false;
+    // The rows of buttons in the strip of a split screen: the left-hand group's and the chain's,
+    // which wraps into more rows where the strip is too narrow for it.
+    int stripRows = 1;
     QVector<int> mainColWidths;       // empty when the layout did not reach the columns
     QVector<int> savedColWidths;
     // Bank grid: when bankCols > 0 it gets these FixedCols, Cols and widths.

@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <array>
+#include <tuple>
 
 using namespace mainwindow;
 
@@ -475,24 +476,30 @@ void TstLayout::splitStripRows_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("differ");   // the balances differ: the remedies' strip
     QTest::addColumn<int>("w");
-    QTest::addColumn<bool>("twoRows");
-    for (const auto& [w, twoRows] : {std::pair{1600, false}, {1024, false}, {640, true}, {500, true}}) {
-        QTest::addRow("coordination %d", w) << 0 << false << w << twoRows;
-        QTest::addRow("balances differ %d", w) << 0 << true << w << twoRows;
-        QTest::addRow("daily summary %d", w) << 6 << false << w << twoRows;
+    QTest::addColumn<int>("rows");   // of the strip: the left-hand group's and the chain's
+    // The chains of the remedies' strip (nine buttons of 1000 twips) and of the daily summary
+    // (ten) wrap into a third row where the strip is narrower than they are; the coordination's
+    // (seven, the target date in the place of the hidden reset button) at 500 pixels.
+    for (const auto& [w, rows, differRows, dayRows] :
+         {std::tuple{1600, 1, 1, 1}, {1024, 1, 1, 1}, {640, 2, 3, 3}, {500, 3, 3, 3}}) {
+        QTest::addRow("coordination %d", w) << 0 << false << w << rows;
+        QTest::addRow("balances differ %d", w) << 0 << true << w << differRows;
+        QTest::addRow("daily summary %d", w) << 6 << false << w << dayRows;
     }
 }
 
 // The split screens' strip keeps one row while its controls stand in it; otherwise the right-hand
-// chain takes a second row, the grids give up the height, and no button of the chain stands on
-// one of the left-hand group.
+// chain takes a second row (and a third and more where it is longer than the strip is wide), the
+// grids give up the height, and no control of the strip stands on another or beyond the strip.
 void TstLayout::splitStripRows()
 {
     QFETCH(int, mode);
     QFETCH(bool, differ);
     QFETCH(int, w);
-    QFETCH(bool, twoRows);
+    QFETCH(int, rows);
     LayoutInput in = input(mode, w, 768);
+    if (mode == 0 && !differ)
+        in.controls["cmdIpus"].visible = false;
     if (differ) {
         in.controls["cmdGoToAutomaticCoordination"].visible = true;
         for (const char* n : {"cmdSubtractFromTzefi", "cmdClose", "cmdIpus"})
@@ -507,18 +514,23 @@ void TstLayout::splitStripRows()
     }
     in.controls["cmdCoordinate"].captionWidth = 600;
     const LayoutResult r = settled(in);
-    QCOMPARE(rectOf(r, "frameButtons").height(), twoRows ? 900 : 440);
-    const int chainTop = twoRows ? 30 + 375 + 15 : 30;
+    QCOMPARE(r.stripRows, rows);
+    QCOMPARE(rectOf(r, "frameButtons").height(), rows == 1 ? 440 : 900 + (rows - 2) * (375 + 15));
+    const int stripWidth = rectOf(r, "frameButtons").width();
     const QStringList chain = {"cmdTzefi", "cmdSubtractFromTzefi", "cmdIpus", "cmdGoToIpusLine",
                                "cmdSetTargetDate", "cmdAdd", "cmdDel", "cmdMove", "cmdRefresh",
                                "cmdFind", "cmdClose"};
     QList<QPair<QString, QRect>> chainShown, groupShown;
+    int lowestChainRow = 0;
     for (const QString& n : stripControlNames) {
         const Placement p = r.controls.value(n);
         if (!p.visible || p.twips.isEmpty())
             continue;
+        QVERIFY2(p.twips.left() >= 0 && p.twips.left() + p.twips.width() <= stripWidth, qPrintable(n));
         if (chain.contains(n)) {
-            QVERIFY2(p.twips.top() == chainTop, qPrintable(n));
+            const int row = rows == 1 ? 0 : (p.twips.top() - (30 + 375 + 15)) / (375 + 15);
+            QVERIFY2(p.twips.top() == (rows == 1 ? 30 : 30 + 375 + 15 + row * (375 + 15)), qPrintable(n));
+            lowestChainRow = std::max(lowestChainRow, row);
             chainShown.append({n, p.twips});
         } else {
             QVERIFY2(p.twips.top() + p.twips.height() <= 30 + 375, qPrintable(n));
@@ -526,9 +538,12 @@ void TstLayout::splitStripRows()
         }
     }
     QVERIFY(!chainShown.isEmpty());
+    QCOMPARE(lowestChainRow, std::max(0, rows - 2));
     for (const auto& [c, cr] : chainShown) {
         for (const auto& [g, gr] : groupShown)
             QVERIFY2(!cr.intersects(gr), qPrintable(c + " / " + g));
+        for (const auto& [other, or_] : chainShown)
+            QVERIFY2(other == c || !cr.intersects(or_), qPrintable(c + " / " + other));
     }
     if (mode == 0 && !differ)
         QVERIFY(rectOf(r, "cmdCoordinate").width() >= 600);

@@ -122,6 +122,33 @@ QImage DesktopWindows::picture(std::uint32_t window)
         .copy();
 }
 
+QSize DesktopWindows::size(std::uint32_t window)
+{
+    if (!m_connection || !window)
+        return {};
+    const auto reply = owned(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    return reply ? QSize(reply->width, reply->height) : QSize();
+}
+
+void DesktopWindows::resize(std::uint32_t window, const QSize& size)
+{
+    if (!m_connection || !window)
+        return;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = atom("_NET_MOVERESIZE_WINDOW");
+    // the width and the height given (bits 10 and 11), by the user (2 from bit 12), the
+    // window's own gravity
+    e.data.data32[0] = (1u << 10) | (1u << 11) | (2u << 12);
+    e.data.data32[3] = std::uint32_t(size.width());
+    e.data.data32[4] = std::uint32_t(size.height());
+    xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(m_connection);
+}
+
 bool DesktopWindows::activate(std::uint32_t window, bool byUser)
 {
     xcb_connection_t* c = m_connection;

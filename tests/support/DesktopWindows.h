@@ -4,6 +4,7 @@
 // and a picture of what the screen shows of it. Each read takes a few milliseconds (no program is
 // started for it), so that a window can be pictured from the moment it is mapped, again and again.
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -31,6 +32,11 @@ public:
     QImage picture(std::uint32_t window);
     // The whole screen as it is now.
     QImage screen() { return picture(m_root); }
+    // The size of the window's own area now (its frame left out); empty when it is gone.
+    QSize size(std::uint32_t window);
+    // Asks the window manager to give the window that size, as a user's drag of its frame does:
+    // the window manager keeps it no smaller than the window allows.
+    void resize(std::uint32_t window, const QSize& size);
     // Asks the window manager to make the window active, as its program does (byUser false) or
     // as the user does through the desktop (a task bar, a click on it), and returns once the
     // window manager has handled the request; false when it could not be sent or answered.

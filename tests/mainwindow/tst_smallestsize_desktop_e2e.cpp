@@ -1,0 +1,257 @@
+// The daily summary and the consolidation window at the smallest size each takes, and at a small
+// size a user may choose (614x432), as a user's desktop shows them: the real program on a plain
+// X11 desktop, the window made smaller through the window manager as a drag of its frame does,
+// the screen pictured from outside. The window keeps to its smallest size; every button of the
+// daily summary's strip stands whole inside the strip and the window, apart from the others; the
+// chart keeps the figures of its value axis apart and inside it; every button of the consolidation's
+// task pane stands whole across the pane, in view or within the reach of its scroll bar, and the
+// page's headings strip has no scroll bar of its own. Pictures in <build>/renders.
+#include "support/DesktopWindows.h"
+#include "support/Fixtures.h"
+#include "support/PlainDesktop.h"
+#include "support/ProgramRun.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+using Rects = QMap<QString, QRect>;
+
+// The smallest sizes the two windows take.
+const QSize kMainSmallest(560, 400);
+const QSize kConsolidationSmallest(560, 400);
+// What a user asks for: the window manager's smallest, or a small window of a small screen.
+const QSize kAskSmallest(1, 1);
+const QSize kUsersChoice(614, 432);
+
+// The buttons of the daily summary's strip, its right-hand chain and its left-hand group.
+const QStringList kDayButtons{QStringLiteral("cmdTzefi"), QStringLiteral("cmdSubtractFromTzefi"),
+                              QStringLiteral("cmdClose"),  QStringLiteral("cmdFind"),
+                              QStringLiteral("cmdRefresh"), QStringLiteral("cmdMove"),
+                              QStringLiteral("cmdDel"),    QStringLiteral("cmdAdd"),
+                              QStringLiteral("cmdGoToIpusLine"), QStringLiteral("cmdMonthReport")};
+
+// The task pane's buttons, top to bottom.
+const QStringList kPaneButtons{
+    QStringLiteral("cmdAdd"),         QStringLiteral("cmdRemove"),     QStringLiteral("cmdSaveInIni"),
+    QStringLiteral("cmdShow"),        QStringLiteral("cmdMonthReport"), QStringLiteral("cmdWeekReport"),
+    QStringLiteral("cmdDayReport"),   QStringLiteral("cmdTransfer"),
+    QStringLiteral("chkShowIncomeAndExpenseCols"), QStringLiteral("chkShowGraphs"),
+    QStringLiteral("cmdExport"),      QStringLiteral("cmdPrintPreview"), QStringLiteral("cmdClose")};
+
+// Run in the consolidation page once it is complete: the headings strip's scroll bars (the
+// differences of its outer and inner sizes) and the width it and the sums show of their tables,
+// into the body's data-strip.
+const char* const kHeadingsStrip =
+    "(function(){function go(){if(document.readyState!='complete'){setTimeout(go,50);return;}"
+    "requestAnimationFrame(function(){var s=document.querySelector('#divscr #sums'),h=document.querySelector('#divscr #hdrs');"
+    "document.body.setAttribute('data-strip',[h.offsetWidth-h.clientWidth,h.offsetHeight-h.clientHeight,"
+    "h.clientWidth,s.clientWidth].join(','));});}go();})()";
+
+// The data rows: both screens, each window asked for its smallest and for the user's choice.
+void addSizeRows()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("asked");
+    for (const QSize& screen : testsupport::PlainDesktop::testScreens()) {
+        const QByteArray name = testsupport::PlainDesktop::screenName(screen);
+        QTest::newRow(name + ", smallest") << screen << kAskSmallest;
+        QTest::newRow(name + ", 614x432") << screen << kUsersChoice;
+    }
+}
+
+// Waits for the window of that title, asks the window manager for the size and waits until the
+// window has taken the size it keeps (no smaller than its smallest); that size.
+QSize resizeFromOutside(testsupport::DesktopWindows& windows, const QString& title, const QSize& asked,
+                        const QSize& smallest)
+{
+    std::uint32_t window = 0;
+    testsupport::waitUntil([&] { return (window = windows.managedNormalWindow(title)) != 0; });
+    const QSize expected = asked.expandedTo(smallest);
+    windows.resize(window, asked);
+    QSize now;
+    testsupport::waitUntil([&] { return (now = windows.size(window)) == expected; });
+    return now;
+}
+
+} // namespace
+
+class tst_smallestsize_desktop_e2e : public QObject {
+    Q_OBJECT
+private slots:
+    void dailySummaryButtonsAndChart_data() { addSizeRows(); }
+    void dailySummaryButtonsAndChart();
+    void consolidationTaskPaneAndHeadings_data() { addSizeRows(); }
+    void consolidationTaskPaneAndHeadings();
+};
+
+void tst_smallestsize_desktop_e2e::dailySummaryButtonsAndChart()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QSize, asked);
+    if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    testsupport::PlainDesktop desktop(screen);
+    QVERIFY2(desktop.started(), qPrintable(desktop.startFailure()));
+    testsupport::DesktopWindows windows(desktop.display());
+    QVERIFY(windows.connected());
+
+    testsupport::ProgramRun run;
+    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+    const QStringList names = QStringList{QStringLiteral("frameButtons"), QStringLiteral("lblChart"),
+                                          QStringLiteral("HScrollChart"), QStringLiteral("lblMin"),
+                                          QStringLiteral("lblMax")} + kDayButtons;
+    QStringList script{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                       QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuDailySummary"),
+                       QStringLiteral("waitfile ") + run.path(QStringLiteral("resized.txt")),
+                       QStringLiteral("chart picChart ") + run.path(QStringLiteral("picChart.txt"))};
+    for (const QString& name : names)
+        script << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
+    script << QStringLiteral("waitfile ") + run.path(QStringLiteral("seen.txt"));
+    QVERIFY(run.start(script, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")},
+                               {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                               {QStringLiteral("DISPLAY"), desktop.display()}}));
+    // Once the day grid shows (the strip's texts are the daily summary's), the window is made
+    // smaller from outside.
+    QVERIFY2(run.waitFor([&] { return windows.managedNormalWindow(QStringLiteral("דונמר - basic")) != 0; }),
+             qPrintable(run.messages()));
+    const QSize size = resizeFromOutside(windows, QStringLiteral("דונמר - basic"), asked, kMainSmallest);
+    QCOMPARE(size, asked.expandedTo(kMainSmallest));
+    QFile(run.path(QStringLiteral("resized.txt"))).open(QIODevice::WriteOnly);
+    const QString last = run.path(kDayButtons.last() + QStringLiteral(".txt"));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(last) || run.process.state() != QProcess::Running
+               || run.messages().contains(QStringLiteral("script: cannot"));
+    }) && QFile::exists(last), qPrintable(run.messages()));
+
+    QMap<QString, Rects> at;
+    for (const QString& name : names + QStringList{QStringLiteral("picChart")})
+        at[name] = testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt")));
+    const auto show = &testsupport::ProgramRun::rectText;
+    const auto widget = [&at](const QString& name) { return at[name].value(QStringLiteral("widget")); };
+    const QRect window = at[QStringLiteral("frameButtons")].value(QStringLiteral("window"));
+    QCOMPARE(window.size(), size);
+    const QRect strip = widget(QStringLiteral("frameButtons"));
+    QVERIFY2(window.contains(strip), qPrintable(show(strip)));
+    for (const QString& name : kDayButtons) {
+        const QString what = QStringLiteral("%1 at %2 in the strip at %3").arg(name, show(widget(name)), show(strip));
+        QVERIFY2(strip.contains(widget(name)), qPrintable(what));
+        for (const QString& other : kDayButtons)
+            QVERIFY2(other == name || !widget(other).intersects(widget(name)),
+                     qPrintable(what + QStringLiteral(", ") + other + QStringLiteral(" at ") + show(widget(other))));
+    }
+    // The chart's strip in the window; the chart's title above its plot, the figures of its value
+    // axis inside the chart, left of the plot, each apart from the next.
+    for (const QString& name : {QStringLiteral("lblChart"), QStringLiteral("HScrollChart"), QStringLiteral("lblMin"),
+                                QStringLiteral("lblMax"), QStringLiteral("picChart")})
+        QVERIFY2(window.contains(widget(name)), qPrintable(name + QLatin1Char(' ') + show(widget(name))));
+    const Rects& drawn = at[QStringLiteral("picChart")];
+    const QRect chart = widget(QStringLiteral("picChart"));
+    const QRect plot = drawn.value(QStringLiteral("plot"));
+    const QRect title = drawn.value(QStringLiteral("title"));
+    const QString where = QStringLiteral("the chart at %1: its title at %2, its plot at %3")
+                              .arg(show(chart), show(title), show(plot));
+    QVERIFY2(!plot.isEmpty() && chart.contains(title) && title.bottom() < plot.top(), qPrintable(where));
+    QVector<QRect> figures;
+    for (int i = 0; drawn.contains(QStringLiteral("figure%1").arg(i)); ++i)
+        figures << drawn.value(QStringLiteral("figure%1").arg(i));
+    QVERIFY2(figures.size() >= 2, qPrintable(where));
+    for (int i = 0; i < figures.size(); ++i) {
+        const QString figure = where + QStringLiteral(", figure %1 at %2").arg(i).arg(show(figures[i]));
+        QVERIFY2(chart.contains(figures[i]) && figures[i].right() < plot.left(), qPrintable(figure));
+        for (int j = i + 1; j < figures.size(); ++j)
+            QVERIFY2(!figures[i].intersects(figures[j]), qPrintable(figure + QStringLiteral(" over ") + show(figures[j])));
+    }
+
+    testsupport::PlainDesktop::keepPicture(desktop.picture(), QStringLiteral("smallest-dailysummary"));
+    QFile(run.path(QStringLiteral("seen.txt"))).open(QIODevice::WriteOnly);
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+}
+
+void tst_smallestsize_desktop_e2e::consolidationTaskPaneAndHeadings()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QSize, asked);
+    if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    testsupport::PlainDesktop desktop(screen);
+    QVERIFY2(desktop.started(), qPrintable(desktop.startFailure()));
+    testsupport::DesktopWindows windows(desktop.display());
+    QVERIFY(windows.connected());
+
+    testsupport::ProgramRun run;
+    const QString first = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
+    const QString second = testsupport::buildCfxFromSql(
+        run.env.data, testsupport::fixtureText(QStringLiteral("basic.sql")), QStringLiteral("second.cfx"));
+    QFile ini(run.env.prog + QStringLiteral("/merge.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[files]\nfile1=%1\nfile2=%2\n").arg(first, second).toUtf8());
+    ini.close();
+    const QString page = QDir(run.env.tmp).filePath(QStringLiteral("dunmar-%1/bankReport.htm").arg(::getuid()));
+    const QString title = QStringLiteral("דו\"ח איחוד בנקים");
+    const QStringList names = QStringList{QStringLiteral("paneScroll"), QStringLiteral("paneGroups")} + kPaneButtons;
+    QStringList script{QStringLiteral("stay"), QStringLiteral("open ") + first,
+                       QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuOpenBankReport"),
+                       QStringLiteral("waitfile ") + page, QStringLiteral("window ") + title,
+                       QStringLiteral("waitfile ") + run.path(QStringLiteral("resized.txt")),
+                       QStringLiteral("js wb ") + QString::fromLatin1(kHeadingsStrip),
+                       QStringLiteral("waitpage wb data-strip=")};
+    for (const QString& name : names)
+        script << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
+    script << QStringLiteral("page wb ") + run.path(QStringLiteral("page.html"))
+           << QStringLiteral("waitfile ") + run.path(QStringLiteral("seen.txt"));
+    QVERIFY(run.start(script, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")},
+                               {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                               {QStringLiteral("DISPLAY"), desktop.display()}}));
+    QVERIFY2(run.waitFor([&] { return windows.managedNormalWindow(title) != 0; }), qPrintable(run.messages()));
+    const QSize size = resizeFromOutside(windows, title, asked, kConsolidationSmallest);
+    QCOMPARE(size, asked.expandedTo(kConsolidationSmallest));
+    QFile(run.path(QStringLiteral("resized.txt"))).open(QIODevice::WriteOnly);
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(run.path(QStringLiteral("page.html"))) || run.process.state() != QProcess::Running
+               || run.messages().contains(QStringLiteral("script: cannot"));
+    }) && QFile::exists(run.path(QStringLiteral("page.html"))), qPrintable(run.messages()));
+
+    QMap<QString, Rects> at;
+    for (const QString& name : names)
+        at[name] = testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt")));
+    const auto show = &testsupport::ProgramRun::rectText;
+    const auto widget = [&at](const QString& name) { return at[name].value(QStringLiteral("widget")); };
+    const QRect window = at[QStringLiteral("paneScroll")].value(QStringLiteral("window"));
+    QCOMPARE(window.size(), size);
+    // The pane's view of its groups in the window; the groups as tall as they are, scrolled in
+    // it where they are taller.
+    const QRect view = widget(QStringLiteral("paneScroll"));
+    const QRect groups = widget(QStringLiteral("paneGroups"));
+    QVERIFY2(window.contains(view), qPrintable(show(view)));
+    for (const QString& name : kPaneButtons) {
+        const QRect b = widget(name);
+        const QString what = QStringLiteral("%1 at %2, the pane's view at %3, its groups at %4")
+                                 .arg(name, show(b), show(view), show(groups));
+        // whole across the view, and within the groups that scroll in it
+        QVERIFY2(b.left() >= view.left() && b.right() <= view.right(), qPrintable(what));
+        QVERIFY2(groups.contains(b), qPrintable(what));
+        // in view, or below it where the groups reach further than the view shows
+        QVERIFY2(view.contains(b) || groups.height() > view.height(), qPrintable(what));
+    }
+    // The headings strip: no scroll bar of its own, as wide as the figures below it show.
+    const QRegularExpressionMatch strip =
+        QRegularExpression(QStringLiteral("data-strip=\"(\\d+),(\\d+),(\\d+),(\\d+)\"")).match(run.read(QStringLiteral("page.html")));
+    QVERIFY2(strip.hasMatch(), "the page was not measured");
+    QCOMPARE(strip.captured(1).toInt(), 0);
+    QCOMPARE(strip.captured(2).toInt(), 0);
+    QCOMPARE(strip.captured(3).toInt(), strip.captured(4).toInt());
+
+    testsupport::PlainDesktop::keepPicture(desktop.picture(), QStringLiteral("smallest-consolidation"));
+    QFile(run.path(QStringLiteral("seen.txt"))).open(QIODevice::WriteOnly);
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+}
+
+QTEST_MAIN(tst_smallestsize_desktop_e2e)
+#include "tst_smallestsize_desktop_e2e.moc"
