@@ -173,7 +173,8 @@ void DailySummary::refreshDailySummary()
 
 // The chart box is laid out no narrower than a chart of the summary's balances needs to show its
 // title, its value axis and its dates readably; the day grid beside it gives way (it scrolls
-// sideways to the columns it has no room for). A change of that need, or of the day grid's
+// sideways to the columns it has no room for). Nor lower, where the lines grid above can give up
+// the height. A change of that need, or of the day grid's
 // figures, lays the window out again.
 void DailySummary::keepChartReadable()
 {
@@ -184,8 +185,10 @@ void DailySummary::keepChartReadable()
         highest = d == 0 ? balance : std::max(highest, balance);
     }
     const int readable = clsBackBuffer::readableBalanceGraphWidth(lowest, highest, kChartTitle);
-    const bool changed = readable != shell::readableWidth(w.picChart);
+    const bool changed = readable != shell::readableWidth(w.picChart)
+                         || shell::readableHeight(w.picChart) != clsBackBuffer::readableBalanceGraphHeight();
     shell::setReadableWidth(w.picChart, readable);
+    shell::setReadableHeight(w.picChart, clsBackBuffer::readableBalanceGraphHeight());
     if (w.state.progMode != 6)
         return;
     if (changed)

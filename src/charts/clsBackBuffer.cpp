@@ -22,6 +22,7 @@ constexpr int kValueAxisLeft = 5;   // left-aligned figures of the value axis st
 constexpr int kPlotRightMargin = 28;   // between the plot's right edge and the box's
 constexpr int kTitleBeforeMiddle = 55;   // the title starts that far left of the plot's middle
 constexpr int kCorner = 10;
+constexpr int kDatesBand = 45;   // under a balance graph's plot, for its slanted dates
 
 clsBackBuffer::ShownObserver& shownObserver()
 {
@@ -71,6 +72,13 @@ QPolygon slantedTextAt(QPainter& p, int x, int y, const QString& text)
     const QPolygon box = p.transform().map(QPolygon(QRect(0, 0, fm.horizontalAdvance(text), fm.ascent())));
     p.restore();
     return box;
+}
+
+// A balance graph's plot starts below the title: 22 pixels, or lower where the title's font is
+// taller.
+int balancePlotTop(const QFont& titleFont)
+{
+    return std::max(22, 5 + QFontMetrics(titleFont).height() + 1);
 }
 
 // How far apart slanted dates stand at the least: the digits of one, no taller than the font's
@@ -229,6 +237,12 @@ int clsBackBuffer::readableBalanceGraphWidth(double lowest, double highest, cons
            + kPlotRightMargin;
 }
 
+int clsBackBuffer::readableBalanceGraphHeight()
+{
+    // Two spaces of a figure's height: the lowest, the middle and the highest figure apart.
+    return balancePlotTop(chartFont(11, true)) + 2 * QFontMetrics(chartFont(9, false)).height() + 1 + kDatesBand;
+}
+
 void clsBackBuffer::drawValueAxis(QPainter& p, const ChartScale& scale, int bottomY, int topY,
                                   bool rightAligned)
 {
@@ -274,9 +288,8 @@ void clsBackBuffer::updateBalanceGraph(const QStringList& labels, const QVector<
     if (!isCreated())
         return;
     const int plotRight = m_width - kPlotRightMargin;
-    const int bottomY = m_height - 45;
-    // The plot starts below the title: 22 pixels, or lower where the title's font is taller.
-    const int topY = std::max(22, 5 + QFontMetrics(m_titleFont).height() + 1);
+    const int bottomY = m_height - kDatesBand;
+    const int topY = balancePlotTop(m_titleFont);
 
     const int count = int(std::min(labels.size(), values.size()));
     m_labels = labels.mid(0, count);

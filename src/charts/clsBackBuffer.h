@@ -86,6 +86,9 @@ public:
     // The narrowest box (pixels) in which a balance graph of values from lowest to highest keeps
     // its title, the figures of its value axis and its dates whole and apart.
     static int readableBalanceGraphWidth(double lowest, double highest, const QString& title);
+    // The lowest box (pixels) in which a balance graph keeps its title above the plot, its dates
+    // under it and three figures of its value axis apart: the lowest, the middle and the highest.
+    static int readableBalanceGraphHeight();
     int getBalanceHoverIndex(double x, double y) const;
     void showBalanceHover(const QString& first, const QString& second, const QString& third,
                           int x, int y);

@@ -82,6 +82,9 @@ frmBankReportMain::frmBankReportMain(frmMain& window) : QWidget(nullptr), w(wind
     };
     buildControls();
     connectControls();
+    // The smallest the window takes: the page's dates and a column of figures beside the task
+    // pane, whose groups scroll where the window is lower than they are.
+    setMinimumSize(560, 400);
     // The first show shrinks it to the screen's free area, so the task pane's buttons stay in reach.
     resize(preferredSize());
 }

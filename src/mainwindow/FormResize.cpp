@@ -321,6 +321,7 @@ void FormResize::Form_Resize(frmMain& w)
         in.chartMaxWidth = pixelsToTwips(QFontMetrics(w.lblMax->font()).horizontalAdvance(w.lblMax->text()));
         in.chartCaptionWidth = caption.isEmpty() ? 0 : pixelsToTwips(m.horizontalAdvance(caption));
         in.chartReadableWidth = pixelsToTwips(shell::readableWidth(w.picChart));
+        in.chartReadableHeight = pixelsToTwips(shell::readableHeight(w.picChart));
     }
 
     const LayoutResult r = computeMainLayout(in);

@@ -201,7 +201,7 @@ public:
             daySummaryBand(L, w);
         else
             bankGridUnderLines(L, w);
-        if (twoRowStrip)
+        if (twoRowStrip || mode == 1 || mode == 2)
             r.stripRows = wrapChain(L);
         // The closing steps are the window's; the second copy hides the strip.
         if (mode == 4)
@@ -275,6 +275,13 @@ private:
             gridH = H - T - stripH - 345 - L.height("cmdOK");
         } else {
             gridH = H - T - stripH - 545;
+        }
+        if (mode == 6) {
+            // The chart box under the day grid's strip no lower than its chart needs, where the
+            // lines grid can give up the height (half its share at the most).
+            const int chartNeeds = in.chartReadableHeight + chartStripHeight() + 30;
+            chartExtra = std::clamp(chartNeeds - roundEven(gridH), 0, roundEven(gridH / 2));
+            gridH -= chartExtra;
         }
         L.setHeight("msfgMain", gridH);
         if (mode == 4)
@@ -472,7 +479,7 @@ private:
             L.setWidth("wbMain", L.width("msfgMain"));
             L.setHeight("wbMain", H - L.top("wbMain") - in.bottomMargin - 500);
             L.setTop("lblBankInfo", L.top("wbMain"));
-            L.setHeight("msfgBank", L.height("msfgMain") + (mode == 0 ? 30 : 0));
+            L.setHeight("msfgBank", L.height("msfgMain") + (mode == 0 ? 30 : 2 * chartExtra));
             L.setTop("msfgBank", L.top("lblBankInfo")
                                      + (L.visible("lblBankInfo") ? L.height("lblBankInfo") : 0));
         } else {
@@ -597,13 +604,16 @@ private:
         return std::max(in.chartReadableWidth, strip);
     }
 
+    // The chart's strip is as tall as its texts; the chart below gives up what it takes beyond
+    // the day grid's heading row.
+    int chartStripHeight() const { return std::max(in.bankRowHeight0 - 30, in.chartTextHeight + 30); }
+
     void chartBand(Layout& L)
     {
         const int bankLeft = L.left("msfgBank");
         const int rh0 = in.bankRowHeight0;
-        // The strip is as tall as its texts; the chart below gives up what it takes beyond that.
         const int stripTop = L.top("msfgBank") + 45;
-        const int stripHeight = std::max(rh0 - 30, in.chartTextHeight + 30);
+        const int stripHeight = chartStripHeight();
         const int bandRight = bankLeft - 30;
         L.setLeft("lblChart", stripLeft);
         L.setTop("lblChart", stripTop);
@@ -682,6 +692,7 @@ private:
     LayoutResult r;
     int stripLeft = 0;
     int stripRight = 0;
+    int chartExtra = 0;   // the height the lines grid gives the day grid and its chart
     int buttonRowTop = 30;
 };
 
@@ -725,11 +736,11 @@ LayoutResult computeMainLayout(const LayoutInput& in)
     LayoutResult r = layoutWithStrip(in, 1);
     // The split screens' strip takes a second row when its controls do not stand in one, and
     // more when its chain does not stand in the second.
-    if (r.fullLayout && (in.progMode == 0 || in.progMode == 6) && !stripFitsOneRow(r.controls)) {
+    if (r.fullLayout && (in.progMode == 0 || in.progMode == 6) && !stripFitsOneRow(r.controls))
         r = layoutWithStrip(in, 2);
-        if (r.stripRows > 2)
-            r = layoutWithStrip(in, r.stripRows);
-    }
+    // The file modes' strip has two rows, and more the same way.
+    if (r.stripRows > 2)
+        r = layoutWithStrip(in, r.stripRows);
     return r;
 }
 

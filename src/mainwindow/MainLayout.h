@@ -102,6 +102,9 @@ struct LayoutInput {
     // The narrowest chart box, twips, whose chart stays readable (0: unknown): the day grid gives
     // way to it.
     int chartReadableWidth = 0;
+    // The lowest chart box, twips, whose chart stays readable (0: unknown): the lines grid above
+    // gives up as much as half its height to it.
+    int chartReadableHeight = 0;
     bool gridRightToLeft = true;      // columns run from the grid's right edge
 };
 
@@ -115,8 +118,8 @@ struct LayoutResult {
     std::optional<QRect> windowGeometry;   // moved into the allowed rectangle
     std::optional<int> windowHeight;       // first layout of a detail copy: half the screen
     bool vertScrollBarIsVisible = false;
-    // The rows of buttons in the strip of a split screen: the left-hand group's and the chain's,
-    // which wraps into more rows where the strip is too narrow for it.
+    // The rows of buttons in the strip: the left-hand group's and the chain's, which wraps into
+    // more rows where the strip is too narrow for it (the file modes' strip has two at least).
     int stripRows = 1;
     QVector<int> mainColWidths;       // empty when the layout did not reach the columns
     QVector<int> savedColWidths;

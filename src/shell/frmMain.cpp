@@ -52,6 +52,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("דונמר"));
     setLayoutDirection(Qt::RightToLeft);
     resize(1024, 720);
+    // The smallest the window takes: every mode's buttons still in reach (the strip wraps its
+    // buttons into more rows) and the daily summary's chart readable beside its day grid.
+    setMinimumSize(600, 420);
     platform::placeWindowsOver(this);
 
     endProcess = [](int code) {

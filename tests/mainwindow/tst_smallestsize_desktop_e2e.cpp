@@ -24,7 +24,7 @@ namespace {
 using Rects = QMap<QString, QRect>;
 
 // The smallest sizes the two windows take.
-const QSize kMainSmallest(560, 400);
+const QSize kMainSmallest(600, 420);
 const QSize kConsolidationSmallest(560, 400);
 // What a user asks for: the window manager's smallest, or a small window of a small screen.
 const QSize kAskSmallest(1, 1);
@@ -37,13 +37,13 @@ const QStringList kDayButtons{QStringLiteral("cmdTzefi"), QStringLiteral("cmdSub
                               QStringLiteral("cmdDel"),    QStringLiteral("cmdAdd"),
                               QStringLiteral("cmdGoToIpusLine"), QStringLiteral("cmdMonthReport")};
 
-// The task pane's buttons, top to bottom.
+// The task pane's buttons, top to bottom, that no control of the main window shares a name with
+// (the add, monthly and exit buttons, which do, stand in the same groups between them).
 const QStringList kPaneButtons{
-    QStringLiteral("cmdAdd"),         QStringLiteral("cmdRemove"),     QStringLiteral("cmdSaveInIni"),
-    QStringLiteral("cmdShow"),        QStringLiteral("cmdMonthReport"), QStringLiteral("cmdWeekReport"),
-    QStringLiteral("cmdDayReport"),   QStringLiteral("cmdTransfer"),
+    QStringLiteral("cmdRemove"),      QStringLiteral("cmdSaveInIni"),  QStringLiteral("cmdShow"),
+    QStringLiteral("cmdWeekReport"),  QStringLiteral("cmdDayReport"),  QStringLiteral("cmdTransfer"),
     QStringLiteral("chkShowIncomeAndExpenseCols"), QStringLiteral("chkShowGraphs"),
-    QStringLiteral("cmdExport"),      QStringLiteral("cmdPrintPreview"), QStringLiteral("cmdClose")};
+    QStringLiteral("cmdExport"),      QStringLiteral("cmdPrintPreview")};
 
 // Run in the consolidation page once it is complete: the headings strip's scroll bars (the
 // differences of its outer and inner sizes) and the width it and the sums show of their tables,
@@ -199,6 +199,7 @@ void tst_smallestsize_desktop_e2e::consolidationTaskPaneAndHeadings()
     QStringList script{QStringLiteral("stay"), QStringLiteral("open ") + first,
                        QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuOpenBankReport"),
                        QStringLiteral("waitfile ") + page, QStringLiteral("window ") + title,
+                       QStringLiteral("waitpage wb tblallsums"),
                        QStringLiteral("waitfile ") + run.path(QStringLiteral("resized.txt")),
                        QStringLiteral("js wb ") + QString::fromLatin1(kHeadingsStrip),
                        QStringLiteral("waitpage wb data-strip=")};
@@ -230,6 +231,9 @@ void tst_smallestsize_desktop_e2e::consolidationTaskPaneAndHeadings()
     const QRect view = widget(QStringLiteral("paneScroll"));
     const QRect groups = widget(QStringLiteral("paneGroups"));
     QVERIFY2(window.contains(view), qPrintable(show(view)));
+    // The groups whole across the view: no button of theirs is cut at the side.
+    QVERIFY2(groups.left() >= view.left() && groups.right() <= view.right(),
+             qPrintable(QStringLiteral("the groups at %1 in the view at %2").arg(show(groups), show(view))));
     for (const QString& name : kPaneButtons) {
         const QRect b = widget(name);
         const QString what = QStringLiteral("%1 at %2, the pane's view at %3, its groups at %4")
