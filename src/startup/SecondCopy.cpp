@@ -181,6 +181,9 @@ void SecondCopy::Timer4_Timer()
     w.setWindowState(Qt::WindowNoState);
     const int height = 225;
     p.log(QStringLiteral("going to set Me.Height to ") + QString::number(height));
+    // The second copy shows a few lines above its OK row, without the strip: it may be as low as
+    // that, lower than the main window otherwise takes.
+    w.setMinimumHeight(height);
     w.resize(w.width(), height);
     if (QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen()) {
         const QRect avail = screen->geometry();

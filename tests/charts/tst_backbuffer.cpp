@@ -1,15 +1,19 @@
 // The drawing buffer: the comparison chart's ten animation ticks (one without animation), the
 // empty label list, series colours kept by a rebuild, a repeated Destroy, drawing from an
-// uncreated buffer, the balance graph's title band, and the width it calls readable.
+// uncreated buffer, the balance graph's title band, the width and the height it calls readable,
+// and its figures and dates apart in a box too small for all of them.
 #include "charts/clsBackBuffer.h"
 #include "support/Render.h"
 #include "support/TestWaits.h"
 
 #include <QDate>
+#include <QLineF>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVector>
+
+#include <cmath>
 
 using charts::clsBackBuffer;
 
@@ -25,6 +29,8 @@ private slots:
     void thresholdAboveTheScaleTopsThePlot();
     void readableWidthShowsTitleAxisAndDates_data();
     void readableWidthShowsTitleAxisAndDates();
+    void figuresAndDatesApartInASmallBox_data();
+    void figuresAndDatesApartInASmallBox();
 };
 
 void tst_backbuffer::comparisonTicks_data()
@@ -208,6 +214,64 @@ void tst_backbuffer::readableWidthShowsTitleAxisAndDates()
     for (const QRect& figure : b.valueAxisTexts())
         QVERIFY2(box.contains(figure) && figure.right() < plot.left(), qPrintable(where));
     QVERIFY2(plot.width() >= 14 * 15, qPrintable(where));
+}
+
+void tst_backbuffer::figuresAndDatesApartInASmallBox_data()
+{
+    // A width or height of 0 or less: that many pixels less than the one the graph calls readable.
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<int>("figures");   // at the least
+    QTest::addColumn<bool>("allDates");   // all fifteen, or fewer (two at the least)
+    QTest::newRow("roomy") << QSize(500, 300) << 9 << true;
+    QTest::newRow("as readable") << QSize(0, 0) << 3 << true;
+    QTest::newRow("low") << QSize(0, -10) << 2 << true;
+    QTest::newRow("lower still") << QSize(0, -25) << 1 << true;
+    QTest::newRow("narrow") << QSize(-40, 0) << 3 << false;
+    QTest::newRow("narrower") << QSize(-120, 0) << 3 << false;
+    QTest::newRow("small both ways") << QSize(-120, -25) << 1 << false;
+}
+
+// A balance graph in a box lower or narrower than it calls readable shows fewer figures on its
+// value axis, each apart from the next and whole inside the box, and fewer slanted dates, each
+// clear of the next (their starts the height of their boxes times the square root of two apart,
+// a pixel given for rounding).
+void tst_backbuffer::figuresAndDatesApartInASmallBox()
+{
+    QFETCH(QSize, box);
+    const QString title = QStringLiteral("גרף יתרה יומי");
+    const int width = box.width() > 0 ? box.width()
+                                      : clsBackBuffer::readableBalanceGraphWidth(-4000, 12000, title) + box.width();
+    const int height = box.height() > 0 ? box.height() : clsBackBuffer::readableBalanceGraphHeight() + box.height();
+    clsBackBuffer b;
+    QVERIFY(b.Create(width, height, 0, 0));
+    QStringList labels;
+    QVector<double> values;
+    for (int d = 0; d < 61; ++d) {
+        labels << QDate(2024, 3, 1).addDays(d).toString(QStringLiteral("dd/MM/yy"));
+        values << -4000 + 16000.0 * (d % 7) / 6;
+    }
+    b.updateBalanceGraph(labels, values, title, 1, false);
+    const QString where = QStringLiteral("a box of %1x%2").arg(width).arg(height);
+    QFETCH(int, figures);
+    const QVector<QRect>& shown = b.valueAxisTexts();
+    QVERIFY2(shown.size() >= figures, qPrintable(where + QStringLiteral(": %1 figures").arg(shown.size())));
+    for (int i = 0; i < shown.size(); ++i) {
+        QVERIFY2(QRect(0, 0, width, height).contains(shown[i]), qPrintable(where));
+        for (int j = i + 1; j < shown.size(); ++j)
+            QVERIFY2(!shown[i].intersects(shown[j]), qPrintable(where + QStringLiteral(": figures %1 and %2").arg(i).arg(j)));
+    }
+    const QVector<QPolygon>& dates = b.dateTexts();
+    QFETCH(bool, allDates);
+    QVERIFY2(allDates ? dates.size() == 15 : dates.size() >= 2 && dates.size() < 15,
+             qPrintable(where + QStringLiteral(": %1 dates").arg(dates.size())));
+    for (int i = 0; i + 1 < dates.size(); ++i) {
+        // the box's first corner is where its text starts; its side from there across the text
+        // is the text's height
+        const QLineF across(dates[i].point(0), dates[i].point(3));
+        const double apart = dates[i + 1].point(0).x() - dates[i].point(0).x();
+        QVERIFY2(apart >= (across.length() + 1) * std::sqrt(2.0) - 1,
+                 qPrintable(where + QStringLiteral(": dates %1 and %2 %3 apart, %4 high").arg(i).arg(i + 1).arg(apart).arg(across.length())));
+    }
 }
 
 QTEST_MAIN(tst_backbuffer)

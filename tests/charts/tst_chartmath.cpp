@@ -19,6 +19,8 @@ private slots:
     void balanceHover_data();
     void balanceHover();
     void dayLabels();
+    void shownLabels_data();
+    void shownLabels();
     void bars();
     void barHover_data();
     void barHover();
@@ -139,6 +141,32 @@ void tst_chartmath::dayLabels()
 {
     QCOMPARE(dayLabelIndexes(5), (QVector<int>{0, 0, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4}));
     QCOMPARE(dayLabelIndexes(1), QVector<int>(15, 0));
+}
+
+void tst_chartmath::shownLabels_data()
+{
+    QTest::addColumn<int>("intervals");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("least");
+    QTest::addColumn<QVector<int>>("shown");
+    QTest::newRow("room for all") << 8 << 20.0 << 15.0 << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("exactly apart") << 8 << 15.0 << 15.0 << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("every second") << 8 << 10.0 << 15.0 << QVector<int>{0, 2, 4, 6, 8};
+    QTest::newRow("every fourth") << 8 << 4.0 << 15.0 << QVector<int>{0, 4, 8};
+    QTest::newRow("the ends") << 8 << 2.0 << 15.0 << QVector<int>{0, 8};
+    QTest::newRow("the lowest alone") << 8 << 1.5 << 15.0 << QVector<int>{0};
+    // fourteen intervals: a stride that divides them, 2 then 7
+    QTest::newRow("dates every second") << 14 << 9.0 << 13.0 << QVector<int>{0, 2, 4, 6, 8, 10, 12, 14};
+    QTest::newRow("dates every seventh") << 14 << 4.0 << 13.0 << QVector<int>{0, 7, 14};
+    QTest::newRow("no room at all") << 14 << 0.0 << 13.0 << QVector<int>{0};
+}
+
+void tst_chartmath::shownLabels()
+{
+    QFETCH(int, intervals);
+    QFETCH(double, step);
+    QFETCH(double, least);
+    QTEST(charts::shownLabels(intervals, step, least), "shown");
 }
 
 void tst_chartmath::bars()

@@ -152,6 +152,7 @@ private slots:
     void runShowsItIsBusy();
     void emptyListShowsTheInitialPage();
     void graphPaneAndRender();
+    void graphsReadableAtTheSmallestSize();
     void fitsTheScreenWithEveryButtonInReach();
     void closedWhileItsPageHookIsAsked_data();
     void closedWhileItsPageHookIsAsked();
@@ -439,6 +440,36 @@ void tst_bankreportwindow::graphPaneAndRender()
     QVERIFY(testsupport::saveWindowPng(f.window, testsupport::rendersDir() + QStringLiteral("/consolidation-folded.png")));
     f.window->cmdShowTaskPane->click();
     QCOMPARE(f.window->wb->width(), pageWidth);
+}
+
+// At the smallest size the window takes, the balance graphs slid up over the page stand inside
+// the window and keep three figures of their value axes or more, each apart from the next and
+// inside the graph, and dates under their plots.
+void tst_bankreportwindow::graphsReadableAtTheSmallestSize()
+{
+    Fixture f({fileSql(1000, 12500), fileSql(200, 3000)});
+    QVERIFY(f.open());
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window, testsupport::testWaitLimit()));
+    f.window->resize(1, 1);
+    QCOMPARE(f.window->size(), f.window->minimumSize());
+    press(f.window->chkShowGraphs);
+    WAIT_VERIFY(!f.window->graphpaneSliding());
+    for (QLabel* box : {f.window->picSeparateGraphs, f.window->picTotalGraph})
+        QVERIFY2(f.window->rect().contains(QRect(box->mapTo(f.window, QPoint(0, 0)), box->size())),
+                 qPrintable(box->objectName()));
+    for (charts::clsBackBuffer* b : {&f.window->graphs().separateBuffer(), &f.window->graphs().totalBuffer()}) {
+        const QVector<QRect>& figures = b->valueAxisTexts();
+        const QString where = QStringLiteral("%1x%2, %3 figures").arg(b->Width()).arg(b->Height()).arg(figures.size());
+        QVERIFY2(figures.size() >= 3, qPrintable(where));
+        for (int i = 0; i < figures.size(); ++i) {
+            QVERIFY2(QRect(0, 0, b->Width(), b->Height()).contains(figures[i]), qPrintable(where));
+            for (int j = i + 1; j < figures.size(); ++j)
+                QVERIFY2(!figures[i].intersects(figures[j]), qPrintable(where));
+        }
+        QVERIFY2(b->dateTexts().size() >= 2, qPrintable(where));
+    }
+    QVERIFY(testsupport::saveWindowPng(f.window, testsupport::rendersDir() + QStringLiteral("/consolidation-smallest-graphs.png")));
 }
 
 // The window opens on a 1280x1024 screen: inside its free area, the whole task pane shown

@@ -110,6 +110,8 @@ private slots:
     void dayGridAndChartBand();
     void dayGridGivesWayToTheChart_data();
     void dayGridGivesWayToTheChart();
+    void linesGridGivesHeightToTheChart_data();
+    void linesGridGivesHeightToTheChart();
     void splitStripRows_data();
     void splitStripRows();
     void nothingOverlapsOrLeaves_data();
@@ -403,6 +405,45 @@ void TstLayout::dayGridAndChartBand()
     QCOMPARE(rectOf(r, "cmdTzefi").left() + 1000, rectOf(r, "cmdFind").left());
 }
 
+void TstLayout::linesGridGivesHeightToTheChart_data()
+{
+    QTest::addColumn<int>("heightPx");
+    QTest::addColumn<int>("readablePx");   // the chart's least height
+    QTest::newRow("roomy") << 768 << 97;
+    QTest::newRow("614x432") << 432 << 97;
+    QTest::newRow("smallest") << 420 << 97;
+    QTest::newRow("more than half can give") << 420 << 300;
+}
+
+// The daily summary's chart box gets the height its chart needs to stay readable from the lines
+// grid above it, where the even split leaves it lower: the two grids keep their height together,
+// the lines grid at least half of its share.
+void TstLayout::linesGridGivesHeightToTheChart()
+{
+    QFETCH(int, heightPx);
+    QFETCH(int, readablePx);
+    LayoutInput in = input(6, 614, heightPx);
+    in.bankRowHeight0 = 270;
+    const LayoutResult even = settled(in);
+    in.chartReadableHeight = readablePx * 15;
+    const LayoutResult r = settled(in);
+    const auto height = [](const LayoutResult& l, const char* n) { return rectOf(l, n).height(); };
+    const int share = height(even, "msfgMain");
+    QCOMPARE(height(even, "msfgBank"), share);
+    QCOMPARE(height(r, "msfgMain") + height(r, "msfgBank"), 2 * share);
+    QVERIFY(height(r, "msfgMain") >= share / 2);
+    const QString what = QStringLiteral("lines grid %1, day grid %2, chart %3 of %4 twips")
+                             .arg(height(r, "msfgMain")).arg(height(r, "msfgBank")).arg(height(r, "picChart"))
+                             .arg(readablePx * 15);
+    if (height(even, "picChart") >= readablePx * 15)
+        QVERIFY2(height(r, "msfgMain") == share, qPrintable(what));
+    else
+        QVERIFY2(height(r, "picChart") == readablePx * 15 || height(r, "msfgMain") == share - share / 2,
+                 qPrintable(what));
+    // the strip follows the lines grid
+    QCOMPARE(rectOf(r, "frameButtons").top(), rectOf(r, "msfgMain").bottom() + 1 + 15);
+}
+
 void TstLayout::dayGridGivesWayToTheChart_data()
 {
     QTest::addColumn<int>("widthPx");
@@ -565,6 +606,9 @@ void TstLayout::nothingOverlapsOrLeaves_data()
         QTest::newRow(qPrintable("second copy bad lines " + sz)) << 4 << 3 << s.width() << s.height();
         QTest::newRow(qPrintable("second copy bank rows " + sz)) << 4 << 1 << s.width() << s.height();
     }
+    // the smallest window, and a narrower strip whose chain takes a third row
+    QTest::newRow("file dialog 600x420") << 2 << 0 << 600 << 420;
+    QTest::newRow("file dialog 540x420") << 2 << 0 << 540 << 420;
 }
 
 void TstLayout::nothingOverlapsOrLeaves()

@@ -3,9 +3,9 @@
 // X11 desktop, the window made smaller through the window manager as a drag of its frame does,
 // the screen pictured from outside. The window keeps to its smallest size; every button of the
 // daily summary's strip stands whole inside the strip and the window, apart from the others; the
-// chart keeps the figures of its value axis apart and inside it; every button of the consolidation's
-// task pane stands whole across the pane, in view or within the reach of its scroll bar, and the
-// page's headings strip has no scroll bar of its own. Pictures in <build>/renders.
+// chart keeps three figures of its value axis or more, apart and inside it; every button of the
+// consolidation's task pane stands whole across the pane, in view or within the reach of its scroll
+// bar, and the page's headings strip has no scroll bar of its own. Pictures in <build>/renders.
 #include "support/DesktopWindows.h"
 #include "support/Fixtures.h"
 #include "support/PlainDesktop.h"
@@ -53,6 +53,30 @@ const char* const kHeadingsStrip =
     "requestAnimationFrame(function(){var s=document.querySelector('#divscr #sums'),h=document.querySelector('#divscr #hdrs');"
     "document.body.setAttribute('data-strip',[h.offsetWidth-h.clientWidth,h.offsetHeight-h.clientHeight,"
     "h.clientWidth,s.clientWidth].join(','));});}go();})()";
+
+// What is wrong with the figures of a chart's value axis (from its "chart" or "geometry" file):
+// fewer than three, one outside the chart or not left of its plot, one over another. Empty when
+// all hold.
+QString figuresApart(const Rects& drawn, const QRect& chart)
+{
+    const auto show = &testsupport::ProgramRun::rectText;
+    const QRect plot = drawn.value(QStringLiteral("plot"));
+    QVector<QRect> figures;
+    for (int i = 0; drawn.contains(QStringLiteral("figure%1").arg(i)); ++i)
+        figures << drawn.value(QStringLiteral("figure%1").arg(i));
+    const QString where = QStringLiteral("the chart at %1, its plot at %2").arg(show(chart), show(plot));
+    if (figures.size() < 3)
+        return where + QStringLiteral(": %1 figures").arg(figures.size());
+    for (int i = 0; i < figures.size(); ++i) {
+        const QString figure = where + QStringLiteral(", figure %1 at %2").arg(i).arg(show(figures[i]));
+        if (!chart.contains(figures[i]) || figures[i].right() >= plot.left())
+            return figure;
+        for (int j = i + 1; j < figures.size(); ++j)
+            if (figures[i].intersects(figures[j]))
+                return figure + QStringLiteral(" over ") + show(figures[j]);
+    }
+    return {};
+}
 
 // The data rows: both screens, each window asked for its smallest and for the user's choice.
 void addSizeRows()
@@ -158,16 +182,7 @@ void tst_smallestsize_desktop_e2e::dailySummaryButtonsAndChart()
     const QString where = QStringLiteral("the chart at %1: its title at %2, its plot at %3")
                               .arg(show(chart), show(title), show(plot));
     QVERIFY2(!plot.isEmpty() && chart.contains(title) && title.bottom() < plot.top(), qPrintable(where));
-    QVector<QRect> figures;
-    for (int i = 0; drawn.contains(QStringLiteral("figure%1").arg(i)); ++i)
-        figures << drawn.value(QStringLiteral("figure%1").arg(i));
-    QVERIFY2(figures.size() >= 2, qPrintable(where));
-    for (int i = 0; i < figures.size(); ++i) {
-        const QString figure = where + QStringLiteral(", figure %1 at %2").arg(i).arg(show(figures[i]));
-        QVERIFY2(chart.contains(figures[i]) && figures[i].right() < plot.left(), qPrintable(figure));
-        for (int j = i + 1; j < figures.size(); ++j)
-            QVERIFY2(!figures[i].intersects(figures[j]), qPrintable(figure + QStringLiteral(" over ") + show(figures[j])));
-    }
+    QCOMPARE(figuresApart(drawn, chart), QString());
 
     testsupport::PlainDesktop::keepPicture(desktop.picture(), QStringLiteral("smallest-dailysummary"));
     QFile(run.path(QStringLiteral("seen.txt"))).open(QIODevice::WriteOnly);
@@ -214,10 +229,11 @@ void tst_smallestsize_desktop_e2e::consolidationTaskPaneAndHeadings()
     const QSize size = resizeFromOutside(windows, title, asked, kConsolidationSmallest);
     QCOMPARE(size, asked.expandedTo(kConsolidationSmallest));
     QFile(run.path(QStringLiteral("resized.txt"))).open(QIODevice::WriteOnly);
+    const QString measured = run.path(QStringLiteral("page.html"));
     QVERIFY2(run.waitFor([&] {
-        return QFile::exists(run.path(QStringLiteral("page.html"))) || run.process.state() != QProcess::Running
+        return QFile::exists(measured) || run.process.state() != QProcess::Running
                || run.messages().contains(QStringLiteral("script: cannot"));
-    }) && QFile::exists(run.path(QStringLiteral("page.html"))), qPrintable(run.messages()));
+    }) && QFile::exists(measured), qPrintable(run.messages()));
 
     QMap<QString, Rects> at;
     for (const QString& name : names)
