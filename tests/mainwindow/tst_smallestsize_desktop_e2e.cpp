@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace {
@@ -90,19 +92,59 @@ void addSizeRows()
     }
 }
 
-// Waits for the window of that title, asks the window manager for the size and waits until the
-// window has taken the size it keeps (no smaller than its smallest); that size.
-QSize resizeFromOutside(testsupport::DesktopWindows& windows, const QString& title, const QSize& asked,
-                        const QSize& smallest)
-{
-    std::uint32_t window = 0;
-    testsupport::waitUntil([&] { return (window = windows.managedNormalWindow(title)) != 0; });
-    const QSize expected = asked.expandedTo(smallest);
-    windows.resize(window, asked);
-    QSize now;
-    testsupport::waitUntil([&] { return (now = windows.size(window)) == expected; });
-    return now;
-}
+// A run of the program on a plain desktop of its own whose window the test makes smaller from
+// outside, as a user's drag of its frame does, while the script waits for "resized.txt"; the
+// script ends waiting for "seen.txt", written once the test has pictured the screen.
+struct SmallerWindowRun {
+    explicit SmallerWindowRun(const QSize& screen) : desktop(screen) {}
+
+    // Starts the program with the script on the desktop; false when the desktop or the program
+    // did not start.
+    bool start(const QStringList& script, const QString& today)
+    {
+        if (!desktop.started())
+            return false;
+        windows.emplace(desktop.display());
+        return windows->connected()
+               && run.start(script + QStringList{QStringLiteral("waitfile ") + run.path(QStringLiteral("seen.txt"))},
+                            {{QStringLiteral("DUNMAR_TODAY"), today},
+                             {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                             {QStringLiteral("DISPLAY"), desktop.display()}});
+    }
+    // Waits for the window of that title, asks the window manager for the size, waits until the
+    // window has taken the size it keeps (no smaller than its smallest) and lets the script go
+    // on; that size (empty when the window did not show).
+    QSize makeSmaller(const QString& title, const QSize& asked, const QSize& smallest)
+    {
+        std::uint32_t window = 0;
+        if (!run.waitFor([&] { return (window = windows->managedNormalWindow(title)) != 0; }))
+            return {};
+        windows->resize(window, asked);
+        QSize now;
+        testsupport::waitUntil([&] { return (now = windows->size(window)) == asked.expandedTo(smallest); });
+        QFile(run.path(QStringLiteral("resized.txt"))).open(QIODevice::WriteOnly);
+        return now;
+    }
+    // Waits until the script has written that file (false when it stopped first).
+    bool waitForFile(const QString& name)
+    {
+        const QString path = run.path(name);
+        return run.waitFor([&] {
+            return QFile::exists(path) || run.process.state() != QProcess::Running
+                   || run.messages().contains(QStringLiteral("script: cannot"));
+        }) && QFile::exists(path);
+    }
+    // Keeps a picture of the screen under that name and lets the script end.
+    void picture(const QString& name)
+    {
+        testsupport::PlainDesktop::keepPicture(desktop.picture(), name);
+        QFile(run.path(QStringLiteral("seen.txt"))).open(QIODevice::WriteOnly);
+    }
+
+    testsupport::PlainDesktop desktop;
+    std::optional<testsupport::DesktopWindows> windows;
+    testsupport::ProgramRun run;
+};
 
 } // namespace
 
@@ -121,38 +163,23 @@ void tst_smallestsize_desktop_e2e::dailySummaryButtonsAndChart()
     QFETCH(QSize, asked);
     if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
         QSKIP(qPrintable(why));
-    testsupport::PlainDesktop desktop(screen);
-    QVERIFY2(desktop.started(), qPrintable(desktop.startFailure()));
-    testsupport::DesktopWindows windows(desktop.display());
-    QVERIFY(windows.connected());
-
-    testsupport::ProgramRun run;
+    SmallerWindowRun small(screen);
+    testsupport::ProgramRun& run = small.run;
     const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
     const QStringList names = QStringList{QStringLiteral("frameButtons"), QStringLiteral("lblChart"),
                                           QStringLiteral("HScrollChart"), QStringLiteral("lblMin"),
                                           QStringLiteral("lblMax")} + kDayButtons;
+    // Once the day grid shows, the window is made smaller from outside.
     QStringList script{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
                        QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuDailySummary"),
                        QStringLiteral("waitfile ") + run.path(QStringLiteral("resized.txt")),
                        QStringLiteral("chart picChart ") + run.path(QStringLiteral("picChart.txt"))};
     for (const QString& name : names)
         script << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
-    script << QStringLiteral("waitfile ") + run.path(QStringLiteral("seen.txt"));
-    QVERIFY(run.start(script, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")},
-                               {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
-                               {QStringLiteral("DISPLAY"), desktop.display()}}));
-    // Once the day grid shows (the strip's texts are the daily summary's), the window is made
-    // smaller from outside.
-    QVERIFY2(run.waitFor([&] { return windows.managedNormalWindow(QStringLiteral("דונמר - basic")) != 0; }),
-             qPrintable(run.messages()));
-    const QSize size = resizeFromOutside(windows, QStringLiteral("דונמר - basic"), asked, kMainSmallest);
+    QVERIFY2(small.start(script, QStringLiteral("2024-03-12")), qPrintable(small.desktop.startFailure()));
+    const QSize size = small.makeSmaller(QStringLiteral("דונמר - basic"), asked, kMainSmallest);
     QCOMPARE(size, asked.expandedTo(kMainSmallest));
-    QFile(run.path(QStringLiteral("resized.txt"))).open(QIODevice::WriteOnly);
-    const QString last = run.path(kDayButtons.last() + QStringLiteral(".txt"));
-    QVERIFY2(run.waitFor([&] {
-        return QFile::exists(last) || run.process.state() != QProcess::Running
-               || run.messages().contains(QStringLiteral("script: cannot"));
-    }) && QFile::exists(last), qPrintable(run.messages()));
+    QVERIFY2(small.waitForFile(kDayButtons.last() + QStringLiteral(".txt")), qPrintable(run.messages()));
 
     QMap<QString, Rects> at;
     for (const QString& name : names + QStringList{QStringLiteral("picChart")})
@@ -184,8 +211,7 @@ void tst_smallestsize_desktop_e2e::dailySummaryButtonsAndChart()
     QVERIFY2(!plot.isEmpty() && chart.contains(title) && title.bottom() < plot.top(), qPrintable(where));
     QCOMPARE(figuresApart(drawn, chart), QString());
 
-    testsupport::PlainDesktop::keepPicture(desktop.picture(), QStringLiteral("smallest-dailysummary"));
-    QFile(run.path(QStringLiteral("seen.txt"))).open(QIODevice::WriteOnly);
+    small.picture(QStringLiteral("smallest-dailysummary"));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 }
 
@@ -195,12 +221,8 @@ void tst_smallestsize_desktop_e2e::consolidationTaskPaneAndHeadings()
     QFETCH(QSize, asked);
     if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
         QSKIP(qPrintable(why));
-    testsupport::PlainDesktop desktop(screen);
-    QVERIFY2(desktop.started(), qPrintable(desktop.startFailure()));
-    testsupport::DesktopWindows windows(desktop.display());
-    QVERIFY(windows.connected());
-
-    testsupport::ProgramRun run;
+    SmallerWindowRun small(screen);
+    testsupport::ProgramRun& run = small.run;
     const QString first = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
     const QString second = testsupport::buildCfxFromSql(
         run.env.data, testsupport::fixtureText(QStringLiteral("basic.sql")), QStringLiteral("second.cfx"));
@@ -220,20 +242,11 @@ void tst_smallestsize_desktop_e2e::consolidationTaskPaneAndHeadings()
                        QStringLiteral("waitpage wb data-strip=")};
     for (const QString& name : names)
         script << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
-    script << QStringLiteral("page wb ") + run.path(QStringLiteral("page.html"))
-           << QStringLiteral("waitfile ") + run.path(QStringLiteral("seen.txt"));
-    QVERIFY(run.start(script, {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")},
-                               {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
-                               {QStringLiteral("DISPLAY"), desktop.display()}}));
-    QVERIFY2(run.waitFor([&] { return windows.managedNormalWindow(title) != 0; }), qPrintable(run.messages()));
-    const QSize size = resizeFromOutside(windows, title, asked, kConsolidationSmallest);
+    script << QStringLiteral("page wb ") + run.path(QStringLiteral("page.html"));
+    QVERIFY2(small.start(script, QStringLiteral("2024-03-10")), qPrintable(small.desktop.startFailure()));
+    const QSize size = small.makeSmaller(title, asked, kConsolidationSmallest);
     QCOMPARE(size, asked.expandedTo(kConsolidationSmallest));
-    QFile(run.path(QStringLiteral("resized.txt"))).open(QIODevice::WriteOnly);
-    const QString measured = run.path(QStringLiteral("page.html"));
-    QVERIFY2(run.waitFor([&] {
-        return QFile::exists(measured) || run.process.state() != QProcess::Running
-               || run.messages().contains(QStringLiteral("script: cannot"));
-    }) && QFile::exists(measured), qPrintable(run.messages()));
+    QVERIFY2(small.waitForFile(QStringLiteral("page.html")), qPrintable(run.messages()));
 
     QMap<QString, Rects> at;
     for (const QString& name : names)
@@ -268,8 +281,7 @@ void tst_smallestsize_desktop_e2e::consolidationTaskPaneAndHeadings()
     QCOMPARE(strip.captured(2).toInt(), 0);
     QCOMPARE(strip.captured(3).toInt(), strip.captured(4).toInt());
 
-    testsupport::PlainDesktop::keepPicture(desktop.picture(), QStringLiteral("smallest-consolidation"));
-    QFile(run.path(QStringLiteral("seen.txt"))).open(QIODevice::WriteOnly);
+    small.picture(QStringLiteral("smallest-consolidation"));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 }
 
