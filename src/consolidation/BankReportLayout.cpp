@@ -1,6 +1,6 @@
 // The consolidation window's controls and their layout: the page at the left, the task pane at
-// the right edge (foldable to a narrow bar), the graph pane along the bottom (sliding in and out
-// in 14 steps). Sizes in pixels.
+// the right edge (foldable to a narrow bar; its groups scroll where the window is lower than they
+// are), the graph pane along the bottom (sliding in and out in 14 steps). Sizes in pixels.
 #include "charts/uctlTaskpaneButton.h"
 #include "consolidation/frmBankReportMain.h"
 #include "platform/FittedItemDelegate.h"

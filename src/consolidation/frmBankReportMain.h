@@ -3,7 +3,8 @@
 // consolidates the cash-flow files listed in merge.ini into one day-by-day page of income,
 // expense, balance and credit excess per file and in total (`wb`), with the task pane of
 // list, period, report, export and print commands at the right and the balance graphs in a pane
-// that slides up from the bottom.
+// that slides up from the bottom. It takes 560x400 pixels at the least, where the task pane's
+// groups scroll.
 //
 // Start: the list is read from merge.ini 500 ms after the load. A listed file that is missing
 // is named in one warning and shown as unavailable; it stays listed (and in merge.ini) but takes
