@@ -119,10 +119,10 @@ void tst_striplayout::splitScreenStrip_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("bankSql");   // after the bank's rows; mode 0 only
     QTest::addColumn<QSize>("size");
-    // The window's starting size, the client width under a window manager on a 1280x1024
-    // screen, and wider windows.
-    for (const QSize size : {QSize(1024, 720), QSize(1020, 960), QSize(1100, 800), QSize(1200, 800),
-                             QSize(1280, 1024), QSize(1600, 1000)}) {
+    // The window's smallest size, a small one of a small screen, its starting size, the client
+    // width under a window manager on a 1280x1024 screen, and wider windows.
+    for (const QSize size : {QSize(600, 420), QSize(614, 432), QSize(1024, 720), QSize(1020, 960),
+                             QSize(1100, 800), QSize(1200, 800), QSize(1280, 1024), QSize(1600, 1000)}) {
         QTest::addRow("coordination, %dx%d", size.width(), size.height()) << 0 << QString() << size;
         // The bank 25.40 higher: the balances differ and the user leaves the remedies.
         QTest::addRow("balances differ, %dx%d", size.width(), size.height())
