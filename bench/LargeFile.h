@@ -9,13 +9,18 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace bench {
 
@@ -98,6 +103,125 @@ inline qint64 bareRead(sqlite3* db)
     benchmark::DoNotOptimize(sum);
     benchmark::DoNotOptimize(bytes);
     return n;
+}
+
+// The least work of a process that shows the lines in order, the floor of the whole run
+// (bench/whole_run.sh): the bare read above, and in the same pass every line's texts made as a
+// grid holds them (its kind, reference and detail decoded into Unicode texts), then the lines put
+// in line order on the same keys the program's order uses (date; the kind's sign, income first;
+// the kind's number by length and then by its digits; detail; income; expense; id; the texts
+// compared byte by byte), the running balance summed in agorot down the lines, and the shown
+// texts of one screenful of rows made (date, income, expense and balance, two decimals grouped).
+// Nothing more: no check of the file, no repairs, no grid. Returns the lines read, -1 when the
+// query failed.
+inline qint64 leastShowWork(sqlite3* db, int shownRows = 40)
+{
+    static const QByteArray sql = QByteArrayLiteral(
+        "SELECT dunmar.id, kind, date, confirm, detail, [in], out FROM dunmar");
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        return -1;
+    struct Keys {
+        qint64 id;
+        double in, out;
+        quint32 date, kind, detail;   // where their bytes start in `bytes`
+        quint16 dateSize, kindSize, detailSize;
+        quint8 sign;                  // 0 for "+", else 1
+    };
+    std::vector<Keys> keys;
+    std::vector<char> bytes;
+    std::vector<QString> texts;   // each line's kind, reference and detail
+    const auto keep = [&bytes](const unsigned char* t, int n) {
+        const auto at = quint32(bytes.size());
+        bytes.insert(bytes.end(), reinterpret_cast<const char*>(t), reinterpret_cast<const char*>(t) + n);
+        return at;
+    };
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        Keys k{};
+        k.id = sqlite3_column_int64(st, 0);
+        const unsigned char* kind = sqlite3_column_text(st, 1);
+        const int kindSize = sqlite3_column_bytes(st, 1);
+        k.sign = kindSize > 0 && kind[0] == '+' ? 0 : 1;
+        k.kind = keep(kind + (kindSize > 0), std::max(kindSize - 1, 0));
+        k.kindSize = quint16(std::max(kindSize - 1, 0));
+        const unsigned char* date = sqlite3_column_text(st, 2);
+        k.dateSize = quint16(sqlite3_column_bytes(st, 2));
+        k.date = keep(date, k.dateSize);
+        const unsigned char* detail = sqlite3_column_text(st, 4);
+        k.detailSize = quint16(sqlite3_column_bytes(st, 4));
+        k.detail = keep(detail, k.detailSize);
+        k.in = sqlite3_column_double(st, 5);
+        k.out = sqlite3_column_double(st, 6);
+        texts.push_back(QString::fromUtf8(reinterpret_cast<const char*>(kind), kindSize));
+        texts.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)),
+                                          sqlite3_column_bytes(st, 3)));
+        texts.push_back(QString::fromUtf8(reinterpret_cast<const char*>(detail), k.detailSize));
+        keys.push_back(k);
+    }
+    sqlite3_finalize(st);
+    const auto compareBytes = [&bytes](quint32 a, quint16 na, quint32 b, quint16 nb) {
+        const int c = std::memcmp(bytes.data() + a, bytes.data() + b, std::min(na, nb));
+        return c != 0 ? c : int(na) - int(nb);
+    };
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int ia, int ib) {
+        const Keys& a = keys[size_t(ia)];
+        const Keys& b = keys[size_t(ib)];
+        if (const int c = compareBytes(a.date, a.dateSize, b.date, b.dateSize))
+            return c < 0;
+        if (a.sign != b.sign)
+            return a.sign < b.sign;
+        if (a.kindSize != b.kindSize)
+            return a.kindSize < b.kindSize;
+        if (const int c = compareBytes(a.kind, a.kindSize, b.kind, b.kindSize))
+            return c < 0;
+        if (const int c = compareBytes(a.detail, a.detailSize, b.detail, b.detailSize))
+            return c < 0;
+        if (a.in != b.in)
+            return a.in < b.in;
+        if (a.out != b.out)
+            return a.out < b.out;
+        return a.id < b.id;
+    });
+    // The running balance down the lines, and one screenful of rows' shown texts.
+    const auto sumText = [](qint64 agorot) {
+        char digits[32];
+        char* end = digits + sizeof digits;
+        char* p = end;
+        quint64 v = quint64(agorot < 0 ? -agorot : agorot);
+        for (int n = 0; n < 3 || v != 0; ++n) {
+            if (n == 2)
+                *--p = '.';
+            else if (n > 2 && (n - 2) % 3 == 0)
+                *--p = ',';
+            *--p = char('0' + v % 10);
+            v /= 10;
+        }
+        QString t = QString::fromLatin1(p, end - p);
+        if (agorot < 0)
+            t += QLatin1Char('-');
+        return t;
+    };
+    std::vector<qint64> balance(order.size());
+    qint64 running = 0;
+    for (size_t r = 0; r < order.size(); ++r) {
+        const Keys& k = keys[size_t(order[r])];
+        running += std::llround(k.in * 100) - std::llround(k.out * 100);
+        balance[r] = running;
+    }
+    QStringList shown;
+    for (size_t r = 0; r < order.size() && r < size_t(shownRows); ++r) {
+        const Keys& k = keys[size_t(order[r])];
+        const char* d = bytes.data() + k.date;   // YYYY-MM-DD shown as DD/MM/YYYY
+        const char date[] = {d[8], d[9], '/', d[5], d[6], '/', d[0], d[1], d[2], d[3]};
+        shown << QString::fromLatin1(date, 10) << sumText(std::llround(k.in * 100))
+              << sumText(std::llround(k.out * 100)) << sumText(balance[r]);
+    }
+    benchmark::DoNotOptimize(texts.data());
+    benchmark::DoNotOptimize(shown.data());
+    return qint64(keys.size());
 }
 
 inline double msSince(std::chrono::steady_clock::time_point t0)

@@ -373,7 +373,9 @@ void BM_MatchProposals_Wait(benchmark::State& state)
     const auto spread = [&quickest](const std::vector<double>& v) {
         return *std::max_element(v.begin(), v.end()) - quickest(v);
     };
-    const double floor = quickest(reloadMs) + quickest(computationMs) + quickest(fillMs);
+    // The program's own parts of the wait, each timed alone: not a floor (each is the program's
+    // own work, not the least such work), but what the wait cannot do without.
+    const double parts = quickest(reloadMs) + quickest(computationMs) + quickest(fillMs);
     const double wait = quickest(waitMs);
     state.counters["lines"] = b.lines;
     state.counters["proposals"] = double(found);
@@ -381,13 +383,13 @@ void BM_MatchProposals_Wait(benchmark::State& state)
     state.counters["computation_ms"] = quickest(computationMs);
     state.counters["fill_ms"] = quickest(fillMs);
     state.counters["new_window_ms"] = newWindowMs;
-    state.counters["floor_ms"] = floor;
+    state.counters["parts_ms"] = parts;
     state.counters["reload_ms"] = quickest(reloadMs);
-    state.counters["ratio"] = floor > 0 ? wait / floor : 0;
+    state.counters["ratio"] = parts > 0 ? wait / parts : 0;
     // What the wait adds beyond them, and how far the wait and its parts moved from iteration to
     // iteration: an added time within that is noise (below zero, the machine's load slowed
     // every timing of a part alone).
-    state.counters["added_ms"] = wait - floor;
+    state.counters["added_ms"] = wait - parts;
     state.counters["noise_ms"] = spread(waitMs) + spread(reloadMs) + spread(computationMs) + spread(fillMs);
 }
 
