@@ -20,7 +20,8 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "read") == 0) {
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        // no mutex on the connection, as the program opens its own
+        if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "bareread: cannot open %s\n", argv[2]);
             return 1;
         }
