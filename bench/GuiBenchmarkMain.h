@@ -10,12 +10,19 @@
 #include <functional>
 #include <vector>
 
+// A quick run (DUNMAR_BENCH_QUICK=1, as scripts/bench --quick sets it, as CI runs it) checks that
+// each benchmark runs, at a size that costs seconds; its figures are not the goals'.
+inline bool quickRun()
+{
+    return qEnvironmentVariableIntValue("DUNMAR_BENCH_QUICK") != 0;
+}
+
 // n repetitions of a benchmark, reported as their mean, median, spread and minimum only. A quick
 // run (DUNMAR_BENCH_QUICK=1, as scripts/bench --quick sets it) makes one repetition, reported as
 // it is.
 inline benchmark::internal::Benchmark* repeated(benchmark::internal::Benchmark* b, int n)
 {
-    if (qEnvironmentVariableIntValue("DUNMAR_BENCH_QUICK") != 0)
+    if (quickRun())
         n = 1;
     return b->Repetitions(n)
         ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })

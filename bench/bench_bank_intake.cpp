@@ -1,14 +1,16 @@
 // The intake of 20,000 bank rows of one account (the query in the bank's row order, read into
-// bank rows) and the fill of the bank grid, against the bare read of the same query. The bare
-// read steps the same query through the sqlite3 C API and reads each column as a C type. It is
-// timed twice: alone, in a process of its own that does nothing else (this program run again
-// with "--bare-alone ROWS": the quickest of fifteen reads, the least the read takes, since the
-// machine's load only adds time), and in turn with the intake in the same loop, where it pays
-// for the memory and caches the intake leaves behind and looks slower. The intake does the bare
-// read's work and more: it cannot take less than the floor, the bare read alone at its quickest.
-// The counter "times_bare_alone" says how many bare reads alone one intake and fill cost (aim:
-// <= 3); "times_bare" the same against the read in the loop. The fill is timed with the events it
-// posts, the repaint of the rows on screen among them.
+// bank rows) and the fill of the bank grid, against its floor: the bare read of the same query,
+// the least any intake of these rows does. The bare read steps the same query through the
+// sqlite3 C API (SQLite's sort of the rows into the bank's order included) and reads each column
+// as a C type. It is timed alone, in a process of its own that does nothing else (this program
+// run again with "--bare-alone ROWS"), at its quickest of fifteen reads; the intake at its
+// quickest of its iterations: one statistic on both sides, since the machine's load only adds
+// time. The counter "times_bare_alone" says how many bare reads alone one intake and fill cost
+// (aim: <= 3). Beside it, the same read in turn with the intake in the same loop, "times_bare":
+// no floor, as it pays for the memory and caches the intake leaves behind. The intake does the
+// floor's work and more: each row's date and amounts read into agorot and checked (a row it
+// cannot take refuses the file), its texts kept, and the grid filled and repainted, timed with
+// the events it posts.
 // DUNMAR_BANK_ROWS=1000000 runs it on another number of rows.
 //
 // BM_IntakePerRow_20k, _200k and _1M (not in a quick run) say what a row costs at each size, each
@@ -161,6 +163,8 @@ void intakeAndFill(benchmark::State& state, int nRows, bool firstIntake)
     lw->window()->iBank = kLeumi;   // the grid shows the texts as this bank's intake does
     lw->window()->msfgBank->show();
     QCoreApplication::processEvents();
+    // Each side at its quickest of the iterations, as the bare read alone is at its quickest:
+    // the machine's load only adds time, to either side.
     double bare = 0, intake = 0, pages = 0;
     for (auto _ : state) {
         if (firstIntake) {
@@ -175,7 +179,7 @@ void intakeAndFill(benchmark::State& state, int nRows, bool firstIntake)
             state.SkipWithError("the bare read did not read every row");
             return;
         }
-        bare += b;
+        bare = bare == 0 ? b : std::min(bare, b);
         const long faults = minorFaults();
         QElapsedTimer t;
         t.start();
@@ -185,7 +189,8 @@ void intakeAndFill(benchmark::State& state, int nRows, bool firstIntake)
         coord->fillBankGrid(std::move(rows));   // as the program's intake does
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        intake += double(t.nsecsElapsed()) / 1e6;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        intake = intake == 0 ? ms : std::min(intake, ms);
         pages += double(minorFaults() - faults);
         state.counters["rows"] = double(nRead);
         if (nRead != nRows) {
@@ -194,13 +199,13 @@ void intakeAndFill(benchmark::State& state, int nRows, bool firstIntake)
         }
     }
     const double it = double(state.iterations());
-    state.counters["bare_ms"] = bare / it;
-    state.counters["intake_ms"] = intake / it;
+    state.counters["bare_ms"] = bare;
+    state.counters["intake_ms"] = intake;
     state.counters["times_bare"] = bare > 0 ? intake / bare : 0;
     state.counters["bare_alone_ms"] = alone;
-    state.counters["times_bare_alone"] = intake / it / alone;
-    state.counters["us_per_row"] = intake / it / nRows * 1e3;
-    state.counters["bare_us_per_row"] = bare / it / nRows * 1e3;
+    state.counters["times_bare_alone"] = intake / alone;
+    state.counters["us_per_row"] = intake / nRows * 1e3;
+    state.counters["bare_us_per_row"] = bare / nRows * 1e3;
     state.counters["bare_alone_us_per_row"] = alone / nRows * 1e3;
     state.counters["pages_per_row"] = pages / it / nRows;
 }
@@ -209,7 +214,8 @@ void BM_IntakeAndFill(benchmark::State& state)
 {
     intakeAndFill(state, goalRows, false);
 }
-BENCHMARK(BM_IntakeAndFill)->Unit(benchmark::kMillisecond);
+// Enough iterations for a quickest, also in a quick run.
+BENCHMARK(BM_IntakeAndFill)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 } // namespace
 
@@ -220,7 +226,7 @@ int main(int argc, char** argv)
         return bareAloneChild(QByteArray(argv[2]).toInt());
     }
     return runGuiBenchmarks(argc, argv, [] {
-        const bool quick = qEnvironmentVariableIntValue("DUNMAR_BENCH_QUICK") != 0;
+        const bool quick = quickRun();
         const std::pair<const char*, int> sizes[] = {{"BM_IntakePerRow_20k", 20000},
                                                      {"BM_IntakePerRow_200k", 200000},
                                                      {"BM_IntakePerRow_1M", 1000000}};
@@ -228,6 +234,6 @@ int main(int argc, char** argv)
             if (n < 1000000 || !quick)
                 benchmark::RegisterBenchmark(name, [n = n](benchmark::State& state) {
                     intakeAndFill(state, n, true);
-                })->Unit(benchmark::kMillisecond);
+                })->Unit(benchmark::kMillisecond)->Iterations(quick ? 1 : 3);
     });
 }

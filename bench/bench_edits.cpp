@@ -1,10 +1,11 @@
 // Edits in a loaded 100,000-line file, through the main window wired as the program wires it:
 // changing a line's date (goal: under 30 ms), leaving a new line, which writes it (under 30 ms),
 // changing an amount in the middle of the file (under 10 ms), and deleting one line with the
-// delete command, which reloads the file (within 3x the bare read of the lines as stored, run
-// just before it in the same iteration). Each time includes the events the edit posts (the
-// repaint among them), processed as the event loop does. Every box is answered as a user would
-// answer it (Yes to the questions). Repetitions report min and median.
+// delete command, which reloads the file (within 3x its floor, the least work of showing the
+// lines in order, bench::leastShowWork, run just before it in the same iteration). Each time
+// includes the events the edit posts (the repaint among them), processed as the event loop does.
+// Every box is answered as a user would answer it (Yes to the questions). Repetitions report min
+// and median.
 #include "maingrid/CellCommit.h"
 #include "model/GridSetup.h"
 #include "platform/Connection.h"
@@ -140,12 +141,13 @@ void BM_DeleteLineCommand(benchmark::State& st)
     if (!b.loaded())
         return st.SkipWithError("the file did not load");
     platform::Connection& cn = *b.w().state.cn;
-    double bareMs = 0, stepMs = 0;
+    double floorMs = 0, stepMs = 0;
     for (auto _ : st) {
         const int row = kLines * 3 / 4;
         auto t0 = std::chrono::steady_clock::now();
-        bench::bareRead(cn.handle());
-        bareMs += bench::msSince(t0);
+        if (bench::leastShowWork(cn.handle()) < 0)
+            return st.SkipWithError("the floor's read failed");
+        floorMs += bench::msSince(t0);
         platform::FlexGrid& g = b.grid();
         g.setRow(row);
         g.setCol(g.fixedCols());
@@ -164,9 +166,9 @@ void BM_DeleteLineCommand(benchmark::State& st)
                                   "('+1', '2010-01-01', '1', 'x', 1, 0, 1, ' ', 'ללא צבע', 0, 0)"));
     }
     const double it = double(st.iterations());
-    st.counters["bare_ms"] = bareMs / it;
+    st.counters["floor_ms"] = floorMs / it;
     st.counters["step_ms"] = stepMs / it;
-    st.counters["ratio"] = bareMs > 0 ? stepMs / bareMs : 0;
+    st.counters["ratio"] = floorMs > 0 ? stepMs / floorMs : 0;
 }
 
 void tenTimes(benchmark::internal::Benchmark* b)

@@ -139,12 +139,12 @@ void BM_MatchProposals_ScanVersusFast_Tenth(benchmark::State& state)
     state.counters["scan_over_fast"] = fastMs > 0 ? scanMs / fastMs : 0;
 }
 
-// At the goal's size (10,000 bank rows, 100,000 lines), for the seed range(0): the matcher's
-// proposals are those of the row-by-row scan, every one of them in the same order. The scan's
-// time is reported beside the matcher's.
+// At the goal's size (10,000 bank rows, 100,000 lines: arguments seed, lines, bank rows): the
+// matcher's proposals are those of the row-by-row scan, every one of them in the same order. The
+// scan's time is reported beside the matcher's.
 void BM_MatchProposals_SameAsScan(benchmark::State& state)
 {
-    const MatchSnapshot s = busyAccount(100000, 10000, quint32(state.range(0)));
+    const MatchSnapshot s = busyAccount(int(state.range(1)), int(state.range(2)), quint32(state.range(0)));
     for (auto _ : state) {
         const ScanAndFast r = scanAndFast(s);
         state.counters["proposals"] = double(r.fast.size());
@@ -154,7 +154,7 @@ void BM_MatchProposals_SameAsScan(benchmark::State& state)
             qsizetype first = 0;
             while (first < r.plain.size() && first < r.fast.size() && r.plain[first] == r.fast[first])
                 ++first;
-            const std::string why = "the matcher and the scan disagree at the goal's size (seed "
+            const std::string why = "the matcher and the scan disagree (seed "
                                     + std::to_string(state.range(0)) + ", " + std::to_string(r.plain.size())
                                     + " against " + std::to_string(r.fast.size())
                                     + " proposals, first difference at " + std::to_string(first) + ")";
@@ -373,7 +373,9 @@ void BM_MatchProposals_Wait(benchmark::State& state)
     const auto spread = [&quickest](const std::vector<double>& v) {
         return *std::max_element(v.begin(), v.end()) - quickest(v);
     };
-    const double floor = quickest(reloadMs) + quickest(computationMs) + quickest(fillMs);
+    // The program's own parts of the wait, each timed alone: not a floor (each is the program's
+    // own work, not the least such work), but what the wait cannot do without.
+    const double parts = quickest(reloadMs) + quickest(computationMs) + quickest(fillMs);
     const double wait = quickest(waitMs);
     state.counters["lines"] = b.lines;
     state.counters["proposals"] = double(found);
@@ -381,13 +383,13 @@ void BM_MatchProposals_Wait(benchmark::State& state)
     state.counters["computation_ms"] = quickest(computationMs);
     state.counters["fill_ms"] = quickest(fillMs);
     state.counters["new_window_ms"] = newWindowMs;
-    state.counters["floor_ms"] = floor;
+    state.counters["parts_ms"] = parts;
     state.counters["reload_ms"] = quickest(reloadMs);
-    state.counters["ratio"] = floor > 0 ? wait / floor : 0;
+    state.counters["ratio"] = parts > 0 ? wait / parts : 0;
     // What the wait adds beyond them, and how far the wait and its parts moved from iteration to
     // iteration: an added time within that is noise (below zero, the machine's load slowed
     // every timing of a part alone).
-    state.counters["added_ms"] = wait - floor;
+    state.counters["added_ms"] = wait - parts;
     state.counters["noise_ms"] = spread(waitMs) + spread(reloadMs) + spread(computationMs) + spread(fillMs);
 }
 
@@ -397,15 +399,17 @@ BENCHMARK(BM_MatchProposals_Busy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchProposals_ScanVersusFast_Tenth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchProposals_Wait)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The check at the goal's size scans for minutes a seed: a quick run (DUNMAR_BENCH_QUICK=1)
-// checks one seed, a full run three.
+// The check at the goal's size scans for minutes a seed: a full run checks three seeds there; a
+// quick run (DUNMAR_BENCH_QUICK=1), which checks only that each benchmark runs, one seed at a
+// tenth of the size, which costs a second.
 int main(int argc, char** argv)
 {
     auto* same = benchmark::RegisterBenchmark("BM_MatchProposals_SameAsScan", BM_MatchProposals_SameAsScan)
                      ->Unit(benchmark::kMillisecond)
-                     ->Iterations(1)
-                     ->Arg(1);
-    if (qEnvironmentVariableIntValue("DUNMAR_BENCH_QUICK") == 0)
-        same->Arg(7)->Arg(1234);
+                     ->Iterations(1);
+    if (quickRun())
+        same->Args({1, 10000, 1000});
+    else
+        same->Args({1, 100000, 10000})->Args({7, 100000, 10000})->Args({1234, 100000, 10000});
     return runGuiBenchmarks(argc, argv);
 }

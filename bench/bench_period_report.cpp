@@ -30,7 +30,11 @@
 
 namespace {
 
-const char* kLinesSql = R"sql(
+// 1,000,000 lines over ten years (100,000 in a quick run, over the same years).
+QString linesSql()
+{
+    const bool quick = quickRun();
+    return QString::fromUtf8(R"sql(
 INSERT INTO Defaults (Password, Credit, isAuto) VALUES (NULL, -5000, 1);
 INSERT INTO category (id, category)
     WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9)
@@ -38,20 +42,23 @@ INSERT INTO category (id, category)
 INSERT INTO TypesCategories (CategoryNum, CategoryName, InOut) VALUES (1, 'הכנסות', 1), (2, 'הוצאות', 2);
 INSERT INTO Types (TypeNum, TypeName, CategoryNum) VALUES (1, 'א', 1), (2, 'ב', 2), (3, 'ג', 1), (4, 'ד', 2);
 INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, relate, IndTzefi)
-    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
     SELECT CASE WHEN i % 3 = 0 THEN '+' ELSE '-' END || (i % 10),
-           date('2015-01-01', '+' || (i / 274) || ' days'),
+           date('2015-01-01', '+' || (i / %2) || ' days'),
            ' ', ' ',
            CASE WHEN i % 3 = 0 THEN (i % 5000) + 0.5 ELSE 0 END,
            CASE WHEN i % 3 = 0 THEN 0 ELSE (i % 3000) + 0.25 END,
            1 + i % 4, ' ', ' ', 0, 0
     FROM n;
-)sql";
+)sql")
+        .arg(quick ? 100000 : 1000000)
+        .arg(quick ? 27 : 274);
+}
 
 struct File {
     QTemporaryDir dir;
     QString path;
-    File() { path = testsupport::buildCfxFromSql(dir.path(), QString::fromUtf8(kLinesSql), "big.cfx"); }
+    File() { path = testsupport::buildCfxFromSql(dir.path(), linesSql(), "big.cfx"); }
 };
 
 File& file()

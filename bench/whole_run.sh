@@ -2,12 +2,14 @@
 # The whole run as the user waits for it: the program (build/bin/dunmar, offscreen, driven by its
 # test hooks) started as the repair run, the file opened, loaded, shown, and the run ended, on a
 # file of one line and on one of many lines; beside it, in turn within each repetition, a bare
-# process (build/bin/bareread) that opens the same file with the sqlite3 C API, reads the same
-# lines as they are stored (as the program reads them, putting them in order itself) and ends.
+# process (build/bin/bareread) that does the least a program showing those lines in order must
+# do, in one process: it opens the same file with the sqlite3 C API, reads the lines as they are
+# stored, makes their texts, sorts them on the keys of the program's line order, sums the
+# balance, makes one screenful of rows' shown texts and ends (bench::leastShowWork).
 # What the lines add is each side's time on the large file less its time on the one-line file
 # (the process's start and end cancel out); the ratio is the program's added time over the bare
-# process's (goal: at most 1.5). The program's times are medians over the repetitions; the bare
-# process's, the floor, are its quickest (the machine's load only adds time).
+# process's, its floor (goal: at most 1.5). Both sides are taken at their quickest of the
+# repetitions: the machine's load only adds time, to either side.
 #
 #   bench/whole_run.sh [--quick] [--lines N] [--reps N]
 # --quick (or DUNMAR_BENCH_QUICK=1): 10,000 lines, one repetition. Fails only when a run does not
@@ -81,7 +83,6 @@ bare_run() {
   echo $(((t1 - t0) / 1000))
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 quickest() { sort -n | head -1; }
 
 ps=() pl=() bs=() bl=()
@@ -91,14 +92,13 @@ for ((i = 0; i < reps; ++i)); do
   bs+=("$(bare_run "$work/data/small.cfx")") || exit 1
   bl+=("$(bare_run "$work/data/large.cfx")") || exit 1
 done
-m() { printf '%s\n' "$@" | median; }
 q() { printf '%s\n' "$@" | quickest; }
-awk -v lines="$lines" -v reps="$reps" -v ps="$(m "${ps[@]}")" -v pl="$(m "${pl[@]}")" \
+awk -v lines="$lines" -v reps="$reps" -v ps="$(q "${ps[@]}")" -v pl="$(q "${pl[@]}")" \
     -v bs="$(q "${bs[@]}")" -v bl="$(q "${bl[@]}")" 'BEGIN {
   pa = (pl - ps) / 1000; ba = (bl - bs) / 1000
-  printf "whole_run: %d lines against 1, %d repetition(s), in ms: the program'"'"'s medians, the bare reader'"'"'s quickest\n", lines, reps
+  printf "whole_run: %d lines against 1, %d repetition(s), in ms, each side at its quickest\n", lines, reps
   printf "whole_run: program 1 line %.1f  %d lines %.1f  added %.1f\n", ps / 1000, lines, pl / 1000, pa
-  printf "whole_run: bare    1 line %.1f  %d lines %.1f  added %.1f\n", bs / 1000, lines, bl / 1000, ba
+  printf "whole_run: floor   1 line %.1f  %d lines %.1f  added %.1f\n", bs / 1000, lines, bl / 1000, ba
   # a side whose large file did not cost more than its small one gives no ratio (noise, "-")
   printf "whole_run: lines=%d program_added_ms=%.1f bare_added_ms=%.1f ratio=%s\n", lines, pa, ba,
          (ba > 0 && pa > 0 ? sprintf("%.2f", pa / ba) : "-")

@@ -1,9 +1,11 @@
 // The bare side of the whole-run benchmark (bench/whole_run.sh), and the files it runs on.
 //   bareread make LINES PATH  builds the benchmarks' cash-flow file of that many lines at PATH
-//   bareread read PATH        opens the file read-only with the sqlite3 C API, steps the lines
-//                             query reading every column of the lines as they are stored (the
-//                             program puts them in order itself) as a C type, prints the number
-//                             of lines read and ends: the least a process that shows the lines does
+//   bareread read PATH        opens the file read-only with the sqlite3 C API and does, in this
+//                             one process, the least work of a program that shows the lines in
+//                             order (bench::leastShowWork): the lines read as they are stored,
+//                             their texts made, put in line order on the program's keys, the
+//                             balance summed and a screenful of rows' texts made; prints the
+//                             number of lines and ends
 #include "LargeFile.h"
 
 #include <QCoreApplication>
@@ -18,11 +20,12 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "read") == 0) {
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        // no mutex on the connection, as the program opens its own
+        if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "bareread: cannot open %s\n", argv[2]);
             return 1;
         }
-        const qint64 n = bench::bareRead(db);
+        const qint64 n = bench::leastShowWork(db);
         sqlite3_close(db);
         if (n < 0) {
             std::fprintf(stderr, "bareread: the lines query failed\n");

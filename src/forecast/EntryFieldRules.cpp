@@ -62,6 +62,30 @@ AmountLeave leaveAmount(const EntryContext& ctx, AmountSide side, const QString&
     return r;
 }
 
+std::optional<AmountSide> zeroAmountSide(const QString& inText, const QString& outText,
+                                         const QString& kindText, const lineRecord& line)
+{
+    if (line.In != 0 || line.out != 0)
+        return std::nullopt;
+    const bool inTyped = !inText.trimmed().isEmpty();
+    const bool outTyped = !outText.trimmed().isEmpty();
+    if (inTyped && outTyped)
+        return kindText.startsWith(QLatin1Char('-')) ? AmountSide::Expense : AmountSide::Income;
+    if (inTyped)
+        return AmountSide::Income;
+    if (outTyped)
+        return AmountSide::Expense;
+    return std::nullopt;
+}
+
+QString zeroAmountMessage(AmountSide side)
+{
+    return QStringLiteral("הסכום ")
+           + (side == AmountSide::Income ? QStringLiteral("בשדה ההכנסה") : QStringLiteral("בשדה ההוצאה"))
+           + QStringLiteral(" הוא ") + model::ltrText(model::FormatSum(0))
+           + QStringLiteral(" לאחר עיגול לאגורות, ואין בשורה סכום אחר: יש להקליד סכום של אגורה אחת לפחות, או לרוקן את השדה");
+}
+
 QString figureFieldText(const QString& figure)
 {
     // a figure without a minus reads the same in either direction, and is left to right

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace forecast {
 
@@ -48,6 +49,15 @@ struct AmountLeave {
     QString otherText;
 };
 AmountLeave leaveAmount(const EntryContext& ctx, AmountSide side, const QString& text, lineRecord& line);
+
+// The add-line dialog's OK with an amount typed that came to no agora ("0", "0.004": the field
+// shows 0.00) and no amount on the line: the side whose field holds it, to be refused with
+// zeroAmountMessage. When both fields hold one (an amount typed, then the other side's 0.00 left
+// by it typed over with 0), the side the kind's sign names. Nothing when the line has an amount,
+// or when no amount was typed at all (such a line is written with both amounts 0).
+std::optional<AmountSide> zeroAmountSide(const QString& inText, const QString& outText,
+                                         const QString& kindText, const lineRecord& line);
+QString zeroAmountMessage(AmountSide side);
 
 // The text the recurring dialog's amount and percent fields show for a number typed (plain
 // decimal): every digit of it in the grid's form (model::FormatFigure), drawn as the grid draws

@@ -288,6 +288,9 @@ void frmAddLine::cmdOK_Click()
             txtDate->setFocus();
         return;
     }
+    if (const std::optional<AmountSide> zero =
+            zeroAmountSide(txtIn->text(), txtOut->text(), txtKind->text(), dialogLine))
+        return refuseEntry(this, zeroAmountMessage(*zero), *zero == AmountSide::Income ? txtIn : txtOut);
     if (txtKind->text().startsWith(QLatin1Char('+')) && !income)
         return refuseEntry(this, incomeKindOnExpenseMessage, txtKind);
     if (txtKind->text().startsWith(QLatin1Char('-')) && income)

@@ -71,13 +71,14 @@ std::optional<NumberText> readNumberText(const QString& text)
     QString t = text;
     t.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
     t = t.trimmed();
-    // One sign, at either end: "-5", "5-", "+5", "5+".
-    const auto isSign = [](QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('+'); };
+    // One sign, at either end: "-5", "5-", "+5", "5+"; the minus sign U+2212 is a minus
+    // wherever "-" is ("−5", "5−").
+    const auto isSign = [](QChar c) { return isMinus(c) || c == QLatin1Char('+'); };
     if (!t.isEmpty() && isSign(t.back())) {
-        n.negative = t.back() == QLatin1Char('-');
+        n.negative = isMinus(t.back());
         t.chop(1);
     } else if (!t.isEmpty() && isSign(t.front())) {
-        n.negative = t.front() == QLatin1Char('-');
+        n.negative = isMinus(t.front());
         t.remove(0, 1);
     }
     t = t.trimmed();

@@ -16,8 +16,9 @@ namespace model {
 using platform::kMaxAmountAgorot;
 
 // A text that reads as a number: the grid's form ("1,234.50-": a sign, minus or plus, at either
-// end, the system's separators) or the plain form ("1234.5", "1e3"); direction marks (U+200F, U+2066 and
-// the like) are not read. `magnitude` is infinite for a number too large for a double ("1e999").
+// end, the minus "-" or U+2212, the system's separators) or the plain form ("1234.5", "1e3");
+// direction marks (U+200F, U+2066 and the like) are not read. `magnitude` is infinite for a
+// number too large for a double ("1e999").
 struct NumberText {
     bool negative = false;
     double magnitude = 0;

@@ -11,6 +11,7 @@
 #include "support/ScriptedResponder.h"
 #include "support/TestWaits.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -217,25 +218,42 @@ private slots:
     }
 
     // OK's own checks: a missing date asks (No keeps the entries, Yes gives the line up), a kind
-    // of the wrong sign is refused; nothing is written or sent.
+    // of the wrong sign is refused, and so is an amount typed that came to no agora, as income or
+    // as expense, with words about the amount; nothing is written or sent.
     void okChecks_data()
     {
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("staysOpen");
-        QTest::newRow("no date, No") << "" << "" << int(platform::MsgResult::No)
-                                     << "בשורה החדשה אין תאריך. האם ברצונך לבטל את הוספת השורה?" << true;
-        QTest::newRow("no date, Yes") << "" << "" << int(platform::MsgResult::Yes)
-                                      << "בשורה החדשה אין תאריך. האם ברצונך לבטל את הוספת השורה?" << false;
-        QTest::newRow("expense kind on income") << "20/03/2024" << "-3" << int(platform::MsgResult::OK)
-                                                << QString(expenseKindOnIncomeMessage) << true;
+        QTest::addColumn<QString>("focus");   // the field refused, "" when the dialog closed
+        QTest::addColumn<QString>("inShown");
+        const QString noDate = QStringLiteral("בשורה החדשה אין תאריך. האם ברצונך לבטל את הוספת השורה?");
+        const int ok = int(platform::MsgResult::OK);
+        QTest::newRow("no date, No") << "" << "" << "12" << "" << int(platform::MsgResult::No) << noDate << true
+                                     << "txtDate" << "12.00";
+        QTest::newRow("no date, Yes") << "" << "" << "12" << "" << int(platform::MsgResult::Yes) << noDate << false
+                                      << "" << "12.00";
+        QTest::newRow("expense kind on income") << "20/03/2024" << "-3" << "12" << "" << ok
+                                                << QString(expenseKindOnIncomeMessage) << true << "txtKind" << "12.00";
+        QTest::newRow("0 as income") << "20/03/2024" << "" << "0" << "" << ok
+                                     << zeroAmountMessage(AmountSide::Income) << true << "txtIn" << "0.00";
+        QTest::newRow("0.0049999 as income") << "20/03/2024" << "+1" << "0.0049999" << "" << ok
+                                             << zeroAmountMessage(AmountSide::Income) << true << "txtIn" << "0.00";
+        QTest::newRow("0 as expense") << "20/03/2024" << "-3" << "" << "0" << ok
+                                      << zeroAmountMessage(AmountSide::Expense) << true << "txtOut" << "";
+        QTest::newRow("0.0049999 as expense") << "20/03/2024" << "-3" << "" << "0.0049999" << ok
+                                              << zeroAmountMessage(AmountSide::Expense) << true << "txtOut" << "";
     }
     void okChecks()
     {
         QFETCH(QString, date);
         QFETCH(QString, kind);
+        QFETCH(QString, in);
+        QFETCH(QString, out);
         QFETCH(int, answer);
         testsupport::ScriptedResponder responder;
         auto lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"));
@@ -245,15 +263,22 @@ private slots:
         const qint64 before = lineCount(lw->other());
         if (!date.isEmpty())
             d.fill("txtDate", date);
-        d.fill("txtIn", QStringLiteral("12"));
+        if (!in.isEmpty())
+            d.fill("txtIn", in);
+        if (!out.isEmpty())
+            d.fill("txtOut", out);
         if (!kind.isEmpty())
             d.fill("txtKind", kind);
         responder.clear();
         responder.answer(platform::MsgResult(answer));
         d.ok();
+        QCOMPARE(responder.texts().size(), 1);
         QTEST(responder.texts().value(0), "message");
         QTEST(d.dlg.isVisible(), "staysOpen");
-        QCOMPARE(d.edit("txtIn")->text(), QStringLiteral("12.00"));
+        QFETCH(QString, focus);
+        if (!focus.isEmpty())
+            WAIT_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+        QTEST(d.edit("txtIn")->text(), "inShown");
         QCOMPARE(lineCount(lw->other()), before);
         QVERIFY(caller.received.isEmpty());
     }

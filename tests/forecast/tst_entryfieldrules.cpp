@@ -73,6 +73,11 @@ private slots:
                                                          << 5.0 << 0.0 << "+3" << defaultIn;
         QTest::newRow("add-line: 5+ is an expense of 5") << A << O << "" << "" << "5+" << true << "5.00"
                                                          << 5.0 << 0.0 << "-0" << defaultOut;
+        // the typographic minus (U+2212) is a minus at either end, as "-" is
+        QTest::newRow("recurring: \u22125 is an income of -5") << R << I << "-3" << inType << QStringLiteral("\u22125")
+                                                         << true << rtl + "5.00-" << -5.0 << 0.0 << "+3" << inType;
+        QTest::newRow("add-line: 5\u2212 is an expense of -5") << A << O << "" << "" << QStringLiteral("5\u2212")
+                                                         << true << "5.00-" << -5.0 << 0.0 << "-0" << defaultOut;
         QTest::newRow("two signs refused") << R << I << "-3" << outType << "+5-" << false << "+5-" << 7.0 << 20.0
                                            << "-3" << outType;
         QTest::newRow("a lone plus refused") << A << O << "-3" << outType << "+" << false << "+" << 7.0 << 20.0
@@ -174,6 +179,47 @@ private slots:
         QTEST(r.refused, "refused");
         QTEST(r.fieldText, "shown");
         QTEST(line.kind, "kindAfter");
+    }
+
+    // The add-line dialog's OK with an amount typed that came to no agora: the field it is
+    // refused in, or none.
+    void zeroAmounts_data()
+    {
+        QTest::addColumn<QString>("inText");
+        QTest::addColumn<QString>("outText");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("in");
+        QTest::addColumn<double>("out");
+        QTest::addColumn<int>("side");   // -1: none
+        const int I = int(AmountSide::Income), O = int(AmountSide::Expense);
+        QTest::newRow("0 as income") << "0.00" << "" << "" << 0.0 << 0.0 << I;
+        QTest::newRow("0.004 as expense, expense kind") << "" << "0.00" << "-3" << 0.0 << 0.0 << O;
+        QTest::newRow("0 as expense, income kind") << "" << "0.00" << "+5" << 0.0 << 0.0 << O;
+        QTest::newRow("both 0.00, expense kind") << "0.00" << "0.00" << "-3" << 0.0 << 0.0 << O;
+        QTest::newRow("both 0.00, no kind") << "0.00" << "0.00" << "" << 0.0 << 0.0 << I;
+        QTest::newRow("an expense beside the income's 0.00") << "0.00" << "8.00" << "-3" << 0.0 << 8.0 << -1;
+        QTest::newRow("a negative income") << "5.00-" << "0.00" << "" << -5.0 << 0.0 << -1;
+        QTest::newRow("nothing typed") << "" << " " << "-3" << 0.0 << 0.0 << -1;
+    }
+    void zeroAmounts()
+    {
+        QFETCH(QString, inText);
+        QFETCH(QString, outText);
+        QFETCH(QString, kind);
+        QFETCH(int, side);
+        lineRecord line;
+        QFETCH(double, in);
+        QFETCH(double, out);
+        line.In = in;
+        line.out = out;
+        const std::optional<AmountSide> zero = zeroAmountSide(inText, outText, kind, line);
+        QCOMPARE(zero ? int(*zero) : -1, side);
+        if (zero)
+            QCOMPARE(zeroAmountMessage(*zero),
+                     QStringLiteral("הסכום ")
+                         + (*zero == AmountSide::Income ? QStringLiteral("בשדה ההכנסה") : QStringLiteral("בשדה ההוצאה"))
+                         + QStringLiteral(" הוא \u20660.00\u2069 לאחר עיגול לאגורות, ואין בשורה סכום אחר: "
+                                          "יש להקליד סכום של אגורה אחת לפחות, או לרוקן את השדה"));
     }
 
     void pickerSign_data()

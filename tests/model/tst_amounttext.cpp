@@ -60,6 +60,14 @@ private slots:
         QTest::newRow("nan") << he << "nan" << N << qint64(0);
         QTest::newRow("empty") << he << "" << N << qint64(0);
         QTest::newRow("two minus signs") << he << "-5-" << N << qint64(0);
+        // The typographic minus (U+2212) is a minus at either end, as "-" is.
+        QTest::newRow("typographic minus first") << he << QStringLiteral("\u22125") << A << qint64(-500);
+        QTest::newRow("typographic minus last") << he << QStringLiteral("5\u2212") << A << qint64(-500);
+        QTest::newRow("typographic minus last, grid form") << he << QStringLiteral("1,234.505\u2212") << A
+                                                           << qint64(-123451);
+        QTest::newRow("typographic minus at both ends") << he << QStringLiteral("\u22125\u2212") << N << qint64(0);
+        QTest::newRow("both minus signs at one end") << he << QStringLiteral("5-\u2212") << N << qint64(0);
+        QTest::newRow("typographic minus and plus") << he << QStringLiteral("+5\u2212") << N << qint64(0);
         // A plus is a sign too, at either end.
         QTest::newRow("plus first") << he << "+5" << A << qint64(500);
         QTest::newRow("plus last, grouped") << he << "1,234.505+" << A << qint64(123451);
@@ -115,6 +123,7 @@ private slots:
         QTest::newRow("more digits than a double keeps") << he << "0.10000000000000000001" << "0.10000000000000000001";
         QTest::newRow("exponent") << he << "1.5e-2" << "1.5e-2";
         QTest::newRow("plus last") << he << "1,234.505+" << "1234.505";
+        QTest::newRow("typographic minus last") << he << QStringLiteral("1,234.505\u2212") << "-1234.505";
         QTest::newRow("letters") << he << "12a" << QString();
         QTest::newRow("beyond a double") << he << "1e999" << QString();
         QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "1.234,505-" << "-1234.505";
