@@ -126,7 +126,7 @@ void frmMatches::showPage(const QString& pageFile, int browserWidthTwips, int br
 void frmMatches::hookPage(int attempt)
 {
     const int generation = m_pageGeneration;
-    m_forward->hookButton([this, attempt, generation](bool hooked) {
+    m_forward->hookButton(m_life.guard([this, attempt, generation](bool hooked) {
         if (generation != m_pageGeneration)
             return;
         if (hooked) {
@@ -138,7 +138,7 @@ void frmMatches::hookPage(int attempt)
             pageReady();
             cmdOK->setEnabled(false);
         }
-    });
+    }));
 }
 
 void frmMatches::pageReady()
@@ -169,7 +169,7 @@ void frmMatches::awaitPageFrames()
 {
     const int generation = m_pageGeneration;
     shell::whenPageDrawn(
-        wb, this, [this, generation] { return isVisible() && generation == m_pageGeneration; },
+        wb, m_life, [this, generation] { return isVisible() && generation == m_pageGeneration; },
         [this, generation](bool) { awaitPagePicture(generation, QDeadlineTimer(kPageLooksForMs)); });
 }
 
@@ -228,7 +228,7 @@ void frmMatches::comeIntoSight()
         const int generation = m_pageGeneration;
         const QDeadlineTimer until(kPageLooksForMs);
         shell::whenPageDrawn(
-            wb, this, [this, generation] { return !m_pagePicture->isHidden() && generation == m_pageGeneration; },
+            wb, m_life, [this, generation] { return !m_pagePicture->isHidden() && generation == m_pageGeneration; },
             [this, generation, until](bool) { handOverOnceShown(generation, until); });
     }
     raise();

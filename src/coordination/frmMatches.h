@@ -4,6 +4,7 @@
 // The buttons stay disabled, and the busy cursor shows, until the page's clicks reach the
 // program.
 #include "platform/BusyCursor.h"
+#include "platform/Lifetime.h"
 
 #include <QDeadlineTimer>
 #include <QWidget>
@@ -80,6 +81,8 @@ private:
     // there: the page as drawn before.
     QLabel* m_pagePicture = nullptr;
     bool m_pageUsed = false;   // keys or clicks went to the page under its picture
+    // Last, so that it ends first: no answer of the page reaches the window being destroyed.
+    platform::Lifetime m_life{this};
 };
 
 } // namespace coordination

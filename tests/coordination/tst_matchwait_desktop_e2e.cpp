@@ -5,7 +5,8 @@
 // proposals. The matches window is watched all the while: from the moment the X server maps it,
 // pictures of it are taken one after the other, a few milliseconds apart, until it shows a
 // decision made in its page (the page itself drawing), and every one of them shows its
-// proposals: not its empty page, not the screen beneath showing through its frame. The passes
+// proposals with their ✓ and ✗ and the title's arrows: not its empty page, not its rows without
+// their pictures, not the screen beneath showing through its frame. The passes
 // are held until a picture has shown the wait window, and the page of the proposals for two
 // pictures more, so that the wait is long whatever the machine.
 #include "support/CoordRun.h"
@@ -113,7 +114,17 @@ bool hasSolidSquare(const QImage& picture, QRgb colour)
 // rejected) that a picture of the matches window shows at least: a tenth of one row.
 constexpr int kProposalPixels = 1500;
 const QRgb kRejectedRow = qRgb(0xff, 0xaa, 0xaa);
+// The pictures drawn with the rows: the green tick of ✓ and the red cross of ✗ (about 50 pixels
+// each, at least one of each in sight), and the yellow of the two arrows in the title (about
+// 1,100 pixels each).
+const QRgb kTick = qRgb(0x00, 0x80, 0x00);
+const QRgb kCross = qRgb(0xc0, 0x00, 0x00);
+const QRgb kArrows = qRgb(0xfb, 0xd7, 0x08);
+constexpr int kMarkPixels = 40;
+constexpr int kArrowPixels = 2 * 900;
 
+// p: the proposals with their marks and the arrows; x: anything else, told in the trace with
+// what of them it shows.
 Sign matchesSign(const QImage& picture)
 {
     int rows = 0;
@@ -123,7 +134,14 @@ Sign matchesSign(const QImage& picture)
         boundsOf(picture, colour, &n);
         rows += n;
     }
-    return rows >= kProposalPixels ? QLatin1Char('p') : QLatin1Char('x');
+    const int ticks = countNear(picture, picture.rect(), kTick);
+    const int crosses = countNear(picture, picture.rect(), kCross);
+    const int arrows = countNear(picture, picture.rect(), kArrows);
+    if (rows >= kProposalPixels && ticks >= kMarkPixels && crosses >= kMarkPixels && arrows >= kArrowPixels)
+        return QLatin1Char('p');
+    qInfo("a picture of the matches window without all it shows: rows %d, ticks %d, crosses %d, arrows %d",
+          rows, ticks, crosses, arrows);
+    return QLatin1Char('x');
 }
 
 Sign screenSign(const QImage& picture, Outcome outcome)
