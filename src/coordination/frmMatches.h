@@ -26,7 +26,8 @@ class frmMatches : public QWidget {
 public:
     explicit frmMatches(QWidget* parent = nullptr);
 
-    // Sizes the window for the page (browser size in twips) and loads the page file; each
+    // Sizes the window for the page (browser size in twips; a maximised window keeps its size, its
+    // browser takes what the window gives) and loads the page file; each
     // decision the page reports is handed to onPageEvent.
     void showPage(const QString& pageFile, int browserWidthTwips, int browserHeightTwips);
     void runScript(const QString& script);
@@ -58,6 +59,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
