@@ -4,9 +4,11 @@
 // and a picture of what the screen shows of it. Each read takes a few milliseconds (no program is
 // started for it), so that a window can be pictured from the moment it is mapped, again and again.
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 
 struct xcb_connection_t;
 
@@ -35,9 +37,16 @@ public:
     // as the user does through the desktop (a task bar, a click on it), and returns once the
     // window manager has handled the request; false when it could not be sent or answered.
     bool activate(std::uint32_t window, bool byUser);
+    // Asks the window manager, as the user does, to maximise the window (or make it normal
+    // again), or to give its own area that size; returns once it has handled the request (false when it could not be sent or
+    // answered). The window may take a size other than the one asked for (its least size).
+    bool maximise(std::uint32_t window, bool on = true);
+    bool resize(std::uint32_t window, const QSize& size);
 
 private:
     std::uint32_t atom(const char* name);
+    void tellManager(std::uint32_t about, std::uint32_t what, std::initializer_list<std::uint32_t> data);
+    bool requestsHandled();
     QByteArray property(std::uint32_t window, std::uint32_t name, std::uint32_t type);
 
     xcb_connection_t* m_connection = nullptr;
