@@ -554,6 +554,7 @@ private slots:
     void closedWithACheckPending_data()
     {
         QTest::addColumn<QString>("moment");
+        QTest::newRow("matches window hooking its page") << QStringLiteral("hooking");
         QTest::newRow("matches window waiting for its page") << QStringLiteral("waiting");
         QTest::newRow("matches window coming into sight") << QStringLiteral("in sight");
         QTest::newRow("wait window") << QStringLiteral("wait window");
@@ -576,7 +577,15 @@ private slots:
         frmMatches* window = search->matchesWindow();
         QVERIFY(window);
         window->onPageShown = {};
-        if (moment == QLatin1String("waiting")) {
+        if (moment == QLatin1String("hooking")) {
+            // The window asks its page for the button as the page has loaded (its handler comes
+            // first); nothing more is handled.
+            QEventLoop loaded;
+            connect(window->wb, &QWebEngineView::loadFinished, &loaded, [&loaded](bool) { loaded.quit(); });
+            QTimer::singleShot(testsupport::testWaitLimit(), &loaded, &QEventLoop::quit);
+            if (!window->Frame1->isEnabled())
+                loaded.exec();
+        } else if (moment == QLatin1String("waiting")) {
             window->hide();
             WAIT_VERIFY(window->Frame1->isEnabled());
             window->showWhenDrawn();   // the page ready: asked at once whether it has drawn
