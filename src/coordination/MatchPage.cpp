@@ -228,6 +228,21 @@ function showDecided(on, decided) {
 }
 )JS";
 
+// The page draws nothing but its background (not even a scroll bar) until its pictures are loaded
+// and ready to draw: then its rows, their ✓ and ✗ and the title's arrows come in the same frame.
+// Drawn as it loads, a page's first frames hold its rows without their pictures, and a window
+// that pictures its page then (or a desktop that shows such a frame late) shows empty boxes where
+// the decisions are. A picture that does not load delays nothing.
+const char kShowWhenPicturesReady[] = R"JS(window.addEventListener('load', function() {
+  Promise.all(Array.prototype.map.call(document.images, function(i) {
+    return i.decode().catch(function() {});
+  })).then(function() {
+    document.documentElement.style.overflow = '';
+    document.body.style.visibility = '';
+  });
+});
+)JS";
+
 } // namespace
 
 QString matchPageHtml(const MatchPageContent& c)
@@ -239,7 +254,7 @@ QString matchPageHtml(const MatchPageContent& c)
     h.reserve(4096 + int(std::min<qsizetype>(c.proposals.size(), kProposalsAtLoad)) * 1500
               + int(c.proposals.size()) * 200);
     h += QStringLiteral(
-        "<html dir=\"rtl\">\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+        "<html dir=\"rtl\" style=\"overflow: hidden\">\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src "
         "file:; style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
         "<style>\n"
@@ -250,7 +265,8 @@ QString matchPageHtml(const MatchPageContent& c)
     h += QStringLiteral("</style>\n<script>");
     h += QString::fromUtf8(kScript).arg(accept, reject);
     h += QStringLiteral("</script>\n</head>\n"
-                        "<body dir=\"rtl\" style=\"background-color: #FFF9BD; margin: 0\">\n"
+                        "<body dir=\"rtl\" style=\"background-color: #FFF9BD; margin: 0; "
+                        "visibility: hidden\">\n"
                         "<input type=\"radio\" id=\"chkShowAllRows\" style=\"display: none\"");
     if (c.showAll)
         h += QStringLiteral(" checked");
@@ -355,7 +371,8 @@ QString matchPageHtml(const MatchPageContent& c)
             }
         h += QStringLiteral("]]");
     }
-    h += QStringLiteral("];\nstartRest();\n</script>\n");
+    h += QStringLiteral("];\nstartRest();\n") + QLatin1String(kShowWhenPicturesReady)
+         + QStringLiteral("</script>\n");
     h += QStringLiteral("</body>\n</html>\n");
     return h;
 }

@@ -1,5 +1,6 @@
 #include "coordination/frmMatches.h"
 
+#include "coordination/MatchPage.h"
 #include "platform/EscapeKey.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
@@ -19,8 +20,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -29,8 +32,11 @@ namespace coordination {
 using platform::wholePixels;
 
 namespace {
-constexpr int kBrowserLeftPx = 120 / platform::twipsPerPixel;
-constexpr int kBrowserTopPx = 135 / platform::twipsPerPixel;
+constexpr int kBrowserLeftPx = wholePixels(120);
+constexpr int kBrowserTopPx = wholePixels(135);
+constexpr int kFrameGapPx = wholePixels(45);   // between the browser and the buttons' frame
+// The window's 510 twips below the frame hold its caption bar too: the client keeps 60.
+constexpr int kBottomPx = wholePixels(60);
 constexpr int kFrameHeightPx = 40;
 constexpr int kHookAttempts = 200;
 constexpr int kHookRetryMs = 50;
@@ -76,6 +82,16 @@ frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
     row->addStretch();
     row->addWidget(chkShowAll);
     Frame1->setEnabled(false);
+    Frame1->setFixedHeight(kFrameHeightPx);
+    // The browser takes what the window gives it, the buttons' frame stays below it: a window
+    // made larger (maximised) shows more of the page, a smaller one scrolls it, down to the title,
+    // the headings and one proposal, with every button in sight.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kBrowserLeftPx, kBrowserTopPx, kBrowserLeftPx, kBottomPx);
+    layout->setSpacing(kFrameGapPx);
+    layout->addWidget(wb, 1);
+    layout->addWidget(Frame1);
+    wb->setMinimumHeight(wholePixels(matchBrowserSize({}, 1).height));
     m_pagePicture = new QLabel(this);
     m_pagePicture->setObjectName(QStringLiteral("pagePicture"));
     // Clicks, the wheel and keys go to the page beneath.
@@ -108,13 +124,10 @@ void frmMatches::showPage(const QString& pageFile, int browserWidthTwips, int br
         m_busy.emplace();
     ++m_pageGeneration;
     handOverToPage();   // a picture of another page
-    const int w = wholePixels(browserWidthTwips);
-    const int h = wholePixels(browserHeightTwips);
-    wb->setGeometry(kBrowserLeftPx, kBrowserTopPx, w, h);
-    const int frameTop = kBrowserTopPx + h + wholePixels(45);
-    Frame1->setGeometry(kBrowserLeftPx, frameTop, w, kFrameHeightPx);
-    // The window's 510 twips below the frame hold its caption bar too: the client keeps 60.
-    setFixedSize(w + 2 * kBrowserLeftPx, frameTop + kFrameHeightPx + wholePixels(60));
+    // Sized for the page, unless the user has maximised the window.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        resize(wholePixels(browserWidthTwips) + 2 * kBrowserLeftPx,
+               kBrowserTopPx + wholePixels(browserHeightTwips) + kFrameGapPx + kFrameHeightPx + kBottomPx);
     // A test may hold the page back here, to look at the window while it waits for its page.
     const int generation = m_pageGeneration;
     shell::afterGate(QStringLiteral("matchpage"), this, [this, generation, pageFile] {
@@ -126,7 +139,7 @@ void frmMatches::showPage(const QString& pageFile, int browserWidthTwips, int br
 void frmMatches::hookPage(int attempt)
 {
     const int generation = m_pageGeneration;
-    m_forward->hookButton([this, attempt, generation](bool hooked) {
+    m_forward->hookButton(m_life.guard([this, attempt, generation](bool hooked) {
         if (generation != m_pageGeneration)
             return;
         if (hooked) {
@@ -138,7 +151,7 @@ void frmMatches::hookPage(int attempt)
             pageReady();
             cmdOK->setEnabled(false);
         }
-    });
+    }));
 }
 
 void frmMatches::pageReady()
@@ -169,7 +182,7 @@ void frmMatches::awaitPageFrames()
 {
     const int generation = m_pageGeneration;
     shell::whenPageDrawn(
-        wb, this, [this, generation] { return isVisible() && generation == m_pageGeneration; },
+        wb, m_life, [this, generation] { return isVisible() && generation == m_pageGeneration; },
         [this, generation](bool) { awaitPagePicture(generation, QDeadlineTimer(kPageLooksForMs)); });
 }
 
@@ -228,7 +241,7 @@ void frmMatches::comeIntoSight()
         const int generation = m_pageGeneration;
         const QDeadlineTimer until(kPageLooksForMs);
         shell::whenPageDrawn(
-            wb, this, [this, generation] { return !m_pagePicture->isHidden() && generation == m_pageGeneration; },
+            wb, m_life, [this, generation] { return !m_pagePicture->isHidden() && generation == m_pageGeneration; },
             [this, generation, until](bool) { handOverOnceShown(generation, until); });
     }
     raise();
@@ -259,6 +272,14 @@ void frmMatches::handOverToPage()
     m_pagePicture->hide();
     m_pagePicture->clear();
     platform::clearWindowBackdrop(this);
+}
+
+// The picture is of the window at its former size: the browser shows the page laid out anew.
+void frmMatches::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->oldSize().isValid() && event->oldSize() != event->size())
+        handOverToPage();
 }
 
 bool frmMatches::eventFilter(QObject* watched, QEvent* event)

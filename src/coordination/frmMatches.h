@@ -4,6 +4,7 @@
 // The buttons stay disabled, and the busy cursor shows, until the page's clicks reach the
 // program.
 #include "platform/BusyCursor.h"
+#include "platform/Lifetime.h"
 
 #include <QDeadlineTimer>
 #include <QWidget>
@@ -25,7 +26,8 @@ class frmMatches : public QWidget {
 public:
     explicit frmMatches(QWidget* parent = nullptr);
 
-    // Sizes the window for the page (browser size in twips) and loads the page file; each
+    // Sizes the window for the page (browser size in twips; a maximised window keeps its size, its
+    // browser takes what the window gives) and loads the page file; each
     // decision the page reports is handed to onPageEvent.
     void showPage(const QString& pageFile, int browserWidthTwips, int browserHeightTwips);
     void runScript(const QString& script);
@@ -57,6 +59,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -80,6 +83,8 @@ private:
     // there: the page as drawn before.
     QLabel* m_pagePicture = nullptr;
     bool m_pageUsed = false;   // keys or clicks went to the page under its picture
+    // Last, so that it ends first: no answer of the page reaches the window being destroyed.
+    platform::Lifetime m_life{this};
 };
 
 } // namespace coordination

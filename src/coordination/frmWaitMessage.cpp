@@ -213,7 +213,7 @@ void frmWaitMessage::awaitPageFrames()
 {
     const int show = m_shows;
     shell::whenPageDrawn(
-        wb, this, [this, show] { return isVisible() && show == m_shows; },
+        wb, m_life, [this, show] { return isVisible() && show == m_shows; },
         [this](bool framesSeen) {
             if (framesSeen)
                 handOverOnceInSight(m_shows);

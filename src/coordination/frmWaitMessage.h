@@ -5,6 +5,8 @@
 // text (the web engine may take seconds on a busy machine, or never load the page) the window
 // draws the same look itself. Unloaded, it is hidden and keeps its page, so that the next show
 // needs no load.
+#include "platform/Lifetime.h"
+
 #include <QWidget>
 
 class QWebEngineView;
@@ -48,6 +50,8 @@ private:
     bool m_pageReady = false;
     int m_shows = 0;   // shows so far: a page drawn for an earlier show is not this one's
     WaitDrawing* m_drawing = nullptr;
+    // Last, so that it ends first: no answer of the page reaches the window being destroyed.
+    platform::Lifetime m_life{this};
 };
 
 } // namespace coordination

@@ -26,13 +26,14 @@ QString framesScript(bool reset)
 
 struct Wait {
     QPointer<QWebEngineView> view;
-    QPointer<QObject> context;
+    platform::Lifetime::Watch life;
+    QObject* context = nullptr;   // the window that waits, while life lasts
     std::function<bool()> stillWanted;
     std::function<void(bool framesSeen)> drawn;
     int intervalMs = 0;
     bool over = false;
 
-    bool wanted() const { return !over && context && (!stillWanted || stillWanted()); }
+    bool wanted() const { return !over && life.alive() && (!stillWanted || stillWanted()); }
     void finish(bool framesSeen)
     {
         if (!wanted())
@@ -58,18 +59,14 @@ void look(const std::shared_ptr<Wait>& wait, bool first)
 
 } // namespace
 
-void whenPageDrawn(QWebEngineView* view, QObject* context, std::function<bool()> stillWanted,
-                   std::function<void(bool framesSeen)> drawn, int attempts,
-                   int intervalMs)
+void whenPageDrawn(QWebEngineView* view, const platform::Lifetime& life,
+                   std::function<bool()> stillWanted, std::function<void(bool framesSeen)> drawn,
+                   int attempts, int intervalMs)
 {
-    auto wait = std::make_shared<Wait>();
-    wait->view = view;
-    wait->context = context;
-    wait->stillWanted = std::move(stillWanted);
-    wait->drawn = std::move(drawn);
-    wait->intervalMs = intervalMs;
+    auto wait = std::make_shared<Wait>(Wait{view, life.watch(), life.holder(), std::move(stillWanted),
+                                            std::move(drawn), intervalMs});
     // An answer that never comes (a page that hangs) does not keep the caller waiting.
-    QTimer::singleShot(attempts * intervalMs, context, [wait] { wait->finish(false); });
+    QTimer::singleShot(attempts * intervalMs, wait->context, [wait] { wait->finish(false); });
     look(wait, true);
 }
 

@@ -3,19 +3,21 @@
 // view just shown (or just loaded) shows its background until its first frames arrive, seconds
 // on a loaded machine. The page is asked, from the view's own event loop, until it has drawn two
 // frames since the wait started.
+#include "platform/Lifetime.h"
+
 #include <functional>
 
 class QImage;
-class QObject;
 class QWebEngineView;
 
 namespace shell {
 
 // Calls drawn(true) once the current document of view has drawn two frames since this call (the
 // view must be visible for that), looking every intervalMs, or drawn(false) after attempts *
-// intervalMs without them: a window waiting for its page is never left waiting. Nothing is called when context is
-// deleted first or when stillWanted() answers false by then.
-void whenPageDrawn(QWebEngineView* view, QObject* context, std::function<bool()> stillWanted,
+// intervalMs without them: a window waiting for its page is never left waiting. The wait ends
+// with the life of the window that waits: nothing is called once its destruction has begun, nor
+// when stillWanted() answers false by then.
+void whenPageDrawn(QWebEngineView* view, const platform::Lifetime& life, std::function<bool()> stillWanted,
                    std::function<void(bool framesSeen)> drawn, int attempts = 200,
                    int intervalMs = 50);
 

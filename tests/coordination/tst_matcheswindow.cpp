@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCursor>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QFrame>
 #include <QPushButton>
@@ -548,6 +549,57 @@ private slots:
         QVERIFY(window->cmdOK->isDefault());
         window->cmdCancel->click();
         QVERIFY(!window->cmdOK->isDefault());
+    }
+
+    void closedWithACheckPending_data()
+    {
+        QTest::addColumn<QString>("moment");
+        QTest::newRow("matches window hooking its page") << QStringLiteral("hooking");
+        QTest::newRow("matches window waiting for its page") << QStringLiteral("waiting");
+        QTest::newRow("matches window coming into sight") << QStringLiteral("in sight");
+        QTest::newRow("wait window") << QStringLiteral("wait window");
+    }
+
+    // A window destroyed while its page's check is pending: the page answers as it is deleted
+    // with the window's children, and no answer reaches the window then (the sanitized build
+    // reports any that does).
+    void closedWithACheckPending()
+    {
+        QFETCH(QString, moment);
+        if (moment == QLatin1String("wait window")) {
+            auto* wait = new frmWaitMessage(w);
+            WAIT_VERIFY(wait->isPageReady());
+            wait->showWaiting();   // asks the page at once whether it has drawn
+            delete wait;
+            return;
+        }
+        search->findMatchesNow();
+        frmMatches* window = search->matchesWindow();
+        QVERIFY(window);
+        window->onPageShown = {};
+        if (moment == QLatin1String("hooking")) {
+            // The window asks its page for the button as the page has loaded (its handler comes
+            // first); nothing more is handled.
+            QEventLoop loaded;
+            connect(window->wb, &QWebEngineView::loadFinished, &loaded, [&loaded](bool) { loaded.quit(); });
+            QTimer::singleShot(testsupport::testWaitLimit(), &loaded, &QEventLoop::quit);
+            if (!window->Frame1->isEnabled())
+                loaded.exec();
+        } else if (moment == QLatin1String("waiting")) {
+            window->hide();
+            WAIT_VERIFY(window->Frame1->isEnabled());
+            window->showWhenDrawn();   // the page ready: asked at once whether it has drawn
+        } else {
+            // Shown on the screen, the window asks its page again; nothing more is handled.
+            QEventLoop inSight;
+            window->onPageShown = [&inSight] { inSight.quit(); };
+            QTimer::singleShot(testsupport::testWaitLimit(), &inSight, &QEventLoop::quit);
+            if (!window->isInSight())
+                inSight.exec();
+            QVERIFY(window->isInSight());
+        }
+        delete window;
+        QVERIFY(!search->matchesWindow());
     }
 
     void floatingButtonParksAndStarts()

@@ -5,9 +5,12 @@
 // proposals. The matches window is watched all the while: from the moment the X server maps it,
 // pictures of it are taken one after the other, a few milliseconds apart, until it shows a
 // decision made in its page (the page itself drawing), and every one of them shows its
-// proposals: not its empty page, not the screen beneath showing through its frame. The passes
+// proposals with their ✓ and ✗ and the title's arrows: not its empty page, not its rows without
+// their pictures, not the screen beneath showing through its frame. The passes
 // are held until a picture has shown the wait window, and the page of the proposals for two
-// pictures more, so that the wait is long whatever the machine.
+// pictures more, so that the wait is long whatever the machine. Maximised, or made as small as
+// it goes, by the window manager, the matches window lays itself out again: its page fills it
+// above its buttons, which stay whole at its foot.
 #include "support/CoordRun.h"
 #include "support/DesktopWindows.h"
 #include "support/PlainDesktop.h"
@@ -113,17 +116,47 @@ bool hasSolidSquare(const QImage& picture, QRgb colour)
 // rejected) that a picture of the matches window shows at least: a tenth of one row.
 constexpr int kProposalPixels = 1500;
 const QRgb kRejectedRow = qRgb(0xff, 0xaa, 0xaa);
+// The pictures drawn with the rows: the green tick of ✓ and the red cross of ✗ (about 50 pixels
+// each, at least one of each in sight), and the yellow of the two arrows in the title (about
+// 1,100 pixels each).
+const QRgb kTick = qRgb(0x00, 0x80, 0x00);
+const QRgb kCross = qRgb(0xc0, 0x00, 0x00);
+const QRgb kArrows = qRgb(0xfb, 0xd7, 0x08);
+constexpr int kMarkPixels = 40;
+constexpr int kArrowPixels = 2 * 900;
 
-Sign matchesSign(const QImage& picture)
+// What a picture of the matches window shows, in pixels: of the proposals' rows, the ticks, the
+// crosses and the arrows.
+struct Shown {
+    int rows = 0, ticks = 0, crosses = 0, arrows = 0;
+    bool marks() const { return ticks >= kMarkPixels && crosses >= kMarkPixels; }
+};
+
+Shown shownIn(const QImage& picture)
 {
-    int rows = 0;
+    Shown shown;
     for (QRgb colour : {qRgb(0x99, 0x99, 0xff), qRgb(0xbb, 0xbb, 0xff), qRgb(0xdd, 0xdd, 0xff),
                         qRgb(0xee, 0xee, 0xff), qRgb(0xaa, 0xff, 0xaa), kRejectedRow}) {
         int n = 0;
         boundsOf(picture, colour, &n);
-        rows += n;
+        shown.rows += n;
     }
-    return rows >= kProposalPixels ? QLatin1Char('p') : QLatin1Char('x');
+    shown.ticks = countNear(picture, picture.rect(), kTick);
+    shown.crosses = countNear(picture, picture.rect(), kCross);
+    shown.arrows = countNear(picture, picture.rect(), kArrows);
+    return shown;
+}
+
+// p: the proposals with their marks and the arrows; x: anything else, told in the trace with
+// what of them it shows.
+Sign matchesSign(const QImage& picture)
+{
+    const Shown shown = shownIn(picture);
+    if (shown.rows >= kProposalPixels && shown.marks() && shown.arrows >= kArrowPixels)
+        return QLatin1Char('p');
+    qInfo("a picture of the matches window without all it shows: rows %d, ticks %d, crosses %d, arrows %d",
+          shown.rows, shown.ticks, shown.crosses, shown.arrows);
+    return QLatin1Char('x');
 }
 
 Sign screenSign(const QImage& picture, Outcome outcome)
@@ -142,6 +175,14 @@ Sign screenSign(const QImage& picture, Outcome outcome)
     return QLatin1Char('n');
 }
 
+// The page's background in a picture of the matches window: where its browser stands (the title,
+// the rows and the buttons' frame are of other colours).
+QRect pageArea(const QImage& picture)
+{
+    int n = 0;
+    return boundsOf(picture, qRgb(0xff, 0xf9, 0xbd), &n);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Outcome)
@@ -151,6 +192,8 @@ class tst_matchwait_desktop_e2e : public QObject {
 private slots:
     void noEmptyMatchesWindowFromTheClickOn_data();
     void noEmptyMatchesWindowFromTheClickOn();
+    void laidOutAgainWhenResized_data();
+    void laidOutAgainWhenResized();
 };
 
 void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn_data()
@@ -312,6 +355,109 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
         QVERIFY2(QRegularExpression(QStringLiteral("^p+$")).match(seenOfWindow).hasMatch(), qPrintable(told));
     else
         QVERIFY2(seenOfWindow.isEmpty(), qPrintable(told));
+}
+
+void tst_matchwait_desktop_e2e::laidOutAgainWhenResized_data()
+{
+    QTest::addColumn<QSize>("screen");
+    for (const QSize& screen : testsupport::PlainDesktop::testScreens())
+        QTest::newRow(testsupport::PlainDesktop::screenName(screen)) << screen;
+}
+
+void tst_matchwait_desktop_e2e::laidOutAgainWhenResized()
+{
+    QFETCH(QSize, screen);
+    if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    testsupport::PlainDesktop desktop(screen);
+    QVERIFY2(desktop.started(), qPrintable(desktop.startFailure()));
+    testsupport::CoordRun run(kBankRows, testsupport::fixtureText(QStringLiteral("match-lines.sql")));
+    run.display = desktop.display();
+    testsupport::DesktopWindows windows(desktop.display());
+    QVERIFY(windows.connected());
+    // At each size the test has seen, the program tells where its browser and buttons stand.
+    const QStringList sizes{QStringLiteral("first"), QStringLiteral("maximised"), QStringLiteral("least")};
+    QStringList actions{QStringLiteral("click cmdBankCoordination"), QStringLiteral("click cmdGo"),
+                        QStringLiteral("window frmMatches"), QStringLiteral("gone pagePicture")};
+    for (const QString& size : sizes)
+        actions << QStringLiteral("waitfile ") + run.path(size + QStringLiteral("-seen.txt"))
+                << QStringLiteral("geometry wb ") + run.path(size + QStringLiteral("-wb.txt"))
+                << QStringLiteral("geometry chkShowAll ") + run.path(size + QStringLiteral("-chk.txt"))
+                << QStringLiteral("geometry cmdOK ") + run.path(size + QStringLiteral("-ok.txt"))
+                << QStringLiteral("text lblFileName ") + run.path(size + QStringLiteral("-told.txt"));
+    actions << QStringLiteral("click cmdCancel") << QStringLiteral("focus msfgMain")
+            << QStringLiteral("text lblFileName ") + run.path(QStringLiteral("done.txt"));
+    run.testReadsErrors = true;
+    run.start(actions);
+
+    std::uint32_t matches = 0;
+    QImage picture;
+    // The window's picture once it is laid out for its size (within the tests' wait limit).
+    const auto seenLaidOut = [&](const char* what, const std::function<bool(const QImage&)>& laidOut) {
+        const bool seen = run.waitFor(
+            [&] {
+                if (!matches || !windows.isViewable(matches))
+                    matches = windows.managedNormalWindow(kMatchesTitle);
+                picture = matches ? windows.picture(matches) : QImage();
+                return !picture.isNull() && laidOut(picture);
+            },
+            testsupport::testWaitLimit());
+        testsupport::PlainDesktop::keepPicture(windows.screen(), QStringLiteral("matcheswindow-") + QLatin1String(what));
+        return seen;
+    };
+    // The page's background reaches the browser's edges: 8 pixels from the window's sides, 47
+    // from its foot (the gap, the buttons' frame of 40 and the margin below it).
+    // At its first size and maximised the window shows the proposals whole, with their marks
+    // and the arrows; at its least size the page scrolls (its scroll bar at the browser's edge)
+    // and its long texts give way, but the marks stay in sight.
+    const auto fills = [](const QImage& p) {
+        const QRect page = pageArea(p);
+        return page.left() <= 8 + 2 && page.right() >= p.width() - 8 - 3 && page.bottom() >= p.height() - 47 - 3;
+    };
+    const auto whole = [&fills](const QImage& p) { return matchesSign(p) == QLatin1Char('p') && fills(p); };
+    QVERIFY2(seenLaidOut("first", whole), "the matches window with its proposals");
+    const QSize first = picture.size();
+    QFile(run.path(QStringLiteral("first-seen.txt"))).open(QIODevice::WriteOnly);
+    QVERIFY(run.waitForFile(QStringLiteral("first-told.txt")));
+
+    QVERIFY(windows.maximise(matches));
+    QVERIFY2(seenLaidOut("maximised", [&](const QImage& p) {
+                 return p.width() > first.width() && p.height() > first.height() + 100 && whole(p);
+             }),
+             qPrintable(QStringLiteral("maximised from %1x%2: %3x%4").arg(first.width()).arg(first.height())
+                            .arg(picture.width()).arg(picture.height())));
+    const QSize maximised = picture.size();
+    QFile(run.path(QStringLiteral("maximised-seen.txt"))).open(QIODevice::WriteOnly);
+    QVERIFY(run.waitForFile(QStringLiteral("maximised-told.txt")));
+
+    // Unmaximised and made as small as it goes.
+    QVERIFY(windows.maximise(matches, false));
+    QVERIFY(windows.resize(matches, QSize(200, 150)));
+    QVERIFY2(seenLaidOut("least", [&](const QImage& p) { return p.width() < first.width() && p.height() < first.height() && shownIn(p).marks(); }),
+             qPrintable(QStringLiteral("made smaller from %1x%2: %3x%4").arg(first.width()).arg(first.height())
+                            .arg(picture.width()).arg(picture.height())));
+    const QSize least = picture.size();
+    QFile(run.path(QStringLiteral("least-seen.txt"))).open(QIODevice::WriteOnly);
+    QVERIFY(run.waitForFile(QStringLiteral("least-told.txt")));
+    qInfo("the matches window at %dx%d, maximised %dx%d, at its least %dx%d", first.width(), first.height(),
+          maximised.width(), maximised.height(), least.width(), least.height());
+
+    // As the program laid it out at each size: the browser across the window above the buttons,
+    // every button whole inside the window.
+    const auto rects = [&run](const QString& name) { return testsupport::ProgramRun::rectLines(run.read(name)); };
+    for (const QString& size : sizes) {
+        const auto wb = rects(size + QStringLiteral("-wb.txt"));
+        const QRect window = wb.value(QStringLiteral("window"));
+        const QRect browser = wb.value(QStringLiteral("widget"));
+        QCOMPARE(browser, QRect(8, 9, window.width() - 16, window.height() - 9 - 47));
+        for (const QString& button : {QStringLiteral("chk"), QStringLiteral("ok")}) {
+            const QRect r = rects(size + QLatin1Char('-') + button + QStringLiteral(".txt")).value(QStringLiteral("widget"));
+            QVERIFY2(window.contains(r) && r.top() > browser.bottom(),
+                     qPrintable(size + QLatin1Char(' ') + button + QLatin1Char(' ') + testsupport::ProgramRun::rectText(r)));
+        }
+    }
+    QVERIFY2(run.finished(testsupport::testWaitLimit()), qPrintable(run.process.readErrors()));
+    QVERIFY(QFile::exists(run.path(QStringLiteral("done.txt"))));
 }
 
 QTEST_MAIN(tst_matchwait_desktop_e2e)

@@ -130,58 +130,68 @@ QSize DesktopWindows::size(std::uint32_t window)
     return reply ? QSize(reply->width, reply->height) : QSize();
 }
 
-void DesktopWindows::resize(std::uint32_t window, const QSize& size)
+void DesktopWindows::tellManager(std::uint32_t about, std::uint32_t what, std::initializer_list<std::uint32_t> data)
 {
-    if (!m_connection || !window)
-        return;
     xcb_client_message_event_t e{};
     e.response_type = XCB_CLIENT_MESSAGE;
     e.format = 32;
-    e.window = window;
-    e.type = atom("_NET_MOVERESIZE_WINDOW");
-    // the width and the height given (bits 10 and 11), by the user (2 from bit 12), the
-    // window's own gravity
-    e.data.data32[0] = (1u << 10) | (1u << 11) | (2u << 12);
-    e.data.data32[3] = std::uint32_t(size.width());
-    e.data.data32[4] = std::uint32_t(size.height());
+    e.window = about;
+    e.type = what;
+    int i = 0;
+    for (std::uint32_t d : data)
+        e.data.data32[i++] = d;
     xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&e));
-    xcb_flush(m_connection);
 }
 
-bool DesktopWindows::activate(std::uint32_t window, bool byUser)
+// The window manager handles its requests in order: once it has answered a later one (the frame
+// a window of our own would get, which it writes on that window), it has handled those before.
+bool DesktopWindows::requestsHandled()
 {
     xcb_connection_t* c = m_connection;
-    const auto tellManager = [&](xcb_window_t about, xcb_atom_t what, std::uint32_t first) {
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = about;
-        e.type = what;
-        e.data.data32[0] = first;   // 1: from the program, 2: from the user
-        e.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&e));
-    };
-    tellManager(window, atom("_NET_ACTIVE_WINDOW"), byUser ? 2 : 1);
-    // The window manager handles its requests in order: once it has answered a later one (the
-    // frame a window of our own would get, which it writes on that window), it has handled the
-    // activation.
     const xcb_window_t probe = xcb_generate_id(c);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, 0, nullptr);
     const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
-    tellManager(probe, atom("_NET_REQUEST_FRAME_EXTENTS"), 0);
+    tellManager(probe, atom("_NET_REQUEST_FRAME_EXTENTS"), {0});
     xcb_flush(c);
     const QDeadlineTimer limit(testWaitLimit());
+    bool handled = false;
     for (;;) {
-        if (!property(probe, extents, XCB_ATOM_CARDINAL).isEmpty())
-            return true;
-        if (limit.hasExpired())
-            return false;
+        handled = !property(probe, extents, XCB_ATOM_CARDINAL).isEmpty();
+        if (handled || limit.hasExpired())
+            break;
         QThread::msleep(10);
     }
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return handled;
+}
+
+bool DesktopWindows::activate(std::uint32_t window, bool byUser)
+{
+    // 1: from the program, 2: from the user
+    tellManager(window, atom("_NET_ACTIVE_WINDOW"), {byUser ? 2u : 1u, XCB_CURRENT_TIME});
+    return requestsHandled();
+}
+
+bool DesktopWindows::maximise(std::uint32_t window, bool on)
+{
+    constexpr std::uint32_t fromUser = 2;
+    tellManager(window, atom("_NET_WM_STATE"),
+                {on ? 1u : 0u, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), fromUser});
+    return requestsHandled();
+}
+
+bool DesktopWindows::resize(std::uint32_t window, const QSize& size)
+{
+    // The width and height given (flags 1 << 10 and 1 << 11), from the user (2 << 12), the
+    // window's gravity kept.
+    const std::uint32_t flags = (1u << 10) | (1u << 11) | (2u << 12);
+    tellManager(window, atom("_NET_MOVERESIZE_WINDOW"),
+                {flags, 0, 0, std::uint32_t(size.width()), std::uint32_t(size.height())});
+    return requestsHandled();
 }
 
 } // namespace testsupport

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 
 struct xcb_connection_t;
 
@@ -34,16 +35,21 @@ public:
     QImage screen() { return picture(m_root); }
     // The size of the window's own area now (its frame left out); empty when it is gone.
     QSize size(std::uint32_t window);
-    // Asks the window manager to give the window that size, as a user's drag of its frame does:
-    // the window manager keeps it no smaller than the window allows.
-    void resize(std::uint32_t window, const QSize& size);
     // Asks the window manager to make the window active, as its program does (byUser false) or
     // as the user does through the desktop (a task bar, a click on it), and returns once the
     // window manager has handled the request; false when it could not be sent or answered.
     bool activate(std::uint32_t window, bool byUser);
+    // Asks the window manager, as the user does (a drag of its frame), to maximise the window (or
+    // make it normal again), or to give its own area that size; returns once it has handled the
+    // request (false when it could not be sent or answered). The window may take a size other
+    // than the one asked for (the window manager keeps it no smaller than the window allows).
+    bool maximise(std::uint32_t window, bool on = true);
+    bool resize(std::uint32_t window, const QSize& size);
 
 private:
     std::uint32_t atom(const char* name);
+    void tellManager(std::uint32_t about, std::uint32_t what, std::initializer_list<std::uint32_t> data);
+    bool requestsHandled();
     QByteArray property(std::uint32_t window, std::uint32_t name, std::uint32_t type);
 
     xcb_connection_t* m_connection = nullptr;
