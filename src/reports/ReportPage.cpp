@@ -123,6 +123,72 @@ QString styleRules(const PageLayout& l)
     return css;
 }
 
+// The page's cutting of the names from the file (fileNameCell) to the room of the names column.
+QString nameCuttingScripts(const PageLayout& l)
+{
+    return QStringLiteral(R"(
+// The names from the file as written, each whole: as the page measures them.
+function whole_names()
+{
+  var table = all('%1')[0];
+  if (!table) return;
+  table.querySelectorAll('td[data-ltr]').forEach(function (td) {
+      if (td.wholeName !== undefined && td.textContent !== td.wholeName)
+          td.textContent = td.wholeName;
+  });
+}
+
+// What a cell of `room` pixels shows of a name from the file: the name where it fits; else the
+// longest beginning that fits, cut between two characters as they are seen and without the blanks
+// at its end, then "…". The "…" reads on the way the name would have gone on at the cut, from
+// the left where the cell's data-ltr says so (the ranges "from-to" of the lengths kept after
+// which it does) and from the right elsewhere; invisible marks around it hold it there. The
+// widths are those of the cell's type; what still does not fit, as the cell lays it out, loses
+// a character more.
+function cut_names(table, room)
+{
+  var context = (cut_names.canvas = cut_names.canvas || document.createElement('canvas')).getContext('2d');
+  var graphemes = new Intl.Segmenter(undefined, {granularity: 'grapheme'});
+  var shownAt = function (whole, ltr, kept) {
+      while (kept > 0 && /\s/.test(whole[kept - 1])) kept--;
+      var fromLeft = ltr.split(' ').some(function (r) {
+          var ends = r.split('-');
+          return kept >= +ends[0] && kept < +ends[1];
+      });
+      var mark = fromLeft ? '\u200e' : '\u200f';
+      return whole.slice(0, kept) + mark + '\u2026' + mark;
+  };
+  var cut = [];
+  table.querySelectorAll('td[data-ltr]').forEach(function (td) {
+      if (td.wholeName === undefined) td.wholeName = td.textContent;
+      var whole = td.wholeName, style = getComputedStyle(td);
+      context.font = [style.fontStyle, style.fontWeight, style.fontSize, style.fontFamily].join(' ');
+      var inside = room - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 1;
+      if (context.measureText(whole).width <= inside) {
+          if (td.textContent !== whole) td.textContent = whole;
+          return;
+      }
+      var stops = [];
+      for (var s of graphemes.segment(whole)) if (s.index > 0) stops.push(s.index);
+      var ltr = td.getAttribute('data-ltr'), lo = 0, hi = stops.length;
+      while (lo < hi) {
+          var mid = (lo + hi) >> 1;
+          if (context.measureText(shownAt(whole, ltr, stops[mid])).width <= inside) lo = mid + 1; else hi = mid;
+      }
+      td.textContent = shownAt(whole, ltr, lo > 0 ? stops[lo - 1] : 0);
+      cut.push({td: td, whole: whole, ltr: ltr, stops: stops, at: lo});
+  });
+  cut.forEach(function (c) {
+      while (c.at > 0 && c.td.scrollWidth > c.td.clientWidth) {
+          c.at--;
+          c.td.textContent = shownAt(c.whole, c.ltr, c.at > 0 ? c.stops[c.at - 1] : 0);
+      }
+  });
+}
+)")
+        .arg(l.typePage ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds"));
+}
+
 // The page's fitting of its columns to their figures on the screen and on paper, and of the
 // names column to the room the figures leave it.
 QString fittingScripts(const PageLayout& l)
@@ -236,67 +302,10 @@ function fit_names()
       cut_names(table, room);
 }
 
-// The names from the file as written, each whole: as the page measures them.
-function whole_names()
-{
-  var table = all('%1')[0];
-  if (!table) return;
-  table.querySelectorAll('td[data-ltr]').forEach(function (td) {
-      if (td.wholeName !== undefined && td.textContent !== td.wholeName)
-          td.textContent = td.wholeName;
-  });
-}
-
-// What a cell of `room` pixels shows of a name from the file: the name where it fits; else the
-// longest beginning that fits, cut between two characters as they are seen and without the blanks
-// at its end, then "…". The "…" reads on the way the name would have gone on at the cut, from
-// the left where the cell's data-ltr says so (the ranges "from-to" of the lengths kept after
-// which it does) and from the right elsewhere; invisible marks around it hold it there. The
-// widths are those of the cell's type; what still does not fit, as the cell lays it out, loses
-// a character more.
-function cut_names(table, room)
-{
-  var context = (cut_names.canvas = cut_names.canvas || document.createElement('canvas')).getContext('2d');
-  var graphemes = new Intl.Segmenter(undefined, {granularity: 'grapheme'});
-  var shownAt = function (whole, ltr, kept) {
-      while (kept > 0 && /\s/.test(whole[kept - 1])) kept--;
-      var fromLeft = ltr.split(' ').some(function (r) {
-          var ends = r.split('-');
-          return kept >= +ends[0] && kept < +ends[1];
-      });
-      var mark = fromLeft ? '\u200e' : '\u200f';
-      return whole.slice(0, kept) + mark + '\u2026' + mark;
-  };
-  var cut = [];
-  table.querySelectorAll('td[data-ltr]').forEach(function (td) {
-      if (td.wholeName === undefined) td.wholeName = td.textContent;
-      var whole = td.wholeName, style = getComputedStyle(td);
-      context.font = [style.fontStyle, style.fontWeight, style.fontSize, style.fontFamily].join(' ');
-      var inside = room - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 1;
-      if (context.measureText(whole).width <= inside) {
-          if (td.textContent !== whole) td.textContent = whole;
-          return;
-      }
-      var stops = [];
-      for (var s of graphemes.segment(whole)) if (s.index > 0) stops.push(s.index);
-      var ltr = td.getAttribute('data-ltr'), lo = 0, hi = stops.length;
-      while (lo < hi) {
-          var mid = (lo + hi) >> 1;
-          if (context.measureText(shownAt(whole, ltr, stops[mid])).width <= inside) lo = mid + 1; else hi = mid;
-      }
-      td.textContent = shownAt(whole, ltr, lo > 0 ? stops[lo - 1] : 0);
-      cut.push({td: td, whole: whole, ltr: ltr, stops: stops, at: lo});
-  });
-  cut.forEach(function (c) {
-      while (c.at > 0 && c.td.scrollWidth > c.td.clientWidth) {
-          c.at--;
-          c.td.textContent = shownAt(c.whole, c.ltr, c.at > 0 ? c.stops[c.at - 1] : 0);
-      }
-  });
-}
 )")
         .arg(l.typePage ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds"))
-        .arg(l.nameWidth + 12);
+        .arg(l.nameWidth + 12)
+        + nameCuttingScripts(l);
 }
 
 // The page's scripts: the link handler, the load handler that sizes the frozen areas, and the
