@@ -181,9 +181,7 @@ void tst_celltexts_e2e::detailKeepsItsBeginning()
 
 void tst_celltexts_e2e::markedDetailsKeepTheirBeginning_data()
 {
-    QTest::addColumn<QSize>("screen");
-    QTest::newRow("1024x768") << QSize(1024, 768);
-    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    totalsReadOnTheirBand_data();   // the same screens
 }
 
 // Long details holding direction marks of every sort, on lines and bank rows: each is cut in the

@@ -33,6 +33,22 @@ protected:
     }
 };
 
+// A page loaded in a view of 800 x 600 pixels, its script errors recorded.
+struct ShownPage {
+    QWebEngineView view;
+    RecordingPage page{&view};
+
+    bool load(const QString& html)
+    {
+        view.setPage(&page);
+        view.resize(800, 600);
+        view.show();
+        QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+        page.setHtml(html);
+        return loaded.wait(testsupport::testWaitLimit()) && loaded.first().first().toBool();
+    }
+};
+
 ReportData sampleData()
 {
     ReportData d;
@@ -169,15 +185,9 @@ private slots:
                                 typeReportHtml(d, t, {"shop", "יומי"}, 100, {0, 1}), kindListHtml(d.kinds),
                                 typeListHtml(d.types)};
         for (const QString& html : pages) {
-            QWebEngineView view;
-            RecordingPage page(&view);
-            view.setPage(&page);
-            view.resize(800, 600);
-            view.show();
-            QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
-            page.setHtml(html);
-            QVERIFY(loaded.wait(testsupport::testWaitLimit()));
-            QVERIFY(loaded.first().first().toBool());
+            ShownPage loaded;
+            QVERIFY(loaded.load(html));
+            RecordingPage& page = loaded.page;
             // run the load handler again, and scroll, as the window does after sizing the areas
             QVariant result;
             bool done = false;
@@ -286,15 +296,9 @@ private slots:
         QFETCH(QString, name);
         ReportData d;
         d.kinds = makeReportKinds({"+0", "-0", "-1"}, {"הכנסה", "הוצאה", name});
-        const QString html = kindReportHtml(d, kindReport(d, 3), {"shop", "יומי"}, 100);
-        QWebEngineView view;
-        RecordingPage page(&view);
-        view.setPage(&page);
-        view.resize(800, 600);
-        view.show();
-        QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
-        page.setHtml(html);
-        QVERIFY(loaded.wait(testsupport::testWaitLimit()));
+        ShownPage loaded;
+        QVERIFY(loaded.load(kindReportHtml(d, kindReport(d, 3), {"shop", "יומי"}, 100)));
+        RecordingPage& page = loaded.page;
         // For each width of the page: "faults" about the named cell as it shows, then its text.
         const QString check = QStringLiteral(R"((function (width) {
   pageWidth = width; handle_load();
