@@ -121,9 +121,8 @@ bool cutReadsRightToLeft(const QString& text, qsizetype kept, Qt::LayoutDirectio
 
 QString cutText(const QString& text, qsizetype kept, Qt::LayoutDirection paragraph)
 {
-    const qsizetype n = keptWithoutBlanks(text, kept);
-    const QChar mark = readsRightToLeftAt(text, n, paragraph == Qt::RightToLeft) ? kRightToLeftMark : kLeftToRightMark;
-    return text.left(n) + mark + kEllipsis + mark;
+    const QChar mark = cutReadsRightToLeft(text, kept, paragraph) ? kRightToLeftMark : kLeftToRightMark;
+    return text.left(keptWithoutBlanks(text, kept)) + mark + kEllipsis + mark;
 }
 
 QString fittedText(const QString& text, const QFontMetrics& metrics, int room, Qt::LayoutDirection paragraph)
