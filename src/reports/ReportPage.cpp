@@ -301,7 +301,6 @@ function fit_names()
   if (wanted)
       cut_names(table, room);
 }
-
 )")
         .arg(l.typePage ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds"))
         .arg(l.nameWidth + 12)

@@ -391,12 +391,14 @@ void tst_periodreport_e2e::longNamesGiveWay_data()
 }
 
 // The monthly report of a file whose kinds, types and a type category have names of 50 to 95
-// characters (Hebrew, Latin first, all digits) and whose sums run to fourteen digits, in the
-// window at its own size, in both its views: the total column and the first period's column stand whole inside the
-// sums area, which stands inside the view; the names that do not fit are cut, each keeping its
-// first character in sight and its whole text in its title; the names the page writes itself
-// stay whole; every name stands on the line of its figures. So too with the task pane hidden,
-// where the names have more room. The window is pictured in <build>/renders.
+// characters (Hebrew, Hebrew holding Latin words, Latin first, all digits) and whose sums run to
+// fourteen digits, in the window at its own size, in both its views: the total column and the
+// first period's column stand whole inside the sums area, which stands inside the view; the names
+// that do not fit are cut inside their cells, each keeping its beginning in sight, "…" where the
+// rest of it went on, and its whole text in its title (the Hebrew name holding Latin words keeps
+// the Latin's first letters); the names the page writes itself stay whole; every name stands on
+// the line of its figures. So too with the task pane hidden, where the names have more room. The
+// window is pictured in <build>/renders.
 void tst_periodreport_e2e::longNamesGiveWay()
 {
     // A Hebrew name holding Latin words.
