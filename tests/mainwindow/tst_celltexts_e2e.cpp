@@ -78,7 +78,7 @@ QList<MarkedDetail> markedDetails()
     const QString latin = QStringLiteral("Transfer order ");
     return {
         {"plain", QStringLiteral("העברה"), detail({}, QStringLiteral("העברה"), hebrew, 80, {})},
-        {"a right-to-left mark first", QStringLiteral("תשלום"), ch(0x200F) + hebrew.repeated(90)},
+        {"right-to-left marks", QStringLiteral("תשלום"), (ch(0x200F) + hebrew).repeated(85)},
         {"left-to-right marks", QStringLiteral("קבלה"),
          detail({}, QStringLiteral("קבלה"), QStringLiteral("Receipt") + ch(0x200E) + QStringLiteral(" חשבונית "), 60, {})},
         {"right-to-left override", QStringLiteral("Override"), detail(ch(0x202E), QStringLiteral("Override"), latin, 60, ch(0x202C))},

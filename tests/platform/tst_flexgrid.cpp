@@ -671,6 +671,7 @@ void TestFlexGrid::cutTextWithDirectionMarksKeepsItsBeginning_data()
     } cases[] = {
         {"plain Hebrew", hebrew.repeated(90)},
         {"a right-to-left mark first", ch(0x200F) + hebrew.repeated(90)},
+        {"a right-to-left mark before each pair of words", (ch(0x200F) + hebrew).repeated(85)},
         {"a left-to-right mark between words", (latin + ch(0x200E) + hebrew).repeated(35)},
         {"right-to-left override", ch(0x202E) + latin.repeated(50) + ch(0x202C)},
         {"left-to-right override", ch(0x202D) + hebrew.repeated(90) + ch(0x202C)},
