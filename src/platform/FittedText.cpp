@@ -1,5 +1,8 @@
 #include "platform/FittedText.h"
 
+#include <QList>
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <optional>
 
@@ -90,6 +93,16 @@ bool readsRightToLeftAt(const QString& text, qsizetype cut, bool rtl)
     return b == a ? b : rtl;
 }
 
+// The length of text's first `kept` characters without the blanks at their end: the "…" stands
+// right after the last word kept.
+qsizetype keptWithoutBlanks(const QString& text, qsizetype kept)
+{
+    qsizetype n = std::clamp<qsizetype>(kept, 0, text.size());
+    while (n > 0 && text[n - 1].isSpace())
+        --n;
+    return n;
+}
+
 } // namespace
 
 QString oneLine(const QString& text)
@@ -101,21 +114,47 @@ QString oneLine(const QString& text)
     return line;
 }
 
+bool cutReadsRightToLeft(const QString& text, qsizetype kept, Qt::LayoutDirection paragraph)
+{
+    return readsRightToLeftAt(text, keptWithoutBlanks(text, kept), paragraph == Qt::RightToLeft);
+}
+
+QString cutText(const QString& text, qsizetype kept, Qt::LayoutDirection paragraph)
+{
+    const QChar mark = cutReadsRightToLeft(text, kept, paragraph) ? kRightToLeftMark : kLeftToRightMark;
+    return text.left(keptWithoutBlanks(text, kept)) + mark + kEllipsis + mark;
+}
+
 QString fittedText(const QString& text, const QFontMetrics& metrics, int room, Qt::LayoutDirection paragraph)
 {
     if (metrics.horizontalAdvance(text) <= room)
         return text;
-    // The longest beginning that fits with "…" (the marks take no room).
-    QString kept = metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
-    if (kept.endsWith(kEllipsis))
-        kept.chop(1);
-    if (!text.startsWith(kept))
-        kept.clear();
-    while (!kept.isEmpty() && kept.back().isSpace())
-        kept.chop(1);   // "…" right after the last word kept
-    const bool rtl = readsRightToLeftAt(text, kept.size(), paragraph == Qt::RightToLeft);
-    const QChar mark = rtl ? kRightToLeftMark : kLeftToRightMark;
-    return kept + mark + kEllipsis + mark;
+    // The longest beginning that fits with "…", cut between two characters as they are seen: a
+    // letter with its accents or joiners, or a pair of surrogates, stays whole. Invisible marks,
+    // overrides, embeddings and isolates take no room. The beginnings are measured from the short
+    // ones up, so that a long text is not measured whole for each try.
+    QList<qsizetype> stops;
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = boundaries.toNextBoundary(); at > 0 && at < text.size(); at = boundaries.toNextBoundary())
+        stops << at;
+    const auto fits = [&](qsizetype i) { return metrics.horizontalAdvance(cutText(text, stops[i], paragraph)) <= room; };
+    qsizetype lo = 0, hi = stops.size();   // stops before lo fit; the one at hi, if any, does not
+    for (qsizetype step = 8; lo < hi; step *= 2) {
+        const qsizetype i = std::min(lo + step, hi) - 1;
+        if (!fits(i)) {
+            hi = i;
+            break;
+        }
+        lo = i + 1;
+    }
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (fits(mid))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return cutText(text, lo > 0 ? stops[lo - 1] : 0, paragraph);
 }
 
 QString withoutMarks(QString text)

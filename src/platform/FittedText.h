@@ -19,6 +19,14 @@ QString oneLine(const QString& text);
 QString fittedText(const QString& text, const QFontMetrics& metrics, int room,
                    Qt::LayoutDirection paragraph);
 
+// What shows of `text` cut after its first `kept` characters, as fittedText shows it: that
+// beginning without the blanks at its end, then the "…" held in the direction the text would have
+// gone on at the cut.
+QString cutText(const QString& text, qsizetype kept, Qt::LayoutDirection paragraph);
+
+// Whether the "…" of cutText(text, kept, paragraph) reads on from right to left.
+bool cutReadsRightToLeft(const QString& text, qsizetype kept, Qt::LayoutDirection paragraph);
+
 // The text without the invisible left-to-right and right-to-left marks: the letters it shows.
 QString withoutMarks(QString text);
 

@@ -1,6 +1,10 @@
 #include "reports/ReportPage.h"
 
+#include "platform/FittedText.h"
+
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace reports {
 
@@ -62,11 +66,10 @@ QString styleRules(const PageLayout& l)
   .tdall%1s {vertical-align: top;}
 
   /* On the screen a name wider than the room fit_names gives the names column (--names-room)
-     is cut after its beginning with an ellipsis; its cell's title holds it whole. */
+     is cut after its beginning (cut_names); its cell's title holds it whole. */
   @media screen {
     #divscr .period%1stbl {width: var(--names-room, auto);}
-    #divscr .period%1stbl td {max-width: var(--names-room, none); overflow: hidden; text-overflow: ellipsis;
-                              text-align: right;}
+    #divscr .period%1stbl td {max-width: var(--names-room, none); overflow: hidden; text-align: right;}
     #divscr .%2 {width: var(--names-room, %3px);}
   }
 
@@ -118,6 +121,72 @@ QString styleRules(const PageLayout& l)
 )");
     Q_UNUSED(names);
     return css;
+}
+
+// The page's cutting of the names from the file (fileNameCell) to the room of the names column.
+QString nameCuttingScripts(const PageLayout& l)
+{
+    return QStringLiteral(R"(
+// The names from the file as written, each whole: as the page measures them.
+function whole_names()
+{
+  var table = all('%1')[0];
+  if (!table) return;
+  table.querySelectorAll('td[data-ltr]').forEach(function (td) {
+      if (td.wholeName !== undefined && td.textContent !== td.wholeName)
+          td.textContent = td.wholeName;
+  });
+}
+
+// What a cell of `room` pixels shows of a name from the file: the name where it fits; else the
+// longest beginning that fits, cut between two characters as they are seen and without the blanks
+// at its end, then "…". The "…" reads on the way the name would have gone on at the cut, from
+// the left where the cell's data-ltr says so (the ranges "from-to" of the lengths kept after
+// which it does) and from the right elsewhere; invisible marks around it hold it there. The
+// widths are those of the cell's type; what still does not fit, as the cell lays it out, loses
+// a character more.
+function cut_names(table, room)
+{
+  var context = (cut_names.canvas = cut_names.canvas || document.createElement('canvas')).getContext('2d');
+  var graphemes = new Intl.Segmenter(undefined, {granularity: 'grapheme'});
+  var shownAt = function (whole, ltr, kept) {
+      while (kept > 0 && /\s/.test(whole[kept - 1])) kept--;
+      var fromLeft = ltr.split(' ').some(function (r) {
+          var ends = r.split('-');
+          return kept >= +ends[0] && kept < +ends[1];
+      });
+      var mark = fromLeft ? '\u200e' : '\u200f';
+      return whole.slice(0, kept) + mark + '\u2026' + mark;
+  };
+  var cut = [];
+  table.querySelectorAll('td[data-ltr]').forEach(function (td) {
+      if (td.wholeName === undefined) td.wholeName = td.textContent;
+      var whole = td.wholeName, style = getComputedStyle(td);
+      context.font = [style.fontStyle, style.fontWeight, style.fontSize, style.fontFamily].join(' ');
+      var inside = room - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 1;
+      if (context.measureText(whole).width <= inside) {
+          if (td.textContent !== whole) td.textContent = whole;
+          return;
+      }
+      var stops = [];
+      for (var s of graphemes.segment(whole)) if (s.index > 0) stops.push(s.index);
+      var ltr = td.getAttribute('data-ltr'), lo = 0, hi = stops.length;
+      while (lo < hi) {
+          var mid = (lo + hi) >> 1;
+          if (context.measureText(shownAt(whole, ltr, stops[mid])).width <= inside) lo = mid + 1; else hi = mid;
+      }
+      td.textContent = shownAt(whole, ltr, lo > 0 ? stops[lo - 1] : 0);
+      cut.push({td: td, whole: whole, ltr: ltr, stops: stops, at: lo});
+  });
+  cut.forEach(function (c) {
+      while (c.at > 0 && c.td.scrollWidth > c.td.clientWidth) {
+          c.at--;
+          c.td.textContent = shownAt(c.whole, c.ltr, c.at > 0 ? c.stops[c.at - 1] : 0);
+      }
+  });
+}
+)")
+        .arg(l.typePage ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds"));
 }
 
 // The page's fitting of its columns to their figures on the screen and on paper, and of the
@@ -229,10 +298,13 @@ function fit_names()
       else
           scr.style.removeProperty('--names-room');
   }
+  if (wanted)
+      cut_names(table, room);
 }
 )")
         .arg(l.typePage ? QStringLiteral("tblperiodtypes") : QStringLiteral("tblperiodkinds"))
-        .arg(l.nameWidth + 12);
+        .arg(l.nameWidth + 12)
+        + nameCuttingScripts(l);
 }
 
 // The page's scripts: the link handler, the load handler that sizes the frozen areas, and the
@@ -263,6 +335,7 @@ function loadHandler()
 function handle_load()
 {
   if (alreadyLoadedOnce == 0) return;
+  whole_names();
   if (!columnsFitted) {
       fit_columns();
       fit_print();
@@ -425,6 +498,30 @@ QString pageText(const QString& text)
     }
     html += text.mid(start).toHtmlEscaped();
     return html;
+}
+
+QString fileNameCell(const QString& attributes, const QString& name)
+{
+    const QString line = platform::oneLine(name);
+    const bool rtl = std::any_of(line.begin(), line.end(), [](QChar c) {
+        return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+    });
+    const Qt::LayoutDirection paragraph = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+    // The lengths kept after which the "…" of a cut reads from the left, as ranges "from-to".
+    QStringList fromLeft;
+    qsizetype from = -1;
+    for (qsizetype kept = 0; kept <= line.size() + 1; ++kept) {
+        const bool ltr = kept <= line.size() && !platform::cutReadsRightToLeft(line, kept, paragraph);
+        if (ltr && from < 0)
+            from = kept;
+        if (!ltr && from >= 0) {
+            fromLeft << QStringLiteral("%1-%2").arg(from).arg(kept);
+            from = -1;
+        }
+    }
+    return QStringLiteral("<td %1%2 title=\"%3\" data-ltr=\"%4\">%5</td>")
+        .arg(attributes, rtl ? QString() : QStringLiteral(" dir=ltr"), name.toHtmlEscaped(),
+             fromLeft.join(QLatin1Char(' ')), line.toHtmlEscaped());
 }
 
 QString rowOpenTag(bool hidden)

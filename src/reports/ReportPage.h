@@ -47,6 +47,13 @@ QString reportPageHtml(const PageLayout& layout, const QVector<PageRow>& rows);
 // printed as 4202/20/92).
 QString pageText(const QString& text);
 
+// The names cell of a row named from the file: `attributes` (its class, its id) and the name on
+// one line, whole in the cell's title, which the screen shows under the pointer where the name is
+// cut (the page's cut_names). A name with a Hebrew letter reads from the right as the page does;
+// one of Latin letters or digits alone reads from the left, so that where it is cut its
+// beginning still shows.
+QString fileNameCell(const QString& attributes, const QString& name);
+
 // The opening tag of a row: "<tr>" or, for a hidden row, with display:none.
 QString rowOpenTag(bool hidden);
 

@@ -22,25 +22,6 @@ const QString kBalanceName = QStringLiteral("יתרה מצטברת");
 
 QString amount(model::AgorotSum agorot) { return formatAmount(agorot, true); }
 
-// Whether a text holds a letter of a right-to-left script.
-bool holdsRightToLeftLetter(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
-    });
-}
-
-// The names cell of a row named from the file, with the name whole in the cell's title, which
-// the screen shows under the pointer where the name is cut. A name with a Hebrew letter reads
-// from the right as the page does; one of Latin letters or digits alone reads from the left, so
-// that where it is cut its beginning still shows.
-QString fileNameCell(const QString& attributes, const QString& name)
-{
-    const QString text = name.toHtmlEscaped();
-    const QString direction = holdsRightToLeftLetter(name) ? QString() : QStringLiteral(" dir=ltr");
-    return QStringLiteral("<td %1%2 title=\"%3\">%3</td>").arg(attributes, direction, text);
-}
-
 struct PageContext {
     const ReportRange& range;
     const ReportTotals& totals;

@@ -7,8 +7,10 @@
 #include "support/CoordRun.h"
 #include "support/TestSupport.h"
 
+#include "coordination/BankText.h"
 #include "model/DisplayConstants.h"
 #include "model/GridSetup.h"
+#include "platform/FittedText.h"
 
 #include <QImage>
 #include <QTest>
@@ -55,6 +57,39 @@ QString cutTextsFile()
            + testsupport::largeLines(3);
 }
 
+// Details of 800 to 1,300 characters holding invisible direction marks, overrides, embeddings
+// and isolates, as bank texts and pasted texts hold them, and plain ones beside them. Each
+// begins and ends with its own word, so that its cut beginning tells it apart whether the
+// bank grid turns its runs around or not.
+struct MarkedDetail {
+    const char* name;
+    QString tag;
+    QString text;
+};
+
+QList<MarkedDetail> markedDetails()
+{
+    const auto ch = [](char16_t u) { return QString(QChar(u)); };
+    const auto detail = [](const QString& open, const QString& tag, const QString& filler, int times,
+                           const QString& close) {
+        return open + tag + QLatin1Char(' ') + filler.repeated(times) + tag + close;
+    };
+    const QString hebrew = QStringLiteral("תשלום לספק ");
+    const QString latin = QStringLiteral("Transfer order ");
+    return {
+        {"plain", QStringLiteral("העברה"), detail({}, QStringLiteral("העברה"), hebrew, 80, {})},
+        {"right-to-left marks", QStringLiteral("תשלום"), (ch(0x200F) + hebrew).repeated(85)},
+        {"left-to-right marks", QStringLiteral("קבלה"),
+         detail({}, QStringLiteral("קבלה"), QStringLiteral("Receipt") + ch(0x200E) + QStringLiteral(" חשבונית "), 60, {})},
+        {"right-to-left override", QStringLiteral("Override"), detail(ch(0x202E), QStringLiteral("Override"), latin, 60, ch(0x202C))},
+        {"left-to-right embedding", QStringLiteral("הוראת"), detail(ch(0x202A), QStringLiteral("הוראת"), hebrew, 80, ch(0x202C))},
+        {"right-to-left isolate", QStringLiteral("Isolate"), detail(ch(0x2067), QStringLiteral("Isolate"), latin, 60, ch(0x2069))},
+        {"a zero-width joiner", QStringLiteral("זיכוי"),
+         detail({}, QStringLiteral("זיכוי"), QStringLiteral("לקוח") + ch(0x200D) + QStringLiteral(" קבוע "), 80, {})},
+        {"soft hyphens", QStringLiteral("הפקדה"), detail({}, QStringLiteral("הפקדה"), QStringLiteral("במזו") + ch(0x00AD) + QStringLiteral("מן "), 110, {})},
+    };
+}
+
 // The texts a geometry file says are drawn, by their "R,C" place.
 QMap<QString, QString> drawnTexts(const QString& dump)
 {
@@ -72,6 +107,8 @@ class tst_celltexts_e2e : public QObject {
 private slots:
     void detailKeepsItsBeginning_data();
     void detailKeepsItsBeginning();
+    void markedDetailsKeepTheirBeginning_data();
+    void markedDetailsKeepTheirBeginning();
     void totalsReadOnTheirBand_data();
     void totalsReadOnTheirBand();
     void cutTextsShowWholeOnHover_data();
@@ -139,6 +176,54 @@ void tst_celltexts_e2e::detailKeepsItsBeginning()
         // On the smaller screen the thirteen-digit figures leave the detail too little room.
         if (screen.width() == 1024)
             QVERIFY2(longDetails > 0, qPrintable(name + QStringLiteral(": the long detail fits, nothing was cut")));
+    }
+}
+
+void tst_celltexts_e2e::markedDetailsKeepTheirBeginning_data()
+{
+    totalsReadOnTheirBand_data();   // the same screens
+}
+
+// Long details holding direction marks of every sort, on lines and bank rows: each is cut in the
+// lines grid and in the bank grid, keeping the beginning the grid shows of it (its first word at
+// least) before the "…", as the plain, joined and soft-hyphened ones beside them do.
+void tst_celltexts_e2e::markedDetailsKeepTheirBeginning()
+{
+    QFETCH(QSize, screen);
+    const QList<MarkedDetail> details = markedDetails();
+    QStringList lines, bankRows;
+    for (int i = 0; i < details.size(); ++i) {
+        QVERIFY2(details[i].text.size() >= 800 && details[i].text.size() <= 1300, details[i].name);
+        lines << QStringLiteral("('-3', '2024-03-07', '%1', '%2', 0, 120, 2, ' ', 'ללא צבע', 0, 0)").arg(8810 + i).arg(details[i].text);
+        bankRows << QStringLiteral("('12-345', '2024-03-07', 0, %1, '%2', '%3', 0, 120, 5)").arg(310 + i).arg(8810 + i).arg(details[i].text);
+    }
+    testsupport::CoordRun run(QStringLiteral("\nINSERT INTO leumiOsh VALUES %1;\n").arg(bankRows.join(QStringLiteral(",\n"))),
+                              QStringLiteral("\nINSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, "
+                                             "relate, IndTzefi) VALUES %1;\n").arg(lines.join(QStringLiteral(",\n"))));
+    run.screen = screen;
+    QStringList actions = testsupport::openCoordinationScreen();
+    for (const QString& name : {QStringLiteral("msfgMain"), QStringLiteral("msfgBank")})
+        actions << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
+    run.start(actions);
+    QVERIFY(run.waitForFile(QStringLiteral("msfgBank.txt")));
+    QVERIFY(run.finished());
+
+    for (const bool bank : {false, true}) {
+        const QString name = bank ? QStringLiteral("msfgBank") : QStringLiteral("msfgMain");
+        QStringList cut;   // the drawn details cut, without their "…"
+        const QMap<QString, QString> drawn = drawnTexts(run.read(name + QStringLiteral(".txt")));
+        for (auto it = drawn.cbegin(); it != drawn.cend(); ++it)
+            if (it.key().section(QLatin1Char(','), 1).toInt() == model::colDetail && it.value().endsWith(kEllipsis))
+                cut << it.value().chopped(1);
+        for (const MarkedDetail& d : details) {
+            // What the grid shows of it whole: the bank's leumi texts with their runs turned around.
+            const QString whole = platform::withoutMarks(bank ? coordination::splitStr(d.text) : d.text);
+            const auto kept = std::find_if(cut.cbegin(), cut.cend(), [&](const QString& c) {
+                return c.contains(d.tag) && whole.startsWith(c);
+            });
+            QVERIFY2(kept != cut.cend(), qPrintable(QStringLiteral("%1, %2: no beginning kept among \"%3\"")
+                                                        .arg(name, QString::fromLatin1(d.name), cut.join(QStringLiteral("\", \"")))));
+        }
     }
 }
 

@@ -158,6 +158,8 @@ private slots:
     void cellColoursPainted();
     void textTooWideKeepsItsBeginning_data();
     void textTooWideKeepsItsBeginning();
+    void cutTextWithDirectionMarksKeepsItsBeginning_data();
+    void cutTextWithDirectionMarksKeepsItsBeginning();
     void cutTextShowsWholeOnHover();
     void removeAndAddItems();
     void shrinkingKeepsCurrentCellInside();
@@ -653,6 +655,91 @@ void TestFlexGrid::textTooWideKeepsItsBeginning()
         return std::count_if(among.cbegin(), among.cend(), [&](int i) { return places[i] < x; });
     };
     QCOMPARE(leftOf(shown, shown[dots], kept), leftOf(whole, whole[firstCut], kept));
+}
+
+void TestFlexGrid::cutTextWithDirectionMarksKeepsItsBeginning_data()
+{
+    QTest::addColumn<bool>("rtlGrid");
+    QTest::addColumn<QString>("text");
+    const QString hebrew = QStringLiteral("תשלום לספק ");
+    const QString latin = QStringLiteral("Payment to supplier ");
+    const auto ch = [](char16_t u) { return QString(QChar(u)); };
+    // Texts of 800 to 1,300 characters, as bank details and pasted texts hold them.
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"plain Hebrew", hebrew.repeated(90)},
+        {"a right-to-left mark first", ch(0x200F) + hebrew.repeated(90)},
+        {"a right-to-left mark before each pair of words", (ch(0x200F) + hebrew).repeated(85)},
+        {"a left-to-right mark between words", (latin + ch(0x200E) + hebrew).repeated(35)},
+        {"right-to-left override", ch(0x202E) + latin.repeated(50) + ch(0x202C)},
+        {"left-to-right override", ch(0x202D) + hebrew.repeated(90) + ch(0x202C)},
+        {"left-to-right embedding", ch(0x202A) + hebrew.repeated(90) + ch(0x202C)},
+        {"right-to-left embedding", ch(0x202B) + latin.repeated(50) + ch(0x202C)},
+        {"right-to-left isolate", ch(0x2067) + latin.repeated(50) + ch(0x2069)},
+        {"left-to-right isolate", hebrew + ch(0x2066) + latin.repeated(50) + ch(0x2069)},
+        {"first strong isolate", ch(0x2068) + hebrew.repeated(90) + ch(0x2069)},
+        {"marks in every word", (ch(0x200F) + hebrew + ch(0x2067) + latin + ch(0x2069)).repeated(35)},
+        {"a zero-width joiner", hebrew.repeated(40) + ch(0x200D) + hebrew.repeated(50)},
+        {"a soft hyphen", (hebrew + ch(0x00AD)).repeated(80)},
+    };
+    for (const bool rtl : {true, false})
+        for (const auto& c : cases)
+            QTest::addRow("%s grid, %s", rtl ? "right-to-left" : "left-to-right", c.name) << rtl << c.text;
+}
+
+// A long text holding invisible direction marks, overrides, embeddings or isolates, too wide for
+// its cell, keeps as much of its beginning as the same text without them, then "…": the marks
+// take no room. What the paint draws is that text.
+void TestFlexGrid::cutTextWithDirectionMarksKeepsItsBeginning()
+{
+    QFETCH(bool, rtlGrid);
+    QFETCH(QString, text);
+    const QString ellipsis = QStringLiteral("\u2026");
+    const auto visible = [](const QString& t) {
+        QString letters;
+        for (const QChar c : t)
+            if (c.category() != QChar::Other_Format)
+                letters += c;
+        return letters;
+    };
+    QVERIFY(text.size() >= 800 && text.size() <= 1300);
+    auto g = makeGrid(4, 3, 1, rtlGrid ? Qt::RightToLeft : Qt::LeftToRight);
+    g->resize(1200, 300);
+    g->setColAlignment(1, platform::flexAlignGeneral);
+    g->setTextMatrix(2, 1, visible(text));
+    g->setTextMatrix(2, 2, text);
+    for (const int room : {60, 250, 700}) {
+        for (const int c : {1, 2})
+            g->setColWidth(c, (room + 2 * FlexGrid::textMarginPx) * platform::twipsPerPixel);
+        const QString plain = g->drawnText(2, 1);
+        const QString drawn = g->drawnText(2, 2);
+        const QString what = QStringLiteral("%1 px: \"%2\"").arg(room).arg(visible(drawn));
+        QVERIFY2(g->cellText(2, 2).cut(), qPrintable(what));
+        QVERIFY2(visible(drawn).endsWith(ellipsis), qPrintable(what));
+        // As many letters as without the marks, give or take one where an override turns the
+        // letters around (their pairs kern apart otherwise).
+        QVERIFY2(std::abs(visible(drawn).size() - visible(plain).size()) <= 1,
+                 qPrintable(what + QStringLiteral(" without the marks: \"") + visible(plain) + QLatin1Char('"')));
+        QVERIFY2(visible(drawn).size() > 3, qPrintable(what));
+        QVERIFY2(text.startsWith(drawn.left(drawn.lastIndexOf(ellipsis) - 1)), qPrintable(what));
+        QVERIFY(QFontMetrics(g->font()).horizontalAdvance(drawn) <= room);
+
+        TextRecorder recorder(g->viewport()->size());
+        g->viewport()->render(&recorder);
+        const QRect column = g->colRectPx(2);
+        const QRect cell(column.x(), g->rowPos(2) / platform::twipsPerPixel, column.width(), rowPx);
+        QString painted;
+        for (const TextRecorder::Run& run : recorder.runs())
+            if (cell.contains(run.rect.center().toPoint()))
+                painted += run.text;
+        painted = visible(painted);
+        QString expected = visible(drawn);
+        std::sort(painted.begin(), painted.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(painted.trimmed(), expected.trimmed());
+    }
 }
 
 // A tooltip over a cut cell shows its whole text; over a cell drawn whole, none.

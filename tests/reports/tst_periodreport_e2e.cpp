@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 
 #include "platform/Connection.h"
+#include "platform/FittedText.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -390,14 +391,18 @@ void tst_periodreport_e2e::longNamesGiveWay_data()
 }
 
 // The monthly report of a file whose kinds, types and a type category have names of 50 to 95
-// characters (Hebrew, Latin first, all digits) and whose sums run to fourteen digits, in the
-// window at its own size, in both its views: the total column and the first period's column stand whole inside the
-// sums area, which stands inside the view; the names that do not fit are cut, each keeping its
-// first character in sight and its whole text in its title; the names the page writes itself
-// stay whole; every name stands on the line of its figures. So too with the task pane hidden,
-// where the names have more room. The window is pictured in <build>/renders.
+// characters (Hebrew, Hebrew holding Latin words, Latin first, all digits) and whose sums run to
+// fourteen digits, in the window at its own size, in both its views: the total column and the
+// first period's column stand whole inside the sums area, which stands inside the view; the names
+// that do not fit are cut inside their cells, each keeping its beginning in sight, "…" where the
+// rest of it went on, and its whole text in its title (the Hebrew name holding Latin words keeps
+// the Latin's first letters); the names the page writes itself stay whole; every name stands on
+// the line of its figures. So too with the task pane hidden, where the names have more room. The
+// window is pictured in <build>/renders.
 void tst_periodreport_e2e::longNamesGiveWay()
 {
+    // A Hebrew name holding Latin words.
+    static const QString kMixedName = QStringLiteral("תשלום ל Microsoft Azure Cloud Services עבור מנויים שנתיים");
     QFETCH(QSize, screen);
     QFETCH(bool, paneHidden);
     testsupport::ProgramRun run;
@@ -412,6 +417,7 @@ void tst_periodreport_e2e::longNamesGiveWay()
             {"+1", "מכירות של מוצרים ושירותים ללקוחות עסקיים ופרטיים בכל רחבי הארץ ובחו\"ל לפי חוזים ארוכי טווח"},
             {"+2", "Consulting services for properties across the whole country and abroad, yearly contracts"},
             {"-1", "שכר עובדים, משכורות, הפרשות לפנסיה, לקרן השתלמות ולביטוח לאומי של כל עובדי החברה"},
+            {"-2", kMixedName},
             {"-3", "12345678901234567890123456789012345678901234567890"}};
         for (const auto& [id, name] : kinds)
             cn.execute(QStringLiteral("UPDATE category SET category=? WHERE id=?"), {name, id});
@@ -440,12 +446,22 @@ void tst_periodreport_e2e::longNamesGiveWay()
             "if(td.scrollWidth>td.clientWidth+1)faults.push('column '+c+' row '+i+' cut');"
             "if(c==0&&Math.abs(names.rows[i].getBoundingClientRect().top-r.top)>1)faults.push('row '+i+' off its line');});"
             "Array.from(names.rows).forEach(function(tr,i){if(tr.style.display==='none')return;"
-            "var td=tr.cells[0],t=td.getAttribute('title'),whole=td.scrollWidth<=td.clientWidth+1;"
-            "if(t===null){if(!whole)faults.push('own name cut: '+td.textContent);return;}"
-            "if(t!==td.textContent)faults.push('title '+t);if(whole)return;cut++;"
-            "var rg=document.createRange(),node=td.firstChild;rg.setStart(node,0);rg.setEnd(node,1);"
-            "var f=rg.getBoundingClientRect(),r=td.getBoundingClientRect();"
-            "if(f.left<r.left-1||f.right>r.right+1)faults.push('beginning out of sight: '+t);});"
+            "var td=tr.cells[0],t=td.getAttribute('title'),shown=td.textContent;"
+            "if(td.scrollWidth>td.clientWidth+1)faults.push('runs out of its cell: '+shown);"
+            "if(t===null||shown===t)return;cut++;"
+            // a cut name: its beginning, then "…", in sight
+            "var letters=shown.replace(/[\\u200e\\u200f]/g,''),kept=letters.slice(0,-1);"
+            "if(!letters.endsWith('\\u2026')||kept.length<2||!t.startsWith(kept))faults.push('cut as \"'+letters+'\": '+t);"
+            "var rg=document.createRange(),node=td.firstChild,r=td.getBoundingClientRect();"
+            "var at=function(k){rg.setStart(node,k);rg.setEnd(node,k+1);return rg.getBoundingClientRect();};"
+            "var f=at(0),e=at(shown.lastIndexOf('\\u2026'));"
+            "if(f.left<r.left-1||f.right>r.right+1)faults.push('beginning out of sight: '+t);"
+            "if(e.left<r.left-1||e.right>r.right+1)faults.push('\\u2026 out of sight: '+t);"
+            // in a Hebrew name "…" stands where the first letter cut off stood: on the right of
+            // the last letter kept where a Latin run goes on after it, else on its left
+            "var last=kept.search(/\\s*$/)-1;if(last<0||td.dir==='ltr')return;var l=at(last);"
+            "var onRight=/[A-Za-z]/.test(kept[last])&&/^[A-Za-z]/.test(t.slice(last+1).trim());"
+            "if(onRight?e.left<l.right-1:e.right>l.left+1)faults.push('\\u2026 on the wrong side: '+letters);});"
             "document.body.setAttribute('data-names','cut'+cut+' faults:'+faults.join('; '));});})")
             .arg(namesTable);
     };
@@ -479,6 +495,12 @@ void tst_periodreport_e2e::longNamesGiveWay()
         // Every long name of the view, Latin-first and all-digit ones among them, is cut.
         QVERIFY2(m.captured(1).toInt() >= 3, qPrintable(view + QStringLiteral(": ") + m.captured(1)));
     }
+    // The Hebrew name holding Latin words keeps its beginning, the Latin's first letters with it.
+    static const QRegularExpression mixedCell(QStringLiteral("title=\"") + kMixedName + QStringLiteral("\"[^>]*>([^<]*)</td>"));
+    const QString mixed = platform::withoutMarks(mixedCell.match(run.read(QStringLiteral("kinds.html"))).captured(1));
+    QVERIFY2(mixed.endsWith(QChar(0x2026)) && mixed.startsWith(QStringLiteral("תשלום ל Micro"))
+                 && kMixedName.startsWith(mixed.chopped(1)),
+             qPrintable(mixed));
     qInfo("rendered %s-*.png", qPrintable(shots));
 }
 

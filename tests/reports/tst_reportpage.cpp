@@ -33,6 +33,22 @@ protected:
     }
 };
 
+// A page loaded in a view of 800 x 600 pixels, its script errors recorded.
+struct ShownPage {
+    QWebEngineView view;
+    RecordingPage page{&view};
+
+    bool load(const QString& html)
+    {
+        view.setPage(&page);
+        view.resize(800, 600);
+        view.show();
+        QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+        page.setHtml(html);
+        return loaded.wait(testsupport::testWaitLimit()) && loaded.first().first().toBool();
+    }
+};
+
 ReportData sampleData()
 {
     ReportData d;
@@ -169,15 +185,9 @@ private slots:
                                 typeReportHtml(d, t, {"shop", "יומי"}, 100, {0, 1}), kindListHtml(d.kinds),
                                 typeListHtml(d.types)};
         for (const QString& html : pages) {
-            QWebEngineView view;
-            RecordingPage page(&view);
-            view.setPage(&page);
-            view.resize(800, 600);
-            view.show();
-            QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
-            page.setHtml(html);
-            QVERIFY(loaded.wait(testsupport::testWaitLimit()));
-            QVERIFY(loaded.first().first().toBool());
+            ShownPage loaded;
+            QVERIFY(loaded.load(html));
+            RecordingPage& page = loaded.page;
             // run the load handler again, and scroll, as the window does after sizing the areas
             QVariant result;
             bool done = false;
@@ -255,6 +265,105 @@ private slots:
         }
         for (int i = 0; i < names.size(); ++i)   // each on one line, as high as the short name's
             QVERIFY2(lines[1 + i].section(QLatin1Char('\t'), 2).toDouble() <= lineHeight + 0.5, qPrintable(lines[1 + i]));
+    }
+
+    // On the screen a name from the file wider than the names column keeps its beginning in
+    // reading order: the letters kept stand in the order and on the sides of one another they
+    // stand in the whole name, and the "…" stands where the first letter cut off stood, inside
+    // the cell; the title holds it whole. Where the page is wide enough it is whole again, and
+    // the printed part shows it whole throughout.
+    void pageNamesCutKeepTheirBeginning_data()
+    {
+        QTest::addColumn<QString>("name");
+        const auto ch = [](char16_t u) { return QString(QChar(u)); };
+        QTest::newRow("Hebrew") << QStringLiteral("שכר עובדים, משכורות, הפרשות לפנסיה ולקרן השתלמות של כל עובדי החברה");
+        QTest::newRow("Latin") << QStringLiteral("Consulting services for properties across the whole country and abroad");
+        QTest::newRow("digits") << QStringLiteral("12345678901234567890123456789012345678901234567890");
+        QTest::newRow("Hebrew holding Latin words")
+            << QStringLiteral("תשלום ל Microsoft Azure Cloud Services עבור מנויים שנתיים ללא הגבלה");
+        QTest::newRow("Latin first, then Hebrew") << QStringLiteral("VISA 1234 חיוב כרטיס אשראי חודשי של הוראות הקבע לספקים");
+        QTest::newRow("Hebrew holding a long number")
+            << QStringLiteral("תשלום 12345678901234567890123456789012345 לספק חומרי גלם עבור הזמנה");
+        QTest::newRow("two lines") << QStringLiteral("שורה ראשונה של שם ארוך מאוד\nשורה שנייה של השם הארוך");
+        QTest::newRow("a right-to-left mark first") << ch(0x200F) + QStringLiteral("תשלום לספק ").repeated(8);
+        QTest::newRow("right-to-left override") << ch(0x202E) + QStringLiteral("Transfer order ").repeated(5) + ch(0x202C);
+        QTest::newRow("Latin isolated in Hebrew")
+            << QStringLiteral("תשלום ל") + ch(0x2066) + QStringLiteral("Microsoft Azure Cloud Services") + ch(0x2069)
+                   + QStringLiteral(" עבור מנויים שנתיים");
+    }
+    void pageNamesCutKeepTheirBeginning()
+    {
+        QFETCH(QString, name);
+        ReportData d;
+        d.kinds = makeReportKinds({"+0", "-0", "-1"}, {"הכנסה", "הוצאה", name});
+        ShownPage loaded;
+        QVERIFY(loaded.load(kindReportHtml(d, kindReport(d, 3), {"shop", "יומי"}, 100)));
+        RecordingPage& page = loaded.page;
+        // For each width of the page: "faults" about the named cell as it shows, then its text.
+        const QString check = QStringLiteral(R"((function (width) {
+  pageWidth = width; handle_load();
+  var named = function (part) {   // the long name's cell
+      return Array.from(document.getElementById(part).querySelectorAll('td[title]')).filter(function (c) {
+          return c.getAttribute('title').length > 20; })[0];
+  };
+  var td = named('divscr');
+  var shown = td.textContent, rg = document.createRange(), faults = [];
+  var places = function (text) {
+      var out = {};
+      for (var k = 0; k < text.length; k++) {
+          if (/[\s\u200e\u200f\u202a-\u202e\u2066-\u2069]/.test(text[k])) continue;
+          rg.setStart(td.firstChild, k); rg.setEnd(td.firstChild, k + 1);
+          var r = rg.getBoundingClientRect();
+          if (r.width > 0) out[k] = (r.left + r.right) / 2;
+      }
+      return out;
+  };
+  if (td.scrollWidth > td.clientWidth) faults.push('runs out of its cell');
+  var dots = shown.lastIndexOf('\u2026');
+  if (dots >= 0 && shown !== td.getAttribute('title')) {
+      var cell = td.getBoundingClientRect(), cut = places(shown);
+      var kept = Object.keys(cut).map(Number).filter(function (k) { return k !== dots; });
+      if (!(cut[dots] > cell.left && cut[dots] < cell.right)) faults.push('"…" out of sight');
+      kept.forEach(function (k) { if (!(cut[k] > cell.left && cut[k] < cell.right)) faults.push(k + ' out of sight'); });
+      td.textContent = td.wholeName;
+      var whole = places(td.wholeName);
+      td.textContent = shown;
+      var order = function (p) { return kept.slice().sort(function (a, b) { return p[a] - p[b]; }).join(','); };
+      if (order(cut) !== order(whole)) faults.push('kept in the order ' + order(cut) + ', whole ' + order(whole));
+      var first = Object.keys(whole).map(Number).filter(function (k) { return k >= dots - 1; })[0];
+      var leftOf = function (p, x) { return kept.filter(function (k) { return p[k] < x; }).length; };
+      if (leftOf(cut, cut[dots]) !== leftOf(whole, whole[first]))
+          faults.push('"…" after ' + leftOf(cut, cut[dots]) + ' letters from the left, the letter cut off after ' + leftOf(whole, whole[first]));
+  }
+  var printed = named('divprn');
+  if (printed.textContent !== printed.getAttribute('title').replace(/\n/g, ' ')) faults.push('printed as ' + printed.textContent);
+  return faults.join('; ') + '\t' + shown;
+}))");
+        const auto showAt = [&](int width) {
+            QString result;
+            bool done = false;
+            page.runJavaScript(check + QStringLiteral("(%1)").arg(width), [&](const QVariant& v) {
+                result = v.toString();
+                done = true;
+            });
+            return testsupport::waitUntil([&] { return done; }) ? result : QStringLiteral("no answer\t");
+        };
+        const QString whole = platform::oneLine(name);
+        for (const int width : {2000, 420, 300, 2000}) {
+            const QString result = showAt(width);
+            const QString faults = result.section(QLatin1Char('\t'), 0, 0);
+            const QString shown = result.section(QLatin1Char('\t'), 1);
+            const QString what = QStringLiteral("%1 px: \"%2\" %3").arg(width).arg(shown, faults);
+            QVERIFY2(faults.isEmpty(), qPrintable(what));
+            if (width == 2000) {
+                QCOMPARE(shown, whole);
+                continue;
+            }
+            const QString letters = platform::withoutMarks(shown);
+            QVERIFY2(letters.endsWith(QChar(0x2026)) && letters.size() > 10, qPrintable(what));
+            QVERIFY2(whole.startsWith(shown.left(shown.lastIndexOf(QChar(0x2026)) - 1)), qPrintable(what));
+        }
+        QVERIFY2(page.errors.isEmpty(), qPrintable(page.errors.join("\n")));
     }
 };
 
