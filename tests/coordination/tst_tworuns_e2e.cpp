@@ -8,6 +8,7 @@
 // away. A view or table of the file's own that holds a working table's name keeps a coordination
 // from starting, and nothing is changed.
 #include "consolidation/TransferWrite.h"
+#include "model/Formats.h"
 #include "platform/Connection.h"
 #include "platform/DbError.h"
 #include "support/CoordRun.h"
@@ -280,6 +281,7 @@ void tst_tworuns_e2e::nothingIsWrittenIntoACoordinatedFile()
             QFAIL("a transfer was written into a file being coordinated");
         } catch (const platform::DbError& e) {
             QCOMPARE(e.failure(), platform::DbFailure::CoordinatedElsewhere);
+            QCOMPARE(e.file(), first.cfx);   // the transfer's refusal names it
         }
     } else {
         QStringList a{QStringLiteral("stay"), QStringLiteral("open ") + source, QStringLiteral("window דונמר - a"),
@@ -291,8 +293,9 @@ void tst_tworuns_e2e::nothingIsWrittenIntoACoordinatedFile()
         QVERIFY(other.start(a, first.environment()));
         QVERIFY(other.waitFor([&] { return QFile::exists(other.path(QStringLiteral("done.txt"))); }));
         const QStringList said = other.messageTexts();
-        QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("לא ניתן להשתמש בקובץ היעד, ולכן אף קובץ לא שונה"))
-                     && said.first().contains(kInUse),
+        QVERIFY2(said.size() == 1
+                     && said.first() == QStringLiteral("לא ניתן להשתמש בקובץ היעד ") + model::ltrText(first.cfx)
+                                            + QStringLiteral(", ולכן אף קובץ לא שונה: ") + kInUse + QLatin1Char('.'),
                  qPrintable(other.messages()));
     }
     QVERIFY(fileBytes(first.cfx) == target);
