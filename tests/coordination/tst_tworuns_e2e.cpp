@@ -40,6 +40,7 @@ INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, 
 )");
 const QString kInUse = QStringLiteral("הקובץ פתוח בהפעלה אחרת של התוכנה, שמתאימה אותו כעת לחשבון הבנק");
 const QString kNotStarted = QStringLiteral("לא ניתן היה להתחיל את ההתאמה, והקובץ לא שונה.");
+const QString kMayOnlyRead = QStringLiteral("אין לכם הרשאה לכתוב בקובץ: הוא לקריאה בלבד עבור המשתמש שלכם");
 const QString kOpenElsewhere = QStringLiteral("הקובץ פתוח גם בחלון אחר של התוכנה; סגרו אותו שם ונסו שוב");
 const QString kCoordinatedThere = QStringLiteral("הקובץ פתוח בחלון אחר של התוכנה, שבו הותאם לחשבון הבנק; סגרו אותו שם ונסו שוב");
 const QString kChangedMeanwhile = QStringLiteral("שורות הקובץ שונו בידי תוכנה אחרת במהלך ההתאמה, ולכן ההתאמה לא נשמרה");
@@ -145,6 +146,7 @@ private slots:
     void nothingIsWrittenIntoACoordinatedFile_data();
     void nothingIsWrittenIntoACoordinatedFile();
     void aRunOpenBeforeKeepsACoordinationFromStarting();
+    void aFileTheUserMayOnlyReadIsNotCoordinated();
     void theCommitKeepsLinesWrittenMeanwhile_data();
     void theCommitKeepsLinesWrittenMeanwhile();
     void leftoversOfAKilledRunGo();
@@ -325,6 +327,33 @@ void tst_tworuns_e2e::aRunOpenBeforeKeepsACoordinationFromStarting()
     QVERIFY2(QFile::exists(first.path(QStringLiteral("done.txt"))), qPrintable(messages));
     QVERIFY(fileBytes(first.cfx) == bytes);
     QVERIFY(other.process.state() == QProcess::Running);
+}
+
+// A user who may only read the file (mode 0444, another user's) is told so when a coordination
+// is asked for, and that nothing was changed; no other window is blamed.
+void tst_tworuns_e2e::aFileTheUserMayOnlyReadIsNotCoordinated()
+{
+    if (::geteuid() != 0)
+        QSKIP("a user who may only read the file: the test starts the program as nobody only when it runs as root");
+    CoordRun run(kBankRow, kLines);
+    startAsNobody(run, run.cfx);
+    QVERIFY(::chmod(QFile::encodeName(run.cfx).constData(), 0444) == 0);
+    const QByteArray bytes = fileBytes(run.cfx);
+    QMap<QString, QString> environment = run.environment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), run.path(QStringLiteral("nobody-run")));
+    environment.insert(QStringLiteral("HOME"), run.env.home);
+    QVERIFY(run.ProgramRun::start({QStringLiteral("stay"), QStringLiteral("open ") + run.cfx,
+                                   QStringLiteral("window דונמר - coord"), QStringLiteral("loaded"),
+                                   QStringLiteral("click cmdBankCoordination"),
+                                   QStringLiteral("text lblStatus ") + run.path(QStringLiteral("done.txt")),
+                                   QStringLiteral("word close")},
+                                  environment));
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(QFile::exists(run.path(QStringLiteral("done.txt"))), qPrintable(messages));
+    QVERIFY2(messages.contains(kNotStarted) && messages.contains(kMayOnlyRead + QLatin1Char('.')), qPrintable(messages));
+    QVERIFY2(!messages.contains(kOpenElsewhere), qPrintable(messages));
+    QVERIFY(fileBytes(run.cfx) == bytes);
 }
 
 // The completion commits the working copy, unless a writer that ignores the lock (sqlite3's

@@ -6,6 +6,7 @@
 // written as a line to the file KEPT_LOCKS_LOG. The close itself goes through. The program
 // itself is not changed for it.
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -69,15 +71,22 @@ bool fromSqlite(void* caller)
     return dladdr(caller, &info) != 0 && info.dli_fname && std::strstr(info.dli_fname, "libsqlite3");
 }
 
+// Writes what happened, with the calls that led to it (their libraries and names).
 void note(const char* what, const char* path)
 {
     const int log = open(std::getenv("KEPT_LOCKS_LOG"), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (log < 0)
         return;
-    char line[4300];
-    const int n = std::snprintf(line, sizeof line, "%d %s: %s\n", int(getpid()), what, path);
-    if (n > 0)
-        (void)!write(log, line, size_t(n) < sizeof line ? size_t(n) : sizeof line - 1);
+    std::string line = std::to_string(getpid()) + ' ' + what + ": " + path;
+    void* frames[12];
+    const int depth = backtrace(frames, 12);
+    for (int i = 1; i < depth; ++i) {
+        Dl_info info {};
+        dladdr(frames[i], &info);
+        line += std::string("\n    ") + (info.dli_sname ? info.dli_sname : info.dli_fname ? info.dli_fname : "?");
+    }
+    line += '\n';
+    (void)!write(log, line.data(), line.size());
     next<int (*)(int)>("close")(log);
 }
 
