@@ -169,7 +169,7 @@ void tst_transfer::refusedTransferWritesNothing_data()
     QTest::newRow("target's insert fails")
         << false << "02/04/2024"
         << "ALTER TABLE dunmar ADD COLUMN refuse TEXT CHECK (refuse IS NOT NULL OR memo <> ' ')"
-        << "ההעברה לא בוצעה, אף קובץ לא שונה: הקובץ עצמו אינו מתיר ערך זה בשדה זה.";   // never SQLite's own text
+        << "ההעברה לא בוצעה, אף קובץ לא שונה: הקובץ עצמו אינו מתיר ערך זה בשדה זה";   // never SQLite's own text
 }
 
 void tst_transfer::refusedTransferWritesNothing()

@@ -297,7 +297,8 @@ void tst_tworuns_e2e::nothingIsWrittenIntoACoordinatedFile()
         const QStringList said = other.messageTexts();
         QVERIFY2(said.size() == 1
                      && said.first() == QStringLiteral("לא ניתן להשתמש בקובץ היעד ") + model::ltrText(first.cfx)
-                                            + QStringLiteral(", ולכן אף קובץ לא שונה: ") + kInUse + QLatin1Char('.'),
+                                            + QStringLiteral(", ולכן אף קובץ לא שונה: ")
+                                            + platform::dbFailureText(platform::DbFailure::CoordinatedElsewhere) + QLatin1Char('.'),
                  qPrintable(other.messages()));
     }
     QVERIFY(fileBytes(first.cfx) == target);
