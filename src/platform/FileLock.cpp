@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -24,11 +23,6 @@ constexpr off_t kCoordinatingByte = 0x40010001;
 off_t byteOf(FileLock::Range range)
 {
     return range == FileLock::Range::Open ? kOpenByte : kCoordinatingByte;
-}
-
-QString errorText(const char* what, int error)
-{
-    return QString::fromLatin1(what) + QString::fromLocal8Bit(std::strerror(error));
 }
 
 // The locks of this process on each range of each file, counted by device and inode.
@@ -124,7 +118,7 @@ FileLock::FileLock(const QString& path, Range range, Mode mode) : m_range(range)
     }
     const int error = errno;
     m_state = refusal(error);
-    m_problem = errorText("the lock cannot be taken: ", error);
+    m_problem = systemErrorText("the lock cannot be taken: ", error);
     m_file.giveBack();
 }
 
@@ -143,7 +137,7 @@ FileLock::State FileLock::change(Mode mode)
     // A change that meets another holder fails before anything changes: the lock stays as held.
     if (::fcntl(m_file.fd(), F_OFD_SETLK, &f) != 0) {
         const int error = errno;
-        m_problem = errorText("the lock cannot be changed: ", error);
+        m_problem = systemErrorText("the lock cannot be changed: ", error);
         return refusal(error);
     }
     m_mode = mode;

@@ -16,11 +16,6 @@ namespace platform {
 
 namespace {
 
-QString errorText(const char* what, int error)
-{
-    return QString::fromLatin1(what) + QString::fromLocal8Bit(std::strerror(error));
-}
-
 // The descriptors of users' files that nobody uses now, by device and inode. Never closed.
 class Pool {
 public:
@@ -35,7 +30,7 @@ public:
         const QByteArray name = QFile::encodeName(path);
         struct stat atPath {};
         if (::stat(name.constData(), &atPath) != 0) {
-            problem = errorText("the file cannot be read: ", errno);
+            problem = systemErrorText("the file cannot be read: ", errno);
             return -1;
         }
         if (!S_ISREG(atPath.st_mode)) {
@@ -55,7 +50,7 @@ public:
         if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
             fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0)
-            problem = errorText("the file cannot be opened: ", errno);
+            problem = systemErrorText("the file cannot be opened: ", errno);
         return fd;
     }
 
@@ -74,6 +69,11 @@ private:
 };
 
 } // namespace
+
+QString systemErrorText(const char* what, int error)
+{
+    return QString::fromLatin1(what) + QString::fromLocal8Bit(std::strerror(error));
+}
 
 UserFileDescriptor::UserFileDescriptor(const QString& path)
 {

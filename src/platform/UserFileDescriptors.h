@@ -41,4 +41,7 @@ private:
     QString m_problem;
 };
 
+// what followed by the system's text of the error number, for the trace.
+QString systemErrorText(const char* what, int error);
+
 } // namespace platform

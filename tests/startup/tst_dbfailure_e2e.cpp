@@ -199,14 +199,9 @@ void tst_dbfailure_e2e::fullDiskDuringARepair()
             + QStringLiteral("\nUPDATE dunmar SET confirm = '' WHERE detail = 'ספק ציוד';\n"),
         QStringLiteral("shop.cfx"));
     const QByteArray before = fileBytes(cfx);
-    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
     QVERIFY(run.start({QStringLiteral("open ") + cfx},
-                      {{QStringLiteral("LD_PRELOAD"), QStringLiteral(DUNMAR_FULL_DISK_LIBRARY)},
-                       {QStringLiteral("FULL_DISK_FILES"), files},
-                       // a sanitized program takes a preloaded library after its own runtime
-                       {QStringLiteral("ASAN_OPTIONS"),
-                        (asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
-                            + QStringLiteral("verify_asan_link_order=0")}}));
+                      testsupport::preloading(QStringLiteral(DUNMAR_FULL_DISK_LIBRARY),
+                                              {{QStringLiteral("FULL_DISK_FILES"), files}})));
     QVERIFY(run.finished());
     const QString shown = run.messages();
     QVERIFY2(shown.contains(said), qPrintable(shown));

@@ -55,15 +55,11 @@ void tst_keptlocks_e2e::noLockOfTheFileIsDropped()
     QFETCH(QString, work);
     testsupport::ProgramRun run;
     const QString closes = run.path(QStringLiteral("closes.txt"));
-    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
-    const QMap<QString, QString> environment{
-        {QStringLiteral("LD_PRELOAD"), QStringLiteral(DUNMAR_KEPT_LOCKS_LIBRARY)},
-        {QStringLiteral("KEPT_LOCKS_FILES"), QStringLiteral(".cfx")},
-        {QStringLiteral("KEPT_LOCKS_LOG"), closes},
-        {QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")},
-        // a sanitized program takes a preloaded library after its own runtime
-        {QStringLiteral("ASAN_OPTIONS"),
-         (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0")}};
+    const QMap<QString, QString> environment =
+        testsupport::preloading(QStringLiteral(DUNMAR_KEPT_LOCKS_LIBRARY),
+                                {{QStringLiteral("KEPT_LOCKS_FILES"), QStringLiteral(".cfx")},
+                                 {QStringLiteral("KEPT_LOCKS_LOG"), closes},
+                                 {QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")}});
     const QString done = QStringLiteral("תיקון הקובץ הסתיים בהצלחה");
     if (work == QLatin1String("large")) {
         const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
