@@ -9,8 +9,7 @@ namespace platform {
 
 std::optional<FileStamp> fileChangeStamp(const QString& file)
 {
-    // Read through the owner of the file's descriptors: a descriptor of our own, closed here,
-    // would take SQLite's locks on the file away.
+    // Read through the owner of the file's descriptors (UserFileDescriptors.h says why).
     const UserFileDescriptor d(file);
     if (!d.valid())
         return std::nullopt;

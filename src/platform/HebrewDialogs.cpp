@@ -111,9 +111,8 @@ QString hebrewTypeDescription(const QString& mimeTypeName)
 namespace {
 
 // The type of a file as the desktop's type database tells it, from its name and, where that
-// does not tell, its first bytes. A cash-flow file's bytes are read through the owner of its
-// descriptors (UserFileDescriptors.h): the database's own reading would close a descriptor of
-// it, and with it SQLite's locks on the file.
+// does not tell, its first bytes; a cash-flow file's are read through the owner of its
+// descriptors (UserFileDescriptors.h).
 QMimeType mimeTypeOf(const QFileInfo& info)
 {
     const QMimeDatabase types;
@@ -126,11 +125,11 @@ QMimeType mimeTypeOf(const QFileInfo& info)
     return types.mimeTypeForFileNameAndData(info.fileName(), head);
 }
 
-// The file dialog's list tells a file's type by its name alone. Qt's own provider reads the
-// first bytes of a file whose name does not tell, on the list's worker thread, whenever the folder
-// changes (a database's journal comes and goes with each write): its close of that descriptor
-// would drop SQLite's locks on a cash-flow file the program has open. The kind the list shows is
-// HebrewFileDetails's own.
+// The file dialog's list tells a file's type by its name alone. Qt's own provider opens and
+// closes a file whose name does not tell to read its first bytes, on the list's worker thread,
+// whenever the folder changes (a database's journal comes and goes with each write): a cash-flow
+// file is opened only by the owner of its descriptors (UserFileDescriptors.h). The kind the list
+// shows is HebrewFileDetails's own.
 class TypeByName : public QFileIconProvider {
 public:
     QString type(const QFileInfo& info) const override
