@@ -140,6 +140,13 @@ public:
     }
 };
 
+// The provider of one dialog, gone with it (after its list, made before it).
+class TypeByNameOfDialog : public QObject {
+public:
+    using QObject::QObject;
+    TypeByName types;
+};
+
 } // namespace
 
 HebrewFileDetails::HebrewFileDetails(QObject* parent) : QIdentityProxyModel(parent)
@@ -446,8 +453,7 @@ void prepareFileDialog(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setLayoutDirection(Qt::RightToLeft);
-    static TypeByName types;
-    dialog.setIconProvider(&types);
+    dialog.setIconProvider(&(new TypeByNameOfDialog(&dialog))->types);
     dialog.setProxyModel(new HebrewFileDetails(&dialog));
     arrangeFileDialog(dialog);
     new ArrangeWhenShown(dialog);
