@@ -93,7 +93,9 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
         model::requireOwnLineIds(cn, QStringLiteral("dunmar"));
         target = readCashFlowFileLists(cn);
     } catch (const platform::DbError& e) {
-        moveError(w, QStringLiteral("לא ניתן להשתמש בקובץ היעד, ולכן אף קובץ לא שונה: ") + model::dbFailureForUser(p.name(), e));
+        moveError(w, QStringLiteral("לא ניתן להשתמש בקובץ היעד ") + model::ltrText(targetFile)
+                         + QStringLiteral(", ולכן אף קובץ לא שונה: ") + model::dbFailureForUser(p.name(), e)
+                         + QLatin1Char('.'));
         return;
     }
     p.log(QStringLiteral("destIpusDate=") + target.ipusDate.toString(Qt::ISODate));
@@ -144,9 +146,9 @@ void moveOrCopyRows(frmMain& w, const QString& targetFile, bool isMove)
         try {
             writeMoveOrCopy(*w.state.cn, w.grid.linesTable(), targetFile, plan.lines, isMove);
         } catch (const platform::DbError& e) {
-            moveError(w, (isMove ? QStringLiteral("השורות לא הועברו, ואף קובץ לא שונה: ")
-                             : QStringLiteral("השורות לא הועתקו, ואף קובץ לא שונה: "))
-                         + model::dbFailureForUser(p.name(), e));
+            moveError(w, (isMove ? QStringLiteral("השורות לא הועברו לקובץ ") : QStringLiteral("השורות לא הועתקו לקובץ "))
+                             + model::ltrText(targetFile) + QStringLiteral(", ואף קובץ לא שונה: ")
+                             + model::dbFailureForUser(p.name(), e) + QLatin1Char('.'));
             return;
         }
         if (isMove) {

@@ -15,6 +15,7 @@
 #include "model/Trace.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
+#include "platform/DbError.h"
 #include "platform/EscapeKey.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
@@ -398,7 +399,11 @@ void frmTransfer::cmdOK_Click()
     try {
         writeTransfer(fileNames[0], lines[0], fileNames[1], lines[1]);
     } catch (const platform::DbError& e) {
-        warn(this, QStringLiteral("ההעברה לא בוצעה, אף קובץ לא שונה: ") + model::dbFailureForUser(p.name(), e));
+        // A file that another run holds is named: a transfer writes into both.
+        const QString why = model::dbFailureForUser(p.name(), e) + QLatin1Char('.');
+        warn(this, e.file().isEmpty() ? QStringLiteral("ההעברה לא בוצעה, אף קובץ לא שונה: ") + why
+                                      : QStringLiteral("ההעברה לא בוצעה, אף קובץ לא שונה. לא ניתן לכתוב בקובץ ")
+                                            + model::ltrText(e.file()) + QStringLiteral(": ") + why);
         msfg->setFocus();
         return;
     }

@@ -281,15 +281,24 @@ QString Coordination::lockFileForCoordination(bool take)
         model::writeLog(QStringLiteral("lockFileForCoordination"), QStringLiteral("no lock: ") + g.fileLock->problem());
         return {};
     }
-    // Exclusive only while no other run has the file open; a mere check gives it back at once.
-    const bool wasExclusive = g.fileLock->mode() == FileLock::Mode::Exclusive;
-    if (!g.fileLock->change(FileLock::Mode::Exclusive))
+    // Exclusive only while no other run has the file open; a mere check asks without taking.
+    const FileLock::State exclusive =
+        take ? g.fileLock->change(FileLock::Mode::Exclusive) : g.fileLock->wouldChange(FileLock::Mode::Exclusive);
+    switch (exclusive) {
+    case FileLock::State::Held:
+        break;
+    case FileLock::State::NotWritable:
+        return platform::dbFailureText(platform::DbFailure::NotWritableByUser);
+    case FileLock::State::HeldElsewhere:
         return platform::dbFailureText(platform::DbFailure::OpenElsewhere);
-    if (!take) {
-        if (!wasExclusive)
-            g.fileLock->change(FileLock::Mode::Shared);
+    case FileLock::State::NoLocks:
+    case FileLock::State::Unavailable:
+        // The lock went away with its file system: the commit's own check guards the lines.
+        model::writeLog(QStringLiteral("lockFileForCoordination"), QStringLiteral("no lock: ") + g.fileLock->problem());
         return {};
     }
+    if (!take)
+        return {};
     g.coordinatingLock = std::make_unique<FileLock>(path, FileLock::Range::Coordinating, FileLock::Mode::Exclusive);
     return {};
 }

@@ -9,8 +9,8 @@ DbError::DbError(const QString& message, bool whileWriting, int code)
 {
 }
 
-DbError::DbError(const QString& message, DbFailure failure)
-    : std::runtime_error(message.toStdString()), m_whileWriting(true), m_failure(failure)
+DbError::DbError(const QString& message, DbFailure failure, const QString& file)
+    : std::runtime_error(message.toStdString()), m_whileWriting(true), m_failure(failure), m_file(file)
 {
 }
 
@@ -96,6 +96,8 @@ QString dbFailureText(DbFailure failure)
         return QStringLiteral("הקובץ פתוח בהפעלה אחרת של התוכנה, שמתאימה אותו כעת לחשבון הבנק; נסו שוב כשתסיים");
     case DbFailure::CoordinatedAndOpenElsewhere:
         return QStringLiteral("הקובץ פתוח בחלון אחר של התוכנה, שבו הותאם לחשבון הבנק; סגרו אותו שם ונסו שוב");
+    case DbFailure::NotWritableByUser:
+        return QStringLiteral("אין לכם הרשאה לכתוב בקובץ: הוא לקריאה בלבד עבור המשתמש שלכם");
     case DbFailure::OpenElsewhere:
         return QStringLiteral("הקובץ פתוח גם בחלון אחר של התוכנה; סגרו אותו שם ונסו שוב");
     case DbFailure::LinesChangedElsewhere:

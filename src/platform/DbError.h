@@ -28,6 +28,7 @@ enum class DbFailure {
     RefusedByFile,   // a rule of the file itself (its CHECK constraint) does not allow the value
     CoordinatedElsewhere, // another run of the program holds the file while it coordinates it
     CoordinatedAndOpenElsewhere, // another run coordinated the file and still has it open
+    NotWritableByUser, // this user may only read the file: it cannot be held for a coordination
     OpenElsewhere,   // another run of the program has the file open: it cannot be coordinated
     LinesChangedElsewhere, // another program changed the lines while a coordination worked on its copy
     Other,
@@ -37,8 +38,9 @@ enum class DbFailure {
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString& message, bool whileWriting = false, int code = 0);
-    // A failure of a write that the program finds itself before it asks SQLite (no code).
-    DbError(const QString& message, DbFailure failure);
+    // A failure of a write that the program finds itself before it asks SQLite (no code); file,
+    // when given, is the one file of several that the failure is of.
+    DbError(const QString& message, DbFailure failure, const QString& file = QString());
     QString message() const { return QString::fromStdString(what()); }
     // True when a statement that writes failed, or the file refused to be written.
     bool whileWriting() const { return m_whileWriting; }
@@ -49,11 +51,14 @@ public:
     int extendedCode() const { return m_code; }
     // What the failure is to the user.
     DbFailure failure() const;
+    // The file the failure is of, where the work was on several and the program found which.
+    QString file() const { return m_file; }
 
 private:
     bool m_whileWriting = false;
     int m_code = 0;
     std::optional<DbFailure> m_failure;
+    QString m_file;
 };
 
 // Of a primary or an extended result code.

@@ -5,15 +5,11 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <tuple>
-#include <utility>
-#include <vector>
 
 namespace platform {
 
@@ -29,55 +25,16 @@ off_t byteOf(FileLock::Range range)
     return range == FileLock::Range::Open ? kOpenByte : kCoordinatingByte;
 }
 
-QString errorText(const char* what, int error)
-{
-    return QString::fromLatin1(what) + QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The descriptors of the files this process has locked that no lock object uses now, by
-// device and inode. Never closed: see FileLock.h.
-class DescriptorPool {
+// The locks of this process on each range of each file, counted by device and inode.
+class HeldHere {
 public:
-    static DescriptorPool& instance()
+    static HeldHere& instance()
     {
-        static DescriptorPool pool;
-        return pool;
+        static HeldHere held;
+        return held;
     }
 
-    // A descriptor of the file at path, or -1 with the reason in problem.
-    int take(const QString& path, QString& problem)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        struct stat atPath {};
-        if (::stat(name.constData(), &atPath) != 0) {
-            problem = errorText("the file cannot be read: ", errno);
-            return -1;
-        }
-        if (!S_ISREG(atPath.st_mode)) {
-            problem = QStringLiteral("not a regular file");
-            return -1;
-        }
-        {
-            const std::lock_guard<std::mutex> guard(m_mutex);
-            auto& free = m_free[{atPath.st_dev, atPath.st_ino}];
-            if (!free.empty()) {
-                const int fd = free.back();
-                free.pop_back();
-                return fd;
-            }
-        }
-        // Read and write where the user may (an exclusive lock needs a descriptor that may
-        // write), else read only: a shared lock needs no more.
-        int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
-            problem = errorText("the file cannot be opened: ", errno);
-        return fd;
-    }
-
-    // Counts the locks of this process on each range of each file.
-    void counted(int fd, FileLock::Range range, int change)
+    void count(int fd, FileLock::Range range, int change)
     {
         struct stat st {};
         if (::fstat(fd, &st) != 0)
@@ -86,7 +43,7 @@ public:
         m_held[{st.st_dev, st.st_ino, int(range)}] += change;
     }
 
-    bool heldHere(const QString& path, FileLock::Range range)
+    bool held(const QString& path, FileLock::Range range)
     {
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0)
@@ -96,18 +53,8 @@ public:
         return it != m_held.end() && it->second > 0;
     }
 
-    void giveBack(int fd)
-    {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0)
-            return;   // kept open all the same
-        const std::lock_guard<std::mutex> guard(m_mutex);
-        m_free[{st.st_dev, st.st_ino}].push_back(fd);
-    }
-
 private:
     std::mutex m_mutex;
-    std::map<std::pair<dev_t, ino_t>, std::vector<int>> m_free;
     std::map<std::tuple<dev_t, ino_t, int>, int> m_held;
 };
 
@@ -127,17 +74,52 @@ short typeOf(FileLock::Mode mode)
     return mode == FileLock::Mode::Exclusive ? F_WRLCK : F_RDLCK;
 }
 
+// Why a lock was refused, by the error of F_OFD_SETLK or F_OFD_GETLK.
+FileLock::State refusal(int error)
+{
+    switch (error) {
+    case EAGAIN:
+    case EACCES:
+        return FileLock::State::HeldElsewhere;
+    case EBADF:   // exclusive on a descriptor that may only read
+        return FileLock::State::NotWritable;
+    default:      // ENOLCK, EINVAL, EOPNOTSUPP: a file system without such locks
+        return FileLock::State::NoLocks;
+    }
+}
+
+// Whether the range could be had in mode on the descriptor now, asked without taking it. The
+// descriptor's own locks are in nobody's way.
+FileLock::State ask(const UserFileDescriptor& file, FileLock::Range range, FileLock::Mode mode)
+{
+    if (!file.valid())
+        return FileLock::State::Unavailable;
+    if (mode == FileLock::Mode::Exclusive && !file.writable())
+        return FileLock::State::NotWritable;
+    struct flock f = rangeOf(range, typeOf(mode));
+    if (::fcntl(file.fd(), F_OFD_GETLK, &f) != 0)
+        return refusal(errno);
+    return f.l_type == F_UNLCK ? FileLock::State::Held : FileLock::State::HeldElsewhere;
+}
+
 } // namespace
 
-FileLock::FileLock(const QString& path, Range range, Mode mode) : m_range(range), m_mode(mode)
+FileLock::FileLock(const QString& path, Range range, Mode mode) : m_range(range), m_mode(mode), m_file(path)
 {
-    m_fd = DescriptorPool::instance().take(path, m_problem);
-    if (m_fd < 0)
+    if (!m_file.valid()) {
+        m_problem = m_file.problem();
         return;
-    if (!lockRange(typeOf(mode))) {
-        DescriptorPool::instance().giveBack(m_fd);
-        m_fd = -1;
     }
+    struct flock f = rangeOf(m_range, typeOf(mode));
+    if (::fcntl(m_file.fd(), F_OFD_SETLK, &f) == 0) {
+        m_state = State::Held;
+        HeldHere::instance().count(m_file.fd(), m_range, 1);
+        return;
+    }
+    const int error = errno;
+    m_state = refusal(error);
+    m_problem = systemErrorText("the lock cannot be taken: ", error);
+    m_file.giveBack();
 }
 
 FileLock::~FileLock()
@@ -145,73 +127,51 @@ FileLock::~FileLock()
     release();
 }
 
-bool FileLock::lockRange(short type)
-{
-    struct flock f = rangeOf(m_range, type);
-    if (::fcntl(m_fd, F_OFD_SETLK, &f) == 0) {
-        m_state = State::Held;
-        DescriptorPool::instance().counted(m_fd, m_range, 1);
-        return true;
-    }
-    const int error = errno;
-    if (error == EAGAIN || error == EACCES) {
-        m_state = State::HeldElsewhere;
-        return false;
-    }
-    // ENOLCK, EINVAL (a file system without such locks), EBADF (exclusive on a file this
-    // user may only read).
-    m_problem = errorText("the lock cannot be taken: ", error);
-    m_state = State::Unavailable;
-    return false;
-}
-
-bool FileLock::change(Mode mode)
+FileLock::State FileLock::change(Mode mode)
 {
     if (!held())
-        return false;
+        return m_state;
     if (mode == m_mode)
-        return true;
+        return State::Held;
     struct flock f = rangeOf(m_range, typeOf(mode));
     // A change that meets another holder fails before anything changes: the lock stays as held.
-    if (::fcntl(m_fd, F_OFD_SETLK, &f) != 0) {
-        m_problem = errorText("the lock cannot be changed: ", errno);
-        return false;
+    if (::fcntl(m_file.fd(), F_OFD_SETLK, &f) != 0) {
+        const int error = errno;
+        m_problem = systemErrorText("the lock cannot be changed: ", error);
+        return refusal(error);
     }
     m_mode = mode;
-    return true;
+    return State::Held;
+}
+
+FileLock::State FileLock::wouldChange(Mode mode) const
+{
+    if (!held())
+        return m_state;
+    if (mode == m_mode)
+        return State::Held;
+    return ask(m_file, m_range, mode);
 }
 
 void FileLock::release()
 {
-    if (m_fd < 0)
-        return;
     if (m_state == State::Held) {
         struct flock f = rangeOf(m_range, F_UNLCK);
-        ::fcntl(m_fd, F_OFD_SETLK, &f);
-        DescriptorPool::instance().counted(m_fd, m_range, -1);
+        ::fcntl(m_file.fd(), F_OFD_SETLK, &f);
+        HeldHere::instance().count(m_file.fd(), m_range, -1);
     }
-    DescriptorPool::instance().giveBack(m_fd);
-    m_fd = -1;
+    m_file.giveBack();
     m_state = State::Unavailable;
 }
 
 FileLock::State FileLock::probe(const QString& path, Range range, Mode mode)
 {
-    QString problem;
-    const int fd = DescriptorPool::instance().take(path, problem);
-    if (fd < 0)
-        return State::Unavailable;
-    struct flock f = rangeOf(range, typeOf(mode));
-    State state = State::Unavailable;
-    if (::fcntl(fd, F_OFD_GETLK, &f) == 0)
-        state = f.l_type == F_UNLCK ? State::Held : State::HeldElsewhere;
-    DescriptorPool::instance().giveBack(fd);
-    return state;
+    return ask(UserFileDescriptor(path), range, mode);
 }
 
 bool FileLock::heldHere(const QString& path, Range range)
 {
-    return DescriptorPool::instance().heldHere(path, range);
+    return HeldHere::instance().held(path, range);
 }
 
 DbFailure coordinatedElsewhereFailure(const QString& path)
@@ -230,7 +190,7 @@ std::unique_ptr<FileLock> holdForWriting(const QString& path)
         && !FileLock::heldHere(path, FileLock::Range::Coordinating))
         return lock;
     if (lock->state() == FileLock::State::HeldElsewhere)
-        throw DbError(QStringLiteral("another run has coordinated ") + path, coordinatedElsewhereFailure(path));
+        throw DbError(QStringLiteral("another run has coordinated ") + path, coordinatedElsewhereFailure(path), path);
     return lock;
 }
 

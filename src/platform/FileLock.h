@@ -13,13 +13,11 @@
 // - Coordinating: held exclusive by a coordination only while it is in progress, so that a run
 //   refused the file can tell "being coordinated now" from "coordinated, still open".
 //
-// Each lock object has a descriptor of its own (its own open file description), so two objects
-// of one process conflict as two processes would. A descriptor of a user's file is never closed
-// while the process runs (closing any descriptor of a file drops every POSIX record lock the
-// process holds on it, SQLite's among them): a lock given up leaves its descriptor in a pool of
-// the process, keyed by the file's device and inode, for the next lock on that file. The
-// descriptors are closed when the process starts another program (a second copy holds nothing
-// of its first copy's locks; it works under them).
+// Each lock object has a descriptor of its own (its own open file description, lent by
+// UserFileDescriptors.h, which never closes it), so two objects of one process conflict as two
+// processes would.
+#include "platform/UserFileDescriptors.h"
+
 #include <QString>
 
 #include <memory>
@@ -30,11 +28,13 @@ class FileLock {
 public:
     enum class Range { Open, Coordinating };
     enum class Mode { Shared, Exclusive };
+    // The answer to a take, a change or a question: held, or why not.
     enum class State {
-        Held,          // this object holds the lock
+        Held,          // this object holds the lock (a question: it could be taken now)
         HeldElsewhere, // another process holds the range (or another lock object of this process)
-        Unavailable,   // no lock could be asked for (file missing or unreadable, a file system
-                       // without locks): the work goes on unguarded by it
+        NotWritable,   // exclusive on a file this user may only read (it was opened read only)
+        NoLocks,       // the file's file system has no such locks: the work goes on unguarded
+        Unavailable,   // no lock could be asked for (file missing, no regular file, unreadable)
     };
     // Asks for the lock of the file at path, at once, without waiting.
     FileLock(const QString& path, Range range, Mode mode);
@@ -45,28 +45,30 @@ public:
     State state() const { return m_state; }
     bool held() const { return m_state == State::Held; }
     Mode mode() const { return m_mode; }
-    // Why the lock is Unavailable, for the trace.
+    // Why the lock is not held, for the trace.
     QString problem() const { return m_problem; }
-    // Changes the held lock to mode at once, keeping it as it was when another holder is in the
-    // way (then false). Not held: false.
-    bool change(Mode mode);
+    // Changes the held lock to mode at once: Held when it is in that mode now; else why not
+    // (HeldElsewhere, NotWritable, NoLocks), the lock kept as it was. Not held: state().
+    State change(Mode mode);
+    // What change(mode) would answer now, asked without taking anything: another process may
+    // take the range meanwhile. Not held: state().
+    State wouldChange(Mode mode) const;
     // Gives the lock up now (the destructor does so too).
     void release();
 
     // Whether a holder (another process, or another lock object of this one) keeps the range of
     // the file at path from being taken in that mode: HeldElsewhere, or Held when none does (it
-    // could be taken now). Unavailable when it cannot be told. Takes nothing.
+    // could be taken now); NotWritable, NoLocks or Unavailable when it could not be. Takes
+    // nothing (F_OFD_GETLK).
     static State probe(const QString& path, Range range, Mode mode);
     // Whether a lock object of this process holds the range of the file at path.
     static bool heldHere(const QString& path, Range range);
 
 private:
-    bool lockRange(short type);
-
     State m_state = State::Unavailable;
     Range m_range;
     Mode m_mode;
-    int m_fd = -1;
+    UserFileDescriptor m_file;
     QString m_problem;
 };
 

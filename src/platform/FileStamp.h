@@ -34,7 +34,7 @@ struct FileStamp {
     bool countsChanges() const { return versions == QByteArray("\x01\x01", 2); }
 };
 // Nothing when the file cannot be read or is no database (its header is not there). The header
-// and the rest are read from one opening of the file.
+// and the rest are read from one descriptor of the file (UserFileDescriptors.h).
 std::optional<FileStamp> fileChangeStamp(const QString& file);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/HebrewDialogs.h"
 
+#include "platform/UserFileDescriptors.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -8,6 +10,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLibraryInfo>
@@ -22,6 +26,8 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -102,6 +108,47 @@ QString hebrewTypeDescription(const QString& mimeTypeName)
     return description;
 }
 
+namespace {
+
+// The type of a file as the desktop's type database tells it, from its name and, where that
+// does not tell, its first bytes; a cash-flow file's are read through the owner of its
+// descriptors (UserFileDescriptors.h).
+QMimeType mimeTypeOf(const QFileInfo& info)
+{
+    const QMimeDatabase types;
+    if (info.suffix().compare(QLatin1String("cfx"), Qt::CaseInsensitive) != 0)
+        return types.mimeTypeForFile(info);
+    QByteArray head(512, '\0');
+    const UserFileDescriptor file(info.absoluteFilePath());
+    const ssize_t n = file.valid() ? ::pread(file.fd(), head.data(), size_t(head.size()), 0) : -1;
+    head.truncate(n > 0 ? qsizetype(n) : 0);
+    return types.mimeTypeForFileNameAndData(info.fileName(), head);
+}
+
+// The file dialog's list tells a file's type by its name alone. Qt's own provider opens and
+// closes a file whose name does not tell to read its first bytes, on the list's worker thread,
+// whenever the folder changes (a database's journal comes and goes with each write): a cash-flow
+// file is opened only by the owner of its descriptors (UserFileDescriptors.h). The kind the list
+// shows is HebrewFileDetails's own.
+class TypeByName : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::type(info);
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+};
+
+// The provider of one dialog, gone with it (after its list, made before it).
+class TypeByNameOfDialog : public QObject {
+public:
+    using QObject::QObject;
+    TypeByName types;
+};
+
+} // namespace
+
 HebrewFileDetails::HebrewFileDetails(QObject* parent) : QIdentityProxyModel(parent)
 {
 }
@@ -114,7 +161,7 @@ QString HebrewFileDetails::kindOf(const QModelIndex& sourceIndex) const
     const QString path = info.absoluteFilePath();
     if (const auto it = m_kinds.constFind(path); it != m_kinds.cend())
         return *it;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    const QMimeType type = mimeTypeOf(info);
     QString kind = type.isDefault() ? QString() : hebrewTypeDescription(type.name());
     if (kind.isEmpty())
         kind = info.suffix().isEmpty() ? QCoreApplication::translate("QFileDialog", "File")
@@ -406,6 +453,7 @@ void prepareFileDialog(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setIconProvider(&(new TypeByNameOfDialog(&dialog))->types);
     dialog.setProxyModel(new HebrewFileDetails(&dialog));
     arrangeFileDialog(dialog);
     new ArrangeWhenShown(dialog);

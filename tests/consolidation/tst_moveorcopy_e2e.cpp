@@ -2,6 +2,7 @@
 // another file, a line on that file's reset date stays and is reported, the one kind the target
 // lacks is asked once, and both files hold, together, the money they held before; a target with
 // a password is neither read nor written before it is given.
+#include "model/Formats.h"
 #include "platform/Connection.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
@@ -185,7 +186,8 @@ void tst_moveorcopy_e2e::targetWithIdsNotItsOwnIsRefused()
                       {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-12")}}));
     QVERIFY2(run.finished(), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
-    QCOMPARE(run.messageTexts(), QStringList{QStringLiteral("לא ניתן להשתמש בקובץ היעד, ולכן אף קובץ לא שונה: ") + why});
+    QCOMPARE(run.messageTexts(), QStringList{QStringLiteral("לא ניתן להשתמש בקובץ היעד ") + model::ltrText(b)
+                                             + QStringLiteral(", ולכן אף קובץ לא שונה: ") + why + QLatin1Char('.')});
     QCOMPARE(testsupport::fileBytes(a), aBefore);
     QCOMPARE(testsupport::fileBytes(b), bBefore);
 }

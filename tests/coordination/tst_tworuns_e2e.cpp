@@ -8,6 +8,7 @@
 // away. A view or table of the file's own that holds a working table's name keeps a coordination
 // from starting, and nothing is changed.
 #include "consolidation/TransferWrite.h"
+#include "model/Formats.h"
 #include "platform/Connection.h"
 #include "platform/DbError.h"
 #include "support/CoordRun.h"
@@ -39,6 +40,7 @@ INSERT INTO dunmar (kind, date, confirm, detail, "in", out, TypeNum, zee, memo, 
 )");
 const QString kInUse = QStringLiteral("הקובץ פתוח בהפעלה אחרת של התוכנה, שמתאימה אותו כעת לחשבון הבנק");
 const QString kNotStarted = QStringLiteral("לא ניתן היה להתחיל את ההתאמה, והקובץ לא שונה.");
+const QString kMayOnlyRead = QStringLiteral("אין לכם הרשאה לכתוב בקובץ: הוא לקריאה בלבד עבור המשתמש שלכם");
 const QString kOpenElsewhere = QStringLiteral("הקובץ פתוח גם בחלון אחר של התוכנה; סגרו אותו שם ונסו שוב");
 const QString kCoordinatedThere = QStringLiteral("הקובץ פתוח בחלון אחר של התוכנה, שבו הותאם לחשבון הבנק; סגרו אותו שם ונסו שוב");
 const QString kChangedMeanwhile = QStringLiteral("שורות הקובץ שונו בידי תוכנה אחרת במהלך ההתאמה, ולכן ההתאמה לא נשמרה");
@@ -144,6 +146,7 @@ private slots:
     void nothingIsWrittenIntoACoordinatedFile_data();
     void nothingIsWrittenIntoACoordinatedFile();
     void aRunOpenBeforeKeepsACoordinationFromStarting();
+    void aFileTheUserMayOnlyReadIsNotCoordinated();
     void theCommitKeepsLinesWrittenMeanwhile_data();
     void theCommitKeepsLinesWrittenMeanwhile();
     void leftoversOfAKilledRunGo();
@@ -280,6 +283,7 @@ void tst_tworuns_e2e::nothingIsWrittenIntoACoordinatedFile()
             QFAIL("a transfer was written into a file being coordinated");
         } catch (const platform::DbError& e) {
             QCOMPARE(e.failure(), platform::DbFailure::CoordinatedElsewhere);
+            QCOMPARE(e.file(), first.cfx);   // the transfer's refusal names it
         }
     } else {
         QStringList a{QStringLiteral("stay"), QStringLiteral("open ") + source, QStringLiteral("window דונמר - a"),
@@ -291,8 +295,10 @@ void tst_tworuns_e2e::nothingIsWrittenIntoACoordinatedFile()
         QVERIFY(other.start(a, first.environment()));
         QVERIFY(other.waitFor([&] { return QFile::exists(other.path(QStringLiteral("done.txt"))); }));
         const QStringList said = other.messageTexts();
-        QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("לא ניתן להשתמש בקובץ היעד, ולכן אף קובץ לא שונה"))
-                     && said.first().contains(kInUse),
+        QVERIFY2(said.size() == 1
+                     && said.first() == QStringLiteral("לא ניתן להשתמש בקובץ היעד ") + model::ltrText(first.cfx)
+                                            + QStringLiteral(", ולכן אף קובץ לא שונה: ")
+                                            + platform::dbFailureText(platform::DbFailure::CoordinatedElsewhere) + QLatin1Char('.'),
                  qPrintable(other.messages()));
     }
     QVERIFY(fileBytes(first.cfx) == target);
@@ -322,6 +328,33 @@ void tst_tworuns_e2e::aRunOpenBeforeKeepsACoordinationFromStarting()
     QVERIFY2(QFile::exists(first.path(QStringLiteral("done.txt"))), qPrintable(messages));
     QVERIFY(fileBytes(first.cfx) == bytes);
     QVERIFY(other.process.state() == QProcess::Running);
+}
+
+// A user who may only read the file (mode 0444, another user's) is told so when a coordination
+// is asked for, and that nothing was changed; no other window is blamed.
+void tst_tworuns_e2e::aFileTheUserMayOnlyReadIsNotCoordinated()
+{
+    if (::geteuid() != 0)
+        QSKIP("a user who may only read the file: the test starts the program as nobody only when it runs as root");
+    CoordRun run(kBankRow, kLines);
+    startAsNobody(run, run.cfx);
+    QVERIFY(::chmod(QFile::encodeName(run.cfx).constData(), 0444) == 0);
+    const QByteArray bytes = fileBytes(run.cfx);
+    QMap<QString, QString> environment = run.environment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), run.path(QStringLiteral("nobody-run")));
+    environment.insert(QStringLiteral("HOME"), run.env.home);
+    QVERIFY(run.ProgramRun::start({QStringLiteral("stay"), QStringLiteral("open ") + run.cfx,
+                                   QStringLiteral("window דונמר - coord"), QStringLiteral("loaded"),
+                                   QStringLiteral("click cmdBankCoordination"),
+                                   QStringLiteral("text lblStatus ") + run.path(QStringLiteral("done.txt")),
+                                   QStringLiteral("word close")},
+                                  environment));
+    QVERIFY(run.finished());
+    const QString messages = run.messages();
+    QVERIFY2(QFile::exists(run.path(QStringLiteral("done.txt"))), qPrintable(messages));
+    QVERIFY2(messages.contains(kNotStarted) && messages.contains(kMayOnlyRead + QLatin1Char('.')), qPrintable(messages));
+    QVERIFY2(!messages.contains(kOpenElsewhere), qPrintable(messages));
+    QVERIFY(fileBytes(run.cfx) == bytes);
 }
 
 // The completion commits the working copy, unless a writer that ignores the lock (sqlite3's

@@ -172,7 +172,7 @@ void tst_dbfailure::sentences()
                         DbFailure::Unreachable, DbFailure::Moved, DbFailure::LineIdsUsedUp,
                          DbFailure::LineIdsNotWhole, DbFailure::LineIdsTooLarge, DbFailure::LineIdTwice, DbFailure::RefusedByFile,
                          DbFailure::CoordinatedElsewhere, DbFailure::CoordinatedAndOpenElsewhere,
-                         DbFailure::OpenElsewhere, DbFailure::LinesChangedElsewhere,
+                         DbFailure::NotWritableByUser, DbFailure::OpenElsewhere, DbFailure::LinesChangedElsewhere,
                         DbFailure::Other}) {
         const QString text = platform::dbFailureText(f);
         QVERIFY(!seen.contains(text));

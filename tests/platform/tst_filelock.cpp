@@ -5,7 +5,13 @@
 // that cannot be locked says so instead of hanging or failing the work.
 #include "platform/FileLock.h"
 
+#include "consolidation/TransferWrite.h"
+#include "platform/Connection.h"
+#include "platform/FileStamp.h"
+#include "support/TestWaits.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +19,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <grp.h>
 #include <memory>
 #include <signal.h>
 #include <sys/stat.h>
@@ -26,6 +37,8 @@ using State = FileLock::State;
 
 Q_DECLARE_METATYPE(FileLock::Range)
 Q_DECLARE_METATYPE(FileLock::Mode)
+using Meanwhile = std::function<void(const QString& path)>;
+Q_DECLARE_METATYPE(Meanwhile)
 
 namespace {
 
@@ -38,20 +51,45 @@ QString makeFile(const QTemporaryDir& dir, const QString& name)
     return path;
 }
 
-// Whether another process can begin writing the database at path now (SQLite's own lock).
+// Whether another process can write the database at path now: sqlite3's BEGIN IMMEDIATE, an
+// UPDATE and a COMMIT, without waiting. SQLite's own locks of this process, a read or a write
+// under way, keep it out ("database is locked"). (A forked copy of this process would not do:
+// SQLite in it takes this process's locks for its own.)
 bool anotherProcessMayWrite(const QString& path)
 {
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {path, QStringLiteral("BEGIN IMMEDIATE; UPDATE dunmar SET id = id + 1; COMMIT;")});
+    if (!sqlite.waitForFinished(testsupport::testWaitLimit()))
+        return false;
+    const QString said = QString::fromLocal8Bit(sqlite.readAllStandardError());
+    if (sqlite.exitCode() != 0 && !said.contains(QStringLiteral("database is locked")))
+        qWarning("sqlite3: %s", qPrintable(said));
+    return sqlite.exitStatus() == QProcess::NormalExit && sqlite.exitCode() == 0;
+}
+
+// Runs work in a child process as a user who may only read the file at path (nobody, where the
+// test runs as root; the test's own user, with the file made read only, otherwise); its exit
+// code, or -1.
+int asReader(const QString& path, const std::function<int()>& work)
+{
+    if (::geteuid() == 0) {
+        for (QString folder = QFileInfo(path).absolutePath(); folder.size() > 1; folder = QFileInfo(folder).absolutePath()) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && !(st.st_mode & S_IXOTH))
+                ::chmod(QFile::encodeName(folder).constData(), (st.st_mode & 07777) | S_IXOTH);
+        }
+    }
+    ::chmod(QFile::encodeName(path).constData(), 0444);
     const pid_t pid = fork();
     if (pid == 0) {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            _exit(3);
-        const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        _exit(rc == SQLITE_OK ? 0 : rc == SQLITE_BUSY ? 1 : 2);
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            _exit(126);
+        _exit(work());
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace
@@ -63,7 +101,11 @@ private slots:
     void holdersMeet_data();
     void holdersMeet();
     void aRefusedChangeKeepsTheLock();
+    void sqlitesOwnLocksStay_data();
     void sqlitesOwnLocksStay();
+    void aCheckTakesNothing_data();
+    void aCheckTakesNothing();
+    void aFileThisUserMayOnlyReadSaysSo();
     void goesWithItsProcess();
     void aStartedProgramGetsNothingOfIt();
     void whatCannotBeLockedSaysSo_data();
@@ -141,40 +183,153 @@ void tst_filelock::aRefusedChangeKeepsTheLock()
     FileLock run(file, Range::Open, Mode::Shared);
     auto other = std::make_unique<FileLock>(file, Range::Open, Mode::Shared);
     QVERIFY(run.held() && other->held());
-    QVERIFY(!run.change(Mode::Exclusive));
+    QCOMPARE(run.change(Mode::Exclusive), State::HeldElsewhere);
+    QCOMPARE(run.wouldChange(Mode::Exclusive), State::HeldElsewhere);
     QVERIFY(run.held());
     QCOMPARE(run.mode(), Mode::Shared);
     // Still shared: a coordination elsewhere is still kept out.
     QCOMPARE(FileLock(file, Range::Open, Mode::Exclusive).state(), State::HeldElsewhere);
     other.reset();
-    QVERIFY(run.change(Mode::Exclusive));
+    QCOMPARE(run.wouldChange(Mode::Exclusive), State::Held);
+    QCOMPARE(run.change(Mode::Exclusive), State::Held);
     QCOMPARE(FileLock(file, Range::Open, Mode::Shared).state(), State::HeldElsewhere);
-    QVERIFY(run.change(Mode::Shared));
+    QCOMPARE(run.change(Mode::Shared), State::Held);
     QVERIFY(FileLock(file, Range::Open, Mode::Shared).held());
 }
 
-// A lock given up, or refused, closes no descriptor of the file: SQLite's lock of a write under
-// way in this process stays, and another process still may not write.
+// Whatever this process does with the file beside SQLite while SQLite reads or writes it (a lock
+// taken, refused and given up; the file's stamp; another connection that opens and checks it, or
+// attaches and checks it as a transfer does) closes no descriptor of it: SQLite's lock stays, and
+// another process still may not write.
+void tst_filelock::sqlitesOwnLocksStay_data()
+{
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<Meanwhile>("meanwhile");
+    const Meanwhile locks = [](const QString& path) {
+        for (int i = 0; i < 3; ++i) {
+            FileLock open(path, Range::Open, Mode::Shared);
+            QVERIFY(open.held());
+            const FileLock refused(path, Range::Open, Mode::Exclusive);
+            QCOMPARE(refused.state(), State::HeldElsewhere);
+            QCOMPARE(FileLock::probe(path, Range::Coordinating, Mode::Shared), State::Held);
+        }
+    };
+    const Meanwhile stamp = [](const QString& path) { QVERIFY(platform::fileChangeStamp(path).has_value()); };
+    const Meanwhile checkedOpen = [](const QString& path) {
+        platform::Connection c;
+        c.openUserFile(path, platform::Connection::Access::ReadOnly);
+        c.close();
+    };
+    const Meanwhile attached = [](const QString& path) {
+        platform::Connection c;
+        c.open(path + QStringLiteral(".other"), true);
+        { const consolidation::AttachedFile other(c, path, true); }
+        c.close();
+    };
+    for (const bool writing : {false, true}) {
+        const char* under = writing ? "a write under way" : "a read under way";
+        QTest::addRow("%s: locks", under) << writing << locks;
+        QTest::addRow("%s: the stamp", under) << writing << stamp;
+        QTest::addRow("%s: another connection checks it", under) << writing << checkedOpen;
+        QTest::addRow("%s: attached elsewhere and checked", under) << writing << attached;
+    }
+}
+
 void tst_filelock::sqlitesOwnLocksStay()
 {
-    const QString path = m_dir.filePath(QStringLiteral("busy.cfx"));
+    QFETCH(bool, writing);
+    QFETCH(Meanwhile, meanwhile);
+    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(':'), QLatin1Char('-'))
+                                        + QStringLiteral(".cfx"));
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(db, "CREATE TABLE dunmar (id INTEGER); BEGIN IMMEDIATE; INSERT INTO dunmar VALUES (1);",
-                          nullptr, nullptr, nullptr),
+    QCOMPARE(sqlite3_exec(db, "CREATE TABLE dunmar (id INTEGER); INSERT INTO dunmar VALUES (1);", nullptr, nullptr, nullptr),
              SQLITE_OK);
+    QVERIFY(anotherProcessMayWrite(path));
+    const char* underWay = writing ? "BEGIN IMMEDIATE; INSERT INTO dunmar VALUES (2);" : "BEGIN; SELECT count(*) FROM dunmar;";
+    QCOMPARE(sqlite3_exec(db, underWay, nullptr, nullptr, nullptr), SQLITE_OK);
     QVERIFY(!anotherProcessMayWrite(path));
-    for (int i = 0; i < 3; ++i) {
-        FileLock open(path, Range::Open, Mode::Shared);
-        QVERIFY(open.held());
-        const FileLock refused(path, Range::Open, Mode::Exclusive);
-        QCOMPARE(refused.state(), State::HeldElsewhere);
-        QCOMPARE(FileLock::probe(path, Range::Coordinating, Mode::Shared), State::Held);
-    }
+    meanwhile(path);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!anotherProcessMayWrite(path));
     QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     QVERIFY(anotherProcessMayWrite(path));
     sqlite3_close(db);
+}
+
+// A question takes nothing: while this process asks, over and over, whether it could hold the
+// file alone, another process's lock is never refused for it (a run's question whether it may
+// coordinate, while another run opens the file; a probe, while another process coordinates it).
+void tst_filelock::aCheckTakesNothing_data()
+{
+    QTest::addColumn<bool>("runHoldsTheFile");
+    QTest::newRow("a run's question, another run opening") << true;
+    QTest::newRow("a probe, another process coordinating") << false;
+}
+
+void tst_filelock::aCheckTakesNothing()
+{
+    QFETCH(bool, runHoldsTheFile);
+    const QString file = makeFile(m_dir, QStringLiteral("asked-%1.cfx").arg(runHoldsTheFile));
+    std::optional<FileLock> run;
+    if (runHoldsTheFile)
+        run.emplace(file, Range::Open, Mode::Shared);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // A descriptor of its own: one inherited would share this process's locks.
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+        int refused = 0;
+        for (int i = 0; i < 3000 && fd >= 0; ++i) {
+            struct flock f {};
+            f.l_type = runHoldsTheFile ? F_RDLCK : F_WRLCK;
+            f.l_whence = SEEK_SET;
+            f.l_start = 0x40010000;
+            f.l_len = 1;
+            if (::fcntl(fd, F_OFD_SETLK, &f) != 0)
+                ++refused;
+            f.l_type = F_UNLCK;
+            ::fcntl(fd, F_OFD_SETLK, &f);
+        }
+        _exit(fd < 0 ? 255 : std::min(refused, 254));
+    }
+    int status = 0;
+    int asked = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        const State answer = runHoldsTheFile ? run->wouldChange(Mode::Exclusive)
+                                             : FileLock::probe(file, Range::Open, Mode::Exclusive);
+        QVERIFY(answer == State::Held || answer == State::HeldElsewhere);
+        ++asked;
+    }
+    QVERIFY(asked > 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    if (run)
+        QCOMPARE(run->mode(), Mode::Shared);
+}
+
+// A user who may only read the file holds it shared as any run does; holding it alone, asked
+// for, changed to or probed, is refused for that reason, the shared lock kept.
+void tst_filelock::aFileThisUserMayOnlyReadSaysSo()
+{
+    const QString file = makeFile(m_dir, QStringLiteral("readonly.cfx"));
+    const int failedStep = asReader(file, [&file] {
+        FileLock open(file, Range::Open, Mode::Shared);
+        if (!open.held())
+            return 1;
+        if (open.wouldChange(Mode::Exclusive) != State::NotWritable)
+            return 2;
+        if (open.change(Mode::Exclusive) != State::NotWritable || !open.held() || open.mode() != Mode::Shared)
+            return 3;
+        if (FileLock(file, Range::Coordinating, Mode::Exclusive).state() != State::NotWritable)
+            return 4;
+        if (FileLock::probe(file, Range::Coordinating, Mode::Exclusive) != State::NotWritable)
+            return 5;
+        if (FileLock::probe(file, Range::Coordinating, Mode::Shared) != State::Held)
+            return 6;
+        return 0;
+    });
+    QCOMPARE(failedStep, 0);
 }
 
 void tst_filelock::goesWithItsProcess()

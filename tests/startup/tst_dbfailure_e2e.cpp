@@ -2,6 +2,7 @@
 // Hebrew what happened and what was left as it was, never SQLite's text or a statement; the
 // files are as they were. A file that cannot be opened is named for what it is; a cell edit on a
 // file another program is writing and a move into a read-only file are refused.
+#include "model/Formats.h"
 #include "platform/Connection.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
@@ -162,7 +163,8 @@ void tst_dbfailure_e2e::moveIntoAReadOnlyFile()
     ::chmod(QFile::encodeName(b).constData(), 0644);
     QVERIFY(done);
     const QString shown = run.messages();
-    QVERIFY2(shown.contains(QStringLiteral("השורות לא הועברו, ואף קובץ לא שונה: הקובץ מוגן מפני כתיבה")),
+    QVERIFY2(shown.contains(QStringLiteral("השורות לא הועברו לקובץ ") + model::ltrText(b)
+                                     + QStringLiteral(", ואף קובץ לא שונה: הקובץ מוגן מפני כתיבה")),
              qPrintable(shown));
     saysNothingOfSqlite(shown);
     QCOMPARE(fileBytes(b), bBefore);
@@ -197,14 +199,9 @@ void tst_dbfailure_e2e::fullDiskDuringARepair()
             + QStringLiteral("\nUPDATE dunmar SET confirm = '' WHERE detail = 'ספק ציוד';\n"),
         QStringLiteral("shop.cfx"));
     const QByteArray before = fileBytes(cfx);
-    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
     QVERIFY(run.start({QStringLiteral("open ") + cfx},
-                      {{QStringLiteral("LD_PRELOAD"), QStringLiteral(DUNMAR_FULL_DISK_LIBRARY)},
-                       {QStringLiteral("FULL_DISK_FILES"), files},
-                       // a sanitized program takes a preloaded library after its own runtime
-                       {QStringLiteral("ASAN_OPTIONS"),
-                        (asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
-                            + QStringLiteral("verify_asan_link_order=0")}}));
+                      testsupport::preloading(QStringLiteral(DUNMAR_FULL_DISK_LIBRARY),
+                                              {{QStringLiteral("FULL_DISK_FILES"), files}})));
     QVERIFY(run.finished());
     const QString shown = run.messages();
     QVERIFY2(shown.contains(said), qPrintable(shown));

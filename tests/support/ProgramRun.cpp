@@ -227,4 +227,15 @@ bool withoutRootWrites(QProcess& process)
     return true;
 }
 
+QMap<QString, QString> preloading(const QString& library, const QMap<QString, QString>& variables)
+{
+    QMap<QString, QString> environment = variables;
+    environment.insert(QStringLiteral("LD_PRELOAD"), library);
+    // A sanitized program takes a preloaded library after its own runtime.
+    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
+                                                           + QStringLiteral("verify_asan_link_order=0"));
+    return environment;
+}
+
 } // namespace testsupport

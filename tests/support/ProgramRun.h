@@ -86,4 +86,7 @@ void endProcessesWith(const QString& name, const QString& value);
 // anyway). False when root cannot give them up: the caller skips.
 bool withoutRootWrites(QProcess& process);
 
+// The variables that preload library (LD_PRELOAD) into the program, with its own variables.
+QMap<QString, QString> preloading(const QString& library, const QMap<QString, QString>& variables);
+
 } // namespace testsupport
