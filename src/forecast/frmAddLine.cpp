@@ -151,7 +151,7 @@ bool frmAddLine::load()
         platform::msgBox((coordinated ? QStringLiteral("לא ניתן להוסיף שורה לקובץ ") : QStringLiteral("לא ניתן לקרוא את הקובץ "))
                              + model::ltrText(m_filePath)
                              + (coordinated ? QStringLiteral(": ") : QStringLiteral(", ולכן לא תתווסף אליו שורה: "))
-                             + model::dbFailureForUser(p.name(), e),
+                             + model::dbFailureForUser(p.name(), e) + QLatin1Char('.'),
                          platform::MsgButtons::OK, platform::MsgIcon::Critical, platform::errorTitle, false, this);
         return false;
     }

@@ -211,7 +211,7 @@ private slots:
         QVERIFY(!d.dlg.load());
         const QString shown = responder.texts().value(0);
         QVERIFY2(shown.startsWith(QStringLiteral("לא ניתן להוסיף שורה לקובץ "))
-                     && shown.contains(QStringLiteral("שמתאימה אותו כעת לחשבון הבנק")),
+                     && shown.endsWith(QStringLiteral("שמתאימה אותו כעת לחשבון הבנק; נסו שוב כשתסיים.")),
                  qPrintable(shown));
         QCOMPARE(fileBytes(other), before);
         QVERIFY(caller.received.isEmpty());
