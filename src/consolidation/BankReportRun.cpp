@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <future>
+#include <memory>
 #include <vector>
 
 namespace consolidation {
@@ -84,6 +85,12 @@ struct IncludedFile {
     QString shortName;
     qint64 kinds = 0;
     QStringList columns;   // of its lines table
+    // The connection its figures are read on, on a thread of their own. It is made and closed
+    // here, on the thread that attaches the same file to the merged database: SQLite closes a
+    // descriptor at once when no connection of this process holds a lock on the file, and a lock
+    // taken on another thread in that moment would be dropped by the close. (Declared before the
+    // figures: their future, ended first, waits for the read.)
+    std::unique_ptr<platform::Connection> reader = std::make_unique<platform::Connection>();
     std::future<FileFigures> figures;
 };
 
@@ -97,7 +104,7 @@ std::vector<IncludedFile> openIncludedFiles(QVector<ListedFile>& files, const Pa
         ListedFile& file = files[i];
         if (!file.available)
             continue;
-        IncludedFile in{i, model::getShortFileName(file.path), 0, {}, {}};
+        IncludedFile in{i, model::getShortFileName(file.path), 0, {}};
         try {
             platform::Connection src;
             src.openUserFile(file.path, platform::Connection::Access::ReadOnly);
@@ -194,8 +201,8 @@ RunResult runConsolidation(QVector<ListedFile>& files, const QDate& fromDate, co
     for (size_t j = 0; j < included.size(); ++j) {
         for (; started < std::min(j + ahead, included.size()); ++started)
             included[started].figures =
-                std::async(std::launch::async, [path = files[included[started].listed].path, fromDate, nDays] {
-                    platform::Connection src;
+                std::async(std::launch::async, [&src = *included[started].reader,
+                                                path = files[included[started].listed].path, fromDate, nDays] {
                     src.openUserFile(path, platform::Connection::Access::ReadOnly);
                     return readFileFigures(src, fromDate, nDays);
                 });

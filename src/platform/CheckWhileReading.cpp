@@ -24,7 +24,7 @@ void Connection::startCheckWhileReading()
     CheckWhileReading* check = m_checkWhileReading.get();
     check->thread = std::thread([check, path = m_path] {
         {
-            Connection checker;
+            Connection& checker = *check->checker;
             checker.m_checkStop = &check->stopped;
             try {
                 checker.openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -36,6 +37,11 @@ struct Connection::CheckWhileReading {
     std::atomic<bool> stopped{false};
     bool done = false;
     std::optional<DbError> failure;
+    // The worker's connection, made and closed on the caller's thread: SQLite closes a
+    // descriptor of the file at once when no connection of this process holds a lock on it, and
+    // a lock the caller's connection takes on another thread in that moment would be dropped by
+    // the close. On the caller's own thread the close and the caller's locks never meet.
+    std::unique_ptr<Connection> checker = std::make_unique<Connection>();
 };
 
 namespace detail {
