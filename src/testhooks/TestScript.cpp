@@ -7,6 +7,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "shell/PagePrinting.h"
+#include "shell/Settling.h"
 #include "shell/TestGates.h"
 #include "shell/frmMain.h"
 #include "startup/CommandChannel.h"
@@ -229,6 +230,11 @@ bool TestScript::ready() const
            && !w.grid.openDBisBusy && w.grid.isLoaded;
 }
 
+bool TestScript::settled(const QWidget& widget) const
+{
+    return shell::isSettled(widget) && (&widget != w.msfgMain || ready());
+}
+
 TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
 {
     static const QHash<QString, Verb> verbs{
@@ -284,7 +290,7 @@ TestScript::Step TestScript::dumpWindow(const Action& a)
     if (a.arg.isEmpty())
         return Step::Refused;
     if (!w.isVisible() || w.Timer4->isActive() || w.grid.openDBisBusy
-        || m_loadedWidthTicks == 0)
+        || m_loadedWidthTicks == 0 || !shell::isSettled(w))
         return Step::Wait;
     return script::writeWhole(a.arg, script::describeWindow(w, m_firstShownSize)) ? Step::Done : Step::Refused;
 }
@@ -294,7 +300,7 @@ TestScript::Step TestScript::dumpGrid(const Action& a)
     if (a.rest.isEmpty())
         return Step::Refused;
     auto* g = qobject_cast<platform::FlexGrid*>(script::findWidget(a.first, false));
-    if (!g || (g == w.msfgMain && !ready()))
+    if (!g || !settled(*g))
         return Step::Wait;
     return script::writeWhole(a.rest, script::describeGrid(*g)) ? Step::Done : Step::Refused;
 }
@@ -304,6 +310,8 @@ TestScript::Step TestScript::dumpText(const Action& a)
     if (a.rest.isEmpty())
         return Step::Refused;
     QWidget* widget = script::findWidget(a.first, false);
+    if (!widget || !settled(*widget))
+        return Step::Wait;
     QString text;
     if (auto* label = qobject_cast<QLabel*>(widget))
         text = label->text();
@@ -326,7 +334,7 @@ TestScript::Step TestScript::writeGeometry(const Action& a)
     if (a.rest.isEmpty())
         return Step::Refused;
     QWidget* widget = script::findWidget(a.first, false);
-    if (!widget)
+    if (!widget || !settled(*widget))
         return Step::Wait;
     QWidget* window = widget->window();
     QString text = rectLine(QStringLiteral("window"), window->rect())
@@ -413,7 +421,7 @@ TestScript::Step TestScript::writeToolTip(const Action& a)
     if (place.isEmpty() || path.isEmpty())
         return Step::Refused;
     auto* area = qobject_cast<QAbstractScrollArea*>(script::findWidget(a.first, false));
-    if (!area || !area->isVisible())
+    if (!area || !area->isVisible() || !settled(*area))
         return Step::Wait;
     QPoint at;
     if (auto* g = qobject_cast<platform::FlexGrid*>(area)) {
@@ -815,6 +823,9 @@ TestScript::Step TestScript::tryWebAction(const Action& a)
     // Reading a page is no input: a page of a disabled window is read too.
     auto* view = qobject_cast<QWebEngineView*>(script::findWidget(name, verb == QLatin1String("js")));
     if (!view)
+        return Step::Wait;
+    // A page is read once it has loaded and its window has settled.
+    if (verb == QLatin1String("page") && (view->page()->isLoading() || !settled(*view)))
         return Step::Wait;
     m_webAsked = true;
     m_modalAtAsk = QApplication::activeModalWidget();

@@ -116,6 +116,9 @@
 //                    event, as a statement whose failure no procedure catches would throw it
 //   printto <path>   the next print of a report page writes a landscape PDF to that path
 //                    instead of showing the print preview
+// What the program shows is read (dump, grid, text, page, geometry, tip, chart) only once the
+// window it stands in has settled: no load, reload or queued refresh of it under way, a page
+// not loading (see shell/Settling.h); a read waits for that as for its widget.
 // While a modal dialog is shown, click, menu, focus, type and key act only in it; a widget must be
 // visible (and enabled to be clicked or focused), a menu item visible and enabled in menus that
 // are, or the action waits. An action that cannot be done within 10 s, or DUNMAR_SCRIPT_LIMIT_MS (at once for an unknown
@@ -202,6 +205,9 @@ private:
     Step tryWebAction(const Action& a);
 
     bool ready() const;
+    // What the window of widget shows may be read: no load, reload or queued refresh of it is
+    // under way (the main grid: also loaded, and the start-up ended).
+    bool settled(const QWidget& widget) const;
     // Runs what the action does from the event loop, after this tick: a modal dialog it opens
     // then leaves the script running.
     void post(std::function<void()> act);
