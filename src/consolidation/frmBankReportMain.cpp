@@ -11,6 +11,7 @@
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
 #include "shell/Connections.h"
+#include "shell/Settling.h"
 #include "shell/clsForward.h"
 #include "shell/frmMain.h"
 #include "shell/frmPassword.h"
@@ -82,6 +83,8 @@ frmBankReportMain::frmBankReportMain(frmMain& window) : QWidget(nullptr), w(wind
     };
     buildControls();
     connectControls();
+    // Settled once the list has been read and no run is under way (its page complete).
+    shell::setSettledCheck(*this, [this] { return !busy && !Timer1->isActive(); });
     // The first show shrinks it to the screen's free area, so the task pane's buttons stay in reach.
     resize(preferredSize());
 }
