@@ -36,6 +36,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QTextDocument>
 #include <QToolTip>
@@ -174,7 +175,16 @@ TestScript::TestScript(frmMain& window, const QStringList& actions)
 void TestScript::post(std::function<void()> act)
 {
     m_posted = true;
-    QTimer::singleShot(0, this, std::move(act));
+    ++m_actsPosted;
+    QTimer::singleShot(0, this, [self = QPointer<TestScript>(this), act = std::move(act)] {
+        --self->m_actsPosted;
+        self->m_actsUnderWay << QPointer<QWidget>(QApplication::activeModalWidget());
+        act();
+        if (!self)
+            return;
+        self->m_actsUnderWay.removeLast();
+        self->m_actEndedAtTick = self->m_ticks;
+    });
 }
 
 void TestScript::stop(const QString& action)
@@ -193,6 +203,7 @@ void TestScript::tick()
     if (m_inTick)
         return;
     m_inTick = true;
+    ++m_ticks;
     m_posted = false;
     while (!m_actions.isEmpty() && !m_posted) {
         const QString action = m_actions.first();
@@ -230,9 +241,23 @@ bool TestScript::ready() const
            && !w.grid.openDBisBusy && w.grid.isLoaded;
 }
 
+bool TestScript::actUnderWay() const
+{
+    // The last act started is still being handled (it yielded to the event loop meanwhile),
+    // unless it waits for the user in a modal dialog it opened, or at a gate a test holds.
+    if (m_actsUnderWay.isEmpty() || shell::workWaitsAtGate())
+        return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return !modal || modal == m_actsUnderWay.last();
+}
+
 bool TestScript::settled(const QWidget& widget) const
 {
-    return shell::isSettled(widget) && (&widget != w.msfgMain || ready());
+    // A tick may run in the same pass of the event loop as the act before it, once that act has
+    // returned: a dialog it closed has not yet returned to the code that opened it, and what the
+    // act queued has not run. The next tick comes after them.
+    const bool actHandled = m_ticks > m_actEndedAtTick + 1;
+    return actHandled && shell::isSettled(widget) && (&widget != w.msfgMain || ready());
 }
 
 TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
@@ -276,9 +301,17 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         {QStringLiteral("js"), &TestScript::tryWebAction},
         {QStringLiteral("waitpage"), &TestScript::tryWebAction},
     };
+    // The acts: each starts once the one before it has been handled.
+    static const QSet<QString> acts{
+        QStringLiteral("click"), QStringLiteral("menu"),     QStringLiteral("focus"),  QStringLiteral("type"),
+        QStringLiteral("key"),   QStringLiteral("word"),     QStringLiteral("cell"),   QStringLiteral("dblclick"),
+        QStringLiteral("mark"),  QStringLiteral("select"),   QStringLiteral("reload"), QStringLiteral("fail"),
+        QStringLiteral("browse")};
     const auto found = verbs.constFind(verb);
     if (found == verbs.constEnd())
         return Step::Refused;
+    if (acts.contains(verb) && actUnderWay())
+        return Step::Wait;
     const Action action{verb, arg, arg.section(QLatin1Char(' '), 0, 0), arg.section(QLatin1Char(' '), 1)};
     return (this->*found.value())(action);
 }
@@ -290,7 +323,7 @@ TestScript::Step TestScript::dumpWindow(const Action& a)
     if (a.arg.isEmpty())
         return Step::Refused;
     if (!w.isVisible() || w.Timer4->isActive() || w.grid.openDBisBusy
-        || m_loadedWidthTicks == 0 || !shell::isSettled(w))
+        || m_loadedWidthTicks == 0 || !settled(w))
         return Step::Wait;
     return script::writeWhole(a.arg, script::describeWindow(w, m_firstShownSize)) ? Step::Done : Step::Refused;
 }

@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,7 @@ private slots:
     void actsInModalDialog();
     void readsOnceTheWindowHasSettled_data();
     void readsOnceTheWindowHasSettled();
+    void actStartsOnceTheOneBeforeIsHandled();
 };
 
 void tst_scriptwindows::actsInModalDialog()
@@ -116,6 +119,38 @@ void tst_scriptwindows::readsOnceTheWindowHasSettled()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()), read);
     WAIT_VERIFY(!loading);
+}
+
+// A click whose handling yields to the event loop a while (a long piece of work repainting the
+// window) is handled whole before the next click starts.
+void tst_scriptwindows::actStartsOnceTheOneBeforeIsHandled()
+{
+    frmMain w;   // the script's window
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* slow = new QPushButton(QStringLiteral("slow"), &window);
+    slow->setObjectName(QStringLiteral("cmdSlow"));
+    auto* quick = new QPushButton(QStringLiteral("quick"), &window);
+    quick->setObjectName(QStringLiteral("cmdQuick"));
+    layout->addWidget(slow);
+    layout->addWidget(quick);
+    QStringList handled;
+    QObject::connect(slow, &QPushButton::clicked, &window, [&handled] {
+        handled << QStringLiteral("slow started");
+        for (QElapsedTimer t; !t.isValid() || t.elapsed() < 300;) {
+            if (!t.isValid())
+                t.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        handled << QStringLiteral("slow ended");
+    });
+    QObject::connect(quick, &QPushButton::clicked, &window, [&handled] { handled << QStringLiteral("quick"); });
+    window.show();
+
+    testhooks::TestScript script(w, {QStringLiteral("click cmdSlow"), QStringLiteral("click cmdQuick")});
+    WAIT_VERIFY(script.finished());
+    WAIT_COMPARE(handled.size(), 3);
+    QCOMPARE(handled, (QStringList{QStringLiteral("slow started"), QStringLiteral("slow ended"), QStringLiteral("quick")}));
 }
 
 QTEST_MAIN(tst_scriptwindows)
