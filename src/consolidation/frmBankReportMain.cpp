@@ -78,13 +78,13 @@ frmBankReportMain::frmBankReportMain(frmMain& window) : QWidget(nullptr), w(wind
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(kTitle));
     setLayoutDirection(Qt::RightToLeft);
+    // Settled once the list has been read and no run is under way (its page complete).
+    shell::setSettledCheck(*this, [this] { return !busy && !Timer1->isActive(); });
     askPasswordProc = [this](platform::Connection& conn, const QString& shortName) {
         return shell::askFilePassword(conn, shortName, this);
     };
     buildControls();
     connectControls();
-    // Settled once the list has been read and no run is under way (its page complete).
-    shell::setSettledCheck(*this, [this] { return !busy && !Timer1->isActive(); });
     // The first show shrinks it to the screen's free area, so the task pane's buttons stay in reach.
     resize(preferredSize());
 }
