@@ -17,6 +17,7 @@
 #include "reports/SelectionLists.h"
 #include "shell/LinkHookPage.h"
 #include "shell/PagePrinting.h"
+#include "shell/Settling.h"
 #include "shell/ProgramCopies.h"
 #include "shell/Connections.h"
 #include "shell/clsForward.h"
@@ -91,6 +92,8 @@ frmCompare::frmCompare(frmMain& main) : QDialog(&main), w(main), m_passwords(mai
     setLayoutDirection(Qt::RightToLeft);
     buildControls();
     resize(1100, 640);
+    // Settled once no build is queued or under way (its pages shown).
+    shell::setSettledCheck(*this, [this] { return !m_busy && !timerCreateReports.isActive(); });
 
     w.switchToHebrew();
     for (int i = 0; i < 2; ++i) {

@@ -11,6 +11,7 @@
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
 #include "shell/Connections.h"
+#include "shell/Settling.h"
 #include "shell/clsForward.h"
 #include "shell/frmMain.h"
 #include "shell/frmPassword.h"
@@ -77,6 +78,8 @@ frmBankReportMain::frmBankReportMain(frmMain& window) : QWidget(nullptr), w(wind
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(kTitle));
     setLayoutDirection(Qt::RightToLeft);
+    // Settled once the list has been read and no run is under way (its page complete).
+    shell::setSettledCheck(*this, [this] { return !busy && !Timer1->isActive(); });
     askPasswordProc = [this](platform::Connection& conn, const QString& shortName) {
         return shell::askFilePassword(conn, shortName, this);
     };

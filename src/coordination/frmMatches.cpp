@@ -7,6 +7,7 @@
 #include "platform/WindowBackdrop.h"
 #include "shell/LinkHookPage.h"
 #include "shell/PageDrawn.h"
+#include "shell/Settling.h"
 #include "shell/TestGates.h"
 #include "shell/clsForward.h"
 
@@ -97,6 +98,8 @@ frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
     // Clicks, the wheel and keys go to the page beneath.
     m_pagePicture->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_pagePicture->hide();
+    // Settled once its page of proposals is ready.
+    shell::setSettledCheck(*this, [this] { return !m_busy; });
     // Esc is Cancel, also while the page has the focus; it waits as the buttons do.
     platform::cancelOnEscape(this, [this] {
         if (Frame1->isEnabled())

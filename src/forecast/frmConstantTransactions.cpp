@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
+#include "shell/Settling.h"
 #include "shell/frmMain.h"
 
 #include <QCheckBox>
@@ -399,6 +400,8 @@ void frmConstantTransactions::addLines()
             != platform::MsgResult::Yes)
             return;
     }
+    // The main grid shows the lines once they are written and read back.
+    const shell::RefreshAhead reloadAhead(w);
     // A long series takes a while to write and to read back into the grid.
     const platform::BusyCursor busy(true);
     try {

@@ -19,6 +19,7 @@
 #include "reports/ReportSelection.h"
 #include "shell/LinkHookPage.h"
 #include "shell/PagePrinting.h"
+#include "shell/Settling.h"
 #include "shell/ProgramCopies.h"
 #include "shell/clsForward.h"
 #include "shell/frmMain.h"
@@ -93,6 +94,8 @@ frmMonthReportMain::frmMonthReportMain(frmMain& window, PeriodKind kind)
     resize(pixels(11160), pixels(9315));
     buildControls();
     detailProgram = platform::processes::programPath();
+    // Settled once its pages are built and shown and no word from a copy waits to be acted on.
+    shell::setSettledCheck(*this, [this] { return !m_busy && txtMessage->text().isEmpty(); });
 
     savedPrintBGColors = mustPrintBGColors();
     suspendCheckHandler = false;
@@ -403,6 +406,8 @@ void frmMonthReportMain::restoreScroll()
 void frmMonthReportMain::rebuildKeepingScroll()
 {
     setCommandsEnabled(false);
+    if (!m_busy)
+        m_busy.emplace();   // from the pages' scroll positions on
     // The pages' scroll positions come back asynchronously; the build follows the last answer.
     auto positions = std::make_shared<std::array<QPoint, 2>>();
     auto remaining = std::make_shared<int>(m_typeReportIncluded ? 2 : 1);

@@ -8,6 +8,7 @@
 #include "shell/BankSettings.h"
 #include "shell/KeyboardLayouts.h"
 #include "shell/LinkHookPage.h"
+#include "shell/Settling.h"
 #include "shell/WheelService.h"
 #include "model/Trace.h"
 #include "shell/frmMessages.h"
@@ -69,6 +70,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     buildControls();
     buildMenus();
     buildTimers();
+    // What the window shows has settled once no load of its file is under way and the steps of
+    // its start-up have run.
+    shell::setSettledCheck(*this, [this] { return !grid.openDBisBusy && !Timer3->isActive() && !Timer4->isActive(); });
     wheel = new WheelService(this);
     keyboard = new KeyboardLayouts(this);
 }

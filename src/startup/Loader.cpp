@@ -473,8 +473,7 @@ void Loader::readRecords(LinesPass& pass)
             setStatus(shell::status::readingLinesDone(percent));
             // A test may hold the read here, the window alive, until it lets it go on or the
             // run is ending.
-            while (shell::gateHeld(QStringLiteral("lines")) && !platform::Connection::userFileWorkStopped())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            shell::waitAtGate(QStringLiteral("lines"), [] { return platform::Connection::userFileWorkStopped(); });
             endLoadWhenStopped();
         }, kProgressLines);
     };

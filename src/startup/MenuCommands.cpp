@@ -6,6 +6,7 @@
 #include "startup/CommandChannel.h"
 #include "model/Trace.h"
 #include "shell/NotYetAvailable.h"
+#include "shell/Settling.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -99,6 +100,8 @@ void MenuCommands::mnuOpenAnotherDunmar_Click()
 void MenuCommands::mnuSetIpusLine_Click()
 {
     TracedProc p(QStringLiteral("mnuSetIpusLine_Click"), true);
+    // The grid changes after the yield below: what it shows meanwhile is not yet the command's.
+    const shell::RefreshAhead commandAhead(w);
     w.call_msfgMainLeaveCell();
     p.log(QStringLiteral("I'll set the focus now"));
     w.msfgMain->setFocus();
@@ -110,6 +113,8 @@ void MenuCommands::mnuSetIpusLine_Click()
 void MenuCommands::mnuAddNewLine_Click()
 {
     TracedProc p(QStringLiteral("mnuAddNewLine_Click"), true);
+    // The grid changes after the yield below: what it shows meanwhile is not yet the command's.
+    const shell::RefreshAhead commandAhead(w);
     w.call_msfgMainLeaveCell();
     p.log(QStringLiteral("will set the focus now"));
     w.msfgMain->setFocus();

@@ -7,6 +7,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "shell/PagePrinting.h"
+#include "shell/Settling.h"
 #include "shell/TestGates.h"
 #include "shell/frmMain.h"
 #include "startup/CommandChannel.h"
@@ -35,6 +36,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QTextDocument>
 #include <QToolTip>
@@ -173,7 +175,16 @@ TestScript::TestScript(frmMain& window, const QStringList& actions)
 void TestScript::post(std::function<void()> act)
 {
     m_posted = true;
-    QTimer::singleShot(0, this, std::move(act));
+    ++m_actsPosted;
+    QTimer::singleShot(0, this, [self = QPointer<TestScript>(this), act = std::move(act)] {
+        --self->m_actsPosted;
+        self->m_actsUnderWay << QPointer<QWidget>(QApplication::activeModalWidget());
+        act();
+        if (!self)
+            return;
+        self->m_actsUnderWay.removeLast();
+        self->m_actEndedAtTick = self->m_ticks;
+    });
 }
 
 void TestScript::stop(const QString& action)
@@ -192,6 +203,7 @@ void TestScript::tick()
     if (m_inTick)
         return;
     m_inTick = true;
+    ++m_ticks;
     m_posted = false;
     while (!m_actions.isEmpty() && !m_posted) {
         const QString action = m_actions.first();
@@ -227,6 +239,25 @@ bool TestScript::ready() const
     // Timer3 ends the start-up by giving the grid the focus, which would close an open editor.
     return w.isVisible() && !w.Timer3->isActive() && !w.Timer4->isActive()
            && !w.grid.openDBisBusy && w.grid.isLoaded;
+}
+
+bool TestScript::actUnderWay() const
+{
+    // The last act started is still being handled (it yielded to the event loop meanwhile),
+    // unless it waits for the user in a modal dialog it opened, or at a gate a test holds.
+    if (m_actsUnderWay.isEmpty() || shell::workWaitsAtGate())
+        return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return !modal || modal == m_actsUnderWay.last();
+}
+
+bool TestScript::settled(const QWidget& widget) const
+{
+    // A tick may run in the same pass of the event loop as the act before it, once that act has
+    // returned: a dialog it closed has not yet returned to the code that opened it, and what the
+    // act queued has not run. The next tick comes after them.
+    const bool actHandled = m_ticks > m_actEndedAtTick + 1;
+    return actHandled && shell::isSettled(widget) && (&widget != w.msfgMain || ready());
 }
 
 TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
@@ -270,9 +301,17 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         {QStringLiteral("js"), &TestScript::tryWebAction},
         {QStringLiteral("waitpage"), &TestScript::tryWebAction},
     };
+    // The acts: each starts once the one before it has been handled.
+    static const QSet<QString> acts{
+        QStringLiteral("click"), QStringLiteral("menu"),     QStringLiteral("focus"),  QStringLiteral("type"),
+        QStringLiteral("key"),   QStringLiteral("word"),     QStringLiteral("cell"),   QStringLiteral("dblclick"),
+        QStringLiteral("mark"),  QStringLiteral("select"),   QStringLiteral("reload"), QStringLiteral("fail"),
+        QStringLiteral("browse")};
     const auto found = verbs.constFind(verb);
     if (found == verbs.constEnd())
         return Step::Refused;
+    if (acts.contains(verb) && actUnderWay())
+        return Step::Wait;
     const Action action{verb, arg, arg.section(QLatin1Char(' '), 0, 0), arg.section(QLatin1Char(' '), 1)};
     return (this->*found.value())(action);
 }
@@ -284,7 +323,7 @@ TestScript::Step TestScript::dumpWindow(const Action& a)
     if (a.arg.isEmpty())
         return Step::Refused;
     if (!w.isVisible() || w.Timer4->isActive() || w.grid.openDBisBusy
-        || m_loadedWidthTicks == 0)
+        || m_loadedWidthTicks == 0 || !settled(w))
         return Step::Wait;
     return script::writeWhole(a.arg, script::describeWindow(w, m_firstShownSize)) ? Step::Done : Step::Refused;
 }
@@ -294,7 +333,7 @@ TestScript::Step TestScript::dumpGrid(const Action& a)
     if (a.rest.isEmpty())
         return Step::Refused;
     auto* g = qobject_cast<platform::FlexGrid*>(script::findWidget(a.first, false));
-    if (!g || (g == w.msfgMain && !ready()))
+    if (!g || !settled(*g))
         return Step::Wait;
     return script::writeWhole(a.rest, script::describeGrid(*g)) ? Step::Done : Step::Refused;
 }
@@ -304,6 +343,8 @@ TestScript::Step TestScript::dumpText(const Action& a)
     if (a.rest.isEmpty())
         return Step::Refused;
     QWidget* widget = script::findWidget(a.first, false);
+    if (!widget || !settled(*widget))
+        return Step::Wait;
     QString text;
     if (auto* label = qobject_cast<QLabel*>(widget))
         text = label->text();
@@ -326,7 +367,7 @@ TestScript::Step TestScript::writeGeometry(const Action& a)
     if (a.rest.isEmpty())
         return Step::Refused;
     QWidget* widget = script::findWidget(a.first, false);
-    if (!widget)
+    if (!widget || !settled(*widget))
         return Step::Wait;
     QWidget* window = widget->window();
     QString text = rectLine(QStringLiteral("window"), window->rect())
@@ -413,7 +454,7 @@ TestScript::Step TestScript::writeToolTip(const Action& a)
     if (place.isEmpty() || path.isEmpty())
         return Step::Refused;
     auto* area = qobject_cast<QAbstractScrollArea*>(script::findWidget(a.first, false));
-    if (!area || !area->isVisible())
+    if (!area || !area->isVisible() || !settled(*area))
         return Step::Wait;
     QPoint at;
     if (auto* g = qobject_cast<platform::FlexGrid*>(area)) {
@@ -815,6 +856,9 @@ TestScript::Step TestScript::tryWebAction(const Action& a)
     // Reading a page is no input: a page of a disabled window is read too.
     auto* view = qobject_cast<QWebEngineView*>(script::findWidget(name, verb == QLatin1String("js")));
     if (!view)
+        return Step::Wait;
+    // A page is read once it has loaded and its window has settled.
+    if (verb == QLatin1String("page") && (view->page()->isLoading() || !settled(*view)))
         return Step::Wait;
     m_webAsked = true;
     m_modalAtAsk = QApplication::activeModalWidget();

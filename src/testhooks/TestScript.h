@@ -116,6 +116,14 @@
 //                    event, as a statement whose failure no procedure catches would throw it
 //   printto <path>   the next print of a report page writes a landscape PDF to that path
 //                    instead of showing the print preview
+// What the program shows is read (dump, grid, text, page, geometry, tip, chart) only once the
+// window it stands in has settled: no load, reload or queued refresh of it under way, a page
+// not loading (see shell/Settling.h), and the program has handled the last act (what it
+// queued has run, a dialog it closed has returned to its caller); a read waits for that as for
+// its widget.
+// An act (click, menu, focus, type, key, word, cell, dblclick, mark, select, reload, fail,
+// browse) starts once the act before it has been handled: returned, or waiting for the user in a
+// modal dialog it opened, or at a held gate.
 // While a modal dialog is shown, click, menu, focus, type and key act only in it; a widget must be
 // visible (and enabled to be clicked or focused), a menu item visible and enabled in menus that
 // are, or the action waits. An action that cannot be done within 10 s, or DUNMAR_SCRIPT_LIMIT_MS (at once for an unknown
@@ -144,8 +152,8 @@ public:
 
     TestScript(frmMain& window, const QStringList& actions);
 
-    // True once every action is done or the script has stopped.
-    bool finished() const { return m_actions.isEmpty(); }
+    // True once every action is done (the last act started) or the script has stopped.
+    bool finished() const { return m_actions.isEmpty() && m_actsPosted == 0; }
 
 private:
     enum class Step { Done, Wait, Refused };
@@ -202,6 +210,11 @@ private:
     Step tryWebAction(const Action& a);
 
     bool ready() const;
+    // What the window of widget shows may be read: no load, reload or queued refresh of it is
+    // under way (the main grid: also loaded, and the start-up ended).
+    bool settled(const QWidget& widget) const;
+    // An act is still being handled: the next act waits for it.
+    bool actUnderWay() const;
     // Runs what the action does from the event loop, after this tick: a modal dialog it opens
     // then leaves the script running.
     void post(std::function<void()> act);
@@ -220,6 +233,11 @@ private:
     bool m_webAnswered = false;
     QPointer<QWidget> m_modalAtAsk;   // js: the modal dialog shown when the script was run
     quint64 m_actionSerial = 0;       // actions done so far
+    quint64 m_ticks = 0;              // ticks so far
+    int m_actsPosted = 0;             // acts posted that have not started yet
+    // The acts being handled, innermost last, each with the modal dialog shown when it started.
+    QList<QPointer<QWidget>> m_actsUnderWay;
+    quint64 m_actEndedAtTick = 0;     // the tick count when the last act posted had returned
     // Ticks of the column-width timer that found the window loaded.
     int m_loadedWidthTicks = 0;
     QSize m_firstShownSize;

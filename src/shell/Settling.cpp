@@ -1,0 +1,61 @@
+#include "shell/Settling.h"
+
+#include "shell/TestGates.h"
+
+#include <QObject>
+#include <QWidget>
+
+namespace shell {
+
+namespace {
+
+const QString kStateName = QStringLiteral("settledState");
+
+// Kept on the window as a child: its check and how many refreshes are ahead of it.
+class SettledState : public QObject {
+public:
+    explicit SettledState(QWidget& window) : QObject(&window) { setObjectName(kStateName); }
+    std::function<bool()> check;
+    int refreshesAhead = 0;
+};
+
+SettledState* findState(const QWidget& window)
+{
+    return dynamic_cast<SettledState*>(window.findChild<QObject*>(kStateName, Qt::FindDirectChildrenOnly));
+}
+
+SettledState& stateOf(QWidget& window)
+{
+    SettledState* s = findState(window);
+    return s ? *s : *new SettledState(window);
+}
+
+} // namespace
+
+void setSettledCheck(QWidget& window, std::function<bool()> settled)
+{
+    stateOf(window).check = std::move(settled);
+}
+
+RefreshAhead::RefreshAhead(QWidget& window)
+{
+    SettledState& s = stateOf(window);
+    ++s.refreshesAhead;
+    m_state = &s;
+}
+
+RefreshAhead::~RefreshAhead()
+{
+    if (auto* s = static_cast<SettledState*>(m_state.data()))
+        --s->refreshesAhead;
+}
+
+bool isSettled(const QWidget& widget)
+{
+    if (workWaitsAtGate())
+        return true;
+    const SettledState* s = findState(*widget.window());
+    return !s || (s->refreshesAhead == 0 && (!s->check || s->check()));
+}
+
+} // namespace shell
