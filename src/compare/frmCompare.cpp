@@ -303,19 +303,18 @@ void frmCompare::loadPage(QWebEngineView* view, clsForward* forwarder, const QSt
     forwarder->attach(view->page());
     auto finished = std::make_shared<bool>(false);
     auto hook = std::make_shared<std::function<void()>>();
-    QPointer<frmCompare> self(this);
-    *hook = [self, forwarder, ready, generation, slot, hook] {
-        if (!self || self->m_loadGeneration[slot] != generation)
+    *hook = m_life.guard([this, forwarder, ready, generation, slot, hook] {
+        if (m_loadGeneration[slot] != generation)
             return;
-        forwarder->hookButton([self, ready, generation, slot, hook](bool hooked) {
-            if (!self || self->m_loadGeneration[slot] != generation)
+        forwarder->hookButton(m_life.guard([this, ready, generation, slot, hook](bool hooked) {
+            if (m_loadGeneration[slot] != generation)
                 return;
             if (hooked)
                 ready();
             else
-                QTimer::singleShot(200, self, *hook);
-        });
-    };
+                QTimer::singleShot(200, this, *hook);
+        }));
+    });
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(view, &QWebEngineView::loadFinished, this, [connection, finished, hook](bool) {
         QObject::disconnect(*connection);
@@ -417,17 +416,16 @@ void frmCompare::createReports(bool silent, bool resetScroll)
         m_restoreScroll = true;
     } else if (!silent && m_reportsReady) {
         for (int v = 0; v < 2; ++v) {
-            QPointer<frmCompare> self(this);
             wbReport[v]->page()->runJavaScript(
                 QStringLiteral("(function(){var s=document.getElementById('divscr');s=s&&s.querySelector('[id=\"sums\"]');"
                                "return s?[s.scrollLeft,s.scrollTop]:null;})()"),
-                [self, v](const QVariant& r) {
+                m_life.guard([this, v](const QVariant& r) {
                     const QVariantList xy = r.toList();
-                    if (self && xy.size() == 2) {
-                        self->m_scroll[v] = QPoint(xy[0].toInt(), xy[1].toInt());
-                        self->m_restoreScroll = true;
+                    if (xy.size() == 2) {
+                        m_scroll[v] = QPoint(xy[0].toInt(), xy[1].toInt());
+                        m_restoreScroll = true;
                     }
-                });
+                }));
         }
     }
     const platform::BusyCursor busy(true);   // two long periods take a while to read and sum
@@ -557,32 +555,31 @@ void frmCompare::listEventHandler(int view, const QString& text)
         applyListTicks(view);
         return;
     }
-    QPointer<frmCompare> self(this);
-    wbList[view]->page()->runJavaScript(readTicksScript(), [self, view, e = *event](const QVariant& result) {
-        if (!self || !self->m_reportsReady)
+    wbList[view]->page()->runJavaScript(readTicksScript(), m_life.guard([this, view, e = *event](const QVariant& result) {
+        if (!m_reportsReady)
             return;
         const ListTicks ticks = ticksFromScript(result);
         QString rowsScript, totalsScript;
         ListTicks after;
         if (view == 1) {
-            BuiltKinds& b = *self->m_builtKinds;
+            BuiltKinds& b = *m_builtKinds;
             applyKindClick(b.report, b.kinds, e, ticks);
             rowsScript = rowDisplayScript(kindRowsShown(b.kinds, b.report));
-            totalsScript = cellUpdatesScript(kindTotalCells(b.kinds, b.report, self->m_builtSlots));
+            totalsScript = cellUpdatesScript(kindTotalCells(b.kinds, b.report, m_builtSlots));
             after = ticksOf(b.report);
         } else {
-            BuiltTypes& b = *self->m_builtTypes;
+            BuiltTypes& b = *m_builtTypes;
             applyTypeClick(b.report, b.types, e, ticks);
             rowsScript = rowDisplayScript(typeRowsShown(b.types, b.report));
-            totalsScript = cellUpdatesScript(typeTotalCells(b.types, b.report, self->m_builtSlots));
+            totalsScript = cellUpdatesScript(typeTotalCells(b.types, b.report, m_builtSlots));
             after = ticksOf(b.report);
         }
         if (e.kind == reports::ListEvent::Kind::Item)
             after.items.clear();   // the item boxes are as the user left them
-        self->wbList[view]->page()->runJavaScript(setTicksScript(after));
-        self->wbReport[view]->page()->runJavaScript(rowsScript + QLatin1Char(';') + totalsScript);
-        self->drawCharts(view, false);
-    });
+        wbList[view]->page()->runJavaScript(setTicksScript(after));
+        wbReport[view]->page()->runJavaScript(rowsScript + QLatin1Char(';') + totalsScript);
+        drawCharts(view, false);
+    }));
 }
 
 void frmCompare::optKindsOrTypes_Click(int index)
@@ -875,14 +872,11 @@ void frmCompare::cmdSave_Click()
         title << slotCaption(i) + QStringLiteral(": ") + m_builtSlots.fileNames[i] + QLatin1Char(' ')
                      + m_builtSlots.fromTexts[i] + QLatin1Char('-') + m_builtSlots.toTexts[i];
     const QString name = suggestedSaveName(title.join(QLatin1Char('\n'))) + QStringLiteral(".htm");
-    QPointer<frmCompare> self(this);
-    wbReport[v]->page()->toHtml([self, name](const QString& html) {
-        if (!self)
-            return;
+    wbReport[v]->page()->toHtml(m_life.guard([this, name](const QString& html) {
         QString page = html;
         page.replace(QStringLiteral("style=\"overflow: hidden;\""), QStringLiteral("style=\"overflow: scroll;\""));
-        shell::savePageAs(self, QDir(QDir::homePath()).filePath(name), page);
-    });
+        shell::savePageAs(this, QDir(QDir::homePath()).filePath(name), page);
+    }));
 }
 
 void frmCompare::cmdPrintPreview_Click()

@@ -17,6 +17,7 @@
 #include "compare/CompareSelection.h"
 #include "compare/CompareSlot.h"
 #include "platform/BusyCursor.h"
+#include "platform/Lifetime.h"
 #include "shell/frmPassword.h"
 
 #include <QDialog>
@@ -164,6 +165,9 @@ private:
     int m_buildCount = 0;
     std::optional<platform::BusyCursor> m_busy;   // from a build (the first: from the window's
                                                   // start) until its pages are shown
+    // Last: its pages' answers (given as they are deleted with the window) reach it only while
+    // it lives.
+    platform::Lifetime m_life{this};
 };
 
 } // namespace compare

@@ -148,15 +148,12 @@ void frmSubtractFromTzefi::wb_DocumentComplete(bool ok)
                       QStringLiteral("ok=") + (ok ? QStringLiteral("True") : QStringLiteral("False")));
     if (!ok || m_placed)
         return;
-    QPointer<frmSubtractFromTzefi> self(this);
-    wb->page()->runJavaScript(fillScript(tx), [self](const QVariant& result) {
-        if (!self)
-            return;
+    wb->page()->runJavaScript(fillScript(tx), m_life.guard([this](const QVariant& result) {
         const QVariantList sizes = result.toList();
         if (sizes.size() != 3)
             return;   // the list never loaded: it stays hidden, OK stays disabled
-        self->placeList(sizes[0].toInt(), sizes[1].toInt(), sizes[2].toInt());
-    });
+        placeList(sizes[0].toInt(), sizes[1].toInt(), sizes[2].toInt());
+    }));
 }
 
 void frmSubtractFromTzefi::placeList(int tableHeightPx, int tableWidthPx, int blockScrollHeightPx)
@@ -169,18 +166,15 @@ void frmSubtractFromTzefi::placeList(int tableHeightPx, int tableWidthPx, int bl
 
 void frmSubtractFromTzefi::tryHook()
 {
-    QPointer<frmSubtractFromTzefi> self(this);
     timerHook->stop();
-    pickListForwarder->hookButton([self](bool hooked) {
-        if (!self)
-            return;
+    pickListForwarder->hookButton(m_life.guard([this](bool hooked) {
         if (!hooked) {
-            self->timerHook->start();
+            timerHook->start();
             return;
         }
-        if (!self->m_listHidden)
-            self->wb->show();
-    });
+        if (!m_listHidden)
+            wb->show();
+    }));
 }
 
 void frmSubtractFromTzefi::cellEventHandler(const QString& value)

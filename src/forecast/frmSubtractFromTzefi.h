@@ -9,6 +9,8 @@
 // Cancel, Esc and the close box leave it as the caller set it (-1).
 //
 // Controls by objectName: Picture2 (Label1, txt1, imgArrow), wb, cmdOK, cmdCancel.
+#include "platform/Lifetime.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -68,6 +70,9 @@ private:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
     QTimer* timerHook = nullptr;
+    // Last: its page's answers (given as it is deleted with the dialog) reach it only while it
+    // lives.
+    platform::Lifetime m_life{this};
 };
 
 } // namespace forecast

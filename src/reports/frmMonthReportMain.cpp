@@ -348,19 +348,16 @@ void frmMonthReportMain::pagesLoaded()
     auto hook = std::make_shared<std::function<void(clsForward*)>>();
     std::weak_ptr<std::function<void(clsForward*)>> weakHook = hook;
     *hook = [this, remaining, finish, weakHook](clsForward* f) {
-        QPointer<frmMonthReportMain> self(this);
-        f->hookButton([self, f, remaining, finish, weakHook](bool hooked) {
-            if (!self)
-                return;
+        f->hookButton(m_life.guard([this, f, remaining, finish, weakHook](bool hooked) {
             if (!hooked) {
                 // The retry holds the hook until it runs.
                 if (auto again = weakHook.lock())
-                    QTimer::singleShot(kHookRetryMs, self, [f, again] { (*again)(f); });
+                    QTimer::singleShot(kHookRetryMs, this, [f, again] { (*again)(f); });
                 return;
             }
             if (--*remaining == 0)
                 finish();
-        });
+        }));
     };
     for (clsForward* f : forwarders)
         (*hook)(f);

@@ -23,6 +23,7 @@
 #include "reports/PeriodReportBuild.h"
 #include "reports/ReportPage.h"
 #include "platform/BusyCursor.h"
+#include "platform/Lifetime.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -139,6 +140,9 @@ private:
     platform::Mailbox* m_mailbox = nullptr;
     // From the window's start, and from each build, until its pages are shown.
     std::optional<platform::BusyCursor> m_busy;
+    // Last: its pages' answers (given as it is deleted with the window) reach it only while it
+    // lives.
+    platform::Lifetime m_life{this};
 };
 
 } // namespace reports
