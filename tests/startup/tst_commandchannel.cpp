@@ -292,7 +292,7 @@ void TstCommandChannel::ltrbConfinesTheWindow()
     QCOMPARE(f.w->y(), 300);
     QCOMPARE(f.w->width(), 770 - 25);
     // A rectangle without height: the window is as low as it can be.
-    QCOMPARE(f.w->height(), qMax(0, f.w->minimumSizeHint().height()));
+    QCOMPARE(f.w->height(), qMax(f.w->minimumHeight(), f.w->minimumSizeHint().height()));
 
     // A larger rectangle: the whole window inside it, the grid laid out for it.
     QCOMPARE(f.send(QStringLiteral("ltrb 40 50 940 750")), 0);

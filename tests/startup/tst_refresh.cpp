@@ -77,7 +77,9 @@ private slots:
         QFETCH(int, rowShift);
         QFETCH(QString, detail);
         testsupport::ScriptedResponder responder;
-        // A low window: its layout shows a few rows, so the top row can move.
+        // A low window: its layout shows a few rows of the small file, so the top row can move
+        // (lower than the window allows a user: what is kept does not depend on the height).
+        w->setMinimumSize(0, 0);
         w->resize(w->width(), 250);
         WAIT_VERIFY(!m->rowIsVisible(8));
         m->setTopRow(3);
