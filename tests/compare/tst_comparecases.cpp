@@ -20,8 +20,6 @@
 
 using namespace compare;
 
-Q_DECLARE_METATYPE(testsupport::SourceState)
-
 namespace {
 
 const QString kCases = QStringLiteral(DUNMAR_SOURCE_DIR "/tests/compare/cases");

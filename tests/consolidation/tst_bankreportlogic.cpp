@@ -12,8 +12,6 @@
 
 using namespace consolidation;
 
-Q_DECLARE_METATYPE(CellEvent::Kind)
-
 class tst_bankreportlogic : public QObject {
     Q_OBJECT
 private slots:

@@ -19,8 +19,6 @@
 
 using namespace consolidation;
 
-Q_DECLARE_METATYPE(testsupport::SourceState)
-
 namespace {
 
 // A file with nKinds income kinds, nLines lines in March 2024, the given credit and password and

@@ -45,8 +45,6 @@ using Fault = std::function<std::shared_ptr<void>(const QString& target)>;
 
 } // namespace
 
-Q_DECLARE_METATYPE(Fault)
-
 class tst_transferwrite : public QObject {
     Q_OBJECT
 private slots:

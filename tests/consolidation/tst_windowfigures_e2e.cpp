@@ -42,8 +42,6 @@ enum class Window {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Window)
-
 class tst_windowfigures_e2e : public QObject {
     Q_OBJECT
 private slots:

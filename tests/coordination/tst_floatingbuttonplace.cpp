@@ -8,9 +8,6 @@
 using coordination::floatingButtonPlace;
 using coordination::kFloatingButtonGap;
 
-Q_DECLARE_METATYPE(QVector<QRect>)
-Q_DECLARE_METATYPE(QVector<QPoint>)
-
 class tst_floatingbuttonplace : public QObject {
     Q_OBJECT
 private slots:

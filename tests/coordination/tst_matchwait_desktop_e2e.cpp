@@ -185,8 +185,6 @@ QRect pageArea(const QImage& picture)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Outcome)
-
 class tst_matchwait_desktop_e2e : public QObject {
     Q_OBJECT
 private slots:

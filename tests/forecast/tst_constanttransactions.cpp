@@ -20,8 +20,6 @@
 
 using namespace forecast;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-
 namespace {
 struct Dialog {
     std::unique_ptr<testsupport::LoadedWindow> lw = testsupport::LoadedWindow::fromFixture(QStringLiteral("basic.sql"));

@@ -31,9 +31,6 @@ EntryContext context(EntryDialog dialog)
 }
 } // namespace
 
-Q_DECLARE_METATYPE(forecast::EntryDialog)
-Q_DECLARE_METATYPE(forecast::AmountSide)
-
 class tst_entryfieldrules : public QObject {
     Q_OBJECT
 private slots:

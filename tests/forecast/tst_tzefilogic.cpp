@@ -13,8 +13,6 @@
 
 using namespace forecast;
 
-Q_DECLARE_METATYPE(QList<forecast::TzefiStatement>)
-
 namespace {
 
 const QDate ipus{2024, 3, 5};

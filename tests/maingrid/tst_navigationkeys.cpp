@@ -12,8 +12,6 @@ using namespace maingrid;
 using namespace model;
 namespace key = platform::flexkey;
 
-Q_DECLARE_METATYPE(std::optional<maingrid::CellPos>)
-
 namespace {
 // The cash-flow grid of a file with 8 lines: rows 0..8, columns 0..9 (balance last).
 const GridShape kMain{9, 10, 1, 1};

@@ -10,8 +10,6 @@
 
 using namespace model;
 
-Q_DECLARE_METATYPE(model::AmountVerdict)
-
 class tst_amounttext : public QObject {
     Q_OBJECT
 

@@ -28,8 +28,6 @@ QString linesOfForm(const QString& idColumn)
 }
 } // namespace
 
-Q_DECLARE_METATYPE(MaybeId)
-
 class tst_linestable : public QObject {
     Q_OBJECT
 private slots:

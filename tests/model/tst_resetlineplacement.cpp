@@ -13,7 +13,6 @@ struct Rec {
     bool kept = true;
 };
 } // namespace
-Q_DECLARE_METATYPE(QList<Rec>)
 
 class tst_resetlineplacement : public QObject {
     Q_OBJECT

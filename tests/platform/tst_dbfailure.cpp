@@ -15,8 +15,6 @@ using platform::Connection;
 using platform::DbError;
 using platform::DbFailure;
 
-Q_DECLARE_METATYPE(DbFailure)
-
 namespace {
 
 QString makeFile(const QTemporaryDir& dir)

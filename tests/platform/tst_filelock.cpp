@@ -35,10 +35,7 @@ using Range = FileLock::Range;
 using Mode = FileLock::Mode;
 using State = FileLock::State;
 
-Q_DECLARE_METATYPE(FileLock::Range)
-Q_DECLARE_METATYPE(FileLock::Mode)
 using Meanwhile = std::function<void(const QString& path)>;
-Q_DECLARE_METATYPE(Meanwhile)
 
 namespace {
 

@@ -48,8 +48,6 @@ bool clockPassed(const QString& folder, qint64 ns)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Change)
-
 class tst_filestamp : public QObject {
     Q_OBJECT
 private slots:

@@ -7,8 +7,6 @@
 
 using namespace reports;
 
-Q_DECLARE_METATYPE(reports::PeriodKind)
-
 class tst_periodreportdates : public QObject {
     Q_OBJECT
 private slots:

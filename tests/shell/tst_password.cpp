@@ -73,8 +73,6 @@ private:
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Step>)
-
 class TstPassword : public QObject {
     Q_OBJECT
 private slots:
