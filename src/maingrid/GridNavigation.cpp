@@ -3,6 +3,7 @@
 #include "model/CellRules.h"
 #include "model/GridSetup.h"
 #include "model/MainRowCells.h"
+#include "model/Money.h"
 #include "maingrid/NavigationKeys.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
@@ -804,18 +805,11 @@ void GridNavigation::updateBankDisplay()
             if (d.isValid() && w.state.targetDate.isValid() && d > w.state.targetDate)
                 back = fromQColor(model::display::greyedBankRowColor);
         } else if (lc == model::dailySummaryCols[5]) {
-            bool ok = false;
-            QString t = b->textMatrix(lr, lc).trimmed();
-            t.remove(QLatin1Char(','));
-            const bool negative = t.endsWith(QLatin1Char('-'));
-            if (negative)
-                t.chop(1);
-            double value = t.toDouble(&ok);
-            if (negative)
-                value = -value;
-            if (ok && value < 0)
+            // the day's surplus or deficit takes the colour of its sign, as its text shows it
+            const qint64 balance = model::shownTextAgorot(b->textMatrix(lr, lc));
+            if (balance < 0)
                 back = fromQColor(model::display::negativeSumColor);
-            else if (ok && value > 0)
+            else if (balance > 0)
                 back = fromQColor(model::display::positiveSumColor);
         }
         b->setCellBackColor(lr, lc, back);

@@ -2,6 +2,7 @@
 // balances, the chart's window of days, the day-count scroll bar, page links, a one-day file, and
 // the chart box that follows the window's layout.
 #include "charts/DailySummary.h"
+#include "model/DisplayConstants.h"
 #include "platform/FlexGrid.h"
 #include "shell/frmMain.h"
 #include "support/LoadedWindow.h"
@@ -12,7 +13,9 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -70,6 +73,8 @@ private slots:
     void chartFollowsItsBox();
     void hoverReadoutClearAndGoneAfterClick_data();
     void hoverReadoutClearAndGoneAfterClick();
+    void dayNetKeepsItsSignsColour_data();
+    void dayNetKeepsItsSignsColour();
 };
 
 void tst_dailysummary::dayGridCarriesBalances()
@@ -340,6 +345,38 @@ void tst_dailysummary::hoverReadoutClearAndGoneAfterClick()
     WAIT_COMPARE(s.daily->chartCenterDay(), day);
     QTest::qWait(600);   // longer than the hover's delay
     QVERIFY(!readout->isVisible());
+}
+
+// A day's surplus or deficit left by the cursor takes the colour of its sign again (none for a
+// day without lines), whatever separators and digits the locale writes its figures with.
+void tst_dailysummary::dayNetKeepsItsSignsColour_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("Hebrew") << QLocale(QLocale::Hebrew, QLocale::Israel);
+    QTest::newRow("French (narrow no-break space)") << QLocale(QLocale::French, QLocale::France);
+    QTest::newRow("Arabic (Arabic-Indic digits)") << QLocale(QLocale::Arabic, QLocale::Egypt);
+}
+
+void tst_dailysummary::dayNetKeepsItsSignsColour()
+{
+    QFETCH(QLocale, locale);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    Summary s;
+    QVERIFY(s.drawn());
+    platform::FlexGrid* b = s.w->msfgBank;
+    // 3 March: 9,800 out; 5 March: 3,500 in; 2 March: no lines
+    const struct { int row; QColor colour; } days[] = {{3, model::display::negativeSumColor},
+                                                       {5, model::display::positiveSumColor},
+                                                       {2, Qt::white}};
+    for (const auto& day : days) {
+        b->setRow(day.row);
+        b->setCol(4);
+        b->setRow(day.row + 1);
+        QVERIFY2(b->cellBackColor(day.row, 4) == platform::fromQColor(day.colour),
+                 qPrintable(b->textMatrix(day.row, 4)));
+    }
 }
 
 QTEST_MAIN(tst_dailysummary)
