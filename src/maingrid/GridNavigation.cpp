@@ -2,8 +2,8 @@
 
 #include "model/CellRules.h"
 #include "model/GridSetup.h"
+#include "model/Formats.h"
 #include "model/MainRowCells.h"
-#include "model/Money.h"
 #include "maingrid/NavigationKeys.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
@@ -805,11 +805,12 @@ void GridNavigation::updateBankDisplay()
             if (d.isValid() && w.state.targetDate.isValid() && d > w.state.targetDate)
                 back = fromQColor(model::display::greyedBankRowColor);
         } else if (lc == model::dailySummaryCols[5]) {
-            // the day's surplus or deficit takes the colour of its sign, as its text shows it
-            const qint64 balance = model::shownTextAgorot(b->textMatrix(lr, lc));
-            if (balance < 0)
+            // the day's surplus or deficit takes the colour of its sign, as its text shows it (a
+            // day's figure may pass the largest amount kept)
+            const double net = model::sumFromText(b->textMatrix(lr, lc));
+            if (net < 0)
                 back = fromQColor(model::display::negativeSumColor);
-            else if (balance > 0)
+            else if (net > 0)
                 back = fromQColor(model::display::positiveSumColor);
         }
         b->setCellBackColor(lr, lc, back);

@@ -348,28 +348,38 @@ void tst_dailysummary::hoverReadoutClearAndGoneAfterClick()
 }
 
 // A day's surplus or deficit left by the cursor takes the colour of its sign again (none for a
-// day without lines), whatever separators and digits the locale writes its figures with.
+// day without lines), whatever separators and digits the locale writes its figures with, also
+// for a day of thirty lines of the largest amount (a figure past any one amount kept).
 void tst_dailysummary::dayNetKeepsItsSignsColour_data()
 {
     QTest::addColumn<QLocale>("locale");
-    QTest::newRow("Hebrew") << QLocale(QLocale::Hebrew, QLocale::Israel);
-    QTest::newRow("French (narrow no-break space)") << QLocale(QLocale::French, QLocale::France);
-    QTest::newRow("Arabic (Arabic-Indic digits)") << QLocale(QLocale::Arabic, QLocale::Egypt);
+    QTest::addColumn<bool>("largestDay");   // 4 March: thirty lines of 10^12 in
+    QTest::newRow("Hebrew") << QLocale(QLocale::Hebrew, QLocale::Israel) << false;
+    QTest::newRow("French (narrow no-break space)") << QLocale(QLocale::French, QLocale::France) << false;
+    QTest::newRow("Arabic (Arabic-Indic digits)") << QLocale(QLocale::Arabic, QLocale::Egypt) << false;
+    QTest::newRow("Hebrew, thirty of the largest amount") << QLocale(QLocale::Hebrew, QLocale::Israel) << true;
 }
 
 void tst_dailysummary::dayNetKeepsItsSignsColour()
 {
     QFETCH(QLocale, locale);
+    QFETCH(bool, largestDay);
     const QLocale before;
     QLocale::setDefault(locale);
     const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
-    Summary s;
+    QString sql;
+    for (int i = 0; largestDay && i < 30; ++i)
+        sql += QStringLiteral("INSERT INTO dunmar (kind, date, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) "
+                              "VALUES ('+1', '2024-03-04', 1000000000000, 0, 1, ' ', 'ללא צבע', 0, 0);");
+    Summary s(sql);
     QVERIFY(s.drawn());
     platform::FlexGrid* b = s.w->msfgBank;
-    // 3 March: 9,800 out; 5 March: 3,500 in; 2 March: no lines
+    // 3 March: 9,800 out; 5 March: 3,500 in; 2 March: no lines; 4 March: none or 3 * 10^13 in
+    const QColor fourth = largestDay ? model::display::positiveSumColor : QColor(Qt::white);
     const struct { int row; QColor colour; } days[] = {{3, model::display::negativeSumColor},
                                                        {5, model::display::positiveSumColor},
-                                                       {2, Qt::white}};
+                                                       {2, Qt::white},
+                                                       {4, fourth}};
     for (const auto& day : days) {
         b->setRow(day.row);
         b->setCol(4);
