@@ -26,6 +26,8 @@ void Connection::startCheckWhileReading()
         {
             Connection& checker = *check->checker;
             checker.m_checkStop = &check->stopped;
+            // Failing, it stays open until the caller's thread closes it with the check.
+            checker.m_closedByCaller = true;
             try {
                 checker.openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                                       OpenAs::CheckOfUserFile);

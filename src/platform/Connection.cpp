@@ -119,7 +119,10 @@ void Connection::openWithFlags(const QString& path, int flags, OpenAs as)
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db))
                                : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close(db);
+        if (m_closedByCaller)
+            m_db = db;   // closed with this connection, on the caller's thread
+        else
+            sqlite3_close(db);
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, msg), false, rc);
     }
     sqlite3_extended_result_codes(db, 0);
@@ -159,7 +162,8 @@ void Connection::openWithFlags(const QString& path, int flags, OpenAs as)
         else if (as == OpenAs::UserFileCheckedWhileRead)
             startCheckWhileReading();
     } catch (const DbError& e) {
-        close();
+        if (!m_closedByCaller)
+            close();
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, e.message()), e.whileWriting(),
                       e.extendedCode());
     }

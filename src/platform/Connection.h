@@ -333,6 +333,9 @@ private:
     sqlite3* m_db = nullptr;
     bool m_userFile = false;   // opened by openUserFile (or as the check of one)
     bool m_checksUserFile = false;   // opened as the check of a user's file (CheckOfUserFile)
+    // Made and closed on another thread than the one that opens it (the check while reading):
+    // an opening that fails leaves it open, for that thread to close.
+    bool m_closedByCaller = false;
     QString m_path;
     int m_depth = 0;   // 1 inside a transaction, more inside nested ones (savepoints)
     bool m_walToSwitch = false;   // the file came in WAL mode and may be written

@@ -50,12 +50,23 @@ RefreshAhead::~RefreshAhead()
         --s->refreshesAhead;
 }
 
-bool isSettled(const QWidget& widget)
+QString unsettledReason(const QWidget& widget)
 {
     if (workWaitsAtGate())
-        return true;
+        return {};
     const SettledState* s = findState(*widget.window());
-    return !s || (s->refreshesAhead == 0 && (!s->check || s->check()));
+    if (!s)
+        return {};
+    if (s->refreshesAhead > 0)
+        return QStringLiteral("%1 refresh(es) of the window ahead").arg(s->refreshesAhead);
+    if (s->check && !s->check())
+        return QStringLiteral("the window's own check: a load or refresh under way");
+    return {};
+}
+
+bool isSettled(const QWidget& widget)
+{
+    return unsettledReason(widget).isEmpty();
 }
 
 } // namespace shell

@@ -7,6 +7,7 @@
 // window shows only once it has settled; work that a test holds at one of its gates leaves the
 // program as it is until released, so the windows count as settled meanwhile.
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 
@@ -34,5 +35,8 @@ private:
 // The window of widget has settled: its check holds (a window without one has nothing under
 // way) and no RefreshAhead marks it; or work waits at a gate a test holds.
 bool isSettled(const QWidget& widget);
+// What keeps the window of widget from having settled (for a test's report of a wait that gave
+// up): empty when it has settled.
+QString unsettledReason(const QWidget& widget);
 
 } // namespace shell

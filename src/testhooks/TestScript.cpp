@@ -209,12 +209,17 @@ void TestScript::tick()
         const QString action = m_actions.first();
         const QString verb = action.section(QLatin1Char(' '), 0, 0);
         const QString arg = action.section(QLatin1Char(' '), 1);
+        m_waitingFor.clear();
         const Step step = tryAction(verb, arg);
         if (step == Step::Wait && (verb == QLatin1String("wait")
                                    || m_since.elapsed() < actionLimitMs()))
             break;
         if (step != Step::Done) {
-            stop(action);
+            stop(action + (step == Step::Refused ? QStringLiteral(": refused (a word or argument it does not take)")
+                                                 : QStringLiteral(": gave up after %1 ms waiting for %2")
+                                                       .arg(actionLimitMs())
+                                                       .arg(m_waitingFor.isEmpty() ? QStringLiteral("its state")
+                                                                                   : m_waitingFor)));
             break;
         }
         m_actions.removeFirst();
@@ -236,9 +241,44 @@ bool TestScript::eventFilter(QObject* watched, QEvent* event)
 
 bool TestScript::ready() const
 {
+    return notReadyReason().isEmpty();
+}
+
+QString TestScript::notReadyReason() const
+{
     // Timer3 ends the start-up by giving the grid the focus, which would close an open editor.
-    return w.isVisible() && !w.Timer3->isActive() && !w.Timer4->isActive()
-           && !w.grid.openDBisBusy && w.grid.isLoaded;
+    if (!w.isVisible())
+        return QStringLiteral("the main window to show");
+    if (w.Timer3->isActive())
+        return QStringLiteral("the start-up to end (Timer3)");
+    if (w.Timer4->isActive())
+        return QStringLiteral("the start-up to end (Timer4)");
+    if (w.grid.openDBisBusy)
+        return QStringLiteral("the load of the file to end (openDBisBusy)");
+    if (!w.grid.isLoaded)
+        return QStringLiteral("a file to be loaded (isLoaded)");
+    return {};
+}
+
+TestScript::Step TestScript::waitFor(const QString& what) const
+{
+    m_waitingFor = what;
+    return Step::Wait;
+}
+
+TestScript::Step TestScript::waitForWidget(const QString& name) const
+{
+    return waitFor(QStringLiteral("a widget or window named \"%1\" (none found, or not of the kind the action needs)").arg(name));
+}
+
+TestScript::Step TestScript::waitForReady() const
+{
+    const QString notReady = notReadyReason();
+    if (!notReady.isEmpty())
+        return waitFor(notReady);
+    return waitFor(QStringLiteral("a modal dialog to close (\"%1\" is open)")
+                       .arg(QApplication::activeModalWidget() ? QApplication::activeModalWidget()->windowTitle()
+                                                              : QString()));
 }
 
 bool TestScript::actUnderWay() const
@@ -256,8 +296,19 @@ bool TestScript::settled(const QWidget& widget) const
     // A tick may run in the same pass of the event loop as the act before it, once that act has
     // returned: a dialog it closed has not yet returned to the code that opened it, and what the
     // act queued has not run. The next tick comes after them.
-    const bool actHandled = m_ticks > m_actEndedAtTick + 1;
-    return actHandled && shell::isSettled(widget) && (&widget != w.msfgMain || ready());
+    if (m_ticks <= m_actEndedAtTick + 1) {
+        m_waitingFor = QStringLiteral("the last act's queued work to run (the next tick)");
+        return false;
+    }
+    if (const QString unsettled = shell::unsettledReason(widget); !unsettled.isEmpty()) {
+        m_waitingFor = QStringLiteral("\"%1\" to settle: %2").arg(widget.window()->objectName(), unsettled);
+        return false;
+    }
+    if (&widget == w.msfgMain && !ready()) {
+        m_waitingFor = notReadyReason();
+        return false;
+    }
+    return true;
 }
 
 TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
@@ -311,7 +362,7 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
     if (found == verbs.constEnd())
         return Step::Refused;
     if (acts.contains(verb) && actUnderWay())
-        return Step::Wait;
+        return waitFor(QStringLiteral("the act before it to be handled (it is still under way)"));
     const Action action{verb, arg, arg.section(QLatin1Char(' '), 0, 0), arg.section(QLatin1Char(' '), 1)};
     return (this->*found.value())(action);
 }
@@ -323,7 +374,9 @@ TestScript::Step TestScript::dumpWindow(const Action& a)
     if (a.arg.isEmpty())
         return Step::Refused;
     if (!w.isVisible() || w.Timer4->isActive() || w.grid.openDBisBusy
-        || m_loadedWidthTicks == 0 || !settled(w))
+        || m_loadedWidthTicks == 0)
+        return waitFor(QStringLiteral("the main window to be shown and loaded, its column widths set"));
+    if (!settled(w))
         return Step::Wait;
     return script::writeWhole(a.arg, script::describeWindow(w, m_firstShownSize)) ? Step::Done : Step::Refused;
 }
@@ -333,7 +386,9 @@ TestScript::Step TestScript::dumpGrid(const Action& a)
     if (a.rest.isEmpty())
         return Step::Refused;
     auto* g = qobject_cast<platform::FlexGrid*>(script::findWidget(a.first, false));
-    if (!g || !settled(*g))
+    if (!g)
+        return waitForWidget(a.first);
+    if (!settled(*g))
         return Step::Wait;
     return script::writeWhole(a.rest, script::describeGrid(*g)) ? Step::Done : Step::Refused;
 }
@@ -343,7 +398,9 @@ TestScript::Step TestScript::dumpText(const Action& a)
     if (a.rest.isEmpty())
         return Step::Refused;
     QWidget* widget = script::findWidget(a.first, false);
-    if (!widget || !settled(*widget))
+    if (!widget)
+        return waitForWidget(a.first);
+    if (!settled(*widget))
         return Step::Wait;
     QString text;
     if (auto* label = qobject_cast<QLabel*>(widget))
@@ -358,7 +415,7 @@ TestScript::Step TestScript::dumpText(const Action& a)
             items << list->item(i)->text();
         text = items.join(QLatin1Char('\n'));
     } else
-        return Step::Wait;
+        return waitFor(QStringLiteral("\"%1\" to be a label, button, text box or list").arg(a.first));
     return script::writeWhole(a.rest, text) ? Step::Done : Step::Refused;
 }
 
@@ -367,7 +424,9 @@ TestScript::Step TestScript::writeGeometry(const Action& a)
     if (a.rest.isEmpty())
         return Step::Refused;
     QWidget* widget = script::findWidget(a.first, false);
-    if (!widget || !settled(*widget))
+    if (!widget)
+        return waitForWidget(a.first);
+    if (!settled(*widget))
         return Step::Wait;
     QWidget* window = widget->window();
     QString text = rectLine(QStringLiteral("window"), window->rect())
@@ -414,7 +473,7 @@ TestScript::Step TestScript::writeChartGeometry(const Action& a)
     const auto* box = qobject_cast<QLabel*>(script::findWidget(a.first, false));
     const charts::clsBackBuffer* chart = box ? script::shownChart(box) : nullptr;
     if (!chart || chart->isAnimating())
-        return Step::Wait;
+        return waitFor(QStringLiteral("a chart shown in \"%1\", not moving").arg(a.first));
     return writeGeometry(a);
 }
 
@@ -425,7 +484,7 @@ TestScript::Step TestScript::writePlace(const Action& a)
         return Step::Refused;
     QWidget* window = script::findWindow(a.arg.left(cut));
     if (!window || !window->screen())
-        return Step::Wait;
+        return waitForWidget(a.arg.left(cut));
     return script::writeWhole(a.arg.mid(cut + 1),
                               rectLine(QStringLiteral("window"), window->frameGeometry())
                                   + rectLine(QStringLiteral("main"), w.frameGeometry())
@@ -441,7 +500,7 @@ TestScript::Step TestScript::writeShot(const Action& a)
         return Step::Refused;
     QWidget* window = script::findWindow(a.arg.left(cut));
     if (!window)
-        return Step::Wait;
+        return waitForWidget(a.arg.left(cut));
     return window->grab().save(a.arg.mid(cut + 1), "PNG") ? Step::Done : Step::Refused;
 }
 
@@ -454,7 +513,9 @@ TestScript::Step TestScript::writeToolTip(const Action& a)
     if (place.isEmpty() || path.isEmpty())
         return Step::Refused;
     auto* area = qobject_cast<QAbstractScrollArea*>(script::findWidget(a.first, false));
-    if (!area || !area->isVisible() || !settled(*area))
+    if (!area || !area->isVisible())
+        return waitForWidget(a.first);
+    if (!settled(*area))
         return Step::Wait;
     QPoint at;
     if (auto* g = qobject_cast<platform::FlexGrid*>(area)) {
@@ -462,19 +523,19 @@ TestScript::Step TestScript::writeToolTip(const Action& a)
         const int r = current ? g->row() : place.section(QLatin1Char(','), 0, 0).toInt();
         const int c = current ? g->col() : place.section(QLatin1Char(','), 1).toInt();
         if (!g->rowIsVisible(r) || g->colRectPx(c).width() <= 0)
-            return Step::Wait;
+            return waitFor(QStringLiteral("cell %1 to be visible").arg(place));
         at = QPoint(g->colRectPx(c).center().x(), (g->rowPos(r) + g->rowHeight(r) / 2) / platform::twipsPerPixel);
     } else if (auto* list = qobject_cast<QListWidget*>(area)) {
         QListWidgetItem* item = list->item(place.toInt());
         if (!item)
-            return Step::Wait;
+            return waitFor(QStringLiteral("entry %1 of the list").arg(place));
         at = list->visualItemRect(item).center();
     } else {
         return Step::Refused;
     }
     if (QToolTip::isVisible()) {   // a tooltip shown before: asked again once it is gone
         QToolTip::hideText();
-        return Step::Wait;
+        return waitFor(QStringLiteral("the tooltip shown before to go"));
     }
     QHelpEvent help(QEvent::ToolTip, at, area->viewport()->mapToGlobal(at));
     QApplication::sendEvent(area->viewport(), &help);
@@ -500,13 +561,13 @@ TestScript::Step TestScript::writeScreens(const Action& a)
     const QWidget* window = script::findWindow(until);
     const bool inSight = window && script::inSight(*window);
     if (m_shots > 0 && !inSight && m_lastShot.elapsed() < every)
-        return Step::Wait;
+        return waitFor(QStringLiteral("\"%1\" to come in sight").arg(until));
     const QString path = prefix + QStringLiteral("-%1.png").arg(m_shots++, 3, 10, QLatin1Char('0'));
     if (!script::screenShot(w).save(path, "PNG"))
         return Step::Refused;
     m_lastShot.start();
     if (!inSight)
-        return Step::Wait;
+        return waitFor(QStringLiteral("\"%1\" to come in sight").arg(until));
     m_shots = 0;
     return Step::Done;
 }
@@ -517,10 +578,13 @@ TestScript::Step TestScript::waitForProperty(const Action& a)
     if (property.isEmpty())
         return Step::Refused;
     QWidget* widget = script::findWidget(a.first, false);
-    return widget && widget->property(property.toLatin1().constData()).toString()
-                             == a.rest.section(QLatin1Char(' '), 1)
+    if (!widget)
+        return waitForWidget(a.first);
+    const QString shown = widget->property(property.toLatin1().constData()).toString();
+    return shown == a.rest.section(QLatin1Char(' '), 1)
                ? Step::Done
-               : Step::Wait;
+               : waitFor(QStringLiteral("%1 of \"%2\" to be \"%3\" (it is \"%4\")")
+                             .arg(property, a.first, a.rest.section(QLatin1Char(' '), 1), shown));
 }
 
 // ---- a user's acts: clicks, keys, dialogs, command words
@@ -531,8 +595,10 @@ TestScript::Step TestScript::clickWidget(const Action& a)
     auto* b = qobject_cast<QAbstractButton*>(target);
     // A drawn button of a task pane: a widget that raises Click() when pressed and released.
     const bool drawnButton = !b && target && target->metaObject()->indexOfSignal("Click()") >= 0;
-    if ((!b && !drawnButton) || (w.isAncestorOf(target) && w.grid.openDBisBusy))
-        return Step::Wait;
+    if (!b && !drawnButton)
+        return waitForWidget(a.arg);
+    if (w.isAncestorOf(target) && w.grid.openDBisBusy)
+        return waitFor(QStringLiteral("the load of the file to end (openDBisBusy)"));
     post([target = QPointer<QWidget>(target), b] {
         if (!target)
             return;
@@ -558,8 +624,10 @@ TestScript::Step TestScript::chooseMenuItem(const Action& a)
     // The main window's commands act on the loaded file, as a user can only reach them then, and
     // once the start-up has ended: its last step activates the main window and gives the grid
     // the focus, which would take them from a dialog the command opened.
-    if (!item || w.grid.openDBisBusy || (item->parent() == &w && !ready()))
-        return Step::Wait;
+    if (!item)
+        return waitFor(QStringLiteral("a menu item \"%1\" that can be chosen").arg(a.arg));
+    if (w.grid.openDBisBusy || (item->parent() == &w && !ready()))
+        return waitForReady();
     post([item = QPointer<QAction>(item)] {
         if (item)
             item->trigger();
@@ -573,7 +641,7 @@ TestScript::Step TestScript::giveFocus(const Action& a)
     // A web view takes the focus in its page (its focus proxy), once it has one.
     const QWidget* taker = target && target->focusProxy() ? target->focusProxy() : target;
     if (!taker || taker->focusPolicy() == Qt::NoFocus)
-        return Step::Wait;
+        return waitFor(QStringLiteral("a widget named \"%1\" that takes the focus").arg(a.arg));
     post([target = QPointer<QWidget>(target)] {
         if (!target)
             return;
@@ -605,8 +673,10 @@ TestScript::Step TestScript::pressKeys(const Action& a)
     QWidget* target = script::keyTarget(w);
     const bool wayOut = a.verb == QLatin1String("key") && keys.first().first == QKeyCombination(Qt::Key_Escape)
                         && w.grid.openDBisBusy;
-    if (!target || (target->window() == &w && !ready() && !wayOut))
-        return Step::Wait;
+    if (!target)
+        return waitFor(QStringLiteral("a widget to take the keys"));
+    if (target->window() == &w && !ready() && !wayOut)
+        return waitForReady();
     post([this, keys] {
         for (const auto& [key, text] : keys)
             if (QWidget* target = script::keyTarget(w))
@@ -629,9 +699,9 @@ TestScript::Step TestScript::acceptFileDialog(const Action& a)
         if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             edit->setText(a.arg);
         QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
-        return Step::Wait;
+        return waitFor(QStringLiteral("the file dialog to close on its choice"));
     }
-    return m_dialogSeen ? Step::Done : Step::Wait;
+    return m_dialogSeen ? Step::Done : waitFor(QStringLiteral("a file dialog to show"));
 }
 
 TestScript::Step TestScript::answerNextMessage(const Action& a)
@@ -647,7 +717,7 @@ TestScript::Step TestScript::writeCommandWord(const Action& a)
 {
     startup::CommandChannel* channel = startup::CommandChannel::of(w);
     if (!channel || a.arg.isEmpty())
-        return Step::Wait;
+        return waitFor(QStringLiteral("the command channel of the main window"));
     post([channel = QPointer<startup::CommandChannel>(channel), arg = a.arg] {
         if (channel)
             channel->onText(arg);
@@ -660,10 +730,10 @@ TestScript::Step TestScript::writeCommandWord(const Action& a)
 TestScript::Step TestScript::makeCellCurrent(const Action& a)
 {
     if (!ready() || QApplication::activeModalWidget())
-        return Step::Wait;
+        return waitForReady();
     const std::optional<Cell> c = findCell(*w.msfgMain, a.arg);
     if (!c)
-        return Step::Wait;
+        return waitFor(QStringLiteral("cell \"%1\" of the main grid").arg(a.arg));
     post([this, c = *c] {
         platform::FlexGrid* g = w.msfgMain;
         g->setFocus();
@@ -678,7 +748,7 @@ TestScript::Step TestScript::doubleClick(const Action& a)
     if (a.rest.isEmpty()) {
         auto* field = qobject_cast<QLineEdit*>(script::findWidget(a.first, true));
         if (!field || !field->isEnabled())
-            return Step::Wait;
+            return waitFor(QStringLiteral("an enabled text box named \"%1\"").arg(a.first));
         post([field = QPointer<QLineEdit>(field)] {
             if (!field)
                 return;
@@ -695,8 +765,12 @@ TestScript::Step TestScript::doubleClick(const Action& a)
     const int row = ok ? (g ? g->row() : -1) : a.rest.toInt(&ok);
     if (!ok)
         return Step::Refused;
-    if (!g || !ready() || QApplication::activeModalWidget() || row < 0 || row >= g->rows())
-        return Step::Wait;
+    if (!g)
+        return waitForWidget(a.first);
+    if (!ready() || QApplication::activeModalWidget())
+        return waitForReady();
+    if (row < 0 || row >= g->rows())
+        return waitFor(QStringLiteral("row %1 of \"%2\"").arg(row).arg(a.first));
     post([g, row] {
         g->setFocus();
         g->setRow(row);
@@ -709,12 +783,12 @@ TestScript::Step TestScript::clickMark(const Action& a)
 {
     // "<grid> <row>": a click in the row's mark cell, pressed and released there.
     if (!ready() || QApplication::activeModalWidget())
-        return Step::Wait;
+        return waitForReady();
     auto* g = w.findChild<platform::FlexGrid*>(a.arg.section(QLatin1Char(' '), 0, 0));
     const std::optional<Cell> c =
         g ? findCell(*g, QStringLiteral("1 ") + a.arg.section(QLatin1Char(' '), 1)) : std::nullopt;
     if (!g || !c || !g->isVisible() || !g->isEnabled() || g->rowHeight(c->row) <= 0)
-        return Step::Wait;
+        return waitFor(QStringLiteral("a shown, enabled grid with the row \"%1\"").arg(a.arg));
     post([g, c = *c] {
         g->setTopRow(c.row);
         g->setRow(c.row);
@@ -734,12 +808,12 @@ TestScript::Step TestScript::clickMark(const Action& a)
 TestScript::Step TestScript::selectLines(const Action& a)
 {
     if (!ready() || QApplication::activeModalWidget())
-        return Step::Wait;
+        return waitForReady();
     const QString kindAt = QStringLiteral("kind ");
     const auto from = findCell(*w.msfgMain, kindAt + a.arg.section(QLatin1Char(' '), 0, 0));
     const auto to = findCell(*w.msfgMain, kindAt + a.arg.section(QLatin1Char(' '), 1, 1));
     if (!from || !to)
-        return Step::Wait;
+        return waitFor(QStringLiteral("the lines \"%1\" of the main grid").arg(a.arg));
     post([this, from = from->row, to = to->row] {
         platform::FlexGrid* g = w.msfgMain;
         g->setFocus();
@@ -755,22 +829,24 @@ TestScript::Step TestScript::selectLines(const Action& a)
 
 TestScript::Step TestScript::waitForWindow(const Action& a)
 {
-    return script::findWindow(a.arg) ? Step::Done : Step::Wait;
+    return script::findWindow(a.arg) ? Step::Done : waitForWidget(a.arg);
 }
 
 TestScript::Step TestScript::waitForLoad(const Action&)
 {
-    return ready() ? Step::Done : Step::Wait;
+    return ready() ? Step::Done : waitForReady();
 }
 
 TestScript::Step TestScript::waitUntilGone(const Action& a)
 {
-    return script::findWindow(a.arg) || script::findWidget(a.arg, false) ? Step::Wait : Step::Done;
+    return script::findWindow(a.arg) || script::findWidget(a.arg, false)
+               ? waitFor(QStringLiteral("\"%1\" to go").arg(a.arg))
+               : Step::Done;
 }
 
 TestScript::Step TestScript::waitForFile(const Action& a)
 {
-    return QFile::exists(a.arg) ? Step::Done : Step::Wait;
+    return QFile::exists(a.arg) ? Step::Done : waitFor(QStringLiteral("the file %1").arg(a.arg));
 }
 
 TestScript::Step TestScript::waitMs(const Action& a)
@@ -796,7 +872,7 @@ TestScript::Step TestScript::holdOrReleaseGate(const Action& a)
 TestScript::Step TestScript::reloadFile(const Action&)
 {
     if (!ready())
-        return Step::Wait;
+        return waitForReady();
     post([this] { w.openDB(true); });
     return Step::Done;
 }
@@ -826,8 +902,10 @@ TestScript::Step TestScript::browsePage(const Action& a)
     if (a.rest.isEmpty())
         return Step::Refused;
     auto* view = w.findChild<QWebEngineView*>(a.first);
-    if (!view || !ready())
-        return Step::Wait;
+    if (!view)
+        return waitForWidget(a.first);
+    if (!ready())
+        return waitForReady();
     post([view = QPointer<QWebEngineView>(view), path = a.rest] {
         if (!view)
             return;
@@ -851,14 +929,19 @@ TestScript::Step TestScript::tryWebAction(const Action& a)
         if (verb == QLatin1String("js") && !m_webAnswered && QApplication::activeModalWidget()
             && QApplication::activeModalWidget() != m_modalAtAsk)
             return Step::Done;
-        return m_webAnswered ? Step::Done : Step::Wait;
+        return m_webAnswered ? Step::Done
+               : waitFor(verb == QLatin1String("waitpage")
+                             ? QStringLiteral("the page of \"%1\" to hold \"%2\"").arg(name, rest)
+                             : QStringLiteral("the page of \"%1\" to answer").arg(name));
     }
     // Reading a page is no input: a page of a disabled window is read too.
     auto* view = qobject_cast<QWebEngineView*>(script::findWidget(name, verb == QLatin1String("js")));
     if (!view)
-        return Step::Wait;
+        return waitForWidget(name);
     // A page is read once it has loaded and its window has settled.
-    if (verb == QLatin1String("page") && (view->page()->isLoading() || !settled(*view)))
+    if (verb == QLatin1String("page") && view->page()->isLoading())
+        return waitFor(QStringLiteral("the page of \"%1\" to load").arg(name));
+    if (verb == QLatin1String("page") && !settled(*view))
         return Step::Wait;
     m_webAsked = true;
     m_modalAtAsk = QApplication::activeModalWidget();
@@ -885,7 +968,9 @@ TestScript::Step TestScript::tryWebAction(const Action& a)
                 self->m_webAnswered = true;
         });
     }
-    return Step::Wait;
+    return waitFor(verb == QLatin1String("waitpage")
+                       ? QStringLiteral("the page of \"%1\" to hold \"%2\"").arg(name, rest)
+                       : QStringLiteral("the page of \"%1\" to answer").arg(name));
 }
 
 } // namespace testhooks

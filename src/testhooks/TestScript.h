@@ -210,6 +210,13 @@ private:
     Step tryWebAction(const Action& a);
 
     bool ready() const;
+    // What the main window still waits for before acts may reach it: empty once ready().
+    QString notReadyReason() const;
+    // A wait, with what it waits for: said when the action gives up.
+    Step waitFor(const QString& what) const;
+    Step waitForWidget(const QString& name) const;
+    // A wait for ready() and for no modal dialog.
+    Step waitForReady() const;
     // What the window of widget shows may be read: no load, reload or queued refresh of it is
     // under way (the main grid: also loaded, and the start-up ended).
     bool settled(const QWidget& widget) const;
@@ -225,6 +232,7 @@ private:
     QStringList m_actions;
     QTimer m_timer;
     QElapsedTimer m_since;    // since the first action became the next one
+    mutable QString m_waitingFor;   // what the next action waits for, said if it gives up
     bool m_dialogSeen = false;
     bool m_posted = false;
     bool m_inTick = false;

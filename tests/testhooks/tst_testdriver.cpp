@@ -134,16 +134,26 @@ void tst_testdriver::stayingRunIsDrivenToItsOwnEnd()
 
 void tst_testdriver::actionThatCannotBeDoneStopsTheScript_data()
 {
+    // said: what the message says after the action, the wait that failed or the refusal.
     QTest::addColumn<QString>("action");
-    QTest::newRow("hidden menu item") << QStringLiteral("menu mnuFindMatches");
-    QTest::newRow("hidden check box") << QStringLiteral("click chkSimulate");
-    QTest::newRow("unknown action") << QStringLiteral("jump msfgMain");
-    QTest::newRow("unknown answer") << QStringLiteral("answer maybe");
+    QTest::addColumn<QString>("said");
+    const QString gaveUp = QStringLiteral(": gave up after %1 ms waiting for ");
+    QTest::newRow("hidden menu item") << QStringLiteral("menu mnuFindMatches")
+                                      << gaveUp + QStringLiteral("a menu item \"mnuFindMatches\"");
+    QTest::newRow("hidden check box") << QStringLiteral("click chkSimulate")
+                                      << gaveUp + QStringLiteral("a widget or window named \"chkSimulate\"");
+    QTest::newRow("text of no widget") << QStringLiteral("text lblNoSuch /dev/null")
+                                       << gaveUp + QStringLiteral("a widget or window named \"lblNoSuch\"");
+    QTest::newRow("property never so") << QStringLiteral("property msfgMain objectName other")
+                                       << gaveUp + QStringLiteral("objectName of \"msfgMain\" to be \"other\" (it is \"msfgMain\")");
+    QTest::newRow("unknown action") << QStringLiteral("jump msfgMain") << QStringLiteral(": refused");
+    QTest::newRow("unknown answer") << QStringLiteral("answer maybe") << QStringLiteral(": refused");
 }
 
 void tst_testdriver::actionThatCannotBeDoneStopsTheScript()
 {
     QFETCH(QString, action);
+    QFETCH(QString, said);
     ScriptedRun run;
     run.testReadsErrors = true;
     run.process.setReadChannel(QProcess::StandardError);
@@ -155,7 +165,7 @@ void tst_testdriver::actionThatCannotBeDoneStopsTheScript()
                QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("loaded.txt")), action,
                QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("later.txt"))},
               {}, limit);
-    const QString expected = QStringLiteral("script: cannot ") + action;
+    const QString expected = QStringLiteral("script: cannot ") + action + (said.contains(QLatin1String("%1")) ? said.arg(limit) : said);
     QVERIFY(run.waitFor([&] { return run.messages().contains(expected); }, limit + testsupport::wholeRunLimit()));
     QVERIFY(QFile::exists(run.path(QStringLiteral("loaded.txt"))));
     // The script stopped there, and the window stays open.
