@@ -104,7 +104,9 @@ std::vector<IncludedFile> openIncludedFiles(QVector<ListedFile>& files, const Pa
         ListedFile& file = files[i];
         if (!file.available)
             continue;
-        IncludedFile in{i, model::getShortFileName(file.path), 0, {}};
+        IncludedFile in;
+        in.listed = i;
+        in.shortName = model::getShortFileName(file.path);
         try {
             platform::Connection src;
             src.openUserFile(file.path, platform::Connection::Access::ReadOnly);

@@ -34,8 +34,8 @@ public:
     struct Names {
         QString display, editor, list, button, timer;
         // The opening's procedure name in the trace and in its first line ("gridEdit" in the
-        // add-line dialog); empty: "GridEdit" + the family.
-        QString openName;
+        // add-line dialog); empty (left out): "GridEdit" + the family.
+        QString openName = {};
     };
     TypeAheadField(const Names& names, QWidget* parent);
 

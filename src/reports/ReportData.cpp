@@ -110,7 +110,7 @@ double factorOfZee(const MergedFactors& factors, const QString& zee)
 std::optional<std::pair<QDate, QDate>> lineDateSpan(platform::Connection& cn)
 {
     // A plain min and max first; only a damaged date among them needs the slower checked read.
-    for (const QString where : {QString(), QStringLiteral(" WHERE isodate(date)")}) {
+    for (const QString& where : {QString(), QStringLiteral(" WHERE isodate(date)")}) {
         const auto row = cn.queryOne(QStringLiteral("SELECT min(date), max(date) FROM dunmar") + where);
         if (!row)
             return std::nullopt;

@@ -124,6 +124,10 @@ void tst_windowfigures_e2e::figuresWhole()
                 << QStringLiteral("shot frmTransfer ") + shot << QStringLiteral("geometry msfg ") + measured
                 << QStringLiteral("click cmdCancel");
         break;
+    case Window::ComparisonCharts:
+    case Window::ConsolidationGraphs:
+    case Window::DailySummary:
+        break;   // their charts are measured below
     }
     QStringList charts;   // the chart boxes, each measured into <name>.txt, the last also into measured.txt
     QString chartWindow;

@@ -59,7 +59,7 @@ std::uint32_t DesktopWindows::atom(const char* name)
 {
     const auto reply = owned(xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 QByteArray DesktopWindows::property(std::uint32_t window, std::uint32_t name, std::uint32_t type)
