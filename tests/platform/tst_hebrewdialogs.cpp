@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>

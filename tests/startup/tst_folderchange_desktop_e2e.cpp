@@ -88,7 +88,7 @@ void tst_folderchange_desktop_e2e::loadKeepsItsLocks()
     for (int i = 1; i <= kChanges; ++i)
         script << QStringLiteral("waitfile ") + run.path(QStringLiteral("changed%1").arg(i))
                << QStringLiteral("text lblStatus ") + run.path(QStringLiteral("seen%1.txt").arg(i));
-    script << QStringLiteral("release lines");
+    script << QStringLiteral("waitfile ") + run.path(QStringLiteral("letgo")) << QStringLiteral("release lines");
     const QString closes = run.path(QStringLiteral("closes.txt"));
     QVERIFY(run.start(script, testsupport::preloading(QStringLiteral(DUNMAR_KEPT_LOCKS_LIBRARY),
                                                       {{QStringLiteral("KEPT_LOCKS_FILES"), QStringLiteral(".cfx")},
@@ -118,6 +118,7 @@ void tst_folderchange_desktop_e2e::loadKeepsItsLocks()
     }
 
     // Let go, the load ends as it does on any desktop.
+    QVERIFY(testsupport::writeFileBytes(run.path(QStringLiteral("letgo")), "go"));
     QVERIFY2(run.finished(), qPrintable(run.messages()));
     QVERIFY2(run.messages().contains(QStringLiteral("תיקון הקובץ הסתיים בהצלחה")), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
