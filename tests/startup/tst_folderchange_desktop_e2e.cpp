@@ -18,6 +18,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTest>
 
@@ -49,13 +50,15 @@ private slots:
 void tst_folderchange_desktop_e2e::loadKeepsItsLocks_data()
 {
     QTest::addColumn<QString>("desktop");
-    QTest::newRow("GNOME") << QStringLiteral("GNOME");
-    QTest::newRow("KDE") << QStringLiteral("KDE");
+    QTest::addColumn<QString>("kdeSession");   // KDE_SESSION_VERSION: Qt takes KDE's theme by it
+    QTest::newRow("GNOME") << QStringLiteral("GNOME") << QString();
+    QTest::newRow("KDE") << QStringLiteral("KDE") << QStringLiteral("5");
 }
 
 void tst_folderchange_desktop_e2e::loadKeepsItsLocks()
 {
     QFETCH(QString, desktop);
+    QFETCH(QString, kdeSession);
     if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
         QSKIP(qPrintable(why));
     testsupport::PlainDesktop screen(testsupport::PlainDesktop::testScreens().constFirst());
@@ -90,13 +93,17 @@ void tst_folderchange_desktop_e2e::loadKeepsItsLocks()
                << QStringLiteral("text lblStatus ") + run.path(QStringLiteral("seen%1.txt").arg(i));
     script << QStringLiteral("waitfile ") + run.path(QStringLiteral("letgo")) << QStringLiteral("release lines");
     const QString closes = run.path(QStringLiteral("closes.txt"));
-    QVERIFY(run.start(script, testsupport::preloading(QStringLiteral(DUNMAR_KEPT_LOCKS_LIBRARY),
-                                                      {{QStringLiteral("KEPT_LOCKS_FILES"), QStringLiteral(".cfx")},
-                                                       {QStringLiteral("KEPT_LOCKS_LOG"), closes},
-                                                       {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
-                                                       {QStringLiteral("DISPLAY"), screen.display()},
-                                                       {QStringLiteral("XDG_RUNTIME_DIR"), run.path(QStringLiteral("run"))},
-                                                       {QStringLiteral("XDG_CURRENT_DESKTOP"), desktop}})));
+    QMap<QString, QString> environment{{QStringLiteral("KEPT_LOCKS_FILES"), QStringLiteral(".cfx")},
+                                       {QStringLiteral("KEPT_LOCKS_LOG"), closes},
+                                       {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                                       {QStringLiteral("DISPLAY"), screen.display()},
+                                       {QStringLiteral("XDG_RUNTIME_DIR"), run.path(QStringLiteral("run"))},
+                                       {QStringLiteral("XDG_CURRENT_DESKTOP"), desktop}};
+    if (kdeSession.isEmpty())
+        run.unsetVariables << QStringLiteral("KDE_SESSION_VERSION");
+    else
+        environment.insert(QStringLiteral("KDE_SESSION_VERSION"), kdeSession);
+    QVERIFY(run.start(script, testsupport::preloading(QStringLiteral(DUNMAR_KEPT_LOCKS_LIBRARY), environment)));
     QVERIFY2(run.waitFor([&] { return QFile::exists(run.path(QStringLiteral("held.txt"))) || run.process.state() != QProcess::Running; })
                  && QFile::exists(run.path(QStringLiteral("held.txt"))),
              qPrintable(run.messages()));
