@@ -758,13 +758,11 @@ void frmCompare::cmdLikeOther_Click(int i)
 void frmCompare::cmdBrowse_Click(int i)
 {
     model::TracedProc p(QStringLiteral("cmdBrowse_Click"), true);
-    QFileDialog dlg(this, QStringLiteral("בחר קובץ ") + slotName(i), QFileInfo(m_slots[i].filePath).path(),
-                    QStringLiteral("דונמר (*.cfx)"));
-    platform::prepareCfxOpenDialog(dlg);
+    auto dlg = std::make_unique<QFileDialog>(this, QStringLiteral("בחר קובץ ") + slotName(i),
+                                             QFileInfo(m_slots[i].filePath).path(), QStringLiteral("דונמר (*.cfx)"));
+    platform::prepareCfxOpenDialog(*dlg);
     p.log(QStringLiteral("going to show the dialog"));
-    QString chosen;
-    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-        chosen = dlg.selectedFiles().constFirst();
+    const QString chosen = platform::chooseFiles(std::move(dlg)).value(0);
     p.log(QStringLiteral(".FileName: -->") + chosen + QStringLiteral("<--"));
     if (!chosen.isEmpty() && chosen != m_slots[i].filePath) {
         const CompareSlot previous = m_slots[i];

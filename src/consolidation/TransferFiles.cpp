@@ -39,13 +39,11 @@ std::optional<QString> chooseCashFlowFile(QWidget* parent, const QString& title,
         startDir = QFileInfo(current).absolutePath();
     if (startDir.isEmpty() || !QFileInfo(startDir).isDir())
         startDir = QDir::homePath();
-    QFileDialog dlg(parent, title, startDir, QStringLiteral("דונמר (*.cfx)"));
-    platform::prepareCfxOpenDialog(dlg);
+    auto dlg = std::make_unique<QFileDialog>(parent, title, startDir, QStringLiteral("דונמר (*.cfx)"));
+    platform::prepareCfxOpenDialog(*dlg);
     if (!current.isEmpty())
-        dlg.selectFile(current);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return std::nullopt;
-    const QString chosen = dlg.selectedFiles().constFirst().trimmed();
+        dlg->selectFile(current);
+    const QString chosen = platform::chooseFiles(std::move(dlg)).value(0).trimmed();
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;

@@ -6,31 +6,15 @@
 #include "platform/DbError.h"
 #include "platform/SqlIdentifier.h"
 
-#include <QUrl>
-
 namespace consolidation {
 
 using platform::Connection;
 using platform::DbError;
 
-namespace {
-
-// What ATTACH takes for the file at this plain path (the connection reads URIs): read-only, a
-// "file:" URI with mode=ro; else the path, with "./" before one that would read as a URI.
-QString attachName(const QString& path, bool readOnly)
-{
-    if (readOnly)
-        return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))
-               + QStringLiteral("?mode=ro");
-    return path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QStringLiteral("./") + path : path;
-}
-
-} // namespace
-
 AttachedFile::AttachedFile(Connection& cn, const QString& path, bool readOnly) : m_cn(cn)
 {
     cn.treatFilesAsData();
-    cn.execute(QStringLiteral("ATTACH DATABASE ? AS other"), {attachName(path, readOnly)});
+    cn.attach(path, QStringLiteral("other"), readOnly);
     try {
         // Reading the schema tells a database from any other file now, not halfway; a damaged
         // one is refused before anything is written.
@@ -42,7 +26,7 @@ AttachedFile::AttachedFile(Connection& cn, const QString& path, bool readOnly) :
         if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
             cn.scalar(QStringLiteral("PRAGMA other.journal_mode=DELETE"));
     } catch (...) {
-        cn.execute(QStringLiteral("DETACH DATABASE other"));
+        cn.detach(QStringLiteral("other"));
         throw;
     }
 }
@@ -50,7 +34,7 @@ AttachedFile::AttachedFile(Connection& cn, const QString& path, bool readOnly) :
 AttachedFile::~AttachedFile()
 {
     try {
-        m_cn.execute(QStringLiteral("DETACH DATABASE other"));
+        m_cn.detach(QStringLiteral("other"));
     } catch (const DbError&) {
         // the connection is closing or broken: the attachment goes with it
     }

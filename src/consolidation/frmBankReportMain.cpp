@@ -217,14 +217,15 @@ void frmBankReportMain::cmdAdd_Click()
 {
     TracedProc p(QStringLiteral("cmdAdd_Click"), true);
     filesPerPrintBlock = 4;
-    QFileDialog dlg(this, QStringLiteral("בחר קובץ/קבצים לדו\"ח האיחוד"), defaultFolder,
-                    QStringLiteral("דונמר (*.cfx)"));
-    platform::prepareCfxOpenDialog(dlg);
-    dlg.setFileMode(QFileDialog::ExistingFiles);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    auto dlg = std::make_unique<QFileDialog>(this, QStringLiteral("בחר קובץ/קבצים לדו\"ח האיחוד"), defaultFolder,
+                                             QStringLiteral("דונמר (*.cfx)"));
+    platform::prepareCfxOpenDialog(*dlg);
+    dlg->setFileMode(QFileDialog::ExistingFiles);
+    const QStringList chosen = platform::chooseFiles(std::move(dlg));
+    if (chosen.isEmpty())
         return;
     const int before = int(reportFiles.size());
-    addFiles(dlg.selectedFiles());
+    addFiles(chosen);
     if (reportFiles.size() == before && before > 0)
         return;   // nothing new
     cmdShow->setEnabledState(!reportFiles.isEmpty());

@@ -5,6 +5,8 @@
 #include "platform/AgorotSumSql.h"
 #include "platform/ConnectionInternals.h"
 
+#include <QUrl>
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -115,15 +117,23 @@ void Connection::openWithFlags(const QString& path, int flags, OpenAs as)
     // path is still never read as one.
     const QByteArray file = (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
                                  ? QStringLiteral("./") + path : path).toUtf8();
+    // The file is in use from before SQLite opens it (a file made by the open: from before its
+    // first statement, the first that locks it).
+    m_uses.emplace_back(QStringLiteral("main"), UserFileUse(path));
     const int rc = sqlite3_open_v2(file.constData(), &db, flags | SQLITE_OPEN_URI, nullptr);
+    if (!m_uses.back().second.active())
+        m_uses.back().second = UserFileUse(path);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db))
                                : QString::fromUtf8(sqlite3_errstr(rc));
-        if (m_closedByCaller)
-            m_db = db;   // closed with this connection, on the caller's thread
-        else
+        const DbFailure failure = detail::failureOf(db, rc);
+        if (m_closedByCaller) {
+            m_db = db;   // closed with this connection, and its uses ended, on the caller's thread
+        } else {
             sqlite3_close(db);
-        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, msg), false, rc);
+            m_uses.clear();
+        }
+        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, msg), false, rc, failure);
     }
     sqlite3_extended_result_codes(db, 0);
     sqlite3_busy_timeout(db, 5000);
@@ -165,7 +175,7 @@ void Connection::openWithFlags(const QString& path, int flags, OpenAs as)
         if (!m_closedByCaller)
             close();
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, e.message()), e.whileWriting(),
-                      e.extendedCode());
+                      e.extendedCode(), e.failure());
     }
 }
 
@@ -196,12 +206,38 @@ void Connection::close()
 {
     stopCheckWhileReading();
     m_checkFailure.reset();
-    if (!m_db)
-        return;
-    sqlite3_close_v2(m_db);
+    if (m_db)
+        sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_uses.clear();   // after SQLite's close: the file is in use until then
     m_depth = 0;
     m_walToSwitch = false;
+}
+
+void Connection::attach(const QString& path, const QString& schema, bool readOnly)
+{
+    // Read only: a "file:" URI with mode=ro; else the path, with "./" before one that would read
+    // as a URI.
+    const QString name = readOnly ? QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))
+                                        + QStringLiteral("?mode=ro")
+                         : path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QStringLiteral("./") + path
+                                                                                        : path;
+    UserFileUse use(path);
+    execute(QStringLiteral("ATTACH DATABASE ? AS ") + quotedIdentifier(schema), {name});
+    if (!use.active())
+        use = UserFileUse(path);
+    m_uses.emplace_back(schema, std::move(use));
+}
+
+void Connection::detach(const QString& schema)
+{
+    execute(QStringLiteral("DETACH DATABASE ") + quotedIdentifier(schema));
+    for (auto it = m_uses.begin(); it != m_uses.end(); ++it) {
+        if (it->first.compare(schema, Qt::CaseInsensitive) == 0) {
+            m_uses.erase(it);
+            break;
+        }
+    }
 }
 
 void Connection::begin()
@@ -237,7 +273,7 @@ void Connection::commit()
         execute(QStringLiteral("COMMIT"));
     } catch (const DbError& e) {
         // The commit writes what the transaction changed.
-        throw DbError(e.message(), true, e.extendedCode());
+        throw DbError(e.message(), true, e.extendedCode(), e.failure());
     }
     m_depth = 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/DbError.h"
 #include "platform/SqlIdentifier.h"
 #include "platform/StoredValues.h"
+#include "platform/UserFileDescriptors.h"
 #include "platform/Utf8Text.h"
 
 #include <QByteArrayView>
@@ -197,6 +198,12 @@ public:
     // size, times of last change of its contents and of the file, and change counter in its
     // header) is not read again.
     void checkFile(const QString& schema = QStringLiteral("main"));
+    // Attaches the file at this plain path (never parsed as a URI) under the schema name, for
+    // reading only when readOnly; detach gives it up. Every file the connection has open, its
+    // own and those attached, counts as a use of the file (UserFileDescriptors.h) until it is
+    // detached or the connection is closed.
+    void attach(const QString& path, const QString& schema, bool readOnly);
+    void detach(const QString& schema);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -331,6 +338,9 @@ private:
     // switch of a WAL file to the rollback journal (outside a transaction only).
     void beforeWrite();
     sqlite3* m_db = nullptr;
+    // The uses of the files the connection has open, by schema name (main and those attached):
+    // each begins before SQLite opens its file and ends after SQLite has closed it.
+    std::vector<std::pair<QString, UserFileUse>> m_uses;
     bool m_userFile = false;   // opened by openUserFile (or as the check of one)
     bool m_checksUserFile = false;   // opened as the check of a user's file (CheckOfUserFile)
     // Made and closed on another thread than the one that opens it (the check while reading):

@@ -52,6 +52,10 @@ namespace detail {
 // The extended result code of the last failure on db when it is the failure rc says.
 int detailedCode(sqlite3* db, int rc);
 
+// What the failure rc on db is to the user, with the system's error number of the call that
+// failed (a file that could not be opened since the process has as many files open as it may).
+DbFailure failureOf(sqlite3* db, int rc);
+
 // A field of the statement's current row as Row::at gives it.
 QVariant columnValue(sqlite3_stmt* st, int i);
 

@@ -26,7 +26,7 @@ void Connection::executeScript(const QString& sql)
     if (const int rc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &err); rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        throw DbError(msg, false, rc);
+        throw DbError(msg, false, rc, detail::failureOf(m_db, rc));
     }
 }
 

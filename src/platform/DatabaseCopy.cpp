@@ -127,13 +127,16 @@ void Connection::copyDatabase(const QString& from, const QString& to)
     sqlite3* dst = nullptr;
     const auto fail = [&](sqlite3* db, int rc, bool writing) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const DbFailure failure = detail::failureOf(db, rc);
         rc = detail::detailedCode(db, rc);
         sqlite3_close_v2(src);
         sqlite3_close_v2(dst);
         if (writing)
             QFile::remove(to);
-        throw DbError(QStringLiteral("Cannot copy %1 to %2: %3").arg(from, to, msg), writing, rc);
+        throw DbError(QStringLiteral("Cannot copy %1 to %2: %3").arg(from, to, msg), writing, rc, failure);
     };
+    // The source is in use while its connection lives (UserFileDescriptors.h).
+    const UserFileUse sourceUse(from);
     int rc = sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK)
         fail(src, rc, false);

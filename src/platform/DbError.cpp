@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace platform {
 
 DbError::DbError(const QString& message, bool whileWriting, int code)
@@ -11,6 +13,11 @@ DbError::DbError(const QString& message, bool whileWriting, int code)
 
 DbError::DbError(const QString& message, DbFailure failure, const QString& file)
     : std::runtime_error(message.toStdString()), m_whileWriting(true), m_failure(failure), m_file(file)
+{
+}
+
+DbError::DbError(const QString& message, bool whileWriting, int code, DbFailure failure)
+    : std::runtime_error(message.toStdString()), m_whileWriting(whileWriting), m_code(code), m_failure(failure)
 {
 }
 
@@ -59,6 +66,14 @@ DbFailure dbFailureOf(int code)
     }
 }
 
+DbFailure dbFailureOf(int code, int systemError)
+{
+    const int primary = code & 0xff;
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && (systemError == EMFILE || systemError == ENFILE))
+        return DbFailure::TooManyOpenFiles;
+    return dbFailureOf(code);
+}
+
 QString dbFailureText(DbFailure failure)
 {
     switch (failure) {
@@ -80,6 +95,8 @@ QString dbFailureText(DbFailure failure)
         return QStringLiteral("הקריאה מהדיסק או הכתיבה אליו נכשלה");
     case DbFailure::Unreachable:
         return QStringLiteral("לא ניתן לגשת לקובץ: ייתכן שהוא נמחק או הועבר, או שאין הרשאה לקרוא אותו");
+    case DbFailure::TooManyOpenFiles:
+        return QStringLiteral("התוכנה הגיעה למספר הקבצים הפתוחים המרבי שהמערכת מתירה");
     case DbFailure::Moved:
         return QStringLiteral("הקובץ כבר אינו במקום שבו היה כשנפתח: הוא הועבר, שמו שונה או שהוא נמחק");
     case DbFailure::LineIdsUsedUp:

@@ -20,6 +20,7 @@ enum class DbFailure {
     DiskFull,
     DiskError,       // reading or writing the disk failed
     Unreachable,     // the file cannot be opened: missing, moved, or no permission
+    TooManyOpenFiles, // the process, or the system, has as many files open as it allows (EMFILE)
     Moved,           // the open file was renamed, moved or deleted since it was opened
     LineIdsUsedUp,   // the new lines need more ids than the file has left
     LineIdsNotWhole, // a line's id is no whole number: no line can be given an id beside it
@@ -41,6 +42,9 @@ public:
     // A failure of a write that the program finds itself before it asks SQLite (no code); file,
     // when given, is the one file of several that the failure is of.
     DbError(const QString& message, DbFailure failure, const QString& file = QString());
+    // A failure of SQLite's whose code alone does not tell what it is to the user (a file that
+    // could not be opened since the process has as many files open as it may).
+    DbError(const QString& message, bool whileWriting, int code, DbFailure failure);
     QString message() const { return QString::fromStdString(what()); }
     // True when a statement that writes failed, or the file refused to be written.
     bool whileWriting() const { return m_whileWriting; }
@@ -63,6 +67,10 @@ private:
 
 // Of a primary or an extended result code.
 DbFailure dbFailureOf(int code);
+// Of a result code and the system's error number of the call that failed (what
+// sqlite3_system_errno tells): a file that could not be opened since the process, or the system,
+// has as many files open as it allows is told as such, whatever SQLite's code.
+DbFailure dbFailureOf(int code, int systemError);
 // One Hebrew sentence, without a closing full stop, in the user's terms; never SQLite's text.
 QString dbFailureText(DbFailure failure);
 inline QString dbFailureText(const DbError& e) { return dbFailureText(e.failure()); }

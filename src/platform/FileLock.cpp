@@ -108,9 +108,12 @@ FileLock::FileLock(const QString& path, Range range, Mode mode) : m_range(range)
 {
     if (!m_file.valid()) {
         m_problem = m_file.problem();
+        m_descriptorsRanOut = m_file.descriptorsRanOut();
         return;
     }
     struct flock f = rangeOf(m_range, typeOf(mode));
+    // The file is in use from before the lock is taken: no descriptor of it is closed meanwhile.
+    m_use = UserFileUse(m_file.fd());
     if (::fcntl(m_file.fd(), F_OFD_SETLK, &f) == 0) {
         m_state = State::Held;
         HeldHere::instance().count(m_file.fd(), m_range, 1);
@@ -120,6 +123,7 @@ FileLock::FileLock(const QString& path, Range range, Mode mode) : m_range(range)
     m_state = refusal(error);
     m_problem = systemErrorText("the lock cannot be taken: ", error);
     m_file.giveBack();
+    m_use.end();
 }
 
 FileLock::~FileLock()
@@ -161,6 +165,7 @@ void FileLock::release()
         HeldHere::instance().count(m_file.fd(), m_range, -1);
     }
     m_file.giveBack();
+    m_use.end();
     m_state = State::Unavailable;
 }
 
@@ -191,6 +196,9 @@ std::unique_ptr<FileLock> holdForWriting(const QString& path)
         return lock;
     if (lock->state() == FileLock::State::HeldElsewhere)
         throw DbError(QStringLiteral("another run has coordinated ") + path, coordinatedElsewhereFailure(path), path);
+    if (lock->descriptorsRanOut())
+        throw DbError(QStringLiteral("no lock of ") + path + QStringLiteral(": ") + lock->problem(),
+                      DbFailure::TooManyOpenFiles, path);
     return lock;
 }
 

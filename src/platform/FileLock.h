@@ -14,8 +14,8 @@
 //   refused the file can tell "being coordinated now" from "coordinated, still open".
 //
 // Each lock object has a descriptor of its own (its own open file description, lent by
-// UserFileDescriptors.h, which never closes it), so two objects of one process conflict as two
-// processes would.
+// UserFileDescriptors.h), so two objects of one process conflict as two processes would. A held
+// lock counts as a use of its file there: no descriptor of the file is closed while it is held.
 #include "platform/UserFileDescriptors.h"
 
 #include <QString>
@@ -47,6 +47,9 @@ public:
     Mode mode() const { return m_mode; }
     // Why the lock is not held, for the trace.
     QString problem() const { return m_problem; }
+    // Unavailable since the process, or the system, has as many files open as it allows: no
+    // descriptor of the file could be opened.
+    bool descriptorsRanOut() const { return m_state == State::Unavailable && m_descriptorsRanOut; }
     // Changes the held lock to mode at once: Held when it is in that mode now; else why not
     // (HeldElsewhere, NotWritable, NoLocks), the lock kept as it was. Not held: state().
     State change(Mode mode);
@@ -69,7 +72,9 @@ private:
     Range m_range;
     Mode m_mode;
     UserFileDescriptor m_file;
+    UserFileUse m_use;   // while held
     QString m_problem;
+    bool m_descriptorsRanOut = false;
 };
 
 enum class DbFailure;
@@ -85,7 +90,8 @@ DbFailure coordinatedElsewhereFailure(const QString& path);
 // CoordinatedAndOpenElsewhere; nothing is written then. This run's own file, held exclusive since
 // its coordination, is written under that hold once the coordination is committed or left. A
 // file on which no lock can be had is written all the same (a coordination's commit checks its
-// lines).
+// lines); but when no descriptor of it can be opened since the process has as many files open as
+// it may, a DbError of TooManyOpenFiles is thrown, nothing written.
 std::unique_ptr<FileLock> holdForWriting(const QString& path);
 
 } // namespace platform

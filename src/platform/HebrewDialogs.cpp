@@ -1,11 +1,10 @@
 #include "platform/HebrewDialogs.h"
 
-#include "platform/UserFileDescriptors.h"
-
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QFile>
@@ -26,8 +25,6 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
-
-#include <unistd.h>
 
 namespace platform {
 
@@ -110,34 +107,43 @@ QString hebrewTypeDescription(const QString& mimeTypeName)
 
 namespace {
 
-// The type of a file as the desktop's type database tells it, from its name and, where that
-// does not tell, its first bytes; a cash-flow file's are read through the owner of its
-// descriptors (UserFileDescriptors.h).
+// The type of a file by its name alone: a cash-flow file is a SQLite database, whatever its first
+// bytes; any other by its extension. No file is opened for it (UserFileDescriptors.h says why a
+// descriptor of a user's file must not be closed under SQLite).
 QMimeType mimeTypeOf(const QFileInfo& info)
 {
     const QMimeDatabase types;
-    if (info.suffix().compare(QLatin1String("cfx"), Qt::CaseInsensitive) != 0)
-        return types.mimeTypeForFile(info);
-    QByteArray head(512, '\0');
-    const UserFileDescriptor file(info.absoluteFilePath());
-    const ssize_t n = file.valid() ? ::pread(file.fd(), head.data(), size_t(head.size()), 0) : -1;
-    head.truncate(n > 0 ? qsizetype(n) : 0);
-    return types.mimeTypeForFileNameAndData(info.fileName(), head);
+    if (info.suffix().compare(QLatin1String("cfx"), Qt::CaseInsensitive) == 0)
+        return types.mimeTypeForName(QStringLiteral("application/vnd.sqlite3"));
+    return types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
 }
 
-// The file dialog's list tells a file's type by its name alone. Qt's own provider opens and
-// closes a file whose name does not tell to read its first bytes, on the list's worker thread,
-// whenever the folder changes (a database's journal comes and goes with each write): a cash-flow
-// file is opened only by the owner of its descriptors (UserFileDescriptors.h). The kind the list
-// shows is HebrewFileDetails's own.
+// The file dialog's list tells a file's type and icon by its name alone. Qt's own provider opens
+// and closes a file whose name does not tell to read its first bytes, wherever the desktop's
+// theme takes icons from its type (GNOME, KDE), whenever the folder changes (a database's
+// journal comes and goes with each write): a close that drops SQLite's locks on a file the
+// program reads. The kind the list shows is HebrewFileDetails's own.
 class TypeByName : public QFileIconProvider {
 public:
     QString type(const QFileInfo& info) const override
     {
         if (info.isDir())
             return QFileIconProvider::type(info);
-        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+        return mimeTypeOf(info).comment();
     }
+
+    // The theme's icon of the type, else the plain icon of a file.
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::icon(info);
+        const QMimeType type = mimeTypeOf(info);
+        QIcon icon = QIcon::fromTheme(type.iconName());
+        if (icon.isNull())
+            icon = QIcon::fromTheme(type.genericIconName());
+        return icon.isNull() ? QFileIconProvider::icon(QAbstractFileIconProvider::File) : icon;
+    }
+    using QFileIconProvider::icon;
 };
 
 // The provider of one dialog, gone with it (after its list, made before it).
@@ -467,6 +473,17 @@ void prepareCfxOpenDialog(QFileDialog& dialog)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("cfx"));
+}
+
+QStringList chooseFiles(std::unique_ptr<QFileDialog> dialog)
+{
+    // Its owner may go while it shows, and the dialog with it.
+    const QPointer<QFileDialog> shown(dialog.release());
+    QStringList chosen;
+    if (shown->exec() == QDialog::Accepted && shown)
+        chosen = shown->selectedFiles();
+    delete shown.data();
+    return chosen;
 }
 
 } // namespace platform

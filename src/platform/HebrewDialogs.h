@@ -5,6 +5,9 @@
 // files (size, kind, date) are written as in Hebrew, in columns wide enough for them.
 #include <QHash>
 #include <QIdentityProxyModel>
+#include <QStringList>
+
+#include <memory>
 
 class QCoreApplication;
 class QDialog;
@@ -56,5 +59,11 @@ void prepareFileDialog(QFileDialog& dialog);
 // The open-file dialog of a cash-flow file ("CommonDialog1"): a file dialog of the program, an
 // existing file, the extension "cfx" added to a name typed without one.
 void prepareCfxOpenDialog(QFileDialog& dialog);
+
+// Shows a file dialog of the program and waits for the user's choice: the files chosen, none
+// when the dialog was cancelled. The dialog is destroyed before this returns, its list of the
+// folder's files with it (which watches the folder and looks at each file again whenever the
+// folder changes): the work that follows the choice runs with no dialog left behind.
+QStringList chooseFiles(std::unique_ptr<QFileDialog> dialog);
 
 } // namespace platform

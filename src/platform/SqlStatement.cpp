@@ -14,6 +14,11 @@ int detailedCode(sqlite3* db, int rc)
     return (extended & 0xff) == (rc & 0xff) ? extended : rc;
 }
 
+DbFailure failureOf(sqlite3* db, int rc)
+{
+    return dbFailureOf(detailedCode(db, rc), db ? sqlite3_system_errno(db) : 0);
+}
+
 QVariant columnValue(sqlite3_stmt* st, int i)
 {
     switch (sqlite3_column_type(st, i)) {
@@ -125,7 +130,7 @@ void Statement::fail(int rc)
     // A full disk is met only while writing, also at the commit of a transaction.
     const bool writing = rc == SQLITE_READONLY || rc == SQLITE_FULL
                          || (m_st && !sqlite3_stmt_readonly(m_st));
-    throw DbError(QStringLiteral("%1 [%2]").arg(msg, m_sql), writing, detailedCode(m_db, rc));
+    throw DbError(QStringLiteral("%1 [%2]").arg(msg, m_sql), writing, detailedCode(m_db, rc), failureOf(m_db, rc));
 }
 
 void Statement::bind(int i, const QVariant& v)

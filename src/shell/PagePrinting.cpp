@@ -439,18 +439,19 @@ QString savePageAs(QWidget* owner, const QString& suggestedPath, const QString& 
 QString savePageAs(QWidget* owner, const QString& suggestedPath,
                    const std::function<std::optional<QString>(const QString& path)>& pageFor)
 {
-    QFileDialog dlg(owner, QStringLiteral("שמירת הדוח"), QFileInfo(suggestedPath).absolutePath(),
-                    QStringLiteral("דף אינטרנט (*.htm *.html)"));
-    platform::prepareFileDialog(dlg);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setDefaultSuffix(QStringLiteral("htm"));
+    auto dlg = std::make_unique<QFileDialog>(owner, QStringLiteral("שמירת הדוח"),
+                                             QFileInfo(suggestedPath).absolutePath(),
+                                             QStringLiteral("דף אינטרנט (*.htm *.html)"));
+    platform::prepareFileDialog(*dlg);
+    dlg->setAcceptMode(QFileDialog::AcceptSave);
+    dlg->setFileMode(QFileDialog::AnyFile);
+    dlg->setDefaultSuffix(QStringLiteral("htm"));
     // The overwrite question is asked below, as every other question of the program is.
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dlg.selectFile(QFileInfo(suggestedPath).fileName());
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    dlg->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dlg->selectFile(QFileInfo(suggestedPath).fileName());
+    const QString path = platform::chooseFiles(std::move(dlg)).value(0);
+    if (path.isEmpty())
         return {};
-    const QString path = dlg.selectedFiles().constFirst();
     const QString title = QStringLiteral("שמירת הדוח");
     if (QFileInfo::exists(path)
         && platform::msgBox(QStringLiteral("הקובץ ") + model::ltrText(QFileInfo(path).fileName())

@@ -354,13 +354,13 @@ void StartupController::showOpenFileDialog()
     model::TracedProc p(QStringLiteral("showOpenFileDialog"));
     const QString startDir = readStartFolder();
 
-    QFileDialog dlg(&w, QStringLiteral("בחר קובץ"), startDir,
-                    QStringLiteral("דונמר (*.cfx)"));
-    platform::prepareCfxOpenDialog(dlg);
+    auto dlg = std::make_unique<QFileDialog>(&w, QStringLiteral("בחר קובץ"), startDir,
+                                             QStringLiteral("דונמר (*.cfx)"));
+    platform::prepareCfxOpenDialog(*dlg);
     p.log(QStringLiteral("going to show the dialog"));
-    QString fileName;
-    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-        fileName = dlg.selectedFiles().constFirst();
+    // The dialog is gone before the file is opened: nothing of it looks at the folder while the
+    // file loads.
+    const QString fileName = platform::chooseFiles(std::move(dlg)).value(0);
     p.log(QStringLiteral(".FileName: -->") + fileName + QStringLiteral("<--"));
     if (fileName.isEmpty()) {
         // Cancelled: the process ends at once, without the shut-down steps.
@@ -450,6 +450,12 @@ std::optional<platform::DbFailure> StartupController::dropLeftoversUnlessHeld(bo
     if (w.grid.fileLock->state() == FileLock::State::HeldElsewhere) {
         model::writeLog(QStringLiteral("OpenCon"), QStringLiteral("another run has coordinated the file"));
         return platform::coordinatedElsewhereFailure(path);
+    }
+    // No descriptor for the lock: the run would go on with the file unguarded, and could open
+    // nothing more (its settings, its log) either.
+    if (w.grid.fileLock->descriptorsRanOut()) {
+        model::writeLog(QStringLiteral("OpenCon"), QStringLiteral("no lock: ") + w.grid.fileLock->problem());
+        return platform::DbFailure::TooManyOpenFiles;
     }
     if (idsRefused)
         return std::nullopt;

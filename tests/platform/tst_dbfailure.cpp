@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 using platform::Connection;
 using platform::DbError;
 using platform::DbFailure;
@@ -34,6 +36,8 @@ class tst_dbfailure : public QObject {
 private slots:
     void codes_data();
     void codes();
+    void systemErrors_data();
+    void systemErrors();
     void realFailures_data();
     void realFailures();
     void sentences();
@@ -69,6 +73,31 @@ void tst_dbfailure::codes()
     QFETCH(DbFailure, failure);
     QCOMPARE(platform::dbFailureOf(code), failure);
     QCOMPARE(platform::dbFailureText(DbError(QStringLiteral("x"), false, code)), platform::dbFailureText(failure));
+}
+
+// SQLite's code and the system's error number of the call that failed: a file that could not be
+// opened since the process, or the system, has as many files open as it allows is told as such,
+// never as a file missing, moved or unreadable.
+void tst_dbfailure::systemErrors_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("systemError");
+    QTest::addColumn<DbFailure>("failure");
+    QTest::newRow("cannot open: the process's limit") << SQLITE_CANTOPEN << EMFILE << DbFailure::TooManyOpenFiles;
+    QTest::newRow("cannot open: the system's limit") << SQLITE_CANTOPEN << ENFILE << DbFailure::TooManyOpenFiles;
+    QTest::newRow("a journal that cannot be opened: the process's limit") << SQLITE_IOERR << EMFILE << DbFailure::TooManyOpenFiles;
+    QTest::newRow("cannot open: no such file") << SQLITE_CANTOPEN << ENOENT << DbFailure::Unreachable;
+    QTest::newRow("cannot open: no permission") << SQLITE_CANTOPEN << EACCES << DbFailure::Unreachable;
+    QTest::newRow("busy, whatever the last system error") << SQLITE_BUSY << EMFILE << DbFailure::InUse;
+}
+
+void tst_dbfailure::systemErrors()
+{
+    QFETCH(int, code);
+    QFETCH(int, systemError);
+    QFETCH(DbFailure, failure);
+    QCOMPARE(platform::dbFailureOf(code, systemError), failure);
+    QCOMPARE(DbError(QStringLiteral("x"), false, code, platform::dbFailureOf(code, systemError)).failure(), failure);
 }
 
 // Each case makes the failure on real files and checks the kind the thrown error maps to.
@@ -153,7 +182,7 @@ void tst_dbfailure::realFailures()
         caught = e;
     }
     QVERIFY(caught);
-    QCOMPARE(platform::dbFailureOf(caught->extendedCode()), failure);
+    QCOMPARE(caught->failure(), failure);
     // The text for the user holds nothing of SQLite's message or of the statement.
     const QString said = platform::dbFailureText(*caught);
     for (const QString& word : caught->message().split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts))
@@ -167,7 +196,7 @@ void tst_dbfailure::sentences()
     QSet<QString> seen;
     for (DbFailure f : {DbFailure::ReadOnly, DbFailure::InUse, DbFailure::NotADatabase, DbFailure::ForeignDatabase,
                         DbFailure::Damaged, DbFailure::DoesNotFit, DbFailure::DiskFull, DbFailure::DiskError,
-                        DbFailure::Unreachable, DbFailure::Moved, DbFailure::LineIdsUsedUp,
+                        DbFailure::Unreachable, DbFailure::TooManyOpenFiles, DbFailure::Moved, DbFailure::LineIdsUsedUp,
                          DbFailure::LineIdsNotWhole, DbFailure::LineIdsTooLarge, DbFailure::LineIdTwice, DbFailure::RefusedByFile,
                          DbFailure::CoordinatedElsewhere, DbFailure::CoordinatedAndOpenElsewhere,
                          DbFailure::NotWritableByUser, DbFailure::OpenElsewhere, DbFailure::LinesChangedElsewhere,

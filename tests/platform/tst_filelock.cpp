@@ -238,8 +238,11 @@ void tst_filelock::sqlitesOwnLocksStay()
     QFETCH(Meanwhile, meanwhile);
     const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(':'), QLatin1Char('-'))
                                         + QStringLiteral(".cfx"));
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    // The program's connection (which tells the owner of the file's descriptors that it has the
+    // file open), driven through SQLite's own calls.
+    platform::Connection connection;
+    connection.open(path, true);
+    sqlite3* db = connection.handle();
     QCOMPARE(sqlite3_exec(db, "CREATE TABLE dunmar (id INTEGER); INSERT INTO dunmar VALUES (1);", nullptr, nullptr, nullptr),
              SQLITE_OK);
     QVERIFY(anotherProcessMayWrite(path));
@@ -252,7 +255,7 @@ void tst_filelock::sqlitesOwnLocksStay()
     QVERIFY(!anotherProcessMayWrite(path));
     QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     QVERIFY(anotherProcessMayWrite(path));
-    sqlite3_close(db);
+    connection.close();
 }
 
 // A question takes nothing: while this process asks, over and over, whether it could hold the

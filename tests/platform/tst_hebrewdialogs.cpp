@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -22,6 +23,9 @@
 #include <QTreeView>
 #include <QTextLayout>
 #include <QTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 bool hasHebrew(const QString& text)
@@ -118,6 +122,7 @@ private slots:
     void fileDialogTexts();
     void fileDetailsInHebrew_data();
     void fileDetailsInHebrew();
+    void listedFilesNotOpened();
     void headingsHaveRoom_data();
     void headingsHaveRoom();
     void buttonCaptionsHaveRoom_data();
@@ -159,10 +164,15 @@ void TstHebrewDialogs::fileDetailsInHebrew_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("size");   // empty: no size shown
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("head");   // the file's first bytes
+    const QByteArray database("SQLite format 3", 16);
     QTest::newRow("a cash-flow file") << QStringLiteral("עסק.cfx") << QStringLiteral("\u20662.0 kB\u2069")
-                                      << QStringLiteral("מסד נתונים מסוג SQLite3");
-    QTest::newRow("a small text") << QStringLiteral("notes.txt") << QStringLiteral("100 בייט") << QString();
-    QTest::newRow("a folder") << QStringLiteral("2024") << QString() << QStringLiteral("תיקייה");
+                                      << QStringLiteral("מסד נתונים מסוג SQLite3") << database;
+    // Told by its name: its bytes are not read.
+    QTest::newRow("a cash-flow file not yet written") << QStringLiteral("חדש.cfx") << QStringLiteral("\u20662.0 kB\u2069")
+                                                      << QStringLiteral("מסד נתונים מסוג SQLite3") << QByteArray();
+    QTest::newRow("a small text") << QStringLiteral("notes.txt") << QStringLiteral("100 בייט") << QString() << QByteArray();
+    QTest::newRow("a folder") << QStringLiteral("2024") << QString() << QStringLiteral("תיקייה") << QByteArray();
 }
 
 // The details of a real folder's entries as the dialog's list shows them: sizes in Hebrew units,
@@ -172,14 +182,13 @@ void TstHebrewDialogs::fileDetailsInHebrew()
     QFETCH(QString, name);
     QFETCH(QString, size);
     QFETCH(QString, kind);
+    QFETCH(QByteArray, head);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(name);
     if (name.contains(QLatin1Char('.'))) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        // A SQLite file starts with its header; the text file is plain letters.
-        const QByteArray head = name.endsWith(QLatin1String(".cfx")) ? QByteArray("SQLite format 3", 16) : QByteArray();
         f.write(head + QByteArray((name.endsWith(QLatin1String(".cfx")) ? 2048 : 100) - head.size(), 'a'));
     } else {
         QVERIFY(QDir(dir.path()).mkdir(name));
@@ -206,6 +215,55 @@ void TstHebrewDialogs::fileDetailsInHebrew()
     QCOMPARE(shown(3), modified.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
     // Other roles pass unchanged.
     QCOMPARE(details->data(entry.siblingAtColumn(1), Qt::EditRole), files->data(files->index(path, 1), Qt::EditRole));
+}
+
+// Nothing the file dialog shows of a file (its details, its type, its icon) opens the file: a
+// descriptor of it closed would drop SQLite's locks on it. The system tells every open of a file
+// in the folder (inotify).
+void TstHebrewDialogs::listedFilesNotOpened()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray database = QByteArray("SQLite format 3", 16) + QByteArray(2032, 'a');
+    const QStringList names{QStringLiteral("עסק.cfx"), QStringLiteral("ללא-סיומת"), QStringLiteral("דוח.htm")};
+    for (const QString& name : names) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(database);
+    }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_OPEN) >= 0);
+    {
+        QFileDialog dlg(nullptr, QString(), dir.path());
+        platform::prepareFileDialog(dlg);
+        dlg.show();
+        auto* details = qobject_cast<platform::HebrewFileDetails*>(dlg.proxyModel());
+        auto* files = qobject_cast<QFileSystemModel*>(details->sourceModel());
+        for (const QString& name : names) {
+            const QString path = dir.filePath(name);
+            QModelIndex entry;
+            WAIT_VERIFY((entry = details->mapFromSource(files->index(path))).isValid()
+                        && !details->data(entry.siblingAtColumn(3), Qt::DisplayRole).toString().isEmpty());
+            for (int column = 0; column < 4; ++column)
+                QVERIFY(!details->data(entry.siblingAtColumn(column), Qt::DisplayRole).toString().isEmpty());
+            QVERIFY(!details->data(entry, Qt::DecorationRole).value<QIcon>().isNull());
+            QVERIFY(!dlg.iconProvider()->icon(QFileInfo(path)).isNull());
+            QVERIFY(!dlg.iconProvider()->type(QFileInfo(path)).isEmpty());
+        }
+    }
+    QStringList opened;
+    alignas(inotify_event) char events[8192];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            if (e->len > 0 && !(e->mask & IN_ISDIR))
+                opened << QFile::decodeName(e->name);
+            at += ssize_t(sizeof(inotify_event)) + e->len;
+        }
+    }
+    ::close(watch);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened.join(QLatin1String(", "))));
 }
 
 void TstHebrewDialogs::headingsHaveRoom_data()

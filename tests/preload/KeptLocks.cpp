@@ -1,10 +1,11 @@
 // A library that a test preloads into the program it starts (LD_PRELOAD) to see that the program
 // never takes SQLite's locks away from itself: closing any descriptor of a file drops every POSIX
-// record lock the process holds on it. Each close() of a descriptor of a file whose path ends
-// with the text of KEPT_LOCKS_FILES (".cfx") is looked at before it happens: one called from
-// outside SQLite's library, or one made while the process holds a POSIX lock on the file, is
-// written as a line to the file KEPT_LOCKS_LOG. The close itself goes through. The program
-// itself is not changed for it.
+// record lock the process holds on it. It notes which descriptors SQLite's library opens (open()
+// called from it). Each close() of a descriptor of a file whose path ends with the text of
+// KEPT_LOCKS_FILES (".cfx") is looked at before it happens: one called from outside SQLite's
+// library while SQLite has the file open (a descriptor it opened on the same file is open), or
+// one made while the process holds a POSIX lock on the file, is written as a line to the file
+// KEPT_LOCKS_LOG. The close itself goes through. The program itself is not changed for it.
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -13,6 +14,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +74,35 @@ bool fromSqlite(void* caller)
     return dladdr(caller, &info) != 0 && info.dli_fname && std::strstr(info.dli_fname, "libsqlite3");
 }
 
+// The descriptors SQLite's library has opened and not closed, by number.
+constexpr int kDescriptors = 65536;
+std::atomic<bool> openedBySqlite[kDescriptors];
+
+void opened(int fd, bool bySqlite)
+{
+    if (fd >= 0 && fd < kDescriptors)
+        openedBySqlite[fd] = bySqlite;
+}
+
+// Whether a descriptor other than fd that SQLite opened is open on fd's file.
+bool sqliteHasOpen(int fd)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return false;
+    for (int other = 0; other < kDescriptors; ++other) {
+        struct stat o {};
+        if (other != fd && openedBySqlite[other] && fstat(other, &o) == 0 && o.st_dev == st.st_dev && o.st_ino == st.st_ino)
+            return true;
+    }
+    return false;
+}
+
+int modeOf(int flags, va_list arguments)
+{
+    return (flags & (O_CREAT | O_TMPFILE)) ? va_arg(arguments, int) : 0;
+}
+
 // Writes what happened, with the calls that led to it (their libraries and names).
 void note(const char* what, const char* path)
 {
@@ -92,15 +124,40 @@ void note(const char* what, const char* path)
 
 } // namespace
 
+extern "C" int open(const char* file, int flags, ...)
+{
+    static const auto real = next<int (*)(const char*, int, ...)>("open");
+    va_list arguments;
+    va_start(arguments, flags);
+    const int mode = modeOf(flags, arguments);
+    va_end(arguments);
+    const int fd = real(file, flags, mode);
+    opened(fd, fromSqlite(__builtin_return_address(0)));
+    return fd;
+}
+
+extern "C" int open64(const char* file, int flags, ...)
+{
+    static const auto real = next<int (*)(const char*, int, ...)>("open64");
+    va_list arguments;
+    va_start(arguments, flags);
+    const int mode = modeOf(flags, arguments);
+    va_end(arguments);
+    const int fd = real(file, flags, mode);
+    opened(fd, fromSqlite(__builtin_return_address(0)));
+    return fd;
+}
+
 extern "C" int close(int fd)
 {
     static const auto real = next<int (*)(int)>("close");
     char path[4096];
     if (watchedPath(fd, path, sizeof path)) {
-        if (!fromSqlite(__builtin_return_address(0)))
-            note("closed outside SQLite", path);
-        else if (lockedHere(fd))
+        if (lockedHere(fd))
             note("closed under a lock of this process", path);
+        else if (!fromSqlite(__builtin_return_address(0)) && sqliteHasOpen(fd))
+            note("closed outside SQLite while SQLite has the file open", path);
     }
+    opened(fd, false);
     return real(fd);
 }

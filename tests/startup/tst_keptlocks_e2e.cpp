@@ -1,10 +1,10 @@
 // The program keeps SQLite's locks on the files it reads: closing any descriptor of a file drops
 // every POSIX lock the process holds on it, and another run could then write the file in the
 // middle of our read. The program runs with a preloaded library (tests/preload/KeptLocks.cpp)
-// that notes every close of a descriptor of a .cfx file made outside SQLite, or made while the
-// process holds a lock on the file: none may happen while it opens and checks a large file, reads
-// files for a consolidation, or hands its file to a second copy and takes it back (the second
-// copy runs with the library too).
+// that notes every close of a descriptor of a .cfx file made outside SQLite while SQLite has the
+// file open, or made while the process holds a lock on the file: none may happen while it opens
+// and checks a large file, reads files for a consolidation, or hands its file to a second copy
+// and takes it back (the second copy runs with the library too).
 #include "platform/Connection.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
