@@ -12,6 +12,7 @@
 #include "platform/HebrewDialogs.h"
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
+#include "platform/PageScript.h"
 #include "platform/Processes.h"
 #include "reports/ReportEngine.h"
 #include "reports/SelectionLists.h"
@@ -306,14 +307,14 @@ void frmCompare::loadPage(QWebEngineView* view, clsForward* forwarder, const QSt
     *hook = m_life.guard([this, forwarder, ready, generation, slot, hook] {
         if (m_loadGeneration[slot] != generation)
             return;
-        forwarder->hookButton(m_life.guard([this, ready, generation, slot, hook](bool hooked) {
+        forwarder->hookButton(m_life, [this, ready, generation, slot, hook](bool hooked) {
             if (m_loadGeneration[slot] != generation)
                 return;
             if (hooked)
                 ready();
             else
                 QTimer::singleShot(200, this, *hook);
-        }));
+        });
     });
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(view, &QWebEngineView::loadFinished, this, [connection, finished, hook](bool) {
@@ -416,16 +417,16 @@ void frmCompare::createReports(bool silent, bool resetScroll)
         m_restoreScroll = true;
     } else if (!silent && m_reportsReady) {
         for (int v = 0; v < 2; ++v) {
-            wbReport[v]->page()->runJavaScript(
+            platform::runPageScript(wbReport[v]->page(),
                 QStringLiteral("(function(){var s=document.getElementById('divscr');s=s&&s.querySelector('[id=\"sums\"]');"
                                "return s?[s.scrollLeft,s.scrollTop]:null;})()"),
-                m_life.guard([this, v](const QVariant& r) {
+                m_life, [this, v](const QVariant& r) {
                     const QVariantList xy = r.toList();
                     if (xy.size() == 2) {
                         m_scroll[v] = QPoint(xy[0].toInt(), xy[1].toInt());
                         m_restoreScroll = true;
                     }
-                }));
+                });
         }
     }
     const platform::BusyCursor busy(true);   // two long periods take a while to read and sum
@@ -493,7 +494,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
         Form_Resize();
         if (m_restoreScroll) {
             for (int v = 0; v < 2; ++v)
-                wbReport[v]->page()->runJavaScript(
+                platform::runPageScript(wbReport[v]->page(),
                     QStringLiteral("(function(){var s=document.getElementById('divscr');s=s&&s.querySelector('[id=\"sums\"]');"
                                    "if(s){s.scrollLeft=%1;s.scrollTop=%2;}})()")
                         .arg(m_scroll[v].x())
@@ -505,7 +506,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
         // The build's number on each page: what a test waits for after a rebuild.
         ++m_buildCount;
         for (QWebEngineView* view : wbReport)
-            view->page()->runJavaScript(
+            platform::runPageScript(view->page(),
                 QStringLiteral("document.body.setAttribute('data-shown','%1')").arg(m_buildCount));
         emit reportsShown();
     };
@@ -530,9 +531,9 @@ void frmCompare::applyListTicks(int view)
     if (!m_reportsReady)
         return;
     if (view == 1 && m_builtKinds && m_kindListReady && m_builtKinds->kinds.rows.size() == m_kinds.rows.size())
-        wbList[1]->page()->runJavaScript(setTicksScript(ticksOf(m_builtKinds->report)));
+        platform::runPageScript(wbList[1]->page(), setTicksScript(ticksOf(m_builtKinds->report)));
     if (view == 0 && m_builtTypes && m_typeListReady)
-        wbList[0]->page()->runJavaScript(setTicksScript(ticksOf(m_builtTypes->report)));
+        platform::runPageScript(wbList[0]->page(), setTicksScript(ticksOf(m_builtTypes->report)));
 }
 
 // ---- selection lists -------------------------------------------------------------------------
@@ -555,7 +556,7 @@ void frmCompare::listEventHandler(int view, const QString& text)
         applyListTicks(view);
         return;
     }
-    wbList[view]->page()->runJavaScript(readTicksScript(), m_life.guard([this, view, e = *event](const QVariant& result) {
+    platform::runPageScript(wbList[view]->page(), readTicksScript(), m_life, [this, view, e = *event](const QVariant& result) {
         if (!m_reportsReady)
             return;
         const ListTicks ticks = ticksFromScript(result);
@@ -576,10 +577,10 @@ void frmCompare::listEventHandler(int view, const QString& text)
         }
         if (e.kind == reports::ListEvent::Kind::Item)
             after.items.clear();   // the item boxes are as the user left them
-        wbList[view]->page()->runJavaScript(setTicksScript(after));
-        wbReport[view]->page()->runJavaScript(rowsScript + QLatin1Char(';') + totalsScript);
+        platform::runPageScript(wbList[view]->page(), setTicksScript(after));
+        platform::runPageScript(wbReport[view]->page(), rowsScript + QLatin1Char(';') + totalsScript);
         drawCharts(view, false);
-    }));
+    });
 }
 
 void frmCompare::optKindsOrTypes_Click(int index)
@@ -656,7 +657,7 @@ void frmCompare::Form_Resize()
         drawCharts(v, !m_skipChartAnimation);
         m_skipChartAnimation = false;
     }
-    wbReport[v]->page()->runJavaScript(
+    platform::runPageScript(wbReport[v]->page(),
         QStringLiteral("(function(){var t=document.getElementById('tblTitle');var d=document.getElementById('divscr');"
                        "if(!t||!d)return;var s=d.querySelector('[id=\"sums\"]'),k=d.querySelector('[id=\"kinds_or_types\"]'),"
                        "h=d.querySelector('[id=\"hdrs\"]'),a=d.querySelector('[id=\"tblallsums\"]');if(!s||!k||!h||!a)return;"
@@ -870,11 +871,11 @@ void frmCompare::cmdSave_Click()
         title << slotCaption(i) + QStringLiteral(": ") + m_builtSlots.fileNames[i] + QLatin1Char(' ')
                      + m_builtSlots.fromTexts[i] + QLatin1Char('-') + m_builtSlots.toTexts[i];
     const QString name = suggestedSaveName(title.join(QLatin1Char('\n'))) + QStringLiteral(".htm");
-    wbReport[v]->page()->toHtml(m_life.guard([this, name](const QString& html) {
+    platform::readPageHtml(wbReport[v]->page(), m_life, [this, name](const QString& html) {
         QString page = html;
         page.replace(QStringLiteral("style=\"overflow: hidden;\""), QStringLiteral("style=\"overflow: scroll;\""));
         shell::savePageAs(this, QDir(QDir::homePath()).filePath(name), page);
-    }));
+    });
 }
 
 void frmCompare::cmdPrintPreview_Click()

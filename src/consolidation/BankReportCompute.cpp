@@ -12,6 +12,7 @@
 #include "platform/Connection.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/PageScript.h"
 #include "platform/Processes.h"
 #include "shell/NotYetAvailable.h"
 #include "shell/PagePrinting.h"
@@ -73,14 +74,14 @@ void frmBankReportMain::doReport(bool checkPasswords)
             w.closeCn();
             w.reopenCon();
         }
-        wb->page()->runJavaScript(
+        platform::runPageScript(wb->page(),
             QStringLiteral("(function(){var s=document.querySelector('#divscr #sums');"
                            "return s ? [s.scrollLeft, s.scrollTop] : null;})()"),
-            [self = QPointer<frmBankReportMain>(this)](const QVariant& v) {
+            m_life, [this](const QVariant& v) {
                 const QVariantList xy = v.toList();
-                if (self && xy.size() == 2) {
-                    self->savedScrollLeft = xy[0].toInt();
-                    self->savedScrollTop = xy[1].toInt();
+                if (xy.size() == 2) {
+                    savedScrollLeft = xy[0].toInt();
+                    savedScrollTop = xy[1].toInt();
                 }
             });
     }
@@ -232,7 +233,7 @@ void frmBankReportMain::chkShowIncomeAndExpenseCols_Click()
 {
     TracedProc p(QStringLiteral("chkShowIncomeAndExpenseCols_Click"), true);
     const bool shown = chkShowIncomeAndExpenseCols->getState() == tbsChecked;
-    wb->page()->runJavaScript(
+    platform::runPageScript(wb->page(),
         QStringLiteral("(function(){document.getElementById('stl').textContent='%1';"
                        "document.querySelectorAll('#tst').forEach(function(e){e.colSpan=%2;});"
                        "document.querySelectorAll('#tstx').forEach(function(e){e.style.display='%3';});"

@@ -10,6 +10,7 @@
 #include "platform/HebrewDialogs.h"
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
+#include "platform/PageScript.h"
 #include "shell/Connections.h"
 #include "shell/Settling.h"
 #include "shell/clsForward.h"
@@ -319,8 +320,8 @@ void frmBankReportMain::timerNew_Timer()
 
 void frmBankReportMain::Timer6_Timer()
 {
-    pageForwarder->hookButton([this, self = QPointer<frmBankReportMain>(this)](bool hooked) {
-        if (!self || closing)
+    pageForwarder->hookButton(m_life, [this](bool hooked) {
+        if (closing)
             return;
         if (!hooked) {
             Timer6->start();
@@ -330,7 +331,7 @@ void frmBankReportMain::Timer6_Timer()
         busy.reset();
         activateWindow();
         if (savedScrollLeft != -9999) {
-            wb->page()->runJavaScript(
+            platform::runPageScript(wb->page(),
                 QStringLiteral("(function(){var s=document.querySelector('#divscr #sums');"
                                "if(s){s.scrollLeft=%1;s.scrollTop=%2;}})()")
                     .arg(savedScrollLeft)
@@ -398,8 +399,8 @@ void frmBankReportMain::connectControls()
 {
     connect(Timer1, &QTimer::timeout, this, [this] { makeReport(); });
     connect(timerSetInitialPageClickHandler, &QTimer::timeout, this, [this] {
-        pageForwarder->hookButton([this, self = QPointer<frmBankReportMain>(this)](bool hooked) {
-            if (self && !hooked && !closing)
+        pageForwarder->hookButton(m_life, [this](bool hooked) {
+            if (!hooked && !closing)
                 timerSetInitialPageClickHandler->start();
         });
     });

@@ -20,6 +20,7 @@
 #include "consolidation/BankReportGraphs.h"
 #include "consolidation/BankReportRun.h"
 #include "platform/BusyCursor.h"
+#include "platform/Lifetime.h"
 
 #include <QDate>
 #include <QPointer>
@@ -199,6 +200,9 @@ private:
     QPointF lastTotalMouse, lastSeparateMouse;
     bool closing = false;
     std::optional<platform::BusyCursor> busy;   // from a run's start until its page is complete
+    // Last: its page's answers (given as it is deleted with the window) reach it only while it
+    // lives.
+    platform::Lifetime m_life{this};
 };
 
 } // namespace consolidation

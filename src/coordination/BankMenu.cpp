@@ -40,11 +40,10 @@ void Coordination::timerForBankMenu_Timer()
 {
     if (!w.wbMain || !bankMenuForwarder)
         return;
-    QPointer<QTimer> timer(timerForBankMenu);
-    bankMenuForwarder->hookButton([timer](bool hooked) {
+    bankMenuForwarder->hookButton(m_life, [this](bool hooked) {
         // Not complete yet, or no notifier: the next tick tries again.
-        if (hooked && timer)
-            timer->stop();
+        if (hooked)
+            timerForBankMenu->stop();
     });
 }
 

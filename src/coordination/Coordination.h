@@ -11,6 +11,7 @@
 #include "coordination/AgentRun.h"
 #include "coordination/BalanceCheck.h"
 #include "coordination/BankRows.h"
+#include "platform/Lifetime.h"
 
 #include <QObject>
 #include <QVector>
@@ -235,6 +236,8 @@ private:
     QTimer* timerForBankMenu = nullptr;
     // The bank grid's rows up to this one are made coordinated (shared with its row maker).
     std::shared_ptr<int> m_coordinatedUpTo;
+    // Last: the main page's answers reach it only while it lives.
+    platform::Lifetime m_life{this};
 };
 
 } // namespace coordination

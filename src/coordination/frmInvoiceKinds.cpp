@@ -1,6 +1,7 @@
 #include "coordination/frmInvoiceKinds.h"
 
 #include "model/Trace.h"
+#include "platform/PageScript.h"
 #include "shell/LinkHookPage.h"
 
 #include <QEventLoop>
@@ -61,7 +62,8 @@ void frmInvoiceKinds::cmdOK_Click()
 {
     model::TracedProc p(QStringLiteral("frmInvoiceKinds.cmdOK_Click"), true);
     // The ids of the checked boxes of each page, read from the pages themselves. The answers
-    // may come after a time-out: they then find the state and no loop.
+    // may come after a time-out: they then find the state and no loop (and after the dialog's
+    // end, nothing).
     struct Answers {
         QSet<QString> checked[2];
         int pending = 2;
@@ -71,10 +73,10 @@ void frmInvoiceKinds::cmdOK_Click()
     QEventLoop loop;
     answers->loop = &loop;
     for (int page : {0, 1}) {
-        wbKinds[page]->page()->runJavaScript(
+        platform::runPageScript(wbKinds[page]->page(),
             QStringLiteral("Array.from(document.querySelectorAll('input[type=checkbox]'))"
                            ".filter(function(c){return c.checked;}).map(function(c){return c.id;})"),
-            [answers, page](const QVariant& v) {
+            m_life, [answers, page](const QVariant& v) {
                 for (const QVariant& id : v.toList())
                     answers->checked[page].insert(id.toString());
                 if (--answers->pending == 0 && answers->loop)

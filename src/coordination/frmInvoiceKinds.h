@@ -2,6 +2,7 @@
 // The dialog of the kinds that stand for open invoices: every kind with a check box, income
 // kinds on the left page, expense kinds on the right one.
 #include "coordination/InvoiceKindPage.h"
+#include "platform/Lifetime.h"
 
 #include <QDialog>
 
@@ -33,6 +34,9 @@ private:
     void cmdOK_Click();
     QVector<KindEntry> m_kinds[2];
     QString m_result;
+    // Last: its pages' answers (given as it is deleted with the dialog) reach it only while it
+    // lives.
+    platform::Lifetime m_life{this};
 };
 
 } // namespace coordination

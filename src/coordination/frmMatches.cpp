@@ -3,6 +3,7 @@
 #include "coordination/MatchPage.h"
 #include "platform/EscapeKey.h"
 #include "platform/FlexGrid.h"
+#include "platform/PageScript.h"
 #include "platform/Twips.h"
 #include "platform/WindowBackdrop.h"
 #include "shell/LinkHookPage.h"
@@ -142,7 +143,7 @@ void frmMatches::showPage(const QString& pageFile, int browserWidthTwips, int br
 void frmMatches::hookPage(int attempt)
 {
     const int generation = m_pageGeneration;
-    m_forward->hookButton(m_life.guard([this, attempt, generation](bool hooked) {
+    m_forward->hookButton(m_life, [this, attempt, generation](bool hooked) {
         if (generation != m_pageGeneration)
             return;
         if (hooked) {
@@ -154,7 +155,7 @@ void frmMatches::hookPage(int attempt)
             pageReady();
             cmdOK->setEnabled(false);
         }
-    }));
+    });
 }
 
 void frmMatches::pageReady()
@@ -301,7 +302,7 @@ bool frmMatches::eventFilter(QObject* watched, QEvent* event)
 
 void frmMatches::runScript(const QString& script)
 {
-    wb->page()->runJavaScript(script);
+    platform::runPageScript(wb->page(), script);
 }
 
 void frmMatches::closeEvent(QCloseEvent* event)

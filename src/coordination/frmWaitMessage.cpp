@@ -1,5 +1,6 @@
 #include "coordination/frmWaitMessage.h"
 
+#include "platform/PageScript.h"
 #include "platform/WindowPlacement.h"
 #include "shell/LinkHookPage.h"
 #include "shell/PageDrawn.h"
@@ -204,7 +205,7 @@ void frmWaitMessage::wb_NavigateComplete2(bool ok)
 
 void frmWaitMessage::writeText()
 {
-    wb->page()->runJavaScript(setElementTextScript(QStringLiteral("spnMessage"), m_text));
+    platform::runPageScript(wb->page(), setElementTextScript(QStringLiteral("spnMessage"), m_text));
 }
 
 // The page, its text written before this, takes over once it has drawn frames in the shown

@@ -2,6 +2,7 @@
 
 #include "model/MainPublicState.h"
 #include "model/Trace.h"
+#include "platform/PageScript.h"
 #include "platform/Twips.h"
 #include "shell/LinkHookPage.h"
 #include "shell/clsForward.h"
@@ -148,12 +149,12 @@ void frmSubtractFromTzefi::wb_DocumentComplete(bool ok)
                       QStringLiteral("ok=") + (ok ? QStringLiteral("True") : QStringLiteral("False")));
     if (!ok || m_placed)
         return;
-    wb->page()->runJavaScript(fillScript(tx), m_life.guard([this](const QVariant& result) {
+    platform::runPageScript(wb->page(), fillScript(tx), m_life, [this](const QVariant& result) {
         const QVariantList sizes = result.toList();
         if (sizes.size() != 3)
             return;   // the list never loaded: it stays hidden, OK stays disabled
         placeList(sizes[0].toInt(), sizes[1].toInt(), sizes[2].toInt());
-    }));
+    });
 }
 
 void frmSubtractFromTzefi::placeList(int tableHeightPx, int tableWidthPx, int blockScrollHeightPx)
@@ -167,14 +168,14 @@ void frmSubtractFromTzefi::placeList(int tableHeightPx, int tableWidthPx, int bl
 void frmSubtractFromTzefi::tryHook()
 {
     timerHook->stop();
-    pickListForwarder->hookButton(m_life.guard([this](bool hooked) {
+    pickListForwarder->hookButton(m_life, [this](bool hooked) {
         if (!hooked) {
             timerHook->start();
             return;
         }
         if (!m_listHidden)
             wb->show();
-    }));
+    });
 }
 
 void frmSubtractFromTzefi::cellEventHandler(const QString& value)

@@ -2,6 +2,7 @@
 
 #include "DunmarVersion.h"
 #include "platform/Folders.h"
+#include "platform/PageScript.h"
 #include "shell/LinkHookPage.h"
 #include "shell/PageText.h"
 
@@ -43,7 +44,7 @@ void frmAbout::wb_NavigateComplete2(bool ok)
 {
     if (!ok)
         return;   // whatever loaded stays shown, without the version line
-    wb->page()->runJavaScript(setElementTextScript(QStringLiteral("spnVer"), versionLine()));
+    platform::runPageScript(wb->page(), setElementTextScript(QStringLiteral("spnVer"), versionLine()));
 }
 
 } // namespace mainwindow

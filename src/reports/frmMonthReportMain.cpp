@@ -10,6 +10,7 @@
 #include "platform/Folders.h"
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
+#include "platform/PageScript.h"
 #include "platform/Processes.h"
 #include "reports/PeriodReportDates.h"
 #include "reports/PrintBackground.h"
@@ -328,9 +329,9 @@ void frmMonthReportMain::pagesLoaded()
         Form_Resize();
         restoreScroll();
         if (m_report) {
-            wbList[1]->page()->runJavaScript(kindListBoxesScript(m_report->kinds));
+            platform::runPageScript(wbList[1]->page(), kindListBoxesScript(m_report->kinds));
             if (m_typeReportIncluded && m_report->types)
-                wbList[0]->page()->runJavaScript(typeListBoxesScript(*m_report->types));
+                platform::runPageScript(wbList[0]->page(), typeListBoxesScript(*m_report->types));
         }
         m_busy.reset();
         setCommandsEnabled(true);
@@ -348,7 +349,7 @@ void frmMonthReportMain::pagesLoaded()
     auto hook = std::make_shared<std::function<void(clsForward*)>>();
     std::weak_ptr<std::function<void(clsForward*)>> weakHook = hook;
     *hook = [this, remaining, finish, weakHook](clsForward* f) {
-        f->hookButton(m_life.guard([this, f, remaining, finish, weakHook](bool hooked) {
+        f->hookButton(m_life, [this, f, remaining, finish, weakHook](bool hooked) {
             if (!hooked) {
                 // The retry holds the hook until it runs.
                 if (auto again = weakHook.lock())
@@ -357,7 +358,7 @@ void frmMonthReportMain::pagesLoaded()
             }
             if (--*remaining == 0)
                 finish();
-        }));
+        });
     };
     for (clsForward* f : forwarders)
         (*hook)(f);
@@ -374,7 +375,7 @@ void frmMonthReportMain::Form_Resize()
     v->resize(std::max(frameParams->x() - v->x() - 5, 100), std::max(height() - v->y() - 10, 100));
     // The sums area and the names column fill the view; the header row and names follow them,
     // the names giving way to the figures where the view is narrow.
-    v->page()->runJavaScript(QStringLiteral(
+    platform::runPageScript(v->page(), QStringLiteral(
         "(function(H,W){try{pageWidth=W;handle_load();var d=document.getElementById('divscr');"
         "var part=function(id){return d.querySelector('[id=\"'+id+'\"]');};"
         "var s=part('sums'),n=part('kinds_or_types'),t=document.getElementById('tblTitle');"
@@ -392,7 +393,7 @@ void frmMonthReportMain::restoreScroll()
     for (int i = 0; i < 2; ++i) {
         if (i == 0 && !m_typeReportIncluded)
             continue;
-        wbReport[i]->page()->runJavaScript(
+        platform::runPageScript(wbReport[i]->page(),
             QStringLiteral("(function(){try{var s=document.getElementById('divscr').querySelector('[id=\"sums\"]');"
                            "s.scrollLeft=%1;s.scrollTop=%2;}catch(e){}})();")
                 .arg((*m_scroll)[i].x())
@@ -408,19 +409,18 @@ void frmMonthReportMain::rebuildKeepingScroll()
     // The pages' scroll positions come back asynchronously; the build follows the last answer.
     auto positions = std::make_shared<std::array<QPoint, 2>>();
     auto remaining = std::make_shared<int>(m_typeReportIncluded ? 2 : 1);
-    QPointer<frmMonthReportMain> self(this);
     for (int i = 0; i < 2; ++i) {
         if (i == 0 && !m_typeReportIncluded)
             continue;
-        wbReport[i]->page()->runJavaScript(
+        platform::runPageScript(wbReport[i]->page(),
             QStringLiteral("(function(){try{var s=document.getElementById('divscr').querySelector('[id=\"sums\"]');"
                            "return [s.scrollLeft,s.scrollTop];}catch(e){return [0,0];}})();"),
-            [self, positions, remaining, i](const QVariant& v) {
+            m_life, [this, positions, remaining, i](const QVariant& v) {
                 const QVariantList xy = v.toList();
                 (*positions)[i] = QPoint(xy.value(0).toInt(), xy.value(1).toInt());
-                if (--*remaining == 0 && self) {
-                    self->m_scroll = *positions;
-                    self->createReports(false, false);
+                if (--*remaining == 0) {
+                    m_scroll = *positions;
+                    createReports(false, false);
                 }
             });
     }
@@ -431,15 +431,15 @@ void frmMonthReportMain::syncPages(const QVector<PageRow>& kindRowsBefore, const
     if (!m_report)
         return;
     if (!kindRowsBefore.isEmpty()) {
-        wbReport[1]->page()->runJavaScript(
+        platform::runPageScript(wbReport[1]->page(),
             pageRowsUpdateScript(kindRowsBefore, kindPageRows(m_report->data, m_report->kinds), false));
-        wbList[1]->page()->runJavaScript(kindListBoxesScript(m_report->kinds));
+        platform::runPageScript(wbList[1]->page(), kindListBoxesScript(m_report->kinds));
     }
     if (!typeRowsBefore.isEmpty() && m_report->types) {
         const QVector<int> codes = mainTypeListPositions(m_report->data.types);
-        wbReport[0]->page()->runJavaScript(
+        platform::runPageScript(wbReport[0]->page(),
             pageRowsUpdateScript(typeRowsBefore, typePageRows(m_report->data, *m_report->types, codes), true));
-        wbList[0]->page()->runJavaScript(typeListBoxesScript(*m_report->types));
+        platform::runPageScript(wbList[0]->page(), typeListBoxesScript(*m_report->types));
     }
 }
 
@@ -646,14 +646,13 @@ void frmMonthReportMain::cmdSave_Click()
     const QString suggested = QFileInfo(w.state.currentFilePath).absolutePath() + QLatin1Char('/') + name
                               + QStringLiteral(".htm");
     // The page as shown (hidden rows and changed totals included), with scroll bars on its body.
-    QPointer<frmMonthReportMain> self(this);
-    wbReport[currentViewIndex()]->page()->runJavaScript(
+    platform::runPageScript(
+        wbReport[currentViewIndex()]->page(),
         QStringLiteral("(function(){document.body.style.overflow='scroll';"
                        "var h=document.getElementsByTagName('html')[0].outerHTML;"
                        "document.body.style.overflow='hidden';return h;})();"),
-        [self, suggested](const QVariant& html) {
-            if (self)
-                shell::savePageAs(self, suggested, html.toString() + QStringLiteral("\r\n"));
+        m_life, [this, suggested](const QVariant& html) {
+            shell::savePageAs(this, suggested, html.toString() + QStringLiteral("\r\n"));
         });
 }
 

@@ -1,5 +1,7 @@
 #include "shell/PageDrawn.h"
 
+#include "platform/PageScript.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
@@ -27,6 +29,7 @@ QString framesScript(bool reset)
 struct Wait {
     QPointer<QWebEngineView> view;
     platform::Lifetime::Watch life;
+    const platform::Lifetime* lifetime = nullptr;   // the window's, while life lasts
     QObject* context = nullptr;   // the window that waits, while life lasts
     std::function<bool()> stillWanted;
     std::function<void(bool framesSeen)> drawn;
@@ -47,14 +50,15 @@ void look(const std::shared_ptr<Wait>& wait, bool first)
 {
     if (!wait->wanted() || !wait->view)
         return;
-    wait->view->page()->runJavaScript(framesScript(first), [wait](const QVariant& answer) {
+    const auto answered = [wait](const QVariant& answer) {
         if (!wait->wanted())
             return;
         if (answer.toBool())
             wait->finish(true);
         else
             QTimer::singleShot(wait->intervalMs, wait->context, [wait] { look(wait, false); });
-    });
+    };
+    platform::runPageScript(wait->view->page(), framesScript(first), *wait->lifetime, answered);
 }
 
 } // namespace
@@ -63,7 +67,7 @@ void whenPageDrawn(QWebEngineView* view, const platform::Lifetime& life,
                    std::function<bool()> stillWanted, std::function<void(bool framesSeen)> drawn,
                    int attempts, int intervalMs)
 {
-    auto wait = std::make_shared<Wait>(Wait{view, life.watch(), life.holder(), std::move(stillWanted),
+    auto wait = std::make_shared<Wait>(Wait{view, life.watch(), &life, life.holder(), std::move(stillWanted),
                                             std::move(drawn), intervalMs});
     // An answer that never comes (a page that hangs) does not keep the caller waiting.
     QTimer::singleShot(attempts * intervalMs, wait->context, [wait] { wait->finish(false); });

@@ -1,5 +1,7 @@
 #include "shell/clsForward.h"
 
+#include "platform/PageScript.h"
+
 #include <QFile>
 #include <QMetaObject>
 #include <QWebChannel>
@@ -112,16 +114,16 @@ void clsForward::attach(QWebEnginePage* page)
     page->scripts().insert(script);
 }
 
-void clsForward::hookButton(std::function<void(bool)> done)
+void clsForward::hookButton(const platform::Lifetime& owner, std::function<void(bool)> done)
 {
     if (!m_page) {
         if (done)
             done(false);
         return;
     }
-    m_page->runJavaScript(QString::fromLatin1(kHookScript), kWorld,
-                          [done](const QVariant& result) {
-                              if (done)
-                                  done(result.toString() == QLatin1String("hooked"));
-                          });
+    platform::runPageScriptInWorld(m_page, kWorld, QString::fromLatin1(kHookScript), owner,
+                                   [done](const QVariant& result) {
+                                       if (done)
+                                           done(result.toString() == QLatin1String("hooked"));
+                                   });
 }

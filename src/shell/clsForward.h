@@ -16,6 +16,8 @@
 //
 // The bridge lives in a script world of its own: the page's scripts reach it only through the
 // button, never directly.
+#include "platform/Lifetime.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -52,8 +54,9 @@ public:
     // Makes the forwarder reachable from the pages that page will load. Call before loading.
     void attach(QWebEnginePage* page);
     // Tries to hook the button of the page now shown: done(true) once the page is complete, the
-    // button exists and its click is forwarded; done(false) otherwise (try again later).
-    void hookButton(std::function<void(bool hooked)> done);
+    // button exists and its click is forwarded; done(false) otherwise (try again later). The
+    // page's answer reaches done only while owner (the Lifetime of whoever asked) lives.
+    void hookButton(const platform::Lifetime& owner, std::function<void(bool hooked)> done);
 
 private:
     bool m_enabled = false;

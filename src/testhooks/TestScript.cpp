@@ -6,6 +6,7 @@
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
+#include "platform/PageScript.h"
 #include "shell/PagePrinting.h"
 #include "shell/Settling.h"
 #include "shell/TestGates.h"
@@ -945,27 +946,24 @@ TestScript::Step TestScript::tryWebAction(const Action& a)
         return Step::Wait;
     m_webAsked = true;
     m_modalAtAsk = QApplication::activeModalWidget();
-    QPointer<TestScript> self(this);
     if (verb == QLatin1String("waitpage")) {
-        view->page()->toHtml([self, text = rest](const QString& html) {
-            if (!self)
-                return;
+        platform::readPageHtml(view->page(), m_life, [this, text = rest](const QString& html) {
             if (html.contains(text))
-                self->m_webAnswered = true;
+                m_webAnswered = true;
             else
-                self->m_webAsked = false;   // asked again at a later tick
+                m_webAsked = false;   // asked again at a later tick
         });
     } else if (verb == QLatin1String("page")) {
-        view->page()->toHtml([self, path = rest](const QString& html) {
-            if (self && script::writeWhole(path, html))
-                self->m_webAnswered = true;
+        platform::readPageHtml(view->page(), m_life, [this, path = rest](const QString& html) {
+            if (script::writeWhole(path, html))
+                m_webAnswered = true;
         });
     } else {
         // The answer of a script that was done when its dialog opened arrives during a later
         // action: it answers nothing then.
-        view->page()->runJavaScript(rest, [self, serial = m_actionSerial](const QVariant&) {
-            if (self && self->m_actionSerial == serial)
-                self->m_webAnswered = true;
+        platform::runPageScript(view->page(), rest, m_life, [this, serial = m_actionSerial](const QVariant&) {
+            if (m_actionSerial == serial)
+                m_webAnswered = true;
         });
     }
     return waitFor(verb == QLatin1String("waitpage")

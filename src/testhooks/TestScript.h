@@ -129,6 +129,8 @@
 // are, or the action waits. An action that cannot be done within 10 s, or DUNMAR_SCRIPT_LIMIT_MS (at once for an unknown
 // action or a malformed one) writes "script: cannot <action>" to standard error and to the
 // message log, and the script stops.
+#include "platform/Lifetime.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -252,6 +254,8 @@ private:
     // screens: the pictures taken so far, and when the last one was.
     int m_shots = 0;
     QElapsedTimer m_lastShot;
+    // Last: the pages' answers reach it only while it lives.
+    platform::Lifetime m_life{this};
 };
 
 } // namespace testhooks

@@ -1,4 +1,5 @@
 // The page-event forwarder: dispatch by name, and clicks on a real page reaching their owner.
+#include "platform/Lifetime.h"
 #include "shell/clsForward.h"
 #include "support/TestWaits.h"
 
@@ -50,7 +51,8 @@ bool hookWithRetries(clsForward& f, int tries = std::numeric_limits<int>::max())
     QDeadlineTimer limit(testsupport::testWaitLimit());
     for (int i = 0; i < tries && !limit.hasExpired(); ++i) {
         int state = -1;
-        f.hookButton([&state](bool hooked) { state = hooked ? 1 : 0; });
+        const platform::Lifetime asking(nullptr);   // an answer after this try finds nothing
+        f.hookButton(asking, [&state](bool hooked) { state = hooked ? 1 : 0; });
         if (!testsupport::waitUntil([&state] { return state != -1; }))
             return false;
         if (state == 1)

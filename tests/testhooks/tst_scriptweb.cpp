@@ -2,6 +2,7 @@
 // document (a click on a link), "page" writes the document's HTML as it is then; a script whose
 // click opens a modal dialog is done when the dialog opens, so the next action acts in it.
 #include "testhooks/TestScript.h"
+#include "platform/Lifetime.h"
 #include "shell/clsForward.h"
 #include "shell/frmMain.h"
 #include "support/TestSupport.h"
@@ -89,7 +90,8 @@ void tst_scriptweb::scriptThatOpensAModal()
     bool hooked = false;
     for (QDeadlineTimer limit(testsupport::testWaitLimit()); !hooked && !limit.hasExpired();) {
         int state = -1;
-        forward.hookButton([&state](bool h) { state = h ? 1 : 0; });
+        const platform::Lifetime asking(nullptr);   // an answer after this try finds nothing
+        forward.hookButton(asking, [&state](bool h) { state = h ? 1 : 0; });
         WAIT_VERIFY(state != -1);
         hooked = state == 1;
         if (!hooked)
