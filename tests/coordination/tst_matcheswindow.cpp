@@ -238,6 +238,56 @@ private slots:
         QCOMPARE(events, QStringList{});
     }
 
+    // Esc closes the window at once while its page loads (held back at its gate): the first page,
+    // which the window waits for out of sight, and a refreshed page, the window in sight; the wait
+    // window stands over both meanwhile, over the disabled main window. Pressed in whichever has
+    // the keys. Nothing is coordinated, no wait window or busy cursor stays, the main window comes
+    // back and has its own Esc again.
+    void escWhileThePageLoads_data()
+    {
+        QTest::addColumn<bool>("refresh");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("first page, in the main window") << false << QStringLiteral("main");
+        QTest::newRow("first page, in the wait window") << false << QStringLiteral("wait");
+        QTest::newRow("refreshed page, in the matches window") << true << QStringLiteral("matches");
+        QTest::newRow("refreshed page, in the wait window") << true << QStringLiteral("wait");
+        QTest::newRow("refreshed page, in the main window") << true << QStringLiteral("main");
+    }
+    void escWhileThePageLoads()
+    {
+        QFETCH(bool, refresh);
+        QFETCH(QString, where);
+        if (refresh) {
+            search->findMatchesNow();
+            WAIT_VERIFY(search->matchesWindow()->isInSight() && search->matchesWindow()->Frame1->isEnabled());
+            runOnPage(QStringLiteral("acceptClicked(1);"));
+            WAIT_COMPARE(search->matchesWindow()->property("decisions").toString(), QStringLiteral("aoo"));
+        }
+        shell::holdGate(QStringLiteral("matchpage"));
+        if (refresh)
+            search->matchesWindow()->cmdRefreshMatches->click();
+        else
+            search->findMatchesNow();
+        frmMatches* window = search->matchesWindow();
+        QVERIFY(window->isVisible() && !window->Frame1->isEnabled());
+        QCOMPARE(window->isInSight(), refresh);
+        QVERIFY(search->waitWindow()->isVisible());   // until the page is in sight
+        QWidget* pressed = where == QLatin1String("main") ? static_cast<QWidget*>(w)
+                           : where == QLatin1String("wait") ? static_cast<QWidget*>(search->waitWindow())
+                                                            : static_cast<QWidget*>(window);
+        QTest::keyClick(pressed->focusWidget() ? pressed->focusWidget() : pressed, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QVERIFY(!search->waitWindow()->isVisible());
+        QVERIFY(w->isEnabled());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(search->proposals().isEmpty());
+        shell::releaseGate(QStringLiteral("matchpage"));
+        // The main window's own Esc is its own again.
+        QTest::keyClick(w->msfgMain, Qt::Key_Escape);
+        QVERIFY(w->isEnabled() && !window->isVisible());
+        QCOMPARE(events, QStringList{});
+    }
+
     void showAllBringsBackTheDecidedRows()
     {
         search->findMatchesNow();
