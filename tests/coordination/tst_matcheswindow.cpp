@@ -35,6 +35,8 @@
 #include <QVector>
 #include <QWindow>
 
+#include <tuple>
+
 using namespace coordination;
 using namespace model;
 
@@ -286,6 +288,42 @@ private slots:
         QTest::keyClick(w->msfgMain, Qt::Key_Escape);
         QVERIFY(w->isEnabled() && !window->isVisible());
         QCOMPARE(events, QStringList{});
+    }
+
+    // Made wider than its page (maximised), the window's table fills the page: the detail column
+    // takes the room beyond the other columns, which keep their widths; as wide as the page, the
+    // detail column is as wide as the grid's. (The grid's detail column is made narrow, so that
+    // the page and the wider window fit the test's screen.)
+    void detailTakesTheRoomOfAWiderWindow()
+    {
+        search->findMatchesNow();
+        frmMatches* window = search->matchesWindow();
+        WAIT_VERIFY(window->isInSight() && window->Frame1->isEnabled());
+        w->msfgMain->setColWidth(model::colDetail, 900);
+        window->cmdRefreshMatches->click();   // a page of the narrow column
+        WAIT_VERIFY(window->Frame1->isEnabled());
+        const QString widths = QStringLiteral(
+            "(function(){var t=document.getElementById('tblProposals'),c=t.rows[0].cells,out=[];"
+            "for(var i=0;i<c.length;i++)out.push(Math.round(c[i].getBoundingClientRect().width));"
+            "return document.documentElement.clientWidth+' '+Math.round(t.getBoundingClientRect().width)+' '+out.join(',');})()");
+        const auto measured = [&] {
+            const QStringList parts = pageValue(widths).split(QLatin1Char(' '));
+            return std::tuple{parts.value(0).toInt(), parts.value(1).toInt(), parts.value(2).split(QLatin1Char(','))};
+        };
+        const int detail = 1 + model::colDetail - model::colKind;   // after the place column
+        const auto [view, table, cells] = measured();
+        QVERIFY2(table <= view, qPrintable(QStringLiteral("a table %1 wide in a view of %2").arg(table).arg(view)));
+        QVERIFY2(std::abs(cells.value(detail).toInt() - 60) <= 25 + view - table, qPrintable(cells.value(detail)));
+
+        window->resize(window->width() + 150, window->height());
+        WAIT_VERIFY(std::get<0>(measured()) >= view + 150);
+        const auto [wideView, wideTable, wideCells] = measured();
+        QCOMPARE(wideTable, wideView);
+        QCOMPARE(wideCells.value(detail).toInt(), cells.value(detail).toInt() + wideView - table);
+        for (int i = 0; i < cells.size(); ++i)
+            if (i != detail)
+                QCOMPARE(wideCells.value(i), cells.value(i));
+        window->cmdCancel->click();
     }
 
     void showAllBringsBackTheDecidedRows()
