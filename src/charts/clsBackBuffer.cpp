@@ -1,6 +1,7 @@
 #include "charts/clsBackBuffer.h"
 
 #include "charts/NinePiece.h"
+#include "charts/SlantedNames.h"
 
 #include "model/Trace.h"
 
@@ -420,6 +421,7 @@ void clsBackBuffer::updateComparisonChart(const QStringList& labels, const QVect
     if (labels.size() == 1000 || labels.isEmpty()) {
         p.fillRect(m_image.rect(), QColor(m_background));
         p.fillRect(QRect(QPoint(m_plotLeft, topY), QPoint(plotRight, bottomY)), QColor(m_plot));
+        m_pairNames.clear();
         m_timer.stop();
         return;
     }
@@ -450,12 +452,16 @@ void clsBackBuffer::updateComparisonChart(const QStringList& labels, const QVect
     drawZeroLineAndAxes(p, scale, bottomY, topY);
     p.setPen(Qt::black);
     p.setFont(m_slantFont);
-    const QFontMetrics fm(m_slantFont);
-    for (int i = 0; i < count; ++i) {
-        const double w = fm.horizontalAdvance(m_labels[i]) * 0.7071067812;
-        slantedTextAt(p, int(roundEven(m_pairs[i].XM - w - 7)), int(roundEven(bottomY + 3 + w)),
-                      m_labels[i]);
-    }
+    // The names read right to left, as the window's texts do; each inside the chart, apart from
+    // the others (cut, or only every second or third … written, where there is little room).
+    p.setLayoutDirection(Qt::RightToLeft);
+    QVector<int> middles;
+    for (const BarPair& pair : m_pairs)
+        middles << pair.XM;
+    m_pairNames = slantedNames(m_labels, middles, bottomY, m_image.size(), QFontMetrics(m_slantFont),
+                               Qt::RightToLeft);
+    for (const SlantedName& name : m_pairNames)
+        slantedTextAt(p, name.start.x(), name.start.y(), name.text);
     m_progress = animate ? 0.1 : 1;
     m_timer.start();
 }

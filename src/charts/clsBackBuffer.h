@@ -8,6 +8,7 @@
 // single series, thresholdBalance; then updateBalanceGraph or updateComparisonChart, each
 // followed by Draw; the hover operations between draws.
 #include "charts/ChartMath.h"
+#include "charts/SlantedNames.h"
 
 #include <QFont>
 #include <QImage>
@@ -72,6 +73,9 @@ public:
     // Where the last balance graph wrote its slanted dates (pixels): each one's box, the font's
     // ascent high. A plot too narrow for all fifteen apart shows every second or seventh of them.
     const QVector<QPolygon>& dateTexts() const { return m_dateTexts; }
+    // The names the last comparison chart wrote under its pairs of bars (none for a chart
+    // without bars): each inside the chart and apart from the others.
+    const QVector<SlantedName>& pairNames() const { return m_pairNames; }
     // Where the last graph or chart wrote its title (pixels).
     QRect titleArea() const { return m_titleArea; }
     // Told of every Draw into a chart box, with the box and the buffer drawn into it, for whoever
@@ -151,6 +155,7 @@ private:
     bool m_valueAxisShown = true;
     QVector<QRect> m_valueAxisTexts;
     QVector<QPolygon> m_dateTexts;
+    QVector<SlantedName> m_pairNames;
     QRect m_titleArea;
     double m_progress = 0;
     QTimer m_timer;

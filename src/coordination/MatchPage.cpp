@@ -29,8 +29,8 @@ bool cutsText(int col)
     return gridCol == model::colKind || gridCol == model::colConfirm || gridCol == model::colDetail;
 }
 
-// Every cell is as wide as its column, borders and padding included, so that the table is no
-// wider than the browser less the room of its scroll bar; the table's letters are of 8 points, so
+// Every cell is as wide as its column, borders and padding included (the detail's at least so), so
+// that the table is no wider than the browser less the room of its scroll bar; the table's letters are of 8 points, so
 // that a proposal's rows keep the 17 pixels that the browser's height gives each. A cut text's paragraph takes the
 // direction of its first letter, so that a reference of digits keeps its first digits in sight.
 // Cell n of a proposal's row (1-based) is the label, then the columns, then the pictures.
@@ -284,16 +284,24 @@ QString matchPageHtml(const MatchPageContent& c)
                           "יש לקבל או לדחות כל הצעת התאמה.</td>")
          + arrows + QStringLiteral("</tr></table>\n");
 
+    // The table as wide as its columns, or as the page where the window is wider (maximised): the
+    // detail column, whose width is left open, takes the room beyond them.
+    int tableTwips = kPlaceTwips + kDecisionTwips;
+    for (int col = 0; col < c.headers.size(); ++col)
+        tableTwips += c.columnTwips.value(col);
     h += QStringLiteral("<table id=\"tblProposals\" style=\"position: absolute; top: 56px; "
-                        "font-family: 'MS Sans Serif'; font-size: 8pt\" cellspacing=\"0\">\n"
-                        "<tr id=\"headerTR\" class=\"dunmarheaderTR\" style=\"height: 17px; "
-                        "color: white; background-color: #7777c0\">");
+                        "width: 100%; min-width: ") + px(tableTwips)
+         + QStringLiteral("px; font-family: 'MS Sans Serif'; font-size: 8pt\" cellspacing=\"0\">\n"
+                          "<tr id=\"headerTR\" class=\"dunmarheaderTR\" style=\"height: 17px; "
+                          "color: white; background-color: #7777c0\">");
     h += cell(QStringLiteral("tdBank"), QStringLiteral("מיקום"),
               QStringLiteral("width: ") + px(kPlaceTwips)
                   + QStringLiteral("px; border-right: 1px solid black"));
     for (int col = 0; col < c.headers.size(); ++col)
         h += cell(QStringLiteral("tdBank"), c.headers[col],
-                  QStringLiteral("width: ") + px(c.columnTwips.value(col)) + QStringLiteral("px"));
+                  model::colKind + col == model::colDetail
+                      ? QString()
+                      : QStringLiteral("width: ") + px(c.columnTwips.value(col)) + QStringLiteral("px"));
     h += QStringLiteral("<td class=\"tdBank\" style=\"width: ") + px(kDecisionTwips)
          + QStringLiteral("px\"></td></tr>\n");
 

@@ -11,6 +11,7 @@
 #include "model/Money.h"
 #include "model/Trace.h"
 #include "platform/BusyCursor.h"
+#include "platform/EscapeKey.h"
 #include "platform/FlexGrid.h"
 #include "platform/Folders.h"
 #include "platform/LargePages.h"
@@ -123,6 +124,17 @@ MatchSearch::MatchSearch(frmMain& window) : QObject(&window), w(window)
     w.cmdSpecialFind->installEventFilter(this);
     for (QLabel* l : markedTotals())
         l->installEventFilter(this);
+    // Esc in the main window while the matches window waits for its page (out of sight the first
+    // time; the wait window in sight over both, the main window disabled under them): as Cancel.
+    // Else the main window's controls keep their Esc.
+    platform::cancelOnEscape(&w, [this] { cmdCancel_Click(); }, [this](QObject*) { return !pageAwaited(); });
+}
+
+// The matches window is shown and waits for its page: the wait window stands until the page is
+// in sight.
+bool MatchSearch::pageAwaited() const
+{
+    return m_window && m_window->isVisible() && m_wait && m_wait->isVisible();
 }
 
 QVector<QLabel*> MatchSearch::markedTotals() const
@@ -507,8 +519,11 @@ void MatchSearch::noMatches()
 
 frmWaitMessage& MatchSearch::waitWindowMade()
 {
-    if (!m_wait)
+    if (!m_wait) {
         m_wait = new frmWaitMessage(&w);
+        // The same in the wait window, where it has the keys.
+        platform::cancelOnEscape(m_wait, [this] { cmdCancel_Click(); }, [this](QObject*) { return !pageAwaited(); });
+    }
     return *m_wait;
 }
 

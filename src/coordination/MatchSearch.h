@@ -105,6 +105,8 @@ private:
                                                     const MatchLogSink& sink,
                                                     const std::function<void()>& meanwhile);
     frmMatches& matchesWindowMade();
+    // The matches window is shown and waits for its page (the wait window in sight).
+    bool pageAwaited() const;
     frmWaitMessage& waitWindowMade();
     // The wait window with its text, in sight now.
     void showWaitInSight();

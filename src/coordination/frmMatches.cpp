@@ -101,10 +101,11 @@ frmMatches::frmMatches(QWidget* parent) : QWidget(parent, Qt::Window)
     m_pagePicture->hide();
     // Settled once its page of proposals is ready.
     shell::setSettledCheck(*this, [this] { return !m_busy; });
-    // Esc is Cancel, also while the page has the focus; it waits as the buttons do.
+    // Esc is Cancel, also while the page has the focus, and at once while a page loads (as the
+    // close box: Cancel needs nothing of the page).
     platform::cancelOnEscape(this, [this] {
-        if (Frame1->isEnabled())
-            cmdCancel->click();
+        if (onClose)
+            onClose();
     });
     // A page of proposals is hooked once loaded; the empty page of startBrowser is not.
     connect(wb, &QWebEngineView::loadFinished, this, [this](bool) {

@@ -46,7 +46,7 @@ public:
     std::function<void(const QString& value)> onPageEvent;
     // The page of the last showPage is in sight.
     std::function<void()> onPageShown;
-    // The window's close box: as Cancel.
+    // The window's close box and Esc (also while a page loads): as Cancel.
     std::function<void()> onClose;
 
     QWebEngineView* wb = nullptr;

@@ -93,6 +93,10 @@ frmMonthReportMain::frmMonthReportMain(frmMain& window, PeriodKind kind)
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(QStringLiteral("סיכום ") + periodWord(kind));
     resize(pixels(11160), pixels(9315));
+    // The smallest the window takes: its buttons in one row left of the task pane, the pane whole
+    // (its dates, Show, the views and a few entries of the list), and beside it the report's names
+    // with the total's and the first period's figures, a few rows of them.
+    setMinimumSize(600, 400);
     buildControls();
     detailProgram = platform::processes::programPath();
     // Settled once its pages are built and shown and no word from a copy waits to be acted on.
@@ -205,10 +209,11 @@ void frmMonthReportMain::buildControls()
     toLabel->setGeometry(pixels(1365), pixels(630), pixels(840), pixels(195));
     cmdToggleTaskpane = button("cmdToggleTaskpane", QStringLiteral(">>\r\nהסתר"), frameParams, 90, 195, 630, 750);
     cmdShow = button("cmdShow", QStringLiteral("הצג"), frameParams, 900, 1290, 2235, 330);
+    // (Down to the list's frame, not into it.)
     optKindsOrTypes[0] = new QRadioButton(QStringLiteral("קטגוריות וסוגים"), frameParams);
-    optKindsOrTypes[0]->setGeometry(pixels(1230), pixels(1950), pixels(1515), pixels(345));
+    optKindsOrTypes[0]->setGeometry(pixels(1230), pixels(1950), pixels(1515), pixels(330));
     optKindsOrTypes[1] = new QRadioButton(QStringLiteral("סיווגים"), frameParams);
-    optKindsOrTypes[1]->setGeometry(pixels(2775), pixels(1950), pixels(900), pixels(345));
+    optKindsOrTypes[1]->setGeometry(pixels(2775), pixels(1950), pixels(900), pixels(330));
     optKindsOrTypes[1]->setChecked(true);
     frameLists = new QFrame(frameParams);
     frameLists->setObjectName(QStringLiteral("frameLists"));

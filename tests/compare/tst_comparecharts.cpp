@@ -1,8 +1,10 @@
 // The comparison charts: the pairs of the ticked rows, a side without ticked rows drawn without
-// bars, and the hover text over a second-slot bar naming the second slot.
+// bars, and the hover text over a second-slot bar naming the second slot. The kinds' names under
+// the bars stay inside their chart and apart, many or long (pictures in <build>/renders).
 #include "charts/clsBackBuffer.h"
 #include "model/Money.h"
 #include "compare/CompareCharts.h"
+#include "support/Render.h"
 #include "support/TestWaits.h"
 
 #include <QLabel>
@@ -88,6 +90,52 @@ private slots:
         QVERIFY(!hasColour(charts.buffer(1, true)->hDC(), qRgb(193, 193, 255)));
         QVERIFY(!hasColour(charts.buffer(1, true)->hDC(), qRgb(255, 255, 128)));
         QVERIFY(hasColour(charts.buffer(1, false)->hDC(), qRgb(255, 255, 128)));
+    }
+
+    void namesInsideAndApart_data()
+    {
+        QTest::addColumn<int>("kinds");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("four long mixed names") << 4 << QStringLiteral("ספק Microsoft Israel Ltd חשבונית 2024/118");
+        QTest::newRow("forty kinds") << 40 << QStringLiteral("הוצאות משרד ותקשורת");
+    }
+    void namesInsideAndApart()
+    {
+        QFETCH(int, kinds);
+        QFETCH(QString, name);
+        QWidget window;
+        window.resize(520, 520);
+        std::array<QLabel*, 2> out{new QLabel(&window), new QLabel(&window)};
+        std::array<QLabel*, 2> in{new QLabel(&window), new QLabel(&window)};
+        for (int v = 0; v < 2; ++v) {
+            out[v]->setGeometry(0, 0, 500, 250);
+            in[v]->setGeometry(0, 260, 500, 250);
+        }
+        window.show();
+        CompareCharts charts(out, in, {QStringLiteral("תקופה א"), QStringLiteral("תקופה ב")});
+        QVector<std::pair<double, double>> rows;
+        QStringList names;
+        for (int i = 0; i < kinds; ++i) {
+            rows.append({100.0 * (i + 1), 50.0 * (i + 2)});
+            names << name + QLatin1Char(' ') + QString::number(i + 1);
+        }
+        const QVector<bool> shown(kinds, true);
+        const ChartSeries all = chartSeries(names, table(rows), shown, 0, kinds);
+        charts.makeBuffers(1);
+        charts.draw(1, all, all, false);
+        const charts::clsBackBuffer* chart = charts.buffer(1, true);
+        WAIT_VERIFY(!chart->isAnimating());
+        const QRectF box(0, 0, chart->Width(), chart->Height());
+        const QVector<charts::SlantedName>& written = chart->pairNames();
+        QVERIFY(!written.isEmpty() && written.size() <= kinds);
+        for (int i = 0; i < written.size(); ++i) {
+            for (const QPointF& corner : written[i].box())
+                QVERIFY2(box.contains(corner), qPrintable(written[i].text));
+            for (int j = i + 1; j < written.size(); ++j)
+                QVERIFY2(!written[i].box().intersects(written[j].box()), qPrintable(written[i].text));
+        }
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        QVERIFY(testsupport::saveWindowPng(out[1], testsupport::rendersDir() + QStringLiteral("/compare-names-%1.png").arg(tag)));
     }
 };
 

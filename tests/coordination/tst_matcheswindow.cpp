@@ -35,6 +35,8 @@
 #include <QVector>
 #include <QWindow>
 
+#include <tuple>
+
 using namespace coordination;
 using namespace model;
 
@@ -236,6 +238,92 @@ private slots:
         QVERIFY(!window->isVisible());
         QVERIFY(w->isEnabled());
         QCOMPARE(events, QStringList{});
+    }
+
+    // Esc closes the window at once while its page loads (held back at its gate): the first page,
+    // which the window waits for out of sight, and a refreshed page, the window in sight; the wait
+    // window stands over both meanwhile, over the disabled main window. Pressed in whichever has
+    // the keys. Nothing is coordinated, no wait window or busy cursor stays, the main window comes
+    // back and has its own Esc again.
+    void escWhileThePageLoads_data()
+    {
+        QTest::addColumn<bool>("refresh");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("first page, in the main window") << false << QStringLiteral("main");
+        QTest::newRow("first page, in the wait window") << false << QStringLiteral("wait");
+        QTest::newRow("refreshed page, in the matches window") << true << QStringLiteral("matches");
+        QTest::newRow("refreshed page, in the wait window") << true << QStringLiteral("wait");
+        QTest::newRow("refreshed page, in the main window") << true << QStringLiteral("main");
+    }
+    void escWhileThePageLoads()
+    {
+        QFETCH(bool, refresh);
+        QFETCH(QString, where);
+        if (refresh) {
+            search->findMatchesNow();
+            WAIT_VERIFY(search->matchesWindow()->isInSight() && search->matchesWindow()->Frame1->isEnabled());
+            runOnPage(QStringLiteral("acceptClicked(1);"));
+            WAIT_COMPARE(search->matchesWindow()->property("decisions").toString(), QStringLiteral("aoo"));
+        }
+        shell::holdGate(QStringLiteral("matchpage"));
+        if (refresh)
+            search->matchesWindow()->cmdRefreshMatches->click();
+        else
+            search->findMatchesNow();
+        frmMatches* window = search->matchesWindow();
+        QVERIFY(window->isVisible() && !window->Frame1->isEnabled());
+        QCOMPARE(window->isInSight(), refresh);
+        QVERIFY(search->waitWindow()->isVisible());   // until the page is in sight
+        QWidget* pressed = where == QLatin1String("main") ? static_cast<QWidget*>(w)
+                           : where == QLatin1String("wait") ? static_cast<QWidget*>(search->waitWindow())
+                                                            : static_cast<QWidget*>(window);
+        QTest::keyClick(pressed->focusWidget() ? pressed->focusWidget() : pressed, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QVERIFY(!search->waitWindow()->isVisible());
+        QVERIFY(w->isEnabled());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(search->proposals().isEmpty());
+        shell::releaseGate(QStringLiteral("matchpage"));
+        // The main window's own Esc is its own again.
+        QTest::keyClick(w->msfgMain, Qt::Key_Escape);
+        QVERIFY(w->isEnabled() && !window->isVisible());
+        QCOMPARE(events, QStringList{});
+    }
+
+    // Made wider than its page (maximised), the window's table fills the page: the detail column
+    // takes the room beyond the other columns, which keep their widths; as wide as the page, the
+    // detail column is as wide as the grid's. (The grid's detail column is made narrow, so that
+    // the page and the wider window fit the test's screen.)
+    void detailTakesTheRoomOfAWiderWindow()
+    {
+        search->findMatchesNow();
+        frmMatches* window = search->matchesWindow();
+        WAIT_VERIFY(window->isInSight() && window->Frame1->isEnabled());
+        w->msfgMain->setColWidth(model::colDetail, 900);
+        window->cmdRefreshMatches->click();   // a page of the narrow column
+        WAIT_VERIFY(window->Frame1->isEnabled());
+        const QString widths = QStringLiteral(
+            "(function(){var t=document.getElementById('tblProposals'),c=t.rows[0].cells,out=[];"
+            "for(var i=0;i<c.length;i++)out.push(Math.round(c[i].getBoundingClientRect().width));"
+            "return document.documentElement.clientWidth+' '+Math.round(t.getBoundingClientRect().width)+' '+out.join(',');})()");
+        const auto measured = [&] {
+            const QStringList parts = pageValue(widths).split(QLatin1Char(' '));
+            return std::tuple{parts.value(0).toInt(), parts.value(1).toInt(), parts.value(2).split(QLatin1Char(','))};
+        };
+        const int detail = 1 + model::colDetail - model::colKind;   // after the place column
+        const auto [view, table, cells] = measured();
+        QVERIFY2(table <= view, qPrintable(QStringLiteral("a table %1 wide in a view of %2").arg(table).arg(view)));
+        QVERIFY2(std::abs(cells.value(detail).toInt() - 60) <= 25 + view - table, qPrintable(cells.value(detail)));
+
+        window->resize(window->width() + 150, window->height());
+        WAIT_VERIFY(std::get<0>(measured()) >= view + 150);
+        const auto [wideView, wideTable, wideCells] = measured();
+        QCOMPARE(wideTable, wideView);
+        QCOMPARE(wideCells.value(detail).toInt(), cells.value(detail).toInt() + wideView - table);
+        for (int i = 0; i < cells.size(); ++i)
+            if (i != detail)
+                QCOMPARE(wideCells.value(i), cells.value(i));
+        window->cmdCancel->click();
     }
 
     void showAllBringsBackTheDecidedRows()

@@ -1,11 +1,14 @@
-// The daily summary and the consolidation window at the smallest size each takes, and at a small
-// size a user may choose (614x432), as a user's desktop shows them: the real program on a plain
-// X11 desktop, the window made smaller through the window manager as a drag of its frame does,
-// the screen pictured from outside. The window keeps to its smallest size; every button of the
-// daily summary's strip stands whole inside the strip and the window, apart from the others; the
-// chart keeps three figures of its value axis or more, apart and inside it; every button of the
-// consolidation's task pane stands whole across the pane, in view or within the reach of its scroll
-// bar, and the page's headings strip has no scroll bar of its own. Pictures in <build>/renders.
+// The daily summary, the consolidation window and the period report window at the smallest size
+// each takes, and at a small size a user may choose (614x432), as a user's desktop shows them: the
+// real program on a plain X11 desktop, the window made smaller through the window manager as a
+// drag of its frame does, the screen pictured from outside. The window keeps to its smallest size;
+// every button of the daily summary's strip stands whole inside the strip and the window, apart
+// from the others; the chart keeps three figures of its value axis or more, apart and inside it;
+// every button of the consolidation's task pane stands whole across the pane, in view or within
+// the reach of its scroll bar, and the page's headings strip has no scroll bar of its own; the
+// period report's buttons, its task pane's controls and its two pages stand whole and apart, the
+// list shows entries and the report its names beside the total's and the first period's figures,
+// rows of them. Pictures in <build>/renders.
 #include "support/DesktopWindows.h"
 #include "support/Fixtures.h"
 #include "support/PlainDesktop.h"
@@ -28,6 +31,7 @@ using Rects = QMap<QString, QRect>;
 // The smallest sizes the two windows take.
 const QSize kMainSmallest(600, 420);
 const QSize kConsolidationSmallest(560, 400);
+const QSize kPeriodReportSmallest(600, 400);
 // What a user asks for: the window manager's smallest, or a small window of a small screen.
 const QSize kAskSmallest(1, 1);
 const QSize kUsersChoice(614, 432);
@@ -146,6 +150,36 @@ struct SmallerWindowRun {
     testsupport::ProgramRun run;
 };
 
+// The period report window's controls: the row of buttons above (but Close, whose name a button
+// of the main window shares), the task pane and the pane's own, and the shown report and list.
+const QStringList kReportTopRow{QStringLiteral("cmdSave"), QStringLiteral("cmdPrintPreview"),
+                                QStringLiteral("chkPrintBGColors")};
+const QStringList kReportPane{QStringLiteral("Frame2"), QStringLiteral("cmdToggleTaskpane"), QStringLiteral("cmdShow"),
+                              QStringLiteral("optKindsOrTypes0"), QStringLiteral("optKindsOrTypes1"),
+                              QStringLiteral("frameLists")};
+
+// Run in the report page once it is laid out: how wide the sums area shows its figures and how
+// wide the total's and the first period's columns are, how high it is and how high a row, how
+// wide the names column is and how wide its widest name that the page writes itself, and whether
+// the page reaches beyond its view; into the body's data-room.
+const char* const kReportRoom =
+    "(function(){function go(){if(document.readyState!='complete'){setTimeout(go,50);return;}"
+    "requestAnimationFrame(function(){var d=document.getElementById('divscr'),q=function(id){return d.querySelector('[id=\"'+id+'\"]');};"
+    "var s=q('sums'),n=q('kinds_or_types'),t=d.querySelectorAll('[id=\"tblperiodsums\"]'),figures=0;"
+    "for(var i=0;i<Math.min(2,t.length);i++)figures+=t[i].getBoundingClientRect().width;"
+    "var row=t.length?t[0].rows[0].getBoundingClientRect().height:0,names=0,r=document.createRange();"
+    "n.querySelectorAll('td').forEach(function(td){if(td.hasAttribute('title'))return;r.selectNodeContents(td);"
+    "names=Math.max(names,Math.ceil(r.getBoundingClientRect().width));});"
+    "var de=document.documentElement;"
+    "document.body.setAttribute('data-room',[s.clientWidth,Math.ceil(figures),s.clientHeight,Math.ceil(row),"
+    "n.clientWidth,names,de.scrollWidth>de.clientWidth?1:0].join(','));});}go();})()";
+
+// Run in the list page: how many of its entries stand whole in its view, into the body's data-list.
+const char* const kListInView =
+    "(function(){var v=window.innerHeight,c=0;document.querySelectorAll('input[type=checkbox]').forEach(function(b){"
+    "var r=b.closest('tr').getBoundingClientRect();if(r.top>=0&&r.bottom<=v)c++;});"
+    "document.body.setAttribute('data-list',c);})()";
+
 } // namespace
 
 class tst_smallestsize_desktop_e2e : public QObject {
@@ -155,6 +189,8 @@ private slots:
     void dailySummaryButtonsAndChart();
     void consolidationTaskPaneAndHeadings_data() { addSizeRows(); }
     void consolidationTaskPaneAndHeadings();
+    void periodReportPaneAndPages_data() { addSizeRows(); }
+    void periodReportPaneAndPages();
 };
 
 void tst_smallestsize_desktop_e2e::dailySummaryButtonsAndChart()
@@ -282,6 +318,81 @@ void tst_smallestsize_desktop_e2e::consolidationTaskPaneAndHeadings()
     QCOMPARE(strip.captured(3).toInt(), strip.captured(4).toInt());
 
     small.picture(QStringLiteral("smallest-consolidation"));
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+}
+
+void tst_smallestsize_desktop_e2e::periodReportPaneAndPages()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QSize, asked);
+    if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    SmallerWindowRun small(screen);
+    testsupport::ProgramRun& run = small.run;
+    const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("report2010.sql"));
+    const QString title = QStringLiteral("סיכום חודשי");
+    const QStringList names = QStringList{QStringLiteral("frameParams"), QStringLiteral("wbReport1"),
+                                          QStringLiteral("wbList1")} + kReportTopRow + kReportPane;
+    QStringList script{QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                       QStringLiteral("window דונמר - report2010"), QStringLiteral("menu mnuOpenMonthKindReport"),
+                       QStringLiteral("window ") + title,
+                       QStringLiteral("click optKindsOrTypes1"),   // enabled once the pages are ready
+                       QStringLiteral("waitfile ") + run.path(QStringLiteral("resized.txt")),
+                       QStringLiteral("js wbReport1 ") + QString::fromLatin1(kReportRoom),
+                       QStringLiteral("waitpage wbReport1 data-room="),
+                       QStringLiteral("js wbList1 ") + QString::fromLatin1(kListInView),
+                       QStringLiteral("waitpage wbList1 data-list=")};
+    for (const QString& name : names)
+        script << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
+    script << QStringLiteral("page wbList1 ") + run.path(QStringLiteral("list.html"))
+           << QStringLiteral("page wbReport1 ") + run.path(QStringLiteral("report.html"));
+    QVERIFY2(small.start(script, QStringLiteral("2010-03-20")), qPrintable(small.desktop.startFailure()));
+    const QSize size = small.makeSmaller(title, asked, kPeriodReportSmallest);
+    QCOMPARE(size, asked.expandedTo(kPeriodReportSmallest));
+    QVERIFY2(small.waitForFile(QStringLiteral("report.html")), qPrintable(run.messages()));
+
+    QMap<QString, Rects> at;
+    for (const QString& name : names)
+        at[name] = testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt")));
+    const auto show = &testsupport::ProgramRun::rectText;
+    const auto widget = [&at](const QString& name) { return at[name].value(QStringLiteral("widget")); };
+    const QRect window = at[QStringLiteral("frameParams")].value(QStringLiteral("window"));
+    QCOMPARE(window.size(), size);
+    const QRect pane = widget(QStringLiteral("frameParams"));
+    const QRect report = widget(QStringLiteral("wbReport1"));
+    // Each whole in the window (the pane's own in the pane, the list in its frame), apart from the others.
+    const auto apart = [&](const QStringList& group, const QRect& in, const QString& inName) {
+        for (const QString& name : group) {
+            const QString what = QStringLiteral("%1 at %2 in %3 at %4").arg(name, show(widget(name)), inName, show(in));
+            QVERIFY2(in.contains(widget(name)), qPrintable(what));
+            for (const QString& other : group)
+                QVERIFY2(other == name || !widget(other).intersects(widget(name)),
+                         qPrintable(what + QStringLiteral(", ") + other + QStringLiteral(" at ") + show(widget(other))));
+        }
+    };
+    apart(kReportTopRow + QStringList{QStringLiteral("frameParams"), QStringLiteral("wbReport1")}, window,
+          QStringLiteral("the window"));
+    apart(kReportPane, pane, QStringLiteral("the pane"));
+    apart({QStringLiteral("wbList1")}, widget(QStringLiteral("frameLists")), QStringLiteral("the list's frame"));
+
+    // The list shows entries; the report its names beside the figures of the total and the first
+    // period, whole, rows of them, and nothing beyond its view.
+    const QRegularExpressionMatch list =
+        QRegularExpression(QStringLiteral("data-list=\"(\\d+)\"")).match(run.read(QStringLiteral("list.html")));
+    QVERIFY2(list.hasMatch(), "the list was not measured");
+    QVERIFY2(list.captured(1).toInt() >= 4, qPrintable(list.captured(0)));
+    const QRegularExpressionMatch room = QRegularExpression(QStringLiteral("data-room=\"([\\d,]+)\""))
+                                             .match(run.read(QStringLiteral("report.html")));
+    QVERIFY2(room.hasMatch(), "the report was not measured");
+    const QStringList r = room.captured(1).split(QLatin1Char(','));
+    const QString what = QStringLiteral("the report at %1: %2").arg(show(report), room.captured(1));
+    QVERIFY2(r.size() == 7, qPrintable(what));
+    QVERIFY2(r[0].toInt() >= r[1].toInt() && r[1].toInt() > 0, qPrintable(what));   // the two columns whole
+    QVERIFY2(r[2].toInt() >= 4 * r[3].toInt() && r[3].toInt() > 0, qPrintable(what));   // four rows or more
+    QVERIFY2(r[4].toInt() >= r[5].toInt() && r[5].toInt() > 0, qPrintable(what));   // the page's own names whole
+    QCOMPARE(r[6], QStringLiteral("0"));
+
+    small.picture(QStringLiteral("smallest-periodreport"));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 }
 

@@ -1,8 +1,11 @@
 // Esc in the dialogs whose pages take every key for themselves, in the running program: the
 // open-invoice kinds dialog right after it opens and after the focus went into one of its pages,
 // and the forecast pick list after a click in its list. Esc is their Cancel: the dialog goes, the
-// main window takes commands again, and the file is as it was.
+// main window takes commands again, and the file is as it was. The matches window closes on Esc
+// at once while its page loads (held back): its first page, while the wait window stands over the
+// main window, and a refreshed one; nothing is coordinated.
 #include "platform/Connection.h"
+#include "support/CoordRun.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
@@ -18,6 +21,13 @@ const QString extraLines = QStringLiteral(
     "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) VALUES "
     "('-3', '2024-03-25', ' ', 'תחזית ספק', 0, 1000, 2, ' ', 'ללא צבע', 0, 1),"
     "('-3', '2024-03-12', ' ', 'תשלום לספק', 0, 300, 2, ' ', 'ללא צבע', 0, 0);");
+
+// Two bank rows after the reset line up to the target date; with the fixture's own row of
+// 2024-03-08 they pair with the three lines of match-lines.sql.
+const QString matchBankRows = QStringLiteral(
+    "\nINSERT INTO leumiOsh VALUES "
+    "('12-345', '2024-03-06', 0, 8, '4321-A', 'ספק חשבונית', 0, 640, 560),"
+    "('12-345', '2024-03-07', 0, 9, NULL, 'העברה', 2000, 0, 2560);\n");
 
 QByteArray digest(const QString& path)
 {
@@ -77,6 +87,35 @@ private slots:
         QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
         QVERIFY(QFile::exists(run.path(QStringLiteral("after.txt"))));
         QCOMPARE(digest(cfx), before);
+    }
+
+    void escapeClosesTheMatchesWindowWhileItsPageLoads_data()
+    {
+        QTest::addColumn<QStringList>("toLoad");   // from the floating button to the page held
+        const QStringList search{QStringLiteral("click cmdGo"), QStringLiteral("window frmMatches")};
+        QTest::newRow("first page") << QStringList{QStringLiteral("hold matchpage")} + search;
+        QTest::newRow("refreshed page")
+            << search + QStringList{QStringLiteral("gone frmWaitMessage"), QStringLiteral("focus cmdRefreshMatches"),
+                                    QStringLiteral("js wb acceptClicked(1)"),
+                                    QStringLiteral("property frmMatches decisions aoo"),
+                                    QStringLiteral("hold matchpage"), QStringLiteral("click cmdRefreshMatches")};
+    }
+    void escapeClosesTheMatchesWindowWhileItsPageLoads()
+    {
+        QFETCH(QStringList, toLoad);
+        testsupport::CoordRun run(matchBankRows, testsupport::fixtureText(QStringLiteral("match-lines.sql")));
+        // The window goes while its page is still held back; the main window takes commands again.
+        run.start(QStringList{QStringLiteral("click cmdBankCoordination")} + toLoad
+                  + QStringList{QStringLiteral("key Esc"), QStringLiteral("gone frmMatches"),
+                                QStringLiteral("gone frmWaitMessage"), QStringLiteral("release matchpage"),
+                                QStringLiteral("focus msfgMain")}
+                  + testsupport::dumpGrids(run, 1));
+        QVERIFY(run.finished());
+        QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+        const QList<QStringList> lines = run.grid(QStringLiteral("main1.txt"));
+        QVERIFY(!lines.isEmpty());
+        for (const QString& line : {QStringLiteral("ספק א"), QStringLiteral("לקוח ג"), QStringLiteral("עמלות")})
+            QVERIFY2(!testsupport::coordinated(lines, line), qPrintable(line));
     }
 };
 
