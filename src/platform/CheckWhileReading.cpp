@@ -84,7 +84,7 @@ void Connection::awaitCheck(const std::function<void()>& meanwhile)
         m_checkWhileReading.reset();
         if (failure)
             m_checkFailure = DbError(QStringLiteral("Cannot open %1: %2").arg(m_path, failure->message()),
-                                     false, failure->extendedCode());
+                                     false, failure->extendedCode(), failure->failure());
     }
     if (m_checkFailure)
         throw *m_checkFailure;

@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -117,12 +119,11 @@ void Connection::openWithFlags(const QString& path, int flags, OpenAs as)
     // path is still never read as one.
     const QByteArray file = (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
                                  ? QStringLiteral("./") + path : path).toUtf8();
-    // The file is in use from before SQLite opens it (a file made by the open: from before its
-    // first statement, the first that locks it).
+    // The file is in use from before SQLite opens it, and the file SQLite opened from then on
+    // (a file made by the opening: from before its first statement, the first that locks it).
     m_uses.emplace_back(QStringLiteral("main"), UserFileUse(path));
     const int rc = sqlite3_open_v2(file.constData(), &db, flags | SQLITE_OPEN_URI, nullptr);
-    if (!m_uses.back().second.active())
-        m_uses.back().second = UserFileUse(path);
+    addUseOfOpenedFile(QStringLiteral("main"), path);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db))
                                : QString::fromUtf8(sqlite3_errstr(rc));
@@ -222,22 +223,34 @@ void Connection::attach(const QString& path, const QString& schema, bool readOnl
                                         + QStringLiteral("?mode=ro")
                          : path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QStringLiteral("./") + path
                                                                                         : path;
-    UserFileUse use(path);
+    UserFileUse before(path);   // ended here when the attaching fails
     execute(QStringLiteral("ATTACH DATABASE ? AS ") + quotedIdentifier(schema), {name});
-    if (!use.active())
-        use = UserFileUse(path);
-    m_uses.emplace_back(schema, std::move(use));
+    m_uses.emplace_back(schema, std::move(before));
+    addUseOfOpenedFile(schema, path);
+}
+
+void Connection::addUseOfOpenedFile(const QString& schema, const QString& path)
+{
+    // The use begun before SQLite opened the file counts the file found at the path then; the
+    // file SQLite opened is the one found there now, unless yet another came meanwhile: a file
+    // made by the opening, or one renamed over the path (as tools that sync folders do) has its
+    // own use. Both uses last as long as the file stays open.
+    UserFileUse opened(path);
+    if (opened.active())
+        m_uses.emplace_back(schema, std::move(opened));
+}
+
+void Connection::endUses(const QString& schema)
+{
+    m_uses.erase(std::remove_if(m_uses.begin(), m_uses.end(),
+                                [&schema](const auto& use) { return use.first.compare(schema, Qt::CaseInsensitive) == 0; }),
+                 m_uses.end());
 }
 
 void Connection::detach(const QString& schema)
 {
     execute(QStringLiteral("DETACH DATABASE ") + quotedIdentifier(schema));
-    for (auto it = m_uses.begin(); it != m_uses.end(); ++it) {
-        if (it->first.compare(schema, Qt::CaseInsensitive) == 0) {
-            m_uses.erase(it);
-            break;
-        }
-    }
+    endUses(schema);
 }
 
 void Connection::begin()

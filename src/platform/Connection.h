@@ -341,6 +341,11 @@ private:
     // The uses of the files the connection has open, by schema name (main and those attached):
     // each begins before SQLite opens its file and ends after SQLite has closed it.
     std::vector<std::pair<QString, UserFileUse>> m_uses;
+    // Adds the use of the file SQLite has just opened at path for schema (where it is another
+    // file than the one found there before the opening).
+    void addUseOfOpenedFile(const QString& schema, const QString& path);
+    // Ends the uses of schema's file (it has been closed).
+    void endUses(const QString& schema);
     bool m_userFile = false;   // opened by openUserFile (or as the check of one)
     bool m_checksUserFile = false;   // opened as the check of a user's file (CheckOfUserFile)
     // Made and closed on another thread than the one that opens it (the check while reading):

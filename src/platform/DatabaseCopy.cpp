@@ -145,6 +145,8 @@ void Connection::copyDatabase(const QString& from, const QString& to)
                          nullptr);
     if (rc != SQLITE_OK)
         fail(dst, rc, true);
+    // So is the copy, which SQLite locks while it writes it.
+    const UserFileUse copyUse(to);
     // The copy needs no journal: a copy that fails is removed whole. Without one, a failure
     // (a full disk) leaves no journal of the copy behind either.
     rc = sqlite3_exec(dst, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);

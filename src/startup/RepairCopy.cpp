@@ -27,7 +27,7 @@ QString writeRepairCopy(const QString& filePath)
     try {
         platform::Connection::copyDatabase(filePath, path);
     } catch (const platform::DbError& e) {
-        throw RepairCopyError(e.message(), true, e.extendedCode());
+        throw RepairCopyError(e.message(), true, e.extendedCode(), e.failure());
     }
     return path;
 }

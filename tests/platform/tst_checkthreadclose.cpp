@@ -1,10 +1,12 @@
 // The full check that runs on a worker thread while the caller reads has a connection of its
 // own; closing a connection can close a descriptor of the file, which drops the locks the
 // caller's connection holds on it. So the check's connection is closed on the caller's thread,
-// also when its opening fails after SQLite has opened the file. A file system layer under
-// SQLite (a VFS over the system's own) fails the reads of the check's opening and notes the
-// thread of each close.
+// also when its opening fails after SQLite has opened the file; and a check that cannot open the
+// file fails the way its opening did (no descriptor left is told as such). A file system layer
+// under SQLite (a VFS over the system's own) fails the check's opening and notes the thread of
+// each close.
 #include "platform/Connection.h"
+#include "platform/DbError.h"
 #include "support/Fixtures.h"
 
 #include <QTemporaryDir>
@@ -12,7 +14,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -27,6 +31,7 @@ struct Watched {
     std::string path;                      // the file watched
     int openings = 0;                      // its openings so far
     int failingOpening = 0;                // the opening whose reads fail (0: none)
+    int refusedOpening = 0;                // the opening refused for want of descriptors (0: none)
     std::vector<std::thread::id> closers;  // the thread of each close of it
 };
 Watched watched;
@@ -103,6 +108,11 @@ int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, in
         if (watched.path == name) {
             s->watchedFile = true;
             s->failReads = ++watched.openings == watched.failingOpening;
+            if (watched.openings == watched.refusedOpening) {
+                s->base.pMethods = nullptr;
+                errno = EMFILE;
+                return SQLITE_CANTOPEN;
+            }
         }
     }
     const int rc = realVfs->xOpen(realVfs, name, s->real, flags, outFlags);
@@ -141,6 +151,7 @@ private slots:
             watched.path = path.toStdString();
             watched.openings = 0;
             watched.failingOpening = 2;
+            watched.refusedOpening = 0;
             watched.closers.clear();
         }
         bool failed = false;
@@ -161,6 +172,36 @@ private slots:
         QCOMPARE(int(watched.closers.size()), 2);
         for (size_t i = 0; i < watched.closers.size(); ++i)
             QVERIFY2(watched.closers[i] == std::this_thread::get_id(), qPrintable(QStringLiteral("close %1 of %2").arg(i + 1).arg(watched.closers.size())));
+    }
+
+    // The check's opening finds no descriptor left: the caller is told that, not that the file
+    // may have gone.
+    void checkOutOfDescriptorsToldSo()
+    {
+        QTemporaryDir dir;
+        const QString path = testsupport::buildFixture(dir.path(), QStringLiteral("basic.sql"));
+        QVERIFY(!path.isEmpty());
+        {
+            const std::lock_guard lock(watched.mutex);
+            watched.path = path.toStdString();
+            watched.openings = 0;
+            watched.failingOpening = 0;
+            watched.refusedOpening = 2;
+        }
+        std::optional<platform::DbFailure> failure;
+        {
+            Connection c;
+            c.openUserFile(path, Connection::Access::ReadWrite, Connection::Check::WhileReading);
+            try {
+                c.awaitCheck();
+            } catch (const DbError& e) {
+                failure = e.failure();
+            }
+        }
+        const std::lock_guard lock(watched.mutex);
+        watched.path.clear();
+        QCOMPARE(watched.openings, 2);
+        QVERIFY(failure == platform::DbFailure::TooManyOpenFiles);
     }
 };
 

@@ -1,7 +1,8 @@
 // The owner of the descriptors of users' files keeps one only while the program uses its file: a
 // descriptor given back for a file that no connection has open and no lock of ours holds is
 // closed at once; one given back while a connection has the file open (its own or attached) or
-// a lock of ours holds it stays open, keeping SQLite's locks, until that use ends. A process that
+// a lock of ours holds it stays open, keeping SQLite's locks, until that use ends; so does one of
+// a file renamed over the path while SQLite opened it. A process that
 // has as many files open as it may is told so, for our own opens and for SQLite's.
 #include "platform/Connection.h"
 #include "platform/FileLock.h"
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -85,6 +89,21 @@ private:
     std::vector<int> m_taken;
 };
 
+// SQLite's own opening of a file: where renameOver is set, the file at renameFrom is renamed over
+// it first, as a tool that syncs folders replaces a file (after the program has looked at the
+// path, before SQLite opens it).
+QByteArray renameFrom, renameOver;
+sqlite3_syscall_ptr systemOpen = nullptr;
+
+int openAfterRename(const char* file, int flags, int mode)
+{
+    if (!renameOver.isEmpty() && renameOver == file) {
+        ::rename(renameFrom.constData(), file);
+        renameOver.clear();
+    }
+    return reinterpret_cast<int (*)(const char*, int, int)>(systemOpen)(file, flags, mode);
+}
+
 } // namespace
 
 class tst_userfiledescriptors : public QObject {
@@ -102,6 +121,7 @@ void tst_userfiledescriptors::keptOnlyWhileInUse_data()
     QTest::newRow("a connection has it open, writing") << QStringLiteral("connection");
     QTest::newRow("a connection has it attached") << QStringLiteral("attached");
     QTest::newRow("a lock of ours holds it") << QStringLiteral("lock");
+    QTest::newRow("a connection has open a file renamed over its path as it opened") << QStringLiteral("replaced");
 }
 
 void tst_userfiledescriptors::keptOnlyWhileInUse()
@@ -113,7 +133,19 @@ void tst_userfiledescriptors::keptOnlyWhileInUse()
     const QString other = makeDatabase(dir, QStringLiteral("b.cfx"));
     Connection c;
     std::unique_ptr<FileLock> lock;
-    if (use == QLatin1String("connection")) {
+    if (use == QLatin1String("replaced")) {
+        sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+        QVERIFY(vfs && vfs->xGetSystemCall && vfs->xSetSystemCall);
+        systemOpen = vfs->xGetSystemCall(vfs, "open");
+        vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(openAfterRename));
+        renameFrom = QFile::encodeName(other);
+        renameOver = QFile::encodeName(path);
+        c.open(path);
+        vfs->xSetSystemCall(vfs, "open", nullptr);   // the system's own again
+        QVERIFY2(renameOver.isEmpty(), "the file was renamed as SQLite opened it");
+        c.begin();
+        c.execute(QStringLiteral("UPDATE dunmar SET detail = 'z'"));
+    } else if (use == QLatin1String("connection")) {
         c.open(path);
         c.begin();
         c.execute(QStringLiteral("UPDATE dunmar SET detail = 'z'"));
