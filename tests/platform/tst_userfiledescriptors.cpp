@@ -190,6 +190,11 @@ void tst_userfiledescriptors::keptOnlyWhileInUse()
 // a write would take among them.
 void tst_userfiledescriptors::outOfDescriptorsToldSo()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers look at memory through a pipe of their own, which a process out of
+    // descriptors cannot make: each check of an object's type would report it.
+    QSKIP("a sanitized process needs descriptors of its own for its checks");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = makeDatabase(dir, QStringLiteral("a.cfx"));
