@@ -132,6 +132,35 @@ void installShim()
     sqlite3_vfs_register(&shimVfs, 1);
 }
 
+// The failure the check of the file at path meets (none: its verdict of sound) on a connection
+// that reads the file and then awaits its check; the openings of the file watched meanwhile, the
+// failing or refused one among them.
+std::optional<DbError> checkedWhileReading(const QString& path, int failingOpening, int refusedOpening)
+{
+    {
+        const std::lock_guard lock(watched.mutex);
+        watched.path = path.toStdString();
+        watched.openings = 0;
+        watched.failingOpening = failingOpening;
+        watched.refusedOpening = refusedOpening;
+        watched.closers.clear();
+    }
+    std::optional<DbError> failure;
+    {
+        Connection c;
+        c.openUserFile(path, Connection::Access::ReadWrite, Connection::Check::WhileReading);
+        c.scalar(QStringLiteral("SELECT count(*) FROM dunmar"));
+        try {
+            c.awaitCheck();
+        } catch (const DbError& e) {
+            failure = e;
+        }
+    }
+    const std::lock_guard lock(watched.mutex);
+    watched.path.clear();
+    return failure;
+}
+
 } // namespace
 
 class tst_checkthreadclose : public QObject {
@@ -146,28 +175,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = testsupport::buildFixture(dir.path(), QStringLiteral("basic.sql"));
         QVERIFY(!path.isEmpty());
-        {
-            const std::lock_guard lock(watched.mutex);
-            watched.path = path.toStdString();
-            watched.openings = 0;
-            watched.failingOpening = 2;
-            watched.refusedOpening = 0;
-            watched.closers.clear();
-        }
-        bool failed = false;
-        {
-            Connection c;
-            c.openUserFile(path, Connection::Access::ReadWrite, Connection::Check::WhileReading);
-            QVERIFY(c.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toInt() > 0);
-            try {
-                c.awaitCheck();
-            } catch (const DbError&) {
-                failed = true;
-            }
-        }
+        QVERIFY2(checkedWhileReading(path, 2, 0), "the check's failed opening gives the check no verdict of sound");
         const std::lock_guard lock(watched.mutex);
-        watched.path.clear();
-        QVERIFY2(failed, "the check's failed opening gives the check no verdict of sound");
         QCOMPARE(watched.openings, 2);
         QCOMPARE(int(watched.closers.size()), 2);
         for (size_t i = 0; i < watched.closers.size(); ++i)
@@ -181,27 +190,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = testsupport::buildFixture(dir.path(), QStringLiteral("basic.sql"));
         QVERIFY(!path.isEmpty());
-        {
-            const std::lock_guard lock(watched.mutex);
-            watched.path = path.toStdString();
-            watched.openings = 0;
-            watched.failingOpening = 0;
-            watched.refusedOpening = 2;
-        }
-        std::optional<platform::DbFailure> failure;
-        {
-            Connection c;
-            c.openUserFile(path, Connection::Access::ReadWrite, Connection::Check::WhileReading);
-            try {
-                c.awaitCheck();
-            } catch (const DbError& e) {
-                failure = e.failure();
-            }
-        }
+        const std::optional<DbError> failure = checkedWhileReading(path, 0, 2);
+        QVERIFY(failure && failure->failure() == platform::DbFailure::TooManyOpenFiles);
         const std::lock_guard lock(watched.mutex);
-        watched.path.clear();
         QCOMPARE(watched.openings, 2);
-        QVERIFY(failure == platform::DbFailure::TooManyOpenFiles);
     }
 };
 
