@@ -124,28 +124,38 @@ void note(const char* what, const char* path)
 
 } // namespace
 
+namespace {
+
+using Open = int (*)(const char*, int, ...);
+
+// An open through the system's function, seen with the address it was called from.
+int openSeen(Open real, const char* file, int flags, int mode, void* caller)
+{
+    const int fd = real(file, flags, mode);
+    opened(fd, fromSqlite(caller));
+    return fd;
+}
+
+} // namespace
+
 extern "C" int open(const char* file, int flags, ...)
 {
-    static const auto real = next<int (*)(const char*, int, ...)>("open");
     va_list arguments;
     va_start(arguments, flags);
     const int mode = modeOf(flags, arguments);
     va_end(arguments);
-    const int fd = real(file, flags, mode);
-    opened(fd, fromSqlite(__builtin_return_address(0)));
-    return fd;
+    static const auto real = next<Open>("open");
+    return openSeen(real, file, flags, mode, __builtin_return_address(0));
 }
 
 extern "C" int open64(const char* file, int flags, ...)
 {
-    static const auto real = next<int (*)(const char*, int, ...)>("open64");
     va_list arguments;
     va_start(arguments, flags);
     const int mode = modeOf(flags, arguments);
     va_end(arguments);
-    const int fd = real(file, flags, mode);
-    opened(fd, fromSqlite(__builtin_return_address(0)));
-    return fd;
+    static const auto real = next<Open>("open64");
+    return openSeen(real, file, flags, mode, __builtin_return_address(0));
 }
 
 extern "C" int close(int fd)
