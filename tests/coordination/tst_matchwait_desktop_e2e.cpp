@@ -227,8 +227,10 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
     QVERIFY(windows.connected());
     // The passes wait until the test has seen the wait window; the page of the proposals until
     // the test has taken two pictures of the screen while the matches window waits for it. Once
-    // the window is mapped and shows its page itself (no picture of it over the page), the page
-    // rejects its first proposal.
+    // the window is mapped and shows its page itself (no picture of it over the page), all rows
+    // are shown and the page rejects its first proposal: its rows stay in sight, pink (with only
+    // the open rows shown they shrink away within a quarter of a second, which a busy machine's
+    // browser may not draw at all).
     QStringList actions{QStringLiteral("click cmdBankCoordination"),
                         QStringLiteral("hold matches"),
                         QStringLiteral("hold matchpage"),
@@ -243,6 +245,7 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
                 << QStringLiteral("release matchpage")
                 << QStringLiteral("waitfile ") + run.path(QStringLiteral("mapped.txt"))
                 << QStringLiteral("gone pagePicture")
+                << QStringLiteral("click chkShowAll")
                 << QStringLiteral("js wb rejectClicked(1)");
     actions << QStringLiteral("waitfile ") + run.path(QStringLiteral("end-seen.txt"))
             << (outcome == Outcome::Proposals ? QStringLiteral("click cmdCancel")
