@@ -60,6 +60,24 @@ const char* const kHeadingsStrip =
     "document.body.setAttribute('data-strip',[h.offsetWidth-h.clientWidth,h.offsetHeight-h.clientHeight,"
     "h.clientWidth,s.clientWidth].join(','));});}go();})()";
 
+// The script's actions that have the program tell where each named widget stands, and what it
+// told, by name.
+QStringList geometryActions(testsupport::ProgramRun& run, const QStringList& names)
+{
+    QStringList actions;
+    for (const QString& name : names)
+        actions << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
+    return actions;
+}
+
+QMap<QString, Rects> toldGeometries(testsupport::ProgramRun& run, const QStringList& names)
+{
+    QMap<QString, Rects> at;
+    for (const QString& name : names)
+        at[name] = testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt")));
+    return at;
+}
+
 // What is wrong with the figures of a chart's value axis (from its "chart" or "geometry" file):
 // fewer than three, one outside the chart or not left of its plot, one over another. Empty when
 // all hold.
@@ -210,16 +228,13 @@ void tst_smallestsize_desktop_e2e::dailySummaryButtonsAndChart()
                        QStringLiteral("window דונמר - basic"), QStringLiteral("menu mnuDailySummary"),
                        QStringLiteral("waitfile ") + run.path(QStringLiteral("resized.txt")),
                        QStringLiteral("chart picChart ") + run.path(QStringLiteral("picChart.txt"))};
-    for (const QString& name : names)
-        script << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
+    script << geometryActions(run, names);
     QVERIFY2(small.start(script, QStringLiteral("2024-03-12")), qPrintable(small.desktop.startFailure()));
     const QSize size = small.makeSmaller(QStringLiteral("דונמר - basic"), asked, kMainSmallest);
     QCOMPARE(size, asked.expandedTo(kMainSmallest));
     QVERIFY2(small.waitForFile(kDayButtons.last() + QStringLiteral(".txt")), qPrintable(run.messages()));
 
-    QMap<QString, Rects> at;
-    for (const QString& name : names + QStringList{QStringLiteral("picChart")})
-        at[name] = testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt")));
+    QMap<QString, Rects> at = toldGeometries(run, names + QStringList{QStringLiteral("picChart")});
     const auto show = &testsupport::ProgramRun::rectText;
     const auto widget = [&at](const QString& name) { return at[name].value(QStringLiteral("widget")); };
     const QRect window = at[QStringLiteral("frameButtons")].value(QStringLiteral("window"));
@@ -276,17 +291,14 @@ void tst_smallestsize_desktop_e2e::consolidationTaskPaneAndHeadings()
                        QStringLiteral("waitfile ") + run.path(QStringLiteral("resized.txt")),
                        QStringLiteral("js wb ") + QString::fromLatin1(kHeadingsStrip),
                        QStringLiteral("waitpage wb data-strip=")};
-    for (const QString& name : names)
-        script << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
+    script << geometryActions(run, names);
     script << QStringLiteral("page wb ") + run.path(QStringLiteral("page.html"));
     QVERIFY2(small.start(script, QStringLiteral("2024-03-10")), qPrintable(small.desktop.startFailure()));
     const QSize size = small.makeSmaller(title, asked, kConsolidationSmallest);
     QCOMPARE(size, asked.expandedTo(kConsolidationSmallest));
     QVERIFY2(small.waitForFile(QStringLiteral("page.html")), qPrintable(run.messages()));
 
-    QMap<QString, Rects> at;
-    for (const QString& name : names)
-        at[name] = testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt")));
+    QMap<QString, Rects> at = toldGeometries(run, names);
     const auto show = &testsupport::ProgramRun::rectText;
     const auto widget = [&at](const QString& name) { return at[name].value(QStringLiteral("widget")); };
     const QRect window = at[QStringLiteral("paneScroll")].value(QStringLiteral("window"));
@@ -342,8 +354,7 @@ void tst_smallestsize_desktop_e2e::periodReportPaneAndPages()
                        QStringLiteral("waitpage wbReport1 data-room="),
                        QStringLiteral("js wbList1 ") + QString::fromLatin1(kListInView),
                        QStringLiteral("waitpage wbList1 data-list=")};
-    for (const QString& name : names)
-        script << QStringLiteral("geometry %1 %2").arg(name, run.path(name + QStringLiteral(".txt")));
+    script << geometryActions(run, names);
     script << QStringLiteral("page wbList1 ") + run.path(QStringLiteral("list.html"))
            << QStringLiteral("page wbReport1 ") + run.path(QStringLiteral("report.html"));
     QVERIFY2(small.start(script, QStringLiteral("2010-03-20")), qPrintable(small.desktop.startFailure()));
@@ -351,9 +362,7 @@ void tst_smallestsize_desktop_e2e::periodReportPaneAndPages()
     QCOMPARE(size, asked.expandedTo(kPeriodReportSmallest));
     QVERIFY2(small.waitForFile(QStringLiteral("report.html")), qPrintable(run.messages()));
 
-    QMap<QString, Rects> at;
-    for (const QString& name : names)
-        at[name] = testsupport::ProgramRun::rectLines(run.read(name + QStringLiteral(".txt")));
+    QMap<QString, Rects> at = toldGeometries(run, names);
     const auto show = &testsupport::ProgramRun::rectText;
     const auto widget = [&at](const QString& name) { return at[name].value(QStringLiteral("widget")); };
     const QRect window = at[QStringLiteral("frameParams")].value(QStringLiteral("window"));
