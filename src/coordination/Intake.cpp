@@ -274,10 +274,8 @@ QString Coordination::lockFileForCoordination(bool take)
     using platform::FileLock;
     if (!g.fileLock)
         g.fileLock = std::make_unique<FileLock>(path, FileLock::Range::Open, FileLock::Mode::Shared);
-    if (g.fileLock->state() == FileLock::State::HeldElsewhere)
-        return platform::dbFailureText(platform::coordinatedElsewhereFailure(path));
-    if (g.fileLock->descriptorsRanOut())
-        return platform::dbFailureText(platform::DbFailure::TooManyOpenFiles);
+    if (const auto refusal = platform::openLockRefusal(*g.fileLock, path))
+        return platform::dbFailureText(*refusal);
     if (!g.fileLock->held()) {
         // A file system without such locks: the commit's own check guards the lines.
         model::writeLog(QStringLiteral("lockFileForCoordination"), QStringLiteral("no lock: ") + g.fileLock->problem());

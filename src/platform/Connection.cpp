@@ -10,7 +10,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-
 #include <atomic>
 #include <memory>
 #include <optional>

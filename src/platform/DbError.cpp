@@ -1,8 +1,8 @@
 #include "platform/DbError.h"
 
-#include <sqlite3.h>
+#include "platform/UserFileDescriptors.h"
 
-#include <cerrno>
+#include <sqlite3.h>
 
 namespace platform {
 
@@ -69,7 +69,7 @@ DbFailure dbFailureOf(int code)
 DbFailure dbFailureOf(int code, int systemError)
 {
     const int primary = code & 0xff;
-    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && (systemError == EMFILE || systemError == ENFILE))
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && UserFileDescriptor::isOutOfDescriptors(systemError))
         return DbFailure::TooManyOpenFiles;
     return dbFailureOf(code);
 }

@@ -186,6 +186,15 @@ DbFailure coordinatedElsewhereFailure(const QString& path)
                : DbFailure::CoordinatedAndOpenElsewhere;
 }
 
+std::optional<DbFailure> openLockRefusal(const FileLock& lock, const QString& path)
+{
+    if (lock.state() == FileLock::State::HeldElsewhere)
+        return coordinatedElsewhereFailure(path);
+    if (lock.descriptorsRanOut())
+        return DbFailure::TooManyOpenFiles;
+    return std::nullopt;
+}
+
 std::unique_ptr<FileLock> holdForWriting(const QString& path)
 {
     auto lock = std::make_unique<FileLock>(path, FileLock::Range::Open, FileLock::Mode::Shared);
@@ -194,11 +203,8 @@ std::unique_ptr<FileLock> holdForWriting(const QString& path)
     if (lock->state() == FileLock::State::HeldElsewhere && FileLock::heldHere(path, FileLock::Range::Open)
         && !FileLock::heldHere(path, FileLock::Range::Coordinating))
         return lock;
-    if (lock->state() == FileLock::State::HeldElsewhere)
-        throw DbError(QStringLiteral("another run has coordinated ") + path, coordinatedElsewhereFailure(path), path);
-    if (lock->descriptorsRanOut())
-        throw DbError(QStringLiteral("no lock of ") + path + QStringLiteral(": ") + lock->problem(),
-                      DbFailure::TooManyOpenFiles, path);
+    if (const auto refusal = openLockRefusal(*lock, path))
+        throw DbError(QStringLiteral("no lock of ") + path + QStringLiteral(": ") + lock->problem(), *refusal, path);
     return lock;
 }
 

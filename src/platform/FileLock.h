@@ -20,6 +20,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <memory>
 
 namespace platform {
@@ -82,6 +84,11 @@ enum class DbFailure;
 // coordinated there now (CoordinatedElsewhere), or it was, and that window is still open
 // (CoordinatedAndOpenElsewhere).
 DbFailure coordinatedElsewhereFailure(const QString& path);
+// Why the file at path is refused to this run, by lock, the Open range asked of it: another run
+// has coordinated it (coordinatedElsewhereFailure), or no descriptor of it could be opened since
+// the process has as many files open as it may (TooManyOpenFiles). None when the run may go on:
+// the lock held, or no lock to be had on that file system.
+std::optional<DbFailure> openLockRefusal(const FileLock& lock, const QString& path);
 
 // Holds the file at path as open for writing (the Open range, shared) while lines are written
 // into it from outside its own run (a move, a copy, a transfer, a line added from a report). A

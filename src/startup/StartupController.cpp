@@ -447,15 +447,11 @@ std::optional<platform::DbFailure> StartupController::dropLeftoversUnlessHeld(bo
     const QString& path = w.state.currentFilePath;
     using platform::FileLock;
     w.grid.fileLock = std::make_unique<FileLock>(path, FileLock::Range::Open, FileLock::Mode::Shared);
-    if (w.grid.fileLock->state() == FileLock::State::HeldElsewhere) {
-        model::writeLog(QStringLiteral("OpenCon"), QStringLiteral("another run has coordinated the file"));
-        return platform::coordinatedElsewhereFailure(path);
-    }
-    // No descriptor for the lock: the run would go on with the file unguarded, and could open
-    // nothing more (its settings, its log) either.
-    if (w.grid.fileLock->descriptorsRanOut()) {
-        model::writeLog(QStringLiteral("OpenCon"), QStringLiteral("no lock: ") + w.grid.fileLock->problem());
-        return platform::DbFailure::TooManyOpenFiles;
+    // Another run has coordinated the file; or no descriptor for the lock could be had, and the
+    // run would go on with the file unguarded and could open nothing more (its settings, its log).
+    if (const auto refusal = platform::openLockRefusal(*w.grid.fileLock, path)) {
+        model::writeLog(QStringLiteral("OpenCon"), QStringLiteral("file refused, no lock: ") + w.grid.fileLock->problem());
+        return refusal;
     }
     if (idsRefused)
         return std::nullopt;
