@@ -4,8 +4,8 @@
 // main window, the wait window with its text and ring, or the message that ends a search without
 // proposals. The matches window is watched all the while: from the moment the X server maps it,
 // pictures of it are taken one after the other, a few milliseconds apart, until it shows a
-// decision made in its page (the page itself drawing), and every one of them shows its
-// proposals with their ✓ and ✗ and the title's arrows: not its empty page, not its rows without
+// decision made in its page (the page itself drawing), and every one of them taken while no
+// other window stands over it shows its proposals with their ✓ and ✗ and the title's arrows: not its empty page, not its rows without
 // their pictures, not the screen beneath showing through its frame. The passes
 // are held until a picture has shown the wait window, and the page of the proposals for two
 // pictures more, so that the wait is long whatever the machine. Maximised, or made as small as
@@ -48,7 +48,8 @@ enum class Outcome { Proposals, Nothing, Failure };
 // What a picture of the screen shows of the search, one letter each: n nothing of it (the main
 // window alone), w the wait window with its text, e the wait window without it, m the message
 // that ends a search without proposals. A picture of the matches window: p its proposals, x
-// anything else.
+// anything else; u none taken, another window standing over it (the window manager may map a new
+// window below the active one until the program raises it: the screen shows the windows above).
 using Sign = QChar;
 
 bool near(QRgb p, QRgb colour, int by = 40)
@@ -295,6 +296,12 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
         if (!matches || !windows.isViewable(matches))
             matches = windows.managedNormalWindow(kMatchesTitle);
         if (matches && windows.isViewable(matches)) {
+            if (windows.coveredByAnother(matches)) {
+                reached(QStringLiteral("mapped.txt"), theEnd);
+                seenOfWindow += QLatin1Char('u');
+                QThread::msleep(kLookEveryMs);
+                continue;
+            }
             const QImage picture = windows.picture(matches);
             if (picture.isNull())
                 continue;   // unmapped meanwhile
@@ -353,7 +360,7 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
     const QString end = outcome == Outcome::Proposals ? QString() : QStringLiteral("m+");
     QVERIFY2(QRegularExpression(QStringLiteral("^n*w[wn]*%1$").arg(end)).match(seen).hasMatch(), qPrintable(seen));
     if (outcome == Outcome::Proposals)
-        QVERIFY2(QRegularExpression(QStringLiteral("^p+$")).match(seenOfWindow).hasMatch(), qPrintable(told));
+        QVERIFY2(QRegularExpression(QStringLiteral("^u*p+$")).match(seenOfWindow).hasMatch(), qPrintable(told));
     else
         QVERIFY2(seenOfWindow.isEmpty(), qPrintable(told));
 }

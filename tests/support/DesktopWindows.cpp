@@ -3,6 +3,7 @@
 #include "support/TestWaits.h"
 
 #include <QDeadlineTimer>
+#include <QRect>
 #include <QThread>
 
 #include <xcb/xcb.h>
@@ -120,6 +121,48 @@ QImage DesktopWindows::picture(std::uint32_t window)
     return QImage(xcb_get_image_data(image.get()), size->width, size->height, size->width * 4,
                   QImage::Format_RGB32)
         .copy();
+}
+
+bool DesktopWindows::coveredByAnother(std::uint32_t window)
+{
+    if (!m_connection || !window)
+        return false;
+    // The window's area on the screen, and the child of the root that holds it (its frame).
+    const auto size = owned(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    const auto at = owned(xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
+    if (!size || !at)
+        return false;
+    const QRect area(at->dst_x, at->dst_y, size->width, size->height);
+    xcb_window_t top = window;
+    for (;;) {
+        const auto tree = owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, top), nullptr));
+        if (!tree)
+            return false;
+        if (tree->parent == m_root)
+            break;
+        top = tree->parent;
+    }
+    // The root's children from the bottom up: those above the frame that the screen shows.
+    const auto roots = owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    if (!roots)
+        return false;
+    const xcb_window_t* children = xcb_query_tree_children(roots.get());
+    const int count = xcb_query_tree_children_length(roots.get());
+    bool above = false;
+    for (int i = 0; i < count; ++i) {
+        if (children[i] == top) {
+            above = true;
+            continue;
+        }
+        if (!above || !isViewable(children[i]))
+            continue;
+        const auto other = owned(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, children[i]), nullptr));
+        if (other && area.intersects(QRect(other->x, other->y, other->width + 2 * other->border_width,
+                                           other->height + 2 * other->border_width)))
+            return true;
+    }
+    return false;
 }
 
 QSize DesktopWindows::size(std::uint32_t window)

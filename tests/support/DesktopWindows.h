@@ -31,6 +31,10 @@ public:
     // The window's own area (its frame left out) as the screen shows it now; a null image when the
     // window is not viewable or is gone.
     QImage picture(std::uint32_t window);
+    // Another window of the screen stands over part of the window's own area (what the screen shows
+    // there is that window's): a window the window manager has just mapped may stand below others
+    // until it raises it.
+    bool coveredByAnother(std::uint32_t window);
     // The whole screen as it is now.
     QImage screen() { return picture(m_root); }
     // The size of the window's own area now (its frame left out); empty when it is gone.
