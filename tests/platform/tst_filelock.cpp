@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <poll.h>
 #include <grp.h>
 #include <memory>
 #include <signal.h>
@@ -261,6 +262,8 @@ void tst_filelock::sqlitesOwnLocksStay()
 // A question takes nothing: while this process asks, over and over, whether it could hold the
 // file alone, another process's lock is never refused for it (a run's question whether it may
 // coordinate, while another run opens the file; a probe, while another process coordinates it).
+// The other process locks from before the first question until after the last, however the
+// machine runs the two.
 void tst_filelock::aCheckTakesNothing_data()
 {
     QTest::addColumn<bool>("runHoldsTheFile");
@@ -275,12 +278,19 @@ void tst_filelock::aCheckTakesNothing()
     std::optional<FileLock> run;
     if (runHoldsTheFile)
         run.emplace(file, Range::Open, Mode::Shared);
+    // started: the other process tells it locks; stop: closed once the questions are over.
+    int started[2], stop[2];
+    QVERIFY(::pipe2(started, O_CLOEXEC) == 0 && ::pipe2(stop, O_CLOEXEC) == 0);
     const pid_t pid = fork();
     if (pid == 0) {
+        ::close(started[0]);
+        ::close(stop[1]);
         // A descriptor of its own: one inherited would share this process's locks.
         const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            _exit(255);
         int refused = 0;
-        for (int i = 0; i < 3000 && fd >= 0; ++i) {
+        for (bool told = false;; told = true) {
             struct flock f {};
             f.l_type = runHoldsTheFile ? F_RDLCK : F_WRLCK;
             f.l_whence = SEEK_SET;
@@ -290,18 +300,32 @@ void tst_filelock::aCheckTakesNothing()
                 ++refused;
             f.l_type = F_UNLCK;
             ::fcntl(fd, F_OFD_SETLK, &f);
+            if (!told && ::write(started[1], "s", 1) != 1)
+                _exit(255);
+            struct pollfd over {stop[0], POLLIN, 0};
+            if (::poll(&over, 1, 0) != 0)
+                break;
         }
-        _exit(fd < 0 ? 255 : std::min(refused, 254));
+        _exit(std::min(refused, 254));
     }
-    int status = 0;
-    int asked = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    ::close(started[1]);
+    ::close(stop[0]);
+    char sign = 0;
+    const bool locking = ::read(started[0], &sign, 1) == 1;
+    ::close(started[0]);
+    for (int asked = 0; locking && asked < 3000; ++asked) {
         const State answer = runHoldsTheFile ? run->wouldChange(Mode::Exclusive)
                                              : FileLock::probe(file, Range::Open, Mode::Exclusive);
-        QVERIFY(answer == State::Held || answer == State::HeldElsewhere);
-        ++asked;
+        if (answer != State::Held && answer != State::HeldElsewhere) {
+            ::close(stop[1]);
+            waitpid(pid, nullptr, 0);
+            QFAIL(qPrintable(QStringLiteral("question %1 answered %2").arg(asked).arg(int(answer))));
+        }
     }
-    QVERIFY(asked > 0);
+    ::close(stop[1]);
+    int status = 0;
+    QCOMPARE(waitpid(pid, &status, 0), pid);
+    QVERIFY2(locking, "the other process did not lock");
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
     if (run)
