@@ -5,7 +5,8 @@
 // proposals. The matches window is watched all the while: from the moment the X server maps it,
 // pictures of it are taken one after the other, a few milliseconds apart, until it shows a
 // decision made in its page (the page itself drawing), and every one of them taken while no
-// other window stands over it shows its proposals with their ✓ and ✗ and the title's arrows: not its empty page, not its rows without
+// other window stands over it (the stacking and the picture read with the server held) shows its
+// proposals with their ✓ and ✗ and the title's arrows: not its empty page, not its rows without
 // their pictures, not the screen beneath showing through its frame. The passes
 // are held until a picture has shown the wait window, and the page of the proposals for two
 // pictures more, so that the wait is long whatever the machine. Maximised, or made as small as
@@ -20,11 +21,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -155,8 +158,26 @@ Sign matchesSign(const QImage& picture)
     const Shown shown = shownIn(picture);
     if (shown.rows >= kProposalPixels && shown.marks() && shown.arrows >= kArrowPixels)
         return QLatin1Char('p');
-    qInfo("a picture of the matches window without all it shows: rows %d, ticks %d, crosses %d, arrows %d",
-          shown.rows, shown.ticks, shown.crosses, shown.arrows);
+    // What it shows instead, told by its commonest colour: the page's empty background, black
+    // (nothing drawn), the window's grey, another window's.
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[line[x] | 0xff000000];
+    }
+    QRgb commonest = 0;
+    int most = 0;
+    for (auto c = counts.cbegin(); c != counts.cend(); ++c)
+        if (c.value() > most) {
+            commonest = c.key();
+            most = c.value();
+        }
+    qInfo("a picture of the matches window without all it shows: rows %d, ticks %d, crosses %d, arrows %d; "
+          "%d%% of it #%06x",
+          shown.rows, shown.ticks, shown.crosses, shown.arrows,
+          int(100LL * most / std::max<qsizetype>(1, qsizetype(picture.width()) * picture.height())),
+          unsigned(commonest & 0xffffff));
     return QLatin1Char('x');
 }
 
@@ -296,13 +317,14 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
         if (!matches || !windows.isViewable(matches))
             matches = windows.managedNormalWindow(kMatchesTitle);
         if (matches && windows.isViewable(matches)) {
-            if (windows.coveredByAnother(matches)) {
+            bool covered = false;
+            const QImage picture = windows.pictureUncovered(matches, &covered);
+            if (covered) {
                 reached(QStringLiteral("mapped.txt"), theEnd);
                 seenOfWindow += QLatin1Char('u');
                 QThread::msleep(kLookEveryMs);
                 continue;
             }
-            const QImage picture = windows.picture(matches);
             if (picture.isNull())
                 continue;   // unmapped meanwhile
             reached(QStringLiteral("mapped.txt"), theEnd);
@@ -360,7 +382,7 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
     const QString end = outcome == Outcome::Proposals ? QString() : QStringLiteral("m+");
     QVERIFY2(QRegularExpression(QStringLiteral("^n*w[wn]*%1$").arg(end)).match(seen).hasMatch(), qPrintable(seen));
     if (outcome == Outcome::Proposals)
-        QVERIFY2(QRegularExpression(QStringLiteral("^u*p+$")).match(seenOfWindow).hasMatch(), qPrintable(told));
+        QVERIFY2(QRegularExpression(QStringLiteral("^[up]*p$")).match(seenOfWindow).hasMatch(), qPrintable(told));
     else
         QVERIFY2(seenOfWindow.isEmpty(), qPrintable(told));
 }

@@ -123,6 +123,19 @@ QImage DesktopWindows::picture(std::uint32_t window)
         .copy();
 }
 
+QImage DesktopWindows::pictureUncovered(std::uint32_t window, bool* covered)
+{
+    *covered = false;
+    if (!m_connection)
+        return {};
+    xcb_grab_server(m_connection);
+    *covered = coveredByAnother(window);
+    QImage seen = *covered ? QImage() : picture(window);
+    xcb_ungrab_server(m_connection);
+    xcb_flush(m_connection);
+    return seen;
+}
+
 bool DesktopWindows::coveredByAnother(std::uint32_t window)
 {
     if (!m_connection || !window)

@@ -31,10 +31,12 @@ public:
     // The window's own area (its frame left out) as the screen shows it now; a null image when the
     // window is not viewable or is gone.
     QImage picture(std::uint32_t window);
-    // Another window of the screen stands over part of the window's own area (what the screen shows
-    // there is that window's): a window the window manager has just mapped may stand below others
-    // until it raises it.
-    bool coveredByAnother(std::uint32_t window);
+    // The window's picture as above, unless another window of the screen stands over part of its
+    // own area (what the screen shows there is that window's): a window the window manager has just
+    // mapped may stand below others until it raises it. Then a null image, and covered set. The
+    // server holds every other client meanwhile, so that the window is pictured as it stood when
+    // found uncovered (a window may be restacked between two requests).
+    QImage pictureUncovered(std::uint32_t window, bool* covered);
     // The whole screen as it is now.
     QImage screen() { return picture(m_root); }
     // The size of the window's own area now (its frame left out); empty when it is gone.
@@ -51,6 +53,7 @@ public:
     bool resize(std::uint32_t window, const QSize& size);
 
 private:
+    bool coveredByAnother(std::uint32_t window);
     std::uint32_t atom(const char* name);
     void tellManager(std::uint32_t about, std::uint32_t what, std::initializer_list<std::uint32_t> data);
     bool requestsHandled();
