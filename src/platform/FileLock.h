@@ -20,9 +20,8 @@
 
 #include <QString>
 
-#include <optional>
-
 #include <memory>
+#include <optional>
 
 namespace platform {
 

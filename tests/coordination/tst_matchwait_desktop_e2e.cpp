@@ -151,15 +151,9 @@ Shown shownIn(const QImage& picture)
     return shown;
 }
 
-// p: the proposals with their marks and the arrows; x: anything else, told in the trace with
-// what of them it shows.
-Sign matchesSign(const QImage& picture)
+// The colour most pixels of the picture have, and their share in percent.
+QRgb commonestColour(const QImage& picture, int* percent)
 {
-    const Shown shown = shownIn(picture);
-    if (shown.rows >= kProposalPixels && shown.marks() && shown.arrows >= kArrowPixels)
-        return QLatin1Char('p');
-    // What it shows instead, told by its commonest colour: the page's empty background, black
-    // (nothing drawn), the window's grey, another window's.
     QHash<QRgb, int> counts;
     for (int y = 0; y < picture.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
@@ -173,11 +167,24 @@ Sign matchesSign(const QImage& picture)
             commonest = c.key();
             most = c.value();
         }
+    *percent = int(100LL * most / std::max<qsizetype>(1, qsizetype(picture.width()) * picture.height()));
+    return commonest;
+}
+
+// p: the proposals with their marks and the arrows; x: anything else, told in the trace with
+// what of them it shows.
+Sign matchesSign(const QImage& picture)
+{
+    const Shown shown = shownIn(picture);
+    if (shown.rows >= kProposalPixels && shown.marks() && shown.arrows >= kArrowPixels)
+        return QLatin1Char('p');
+    // What it shows instead, told by its commonest colour: the page's empty background, black
+    // (nothing drawn), the window's grey, another window's.
+    int percent = 0;
+    const QRgb commonest = commonestColour(picture, &percent);
     qInfo("a picture of the matches window without all it shows: rows %d, ticks %d, crosses %d, arrows %d; "
           "%d%% of it #%06x",
-          shown.rows, shown.ticks, shown.crosses, shown.arrows,
-          int(100LL * most / std::max<qsizetype>(1, qsizetype(picture.width()) * picture.height())),
-          unsigned(commonest & 0xffffff));
+          shown.rows, shown.ticks, shown.crosses, shown.arrows, percent, unsigned(commonest & 0xffffff));
     return QLatin1Char('x');
 }
 
