@@ -1,5 +1,7 @@
 #include "platform/PageScript.h"
 
+#include <QPageLayout>
+#include <QPageRanges>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
@@ -25,6 +27,18 @@ void runPageScriptInWorld(QWebEnginePage* page, quint32 worldId, const QString& 
 void readPageHtml(QWebEnginePage* page, const Lifetime& life, std::function<void(const QString& html)> answer)
 {
     page->toHtml(life.guard(std::move(answer)));
+}
+
+void printPageToPdfFile(QWebEnginePage* page, const QString& path, const QPageLayout& layout,
+                        const QPageRanges& ranges)
+{
+    page->printToPdf(path, layout, ranges);
+}
+
+void printPageToPdfData(QWebEnginePage* page, const QPageLayout& layout,
+                        std::function<void(const QByteArray& pdf)> answer)
+{
+    page->printToPdf(std::move(answer), layout);
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/HebrewDialogs.h"
 #include "platform/MessageBox.h"
+#include "platform/PageScript.h"
 #include "model/Formats.h"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ void writePageAsPdf(QWebEnginePage* page, const QString& path, const QPageRanges
                                        if (done)
                                            done(ok);
                                    });
-    page->printToPdf(path, landscapeA4(), ranges);
+    platform::printPageToPdfFile(page, path, landscapeA4(), ranges);
 }
 
 // The resolution the pages are drawn at on a printer: sharp on paper.
@@ -398,7 +399,8 @@ void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)
     QPointer<QWebEnginePage> source(page);
     QPointer<QWidget> parent(owner);
     const bool hasOwner = owner != nullptr;
-    page->printToPdf(
+    platform::printPageToPdfData(
+        page, landscapeA4(),
         [source, parent, hasOwner, done, release = holdWhilePrinting(page)](const QByteArray& written) {
             release();
             // Opened from the event loop, not inside the browser's answer.
@@ -413,8 +415,7 @@ void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)
                 }
                 showPreview(written, source, parent, done);
             });
-        },
-        landscapeA4());
+        });
 }
 
 bool writeUtf8File(const QString& path, const QString& text)
