@@ -78,6 +78,7 @@ Found onlyHolder(const QString& scriptName, const Holders& holders,
     }
     found.held = count > 0;
     if (where.size() > 1) {
+        where.sort();
         const QString last = where.takeLast();
         found.clash = QStringLiteral("\"%1\" is held in %2 windows, %3 and %4: name the window, as WINDOW/%5")
                           .arg(scriptName).arg(where.size() + 1).arg(where.join(QStringLiteral(", ")), last,
