@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <functional>
+#include <utility>
+
 namespace testhooks::script {
 
 namespace {
@@ -25,30 +28,82 @@ QList<QWidget*> visibleWindows()
     return out;
 }
 
-// The first visible widget of that name; for input, the first one that is also enabled (two
-// windows may each have a control of the same name while one of them is disabled).
-QWidget* findIn(const QList<QWidget*>& windows, const QString& name, bool enabledOnly)
+// The windows a name looks in, of those given (all of them, or for "WINDOW/NAME" the ones named
+// WINDOW), and the name itself.
+struct Scope {
+    QList<QWidget*> windows;
+    QString name;
+};
+
+Scope scopeOf(const QString& scriptName, const QList<QWidget*>& windows)
 {
-    for (QWidget* top : windows) {
-        if (top->objectName() == name && (!enabledOnly || top->isEnabled()))
-            return top;
-        for (QWidget* c : top->findChildren<QWidget*>(name))
-            if (c->isVisible() && (!enabledOnly || c->isEnabled()))
-                return c;
-    }
-    return nullptr;
+    const qsizetype slash = scriptName.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {windows, scriptName};
+    Scope scope{{}, scriptName.mid(slash + 1)};
+    for (QWidget* top : windows)
+        if (top->objectName() == scriptName.left(slash))
+            scope.windows << top;
+    return scope;
 }
 
-bool canChoose(const QAction* a, const QList<QWidget*>& windows, int depth = 0)
+// A window as a refusal names it: its objectName, else its kind and title.
+QString windowLabel(const QWidget& top)
 {
-    if (!a->isVisible() || !a->isEnabled() || depth > 8)
+    if (!top.objectName().isEmpty())
+        return QLatin1Char('"') + top.objectName() + QLatin1Char('"');
+    return QStringLiteral("a %1 titled \"%2\"").arg(QLatin1String(top.metaObject()->className()), top.windowTitle());
+}
+
+// Each window of the scope with what it holds of the name.
+using Holders = QList<std::pair<QWidget*, QObjectList>>;
+
+// The one holder of scriptName, taken if the use can take it in its window; a clash when more than
+// one holds it.
+Found onlyHolder(const QString& scriptName, const Holders& holders,
+                 const std::function<bool(QObject&, QWidget& window)>& usable)
+{
+    Found found;
+    QStringList where;
+    qsizetype count = 0;
+    QWidget* holding = nullptr;
+    QObject* one = nullptr;
+    for (const auto& [top, held] : holders) {
+        if (held.isEmpty())
+            continue;
+        count += held.size();
+        holding = top;
+        one = held.first();
+        where << windowLabel(*top) + (held.size() > 1 ? QStringLiteral(" (%1 of them)").arg(held.size()) : QString());
+    }
+    found.held = count > 0;
+    if (where.size() > 1) {
+        where.sort();
+        const QString last = where.takeLast();
+        found.clash = QStringLiteral("\"%1\" is held in %2 windows, %3 and %4: name the window, as WINDOW/%5")
+                          .arg(scriptName).arg(where.size() + 1).arg(where.join(QStringLiteral(", ")), last,
+                                                                     scopeOf(scriptName, {}).name);
+    } else if (count > 1) {
+        found.clash = QStringLiteral("\"%1\" is held by %2 visible widgets in the window %3")
+                          .arg(scriptName).arg(count).arg(windowLabel(*holding));
+    } else if (count == 1 && usable(*one, *holding)) {
+        found.object = one;
+    }
+    return found;
+}
+
+// The menu item is shown in a visible bar or button of that window, through the visible menus
+// that lead to it; with enabledToo, all of them enabled too (it can be chosen there).
+bool shownIn(const QAction* a, const QWidget* window, bool enabledToo, int depth = 0)
+{
+    if (!a->isVisible() || (enabledToo && !a->isEnabled()) || depth > 8)
         return false;
     for (QObject* owner : a->associatedObjects()) {
         if (auto* m = qobject_cast<QMenu*>(owner)) {
-            if (m->isEnabled() && canChoose(m->menuAction(), windows, depth + 1))
+            if ((!enabledToo || m->isEnabled()) && shownIn(m->menuAction(), window, enabledToo, depth + 1))
                 return true;
         } else if (auto* bar = qobject_cast<QWidget*>(owner)) {
-            if (bar->isVisible() && bar->isEnabled() && windows.contains(bar->window()))
+            if (bar->isVisible() && (!enabledToo || bar->isEnabled()) && bar->window() == window)
                 return true;
         }
     }
@@ -56,6 +111,11 @@ bool canChoose(const QAction* a, const QList<QWidget*>& windows, int depth = 0)
 }
 
 } // namespace
+
+QWidget* Found::widget() const
+{
+    return qobject_cast<QWidget*>(object);
+}
 
 bool inSight(const QWidget& window)
 {
@@ -91,19 +151,50 @@ QList<QWidget*> reachableWindows()
     return visibleWindows();
 }
 
-QWidget* findWidget(const QString& name, bool forInput)
+Found findWidget(const QString& name, Use use)
 {
-    return findIn(forInput ? reachableWindows() : visibleWindows(), name, forInput);
+    const Scope scope = scopeOf(name, use == Use::Act ? reachableWindows() : visibleWindows());
+    if (scope.name.isEmpty())
+        return {};
+    Holders holders;
+    for (QWidget* top : scope.windows) {
+        QObjectList held;
+        if (top->objectName() == scope.name)
+            held << top;
+        // A dialog made with a parent is its child too: a widget is held only in its own window.
+        for (QWidget* c : top->findChildren<QWidget*>(scope.name))
+            if (c->window() == top && (use == Use::Show || c->isVisible()))
+                held << c;
+        holders.append({top, held});
+    }
+    return onlyHolder(name, holders, [use](QObject& held, QWidget&) {
+        return use != Use::Act || static_cast<QWidget&>(held).isEnabled();
+    });
 }
 
-QAction* findMenuItem(const QString& name)
+Found findMenuItem(const QString& name)
 {
-    const QList<QWidget*> windows = reachableWindows();
-    for (QWidget* top : windows)
-        for (QAction* a : top->findChildren<QAction*>(name))
-            if (canChoose(a, windows))
-                return a;
-    return nullptr;
+    const Scope scope = scopeOf(name, reachableWindows());
+    if (scope.name.isEmpty())
+        return {};
+    // An item is found under each window it is a child of (a dialog made with a parent is the
+    // parent's child too); it is held in the one that shows it.
+    QList<QAction*> items;
+    for (QWidget* top : scope.windows)
+        for (QAction* a : top->findChildren<QAction*>(scope.name))
+            if (!items.contains(a))
+                items << a;
+    Holders holders;
+    for (QWidget* top : scope.windows) {
+        QObjectList held;
+        for (QAction* a : items)
+            if (shownIn(a, top, false))
+                held << a;
+        holders.append({top, held});
+    }
+    return onlyHolder(name, holders, [](QObject& held, QWidget& window) {
+        return shownIn(static_cast<QAction*>(&held), &window, true);
+    });
 }
 
 QWidget* findWindow(const QString& nameOrTitle)

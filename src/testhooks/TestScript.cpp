@@ -211,12 +211,15 @@ void TestScript::tick()
         const QString verb = action.section(QLatin1Char(' '), 0, 0);
         const QString arg = action.section(QLatin1Char(' '), 1);
         m_waitingFor.clear();
+        m_refusal.clear();
         const Step step = tryAction(verb, arg);
         if (step == Step::Wait && (verb == QLatin1String("wait")
                                    || m_since.elapsed() < actionLimitMs()))
             break;
         if (step != Step::Done) {
-            stop(action + (step == Step::Refused ? QStringLiteral(": refused (a word or argument it does not take)")
+            stop(action + (step == Step::Refused ? QStringLiteral(": refused (%1)")
+                                                       .arg(m_refusal.isEmpty() ? QStringLiteral("a word or argument it does not take")
+                                                                                : m_refusal)
                                                  : QStringLiteral(": gave up after %1 ms waiting for %2")
                                                        .arg(actionLimitMs())
                                                        .arg(m_waitingFor.isEmpty() ? QStringLiteral("its state")
@@ -270,6 +273,19 @@ TestScript::Step TestScript::waitFor(const QString& what) const
 TestScript::Step TestScript::waitForWidget(const QString& name) const
 {
     return waitFor(QStringLiteral("a widget or window named \"%1\" (none found, or not of the kind the action needs)").arg(name));
+}
+
+TestScript::Step TestScript::refuse(const QString& why) const
+{
+    m_refusal = why;
+    return Step::Refused;
+}
+
+QWidget* TestScript::widgetNamed(const QString& name, script::Use use, Step& otherwise) const
+{
+    const script::Found found = script::findWidget(name, use);
+    otherwise = found.clash.isEmpty() ? waitForWidget(name) : refuse(found.clash);
+    return found.widget();
 }
 
 TestScript::Step TestScript::waitForReady() const
@@ -386,9 +402,10 @@ TestScript::Step TestScript::dumpGrid(const Action& a)
 {
     if (a.rest.isEmpty())
         return Step::Refused;
-    auto* g = qobject_cast<platform::FlexGrid*>(script::findWidget(a.first, false));
+    Step otherwise = Step::Wait;
+    auto* g = qobject_cast<platform::FlexGrid*>(widgetNamed(a.first, script::Use::Read, otherwise));
     if (!g)
-        return waitForWidget(a.first);
+        return otherwise;
     if (!settled(*g))
         return Step::Wait;
     return script::writeWhole(a.rest, script::describeGrid(*g)) ? Step::Done : Step::Refused;
@@ -398,9 +415,10 @@ TestScript::Step TestScript::dumpText(const Action& a)
 {
     if (a.rest.isEmpty())
         return Step::Refused;
-    QWidget* widget = script::findWidget(a.first, false);
+    Step otherwise = Step::Wait;
+    QWidget* widget = widgetNamed(a.first, script::Use::Read, otherwise);
     if (!widget)
-        return waitForWidget(a.first);
+        return otherwise;
     if (!settled(*widget))
         return Step::Wait;
     QString text;
@@ -424,9 +442,10 @@ TestScript::Step TestScript::writeGeometry(const Action& a)
 {
     if (a.rest.isEmpty())
         return Step::Refused;
-    QWidget* widget = script::findWidget(a.first, false);
+    Step otherwise = Step::Wait;
+    QWidget* widget = widgetNamed(a.first, script::Use::Read, otherwise);
     if (!widget)
-        return waitForWidget(a.first);
+        return otherwise;
     if (!settled(*widget))
         return Step::Wait;
     QWidget* window = widget->window();
@@ -471,7 +490,10 @@ TestScript::Step TestScript::writeGeometry(const Action& a)
 
 TestScript::Step TestScript::writeChartGeometry(const Action& a)
 {
-    const auto* box = qobject_cast<QLabel*>(script::findWidget(a.first, false));
+    Step otherwise = Step::Wait;
+    const auto* box = qobject_cast<QLabel*>(widgetNamed(a.first, script::Use::Read, otherwise));
+    if (otherwise == Step::Refused)
+        return otherwise;
     const charts::clsBackBuffer* chart = box ? script::shownChart(box) : nullptr;
     if (!chart || chart->isAnimating())
         return waitFor(QStringLiteral("a chart shown in \"%1\", not moving").arg(a.first));
@@ -513,9 +535,10 @@ TestScript::Step TestScript::writeToolTip(const Action& a)
     const QString path = a.rest.section(QLatin1Char(' '), 1);
     if (place.isEmpty() || path.isEmpty())
         return Step::Refused;
-    auto* area = qobject_cast<QAbstractScrollArea*>(script::findWidget(a.first, false));
-    if (!area || !area->isVisible())
-        return waitForWidget(a.first);
+    Step otherwise = Step::Wait;
+    auto* area = qobject_cast<QAbstractScrollArea*>(widgetNamed(a.first, script::Use::Read, otherwise));
+    if (!area)
+        return otherwise;
     if (!settled(*area))
         return Step::Wait;
     QPoint at;
@@ -578,9 +601,10 @@ TestScript::Step TestScript::waitForProperty(const Action& a)
     const QString property = a.rest.section(QLatin1Char(' '), 0, 0);
     if (property.isEmpty())
         return Step::Refused;
-    QWidget* widget = script::findWidget(a.first, false);
+    Step otherwise = Step::Wait;
+    QWidget* widget = widgetNamed(a.first, script::Use::Read, otherwise);
     if (!widget)
-        return waitForWidget(a.first);
+        return otherwise;
     const QString shown = widget->property(property.toLatin1().constData()).toString();
     return shown == a.rest.section(QLatin1Char(' '), 1)
                ? Step::Done
@@ -592,12 +616,13 @@ TestScript::Step TestScript::waitForProperty(const Action& a)
 
 TestScript::Step TestScript::clickWidget(const Action& a)
 {
-    QWidget* target = script::findWidget(a.arg, true);
+    Step otherwise = Step::Wait;
+    QWidget* target = widgetNamed(a.arg, script::Use::Act, otherwise);
     auto* b = qobject_cast<QAbstractButton*>(target);
     // A drawn button of a task pane: a widget that raises Click() when pressed and released.
     const bool drawnButton = !b && target && target->metaObject()->indexOfSignal("Click()") >= 0;
     if (!b && !drawnButton)
-        return waitForWidget(a.arg);
+        return otherwise;
     if (w.isAncestorOf(target) && w.grid.openDBisBusy)
         return waitFor(QStringLiteral("the load of the file to end (openDBisBusy)"));
     post([target = QPointer<QWidget>(target), b] {
@@ -621,7 +646,10 @@ TestScript::Step TestScript::clickWidget(const Action& a)
 
 TestScript::Step TestScript::chooseMenuItem(const Action& a)
 {
-    QAction* item = script::findMenuItem(a.arg);
+    const script::Found found = script::findMenuItem(a.arg);
+    if (!found.clash.isEmpty())
+        return refuse(found.clash);
+    QAction* item = found.as<QAction>();
     // The main window's commands act on the loaded file, as a user can only reach them then, and
     // once the start-up has ended: its last step activates the main window and gives the grid
     // the focus, which would take them from a dialog the command opened.
@@ -638,7 +666,10 @@ TestScript::Step TestScript::chooseMenuItem(const Action& a)
 
 TestScript::Step TestScript::giveFocus(const Action& a)
 {
-    QWidget* target = script::findWidget(a.arg, true);
+    Step otherwise = Step::Wait;
+    QWidget* target = widgetNamed(a.arg, script::Use::Act, otherwise);
+    if (otherwise == Step::Refused)
+        return otherwise;
     // A web view takes the focus in its page (its focus proxy), once it has one.
     const QWidget* taker = target && target->focusProxy() ? target->focusProxy() : target;
     if (!taker || taker->focusPolicy() == Qt::NoFocus)
@@ -746,9 +777,13 @@ TestScript::Step TestScript::makeCellCurrent(const Action& a)
 
 TestScript::Step TestScript::doubleClick(const Action& a)
 {
+    Step otherwise = Step::Wait;
+    QWidget* target = widgetNamed(a.first, script::Use::Act, otherwise);
+    if (otherwise == Step::Refused)
+        return otherwise;
     if (a.rest.isEmpty()) {
-        auto* field = qobject_cast<QLineEdit*>(script::findWidget(a.first, true));
-        if (!field || !field->isEnabled())
+        auto* field = qobject_cast<QLineEdit*>(target);
+        if (!field)
             return waitFor(QStringLiteral("an enabled text box named \"%1\"").arg(a.first));
         post([field = QPointer<QLineEdit>(field)] {
             if (!field)
@@ -761,13 +796,13 @@ TestScript::Step TestScript::doubleClick(const Action& a)
         });
         return Step::Done;
     }
-    auto* g = qobject_cast<platform::FlexGrid*>(script::findWidget(a.first, true));
+    auto* g = qobject_cast<platform::FlexGrid*>(target);
     bool ok = a.rest == QLatin1String("current");   // the row of the current cell
     const int row = ok ? (g ? g->row() : -1) : a.rest.toInt(&ok);
     if (!ok)
         return Step::Refused;
     if (!g)
-        return waitForWidget(a.first);
+        return otherwise;
     if (!ready() || QApplication::activeModalWidget())
         return waitForReady();
     if (row < 0 || row >= g->rows())
@@ -785,10 +820,12 @@ TestScript::Step TestScript::clickMark(const Action& a)
     // "<grid> <row>": a click in the row's mark cell, pressed and released there.
     if (!ready() || QApplication::activeModalWidget())
         return waitForReady();
-    auto* g = w.findChild<platform::FlexGrid*>(a.arg.section(QLatin1Char(' '), 0, 0));
-    const std::optional<Cell> c =
-        g ? findCell(*g, QStringLiteral("1 ") + a.arg.section(QLatin1Char(' '), 1)) : std::nullopt;
-    if (!g || !c || !g->isVisible() || !g->isEnabled() || g->rowHeight(c->row) <= 0)
+    Step otherwise = Step::Wait;
+    auto* g = qobject_cast<platform::FlexGrid*>(widgetNamed(a.first, script::Use::Act, otherwise));
+    if (otherwise == Step::Refused)
+        return otherwise;
+    const std::optional<Cell> c = g ? findCell(*g, QStringLiteral("1 ") + a.rest) : std::nullopt;
+    if (!g || !c || g->rowHeight(c->row) <= 0)
         return waitFor(QStringLiteral("a shown, enabled grid with the row \"%1\"").arg(a.arg));
     post([g, c = *c] {
         g->setTopRow(c.row);
@@ -840,7 +877,8 @@ TestScript::Step TestScript::waitForLoad(const Action&)
 
 TestScript::Step TestScript::waitUntilGone(const Action& a)
 {
-    return script::findWindow(a.arg) || script::findWidget(a.arg, false)
+    // Gone when nothing holds the name, however many held it.
+    return script::findWindow(a.arg) || script::findWidget(a.arg, script::Use::Read).held
                ? waitFor(QStringLiteral("\"%1\" to go").arg(a.arg))
                : Step::Done;
 }
@@ -902,9 +940,10 @@ TestScript::Step TestScript::browsePage(const Action& a)
 {
     if (a.rest.isEmpty())
         return Step::Refused;
-    auto* view = w.findChild<QWebEngineView*>(a.first);
+    Step otherwise = Step::Wait;
+    auto* view = qobject_cast<QWebEngineView*>(widgetNamed(a.first, script::Use::Show, otherwise));
     if (!view)
-        return waitForWidget(a.first);
+        return otherwise;
     if (!ready())
         return waitForReady();
     post([view = QPointer<QWebEngineView>(view), path = a.rest] {
@@ -936,9 +975,11 @@ TestScript::Step TestScript::tryWebAction(const Action& a)
                              : QStringLiteral("the page of \"%1\" to answer").arg(name));
     }
     // Reading a page is no input: a page of a disabled window is read too.
-    auto* view = qobject_cast<QWebEngineView*>(script::findWidget(name, verb == QLatin1String("js")));
+    Step otherwise = Step::Wait;
+    auto* view = qobject_cast<QWebEngineView*>(
+        widgetNamed(name, verb == QLatin1String("js") ? script::Use::Act : script::Use::Read, otherwise));
     if (!view)
-        return waitForWidget(name);
+        return otherwise;
     // A page is read once it has loaded and its window has settled.
     if (verb == QLatin1String("page") && view->page()->isLoading())
         return waitFor(QStringLiteral("the page of \"%1\" to load").arg(name));

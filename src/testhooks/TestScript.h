@@ -116,6 +116,19 @@
 //                    event, as a statement whose failure no procedure catches would throw it
 //   printto <path>   the next print of a report page writes a landscape PDF to that path
 //                    instead of showing the print preview
+// A <name> (of a widget, grid, field, web view or menu item: grid, text, page, waitpage, js,
+// browse, click, menu, focus, dblclick, mark, geometry, tip, chart, property, gone) is its
+// objectName, looked up in every window the action reaches (see below), or "WINDOW/NAME": the
+// one inside the visible top-level window whose objectName is WINDOW, e.g.
+// "click frmBankReportMain/cmdAdd". Only visible widgets in visible windows hold a name (for
+// browse, a view shown or not; a window holds its own name); a widget held in a dialog that
+// another window made is in the dialog's window only. A name that two windows hold, or two
+// visible widgets of one window, is refused at once, naming the windows ("script: cannot click
+// cmdAdd: refused ("cmdAdd" is held in 2 windows, "frmMain" and "frmBankReportMain": name the
+// window, as WINDOW/cmdAdd)"): which one the action took would depend on the order of the
+// windows. Within one window a name is the program's to keep single, so it is refused there too;
+// "gone" waits until none holds it. An unknown WINDOW is waited for, as a missing widget is.
+// The <name or title> of window, gone, place, shot and screens is a window's own.
 // What the program shows is read (dump, grid, text, page, geometry, tip, chart) only once the
 // window it stands in has settled: no load, reload or queued refresh of it under way, a page
 // not loading (see shell/Settling.h), and the program has handled the last act (what it
@@ -130,6 +143,7 @@
 // action or a malformed one) writes "script: cannot <action>" to standard error and to the
 // message log, and the script stops.
 #include "platform/Lifetime.h"
+#include "testhooks/ScriptWindows.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -217,6 +231,12 @@ private:
     // A wait, with what it waits for: said when the action gives up.
     Step waitFor(const QString& what) const;
     Step waitForWidget(const QString& name) const;
+    // A refusal, with why: said when the script stops.
+    Step refuse(const QString& why) const;
+    // The widget a name of the script finds for that use (script::findWidget); when it finds none,
+    // otherwise is the step to return: the refusal of a name that more than one holds, else a
+    // wait for it (also set when the widget found is not of the kind the caller needs).
+    QWidget* widgetNamed(const QString& name, script::Use use, Step& otherwise) const;
     // A wait for ready() and for no modal dialog.
     Step waitForReady() const;
     // What the window of widget shows may be read: no load, reload or queued refresh of it is
@@ -235,6 +255,7 @@ private:
     QTimer m_timer;
     QElapsedTimer m_since;    // since the first action became the next one
     mutable QString m_waitingFor;   // what the next action waits for, said if it gives up
+    mutable QString m_refusal;      // why the next action is refused, when not for its words
     bool m_dialogSeen = false;
     bool m_posted = false;
     bool m_inTick = false;

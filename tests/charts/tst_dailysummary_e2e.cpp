@@ -234,7 +234,7 @@ void tst_dailysummary_e2e::dayKeptAfterAMonthlyReport()
                        QStringLiteral("property msfgBank Row 5"),
                        QStringLiteral("click cmdMonthReport"), QStringLiteral("window frmMonthReportMain"),
                        QStringLiteral("click optKindsOrTypes1"),   // enabled once the pages are ready
-                       QStringLiteral("click cmdClose"),
+                       QStringLiteral("click frmMonthReportMain/cmdClose"),
                        QStringLiteral("focus msfgMain"),   // once the main window takes commands again
                        QStringLiteral("property msfgBank Row 5"),
                        QStringLiteral("text lblBankInfo ") + run.path(QStringLiteral("after.txt"))},

@@ -106,7 +106,7 @@ void tst_windowfigures_e2e::figuresWhole()
         actions << QStringLiteral("menu mnuOpenMonthKindReport")
                 << QStringLiteral("click optKindsOrTypes1");   // enabled once the pages are ready
         measurePage(QStringLiteral("frmMonthReportMain"), QStringLiteral("wbReport1"));
-        actions << QStringLiteral("click cmdClose");
+        actions << QStringLiteral("click frmMonthReportMain/cmdClose");
         break;
     case Window::Matches:
         actions << QStringLiteral("click cmdBankCoordination") << QStringLiteral("click cmdGo")

@@ -65,7 +65,7 @@ void tst_windowplaces_e2e::windowsOverTheMainWindow()
                        QStringLiteral("menu mnuOpenMonthKindReport"), place(QStringLiteral("frmMonthReportMain")),
                        QStringLiteral("click optKindsOrTypes1"),   // enabled once the pages are ready
                        QStringLiteral("page wbReport0 ") + run.path(QStringLiteral("month.html")),
-                       QStringLiteral("click cmdClose"),
+                       QStringLiteral("click frmMonthReportMain/cmdClose"),
                        QStringLiteral("menu mnuOpenBankReport"), place(QStringLiteral("frmBankReportMain")),
                        QStringLiteral("waitfile ") + bankPage,
                        QStringLiteral("text txtFrom ") + run.path(QStringLiteral("bankFrom.txt")),

@@ -44,7 +44,7 @@ void tst_kindlist_e2e::longNamesKeepTheirBeginning()
                        QStringLiteral("click optKindsOrTypes1"),   // enabled once the pages are ready
                        QStringLiteral("js wbList1 ") + probe,
                        QStringLiteral("page wbList1 ") + run.path(QStringLiteral("list.html")),
-                       QStringLiteral("click cmdClose"), QStringLiteral("word close")}));
+                       QStringLiteral("click frmMonthReportMain/cmdClose"), QStringLiteral("word close")}));
     QVERIFY2(run.finished() && QFile::exists(run.path(QStringLiteral("list.html"))),
              qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));

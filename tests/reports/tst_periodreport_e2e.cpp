@@ -75,7 +75,7 @@ void tst_periodreport_e2e::reportThroughTheProgram()
                        // The window waits disabled for the copy; Close can be clicked once it is
                        // usable again.
                        QStringLiteral("js wbReport1 ") + linkOf(QStringLiteral("+1"), true),
-                       QStringLiteral("click cmdClose"),
+                       QStringLiteral("click frmMonthReportMain/cmdClose"),
                        QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"))}));
     QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages() + QString::fromLocal8Bit(run.process.readErrors())));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
@@ -124,7 +124,7 @@ void tst_periodreport_e2e::viewsStayOnTheirPages()
                        QStringLiteral("waitfile ") + go,
                        QStringLiteral("page wbReport1 ") + run.path(QStringLiteral("report.html")),
                        QStringLiteral("page wbList1 ") + run.path(QStringLiteral("list.html")),
-                       QStringLiteral("click cmdClose"),
+                       QStringLiteral("click frmMonthReportMain/cmdClose"),
                        QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"))}));
     // Both refusals and the ignored event are in the trace before the pages are written.
     const auto traced = [&run] {
@@ -181,7 +181,7 @@ void tst_periodreport_e2e::titleRangeOnOneLine()
                        QStringLiteral("js wbReport1 ") + measure,
                        QStringLiteral("waitpage wbReport1 data-range="),
                        QStringLiteral("page wbReport1 ") + run.path(QStringLiteral("report.html")),
-                       QStringLiteral("click cmdClose"),
+                       QStringLiteral("click frmMonthReportMain/cmdClose"),
                        QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"))},
                       {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
     QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
@@ -220,7 +220,7 @@ void tst_periodreport_e2e::previewAfterSaveRepeatedly()
             actions << QStringLiteral("shot ") + preview + QLatin1Char(' ') + shot;
         actions << QStringLiteral("key Escape") << QStringLiteral("gone ") + preview;
     }
-    actions << QStringLiteral("click cmdClose") << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
+    actions << QStringLiteral("click frmMonthReportMain/cmdClose") << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
     QVERIFY(run.start(actions, {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
     QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
@@ -310,7 +310,7 @@ void tst_periodreport_e2e::printReadsAsTheScreen()
             << QStringLiteral("text txtTo ") + run.path(QStringLiteral("to.txt"))
             << QStringLiteral("page ") + report + QLatin1Char(' ') + run.path(QStringLiteral("screen.html"))
             << QStringLiteral("printto ") + pdf << QStringLiteral("click cmdPrintPreview")
-            << QStringLiteral("waitfile ") + pdf << QStringLiteral("click cmdClose")
+            << QStringLiteral("waitfile ") + pdf << QStringLiteral("click frmMonthReportMain/cmdClose")
             << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
     QVERIFY(run.start(actions));
     QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
@@ -483,7 +483,7 @@ void tst_periodreport_e2e::longNamesGiveWay()
                 << QStringLiteral("shot frmMonthReportMain ") + shots + QLatin1Char('-') + views[v] + QStringLiteral(".png")
                 << QStringLiteral("page ") + report + QLatin1Char(' ') + run.path(views[v] + QStringLiteral(".html"));
     }
-    actions << QStringLiteral("click cmdClose") << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
+    actions << QStringLiteral("click frmMonthReportMain/cmdClose") << QStringLiteral("dump ") + run.path(QStringLiteral("main.txt"));
     QVERIFY(run.start(actions, {{QStringLiteral("QT_QPA_PLATFORM"), run.offscreenOf(screen)}}));
     QVERIFY2(dumpedTheMainWindow(run), qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));

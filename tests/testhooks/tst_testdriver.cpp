@@ -85,8 +85,8 @@ void tst_testdriver::stayingRunIsDrivenToItsOwnEnd()
                QStringLiteral("key Backspace"), QStringLiteral("key Return"),
                // The delete question answered No keeps the line.
                QStringLiteral("cell detail ") + kKeptLine, QStringLiteral("answer no"),
-               QStringLiteral("click cmdDel"),
-               QStringLiteral("menu mnuCreateLogFile"),
+               QStringLiteral("click frmMain/cmdDel"),
+               QStringLiteral("menu frmMain/mnuCreateLogFile"),
                QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("after.txt")),
                QStringLiteral("word close")},
               QStringLiteral("2031-05-17"));
@@ -142,6 +142,8 @@ void tst_testdriver::actionThatCannotBeDoneStopsTheScript_data()
                                       << gaveUp + QStringLiteral("a menu item \"mnuFindMatches\"");
     QTest::newRow("hidden check box") << QStringLiteral("click chkSimulate")
                                       << gaveUp + QStringLiteral("a widget or window named \"chkSimulate\"");
+    QTest::newRow("window never shown") << QStringLiteral("click frmNoSuch/cmdDel")
+                                        << gaveUp + QStringLiteral("a widget or window named \"frmNoSuch/cmdDel\"");
     QTest::newRow("text of no widget") << QStringLiteral("text lblNoSuch /dev/null")
                                        << gaveUp + QStringLiteral("a widget or window named \"lblNoSuch\"");
     QTest::newRow("property never so") << QStringLiteral("property msfgMain objectName other")
