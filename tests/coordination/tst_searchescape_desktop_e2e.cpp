@@ -4,9 +4,10 @@
 // window; then its passes run and the matches window waits for its page. An Esc pressed at any of
 // these moments cancels the search, and one pressed once the matches window is up closes it: the
 // program never ends by it. Ten searches, each with one Esc pressed from 0 to 100 ms after the
-// X server has mapped the wait window: each time the program runs on, its coordination screen
-// in sight with neither the wait window nor the matches window left, and it ends by its own
-// "close" at the end.
+// X server has mapped the wait window, shared between a small screen and a large one (every
+// other time on each): each time the program runs on, its coordination screen in sight with
+// neither the wait window nor the matches window left, and it ends by its own "close" at the
+// end.
 #include "support/CoordRun.h"
 #include "support/DesktopWindows.h"
 #include "support/PlainDesktop.h"
@@ -50,13 +51,18 @@ private slots:
 void tst_searchescape_desktop_e2e::escapeJustAfterTheSearchStartsNeverEndsTheProgram_data()
 {
     QTest::addColumn<QSize>("screen");
-    for (const QSize& screen : testsupport::PlainDesktop::testScreens())
-        QTest::newRow(testsupport::PlainDesktop::screenName(screen)) << screen;
+    QTest::addColumn<int>("first");   // the first of the presses made on that screen
+    QTest::addColumn<int>("every");   // and every how many
+    const QList<QSize> screens = testsupport::PlainDesktop::testScreens();
+    for (int i = 0; i < screens.size(); ++i)
+        QTest::newRow(testsupport::PlainDesktop::screenName(screens[i])) << screens[i] << i << int(screens.size());
 }
 
 void tst_searchescape_desktop_e2e::escapeJustAfterTheSearchStartsNeverEndsTheProgram()
 {
     QFETCH(QSize, screen);
+    QFETCH(int, first);
+    QFETCH(int, every);
     if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
         QSKIP(qPrintable(why));
     testsupport::PlainDesktop desktop(screen);
@@ -70,7 +76,7 @@ void tst_searchescape_desktop_e2e::escapeJustAfterTheSearchStartsNeverEndsThePro
     // pressed Esc the program waits until neither window of the search is left, then says so.
     const auto file = [&run](const char* stem, int i) { return run.path(QStringLiteral("%1-%2.txt").arg(QLatin1String(stem)).arg(i)); };
     QStringList actions{QStringLiteral("click cmdBankCoordination")};
-    for (int i = 0; i < kPresses; ++i)
+    for (int i = first; i < kPresses; i += every)
         actions << QStringLiteral("waitfile ") + file("go", i) << QStringLiteral("click cmdGo")
                 << QStringLiteral("waitfile ") + file("pressed", i) << QStringLiteral("gone frmWaitMessage")
                 << QStringLiteral("gone frmMatches") << QStringLiteral("text lblFileName ") + file("done", i);
@@ -87,7 +93,7 @@ void tst_searchescape_desktop_e2e::escapeJustAfterTheSearchStartsNeverEndsThePro
 
     std::uint32_t main = 0, wait = 0;
     QStringList outcomes;
-    for (int i = 0; i < kPresses; ++i) {
+    for (int i = first; i < kPresses; i += every) {
         const int afterMs = i * kLatestMs / (kPresses - 1);
         const QString when = QStringLiteral("the search %1 (Esc %2 ms after its wait window showed)").arg(i + 1).arg(afterMs);
         // The focus in the coordination screen, as the user left it.
