@@ -74,7 +74,9 @@ void tst_searchescape_desktop_e2e::escapeJustAfterTheSearchStartsNeverEndsThePro
 
     // Each search starts when the test says so, the focus in the main window; once the test has
     // pressed Esc the program waits until neither window of the search is left, then says so.
-    const auto file = [&run](const char* stem, int i) { return run.path(QStringLiteral("%1-%2.txt").arg(QLatin1String(stem)).arg(i)); };
+    const auto file = [&run](const char* stem, int i) {
+        return run.path(QStringLiteral("%1-%2.txt").arg(QLatin1String(stem)).arg(i));
+    };
     QStringList actions{QStringLiteral("click cmdBankCoordination")};
     for (int i = first; i < kPresses; i += every)
         actions << QStringLiteral("waitfile ") + file("go", i) << QStringLiteral("click cmdGo")
@@ -124,8 +126,8 @@ void tst_searchescape_desktop_e2e::escapeJustAfterTheSearchStartsNeverEndsThePro
         while (since.elapsed() < afterMs)
             QThread::msleep(1);
         const qint64 pressedMs = since.elapsed();
-        const bool focused = windows.hasFocus(main);
-        QVERIFY(windows.pressKey(kEscapeKey));
+        QVERIFY2(windows.hasFocus(main), qPrintable(when + QStringLiteral(": the focus left the main window")));
+        QVERIFY2(windows.pressKey(kEscapeKey), "the X server presses no Esc (no test extension, or no such key)");
         tell(file("pressed", i));
 
         // The program runs on until neither window of the search is left; whether the matches
@@ -140,10 +142,9 @@ void tst_searchescape_desktop_e2e::escapeJustAfterTheSearchStartsNeverEndsThePro
         while (!settled() && !limit.hasExpired() && programGoesOn())
             QThread::msleep(10);
         QVERIFY2(QFile::exists(file("done", i)) && programGoesOn(),
-                 qPrintable(QStringLiteral("%1, pressed at %2 ms%3: %4 (the program said: %5)")
+                 qPrintable(QStringLiteral("%1, pressed at %2 ms: %3 (the program said: %4)")
                                 .arg(when)
                                 .arg(pressedMs)
-                                .arg(focused ? QString() : QStringLiteral(", the focus elsewhere"))
                                 .arg(run.process.state() == QProcess::NotRunning
                                          ? QStringLiteral("the program ended")
                                          : QStringLiteral("the search's windows did not go"),
@@ -152,9 +153,8 @@ void tst_searchescape_desktop_e2e::escapeJustAfterTheSearchStartsNeverEndsThePro
         const std::uint32_t matches = windows.managedNormalWindow(kSearchTitle);
         QVERIFY2(!windows.isViewable(wait) && !(matches && windows.isViewable(matches)) && windows.isViewable(main),
                  qPrintable(when));
-        outcomes << QStringLiteral("%1 ms%2: %3")
+        outcomes << QStringLiteral("%1 ms: %2")
                         .arg(pressedMs)
-                        .arg(focused ? QString() : QStringLiteral(" (focus elsewhere)"))
                         .arg(matchesShown ? QStringLiteral("matches window closed") : QStringLiteral("search cancelled"));
     }
     qInfo("%s", qPrintable(outcomes.join(QStringLiteral("; "))));
