@@ -124,10 +124,29 @@ MatchSearch::MatchSearch(frmMain& window) : QObject(&window), w(window)
     w.cmdSpecialFind->installEventFilter(this);
     for (QLabel* l : markedTotals())
         l->installEventFilter(this);
-    // Esc in the main window while the matches window waits for its page (out of sight the first
-    // time; the wait window in sight over both, the main window disabled under them): as Cancel.
-    // Else the main window's controls keep their Esc.
-    platform::cancelOnEscape(&w, [this] { cmdCancel_Click(); }, [this](QObject*) { return !pageAwaited(); });
+    // Esc in the main window while the search is at work: while it reads the file again (the
+    // wait window in sight, the focus still in the main window) and while the matches window
+    // waits for its page (out of sight the first time; the wait window in sight over both, the
+    // main window disabled under them): as Cancel. Else the main window's controls keep their Esc.
+    platform::cancelOnEscape(&w, [this] { escapeWhileAtWork(); }, [this](QObject*) { return !takesEscape(); });
+}
+
+bool MatchSearch::takesEscape() const
+{
+    return m_reloading || pageAwaited();
+}
+
+void MatchSearch::escapeWhileAtWork()
+{
+    if (!m_reloading) {
+        cmdCancel_Click();
+        return;
+    }
+    // No command acts on the file while it is read again: the search is cancelled once it is
+    // read, and goes no further.
+    TracedProc p(QStringLiteral("Form_KeyDown"), true);
+    p.log(QStringLiteral("Esc while the file is read again: the search ends once it is read"));
+    m_cancelAfterReload = true;
 }
 
 // The matches window is shown and waits for its page: the wait window stands until the page is
@@ -318,11 +337,21 @@ void MatchSearch::findMatchesNow()
     // are read again, which may take seconds.
     setSearchEnabled(false);
     showWaitInSight();
+    m_cancelAfterReload = false;
+    m_reloading = true;
     w.cmdRefresh_Click();
+    m_reloading = false;
     // The lines may not all be read again: no search on them, and nothing said of it.
     if (platform::processes::endAsked()) {
         p.log(QStringLiteral("the program is ending"));
         unloadWaitMessage();
+        return;
+    }
+    // Cancelled while the file was read again: the search ends here, as its Cancel ends it.
+    if (m_cancelAfterReload) {
+        p.log(QStringLiteral("cancelled while the file was read again"));
+        setSearchEnabled(true);
+        cmdCancel_Click();
         return;
     }
     if (w.chkShowCoordinatedRows->isChecked())
@@ -522,7 +551,7 @@ frmWaitMessage& MatchSearch::waitWindowMade()
     if (!m_wait) {
         m_wait = new frmWaitMessage(&w);
         // The same in the wait window, where it has the keys.
-        platform::cancelOnEscape(m_wait, [this] { cmdCancel_Click(); }, [this](QObject*) { return !pageAwaited(); });
+        platform::cancelOnEscape(m_wait, [this] { escapeWhileAtWork(); }, [this](QObject*) { return !takesEscape(); });
     }
     return *m_wait;
 }

@@ -107,6 +107,11 @@ private:
     frmMatches& matchesWindowMade();
     // The matches window is shown and waits for its page (the wait window in sight).
     bool pageAwaited() const;
+    // Esc in the main window or the wait window is the search's Cancel now: the search reads the
+    // file again, or its page is awaited.
+    bool takesEscape() const;
+    // That Esc: Cancel now, or once the file is read again when it is being read.
+    void escapeWhileAtWork();
     frmWaitMessage& waitWindowMade();
     // The wait window with its text, in sight now.
     void showWaitInSight();
@@ -120,6 +125,8 @@ private:
     QVector<MatchDecision> m_decisions;
     QSet<MatchPair> m_rejected;
     bool m_waiting = false;   // the status says the search is at work until its end is in sight
+    bool m_reloading = false;   // findMatchesNow reads the file again
+    bool m_cancelAfterReload = false;   // Esc came meanwhile: no search once it is read
     int m_found = 0;   // the proposals found by the last run; the rest were carried over
     QPointer<frmMatches> m_window;
     QPointer<frmButton> m_button;

@@ -245,6 +245,8 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
     if (cn && m_repairCopyPath.isEmpty() && !filePath.isEmpty() && !copiedByFirstCopy)
         cn->setBeforeFirstWrite([this] { prepareFirstRepair(); });
     OpenDBResult result;
+    m_opening = !m_loadedOnce;
+    m_loadedOnce = true;
     m_loading = true;
     aLoadUnderWay = true;
     try {

@@ -79,6 +79,11 @@ public:
     // True while openDB is reading or repairing the file (not while a second copy it started
     // works).
     bool isLoading() const { return m_loading; }
+    // True while the window's first load is under way: the opening of the run (the repair run's
+    // load of the file chosen, a second copy's load of its file). Every later load (a refresh, the
+    // match search's, a reload once a second copy has answered, a line command's) reloads the file
+    // of a working session.
+    bool isOpeningLoad() const { return m_loading && m_opening; }
     // True while a loader of this process is in openDB; safe in a signal handler.
     static bool anyLoadUnderWay();
 
@@ -137,6 +142,8 @@ private:
     QFrame* m_frameLine = nullptr;
     bool m_errorShown = false;
     bool m_loading = false;
+    bool m_opening = false;     // the load under way is the window's first
+    bool m_loadedOnce = false;  // a load has started before
     bool m_zeeFound = false;
     int m_theRow = -1;
     QString m_repairCopyPath;

@@ -260,15 +260,24 @@ bool Shutdown::loadUnderWay() const
     return loader && loader->isLoading();
 }
 
+bool Shutdown::openingLoadUnderWay() const
+{
+    const Loader* loader = Loader::of(w);
+    return loader && loader->isOpeningLoad();
+}
+
 bool Shutdown::eventFilter(QObject* watched, QEvent* event)
 {
-    // Esc in the main window while its file loads: the way out, as closing the window is then.
+    // Esc in the main window while the run's opening loads its file: the way out, as closing the
+    // window is then. A reload in a working session is no way out: its Esc goes on to what the
+    // command under way does with it (the match search cancels itself), and the window's
+    // controls take no key while the file loads.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
         && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && watched->isWidgetType()
         && static_cast<QWidget*>(watched)->window() == &w && !QApplication::activeModalWidget()
-        && loadUnderWay()) {
+        && openingLoadUnderWay()) {
         model::TracedProc p(QStringLiteral("Form_KeyDown"), true);
-        p.log(QStringLiteral("Esc while a load is in progress"));
+        p.log(QStringLiteral("Esc while the opening load is in progress"));
         terminationSignal();
         return true;
     }

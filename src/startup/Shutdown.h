@@ -28,7 +28,8 @@ public:
     // Ctrl+C in the terminal that started it): the orderly shut-down, as Close ends the program.
     // A load in progress is stopped first (its reads and the file's check end at their next
     // step, nothing is written): the shut-down follows once it has stopped. Closing the window
-    // and Esc in it take this way out while a load is in progress.
+    // takes this way out while a load is in progress, Esc in it only while the run's opening
+    // loads its file (eventFilter).
     // A run that a signal stops before it has said that its repair is done ends with the exit
     // code 128 + the signal's number (as a process the signal ended outright), so that a caller
     // tells it from a finished run.
@@ -42,6 +43,8 @@ protected:
 
 private:
     bool loadUnderWay() const;
+    // The window's first load (Loader::isOpeningLoad), whose way out Esc is.
+    bool openingLoadUnderWay() const;
     // The steps every way of closing takes: a load under way refuses; the cell being edited is
     // committed; an unfinished new line refuses.
     bool mayCloseNow(const QString& procName);

@@ -3,8 +3,11 @@
 // and the forecast pick list after a click in its list. Esc is their Cancel: the dialog goes, the
 // main window takes commands again, and the file is as it was. The matches window closes on Esc
 // at once while its page loads (held back): its first page, while the wait window stands over the
-// main window, and a refreshed one; nothing is coordinated.
+// main window, and a refreshed one; nothing is coordinated. Esc while the search reads the file
+// again (the read held) cancels it once the file is read: the search goes no further.
+#include "model/Progress.h"
 #include "platform/Connection.h"
+#include "shell/StatusLabel.h"
 #include "support/CoordRun.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
@@ -116,6 +119,46 @@ private slots:
         QVERIFY(!lines.isEmpty());
         for (const QString& line : {QStringLiteral("ספק א"), QStringLiteral("לקוח ג"), QStringLiteral("עמלות")})
             QVERIFY2(!testsupport::coordinated(lines, line), qPrintable(line));
+    }
+
+    // The match search reads the file again before its passes: Esc then (the read held at its
+    // first share shown, past 50,000 lines) is the search's Cancel, which acts once the file is
+    // read. The passes, held too, are never reached: the wait window goes, and the run goes on
+    // to its "close" word with nothing coordinated.
+    void escapeWhileTheSearchReadsTheFileCancelsIt()
+    {
+        const QString manyLines = QStringLiteral(
+            "INSERT INTO dunmar (kind, date, confirm, detail, \"in\", out, TypeNum, zee, memo, relate, IndTzefi) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+            "SELECT '-3', date('2031-01-01', '+' || (i / 7) || ' days'), CAST(i AS TEXT), 'large line ' || i, "
+            "0, 1 + (i % 13), 2, ' ', 'ללא צבע', 0, 0 FROM n;");
+        testsupport::CoordRun run(matchBankRows, testsupport::fixtureText(QStringLiteral("match-lines.sql")) + manyLines);
+        int lines = 0;
+        {
+            platform::Connection c;
+            c.open(run.cfx);
+            lines = c.scalar(QStringLiteral("SELECT count(*) FROM dunmar")).toInt();
+        }
+        const QString held = shell::status::readingLinesDone(model::Progress::percentOf(50000, lines));
+        // (the coordination screen reads the file too: the read is held once it is open)
+        run.start(QStringList{QStringLiteral("click cmdBankCoordination"),
+                              QStringLiteral("property cmdGo text מצא התאמות"), QStringLiteral("loaded"),
+                              QStringLiteral("hold lines"),
+                   QStringLiteral("hold matches"), QStringLiteral("click cmdGo"),
+                   QStringLiteral("property lblStatus text ") + held, QStringLiteral("key Esc"),
+                   // read once the key has been handled: the read still held, the run on
+                   QStringLiteral("text lblStatus ") + run.path(QStringLiteral("pressed.txt")),
+                   QStringLiteral("release lines"), QStringLiteral("gone frmWaitMessage"),
+                   QStringLiteral("focus msfgMain")}
+                  + testsupport::dumpGrids(run, 1));
+        QVERIFY2(run.finished(), qPrintable(run.messages()));
+        QCOMPARE(run.process.exitCode(), 0);
+        QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+        QCOMPARE(run.read(QStringLiteral("pressed.txt")), held);
+        const QList<QStringList> main = run.grid(QStringLiteral("main1.txt"));
+        QVERIFY(!main.isEmpty());
+        for (const QString& line : {QStringLiteral("ספק א"), QStringLiteral("לקוח ג"), QStringLiteral("עמלות")})
+            QVERIFY2(!testsupport::coordinated(main, line), qPrintable(line));
     }
 };
 

@@ -3,6 +3,8 @@
 // it, and the program ends by its own "close" word. The line made current deep in the file is
 // still the current one after the file is read again. A way out taken while the lines are read
 // ends the run without a change to the file; a "close" word sent then ends it once they are read.
+// Esc is that way out only while the run opens the file: pressed while it is read again, it does
+// nothing.
 #include "model/Formats.h"
 #include "model/Progress.h"
 #include "platform/Connection.h"
@@ -58,6 +60,8 @@ private slots:
     void wayOutWhileReadingEndsTheRun_data();
     void wayOutWhileReadingEndsTheRun();
     void closeWordWhileReadingEndsTheRunOnceRead();
+    void escapeWhileReloadingDoesNothing_data();
+    void escapeWhileReloadingDoesNothing();
 };
 
 void tst_largefile_e2e::everyRowShowsItsLine()
@@ -205,6 +209,42 @@ void tst_largefile_e2e::closeWordWhileReadingEndsTheRunOnceRead()
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process.exitCode(), 0);
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+}
+
+void tst_largefile_e2e::escapeWhileReloadingDoesNothing_data()
+{
+    QTest::addColumn<QString>("reload");   // the act that reads the file again
+    QTest::newRow("the refresh button") << QStringLiteral("click cmdRefresh");
+    // as a line command reads it again once it has changed it
+    QTest::newRow("a reload") << QStringLiteral("reload");
+}
+
+// Esc pressed while a loaded file is read again (the test holds the read at its first share
+// shown) is no way out, as it is while the run opens the file (wayOutWhileReadingEndsTheRun): the
+// read goes on once let go, every line is shown, and the run ends by its "close" word.
+void tst_largefile_e2e::escapeWhileReloadingDoesNothing()
+{
+    QFETCH(QString, reload);
+    testsupport::ProgramRun run;
+    int lines = 0;
+    const QString cfx = buildLargeFile(run, 60000, &lines);
+    const QString held = shell::status::readingLinesDone(model::Progress::percentOf(50000, lines));
+    QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,
+                       QStringLiteral("window דונמר - sample"), QStringLiteral("loaded"),
+                       QStringLiteral("hold lines"), reload, QStringLiteral("property lblStatus text ") + held,
+                       QStringLiteral("key Esc"),
+                       // read once the key has been handled: the read still held, the run on
+                       QStringLiteral("text lblStatus ") + run.path(QStringLiteral("pressed.txt")),
+                       QStringLiteral("release lines"), QStringLiteral("loaded"),
+                       QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("grid.txt")),
+                       QStringLiteral("word close")}));
+    QVERIFY2(run.finished(), qPrintable(run.messages()));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
+    QCOMPARE(run.read(QStringLiteral("pressed.txt")), held);
+    // the widths, the heading, one row a line
+    QCOMPARE(testsupport::ProgramRun::dumpLines(run.read(QStringLiteral("grid.txt"))).size(), lines + 2);
 }
 
 QTEST_MAIN(tst_largefile_e2e)

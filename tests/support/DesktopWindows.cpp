@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,72 @@ std::uint32_t DesktopWindows::managedNormalWindow(const QString& title)
             return ids[i];
     }
     return 0;
+}
+
+std::uint32_t DesktopWindows::managedWindowOfType(const QString& title, const char* type)
+{
+    if (!m_connection)
+        return 0;
+    const std::uint32_t wanted = atom(type);
+    const QByteArray clients = property(m_root, m_clientList, XCB_ATOM_WINDOW);
+    const auto* ids = reinterpret_cast<const std::uint32_t*>(clients.constData());
+    for (qsizetype i = 0; i < clients.size() / qsizetype(sizeof(std::uint32_t)); ++i) {
+        const QByteArray types = property(ids[i], m_type, XCB_ATOM_ATOM);
+        if (types.size() < qsizetype(sizeof(std::uint32_t))
+            || *reinterpret_cast<const std::uint32_t*>(types.constData()) != wanted)
+            continue;
+        if (QString::fromUtf8(property(ids[i], m_name, m_utf8)) == title)
+            return ids[i];
+    }
+    return 0;
+}
+
+bool DesktopWindows::hasFocus(std::uint32_t window)
+{
+    if (!m_connection || !window)
+        return false;
+    const auto focus = owned(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    if (!focus)
+        return false;
+    for (xcb_window_t at = focus->focus; at != XCB_NONE && at != m_root;) {
+        if (at == window)
+            return true;
+        const auto tree = owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, at), nullptr));
+        if (!tree)
+            return false;
+        at = tree->parent;
+    }
+    return false;
+}
+
+std::uint8_t DesktopWindows::keyCodeOf(std::uint32_t keysym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    const auto map = owned(xcb_get_keyboard_mapping_reply(
+        m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, std::uint8_t(count)), nullptr));
+    if (!map || map->keysyms_per_keycode == 0)
+        return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+    const int length = xcb_get_keyboard_mapping_keysyms_length(map.get());
+    for (int i = 0; i < length; ++i)
+        if (syms[i] == keysym)
+            return std::uint8_t(setup->min_keycode + i / map->keysyms_per_keycode);
+    return 0;
+}
+
+bool DesktopWindows::pressKey(std::uint32_t keysym)
+{
+    if (!m_connection)
+        return false;
+    const xcb_query_extension_reply_t* test = xcb_get_extension_data(m_connection, &xcb_test_id);
+    const std::uint8_t code = test && test->present ? keyCodeOf(keysym) : 0;
+    if (!code)
+        return false;
+    xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    // A request answered after them: the server has taken both.
+    return owned(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)) != nullptr;
 }
 
 bool DesktopWindows::isViewable(std::uint32_t window)

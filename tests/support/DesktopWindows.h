@@ -26,6 +26,16 @@ public:
     // The window of that title and of the normal type (not a dialog, menu or tool) that the
     // window manager manages now; 0 when there is none.
     std::uint32_t managedNormalWindow(const QString& title);
+    // The window of that title whose type is that one ("_NET_WM_WINDOW_TYPE_DIALOG" ...) that the
+    // window manager manages now; 0 when there is none.
+    std::uint32_t managedWindowOfType(const QString& title, const char* type);
+    // Whether the keyboard's focus is in the window (on it or on a window inside it).
+    bool hasFocus(std::uint32_t window);
+    // Presses and releases the key that bears that key symbol (0xff1b: Escape) as the keyboard
+    // does, through the X server's test extension: the focused window gets it as a key of the
+    // user's. Returns once the server has taken both; false when it lacks the extension or the
+    // key.
+    bool pressKey(std::uint32_t keysym);
     // Mapped, its frame too: the screen shows it.
     bool isViewable(std::uint32_t window);
     // The window's own area (its frame left out) as the screen shows it now; a null image when the
@@ -54,6 +64,8 @@ public:
 
 private:
     bool coveredByAnother(std::uint32_t window);
+    // The key code of that key symbol in the server's keyboard map; 0 when no key bears it.
+    std::uint8_t keyCodeOf(std::uint32_t keysym);
     std::uint32_t atom(const char* name);
     void tellManager(std::uint32_t about, std::uint32_t what, std::initializer_list<std::uint32_t> data);
     bool requestsHandled();
