@@ -1,5 +1,6 @@
 #include "app/LastGuard.h"
 
+#include "model/ExitStatus.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
 #include "platform/Mailbox.h"
@@ -13,7 +14,7 @@
 namespace app {
 
 namespace {
-constexpr int kEscapedExitCode = 1;
+constexpr int kEscapedExitCode = int(model::ExitStatus::Failed);
 
 // What keeps the main window drawn, and laid out, behind the guard's message.
 bool onlyDraws(QEvent::Type type)

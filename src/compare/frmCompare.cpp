@@ -409,6 +409,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
         model::dbFailureForUser(p.name(), e);
         w.state.currentFilePath.clear();
         shell::Connections::sayCannotOpen(path, e.failure());
+        w.endsOnFailure(model::exitStatusOf(e.failure()));
         w.exitProg();
         return;
     }

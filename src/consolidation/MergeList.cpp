@@ -20,8 +20,9 @@ QString mergeIniPath()
 QStringList readMergeList(const QString& iniPath)
 {
     QStringList paths;
+    const platform::ini::Contents ini = platform::ini::Contents::read(iniPath);
     for (int n = 1; n <= kMostListedFiles; ++n) {
-        const QString path = platform::ini::readString(iniPath, kSection, key(n));
+        const QString path = ini.value(kSection, key(n));
         if (path.isEmpty())
             break;
         paths << path;
@@ -29,7 +30,7 @@ QStringList readMergeList(const QString& iniPath)
     return paths;
 }
 
-bool writeMergeList(const QString& iniPath, const QStringList& paths)
+bool writeMergeList(const QString& iniPath, const QStringList& paths, QString* problem)
 {
     // The whole list at once: every "file<n>" key of the section goes, so a shorter list leaves
     // none of a longer one behind.
@@ -39,8 +40,9 @@ bool writeMergeList(const QString& iniPath, const QStringList& paths)
     entries.append({key(int(paths.size()) + 1), QString()});
     static const QRegularExpression listKey(QStringLiteral("^file[0-9]+$"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return platform::ini::writeKeys(iniPath, kSection, entries,
-                                    [](const QString& k) { return listKey.match(k).hasMatch(); });
+    return platform::ini::Changes()
+        .setKeys(kSection, entries, [](const QString& k) { return listKey.match(k).hasMatch(); })
+        .save(iniPath, problem);
 }
 
 int indexOfSameFile(const QStringList& paths, const QString& path)

@@ -258,10 +258,13 @@ void frmBankReportMain::cmdSaveInIni_Click()
     QStringList paths;
     for (const ListedFile& f : reportFiles)
         paths << f.path;
-    if (!writeMergeList(mergeIniPath(), paths))
+    QString problem;
+    if (!writeMergeList(mergeIniPath(), paths, &problem)) {
+        p.log(QStringLiteral("merge.ini not written: ") + problem);
         platform::msgBox(QStringLiteral("לא ניתן לשמור את הרשימה בקובץ ") + model::ltrText(mergeIniPath()),
                          platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                          QStringLiteral("שגיאה"), true, this);
+    }
 }
 
 bool frmBankReportMain::checkDateField(QLineEdit* field, const QString& message)

@@ -17,9 +17,9 @@ namespace mainwindow {
 HelpSettings readHelpSettings(const QString& iniPath)
 {
     const QString section = QStringLiteral("help");
-    return {platform::ini::readString(iniPath, section, QStringLiteral("host"), {}).trimmed(),
-            platform::ini::readString(iniPath, section, QStringLiteral("user"), {}),
-            platform::ini::readString(iniPath, section, QStringLiteral("password"), {})};
+    const platform::ini::Contents ini = platform::ini::Contents::read(iniPath);
+    return {ini.value(section, QStringLiteral("host")).trimmed(), ini.value(section, QStringLiteral("user")),
+            ini.value(section, QStringLiteral("password"))};
 }
 
 QUrl helpAddress(HelpPage page, const HelpSettings& settings)

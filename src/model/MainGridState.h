@@ -2,6 +2,7 @@
 // The main window's own state of the two grids: the lines in memory and the flags the loading,
 // the editing and the navigation share. Held by frmMain as `grid`.
 #include "model/ClassificationModel.h"
+#include "model/ExitStatus.h"
 #include "model/LineRecord.h"
 #include "model/RowLinks.h"
 #include "platform/FileLock.h"
@@ -65,6 +66,9 @@ struct MainGridState {
 
     // ---- loading and position
     OpenDBResult lastOpenDBResult = OpenDBResult::Loaded;
+    // The failure the last openDB showed, as the exit status of a run that ends on it; Done
+    // when it showed none.
+    model::ExitStatus lastOpenDBFailure = model::ExitStatus::Done;
     bool isLoaded = false;
     bool alreadyAsked = false;
     QString theID;                      // id of the line to return to after a reload

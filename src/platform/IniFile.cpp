@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
 #include <QStringList>
@@ -27,14 +28,11 @@ struct Lines {
     bool blank(int i) const { return lines.at(i).trimmed().isEmpty(); }
 };
 
-Lines load(const QString& file)
+Lines linesOf(const QByteArray& original)
 {
     Lines out;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    out.original = f.readAll();
-    QByteArray bytes = out.original;
+    out.original = original;
+    QByteArray bytes = original;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         out.bom = bytes.left(3);
         bytes.remove(0, 3);
@@ -42,7 +40,7 @@ Lines load(const QString& file)
     out.crlf = bytes.contains("\r\n");
     if (bytes.endsWith('\n'))
         bytes.chop(1);
-    if (!bytes.isEmpty() || !out.original.isEmpty())
+    if (!bytes.isEmpty() || !original.isEmpty())
         out.lines = bytes.split('\n');
     return out;
 }
@@ -119,10 +117,35 @@ int findKey(const Lines& lines, int start, int end, const QString& key)
 
 } // namespace
 
-QString readString(const QString& file, const QString& section, const QString& key,
-                   const QString& defaultValue)
+Contents Contents::read(const QString& file)
 {
-    const Lines l = load(file);
+    Contents c;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        // Only a file that is not there is missing: one that is there and could not be opened
+        // (no permission, no descriptor left, a folder) holds settings this read did not get.
+        if (!QFileInfo(file).exists() && !QFileInfo(file).isSymLink()) {
+            c.m_state = State::Missing;
+            return c;
+        }
+        c.m_state = State::Unreadable;
+        c.m_problem = f.errorString();
+        return c;
+    }
+    c.m_bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        c.m_state = State::Unreadable;
+        c.m_problem = f.errorString();
+        c.m_bytes.clear();
+        return c;
+    }
+    c.m_state = State::Read;
+    return c;
+}
+
+QString Contents::value(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const Lines l = linesOf(m_bytes);
     const int s = findSection(l, section);
     if (s < 0)
         return defaultValue;
@@ -132,95 +155,124 @@ QString readString(const QString& file, const QString& section, const QString& k
     return valueOf(l.text(k));
 }
 
-int readInt(const QString& file, const QString& section, const QString& key, int defaultValue)
+int Contents::intValue(const QString& section, const QString& key, int defaultValue) const
 {
-    const QString v = readString(file, section, key, QString()).trimmed();
+    const QString v = value(section, key, QString()).trimmed();
     bool ok = false;
     const int n = v.toInt(&ok);
     return ok ? n : defaultValue;
 }
 
-bool writeKeys(const QString& file, const QString& section,
-               const QList<std::pair<QString, QString>>& entries,
-               const std::function<bool(const QString& key)>& replaces)
-{
-    if (section.trimmed().isEmpty())
-        return false;
-    QStringList written;
-    for (const auto& [key, value] : entries) {
-        if (key.trimmed().isEmpty())
-            return false;
-        QString v = value;
-        v.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        written << key.trimmed() + QLatin1Char('=') + v;
-    }
+namespace {
 
-    Lines l = load(file);
+// One change made to the lines: the section's replaced keys go, its entries come where the first
+// of them was, else at the section's end; a missing section is added at the file's end.
+void applyChange(Lines& l, const QString& section, const QStringList& written,
+                 const std::function<bool(const QString& key)>& replaces)
+{
     const int s = findSection(l, section);
     if (s < 0) {
         if (written.isEmpty())
-            return true;
+            return;
         if (!l.lines.isEmpty() && !l.blank(l.lines.size() - 1))
             l.lines << l.newLine(QString());
         l.lines << l.newLine(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
         for (const QString& entry : written)
             l.lines << l.newLine(entry);
-    } else {
-        // The entries go where the first replaced key was, else after the section's last
-        // non-blank line, before the blank lines that separate it.
-        int end = sectionEnd(l, s);
-        int at = -1;
-        for (int i = s + 1; i < end;) {
-            const QString k = keyOf(l.text(i));
-            if (!k.isNull() && replaces(k)) {
-                if (at < 0)
-                    at = i;
-                l.lines.removeAt(i);
-                --end;
-            } else {
-                ++i;
-            }
+        return;
+    }
+    // The entries go where the first replaced key was, else after the section's last non-blank
+    // line, before the blank lines that separate it.
+    int end = sectionEnd(l, s);
+    int at = -1;
+    for (int i = s + 1; i < end;) {
+        const QString k = keyOf(l.text(i));
+        if (!k.isNull() && replaces(k)) {
+            if (at < 0)
+                at = i;
+            l.lines.removeAt(i);
+            --end;
+        } else {
+            ++i;
         }
-        if (at < 0) {
-            at = end;
-            while (at - 1 > s && l.blank(at - 1))
-                --at;
+    }
+    if (at < 0) {
+        at = end;
+        while (at - 1 > s && l.blank(at - 1))
+            --at;
+    }
+    for (const QString& entry : written)
+        l.lines.insert(at++, l.newLine(entry));
+}
+
+} // namespace
+
+Changes& Changes::set(const QString& section, const QString& key, const QString& value)
+{
+    // Only the first line of the key is replaced: a repeated one stays as it is.
+    m_changes.append({section, {{key, value}}, [key](const QString& k) { return sameName(k, key); }, true});
+    return *this;
+}
+
+Changes& Changes::set(const QString& section, const QString& key, int value)
+{
+    return set(section, key, QString::number(value));
+}
+
+Changes& Changes::setKeys(const QString& section, const QList<std::pair<QString, QString>>& entries,
+                          const std::function<bool(const QString& key)>& replaces)
+{
+    m_changes.append({section, entries, replaces, false});
+    return *this;
+}
+
+bool Changes::save(const QString& file, QString* problem) const
+{
+    const auto fail = [problem](const QString& why) {
+        if (problem)
+            *problem = why;
+        return false;
+    };
+    // What is written comes from what is in the file now, so that a key of the file this save
+    // does not change stays as it is, whoever wrote it meanwhile.
+    const Contents now = Contents::read(file);
+    if (now.unreadable())
+        return fail(QStringLiteral("the file cannot be read (") + now.problem()
+                    + QStringLiteral("), so it is not written"));
+    Lines l = linesOf(now.bytes());
+    for (const Change& change : m_changes) {
+        if (change.section.trimmed().isEmpty())
+            return fail(QStringLiteral("a section without a name"));
+        QStringList written;
+        for (const auto& [key, value] : change.entries) {
+            if (key.trimmed().isEmpty())
+                return fail(QStringLiteral("a key without a name"));
+            QString v = value;
+            v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            written << key.trimmed() + QLatin1Char('=') + v;
         }
-        for (const QString& entry : written)
-            l.lines.insert(at++, l.newLine(entry));
+        bool found = false;
+        applyChange(l, change.section, written, [&change, &found](const QString& k) {
+            if (found || !change.replaces(k))
+                return false;
+            found = change.firstOnly;
+            return true;
+        });
     }
 
     QByteArray data = l.bom + l.lines.join('\n');
     data += (l.crlf && !data.endsWith('\r')) ? QByteArray("\r\n") : QByteArray("\n");
-    if (data == l.original)
-        return true;   // nothing changed: the file is left alone
+    if (now.state() == Contents::State::Read ? data == l.original : l.lines.isEmpty())
+        return true;   // nothing changed: the file is left alone, or not made
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return fail(out.errorString());
     if (out.write(data) != data.size())
-        return false;
-    return out.commit();
-}
-
-bool writeString(const QString& file, const QString& section, const QString& key,
-                 const QString& value)
-{
-    if (key.trimmed().isEmpty())
-        return false;
-    // Only the first line of the key is replaced: a repeated one stays as it is.
-    return writeKeys(file, section, {{key, value}},
-                     [&key, found = false](const QString& k) mutable {
-                         if (found || !sameName(k, key))
-                             return false;
-                         found = true;
-                         return true;
-                     });
-}
-
-bool writeInt(const QString& file, const QString& section, const QString& key, int value)
-{
-    return writeString(file, section, key, QString::number(value));
+        return fail(out.errorString());
+    if (!out.commit())
+        return fail(out.errorString());
+    return true;
 }
 
 } // namespace platform::ini

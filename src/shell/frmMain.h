@@ -10,6 +10,7 @@
 //  - the procedure hooks (`...Proc`): a subsystem that builds a procedure installs it there;
 //    the public procedure of the same name calls the hook, or a safe default while none is set;
 //  - the signals `activated`, `resized` and `closeRequested`.
+#include "model/ExitStatus.h"
 #include "model/MainGridState.h"
 #include "model/MainPublicState.h"
 #include "shell/Connections.h"
@@ -91,6 +92,14 @@ public:
     // Set by exitProg before the process ends (and by the immediate ends): code that runs after
     // a call which may end the process checks it and returns.
     bool processEnding = false;
+    // The failure that ends the run, for its exit status: the first one a way out met (Done
+    // while there is none). Set before that way out calls exitProg.
+    model::ExitStatus endingFailure = model::ExitStatus::Done;
+    void endsOnFailure(model::ExitStatus status)
+    {
+        if (endingFailure == model::ExitStatus::Done)
+            endingFailure = status;
+    }
 
     // Connections (the file's `cn` is state.cn). The flags live in `connections`; the names
     // here are the window's own names for them.

@@ -151,6 +151,8 @@ void CopyAnswers::endedWithoutAnswer(const QString& message)
         return;
     TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"));
     p.log(QStringLiteral("the second copy ended without an answer"));
+    // The run ends on the answer below (as a cancel), having failed to repair those lines.
+    w.endsOnFailure(model::ExitStatus::SecondCopyFailed);
     // The window must not stay disabled or hidden behind the message.
     w.setEnabled(true);
     if (w.msfgMain)
@@ -215,6 +217,7 @@ void CopyAnswers::answerOK()
     const Recheck recheck = waitForRepairedFile(&failure);
     if (recheck == Recheck::CannotOpen) {
         shell::Connections::sayCannotOpen(w.state.currentFilePath, failure);
+        w.endsOnFailure(model::exitStatusOf(failure));
         w.exitProg();
         return;
     }
@@ -224,6 +227,7 @@ void CopyAnswers::answerOK()
         platform::msgBox(QStringLiteral("בקובץ עדיין יש שורות ללא תאריך או סכום, ולכן תיקון הקובץ "
                                         "לא הושלם"),
                          MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
+        w.endsOnFailure(model::ExitStatus::SecondCopyFailed);
         w.exitProg();
         return;
     }
@@ -232,8 +236,10 @@ void CopyAnswers::answerOK()
     w.openDB(false);
     if (w.processEnding)
         return;
-    if (w.grid.lastOpenDBResult == OpenDBResult::Ended)
+    if (w.grid.lastOpenDBResult == OpenDBResult::Ended) {
+        w.endsOnFailure(w.grid.lastOpenDBFailure);
         w.exitProg();
+    }
 }
 
 CopyAnswers::Recheck CopyAnswers::waitForRepairedFile(platform::DbFailure* failure)

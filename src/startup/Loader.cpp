@@ -55,6 +55,15 @@ using platform::MsgIcon;
 namespace startup {
 
 namespace {
+// The first failure a load shows is the one a run that ends on the load ends with.
+void noteLoadFailure(frmMain& w, model::ExitStatus status)
+{
+    if (w.grid.lastOpenDBFailure == model::ExitStatus::Done)
+        w.grid.lastOpenDBFailure = status;
+}
+} // namespace
+
+namespace {
 const QString kLoaderName = QStringLiteral("loader");
 // Said above the lines of the second copy when an amount it shows is no number.
 const QString kNoNumberAmountsNote =
@@ -187,6 +196,8 @@ void Loader::awaitFileCheck()
 void Loader::error(const QString& text)
 {
     awaitFileCheck();
+    // What the load says of the file's own content refuses the file.
+    noteLoadFailure(w, model::ExitStatus::Refused);
     showError(text);
 }
 
@@ -235,6 +246,7 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
     shell::Connections::DBMsgBox(p.name(), QStringLiteral("starting openDB"), 18, QStringLiteral("Blue"),
                           QStringLiteral("Yellow"));
     m_errorShown = false;
+    w.grid.lastOpenDBFailure = model::ExitStatus::Done;
     // Before the first statement of this window's loads that changes the file, a copy of the
     // file as it was is written beside it; a read-only file is refused before that.
     const std::shared_ptr<platform::Connection> cn = w.state.cn;
@@ -277,6 +289,10 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
             checkFailure = f;
         }
         const QString reason = model::dbFailureForUser(p.name(), checkFailure ? *checkFailure : e);
+        noteLoadFailure(w, checkFailure                                   ? model::exitStatusOf(checkFailure->failure())
+                           : dynamic_cast<const RepairCopyError*>(&e) ? model::ExitStatus::NoCopyBeforeRepair
+                           : e.whileWriting()                         ? model::ExitStatus::WriteFailed
+                                                                      : model::exitStatusOf(e.failure()));
         if (checkFailure) {
             m_errorShown = true;
             w.closeCn();

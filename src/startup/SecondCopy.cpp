@@ -171,6 +171,7 @@ void SecondCopy::endWithoutFirstCopy()
         p.log(QStringLiteral("closing failed: ") + e.message());
     }
     w.state.currentFilePath.clear();
+    w.endsOnFailure(model::ExitStatus::SecondCopyFailed);
     w.exitProg();
 }
 
@@ -272,9 +273,13 @@ void SecondCopy::cmdOK_Click()
     const bool writes = w.state.progMode == 4 && w.newLineDialogType == 3;
     if (writes && !fillNonNumericAmounts())
         return;
-    if (!sendAnswer(kAnswerOK) && writes)
-        platform::msgBox(kChangeNotAnnounced, MsgButtons::OK, MsgIcon::Exclamation,
-                         platform::errorTitle, true, &w);
+    if (!sendAnswer(kAnswerOK)) {
+        // The first copy never hears of this copy's work.
+        w.endsOnFailure(model::ExitStatus::SecondCopyFailed);
+        if (writes)
+            platform::msgBox(kChangeNotAnnounced, MsgButtons::OK, MsgIcon::Exclamation,
+                             platform::errorTitle, true, &w);
+    }
     w.exitProg();
 }
 

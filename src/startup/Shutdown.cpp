@@ -2,7 +2,6 @@
 
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
-#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Processes.h"
 #include "platform/SqlIdentifier.h"
@@ -81,15 +80,21 @@ void Shutdown::exitProg()
         } catch (const platform::DbError&) {
         }
     }
-    // 8. The settings file.
-    const QString ini = dunmarIniPath();
-    platform::ini::writeString(ini, QStringLiteral("misc"), QStringLiteral("debug"),
-                               model::noLog() ? QStringLiteral("0") : QStringLiteral("1"));
-    platform::ini::writeInt(ini, QStringLiteral("bank sync"),
-                            QStringLiteral("nDigitsForConfirmComparison"),
-                            w.state.nDigitsForConfirmComparison);
-    platform::ini::writeInt(ini, QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"),
-                            w.state.maxDayDiffForMatch);
+    // 8. The settings file, in one save; not over a file whose settings the start-up could not
+    // read (this run has the defaults, not the user's values).
+    const StartupController* startup = StartupController::of(w);
+    if (startup && !startup->settingsUnreadable.isEmpty()) {
+        p.log(QStringLiteral("dunmar.ini not written: it could not be read at the start (")
+              + startup->settingsUnreadable + QLatin1Char(')'));
+    } else {
+        StartSettings end;
+        end.logging = !model::noLog();
+        end.nDigitsForConfirmComparison = w.state.nDigitsForConfirmComparison;
+        end.maxDayDiffForMatch = w.state.maxDayDiffForMatch;
+        QString problem;
+        if (!saveEndSettings(dunmarIniPath(), end, &problem))
+            p.log(QStringLiteral("dunmar.ini not written: ") + problem);
+    }
     // 9. The automatic-coordination setting goes back into the file when the user changed what
     // this run read from it; a file refused before that, or left as it was, is not written.
     const bool isAuto = w.mnuAutomaticBankCoordination->isChecked();
@@ -148,6 +153,9 @@ void Shutdown::dropWorkingTablesAtEnd()
 
 int Shutdown::exitCode() const
 {
+    // A run that ends on a failure says which.
+    if (w.endingFailure != model::ExitStatus::Done)
+        return int(w.endingFailure);
     // The signal may have stopped the load, which ends the run, before its call here came.
     const int signal = platform::processes::terminationSignalReceived();
     if (signal == 0)

@@ -52,7 +52,8 @@ private:
     // file open again when it was closed (while a second copy worked on it); then the run gives
     // up its lock on the file's working tables.
     void dropWorkingTablesAtEnd();
-    // 0 for a run that ends as it should; the code of a stop for one a signal stopped.
+    // The status of the failure the run ends on (model/ExitStatus.h); else 0 for a run that ends
+    // as it should, and the code of a stop for one a signal stopped.
     int exitCode() const;
 
     frmMain& w;

@@ -63,21 +63,30 @@ QString dunmarIniPath()
 StartSettings readStartSettings(const QString& iniPath)
 {
     StartSettings s;
-    const QString debug = platform::ini::readString(iniPath, QStringLiteral("misc"),
-                                                    QStringLiteral("debug"), QStringLiteral("0"));
+    const platform::ini::Contents ini = platform::ini::Contents::read(iniPath);
+    if (ini.unreadable())
+        s.unreadable = ini.problem().isEmpty() ? QStringLiteral("unknown") : ini.problem();
+    const QString debug = ini.value(QStringLiteral("misc"), QStringLiteral("debug"), QStringLiteral("0"));
     s.logging = !debug.isEmpty() && debug != QLatin1String("0");
-    s.nDigitsForConfirmComparison = platform::ini::readInt(
-        iniPath, QStringLiteral("bank sync"), QStringLiteral("nDigitsForConfirmComparison"), 4);
-    s.maxDayDiffForMatch = platform::ini::readInt(iniPath, QStringLiteral("bank sync"),
-                                                  QStringLiteral("maxDayDiffForMatch"), 30);
+    s.nDigitsForConfirmComparison =
+        ini.intValue(QStringLiteral("bank sync"), QStringLiteral("nDigitsForConfirmComparison"), 4);
+    s.maxDayDiffForMatch = ini.intValue(QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 30);
     // The settings are 16-bit numbers; one out of that range reads as its default.
     if (s.nDigitsForConfirmComparison < -32768 || s.nDigitsForConfirmComparison > 32767)
         s.nDigitsForConfirmComparison = 4;
     if (s.maxDayDiffForMatch < -32768 || s.maxDayDiffForMatch > 32767)
         s.maxDayDiffForMatch = 30;
-    s.callerFolder = platform::ini::readString(iniPath, QStringLiteral("misc"),
-                                               QStringLiteral("callerFolder"), QString());
+    s.callerFolder = ini.value(QStringLiteral("misc"), QStringLiteral("callerFolder"), QString());
     return s;
+}
+
+bool saveEndSettings(const QString& iniPath, const StartSettings& s, QString* problem)
+{
+    return platform::ini::Changes()
+        .set(QStringLiteral("misc"), QStringLiteral("debug"), s.logging ? QStringLiteral("1") : QStringLiteral("0"))
+        .set(QStringLiteral("bank sync"), QStringLiteral("nDigitsForConfirmComparison"), s.nDigitsForConfirmComparison)
+        .set(QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), s.maxDayDiffForMatch)
+        .save(iniPath, problem);
 }
 
 bool isCallerFolder(const QString& programDir, const QString& callerFolder)
@@ -141,6 +150,7 @@ void StartupController::Form_Load(const QStringList& arguments)
     w.state.nDigitsForConfirmComparison = static_cast<qint16>(s.nDigitsForConfirmComparison);
     w.state.maxDayDiffForMatch = static_cast<qint16>(s.maxDayDiffForMatch);
     m_callerFolder = s.callerFolder;
+    settingsUnreadable = s.unreadable;
     // 7.
     w.grid.tableName = QStringLiteral("dunmar");
     w.state.todayDate = platform::clock::today();
@@ -153,6 +163,9 @@ void StartupController::Form_Load(const QStringList& arguments)
     model::setTraceEnabled(s.logging);
     // 10.
     model::TracedProc p(QStringLiteral("Form_Load"), true);
+    if (!settingsUnreadable.isEmpty())
+        p.log(QStringLiteral("dunmar.ini cannot be read (") + settingsUnreadable
+              + QStringLiteral("): the run takes the default settings and does not write the file"));
     // 11. The hidden mailbox window.
     if (!w.messages)
         w.messages = new frmMessages(&w);
@@ -252,6 +265,7 @@ void StartupController::readCommandLine()
     case CommandLineKind::WrongOption:
         platform::msgBox(c.message, platform::MsgButtons::OK, platform::MsgIcon::None,
                          QString());
+        w.endsOnFailure(model::ExitStatus::WrongCommandLine);
         w.exitProg();
         return;
     case CommandLineKind::WrongNewLineDialogType:
@@ -260,13 +274,14 @@ void StartupController::readCommandLine()
         w.state.progMode = 4;
         model::writeLog(QStringLiteral("Form_Load"), c.message);
         w.processEnding = true;
-        w.endProcess(0);
+        w.endProcess(int(model::ExitStatus::WrongCommandLine));
         return;
     case CommandLineKind::BadSecondCopyLine:
         w.state.progMode = 4;
         w.newLineDialogType = 3;
         platform::msgBox(c.message, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                          QStringLiteral("שגיאה"), true);
+        w.endsOnFailure(model::ExitStatus::WrongCommandLine);
         w.exitProg();
         return;
     case CommandLineKind::SecondCopy:
@@ -296,6 +311,7 @@ void StartupController::readCommandLine()
     if (w.processEnding)
         return;
     if (w.grid.lastOpenDBResult == OpenDBResult::Ended) {
+        w.endsOnFailure(w.grid.lastOpenDBFailure);
         w.exitProg();
         return;
     }
@@ -383,6 +399,7 @@ void StartupController::showOpenFileDialog()
     if (w.grid.lastOpenDBResult != OpenDBResult::Loaded) {
         // The load ended early or showed an error: the run ends in order, and the file is
         // not reported as repaired.
+        w.endsOnFailure(w.grid.lastOpenDBFailure);
         w.exitProg();
         return;
     }
@@ -435,6 +452,7 @@ bool StartupController::openFileOrEnd()
     w.state.currentFilePath.clear();
     w.setFileLoading(false);
     shell::Connections::sayCannotOpen(path, *failure);
+    w.endsOnFailure(model::exitStatusOf(*failure));
     w.exitProg();
     return false;
 }

@@ -22,8 +22,15 @@ struct StartSettings {
     // by a calling program, and a second copy started from it acts as started by that program.
     // Empty (the default): no folder does.
     QString callerFolder;
+    // Why the file, which is there, could not be read (the defaults above then apply); empty
+    // when it was read or is missing.
+    QString unreadable;
 };
 StartSettings readStartSettings(const QString& iniPath);
+// The shut-down's settings (debug, nDigitsForConfirmComparison, maxDayDiffForMatch) written back
+// in one save, every other section and key of the file kept; a missing file is made. False, with
+// why in *problem, when the file was not written (one that cannot be read never is).
+bool saveEndSettings(const QString& iniPath, const StartSettings& s, QString* problem);
 // Whether a program folder is one that `callerFolder` names.
 bool isCallerFolder(const QString& programDir, const QString& callerFolder);
 // dunmar.ini in the program folder.
@@ -54,6 +61,10 @@ public:
     bool stayAfterLoad = false;
     // The repair run has said that the file is repaired: a way out taken now stops no repair.
     bool repairDone = false;
+    // Why dunmar.ini could not be read at the start (empty when it was read or is missing): the
+    // run has the default settings, not the user's, and the shut-down does not write them over
+    // the file's.
+    QString settingsUnreadable;
 
 private:
     void readCommandLine();

@@ -2,6 +2,7 @@
 // menu on one file, then with a second file of more kinds and other types in the second slot; the
 // pages' rows, the worked cells, ticking kinds off, a refused period, saving and printing; a
 // second file with a password; the main window's mode after the comparison.
+#include "model/ExitStatus.h"
 #include "support/CoordRun.h"
 #include "support/Fixtures.h"
 #include "support/PageCells.h"
@@ -329,7 +330,8 @@ void tst_compare_e2e::fileReplacedMeanwhileIsCheckedAgain()
     QVERIFY(testsupport::writeFileBytes(replaced, "1"));
     QVERIFY2(run.finished(), qPrintable(run.messages()));
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(run.process.exitCode(), 0);
+    // The run ends as for a file refused when it is opened.
+    QCOMPARE(run.process.exitCode(), int(model::ExitStatus::Refused));
     QVERIFY2(testsupport::fileBytes(a) == damaged, "nothing is written to the file");
     QVERIFY2(run.messages().contains(QStringLiteral("הקובץ פגום")), qPrintable(run.messages()));
 }

@@ -384,7 +384,7 @@ void tst_bankreportrun::mergeList()
     f.close();
     QCOMPARE(readMergeList(ini), QStringList{QStringLiteral("/data/A.cfx")});
     QVERIFY(writeMergeList(ini, readMergeList(ini)));
-    QCOMPARE(platform::ini::readString(ini, QStringLiteral("files"), QStringLiteral("file1")), QStringLiteral("/data/A.cfx"));
+    QCOMPARE(platform::ini::Contents::read(ini).value(QStringLiteral("files"), QStringLiteral("file1")), QStringLiteral("/data/A.cfx"));
     QVERIFY(QFile(ini).open(QIODevice::ReadOnly));
     QFile r(ini);
     r.open(QIODevice::ReadOnly);

@@ -339,9 +339,9 @@ void tst_matches_e2e::settingsReachTheIniFileAtExit()
     QVERIFY2(!messages.contains(QStringLiteral("script: cannot")), qPrintable(messages));
     QVERIFY(messages.contains(QStringLiteral("שגיאה\tעל המספר להיות בין 0 ל- 40")));
     const QString ini = run.env.ini();
-    QCOMPARE(platform::ini::readInt(ini, QStringLiteral("bank sync"),
+    QCOMPARE(platform::ini::Contents::read(ini).intValue(QStringLiteral("bank sync"),
                                     QStringLiteral("nDigitsForConfirmComparison"), 0), 3);
-    QCOMPARE(platform::ini::readInt(ini, QStringLiteral("bank sync"),
+    QCOMPARE(platform::ini::Contents::read(ini).intValue(QStringLiteral("bank sync"),
                                     QStringLiteral("maxDayDiffForMatch"), 0), 12);
 }
 

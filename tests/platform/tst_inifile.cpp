@@ -1,11 +1,73 @@
-// Settings files: reading with defaults and loose names, writing one key while keeping the rest.
+// Settings files: reading with defaults and loose names; writing keys in one save that keeps the
+// rest, makes a missing file and never writes one that is there but cannot be read.
 #include "platform/IniFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstring>
+
 namespace ini = platform::ini;
+
+namespace {
+
+// While it lives, this thread reads and writes files as their mode bits allow, also as root (which
+// otherwise reads any file): the capabilities that override the bits are taken out of its
+// effective set, and come back at the end. ok() is false when they could not be taken out.
+class ModeBitsHold {
+public:
+    ModeBitsHold()
+    {
+        if (::geteuid() != 0) {
+            m_ok = true;
+            return;
+        }
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (::syscall(SYS_capget, &header, m_saved) != 0)
+            return;
+        __user_cap_data_struct held[2];
+        std::memcpy(held, m_saved, sizeof held);
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            held[cap / 32].effective &= ~(1u << (cap % 32));
+        m_dropped = ::syscall(SYS_capset, &header, held) == 0;
+        m_ok = m_dropped;
+    }
+    ~ModeBitsHold()
+    {
+        if (!m_dropped)
+            return;
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        ::syscall(SYS_capset, &header, m_saved);
+    }
+    ModeBitsHold(const ModeBitsHold&) = delete;
+    ModeBitsHold& operator=(const ModeBitsHold&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_ok = false;
+    bool m_dropped = false;
+};
+
+// The shut-down's three keys.
+ini::Changes endSettings(const QString& debug, int nDigits, int maxDays)
+{
+    ini::Changes c;
+    c.set(QStringLiteral("misc"), QStringLiteral("debug"), debug)
+        .set(QStringLiteral("bank sync"), QStringLiteral("nDigitsForConfirmComparison"), nDigits)
+        .set(QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), maxDays);
+    return c;
+}
+
+} // namespace
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -64,15 +126,16 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        QCOMPARE(ini::readString(fileWith(content), section, key, QStringLiteral("dflt")), expected);
+        QCOMPARE(ini::Contents::read(fileWith(content)).value(section, key, QStringLiteral("dflt")), expected);
     }
 
     void missingFileGivesDefaults()
     {
         const QString path = fileWith({}, false);
-        QCOMPARE(ini::readString(path, QStringLiteral("misc"), QStringLiteral("debug"), QStringLiteral("0")),
-                 QStringLiteral("0"));
-        QCOMPARE(ini::readInt(path, QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 30), 30);
+        const ini::Contents c = ini::Contents::read(path);
+        QCOMPARE(c.state(), ini::Contents::State::Missing);
+        QCOMPARE(c.value(QStringLiteral("misc"), QStringLiteral("debug"), QStringLiteral("0")), QStringLiteral("0"));
+        QCOMPARE(c.intValue(QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 30), 30);
         QVERIFY(!QFile::exists(path));
     }
 
@@ -95,7 +158,8 @@ private slots:
         QFETCH(QByteArray, value);
         QFETCH(int, expected);
         const QString path = fileWith("[bank sync]\nnDigitsForConfirmComparison=" + value + "\n");
-        QCOMPARE(ini::readInt(path, QStringLiteral("bank sync"), QStringLiteral("nDigitsForConfirmComparison"), 4),
+        QCOMPARE(ini::Contents::read(path).intValue(QStringLiteral("bank sync"),
+                                                    QStringLiteral("nDigitsForConfirmComparison"), 4),
                  expected);
     }
 
@@ -152,11 +216,9 @@ private slots:
                                 "note=\xF9\xEC\xE5\xED\r\n\r\n[bank sync]\r\n"
                                 "nDigitsForConfirmComparison=4\r\nmaxDayDiffForMatch=30\r\n");
         const QString path = fileWith(before);
-        QVERIFY(ini::writeString(path, QStringLiteral("misc"), QStringLiteral("debug"), QStringLiteral("1")));
-        QVERIFY(ini::writeInt(path, QStringLiteral("bank sync"), QStringLiteral("nDigitsForConfirmComparison"), 4));
-        QVERIFY(ini::writeInt(path, QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 30));
+        QVERIFY(endSettings(QStringLiteral("1"), 4, 30).save(path));
         QCOMPARE(contentOf(path), before);
-        QVERIFY(ini::writeInt(path, QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 7));
+        QVERIFY(endSettings(QStringLiteral("1"), 4, 7).save(path));
         QByteArray changed = before;
         changed.replace("maxDayDiffForMatch=30", "maxDayDiffForMatch=7");
         QCOMPARE(contentOf(path), changed);
@@ -171,20 +233,20 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QByteArray, after);
         const QString path = fileWith(before, exists);
-        QVERIFY(ini::writeString(path, section, key, value));
+        QVERIFY(ini::Changes().set(section, key, value).save(path));
         QCOMPARE(contentOf(path), after);
     }
 
     void writtenValuesReadBack()
     {
         const QString path = fileWith({}, false);
-        QVERIFY(ini::writeString(path, QStringLiteral("misc"), QStringLiteral("debug"), QStringLiteral("1")));
-        QVERIFY(ini::writeInt(path, QStringLiteral("bank sync"), QStringLiteral("nDigitsForConfirmComparison"), 5));
-        QVERIFY(ini::writeInt(path, QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 12));
-        QVERIFY(ini::writeInt(path, QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 14));
-        QCOMPARE(ini::readString(path, QStringLiteral("misc"), QStringLiteral("debug")), QStringLiteral("1"));
-        QCOMPARE(ini::readInt(path, QStringLiteral("bank sync"), QStringLiteral("nDigitsForConfirmComparison"), 4), 5);
-        QCOMPARE(ini::readInt(path, QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 30), 14);
+        QVERIFY(endSettings(QStringLiteral("1"), 5, 12).save(path));
+        QVERIFY(ini::Changes().set(QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 14).save(path));
+        const ini::Contents c = ini::Contents::read(path);
+        QCOMPARE(c.state(), ini::Contents::State::Read);
+        QCOMPARE(c.value(QStringLiteral("misc"), QStringLiteral("debug")), QStringLiteral("1"));
+        QCOMPARE(c.intValue(QStringLiteral("bank sync"), QStringLiteral("nDigitsForConfirmComparison"), 4), 5);
+        QCOMPARE(c.intValue(QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 30), 14);
         QCOMPARE(contentOf(path),
                  QByteArray("[misc]\ndebug=1\n\n[bank sync]\nnDigitsForConfirmComparison=5\nmaxDayDiffForMatch=14\n"));
     }
@@ -192,7 +254,79 @@ private slots:
     void unwritableFileFails()
     {
         const QString path = m_dir.filePath(QStringLiteral("no/such/folder/dunmar.ini"));
-        QVERIFY(!ini::writeString(path, QStringLiteral("misc"), QStringLiteral("debug"), QStringLiteral("0")));
+        QString problem;
+        QVERIFY(!ini::Changes().set(QStringLiteral("misc"), QStringLiteral("debug"), QStringLiteral("0")).save(path, &problem));
+        QVERIFY(!problem.isEmpty());
+    }
+
+    // The shut-down's one save of its three keys. "missing": no file, which is made; "present":
+    // the file as given; "write-only": the file as given, which this process may write but not
+    // read (its mode bits, held also for root). A file that cannot be read is never written,
+    // neither whole nor one key of it; nor is any key of a save that has a change it cannot make.
+    void oneSave_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<bool>("badKey");   // the save also holds a key without a name
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray four("[misc]\ndebug=1\ncallerFolder=Vendrake\n\n[bank sync]\nnDigitsForConfirmComparison=5\n"
+                              "maxDayDiffForMatch=12\nbankKey=x\n\n[help]\nhost=help.example\nuser=u\n\n"
+                              "[merge]\nfile1=/data/a.cfx\n");
+        QTest::newRow("missing file made anew")
+            << "missing" << QByteArray() << false << true
+            << QByteArray("[misc]\ndebug=0\n\n[bank sync]\nnDigitsForConfirmComparison=4\nmaxDayDiffForMatch=30\n");
+        QTest::newRow("four sections: the three keys changed, every other line kept")
+            << "present" << four << false << true
+            << QByteArray("[misc]\ndebug=0\ncallerFolder=Vendrake\n\n[bank sync]\nnDigitsForConfirmComparison=4\n"
+                          "maxDayDiffForMatch=30\nbankKey=x\n\n[help]\nhost=help.example\nuser=u\n\n"
+                          "[merge]\nfile1=/data/a.cfx\n");
+        QTest::newRow("empty file written") << "present" << QByteArray() << false << true
+                                            << QByteArray("[misc]\ndebug=0\n\n[bank sync]\n"
+                                                          "nDigitsForConfirmComparison=4\nmaxDayDiffForMatch=30\n");
+        QTest::newRow("unreadable file never written") << "write-only" << four << false << false << four;
+        QTest::newRow("unreadable empty file never written") << "write-only" << QByteArray() << false << false
+                                                             << QByteArray();
+        QTest::newRow("a change it cannot make: no key written") << "present" << four << true << false << four;
+        QTest::newRow("a change it cannot make: no file made") << "missing" << QByteArray() << true << false
+                                                               << QByteArray();
+    }
+
+    void oneSave()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, before);
+        QFETCH(bool, badKey);
+        QFETCH(bool, saved);
+        QFETCH(QByteArray, after);
+        const QString path = fileWith(before, kind != QLatin1String("missing"));
+        ini::Changes changes = endSettings(QStringLiteral("0"), 4, 30);
+        if (badKey)
+            changes.set(QStringLiteral("misc"), QStringLiteral(" "), QStringLiteral("x"));
+        QString problem;
+        bool result = false;
+        if (kind == QLatin1String("write-only")) {
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0200) == 0);
+            {
+                const ModeBitsHold hold;
+                if (!hold.ok())
+                    QSKIP("root whose capabilities cannot be held back");
+                const ini::Contents read = ini::Contents::read(path);
+                QCOMPARE(read.state(), ini::Contents::State::Unreadable);
+                QVERIFY(!read.problem().isEmpty());
+                result = changes.save(path, &problem);
+            }
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
+        } else {
+            result = changes.save(path, &problem);
+        }
+        QCOMPARE(result, saved);
+        QCOMPARE(problem.isEmpty(), saved);
+        QCOMPARE(QFile::exists(path), kind != QLatin1String("missing") || saved);
+        QCOMPARE(contentOf(path), after);
+        // Nothing is left beside it.
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QFileInfo(path).fileName()).size(),
+                 QFile::exists(path) ? 1 : 0);
     }
 };
 

@@ -1,5 +1,6 @@
 // Ending the program ends the copy it started: a child still running when exitProg runs is
 // ended by its own id, and no other process is touched.
+#include "model/ExitStatus.h"
 #include "platform/Processes.h"
 #include "startup/CopyAnswers.h"
 #include "support/TestSupport.h"
@@ -109,7 +110,7 @@ private slots:
         w.messages = new frmMessages(&w);   // the mailbox window the answer arrives in
         w.messages->setCaption(QStringLiteral("dunmar OK"));
         copyAnswers.timerCoordinationMessageChecker_Timer();
-        QCOMPARE(code, std::optional<int>(0));
+        QCOMPARE(code, std::optional<int>(int(model::ExitStatus::SecondCopyFailed)));
         QCOMPARE(answers.shown().size(), 1);   // the file is not repaired
         WAIT_VERIFY(!processes::isRunning(child));
     }

@@ -93,8 +93,9 @@ void tst_repairrun::goodFileRunsToTheEnd()
     testsupport::makeParamsDb(env.sys, {{QStringLiteral("directory"), env.data}});
     for (const char* n : {"new_versions.txt", "new_c", "matchPage.htm", "versions.txt"})
         touch(env.temp(QLatin1String(n)));
-    platform::ini::writeString(env.ini(), QStringLiteral("bank sync"),
-                               QStringLiteral("maxDayDiffForMatch"), QStringLiteral("12"));
+    QVERIFY(platform::ini::Changes()
+                .set(QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 12)
+                .save(env.ini()));
 
     frmMain w;
 
@@ -138,10 +139,10 @@ void tst_repairrun::goodFileRunsToTheEnd()
     QVERIFY(QFile::exists(env.temp("versions.txt")));
 
     // Settings written back.
-    QCOMPARE(platform::ini::readString(env.ini(), "misc", "debug"), QStringLiteral("0"));
-    QCOMPARE(platform::ini::readString(env.ini(), "bank sync", "nDigitsForConfirmComparison"),
+    QCOMPARE(platform::ini::Contents::read(env.ini()).value("misc", "debug"), QStringLiteral("0"));
+    QCOMPARE(platform::ini::Contents::read(env.ini()).value("bank sync", "nDigitsForConfirmComparison"),
              QStringLiteral("4"));
-    QCOMPARE(platform::ini::readString(env.ini(), "bank sync", "maxDayDiffForMatch"),
+    QCOMPARE(platform::ini::Contents::read(env.ini()).value("bank sync", "maxDayDiffForMatch"),
              QStringLiteral("12"));
 
     // The file: working tables dropped, isAuto written from the menu's check mark, closed.

@@ -8,6 +8,7 @@
 #include "support/TestWaits.h"
 #include "app/MainWindowServices.h"
 #include "model/AmountText.h"
+#include "model/ExitStatus.h"
 #include "model/GridSetup.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
@@ -1083,7 +1084,8 @@ private slots:
         if (!whileMessageIsOpen)
             firstCopy.kill();   // and OK at once, before the copy's own look for it
         w.cmdOK->click();
-        QCOMPARE(endCode, std::optional<int>(0));
+        // The copy's work never reached a first copy.
+        QCOMPARE(endCode, std::optional<int>(int(model::ExitStatus::SecondCopyFailed)));
         QCOMPARE(said, whileMessageIsOpen ? (QStringList{kNoDate, kFirstGone}) : QStringList{kFirstGone});
         QCOMPARE(digestOf(cfx), before);
         platform::Connection c;
@@ -1170,7 +1172,7 @@ private slots:
                  QStringList{QStringLiteral("השינויים בחלון זה נשמרו בקובץ, וכל סכום שאינו מספר נשמר בו כ-0, "
                                             "אך לא ניתן היה לפתוח את הקובץ שוב:\\nהקובץ פגום")});
         QVERIFY(run.finishes());
-        QCOMPARE(run.first.exitCode(), 0);
+        QCOMPARE(run.first.exitCode(), int(model::ExitStatus::Refused));
         // the path a left-to-right run of its own, between isolate marks
         QCOMPARE(run.textsOf(run.firstPid),
                  QStringList{QStringLiteral("לא ניתן לפתוח את הקובץ ") + QChar(0x2066) + run.cfx + QChar(0x2069)
@@ -1187,14 +1189,15 @@ private slots:
         QTest::addColumn<QStringList>("secondSays");
         QTest::addColumn<int>("badLinesAfter");
         QTest::addColumn<int>("linesAfter");
+        QTest::addColumn<int>("firstStatus");   // the first copy's exit status
         QTest::newRow("cancel") << QStringList{QStringLiteral("click cmdCancel")} << false
-                                << QStringList{} << QStringList{} << 2 << 4;
+                                << QStringList{} << QStringList{} << 2 << 4 << int(model::ExitStatus::Done);
         QTest::newRow("delete all")
             << QStringList{QStringLiteral("click cmdDelAll")} << false << QStringList{kSuccess}
             << QStringList{QStringLiteral("?האם אתה בטוח שברצונך למחוק את 2 השורות המסומנות")} << 0
-            << 2;
+            << 2 << int(model::ExitStatus::Done);
         QTest::newRow("second copy killed") << QStringList{} << true << QStringList{kNoAnswer}
-                                            << QStringList{} << 2 << 4;
+                                            << QStringList{} << 2 << 4 << int(model::ExitStatus::SecondCopyFailed);
     }
     void otherEndsOfTheSecondCopy()
     {
@@ -1204,6 +1207,7 @@ private slots:
         QFETCH(QStringList, secondSays);
         QFETCH(int, badLinesAfter);
         QFETCH(int, linesAfter);
+        QFETCH(int, firstStatus);
         Run run;
         run.start(QStringList{QStringLiteral("dump ") + run.path(QStringLiteral("shown.txt"))}
                   + actions);
@@ -1213,7 +1217,7 @@ private slots:
         if (killSecond)
             QCOMPARE(::kill(pid_t(second), SIGKILL), 0);
         QVERIFY(run.finishes());
-        QCOMPARE(run.first.exitCode(), 0);
+        QCOMPARE(run.first.exitCode(), firstStatus);
         QVERIFY(processGone(second));
         QCOMPARE(run.textsOf(run.firstPid), firstSays);
         QCOMPARE(run.textsOf(second), secondSays);

@@ -445,11 +445,11 @@ void tst_shutdown::settingsAtStart()
     QCOMPARE(w.messagesCaption(), QStringLiteral("dunmar messages"));
     // What was read goes back unchanged at the end.
     w.exitProg();
-    QCOMPARE(platform::ini::readString(env.ini(), "misc", "debug"),
+    QCOMPARE(platform::ini::Contents::read(env.ini()).value("misc", "debug"),
              logging ? QStringLiteral("1") : QStringLiteral("0"));
-    QCOMPARE(platform::ini::readInt(env.ini(), "bank sync", "nDigitsForConfirmComparison", -1),
+    QCOMPARE(platform::ini::Contents::read(env.ini()).intValue("bank sync", "nDigitsForConfirmComparison", -1),
              nDigits);
-    QCOMPARE(platform::ini::readInt(env.ini(), "bank sync", "maxDayDiffForMatch", -1), maxDays);
+    QCOMPARE(platform::ini::Contents::read(env.ini()).intValue("bank sync", "maxDayDiffForMatch", -1), maxDays);
 }
 
 void tst_shutdown::developerMarker_data()

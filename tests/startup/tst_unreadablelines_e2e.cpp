@@ -4,6 +4,7 @@
 // goes on (or ends in order); the process never aborts, and the file stays byte for byte as it
 // was. A failure that no procedure catches meets the program's last guard: it is said, and the
 // process ends without writing anything more.
+#include "model/ExitStatus.h"
 #include "model/Formats.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
@@ -136,7 +137,7 @@ void tst_unreadablelines_e2e::refusedOnEveryRoad()
     } else {
         QVERIFY(run.finished());
         QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(run.process.exitCode(), 0);
+        QCOMPARE(run.process.exitCode(), int(model::ExitStatus::Refused));
         QVERIFY2(sockets(environment.value(QStringLiteral("XDG_RUNTIME_DIR"))).isEmpty(),
                  qPrintable(sockets(environment.value(QStringLiteral("XDG_RUNTIME_DIR"))).join(' ')));
     }

@@ -1,5 +1,6 @@
 // The repair run of the real program on files it must leave exactly as they were (compared by
 // their SHA-256 before and after the run), and the reset-line prompt answered by the test script.
+#include "model/ExitStatus.h"
 #include "platform/Connection.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
@@ -160,7 +161,8 @@ private slots:
         const QByteArray before = sha256(cfx);
         QVERIFY(run.start({QStringLiteral("open ") + cfx}));
         QVERIFY(run.finished());
-        QCOMPARE(run.process.exitCode(), 0);
+        // Every refusal here is of the file itself.
+        QCOMPARE(run.process.exitCode(), title == kRefusalTitle ? int(model::ExitStatus::Refused) : 0);
         QCOMPARE(run.messageTexts(), QStringList{message});
         QCOMPARE(run.messageTitles(), QStringList{title});
         QCOMPARE(sha256(cfx), before);
@@ -235,7 +237,7 @@ private slots:
         const QByteArray digest = sha256(cfx);
         QVERIFY(run.start({QStringLiteral("open ") + cfx}));
         QVERIFY(run.finished());
-        QCOMPARE(run.process.exitCode(), 0);
+        QCOMPARE(run.process.exitCode(), int(model::ExitStatus::Refused));
         QCOMPARE(run.messageTexts(),
                  QStringList{QStringLiteral("בקובץ יש שתי שורות או יותר עם המזהה ") + isolated(QStringLiteral("6"))
                              + QStringLiteral(". לא ניתן לתקן את הקובץ, והוא לא שונה.")});

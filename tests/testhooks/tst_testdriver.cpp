@@ -129,7 +129,7 @@ void tst_testdriver::stayingRunIsDrivenToItsOwnEnd()
              QStringLiteral("2031-05-17"));
     QCOMPARE(c.scalar(countKept, {kKeptLine}).toInt(), keptBefore);
     // The menu item switched tracing on; the shut-down wrote it to the settings.
-    QCOMPARE(platform::ini::readString(run.env.ini(), "misc", "debug"), QStringLiteral("1"));
+    QCOMPARE(platform::ini::Contents::read(run.env.ini()).value("misc", "debug"), QStringLiteral("1"));
 }
 
 void tst_testdriver::actionThatCannotBeDoneStopsTheScript_data()
