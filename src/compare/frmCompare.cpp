@@ -29,7 +29,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -760,11 +759,10 @@ void frmCompare::cmdLikeOther_Click(int i)
 void frmCompare::cmdBrowse_Click(int i)
 {
     model::TracedProc p(QStringLiteral("cmdBrowse_Click"), true);
-    auto dlg = std::make_unique<QFileDialog>(this, QStringLiteral("בחר קובץ ") + slotName(i),
-                                             QFileInfo(m_slots[i].filePath).path(), QStringLiteral("דונמר (*.cfx)"));
-    platform::prepareCfxOpenDialog(*dlg);
     p.log(QStringLiteral("going to show the dialog"));
-    const QString chosen = platform::chooseFiles(std::move(dlg)).value(0);
+    const QString chosen =
+        platform::chooseFiles({this, QStringLiteral("בחר קובץ ") + slotName(i), QFileInfo(m_slots[i].filePath).path()})
+            .value(0);
     p.log(QStringLiteral(".FileName: -->") + chosen + QStringLiteral("<--"));
     if (!chosen.isEmpty() && chosen != m_slots[i].filePath) {
         const CompareSlot previous = m_slots[i];

@@ -107,9 +107,8 @@ void frmBankReportMain::doReport(bool checkPasswords)
     }
     if (!previousDb.isEmpty() && previousDb != lastRun.mergedDbPath)
         QFile::remove(previousDb);
-    for (const QString& path : lastRun.unreadable)
-        platform::msgBox(QStringLiteral("לא ניתן לקרוא את הקובץ, והוא לא ייכלל בדו\"ח:\n") + model::ltrText(path),
-                         platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+    for (const UnreadableFile& file : lastRun.unreadable)
+        platform::msgBox(unreadableFileMessage(file), platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                          platform::errorTitle, true, this);
     if (!lastRun.unreadable.isEmpty())
         refreshList();

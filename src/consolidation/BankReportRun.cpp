@@ -3,6 +3,7 @@
 #include "consolidation/TransferWrite.h"
 #include "model/CfxSchema.h"
 #include "model/DatePredicates.h"
+#include "model/Formats.h"
 #include "model/LineOrder.h"
 #include "model/LinesTable.h"
 #include "model/Trace.h"
@@ -70,13 +71,20 @@ void copyLines(platform::Connection& merged, int k, const QStringList& present)
                             viewColumns.join(QLatin1Char(',')), zee));
 }
 
-// Marks listed file i unreadable in this run and notes it in unreadable (list indexes).
-void markUnreadable(QVector<ListedFile>& files, int i, std::vector<int>& unreadable, model::TracedProc& p)
+// A listed file left out of this run, by its index in the list, and why.
+struct LeftOut {
+    int listed = 0;
+    QString reason;
+};
+
+// Marks listed file i unreadable in this run for the failure e and notes it in unreadable.
+void markUnreadable(QVector<ListedFile>& files, int i, const platform::DbError& e, std::vector<LeftOut>& unreadable,
+                    model::TracedProc& p)
 {
     p.log(QStringLiteral("cannot read a listed file"));
     files[i].available = false;
     files[i].included = false;
-    unreadable.push_back(i);
+    unreadable.push_back({i, model::dbFailureForUser(p.name(), e)});
 }
 
 // A listed file that passed its password check, as the run found it before reading its lines.
@@ -97,7 +105,7 @@ struct IncludedFile {
 // Opens every available file and asks its password, before any file's lines are read, so that
 // no prompt waits for a read. A file that cannot be opened is marked unreadable.
 std::vector<IncludedFile> openIncludedFiles(QVector<ListedFile>& files, const PasswordCheck& askPassword,
-                                            std::vector<int>& unreadable, model::TracedProc& p)
+                                            std::vector<LeftOut>& unreadable, model::TracedProc& p)
 {
     std::vector<IncludedFile> included;
     for (int i = 0; i < files.size(); ++i) {
@@ -117,8 +125,8 @@ std::vector<IncludedFile> openIncludedFiles(QVector<ListedFile>& files, const Pa
                 continue;
             in.kinds = src.scalar(QStringLiteral("SELECT COUNT(id) FROM category")).toLongLong();
             in.columns = src.columns(QStringLiteral("dunmar"));
-        } catch (const platform::DbError&) {
-            markUnreadable(files, i, unreadable, p);
+        } catch (const platform::DbError& e) {
+            markUnreadable(files, i, e, unreadable, p);
             continue;
         }
         included.push_back(std::move(in));
@@ -127,6 +135,12 @@ std::vector<IncludedFile> openIncludedFiles(QVector<ListedFile>& files, const Pa
 }
 
 } // namespace
+
+QString unreadableFileMessage(const UnreadableFile& file)
+{
+    return QStringLiteral("לא ניתן לקרוא את הקובץ, והוא לא ייכלל בדו\"ח:\n") + model::ltrText(file.path)
+           + QStringLiteral("\n") + file.reason + QLatin1Char('.');
+}
 
 QString includedNamesText(const QStringList& shortNames)
 {
@@ -191,7 +205,7 @@ RunResult runConsolidation(QVector<ListedFile>& files, const QDate& fromDate, co
     merged.execute(QStringLiteral("PRAGMA synchronous=OFF"));
     merged.execute(QStringLiteral("PRAGMA cache_size=-65536"));
     merged.execute(QStringLiteral("ALTER TABLE dunmar ADD COLUMN sourceId INTEGER"));
-    std::vector<int> unreadable;
+    std::vector<LeftOut> unreadable;
     std::vector<IncludedFile> included = openIncludedFiles(files, askPassword, unreadable, p);
     // Then each file's day sums are read on a connection and a thread of their own, a few files
     // ahead, while the lines are copied into the merged database one file after the other.
@@ -236,14 +250,15 @@ RunResult runConsolidation(QVector<ListedFile>& files, const QDate& fromDate, co
             figures << f;
             result.listedIndexOf << in.listed;
             shortNames << in.shortName;
-        } catch (const platform::DbError&) {
-            markUnreadable(files, in.listed, unreadable, p);
+        } catch (const platform::DbError& e) {
+            markUnreadable(files, in.listed, e, unreadable, p);
         }
     }
     merged.close();
-    std::sort(unreadable.begin(), unreadable.end());   // named in list order
-    for (int i : unreadable)
-        result.unreadable << files[i].path;
+    // named in list order
+    std::sort(unreadable.begin(), unreadable.end(), [](const LeftOut& a, const LeftOut& b) { return a.listed < b.listed; });
+    for (const LeftOut& out : unreadable)
+        result.unreadable << UnreadableFile{files[out.listed].path, out.reason};
     result.includedFileNames = includedNamesText(shortNames);
     result.report = consolidate(fromDate, nDays, std::move(figures));
     if (result.report.nFiles() == 0) {

@@ -32,13 +32,23 @@ struct ListedFile {
     bool included = false;    // passed its password check in the last run that asked
 };
 
+// A listed file that a run left out since it could not be read, and why, in the user's words.
+struct UnreadableFile {
+    QString path;
+    QString reason;
+    bool operator==(const UnreadableFile&) const = default;
+};
+
+// What the user is told of a file a run left out: the file and the reason.
+QString unreadableFileMessage(const UnreadableFile& file);
+
 struct RunResult {
     Consolidation report;
     QVector<int> listedIndexOf;   // report index -> index in the list
     QString mergedDbPath;
     QString includedFileNames;    // short names joined by ",", at most 130 characters
     int kindsFileIndex = 0;       // report index of the file whose kinds were copied
-    QStringList unreadable;       // listed files that could not be read in this run
+    QVector<UnreadableFile> unreadable;   // listed files that could not be read in this run
 };
 
 // Asks the password of the file open on conn (shortName for the prompt); true when it may be

@@ -6,7 +6,6 @@
 #include "shell/Connections.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace consolidation {
@@ -39,11 +38,9 @@ std::optional<QString> chooseCashFlowFile(QWidget* parent, const QString& title,
         startDir = QFileInfo(current).absolutePath();
     if (startDir.isEmpty() || !QFileInfo(startDir).isDir())
         startDir = QDir::homePath();
-    auto dlg = std::make_unique<QFileDialog>(parent, title, startDir, QStringLiteral("דונמר (*.cfx)"));
-    platform::prepareCfxOpenDialog(*dlg);
-    if (!current.isEmpty())
-        dlg->selectFile(current);
-    const QString chosen = platform::chooseFiles(std::move(dlg)).value(0).trimmed();
+    platform::FileChoice choice{parent, title, startDir};
+    choice.selected = current;
+    const QString chosen = platform::chooseFiles(choice).value(0).trimmed();
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;

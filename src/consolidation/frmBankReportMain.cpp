@@ -22,7 +22,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -218,11 +217,8 @@ void frmBankReportMain::cmdAdd_Click()
 {
     TracedProc p(QStringLiteral("cmdAdd_Click"), true);
     filesPerPrintBlock = 4;
-    auto dlg = std::make_unique<QFileDialog>(this, QStringLiteral("בחר קובץ/קבצים לדו\"ח האיחוד"), defaultFolder,
-                                             QStringLiteral("דונמר (*.cfx)"));
-    platform::prepareCfxOpenDialog(*dlg);
-    dlg->setFileMode(QFileDialog::ExistingFiles);
-    const QStringList chosen = platform::chooseFiles(std::move(dlg));
+    const QStringList chosen = platform::chooseFiles(
+        {this, QStringLiteral("בחר קובץ/קבצים לדו\"ח האיחוד"), defaultFolder, platform::FileChoice::Mode::OpenMany});
     if (chosen.isEmpty())
         return;
     const int before = int(reportFiles.size());

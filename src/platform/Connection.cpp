@@ -120,7 +120,7 @@ void Connection::openWithFlags(const QString& path, int flags, OpenAs as)
                                  ? QStringLiteral("./") + path : path).toUtf8();
     // The file is in use from before SQLite opens it, and the file SQLite opened from then on
     // (a file made by the opening: from before its first statement, the first that locks it).
-    m_uses.emplace_back(QStringLiteral("main"), UserFileUse(path));
+    m_openingUses.emplace_back(QStringLiteral("main"), UserFileUse(path));
     const int rc = sqlite3_open_v2(file.constData(), &db, flags | SQLITE_OPEN_URI, nullptr);
     addUseOfOpenedFile(QStringLiteral("main"), path);
     if (rc != SQLITE_OK) {
@@ -131,7 +131,7 @@ void Connection::openWithFlags(const QString& path, int flags, OpenAs as)
             m_db = db;   // closed with this connection, and its uses ended, on the caller's thread
         } else {
             sqlite3_close(db);
-            m_uses.clear();
+            m_openingUses.clear();
         }
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, msg), false, rc, failure);
     }
@@ -153,6 +153,7 @@ void Connection::openWithFlags(const QString& path, int flags, OpenAs as)
     static std::atomic<quint64> openings{0};
     m_opening = ++openings;
     try {
+        holdUsesInSqlite();
         if (as != OpenAs::Own)
             treatFilesAsData();
         if (as == OpenAs::CheckOfUserFile)
@@ -206,10 +207,13 @@ void Connection::close()
 {
     stopCheckWhileReading();
     m_checkFailure.reset();
+    // The uses SQLite holds end as SQLite frees the connection, after it has closed its files:
+    // now, or when the last statement or backup of the connection that still lives ends.
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
-    m_uses.clear();   // after SQLite's close: the file is in use until then
+    m_uses = nullptr;
+    m_openingUses.clear();   // after SQLite's close: the file is in use until then
     m_depth = 0;
     m_walToSwitch = false;
 }
@@ -224,7 +228,7 @@ void Connection::attach(const QString& path, const QString& schema, bool readOnl
                                                                                         : path;
     UserFileUse before(path);   // ended here when the attaching fails
     execute(QStringLiteral("ATTACH DATABASE ? AS ") + quotedIdentifier(schema), {name});
-    m_uses.emplace_back(schema, std::move(before));
+    uses().emplace_back(schema, std::move(before));
     addUseOfOpenedFile(schema, path);
 }
 
@@ -236,14 +240,43 @@ void Connection::addUseOfOpenedFile(const QString& schema, const QString& path)
     // own use. Both uses last as long as the file stays open.
     UserFileUse opened(path);
     if (opened.active())
-        m_uses.emplace_back(schema, std::move(opened));
+        uses().emplace_back(schema, std::move(opened));
+}
+
+namespace {
+// The function whose data are a connection's uses of its files: it gives Null.
+void givesNull(sqlite3_context* context, int, sqlite3_value**)
+{
+    sqlite3_result_null(context);
+}
+
+void endUsesOfClosedFiles(void* uses)
+{
+    delete static_cast<std::vector<std::pair<QString, UserFileUse>>*>(uses);
+}
+} // namespace
+
+void Connection::holdUsesInSqlite()
+{
+    // SQLite destroys the data when it cannot make the function too: the uses go into them only
+    // once it is made.
+    auto* held = new FileUses;
+    if (const int rc = sqlite3_create_function_v2(m_db, "dunmar_file_uses", 0, SQLITE_UTF8 | SQLITE_DIRECTONLY, held,
+                                                  givesNull, nullptr, nullptr, endUsesOfClosedFiles);
+        rc != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot keep the uses of the file: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))),
+                      false, rc);
+    *held = std::move(m_openingUses);
+    m_openingUses.clear();
+    m_uses = held;
 }
 
 void Connection::endUses(const QString& schema)
 {
-    m_uses.erase(std::remove_if(m_uses.begin(), m_uses.end(),
-                                [&schema](const auto& use) { return use.first.compare(schema, Qt::CaseInsensitive) == 0; }),
-                 m_uses.end());
+    FileUses& all = uses();
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [&schema](const auto& use) { return use.first.compare(schema, Qt::CaseInsensitive) == 0; }),
+              all.end());
 }
 
 void Connection::detach(const QString& schema)

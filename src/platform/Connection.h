@@ -204,6 +204,8 @@ public:
     // detached or the connection is closed.
     void attach(const QString& path, const QString& schema, bool readOnly);
     void detach(const QString& schema);
+    // Closes the connection. A statement or a backup of it that still lives keeps SQLite's
+    // connection, its files open, until it ends; so do the uses of its files.
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -338,9 +340,19 @@ private:
     // switch of a WAL file to the rollback journal (outside a transaction only).
     void beforeWrite();
     sqlite3* m_db = nullptr;
-    // The uses of the files the connection has open, by schema name (main and those attached):
-    // each begins before SQLite opens its file and ends after SQLite has closed it.
-    std::vector<std::pair<QString, UserFileUse>> m_uses;
+    // The uses of the files the connection has open (UserFileDescriptors.h), by schema name (main
+    // and those attached): each begins before SQLite opens its file and ends after SQLite has
+    // closed it. SQLite closes a connection's files only when nothing of the connection is left:
+    // a connection closed while a statement or a backup of it lives keeps its files open, and its
+    // locks on them, until the last of them ends. So once the connection is open, SQLite itself
+    // holds the uses (holdUsesInSqlite), as the data of a function of the connection's, which it
+    // destroys after it has closed the files; the connection holds them only while it opens (and
+    // after an opening that failed, until it is closed).
+    using FileUses = std::vector<std::pair<QString, UserFileUse>>;
+    FileUses m_openingUses;
+    FileUses* m_uses = nullptr;   // held by SQLite; valid while m_db is open
+    FileUses& uses() { return m_uses ? *m_uses : m_openingUses; }
+    void holdUsesInSqlite();
     // Adds the use of the file SQLite has just opened at path for schema (where it is another
     // file than the one found there before the opening).
     void addUseOfOpenedFile(const QString& schema, const QString& path);

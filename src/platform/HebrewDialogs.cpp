@@ -222,12 +222,24 @@ QString withPatternsIsolated(const QString& filter)
 }
 
 // What a box or a list of the dialog shows: a path (whole) or a filter (its patterns) as left-to-
-// right text, a file's name and its date as left-to-right runs.
-enum class Runs { Whole, Patterns };
+// right text, a date as a left-to-right run; a file's name as a run in the direction of its first
+// letter, so that a Hebrew name reads right to left (its ".cfx" at its left end) and a Latin one
+// left to right, each whole, whatever its digits and signs.
+enum class Runs { Whole, Patterns, ByFirstLetter };
+
+const QChar firstStrongIsolate(0x2068);
 
 QString shownText(const QString& text, Runs runs)
 {
-    return runs == Runs::Whole ? isolated(text) : withPatternsIsolated(text);
+    switch (runs) {
+    case Runs::Whole:
+        return isolated(text);
+    case Runs::Patterns:
+        return withPatternsIsolated(text);
+    case Runs::ByFirstLetter:
+        break;
+    }
+    return text.isEmpty() ? text : firstStrongIsolate + text + popDirectionalIsolate;
 }
 
 // The closed box draws its current text through the style.
@@ -252,11 +264,12 @@ private:
     Runs m_runs;
 };
 
-// The lists (a box's drop-down list, the files) draw their items through a delegate.
-class LeftToRightItems : public QStyledItemDelegate {
+// The lists (a box's drop-down list, the files) draw their items through a delegate: the texts
+// of the columns given, each as its runs are.
+class DirectedItems : public QStyledItemDelegate {
 public:
-    LeftToRightItems(Runs runs, QList<int> columns, QObject* parent)
-        : QStyledItemDelegate(parent), m_runs(runs), m_columns(std::move(columns))
+    DirectedItems(QHash<int, Runs> runsOfColumns, QObject* parent)
+        : QStyledItemDelegate(parent), m_runsOfColumns(std::move(runsOfColumns))
     {
     }
 
@@ -264,13 +277,12 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (m_columns.contains(index.column()))
-            option->text = shownText(option->text, m_runs);
+        if (const auto it = m_runsOfColumns.constFind(index.column()); it != m_runsOfColumns.cend())
+            option->text = shownText(option->text, *it);
     }
 
 private:
-    Runs m_runs;
-    QList<int> m_columns;
+    QHash<int, Runs> m_runsOfColumns;
 };
 
 // The headings of the details: each section wider than its caption by a margin on either side,
@@ -379,7 +391,7 @@ void setBoxRuns(QComboBox* box, Runs runs)
     auto* style = new LeftToRightBoxText(runs);
     style->setParent(box);
     box->setStyle(style);
-    box->setItemDelegate(new LeftToRightItems(runs, {0}, box));
+    box->setItemDelegate(new DirectedItems({{0, runs}}, box));
 }
 
 // The dialog's own controls: the path and the filter boxes, the lists of files, the columns of
@@ -393,8 +405,8 @@ void arrangeFileDialog(QFileDialog& dialog)
     for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
         if (view->objectName() != QLatin1String("treeView") && view->objectName() != QLatin1String("listView"))
             continue;
-        if (!dynamic_cast<LeftToRightItems*>(view->itemDelegate()))
-            view->setItemDelegate(new LeftToRightItems(Runs::Whole, {0, dateColumn}, view));
+        if (!dynamic_cast<DirectedItems*>(view->itemDelegate()))
+            view->setItemDelegate(new DirectedItems({{0, Runs::ByFirstLetter}, {dateColumn, Runs::Whole}}, view));
     }
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = details->header();
@@ -455,6 +467,9 @@ void giveChildDialogsButtonRoom(QWidget& owner)
     new ChildDialogsButtonRoom(owner);
 }
 
+namespace {
+
+// The dialog's own setting up, whatever it asks.
 void prepareFileDialog(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -466,19 +481,40 @@ void prepareFileDialog(QFileDialog& dialog)
     dialog.resize(dialog.size().expandedTo(QSize(760, 460)));
 }
 
-void prepareCfxOpenDialog(QFileDialog& dialog)
+} // namespace
+
+std::unique_ptr<QFileDialog> makeFileDialog(const FileChoice& choice)
 {
-    dialog.setObjectName(QStringLiteral("CommonDialog1"));
-    prepareFileDialog(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("cfx"));
+    const bool cashFlowFiles = choice.filter.isEmpty();
+    auto dialog = std::make_unique<QFileDialog>(choice.owner, choice.title, choice.folder,
+                                                cashFlowFiles ? QStringLiteral("דונמר (*.cfx)") : choice.filter);
+    if (cashFlowFiles)
+        dialog->setObjectName(QStringLiteral("CommonDialog1"));
+    prepareFileDialog(*dialog);
+    switch (choice.mode) {
+    case FileChoice::Mode::OpenOne:
+    case FileChoice::Mode::OpenMany:
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(choice.mode == FileChoice::Mode::OpenOne ? QFileDialog::ExistingFile
+                                                                     : QFileDialog::ExistingFiles);
+        break;
+    case FileChoice::Mode::Save:
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        // The caller asks before a file is replaced.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+        break;
+    }
+    dialog->setDefaultSuffix(cashFlowFiles ? QStringLiteral("cfx") : choice.defaultSuffix);
+    if (!choice.selected.isEmpty())
+        dialog->selectFile(choice.selected);
+    return dialog;
 }
 
-QStringList chooseFiles(std::unique_ptr<QFileDialog> dialog)
+QStringList chooseFiles(const FileChoice& choice)
 {
     // Its owner may go while it shows, and the dialog with it.
-    const QPointer<QFileDialog> shown(dialog.release());
+    const QPointer<QFileDialog> shown(makeFileDialog(choice).release());
     QStringList chosen;
     if (shown->exec() == QDialog::Accepted && shown)
         chosen = shown->selectedFiles();

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class QCoreApplication;
 class QDialog;
@@ -23,7 +24,8 @@ bool installQtHebrewTranslations(QCoreApplication& app);
 // The file dialog's view of its file-system model: the size with its unit after its number (a
 // Latin unit, "40.0 kB", as a left-to-right run; "512 בייט" in Hebrew order), the kind of file by
 // its Hebrew name (the desktop's description of the file's type, "תיקייה" for a folder) and the
-// date modified as dd/mm/yyyy hh:mm. (The lists draw a name and a date as left-to-right runs.)
+// date modified as dd/mm/yyyy hh:mm. (The lists draw a date as a left-to-right run, a name in the
+// direction of its first letter.)
 class HebrewFileDetails : public QIdentityProxyModel {
     Q_OBJECT
 public:
@@ -49,21 +51,45 @@ void giveButtonsRoomWhenShown(QDialog& dialog);
 // when that dialog shows.
 void giveChildDialogsButtonRoom(QWidget& owner);
 
-// Sets up a file dialog of the program: Qt's own dialog (tests drive it), right to left, its
-// paths, file names, dates and file patterns drawn as left-to-right runs (the texts themselves
-// unchanged), the details in Hebrew, the columns fitted to their texts, each heading centred with
-// room on both sides, its buttons with room around their captions, and the dialog wide enough
-// for them.
-void prepareFileDialog(QFileDialog& dialog);
+// What a file dialog of the program asks the user: all that differs from one dialog to another.
+// The dialog itself is always the program's own (chooseFiles).
+struct FileChoice {
+    enum class Mode {
+        OpenOne,    // an existing file
+        OpenMany,   // one existing file or more
+        Save,       // a name to write to; the caller asks before it replaces a file, as the
+                    // program asks every question
+    };
+    FileChoice(QWidget* owner_, QString title_, QString folder_, Mode mode_ = Mode::OpenOne)
+        : owner(owner_), title(std::move(title_)), folder(std::move(folder_)), mode(mode_)
+    {
+    }
+    QWidget* owner;
+    QString title;
+    QString folder;   // where the dialog starts
+    Mode mode;
+    // The files offered ("דף אינטרנט (*.htm *.html)") and the extension added to a name typed
+    // without one. None given: the cash-flow files, "דונמר (*.cfx)" and "cfx" (the dialog named
+    // "CommonDialog1").
+    QString filter;
+    QString defaultSuffix;
+    QString selected;   // the file chosen when the dialog shows (its name, or its path)
+};
 
-// The open-file dialog of a cash-flow file ("CommonDialog1"): a file dialog of the program, an
-// existing file, the extension "cfx" added to a name typed without one.
-void prepareCfxOpenDialog(QFileDialog& dialog);
+// The file dialog of the program that chooseFiles shows, made and set up but not shown: Qt's
+// own dialog (never the desktop's, which reads the files it lists to tell their types), right to
+// left, a file's type and icon told by its name alone, its paths, dates and file patterns drawn
+// as left-to-right runs within the right-to-left lists and boxes, a file's name in the direction
+// of its first letter (a Hebrew name right to left, its ".cfx" at its left end; the texts
+// themselves unchanged), the details in Hebrew, the columns fitted to their texts, each heading centred
+// with room on both sides, its buttons with room around their captions, and the dialog wide
+// enough for them.
+std::unique_ptr<QFileDialog> makeFileDialog(const FileChoice& choice);
 
-// Shows a file dialog of the program and waits for the user's choice: the files chosen, none
-// when the dialog was cancelled. The dialog is destroyed before this returns, its list of the
-// folder's files with it (which watches the folder and looks at each file again whenever the
-// folder changes): the work that follows the choice runs with no dialog left behind.
-QStringList chooseFiles(std::unique_ptr<QFileDialog> dialog);
+// Shows the file dialog of the program for choice and waits for the user's answer: the files
+// chosen, none when the dialog was cancelled. The dialog is destroyed before this returns, its
+// list of the folder's files with it (which watches the folder and looks at each file again
+// whenever the folder changes): the work that follows the choice runs with no dialog left behind.
+QStringList chooseFiles(const FileChoice& choice);
 
 } // namespace platform

@@ -6,8 +6,9 @@
 // file in the middle of our read or beside our own write. SQLite holds such locks only through a
 // connection that has the file open. So the owner knows which files the program uses, by device
 // and inode: every connection of this process (Connection.h) counts as a use of its file, and of
-// each file attached to it, from before it opens the file until it has closed it, and every lock
-// of ours (FileLock.h) counts as a use while it is held.
+// each file attached to it, from before it opens the file until SQLite has closed it (a connection
+// closed while a statement or a backup of it lives keeps its files open until the last of them
+// ends), and every lock of ours (FileLock.h) counts as a use while it is held.
 // - A descriptor that its user is done with goes back to a pool of the process while its file is
 //   in use, for the next user of that file; it is never closed then.
 // - A descriptor of a file that nothing uses (no connection has it open, no lock of ours holds

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -440,17 +439,13 @@ QString savePageAs(QWidget* owner, const QString& suggestedPath, const QString& 
 QString savePageAs(QWidget* owner, const QString& suggestedPath,
                    const std::function<std::optional<QString>(const QString& path)>& pageFor)
 {
-    auto dlg = std::make_unique<QFileDialog>(owner, QStringLiteral("שמירת הדוח"),
-                                             QFileInfo(suggestedPath).absolutePath(),
-                                             QStringLiteral("דף אינטרנט (*.htm *.html)"));
-    platform::prepareFileDialog(*dlg);
-    dlg->setAcceptMode(QFileDialog::AcceptSave);
-    dlg->setFileMode(QFileDialog::AnyFile);
-    dlg->setDefaultSuffix(QStringLiteral("htm"));
     // The overwrite question is asked below, as every other question of the program is.
-    dlg->setOption(QFileDialog::DontConfirmOverwrite, true);
-    dlg->selectFile(QFileInfo(suggestedPath).fileName());
-    const QString path = platform::chooseFiles(std::move(dlg)).value(0);
+    platform::FileChoice choice(owner, QStringLiteral("שמירת הדוח"), QFileInfo(suggestedPath).absolutePath(),
+                                platform::FileChoice::Mode::Save);
+    choice.filter = QStringLiteral("דף אינטרנט (*.htm *.html)");
+    choice.defaultSuffix = QStringLiteral("htm");
+    choice.selected = QFileInfo(suggestedPath).fileName();
+    const QString path = platform::chooseFiles(choice).value(0);
     if (path.isEmpty())
         return {};
     const QString title = QStringLiteral("שמירת הדוח");

@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -370,13 +369,10 @@ void StartupController::showOpenFileDialog()
     model::TracedProc p(QStringLiteral("showOpenFileDialog"));
     const QString startDir = readStartFolder();
 
-    auto dlg = std::make_unique<QFileDialog>(&w, QStringLiteral("בחר קובץ"), startDir,
-                                             QStringLiteral("דונמר (*.cfx)"));
-    platform::prepareCfxOpenDialog(*dlg);
     p.log(QStringLiteral("going to show the dialog"));
     // The dialog is gone before the file is opened: nothing of it looks at the folder while the
     // file loads.
-    const QString fileName = platform::chooseFiles(std::move(dlg)).value(0);
+    const QString fileName = platform::chooseFiles({&w, QStringLiteral("בחר קובץ"), startDir}).value(0);
     p.log(QStringLiteral(".FileName: -->") + fileName + QStringLiteral("<--"));
     if (fileName.isEmpty()) {
         // Cancelled: the process ends at once, without the shut-down steps.

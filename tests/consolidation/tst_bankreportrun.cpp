@@ -12,10 +12,15 @@
 #include "support/TestEnv.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 #include <QVector>
 #include <QUrl>
+
+#include <sqlite3.h>
+
+#include <cerrno>
 
 using namespace consolidation;
 
@@ -55,6 +60,20 @@ QVector<ListedFile> listed(const QStringList& paths)
     return files;
 }
 
+// SQLite's own opening of a file: the file at refusedPath is refused as to a process that has as
+// many files open as it may.
+QByteArray refusedPath;
+sqlite3_syscall_ptr systemOpen = nullptr;
+
+int openUnlessRefused(const char* file, int flags, int mode)
+{
+    if (refusedPath == file) {
+        errno = EMFILE;
+        return -1;
+    }
+    return reinterpret_cast<int (*)(const char*, int, int)>(systemOpen)(file, flags, mode);
+}
+
 PasswordCheck answerAll(bool ok, QStringList* asked = nullptr)
 {
     return [ok, asked](platform::Connection& c, const QString& shortName) {
@@ -74,6 +93,8 @@ private slots:
     void mergedDatabase();
     void cancelledPasswordLeavesTheFileOut();
     void unreadableFileIsMarked();
+    void leftOutFileToldWhy_data();
+    void leftOutFileToldWhy();
     void sourceOthersWriteIsReadAsItIs_data();
     void sourceOthersWriteIsReadAsItIs();
     void mergedKindsAndTypes();
@@ -168,7 +189,8 @@ void tst_bankreportrun::unreadableFileIsMarked()
     const RunResult run = runConsolidation(files, QDate(2024, 3, 1), QDate(2024, 3, 10), answerAll(true),
                                            env.tmp + QLatin1Char('/'));
     QCOMPARE(run.report.nFiles(), 1);
-    QCOMPARE(run.unreadable, QStringList{garbage});
+    QCOMPARE(run.unreadable.size(), 1);
+    QCOMPARE(run.unreadable[0].path, garbage);
     QVERIFY(!files[1].available);
     QCOMPARE(files.size(), 2);   // still listed
 
@@ -187,7 +209,9 @@ void tst_bankreportrun::unreadableFileIsMarked()
     const RunResult second = runConsolidation(files, QDate(2024, 3, 1), QDate(2024, 3, 10), {}, env.tmp + QLatin1Char('/'));
     QCOMPARE(second.report.nFiles(), 1);
     QCOMPARE(second.listedIndexOf, QVector<int>{1});
-    QCOMPARE(second.unreadable, (QStringList{noDefaults, garbage}));
+    QCOMPARE(second.unreadable.size(), 2);
+    QCOMPARE(second.unreadable[0].path, noDefaults);
+    QCOMPARE(second.unreadable[1].path, garbage);
     QCOMPARE(second.kindsFileIndex, 0);
     platform::Connection merged;
     merged.openReadOnly(second.mergedDbPath);
@@ -195,6 +219,49 @@ void tst_bankreportrun::unreadableFileIsMarked()
     QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM dunmar0")).toInt(), 2);
     QVERIFY(!merged.tableExists(QStringLiteral("dunmar1")));
     QCOMPARE(merged.scalar(QStringLiteral("SELECT COUNT(*) FROM category")).toInt(), 3);
+}
+
+void tst_bankreportrun::leftOutFileToldWhy_data()
+{
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<platform::DbFailure>("failure");
+    QTest::newRow("no descriptor left to open it") << QStringLiteral("descriptors") << platform::DbFailure::TooManyOpenFiles;
+    QTest::newRow("not a database") << QStringLiteral("text") << platform::DbFailure::NotADatabase;
+}
+
+// A file the run cannot open is left out, and the user is told which and why, in the words that
+// every other failure of a file is told in.
+void tst_bankreportrun::leftOutFileToldWhy()
+{
+    QFETCH(QString, why);
+    QFETCH(platform::DbFailure, failure);
+    testsupport::TestEnv env;
+    const QString good = makeFile(env.data, QStringLiteral("a"), 3, 2);
+    QString leftOut = makeFile(env.data, QStringLiteral("b"), 3, 2);
+    if (why == QLatin1String("text")) {
+        QFile f(leftOut);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("only text, in a file whose name ends in cfx");
+    }
+    sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+    QVERIFY(vfs && vfs->xGetSystemCall && vfs->xSetSystemCall);
+    if (why == QLatin1String("descriptors")) {
+        systemOpen = vfs->xGetSystemCall(vfs, "open");
+        refusedPath = QFile::encodeName(leftOut);
+        vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(openUnlessRefused));
+    }
+    QVector<ListedFile> files = listed({good, leftOut});
+    const RunResult run = runConsolidation(files, QDate(2024, 3, 1), QDate(2024, 3, 10), answerAll(true),
+                                           env.tmp + QLatin1Char('/'));
+    vfs->xSetSystemCall(vfs, "open", nullptr);   // the system's own again
+    refusedPath.clear();
+    QCOMPARE(run.report.nFiles(), 1);
+    QVERIFY(!files[1].available);
+    QCOMPARE(run.unreadable.size(), 1);
+    QCOMPARE(run.unreadable[0], (UnreadableFile{leftOut, platform::dbFailureText(failure)}));
+    const QString message = unreadableFileMessage(run.unreadable[0]);
+    QVERIFY2(message.startsWith(QStringLiteral("לא ניתן לקרוא את הקובץ, והוא לא ייכלל בדו\"ח:")), qPrintable(message));
+    QVERIFY2(message.contains(leftOut) && message.contains(platform::dbFailureText(failure)), qPrintable(message));
 }
 
 void tst_bankreportrun::sourceOthersWriteIsReadAsItIs_data()

@@ -2,7 +2,9 @@
 #include "forecast/frmConstantTransactions.h"
 #include "model/Formats.h"
 #include "shell/frmMain.h"
+#include "support/DrawnTexts.h"
 #include "support/LoadedWindow.h"
+#include "support/Render.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestWaits.h"
 
@@ -98,6 +100,34 @@ bool minusDrawnOnTheLeft(QLineEdit* e)
         return false;
     const int tallest = *std::max_element(heights.cbegin(), heights.cend());
     return heights.first() * 3 < tallest && heights.last() * 3 >= tallest * 2;
+}
+// The widest stretch of blank columns inside the field's frame, between its first and its last
+// inked column, and how far from the frame's edges the ink begins and ends.
+struct Ink {
+    int widestGap = 0;
+    int fromLeft = 0;
+    int fromRight = 0;
+};
+Ink inkAcross(QLineEdit* e)
+{
+    const QImage image = e->grab().toImage();
+    const QRect inside = image.rect().adjusted(3, 3, -3, -3);
+    QList<bool> inked;
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        bool ink = false;
+        for (int y = inside.top(); y <= inside.bottom() && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 128;
+        inked << ink;
+    }
+    Ink result;
+    result.fromLeft = int(inked.indexOf(true));
+    result.fromRight = int(inked.size() - 1 - inked.lastIndexOf(true));
+    int gap = 0;
+    for (qsizetype i = result.fromLeft; i >= 0 && i < inked.size() - result.fromRight; ++i) {
+        gap = inked[i] ? 0 : gap + 1;
+        result.widestGap = std::max(result.widestGap, gap);
+    }
+    return result;
 }
 } // namespace
 
@@ -274,6 +304,54 @@ private slots:
 
     // The lines are written and the grid read again under the busy cursor; a write that fails
     // says so with the ordinary pointer, keeps the dialog and leaves no busy cursor behind.
+    // A detail longer than its field, Hebrew with a number at its end, typed: the field shows the
+    // text around the cursor whole, while it is typed and once it is left: the number and the
+    // words before it drawn in the field, and the field filled with letters from edge to edge with
+    // no more blank between them than a space or two.
+    void longDetailShownAroundTheCursor_data()
+    {
+        QTest::addColumn<bool>("left");
+        QTest::newRow("while typed") << false;
+        QTest::newRow("once left") << true;
+    }
+    void longDetailShownAroundTheCursor()
+    {
+        QFETCH(bool, left);
+        Dialog d;
+        QVERIFY(QTest::qWaitForWindowActive(&d.dlg, testsupport::testWaitLimit()));
+        QLineEdit* e = d.edit("txtDetails");
+        e->setFocus();
+        QCoreApplication::processEvents();
+        const QString typed = QStringLiteral("שכירות חניה ומחסן, רחוב הרצל 12");
+        for (const QChar ch : typed)
+            QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QCOMPARE(e->text(), typed);
+        QVERIFY2(e->fontMetrics().horizontalAdvance(typed) > e->contentsRect().width(), "the text is longer than the field");
+        if (left) {
+            QTest::keyClick(e, Qt::Key_Return);
+            QVERIFY(!e->hasFocus());
+        }
+        QCoreApplication::processEvents();
+        testsupport::saveWindowPng(e, testsupport::rendersDir() + QStringLiteral("/recurring-long-detail-%1.png")
+                                          .arg(left ? QStringLiteral("left") : QStringLiteral("typed")));
+        // The number, where the cursor stands, drawn whole inside the field, at its left.
+        const QRect inside = e->contentsRect();
+        qreal numberAt = -1;
+        for (const auto& [x, text] : testsupport::drawnRuns(e))
+            if (text.trimmed() == QLatin1String("12"))
+                numberAt = x;
+        QVERIFY2(numberAt >= inside.left()
+                     && numberAt + e->fontMetrics().horizontalAdvance(QStringLiteral("12")) <= inside.center().x(),
+                 qPrintable(testsupport::describe(testsupport::drawnRuns(e))));
+        const Ink ink = inkAcross(e);
+        const int space = e->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+        QVERIFY2(ink.fromLeft >= 0 && ink.fromLeft <= 2 * space && ink.fromRight <= 2 * space
+                     && ink.widestGap <= 2 * space,
+                 qPrintable(QStringLiteral("ink from %1 px after the left edge to %2 px before the right one, %3 px blank "
+                                           "between (a space is %4)")
+                                .arg(ink.fromLeft).arg(ink.fromRight).arg(ink.widestGap).arg(space)));
+    }
+
     void writeAndReloadShowItIsBusy_data()
     {
         QTest::addColumn<bool>("fails");

@@ -28,6 +28,14 @@
 #include <unistd.h>
 
 namespace {
+// A file dialog of the program on a folder, listing every file in it.
+platform::FileChoice anyFileIn(const QString& folder)
+{
+    platform::FileChoice choice(nullptr, QString(), folder);
+    choice.filter = QStringLiteral("כל הקבצים (*)");
+    return choice;
+}
+
 bool hasHebrew(const QString& text)
 {
     for (const QChar c : text)
@@ -193,8 +201,8 @@ void TstHebrewDialogs::fileDetailsInHebrew()
     } else {
         QVERIFY(QDir(dir.path()).mkdir(name));
     }
-    QFileDialog dlg(nullptr, QString(), dir.path());
-    platform::prepareFileDialog(dlg);
+    const auto made = platform::makeFileDialog(anyFileIn(dir.path()));
+    QFileDialog& dlg = *made;
     auto* details = qobject_cast<platform::HebrewFileDetails*>(dlg.proxyModel());
     QVERIFY(details);
     auto* files = qobject_cast<QFileSystemModel*>(details->sourceModel());
@@ -235,8 +243,8 @@ void TstHebrewDialogs::listedFilesNotOpened()
     QVERIFY(watch >= 0);
     QVERIFY(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_OPEN) >= 0);
     {
-        QFileDialog dlg(nullptr, QString(), dir.path());
-        platform::prepareFileDialog(dlg);
+        const auto made = platform::makeFileDialog(anyFileIn(dir.path()));
+        QFileDialog& dlg = *made;
         dlg.show();
         auto* details = qobject_cast<platform::HebrewFileDetails*>(dlg.proxyModel());
         auto* files = qobject_cast<QFileSystemModel*>(details->sourceModel());
@@ -287,8 +295,8 @@ void TstHebrewDialogs::headingsHaveRoom()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(size, 'a'));
     }
-    QFileDialog dlg(nullptr, QString(), dir.path());
-    platform::prepareFileDialog(dlg);
+    const auto made = platform::makeFileDialog(anyFileIn(dir.path()));
+    QFileDialog& dlg = *made;
     dlg.setViewMode(QFileDialog::Detail);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg, testsupport::testWaitLimit()));
@@ -406,9 +414,11 @@ void TstHebrewDialogs::buttonCaptionsHaveRoom()
         QVERIFY(seen);
     } else {
         QTemporaryDir dir;
-        QFileDialog d(nullptr, QString(), dir.path());
-        platform::prepareFileDialog(d);
-        d.setAcceptMode(dialog == QLatin1String("save") ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        platform::FileChoice choice = anyFileIn(dir.path());
+        if (dialog == QLatin1String("save"))
+            choice.mode = platform::FileChoice::Mode::Save;
+        const auto made = platform::makeFileDialog(choice);
+        QFileDialog& d = *made;
         d.show();
         look(d);
         if (dialog == QLatin1String("open"))

@@ -111,6 +111,8 @@ class tst_userfiledescriptors : public QObject {
 private slots:
     void keptOnlyWhileInUse_data();
     void keptOnlyWhileInUse();
+    void inUseUntilSqliteHasClosedIt_data();
+    void inUseUntilSqliteHasClosedIt();
     void outOfDescriptorsToldSo();
 };
 
@@ -182,6 +184,62 @@ void tst_userfiledescriptors::keptOnlyWhileInUse()
         lock->release();
     QCOMPARE(descriptorsOf(path), 0);
     QCOMPARE(descriptorsOf(other), 0);
+    QVERIFY(anotherProcessMayWrite(path));
+}
+
+void tst_userfiledescriptors::inUseUntilSqliteHasClosedIt_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::newRow("a statement in the middle of its rows") << QStringLiteral("statement");
+    QTest::newRow("a backup of the file, begun") << QStringLiteral("backup");
+}
+
+// A connection closed while a statement or a backup of it lives: SQLite keeps the file open (and
+// the statement its lock on it) until that ends, and so the file stays in use until then: a
+// descriptor of it given back meanwhile is kept, not closed under SQLite's lock.
+void tst_userfiledescriptors::inUseUntilSqliteHasClosedIt()
+{
+    QFETCH(QString, left);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = makeDatabase(dir, QStringLiteral("a.cfx"));
+    for (int i = 0; i < 200; ++i) {   // more pages than one step of the backup copies
+        Connection c;
+        c.open(path);
+        c.execute(QStringLiteral("INSERT INTO dunmar (detail) VALUES (?)"), {QString(500, QLatin1Char('x'))});
+    }
+    Connection c;
+    c.open(path);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3* copy = nullptr;
+    sqlite3_backup* backup = nullptr;
+    if (left == QLatin1String("statement")) {
+        QCOMPARE(sqlite3_prepare_v2(c.handle(), "SELECT detail FROM dunmar", -1, &statement, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
+    } else {
+        QCOMPARE(sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("copy.db"))).constData(), &copy), SQLITE_OK);
+        backup = sqlite3_backup_init(copy, "main", c.handle(), "main");
+        QVERIFY(backup);
+        QCOMPARE(sqlite3_backup_step(backup, 1), SQLITE_OK);
+    }
+    c.close();
+    QVERIFY(!c.isOpen());
+    const int sqlites = descriptorsOf(path);
+    QCOMPARE(sqlites, 1);   // SQLite's own: the file is still open
+    UserFileDescriptor(path).giveBack();
+    QCOMPARE(descriptorsOf(path), sqlites + 1);
+    if (statement) {
+        // The statement still reads: its lock keeps another process from writing.
+        QVERIFY(!anotherProcessMayWrite(path));
+        QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
+        sqlite3_finalize(statement);
+    } else {
+        QCOMPARE(sqlite3_backup_step(backup, -1), SQLITE_DONE);
+        QCOMPARE(sqlite3_backup_finish(backup), SQLITE_OK);
+        QCOMPARE(sqlite3_close(copy), SQLITE_OK);
+    }
+    // SQLite has closed the file: the use has ended, the descriptor kept for it is closed.
+    QCOMPARE(descriptorsOf(path), 0);
     QVERIFY(anotherProcessMayWrite(path));
 }
 

@@ -1,8 +1,9 @@
 // The file dialogs as a user meets them: the open dialog of the program's start-up and the save
 // dialog of a report page. Qt's own dialog in a right-to-left window: the folder's path is drawn
-// with its leading slash at its left, the file pattern "*.cfx" left to right, a file
-// name that starts with digits in its own order; the details of the files are Hebrew, day/month/
-// year, and each column is wide enough for its texts. Pictures: <build>/renders/filedialog-*.png.
+// with its leading slash at its left, the file pattern "*.cfx" left to right, a Hebrew file name
+// right to left (its extension at its left end, its first word, digits too, at its right) and a
+// Latin one left to right; the details of the files are Hebrew, day/month/year, and each column
+// is wide enough for its texts. Pictures: <build>/renders/filedialog-*.png.
 #include "platform/HebrewDialogs.h"
 #include "shell/PagePrinting.h"
 #include "app/MainWindowServices.h"
@@ -23,6 +24,14 @@ using testsupport::drawnRuns;
 using testsupport::leftmost;
 using testsupport::leftToRight;
 
+bool firstLetterIsHebrew(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.isLetter())
+            return c.script() == QChar::Script_Hebrew;
+    return false;
+}
+
 struct Seen {
     bool looked = false;
     QString problems;
@@ -31,7 +40,7 @@ struct Seen {
 // What the shown dialog draws; empty when it is as it should be. Waits (returns false) while its
 // folder is not listed yet.
 struct Expected {
-    QString fileName;   // a file listed in the dialog's folder
+    QStringList fileNames;   // files listed in the dialog's folder; the first is looked at in detail
     QString pattern;    // of the filter
     QString kind;       // a part of the file's kind
     QString png;
@@ -44,12 +53,14 @@ bool look(QFileDialog* d, const Expected& e, Seen& seen)
     auto* filter = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     if (!tree || !path || !filter || !d->isVisible())
         return false;
-    QModelIndex file;
-    for (int r = 0; r < tree->model()->rowCount(tree->rootIndex()); ++r)
-        if (tree->model()->index(r, 0, tree->rootIndex()).data().toString() == e.fileName)
-            file = tree->model()->index(r, 0, tree->rootIndex());
-    if (!file.isValid() || file.siblingAtColumn(3).data().toString().isEmpty())
+    QList<QModelIndex> files;
+    for (const QString& name : e.fileNames)
+        for (int r = 0; r < tree->model()->rowCount(tree->rootIndex()); ++r)
+            if (tree->model()->index(r, 0, tree->rootIndex()).data().toString() == name)
+                files << tree->model()->index(r, 0, tree->rootIndex());
+    if (files.size() < e.fileNames.size() || files.first().siblingAtColumn(3).data().toString().isEmpty())
         return false;
+    const QModelIndex file = files.first();
     QStringList problems;
     const auto pathRuns = drawnRuns(path);
     if (!leftmost(pathRuns).startsWith(QLatin1Char('/')))
@@ -57,15 +68,25 @@ bool look(QFileDialog* d, const Expected& e, Seen& seen)
     const auto filterRuns = drawnRuns(filter);
     if (!leftToRight(filterRuns).contains(e.pattern))
         problems << QStringLiteral("filter drawn: ") + describe(filterRuns);
-    // The file's row: its name's digits first, at its left.
-    const QRect row = tree->visualRect(file);
-    const auto nameRuns = drawnRuns(tree->viewport());
-    testsupport::DrawnRuns inName;
-    for (const auto& r : nameRuns)
-        if (r.second.contains(QFileInfo(e.fileName).suffix()) || r.second.contains(QLatin1String("2024")))
-            inName << r;
-    if (!leftmost(inName).startsWith(QLatin1String("2024")))
-        problems << QStringLiteral("name drawn: ") + describe(inName) + QStringLiteral(" in ") + QString::number(row.x());
+    // Each name in the direction of its first letter: a Hebrew one with its extension at its left
+    // end and its first word at its right, a Latin one the other way round.
+    for (const QModelIndex& name : files) {
+        const QString text = name.data().toString();
+        const QRect cell = tree->visualRect(name);
+        testsupport::DrawnRuns inName;
+        for (const auto& r : testsupport::drawnRunsWithin(tree->viewport(), cell))
+            if (text.contains(r.second.trimmed()))
+                inName << r;
+        std::sort(inName.begin(), inName.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const QString first = text.section(QLatin1Char(' '), 0, 0);
+        const QString suffix = QFileInfo(text).suffix();
+        const QString left = inName.isEmpty() ? QString() : inName.first().second.trimmed();
+        const QString right = inName.isEmpty() ? QString() : inName.last().second.trimmed();
+        const bool asItReads = firstLetterIsHebrew(text) ? left.contains(suffix) && right.startsWith(first)
+                                                         : left.startsWith(first) && right.endsWith(suffix);
+        if (!asItReads)
+            problems << QStringLiteral("name %1 drawn: %2").arg(text, describe(inName));
+    }
     // The details: Hebrew kind, day/month/year, each column as wide as its widest text.
     const QString kind = file.siblingAtColumn(2).data().toString();
     if (!kind.contains(e.kind))
@@ -107,6 +128,10 @@ private slots:
     {
         testsupport::TestEnv env;
         const QString file = testsupport::buildFixture(env.data, QStringLiteral("basic.sql"), QStringLiteral("2024 עסק.cfx"));
+        // Beside it a Hebrew name that begins with a letter, and a Latin one.
+        const QStringList others{QStringLiteral("סניף צפון.cfx"), QStringLiteral("Branch 2024.cfx")};
+        for (const QString& name : others)
+            QVERIFY(QFile::copy(file, env.data + QLatin1Char('/') + name));
         testsupport::makeParamsDb(env.sys, {{QStringLiteral("directory"), env.data}});
         frmMain w;
         app::installMainWindowServices(w);
@@ -115,7 +140,7 @@ private slots:
         Seen seen;
         testsupport::OpenDialogDriver driver({});
         driver.lookFirst = [&](QFileDialog* d) {
-            return look(d, {QFileInfo(file).fileName(), QStringLiteral("*.cfx"), QStringLiteral("מסד נתונים"),
+            return look(d, {QStringList{QFileInfo(file).fileName()} + others, QStringLiteral("*.cfx"), QStringLiteral("מסד נתונים"),
                             testsupport::rendersDir() + QStringLiteral("/filedialog-open.png")},
                         seen);
         };
@@ -137,7 +162,7 @@ private slots:
         Seen seen;
         testsupport::OpenDialogDriver driver({});
         driver.lookFirst = [&](QFileDialog* d) {
-            return look(d, {QFileInfo(saved).fileName(), QStringLiteral("*.htm"), QStringLiteral("HTML"),
+            return look(d, {{QFileInfo(saved).fileName()}, QStringLiteral("*.htm"), QStringLiteral("HTML"),
                             testsupport::rendersDir() + QStringLiteral("/filedialog-save.png")},
                         seen);
         };

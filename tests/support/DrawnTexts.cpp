@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPaintEngine>
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 
@@ -14,7 +15,7 @@ namespace {
 
 class RecordedTexts : public QPaintEngine {
 public:
-    DrawnRuns runs;
+    QList<QPair<QPointF, QString>> runs;
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
@@ -26,7 +27,7 @@ public:
         for (const char16_t mark : {u'\u2066', u'\u2067', u'\u2068', u'\u2069'})
             text.remove(QChar(mark));
         if (!text.trimmed().isEmpty())
-            runs << qMakePair(p.x(), text);
+            runs << qMakePair(p, text);
     }
     Type type() const override { return User; }
 };
@@ -61,11 +62,20 @@ private:
 
 } // namespace
 
-DrawnRuns drawnRuns(QWidget* widget)
+DrawnRuns drawnRunsWithin(QWidget* widget, const QRect& area)
 {
     TextRecorder recorder(widget->size());
     widget->render(&recorder, {}, {}, QWidget::DrawChildren);
-    return recorder.engine.runs;
+    DrawnRuns runs;
+    for (const auto& [at, text] : recorder.engine.runs)
+        if (area.isNull() || QRectF(area).contains(at))
+            runs << qMakePair(at.x(), text);
+    return runs;
+}
+
+DrawnRuns drawnRuns(QWidget* widget)
+{
+    return drawnRunsWithin(widget, QRect());
 }
 
 QString leftToRight(DrawnRuns runs)

@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QString>
 
+class QRect;
 class QWidget;
 
 namespace testsupport {
@@ -13,6 +14,10 @@ using DrawnRuns = QList<QPair<qreal, QString>>;
 
 // The runs the widget (and its children) draw when painted now. Isolate marks are left out.
 DrawnRuns drawnRuns(QWidget* widget);
+
+// The runs the widget draws when painted now whose start, on their baseline, lies within area (in
+// the widget's coordinates): those of one cell of a list.
+DrawnRuns drawnRunsWithin(QWidget* widget, const QRect& area);
 
 // The runs joined from left to right, each run's own characters in their logical order: "M+"
 // for a caption drawn as it reads, "+M" for one whose sign went to its left.
