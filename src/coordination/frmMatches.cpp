@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -253,17 +254,26 @@ void frmMatches::comeIntoSight()
     activateWindow();
 }
 
-// The picture stays until the browser shows the page as pictured; once the user has clicked or
-// typed in the page beneath, until it shows more than its background; at most until then.
+// The picture stays until the window stands on the screen in front: the window manager maps it
+// when it comes to it, seconds after show() on a busy machine, and the browser draws its frames
+// and is pictured meanwhile; a backdrop unset before then leaves the mapped window showing the
+// screen beneath until the program draws there. In front means exposed and active (the window
+// manager raises the window it activates), or exposed once the time is up (a window manager that
+// does not activate it). Then it stays until the browser shows the page as pictured; once the
+// user has clicked or typed in the page beneath, until it shows more than its background; at most
+// until then.
 void frmMatches::handOverOnceShown(int generation, QDeadlineTimer until)
 {
     if (m_pagePicture->isHidden() || !isVisible() || generation != m_pageGeneration)
         return;
-    const QImage seen = until.hasExpired() ? QImage() : wb->grab().toImage();
-    if (seen.isNull() || shell::showsSamePicture(seen, m_pagePicture->pixmap().toImage())
-        || (m_pageUsed && !shell::isPlainPicture(seen))) {
-        handOverToPage();
-        return;
+    const bool exposed = windowHandle() && windowHandle()->isExposed();
+    if (exposed && (isActiveWindow() || until.hasExpired())) {
+        const QImage seen = until.hasExpired() ? QImage() : wb->grab().toImage();
+        if (seen.isNull() || shell::showsSamePicture(seen, m_pagePicture->pixmap().toImage())
+            || (m_pageUsed && !shell::isPlainPicture(seen))) {
+            handOverToPage();
+            return;
+        }
     }
     QTimer::singleShot(kPageLookMs, this, [this, generation, until] { handOverOnceShown(generation, until); });
 }

@@ -34,8 +34,9 @@ public:
     // Shows the window with the page of the last showPage: it is put on the screen only once
     // that page is ready and has drawn itself in the window, then onPageShown is called. A
     // window already seen keeps its last page in sight meanwhile. Its first frame on the screen
-    // is a picture of the window so drawn, which stays over the page until the browser shows
-    // the page there itself (the browser draws it again for the window on the screen).
+    // is a picture of the window so drawn (its X background too), which stays over the page
+    // until the window manager has mapped the window in front and the browser shows the page
+    // there itself (the browser draws it again for the window on the screen).
     void showWhenDrawn();
     // Shown on the screen (not waiting, unmapped, for its page).
     bool isInSight() const { return isVisible() && m_inSight; }

@@ -11,7 +11,10 @@
 // are held until a picture has shown the wait window, and the page of the proposals for two
 // pictures more, so that the wait is long whatever the machine. Maximised, or made as small as
 // it goes, by the window manager, the matches window lays itself out again: its page fills it
-// above its buttons, which stay whole at its foot.
+// above its buttons, which stay whole at its foot. A window manager kept busy elsewhere maps the
+// matches window only seconds after the program asked for it: meanwhile the program has pictured
+// its page and its browser shows the page, yet the window, once mapped, shows its proposals from
+// its first picture on, not the screen beneath it.
 #include "support/CoordRun.h"
 #include "support/DesktopWindows.h"
 #include "support/PlainDesktop.h"
@@ -44,6 +47,9 @@ constexpr int kPictureEveryMs = 250;
 // often enough to picture it from its first frames on, seldom enough to leave the X server, which
 // the program needs meanwhile, to the program on a busy machine.
 constexpr int kLookEveryMs = 10;
+// How long a busy window manager takes to map the matches window: longer than the program
+// pictures its page and waits for its browser to show it.
+constexpr int kManagerBusyMs = 15000;
 const QString kMatchesTitle = QStringLiteral("התאמות");
 
 enum class Outcome { Proposals, Nothing, Failure };
@@ -227,18 +233,23 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn_data()
 {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<bool>("managerBusy");   // held from the page's release for kManagerBusyMs
     for (const QSize& screen : testsupport::PlainDesktop::testScreens()) {
         const QByteArray size = testsupport::PlainDesktop::screenName(screen);
-        QTest::newRow(size + ", proposals") << screen << Outcome::Proposals;
-        QTest::newRow(size + ", nothing found") << screen << Outcome::Nothing;
-        QTest::newRow(size + ", failure") << screen << Outcome::Failure;
+        QTest::newRow(size + ", proposals") << screen << Outcome::Proposals << false;
+        QTest::newRow(size + ", nothing found") << screen << Outcome::Nothing << false;
+        QTest::newRow(size + ", failure") << screen << Outcome::Failure << false;
     }
+    const QSize small = testsupport::PlainDesktop::testScreens().constFirst();
+    QTest::newRow(testsupport::PlainDesktop::screenName(small) + ", proposals, window manager busy")
+        << small << Outcome::Proposals << true;
 }
 
 void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
 {
     QFETCH(QSize, screen);
     QFETCH(Outcome, outcome);
+    QFETCH(bool, managerBusy);
     if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
         QSKIP(qPrintable(why));
     testsupport::PlainDesktop desktop(screen);
@@ -318,8 +329,12 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
     int whilePageHeld = 0;
     bool ended = false;
     std::uint32_t matches = 0;
-    QElapsedTimer sinceScreen;
+    QElapsedTimer sinceScreen, managerHeld;
     while (!ended && !limit.hasExpired() && programGoesOn()) {
+        if (managerHeld.isValid() && managerHeld.elapsed() >= kManagerBusyMs) {
+            desktop.holdManager(false);
+            managerHeld.invalidate();
+        }
         // (A window unmapped is no longer managed; one mapped again is looked for again.)
         if (!matches || !windows.isViewable(matches))
             matches = windows.managedNormalWindow(kMatchesTitle);
@@ -361,10 +376,16 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
             reached(QStringLiteral("wait-seen.txt"), outcome == Outcome::Proposals
                                                          ? QStringLiteral("the page of the proposals held back")
                                                          : theEnd);
-        if (pageHeld && ++whilePageHeld == 2)
+        if (pageHeld && ++whilePageHeld == 2) {
+            if (managerBusy) {
+                desktop.holdManager(true);
+                managerHeld.start();
+            }
             reached(QStringLiteral("page-held-seen.txt"), QStringLiteral("the matches window mapped"));
+        }
         ended = sign == QLatin1Char('m');
     }
+    desktop.holdManager(false);
     tell(QStringLiteral("end-seen.txt"));
     // The window's pictures told in runs of one sign: "p×40x×3".
     QString told;

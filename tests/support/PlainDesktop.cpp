@@ -122,6 +122,7 @@ PlainDesktop::~PlainDesktop()
 
 void PlainDesktop::stop()
 {
+    holdManager(false);   // a stopped process ends only once it goes on
     endProcess(m_manager);
     endProcess(m_server);
     m_display.clear();
@@ -252,6 +253,12 @@ bool PlainDesktop::activate(const QString& window, bool byUser)
     const std::uint32_t target = window.toUInt(&isId, 16);
     DesktopWindows desktop(m_display);
     return isId && desktop.connected() && desktop.activate(target, byUser);
+}
+
+void PlainDesktop::holdManager(bool held)
+{
+    if (m_manager.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_manager.processId()), held ? SIGSTOP : SIGCONT);
 }
 
 } // namespace testsupport

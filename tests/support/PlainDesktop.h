@@ -58,6 +58,9 @@ public:
     // as the user does through the desktop (a task bar, a click on it), and returns once the
     // window manager has handled the request; false when it could not be sent or answered.
     bool activate(const QString& window, bool byUser);
+    // Stops the window manager, or lets it go on: a window manager kept busy elsewhere, which
+    // maps the windows asked for meanwhile only when it goes on.
+    void holdManager(bool held);
 
 private:
     bool start(const QSize& screen, int limitMs);
