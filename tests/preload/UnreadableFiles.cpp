@@ -49,17 +49,21 @@ bool takesMode(int flags)
         return failed;                                                                             \
     }
 
+// The mode the open's last argument carries, read where its flags say that there is one.
+#define DUNMAR_MODE(flags, mode)                                                                   \
+    mode_t mode = 0;                                                                               \
+    if (takesMode(flags)) {                                                                        \
+        va_list args;                                                                              \
+        va_start(args, flags);                                                                     \
+        mode = mode_t(va_arg(args, int));                                                          \
+        va_end(args);                                                                              \
+    }
+
 extern "C" int open(const char* path, int flags, ...)
 {
     static const auto real = next<int (*)(const char*, int, ...)>("open");
     DUNMAR_REFUSE(path, -1)
-    mode_t mode = 0;
-    if (takesMode(flags)) {
-        va_list args;
-        va_start(args, flags);
-        mode = mode_t(va_arg(args, int));
-        va_end(args);
-    }
+    DUNMAR_MODE(flags, mode)
     return real(path, flags, mode);
 }
 
@@ -67,13 +71,7 @@ extern "C" int open64(const char* path, int flags, ...)
 {
     static const auto real = next<int (*)(const char*, int, ...)>("open64");
     DUNMAR_REFUSE(path, -1)
-    mode_t mode = 0;
-    if (takesMode(flags)) {
-        va_list args;
-        va_start(args, flags);
-        mode = mode_t(va_arg(args, int));
-        va_end(args);
-    }
+    DUNMAR_MODE(flags, mode)
     return real(path, flags, mode);
 }
 
@@ -81,13 +79,7 @@ extern "C" int openat(int dir, const char* path, int flags, ...)
 {
     static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
     DUNMAR_REFUSE(path, -1)
-    mode_t mode = 0;
-    if (takesMode(flags)) {
-        va_list args;
-        va_start(args, flags);
-        mode = mode_t(va_arg(args, int));
-        va_end(args);
-    }
+    DUNMAR_MODE(flags, mode)
     return real(dir, path, flags, mode);
 }
 
@@ -95,13 +87,7 @@ extern "C" int openat64(int dir, const char* path, int flags, ...)
 {
     static const auto real = next<int (*)(int, const char*, int, ...)>("openat64");
     DUNMAR_REFUSE(path, -1)
-    mode_t mode = 0;
-    if (takesMode(flags)) {
-        va_list args;
-        va_start(args, flags);
-        mode = mode_t(va_arg(args, int));
-        va_end(args);
-    }
+    DUNMAR_MODE(flags, mode)
     return real(dir, path, flags, mode);
 }
 
