@@ -61,9 +61,21 @@ void noteLoadFailure(frmMain& w, model::ExitStatus status)
     if (w.grid.lastOpenDBFailure == model::ExitStatus::Done)
         w.grid.lastOpenDBFailure = status;
 }
-} // namespace
 
-namespace {
+// How a run that a load's failed statement ends tells it: the file's check refused the file,
+// its copy before the repair could not be written, a repair could not be written, or the file
+// could not be read.
+model::ExitStatus statusOfFailedLoad(const platform::DbError& e, const std::optional<platform::DbError>& checkFailure)
+{
+    if (checkFailure)
+        return model::exitStatusOf(checkFailure->failure());
+    if (dynamic_cast<const RepairCopyError*>(&e))
+        return model::ExitStatus::NoCopyBeforeRepair;
+    if (e.whileWriting())
+        return model::ExitStatus::WriteFailed;
+    return model::exitStatusOf(e.failure());
+}
+
 const QString kLoaderName = QStringLiteral("loader");
 // Said above the lines of the second copy when an amount it shows is no number.
 const QString kNoNumberAmountsNote =
@@ -289,10 +301,7 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
             checkFailure = f;
         }
         const QString reason = model::dbFailureForUser(p.name(), checkFailure ? *checkFailure : e);
-        noteLoadFailure(w, checkFailure                                   ? model::exitStatusOf(checkFailure->failure())
-                           : dynamic_cast<const RepairCopyError*>(&e) ? model::ExitStatus::NoCopyBeforeRepair
-                           : e.whileWriting()                         ? model::ExitStatus::WriteFailed
-                                                                      : model::exitStatusOf(e.failure()));
+        noteLoadFailure(w, statusOfFailedLoad(e, checkFailure));
         if (checkFailure) {
             m_errorShown = true;
             w.closeCn();
