@@ -183,12 +183,21 @@ bool PlainDesktop::start(const QSize& screen, int limitMs)
 
 QByteArray PlainDesktop::xprop(const QStringList& arguments)
 {
-    QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));   // names written as they are
-    p.setProcessEnvironment(e);
-    p.start(QStringLiteral("xprop"), QStringList{QStringLiteral("-display"), m_display} + arguments);
-    return p.waitForFinished(testWaitLimit()) ? p.readAllStandardOutput() : QByteArray();
+    // A read that failed (xprop not started on a busy machine, or ended on a failure) is made
+    // again a few times: its empty answer would read as a property without windows. A window
+    // that is gone fails each time, and reads as empty.
+    QByteArray answer;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QProcess p;
+        p.setProcessEnvironment(e);
+        p.start(QStringLiteral("xprop"), QStringList{QStringLiteral("-display"), m_display} + arguments);
+        if (p.waitForFinished(testWaitLimit()) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return p.readAllStandardOutput();
+        answer = p.readAllStandardOutput();
+    }
+    return answer;
 }
 
 QImage PlainDesktop::picture()
