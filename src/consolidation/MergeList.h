@@ -13,9 +13,11 @@ inline constexpr int kMostListedFiles = 999;
 QString mergeIniPath();   // program folder + "merge.ini"
 
 QStringList readMergeList(const QString& iniPath);
-// False, with why in *problem, when the file was not written: it cannot be read (a file that is
-// there but cannot be read is never written) or cannot be written.
-bool writeMergeList(const QString& iniPath, const QStringList& paths, QString* problem = nullptr);
+// False, with why in *problem (for the trace) and the reason in Hebrew in *reasonForUser, when
+// the file was not written: it cannot be read (a file that is there but cannot be read is never
+// written) or cannot be written (it then keeps its old bytes).
+bool writeMergeList(const QString& iniPath, const QStringList& paths, QString* problem = nullptr,
+                    QString* reasonForUser = nullptr);
 
 // The index of the file in paths that is the same file as path, or -1.
 int indexOfSameFile(const QStringList& paths, const QString& path);

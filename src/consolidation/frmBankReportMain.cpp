@@ -255,9 +255,12 @@ void frmBankReportMain::cmdSaveInIni_Click()
     for (const ListedFile& f : reportFiles)
         paths << f.path;
     QString problem;
-    if (!writeMergeList(mergeIniPath(), paths, &problem)) {
+    QString reason;
+    if (!writeMergeList(mergeIniPath(), paths, &problem, &reason)) {
         p.log(QStringLiteral("merge.ini not written: ") + problem);
-        platform::msgBox(QStringLiteral("לא ניתן לשמור את הרשימה בקובץ ") + model::ltrText(mergeIniPath()),
+        // The file keeps the list it had; the user is told why this one was not kept.
+        platform::msgBox(QStringLiteral("לא ניתן לשמור את הרשימה בקובץ ") + model::ltrText(mergeIniPath())
+                             + (reason.isEmpty() ? QString() : QStringLiteral(":\n") + reason),
                          platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                          QStringLiteral("שגיאה"), true, this);
     }

@@ -1,10 +1,11 @@
 #include "platform/IniFile.h"
 
+#include "platform/WholeFile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <functional>
@@ -226,11 +227,13 @@ Changes& Changes::setKeys(const QString& section, const QList<std::pair<QString,
     return *this;
 }
 
-bool Changes::save(const QString& file, QString* problem) const
+bool Changes::save(const QString& file, QString* problem, QString* reasonForUser) const
 {
-    const auto fail = [problem](const QString& why) {
+    const auto fail = [problem, reasonForUser](const QString& why, const QString& reason = QString()) {
         if (problem)
             *problem = why;
+        if (reasonForUser)
+            *reasonForUser = reason;
         return false;
     };
     // What is written comes from what is in the file now, so that a key of the file this save
@@ -238,7 +241,8 @@ bool Changes::save(const QString& file, QString* problem) const
     const Contents now = Contents::read(file);
     if (now.unreadable())
         return fail(QStringLiteral("the file cannot be read (") + now.problem()
-                    + QStringLiteral("), so it is not written"));
+                        + QStringLiteral("), so it is not written"),
+                    QStringLiteral("לא ניתן לקרוא את הקובץ"));
     Lines l = linesOf(now.bytes());
     for (const Change& change : m_changes) {
         if (change.section.trimmed().isEmpty())
@@ -265,13 +269,8 @@ bool Changes::save(const QString& file, QString* problem) const
     data += (l.crlf && !data.endsWith('\r')) ? QByteArray("\r\n") : QByteArray("\n");
     if (now.state() == Contents::State::Read ? data == l.original : l.lines.isEmpty())
         return true;   // nothing changed: the file is left alone, or not made
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(out.errorString());
-    if (out.write(data) != data.size())
-        return fail(out.errorString());
-    if (!out.commit())
-        return fail(out.errorString());
+    if (const auto failure = writeFileWhole(file, data))
+        return fail(failure->forTrace(), failure->reasonForUser());
     return true;
 }
 

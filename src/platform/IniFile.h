@@ -5,9 +5,9 @@
 // missing file, section or key gives the default.
 //
 // A file is read once (Contents::read) and written in one save (Changes::save): the save reads
-// the file as it is then, makes every change, and writes it once through a temporary file,
-// keeping every other line byte for byte (whatever its encoding), their order and the file's
-// line ends. A missing file is made anew; a file that exists but cannot be read (no permission,
+// the file as it is then, makes every change, and writes it once through the whole-file writer
+// (platform/WholeFile.h: whole or not at all, its owner, group, mode and link kept), keeping
+// every other line byte for byte (whatever its encoding), their order and the file's line ends. A missing file is made anew; a file that exists but cannot be read (no permission,
 // no descriptor left, a folder of that name) is never written, since what it holds is not known.
 #include <QByteArray>
 #include <QList>
@@ -61,10 +61,11 @@ public:
     Changes& setKeys(const QString& section, const QList<std::pair<QString, QString>>& entries,
                      const std::function<bool(const QString& key)>& replaces);
 
-    // The one save. False, with why in *problem, when the file could not be read (it is then
-    // not written), a section or key name is empty, or the file could not be written. A file
-    // that would not change is left alone.
-    bool save(const QString& file, QString* problem = nullptr) const;
+    // The one save. False, with why in *problem (the system's words, for the trace) and the
+    // reason in Hebrew in *reasonForUser (empty where there is none to tell), when the file could
+    // not be read (it is then not written), a section or key name is empty, or the file could not
+    // be written (it then keeps its old bytes). A file that would not change is left alone.
+    bool save(const QString& file, QString* problem = nullptr, QString* reasonForUser = nullptr) const;
 
 private:
     struct Change {

@@ -6,6 +6,7 @@
 #include "consolidation/frmBankReportMain.h"
 #include "consolidation/MergeList.h"
 #include "consolidation/frmConvert.h"
+#include "model/Formats.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "shell/frmMain.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QWebEnginePage>
@@ -149,6 +151,7 @@ private slots:
     void periodButtonsWarnAndNeverLeaveThePaneDisabled();
     void factorBelongsToItsListedFile();
     void listCommands();
+    void listNotSavedIsSaid();
     void runShowsItIsBusy();
     void emptyListShowsTheInitialPage();
     void graphPaneAndRender();
@@ -297,6 +300,29 @@ void tst_bankreportwindow::listCommands()
     press(f.window->cmdShow);
     QCOMPARE(f.responder.shown().size(), 1);
     QCOMPARE(f.window->lastRun.mergedDbPath, db);
+}
+
+// A list that cannot be saved (merge.ini immutable: neither replaced nor written in place, root
+// not excepted) is said to the user with the reason, and the file keeps the list it had.
+void tst_bankreportwindow::listNotSavedIsSaid()
+{
+    Fixture f({fileSql(0, 100), fileSql(0, 200)});
+    QVERIFY(f.open());
+    const QString ini = f.env.prog + QStringLiteral("/merge.ini");
+    QVERIFY(consolidation::writeMergeList(ini, {f.paths[0]}));
+    const QByteArray before = [&] { QFile r(ini); r.open(QIODevice::ReadOnly); return r.readAll(); }();
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), ini}) != 0)
+        QSKIP("chattr +i is not taken here (root only)");
+    f.responder.clear();
+    press(f.window->cmdSaveInIni);
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), ini});
+    QCOMPARE(f.responder.texts(),
+             QStringList{QStringLiteral("לא ניתן לשמור את הרשימה בקובץ ")
+                         + model::ltrText(consolidation::mergeIniPath())
+                         + QStringLiteral(":\nאין הרשאה לכתוב בתיקייה או בקובץ")});
+    QCOMPARE([&] { QFile r(ini); r.open(QIODevice::ReadOnly); return r.readAll(); }(), before);
+    QCOMPARE(QDir(f.env.prog).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("merge.ini")),
+             QStringList{QStringLiteral("merge.ini")});
 }
 
 // A run shows the busy cursor while its window repaints, and leaves none behind, also when no

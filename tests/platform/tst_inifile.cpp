@@ -255,8 +255,12 @@ private slots:
     {
         const QString path = m_dir.filePath(QStringLiteral("no/such/folder/dunmar.ini"));
         QString problem;
-        QVERIFY(!ini::Changes().set(QStringLiteral("misc"), QStringLiteral("debug"), QStringLiteral("0")).save(path, &problem));
-        QVERIFY(!problem.isEmpty());
+        QString reason;
+        QVERIFY(!ini::Changes().set(QStringLiteral("misc"), QStringLiteral("debug"), QStringLiteral("0"))
+                     .save(path, &problem, &reason));
+        // the system's words for the trace, the reason in Hebrew for the user
+        QCOMPARE(problem, QStringLiteral("open dunmar.ini: No such file or directory"));
+        QCOMPARE(reason, QStringLiteral("שגיאה בכתיבת הקובץ (No such file or directory)"));
     }
 
     // The shut-down's one save of its three keys. "missing": no file, which is made; "present":
@@ -270,7 +274,7 @@ private slots:
         QTest::addColumn<bool>("badKey");   // the save also holds a key without a name
         QTest::addColumn<bool>("saved");
         QTest::addColumn<QByteArray>("after");
-        const QByteArray four("[misc]\ndebug=1\ncallerFolder=Vendrake\n\n[bank sync]\nnDigitsForConfirmComparison=5\n"
+        const QByteArray four("[misc]\ndebug=1\ncallerFolder=CallingProgram\n\n[bank sync]\nnDigitsForConfirmComparison=5\n"
                               "maxDayDiffForMatch=12\nbankKey=x\n\n[help]\nhost=help.example\nuser=u\n\n"
                               "[merge]\nfile1=/data/a.cfx\n");
         QTest::newRow("missing file made anew")
@@ -278,7 +282,7 @@ private slots:
             << QByteArray("[misc]\ndebug=0\n\n[bank sync]\nnDigitsForConfirmComparison=4\nmaxDayDiffForMatch=30\n");
         QTest::newRow("four sections: the three keys changed, every other line kept")
             << "present" << four << false << true
-            << QByteArray("[misc]\ndebug=0\ncallerFolder=Vendrake\n\n[bank sync]\nnDigitsForConfirmComparison=4\n"
+            << QByteArray("[misc]\ndebug=0\ncallerFolder=CallingProgram\n\n[bank sync]\nnDigitsForConfirmComparison=4\n"
                           "maxDayDiffForMatch=30\nbankKey=x\n\n[help]\nhost=help.example\nuser=u\n\n"
                           "[merge]\nfile1=/data/a.cfx\n");
         QTest::newRow("empty file written") << "present" << QByteArray() << false << true
@@ -314,7 +318,9 @@ private slots:
                 const ini::Contents read = ini::Contents::read(path);
                 QCOMPARE(read.state(), ini::Contents::State::Unreadable);
                 QVERIFY(!read.problem().isEmpty());
-                result = changes.save(path, &problem);
+                QString reason;
+                result = changes.save(path, &problem, &reason);
+                QCOMPARE(reason, QStringLiteral("לא ניתן לקרוא את הקובץ"));
             }
             QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
         } else {

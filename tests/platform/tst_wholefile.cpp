@@ -155,6 +155,32 @@ class TestWholeFile : public QObject {
         return child.readAllStandardOutput().trimmed();
     }
 
+    // settings.ini with the old bytes, in a folder of its own, of the mode and (as root alone)
+    // of another owner and group; empty where that owner cannot be given.
+    QString settingsFile(mode_t mode, bool otherOwner)
+    {
+        const QString path = newFolder() + QStringLiteral("/settings.ini");
+        const QByteArray native = QFile::encodeName(path);
+        // the owner first: a change of owner drops the set-group bit
+        if (!writeBytes(path, kOld) || (otherOwner && ::chown(native.constData(), 12345, 23456) != 0)
+            || ::chmod(native.constData(), mode) != 0)
+            return {};
+        return path;
+    }
+
+    static QMap<QString, QString> failingCalls(const QString& calls, const QString& files, bool shortWrites)
+    {
+        QMap<QString, QString> failing{{QStringLiteral("FAILING_CALLS"), calls}, {QStringLiteral("FAILING_FILES"), files}};
+        if (shortWrites)
+            failing.insert(QStringLiteral("FAILING_SHORT_WRITES"), QStringLiteral("1"));
+        return failing;
+    }
+
+    static bool sameOwnerGroupAndMode(const struct stat& a, const struct stat& b)
+    {
+        return a.st_mode == b.st_mode && a.st_uid == b.st_uid && a.st_gid == b.st_gid;
+    }
+
     static QByteArray failedLine(Step step, int error)
     {
         return "failed " + QByteArray::number(int(step)) + ' ' + QByteArray::number(error);
@@ -196,25 +222,17 @@ private slots:
         QFETCH(bool, shortWrites);
         QFETCH(int, step);
         QFETCH(int, error);
-        const QString folder = newFolder();
-        const QString path = folder + QStringLiteral("/settings.ini");
-        QVERIFY(writeBytes(path, kOld));
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
         // fchown is called only for a file of another owner or group.
-        if (calls.startsWith(QLatin1String("fchown")) && ::chown(QFile::encodeName(path).constData(), 12345, 23456) != 0)
+        const QString path = settingsFile(0640, calls.startsWith(QLatin1String("fchown")));
+        if (path.isEmpty())
             QSKIP("a file of another owner can be made by root alone");
+        const QString folder = QFileInfo(path).path();
         const struct stat before = statOf(path);
-        QMap<QString, QString> failing{{QStringLiteral("FAILING_CALLS"), calls},
-                                       {QStringLiteral("FAILING_FILES"), folder + files}};
-        if (shortWrites)
-            failing.insert(QStringLiteral("FAILING_SHORT_WRITES"), QStringLiteral("1"));
-        QCOMPARE(writeInChild(path, kNew, failing), failedLine(Step(step), error));
+        QCOMPARE(writeInChild(path, kNew, failingCalls(calls, folder + files, shortWrites)),
+                 failedLine(Step(step), error));
         QCOMPARE(fileBytes(path), kOld);
         QCOMPARE(namesIn(folder), QStringList{QStringLiteral("settings.ini")});
-        const struct stat now = statOf(path);
-        QCOMPARE(now.st_mode, before.st_mode);
-        QCOMPARE(now.st_uid, before.st_uid);
-        QCOMPARE(now.st_gid, before.st_gid);
+        QVERIFY(sameOwnerGroupAndMode(statOf(path), before));
     }
 
     // Roads that get there all the same: partial writes are continued, and a folder that takes
@@ -241,25 +259,17 @@ private slots:
         QFETCH(bool, shortWrites);
         QFETCH(bool, inPlace);
         QFETCH(bool, otherOwner);
-        const QString folder = newFolder();
-        const QString path = folder + QStringLiteral("/settings.ini");
-        QVERIFY(writeBytes(path, kOld));
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
-        if (otherOwner && ::chown(QFile::encodeName(path).constData(), 12345, 23456) != 0)
+        const QString path = settingsFile(0666, otherOwner);
+        if (path.isEmpty())
             QSKIP("a file of another owner can be made by root alone");
+        const QString folder = QFileInfo(path).path();
         const struct stat before = statOf(path);
-        QMap<QString, QString> failing{{QStringLiteral("FAILING_CALLS"), calls},
-                                       {QStringLiteral("FAILING_FILES"), folder + QStringLiteral("/")}};
-        if (shortWrites)
-            failing.insert(QStringLiteral("FAILING_SHORT_WRITES"), QStringLiteral("1"));
+        const auto failing = failingCalls(calls, folder + QStringLiteral("/"), shortWrites);
         QCOMPARE(writeInChild(path, kNew, failing), QByteArray("written"));
         QCOMPARE(fileBytes(path), kNew);
         QCOMPARE(namesIn(folder), QStringList{QStringLiteral("settings.ini")});
-        const struct stat now = statOf(path);
-        QCOMPARE(now.st_ino == before.st_ino, inPlace);
-        QCOMPARE(now.st_mode, before.st_mode);
-        QCOMPARE(now.st_uid, before.st_uid);
-        QCOMPARE(now.st_gid, before.st_gid);
+        QCOMPARE(statOf(path).st_ino == before.st_ino, inPlace);
+        QVERIFY(sameOwnerGroupAndMode(statOf(path), before));
         // and a shorter file written in place is cut to its length
         QCOMPARE(writeInChild(path, kOld, failing), QByteArray("written"));
         QCOMPARE(fileBytes(path), kOld);
@@ -322,14 +332,10 @@ private slots:
     {
         QFETCH(bool, immutableFolder);
         QFETCH(uint, mode);
-        if (::geteuid() != 0)
+        const QString path = settingsFile(mode, true);
+        if (path.isEmpty())
             QSKIP("a file of another owner can be made by root alone");
-        const QString folder = newFolder();
-        const QString path = folder + QStringLiteral("/settings.ini");
-        QVERIFY(writeBytes(path, kOld));
-        const QByteArray native = QFile::encodeName(path);
-        QVERIFY(::chown(native.constData(), 12345, 23456) == 0);
-        QVERIFY(::chmod(native.constData(), mode) == 0);
+        const QString folder = QFileInfo(path).path();
         const struct stat before = statOf(path);
         {
             std::optional<ImmutableFolder> immutable;

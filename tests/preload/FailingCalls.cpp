@@ -11,45 +11,16 @@
 // - FAILING_SHORT_WRITES=1: every write to such a file writes only the first half of its bytes
 //   and reports so (a partial write).
 // Every other call goes through. The variables are read at each call.
-#include <dlfcn.h>
-#include <fcntl.h>
+#include "PreloadCommon.h"
+
 #include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
-bool onPattern(const char* path)
-{
-    const char* pattern = std::getenv("FAILING_FILES");
-    if (!pattern || !*pattern || !path)
-        return false;
-    size_t len = std::strlen(pattern);
-    if (pattern[len - 1] != '$')
-        return std::strstr(path, pattern) != nullptr;
-    --len;
-    const size_t n = std::strlen(path);
-    return n >= len && std::strncmp(path + n - len, pattern, len) == 0;
-}
-
-bool fdOnPattern(int fd)
-{
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char path[4096];
-    const ssize_t n = readlink(link, path, sizeof path - 1);
-    if (n <= 0)
-        return false;
-    path[n] = '\0';
-    return onPattern(path);
-}
+using preload::next;
 
 const char* const kCalls[] = {"open", "write", "fsync", "close", "rename", "fchown", "fallocate"};
 constexpr int kCallCount = int(sizeof kCalls / sizeof kCalls[0]);
@@ -122,32 +93,21 @@ bool fails(const char* call, OnFile onFile)
 
 bool failsOn(const char* call, int fd)
 {
-    return fails(call, [fd] { return fdOnPattern(fd); });
+    return fails(call, [fd] { return preload::namedFile("FAILING_FILES", fd); });
 }
 
 bool failsOn(const char* call, const char* path)
 {
-    return fails(call, [path] { return onPattern(path); });
+    return fails(call, [path] { return preload::named("FAILING_FILES", path); });
 }
 
 // How many of `n` bytes a write to the file writes.
 size_t writtenPart(int fd, size_t n)
 {
     const char* shortWrites = std::getenv("FAILING_SHORT_WRITES");
-    if (n < 2 || !shortWrites || std::strcmp(shortWrites, "1") != 0 || !fdOnPattern(fd))
+    if (n < 2 || !shortWrites || std::strcmp(shortWrites, "1") != 0 || !preload::namedFile("FAILING_FILES", fd))
         return n;
     return n / 2;
-}
-
-template <typename F>
-F next(const char* name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
-
-bool takesMode(int flags)
-{
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
 }
 
 // An open fails only where it would create the file.
@@ -158,40 +118,31 @@ bool openFails(const char* path, int flags)
 
 } // namespace
 
-#define DUNMAR_MODE(flags, mode)                                                                   \
-    mode_t mode = 0;                                                                               \
-    if (takesMode(flags)) {                                                                        \
-        va_list args;                                                                              \
-        va_start(args, flags);                                                                     \
-        mode = mode_t(va_arg(args, int));                                                          \
-        va_end(args);                                                                              \
-    }
-
 extern "C" int open(const char* path, int flags, ...)
 {
     static const auto real = next<int (*)(const char*, int, ...)>("open");
-    DUNMAR_MODE(flags, mode)
+    DUNMAR_PRELOAD_MODE(flags, mode)
     return openFails(path, flags) ? -1 : real(path, flags, mode);
 }
 
 extern "C" int open64(const char* path, int flags, ...)
 {
     static const auto real = next<int (*)(const char*, int, ...)>("open64");
-    DUNMAR_MODE(flags, mode)
+    DUNMAR_PRELOAD_MODE(flags, mode)
     return openFails(path, flags) ? -1 : real(path, flags, mode);
 }
 
 extern "C" int openat(int dir, const char* path, int flags, ...)
 {
     static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
-    DUNMAR_MODE(flags, mode)
+    DUNMAR_PRELOAD_MODE(flags, mode)
     return openFails(path, flags) ? -1 : real(dir, path, flags, mode);
 }
 
 extern "C" int openat64(int dir, const char* path, int flags, ...)
 {
     static const auto real = next<int (*)(int, const char*, int, ...)>("openat64");
-    DUNMAR_MODE(flags, mode)
+    DUNMAR_PRELOAD_MODE(flags, mode)
     return openFails(path, flags) ? -1 : real(dir, path, flags, mode);
 }
 

@@ -2,40 +2,17 @@
 // without filling one: each write to a file whose path contains the text of FULL_DISK_FILES
 // (or ends with it, when the text ends with '$') fails as on a full disk (ENOSPC); every other
 // write goes through. The program itself is not changed for it.
-#include <dlfcn.h>
-#include <sys/types.h>
-#include <unistd.h>
+#include "PreloadCommon.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
+using preload::next;
+
 bool onFullDisk(int fd)
 {
-    const char* pattern = std::getenv("FULL_DISK_FILES");
-    if (!pattern || !*pattern)
-        return false;
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char path[4096];
-    const ssize_t n = readlink(link, path, sizeof path - 1);
-    if (n <= 0)
-        return false;
-    path[n] = '\0';
-    size_t len = std::strlen(pattern);
-    if (pattern[len - 1] != '$')
-        return std::strstr(path, pattern) != nullptr;
-    --len;
-    return size_t(n) >= len && std::strncmp(path + n - len, pattern, len) == 0;
-}
-
-template <typename F>
-F next(const char* name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+    return preload::namedFile("FULL_DISK_FILES", fd);
 }
 
 // The write of the real function, or the failure of a full disk.
