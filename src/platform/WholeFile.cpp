@@ -318,6 +318,10 @@ std::optional<FileWriteFailure> writeFileWhole(const QString& path, const QByteA
         return failure({Step::Open, errno});
     if (old.exists && !S_ISREG(old.st.st_mode))
         return failure({Step::Open, S_ISDIR(old.st.st_mode) ? EISDIR : EINVAL});
+    // A file this process may not write (read-only to it, or on a read-only disk) is not
+    // replaced by a new one either.
+    if (old.exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return failure({Step::Open, errno});
 
     const Replacement replaced = replaceFile(target, old, bytes);
     if (replaced.inPlaceInstead && old.exists) {

@@ -9,7 +9,7 @@
 // file the link points to. Where a new file cannot stand in the old one's place as it was (its
 // owner or group cannot be kept, or the folder takes no new file) the file is written in place,
 // its room reserved before the first old byte is overwritten, so that a full disk still leaves
-// the old bytes.
+// the old bytes. A file the process may not write (read-only to it) is left as it is.
 #include <QByteArray>
 #include <QString>
 

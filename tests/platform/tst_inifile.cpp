@@ -265,8 +265,9 @@ private slots:
 
     // The shut-down's one save of its three keys. "missing": no file, which is made; "present":
     // the file as given; "write-only": the file as given, which this process may write but not
-    // read (its mode bits, held also for root). A file that cannot be read is never written,
-    // neither whole nor one key of it; nor is any key of a save that has a change it cannot make.
+    // read, "read-only": which it may read but not write (its mode bits, held also for root). A
+    // file that cannot be read is never written, neither whole nor one key of it, nor is one this
+    // process may not write; nor is any key of a save that has a change it cannot make.
     void oneSave_data()
     {
         QTest::addColumn<QString>("kind");
@@ -289,6 +290,7 @@ private slots:
                                             << QByteArray("[misc]\ndebug=0\n\n[bank sync]\n"
                                                           "nDigitsForConfirmComparison=4\nmaxDayDiffForMatch=30\n");
         QTest::newRow("unreadable file never written") << "write-only" << four << false << false << four;
+        QTest::newRow("read-only file not replaced") << "read-only" << four << false << false << four;
         QTest::newRow("unreadable empty file never written") << "write-only" << QByteArray() << false << false
                                                              << QByteArray();
         QTest::newRow("a change it cannot make: no key written") << "present" << four << true << false << four;
@@ -309,18 +311,20 @@ private slots:
             changes.set(QStringLiteral("misc"), QStringLiteral(" "), QStringLiteral("x"));
         QString problem;
         bool result = false;
-        if (kind == QLatin1String("write-only")) {
-            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0200) == 0);
+        if (kind == QLatin1String("write-only") || kind == QLatin1String("read-only")) {
+            const bool writeOnly = kind == QLatin1String("write-only");
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), writeOnly ? 0200 : 0400) == 0);
             {
                 const ModeBitsHold hold;
                 if (!hold.ok())
                     QSKIP("root whose capabilities cannot be held back");
                 const ini::Contents read = ini::Contents::read(path);
-                QCOMPARE(read.state(), ini::Contents::State::Unreadable);
-                QVERIFY(!read.problem().isEmpty());
+                QCOMPARE(read.state(), writeOnly ? ini::Contents::State::Unreadable : ini::Contents::State::Read);
+                QCOMPARE(read.problem().isEmpty(), !writeOnly);
                 QString reason;
                 result = changes.save(path, &problem, &reason);
-                QCOMPARE(reason, QStringLiteral("לא ניתן לקרוא את הקובץ"));
+                QCOMPARE(reason, writeOnly ? QStringLiteral("לא ניתן לקרוא את הקובץ")
+                                           : QStringLiteral("אין הרשאה לכתוב בתיקייה או בקובץ"));
             }
             QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
         } else {
