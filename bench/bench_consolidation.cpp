@@ -9,7 +9,7 @@
 #include "consolidation/BankReportPage.h"
 #include "consolidation/BankReportRun.h"
 #include "platform/Connection.h"
-#include "shell/PagePrinting.h"
+#include "shell/WindowPages.h"
 #include "support/Fixtures.h"
 
 #include <QFile>
@@ -180,7 +180,8 @@ void BM_Consolidation_Ratio(benchmark::State& state)
             consolidation::runConsolidation(listed, QDate(2024, 1, 1), QDate(2024, 12, 31), {}, folder);
         const auto tRun = clock::now();
         const QString page = consolidation::bankReportPageHtml(run.report, {});
-        shell::writeUtf8File(folder + QStringLiteral("bankReport.htm"), page);
+        if (const auto failure = shell::writeWindowPage(folder + QStringLiteral("bankReport.htm"), page, QStringLiteral("bench")))
+            state.SkipWithError(qPrintable(failure->forTrace()));
         const auto t1 = clock::now();
         const double c1 = cpuMs();
         const int groups = bareDaySums(files().paths);

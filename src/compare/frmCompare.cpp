@@ -18,6 +18,7 @@
 #include "reports/SelectionLists.h"
 #include "shell/LinkHookPage.h"
 #include "shell/PagePrinting.h"
+#include "shell/WindowPages.h"
 #include "shell/Settling.h"
 #include "shell/ProgramCopies.h"
 #include "shell/Connections.h"
@@ -112,12 +113,11 @@ frmCompare::frmCompare(frmMain& main) : QDialog(&main), w(main), m_passwords(mai
     m_mailbox = platform::Mailbox::create(this);
     if (m_mailbox)
         connect(m_mailbox, &platform::Mailbox::textReceived, txtMessage, &QLineEdit::setText, Qt::DirectConnection);
-    createKindList();
-    createTypeList();
     timerCreateReports.setObjectName(QStringLiteral("timerCreateReports"));
     timerCreateReports.setInterval(500);
     connect(&timerCreateReports, &QTimer::timeout, this, &frmCompare::timerCreateReports_Timer);
-    timerCreateReports.start();
+    if (createKindList() && createTypeList())
+        timerCreateReports.start();
 }
 
 frmCompare::~frmCompare()
@@ -330,7 +330,7 @@ void frmCompare::loadPage(QWebEngineView* view, clsForward* forwarder, const QSt
     });
 }
 
-void frmCompare::createKindList()
+bool frmCompare::createKindList()
 {
     const KindChoice choice = chooseKinds(m_slots[0].data.kinds, m_slots[1].data.kinds,
                                           m_slots[0].filePath == m_slots[1].filePath);
@@ -340,23 +340,24 @@ void frmCompare::createKindList()
     const QString html = reports::kindListHtml(m_kinds);
     if (html == m_kindListHtml) {
         m_kindListReady = true;
-        return;
+        return true;
     }
     m_kindListHtml = html;
     m_kindListReady = false;
     const QString path = pagePath(kKindListFile);
-    if (!shell::writeUtf8File(path, html)) {
-        warn(QStringLiteral("לא ניתן לכתוב את דפי הדוח בתיקייה הזמנית"), this);
-        return;
+    if (const auto failure = shell::writeWindowPage(path, html, QStringLiteral("createKindList"))) {
+        pageNotWritten(*failure);
+        return false;
     }
     loadPage(wbList[1], m_listForwarders[1], path, [this] {
         m_kindListReady = true;
         applyListTicks(1);
     });
     optKindsOrTypes[1]->setEnabled(true);
+    return true;
 }
 
-void frmCompare::createTypeList()
+bool frmCompare::createTypeList()
 {
     m_types = chooseTypes(m_slots[0].data.types, m_slots[1].data.types,
                           m_slots[0].filePath == m_slots[1].filePath);
@@ -367,23 +368,47 @@ void frmCompare::createTypeList()
         m_typeListReady = false;
         optKindsOrTypes[0]->setEnabled(false);
         warn(kTypesDiffer, this);
-        return;
+        return true;
     }
     const QString html = reports::typeListHtml(*m_types);
     if (html != m_typeListHtml) {
         m_typeListHtml = html;
         m_typeListReady = false;
         const QString path = pagePath(kTypeListFile);
-        if (shell::writeUtf8File(path, html)) {
-            loadPage(wbList[0], m_listForwarders[0], path, [this] {
-                m_typeListReady = true;
-                applyListTicks(0);
-            });
+        if (const auto failure = shell::writeWindowPage(path, html, QStringLiteral("createTypeList"))) {
+            pageNotWritten(*failure);
+            return false;
         }
+        loadPage(wbList[0], m_listForwarders[0], path, [this] {
+            m_typeListReady = true;
+            applyListTicks(0);
+        });
     } else {
         m_typeListReady = true;
     }
     optKindsOrTypes[0]->setEnabled(true);
+    return true;
+}
+
+// A page of the comparison that could not be written: no report is shown. Its pages are removed,
+// every view says why in place of its page, the build ends and the user is told; choosing a file
+// or showing again builds anew.
+void frmCompare::pageNotWritten(const platform::FileWriteFailure& failure)
+{
+    timerCreateReports.stop();
+    m_reportsReady = false;
+    m_kindListReady = m_typeListReady = false;
+    m_kindListHtml.clear();
+    m_typeListHtml.clear();
+    m_builtTypes.reset();
+    for (const QString& name : {kKindListFile, kTypeListFile, kKindReportFile, kTypeReportFile})
+        QFile::remove(pagePath(name));
+    for (int v = 0; v < 2; ++v) {
+        shell::showPageNotWritten(wbList[v], failure);
+        shell::showPageNotWritten(wbReport[v], failure);
+    }
+    setBuilding(false);
+    warn(shell::pageNotWrittenText(failure), this, true);
 }
 
 void frmCompare::timerCreateReports_Timer()
@@ -471,16 +496,14 @@ void frmCompare::createReports(bool silent, bool resetScroll)
         for (const typeRecord& t : m_types->types)
             codes << model::getIndexOfTypeNum(w.grid.classification, t.TypeNum);
         m_builtTypes = BuiltTypes{*m_types, compareTypes(*m_types, lines, m_builtKinds->report.balanceMovements)};
-        if (!shell::writeUtf8File(pagePath(kTypeReportFile),
-                                    typeCompareHtml(*m_types, m_builtTypes->report, m_builtSlots, codes)))
-            m_builtTypes.reset();
+        if (const auto failure = shell::writeWindowPage(
+                pagePath(kTypeReportFile), typeCompareHtml(*m_types, m_builtTypes->report, m_builtSlots, codes),
+                p.name()))
+            return pageNotWritten(*failure);
     }
-    if (!shell::writeUtf8File(pagePath(kKindReportFile),
-                                kindCompareHtml(m_kinds, m_builtKinds->report, m_builtSlots))) {
-        setBuilding(false);
-        warn(QStringLiteral("לא ניתן לכתוב את דפי הדוח בתיקייה הזמנית"), this);
-        return;
-    }
+    if (const auto failure = shell::writeWindowPage(
+            pagePath(kKindReportFile), kindCompareHtml(m_kinds, m_builtKinds->report, m_builtSlots), p.name()))
+        return pageNotWritten(*failure);
     m_reportsReady = false;
     auto pending = std::make_shared<int>(m_builtTypes ? 2 : 1);
     const auto oneReady = [this, pending] {
@@ -768,8 +791,7 @@ void frmCompare::cmdBrowse_Click(int i)
         const CompareSlot previous = m_slots[i];
         if (!initFile(i, chosen)) {
             m_slots[i] = previous;   // the slot keeps its file
-        } else {
-            createKindList();
+        } else if (createKindList()) {
             createTypeList();
         }
     }

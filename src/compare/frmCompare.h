@@ -18,6 +18,7 @@
 #include "compare/CompareSlot.h"
 #include "platform/BusyCursor.h"
 #include "platform/Lifetime.h"
+#include "platform/WholeFile.h"
 #include "shell/frmPassword.h"
 
 #include <QDialog>
@@ -111,8 +112,10 @@ private:
     void chkPrintBGColors_Click();
     void optKindsOrTypes_Click(int index);
     void txtMessage_Change();
-    void createKindList();
-    void createTypeList();
+    // False when its page could not be written (pageNotWritten has said so).
+    bool createKindList();
+    bool createTypeList();
+    void pageNotWritten(const platform::FileWriteFailure& failure);
     void timerCreateReports_Timer();
     void drawCharts(int view, bool animate);
     void applyListTicks(int view);

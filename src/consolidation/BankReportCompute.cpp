@@ -16,6 +16,7 @@
 #include "platform/Processes.h"
 #include "shell/NotYetAvailable.h"
 #include "shell/PagePrinting.h"
+#include "shell/WindowPages.h"
 #include "shell/frmMain.h"
 #include "model/Formats.h"
 
@@ -64,6 +65,23 @@ void frmBankReportMain::showRunFailure(const QString& detail)
 {
     platform::msgBox(QStringLiteral("לא ניתן להכין את הדוח:\n") + detail, platform::MsgButtons::OK,
                      platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), true, this);
+}
+
+// A report whose page or graphs could not be written is not shown: its files are removed, the
+// page says why in place of the report, the commands that act on a shown report wait, and the
+// user is told.
+void frmBankReportMain::showPageNotWritten(const platform::FileWriteFailure& failure)
+{
+    timerNew->stop();
+    QFile::remove(reportPagePath);
+    QDir(QFileInfo(reportPagePath).absolutePath() + QStringLiteral("/bankReport_files")).removeRecursively();
+    reportPagePath.clear();
+    for (uctlTaskpaneButton* b : {cmdDayReport, cmdWeekReport, cmdMonthReport, cmdExport, cmdPrintPreview,
+                                  chkShowGraphs, chkShowIncomeAndExpenseCols})
+        b->setEnabledState(false);
+    shell::showPageNotWritten(wb, failure);
+    platform::msgBox(shell::pageNotWrittenText(failure), platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                     QStringLiteral("דונמר"), true, this);
 }
 
 void frmBankReportMain::doReport(bool checkPasswords)
@@ -120,10 +138,12 @@ void frmBankReportMain::doReport(bool checkPasswords)
         return;
     }
     reportPagePath = folder + QStringLiteral("bankReport.htm");
-    saveGraphs(folder + QStringLiteral("bankReport_files"));
-    if (!shell::writeUtf8File(reportPagePath, pageHtml(QStringLiteral("bankReport_files"), false))) {
+    auto failure = saveGraphs(folder + QStringLiteral("bankReport_files"));
+    if (!failure)
+        failure = shell::writeWindowPage(reportPagePath, pageHtml(QStringLiteral("bankReport_files"), false), p.name());
+    if (failure) {
         busy.reset();
-        return showRunFailure(reportPagePath);
+        return showPageNotWritten(*failure);
     }
     redrawGraphs();
     timerNew->start();
@@ -248,7 +268,7 @@ void frmBankReportMain::cmdTransfer_Click()
         doReport(false);
 }
 
-bool frmBankReportMain::saveGraphs(const QString& folder)
+std::optional<platform::FileWriteFailure> frmBankReportMain::saveGraphs(const QString& folder)
 {
     m_graphs->forceGraphRedraw = true;
     m_graphs->reallyScrollChart(lastRun.report, halfDays(lastRun.report.nReportDays), true);
@@ -269,11 +289,11 @@ void frmBankReportMain::cmdExport_Click()
         return;
     const QString suggested = QDir(defaultFolder.isEmpty() ? QDir::homePath() : defaultFolder)
                                   .filePath(exportFileName() + QStringLiteral(".htm"));
-    const QString written = shell::savePageAs(this, suggested, [this](const QString& path) -> std::optional<QString> {
+    const QString written = shell::savePageAs(this, suggested, [this](const QString& path) -> shell::PageForPath {
         const QFileInfo file(path);
         const QString subfolder = model::getShortFileName(file.fileName()) + QStringLiteral("_files");
-        if (!saveGraphs(file.absoluteDir().filePath(subfolder)))
-            return std::nullopt;
+        if (auto failure = saveGraphs(file.absoluteDir().filePath(subfolder)))
+            return *failure;
         return pageHtml(subfolder, true);
     });
     if (written.isEmpty())
@@ -286,6 +306,8 @@ void frmBankReportMain::cmdPrintPreview_Click()
     TracedProc p(QStringLiteral("cmdPrintPreview_Click"), true);
     if (reportPagePath.isEmpty())
         return;
+    // Drawn again as shown; where they cannot be written the graphs of the shown report stay (the
+    // trace says why).
     saveGraphs(QFileInfo(reportPagePath).absolutePath() + QStringLiteral("/bankReport_files"));
     shell::printPage(wb, this);
 }

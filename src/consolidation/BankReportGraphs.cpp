@@ -3,8 +3,12 @@
 #include "model/Money.h"
 #include "model/Trace.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
+
+#include <cerrno>
+#include <utility>
 
 namespace consolidation {
 
@@ -93,13 +97,24 @@ bool BankReportGraphs::showHover(const Consolidation& r, bool totalGraph, double
     return true;
 }
 
-bool BankReportGraphs::saveFileGraphs(const QString& folder) const
+std::optional<platform::FileWriteFailure> BankReportGraphs::saveFileGraphs(const QString& folder) const
 {
+    errno = 0;
     if (!QDir().mkpath(folder))
-        return false;
+        return platform::FileWriteFailure{platform::FileWriteFailure::Step::Open, errno ? errno : EACCES, folder};
     const QDir dir(folder);
-    return m_separateFile.hDC().save(dir.filePath(QStringLiteral("separateGraphs.bmp")), "BMP")
-           && m_totalFile.hDC().save(dir.filePath(QStringLiteral("totalGraph.bmp")), "BMP");
+    for (const auto& [name, image] : {std::pair{QStringLiteral("separateGraphs.bmp"), &m_separateFile.hDC()},
+                                      std::pair{QStringLiteral("totalGraph.bmp"), &m_totalFile.hDC()}}) {
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        image->save(&buffer, "BMP");
+        if (auto failure = platform::writeFileWhole(dir.filePath(name), bmp)) {
+            model::writeLog(QStringLiteral("saveFileGraphs"), failure->forTrace());
+            return failure;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace consolidation

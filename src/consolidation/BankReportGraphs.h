@@ -5,8 +5,11 @@
 // date and balance (and on the separate graph the file's name) above it.
 #include "charts/clsBackBuffer.h"
 #include "consolidation/BankReportMath.h"
+#include "platform/WholeFile.h"
 
 #include <QString>
+
+#include <optional>
 
 class QLabel;
 
@@ -28,8 +31,9 @@ public:
     // shown; false when no point is near.
     bool showHover(const Consolidation& report, bool totalGraph, double x, double y);
 
-    // Writes the two file graphs as separateGraphs.bmp and totalGraph.bmp into folder.
-    bool saveFileGraphs(const QString& folder) const;
+    // Writes the two file graphs as separateGraphs.bmp and totalGraph.bmp into folder, each whole
+    // or not at all; why not, when one could not be written (the trace has the system's words).
+    std::optional<platform::FileWriteFailure> saveFileGraphs(const QString& folder) const;
 
     charts::clsBackBuffer& separateBuffer() { return m_separate; }
     charts::clsBackBuffer& totalBuffer() { return m_total; }

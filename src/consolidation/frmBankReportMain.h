@@ -141,7 +141,7 @@ public:
     void cmdExport_Click();
     void cmdPrintPreview_Click();
     // Draws the two file graphs and writes them into folder.
-    bool saveGraphs(const QString& folder);
+    std::optional<platform::FileWriteFailure> saveGraphs(const QString& folder);
 
     // Layout.
     void Form_Resize();
@@ -180,6 +180,7 @@ private:
     void showInitialPage();
     void placeTaskPaneGroups(int paneHeight);
     void showRunFailure(const QString& detail);
+    void showPageNotWritten(const platform::FileWriteFailure& failure);
     void timerNew_Timer();
     void Timer6_Timer();
     void timerAnimate_Timer();

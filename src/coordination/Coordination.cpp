@@ -10,6 +10,7 @@
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
 #include "platform/SqlIdentifier.h"
+#include "platform/WholeFile.h"
 #include "shell/frmMain.h"
 #include "shell/frmMessages.h"
 #include "model/Formats.h"
@@ -357,9 +358,9 @@ void Coordination::okFile()
     const QString folder = platform::Mailbox::folder();
     if (folder.isEmpty())
         return;
-    QFile f(folder + QStringLiteral("/ok"));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write("ok ok\r\n");
+    // The program writes it on its own: a failure goes to the trace.
+    if (const auto failure = platform::writeFileWhole(folder + QStringLiteral("/ok"), QByteArrayLiteral("ok ok\r\n")))
+        model::writeLog(QStringLiteral("okFile"), failure->forTrace());
 }
 
 } // namespace coordination

@@ -132,7 +132,8 @@ public:
     // Stores the list when it differs from the file's; false when the statement failed.
     bool storeInvoiceCategs(const QString& previous);
 
-    // Writes "ok ok" to the file `ok` in the program's private folder.
+    // Writes "ok ok" to the file `ok` in the program's private folder, whole or not at all (the
+    // trace says why not).
     static void okFile();
 
     // Procedures of other subsystems, installed by the application.

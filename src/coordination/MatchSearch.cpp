@@ -20,6 +20,7 @@
 #include "shell/MarkedLines.h"
 #include "shell/StatusLabel.h"
 #include "shell/TestGates.h"
+#include "shell/WindowPages.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -622,15 +623,15 @@ void MatchSearch::writeMatchPage(const QVector<QStringList>& bankCells)
                                           .filePath(QStringLiteral("images")) + QLatin1Char('/'))
                       .toString();
     c.showAll = m_window->chkShowAll->isChecked();
-    QFile page(w.matchPageFilePath);
-    if (!page.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner)) {
-        p.log(QStringLiteral("cannot write ") + w.matchPageFilePath);
-        searchFailed();
+    // The page is whole or not there: the matches window never shows a part of it, nor the page of
+    // a search before.
+    if (const auto failure = shell::writeWindowPage(w.matchPageFilePath, matchPageHtml(c), p.name())) {
+        QFile::remove(w.matchPageFilePath);
+        endWithoutProposals(QStringLiteral("חיפוש ההתאמות נכשל: לא ניתן היה לכתוב את דף ההצעות בתיקייה הזמנית: ")
+                                + failure->reasonForUser() + QLatin1Char('.'),
+                            platform::MsgIcon::Critical);
         return;
     }
-    const QByteArray html = matchPageHtml(c).toUtf8();
-    page.write(html);
-    page.close();
     publishDecisions();
     const MatchBrowserSize size = matchBrowserSize(c.columnTwips, int(m_proposals.size()));
     m_window->showPage(w.matchPageFilePath, size.width, size.height);

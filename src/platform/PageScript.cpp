@@ -29,16 +29,10 @@ void readPageHtml(QWebEnginePage* page, const Lifetime& life, std::function<void
     page->toHtml(life.guard(std::move(answer)));
 }
 
-void printPageToPdfFile(QWebEnginePage* page, const QString& path, const QPageLayout& layout,
-                        const QPageRanges& ranges)
-{
-    page->printToPdf(path, layout, ranges);
-}
-
-void printPageToPdfData(QWebEnginePage* page, const QPageLayout& layout,
+void printPageToPdfData(QWebEnginePage* page, const QPageLayout& layout, const QPageRanges& ranges,
                         std::function<void(const QByteArray& pdf)> answer)
 {
-    page->printToPdf(std::move(answer), layout);
+    page->printToPdf(std::move(answer), layout, ranges);
 }
 
 } // namespace platform

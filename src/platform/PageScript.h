@@ -39,15 +39,11 @@ void runPageScriptInWorld(QWebEnginePage* page, quint32 worldId, const QString& 
 void readPageHtml(QWebEnginePage* page, const Lifetime& life,
                   std::function<void(const QString& html)> answer);
 
-// Writes the page as a PDF of layout's pages (those of ranges; all when empty) to path. The page
-// tells when it has finished through its signal pdfPrintingFinished, which its printer watches.
-void printPageToPdfFile(QWebEnginePage* page, const QString& path, const QPageLayout& layout,
-                        const QPageRanges& ranges);
-
-// The page as a PDF of layout's pages, in memory, to answer (empty when the browser failed). The
-// printer keeps the page alive until it has answered, and answer reaches no window: it hands the
-// PDF on through the event loop to whatever still wants it.
-void printPageToPdfData(QWebEnginePage* page, const QPageLayout& layout,
+// The page as a PDF of layout's pages (those of ranges; all when empty), in memory, to answer
+// (empty when the browser failed). The printer keeps the page alive until it has answered, and
+// answer reaches no window: it hands the PDF on through the event loop to whatever still wants
+// it. The program writes a PDF file itself, from these bytes, whole or not at all.
+void printPageToPdfData(QWebEnginePage* page, const QPageLayout& layout, const QPageRanges& ranges,
                         std::function<void(const QByteArray& pdf)> answer);
 
 } // namespace platform

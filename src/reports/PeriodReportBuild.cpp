@@ -5,26 +5,12 @@
 #include "platform/MessageBox.h"
 #include "reports/ReportPages.h"
 #include "reports/SelectionLists.h"
-
-#include <QSaveFile>
+#include "shell/WindowPages.h"
 
 #include <algorithm>
 #include <numeric>
 
 namespace reports {
-
-namespace {
-
-bool writePage(const QString& path, const QString& html)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(html.toUtf8());
-    return f.commit();
-}
-
-} // namespace
 
 QVector<int> mainTypeListPositions(const ReportTypes& types)
 {
@@ -79,28 +65,34 @@ std::optional<PeriodReport> createReports(platform::Connection& cn, const Period
 
     const QString folder = platform::folders::privateTempDir();
     const ReportTitle title{model::getShortFileName(request.filePath), periodWord(r.range.kind)};
-    int kindWidth = 0, typeWidth = 0;
-    const QString kindList = kindListHtml(r.data.kinds, &kindWidth);
-    bool written = !folder.isEmpty();
-    if (written) {
-        r.kindListPath = folder + QStringLiteral("kindList.htm");
-        r.kindReportPath = folder + QStringLiteral("kindReport.htm");
-        written = writePage(r.kindListPath, kindList)
-                  && writePage(r.kindReportPath, kindReportHtml(r.data, r.kinds, title, kindWidth));
-    }
-    if (written && r.types) {
-        const QString typeList = typeListHtml(r.data.types, request.testMode, &typeWidth);
-        r.typeListPath = folder + QStringLiteral("typeList.htm");
-        r.typeReportPath = folder + QStringLiteral("typeReport.htm");
-        written = writePage(r.typeListPath, typeList)
-                  && writePage(r.typeReportPath, typeReportHtml(r.data, *r.types, title, typeWidth,
-                                                                mainTypeListPositions(r.data.types)));
-    }
-    if (!written) {
+    if (folder.isEmpty()) {
         platform::msgBox(QStringLiteral("לא ניתן לכתוב את דפי הדוח בתיקייה הזמנית"), platform::MsgButtons::OK,
                          platform::MsgIcon::Exclamation, QStringLiteral("שגיאה"), true);
         return std::nullopt;
     }
+    r.kindListPath = folder + QStringLiteral("kindList.htm");
+    r.kindReportPath = folder + QStringLiteral("kindReport.htm");
+    if (r.types) {
+        r.typeListPath = folder + QStringLiteral("typeList.htm");
+        r.typeReportPath = folder + QStringLiteral("typeReport.htm");
+    }
+    // Each page is written only while every one before it was: the first failure ends the build.
+    int kindWidth = 0, typeWidth = 0;
+    const auto write = [&](const QString& path, const auto& html) {
+        if (!r.notWritten)
+            r.notWritten = shell::writeWindowPage(path, html(), p.name());
+    };
+    write(r.kindListPath, [&] { return kindListHtml(r.data.kinds, &kindWidth); });
+    write(r.kindReportPath, [&] { return kindReportHtml(r.data, r.kinds, title, kindWidth); });
+    if (r.types) {
+        write(r.typeListPath, [&] { return typeListHtml(r.data.types, request.testMode, &typeWidth); });
+        write(r.typeReportPath, [&] {
+            return typeReportHtml(r.data, *r.types, title, typeWidth, mainTypeListPositions(r.data.types));
+        });
+    }
+    if (r.notWritten)
+        platform::msgBox(shell::pageNotWrittenText(*r.notWritten), platform::MsgButtons::OK,
+                         platform::MsgIcon::Exclamation, QStringLiteral("שגיאה"), true);
     return r;
 }
 

@@ -3,6 +3,7 @@
 // move unless silent), computes the opening balance and the sums, and writes the kind page, the
 // type page (when the file has type categories) and the two selection lists into the program's
 // private temp folder.
+#include "platform/WholeFile.h"
 #include "reports/ReportSums.h"
 
 #include <QDate>
@@ -35,9 +36,11 @@ struct PeriodReport {
     KindReport kinds;
     std::optional<TypeReport> types;   // when the file has type categories
     QString kindReportPath, typeReportPath, kindListPath, typeListPath;
+    // Why a page could not be written (the user was told): the report is then not to be shown.
+    std::optional<platform::FileWriteFailure> notWritten;
 };
 
-// Nothing when the file has no dated line (a message says so) or a page cannot be written.
+// Nothing when the file has no dated line or the temp folder is missing (a message says so).
 std::optional<PeriodReport> createReports(platform::Connection& cn, const PeriodReportRequest& request);
 
 // The position of each report type in the main window's type list (by category name, then type

@@ -20,6 +20,7 @@
 #include "reports/ReportSelection.h"
 #include "shell/LinkHookPage.h"
 #include "shell/PagePrinting.h"
+#include "shell/WindowPages.h"
 #include "shell/Settling.h"
 #include "shell/ProgramCopies.h"
 #include "shell/clsForward.h"
@@ -276,7 +277,9 @@ void frmMonthReportMain::createReports(bool silent, bool resetScroll)
     } catch (const platform::DbError& e) {
         refuse(this, QStringLiteral("לא ניתן להכין את הדוח: ") + model::dbFailureForUser(p.name(), e), nullptr);
     }
-    if (!built) {
+    if (built && built->notWritten)
+        showNotWritten(*built);
+    if (!built || built->notWritten) {
         m_busy.reset();
         setCommandsEnabled(true);
         suspendCheckHandler = false;
@@ -292,6 +295,21 @@ void frmMonthReportMain::createReports(bool silent, bool resetScroll)
     if (!m_busy)
         m_busy.emplace();
     loadPages();
+}
+
+// A build whose page could not be written shows no report: its pages that were written, and those
+// of the report shown before, are removed, and every view says why in place of its page (the
+// dates asked for stay in their fields, to show again).
+void frmMonthReportMain::showNotWritten(const PeriodReport& built)
+{
+    for (const QString& page : {built.kindListPath, built.typeListPath, built.kindReportPath, built.typeReportPath})
+        if (!page.isEmpty())
+            QFile::remove(page);
+    m_report.reset();
+    for (int i = 0; i < 2; ++i) {
+        shell::showPageNotWritten(wbReport[i], *built.notWritten);
+        shell::showPageNotWritten(wbList[i], *built.notWritten);
+    }
 }
 
 void frmMonthReportMain::loadPages()

@@ -95,6 +95,7 @@ private:
     void buildControls();
     // Save, Print, Show and the view choice wait while a build's pages load.
     void setCommandsEnabled(bool enabled);
+    void showNotWritten(const PeriodReport& built);
     void loadPages();
     void viewLoaded(QWebEngineView* view, bool ok);
     void pagesLoaded();

@@ -3,6 +3,8 @@
 #include "platform/HebrewDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/PageScript.h"
+#include "platform/WholeFile.h"
+#include "model/Trace.h"
 #include "model/Formats.h"
 
 #include <QApplication>
@@ -22,7 +24,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <variant>
 
 namespace shell {
 namespace {
@@ -75,23 +77,48 @@ std::function<void()> holdWhilePrinting(QWebEnginePage* page)
     };
 }
 
-// Writes page (the pages of ranges, all when empty) as a landscape PDF to path; done(ok) once the
-// browser has finished writing it, the page kept alive until then.
-void writePageAsPdf(QWebEnginePage* page, const QString& path, const QPageRanges& ranges,
-                    std::function<void(bool ok)> done)
+// Tells the user that the file at path they asked for was not written, and why; the file there
+// before (when one existed) is as it was. The trace gets the system's own words.
+void sayNotSaved(const QString& path, const platform::FileWriteFailure& failure, bool existed,
+                 const QString& title, QWidget* owner)
 {
-    auto release = holdWhilePrinting(page);
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, page,
-                                   [connection, path, done, release](const QString& written, bool ok) {
-                                       if (written != path)
-                                           return;
-                                       QObject::disconnect(*connection);
-                                       release();
-                                       if (done)
-                                           done(ok);
-                                   });
-    platform::printPageToPdfFile(page, path, landscapeA4(), ranges);
+    model::writeLog(QStringLiteral("sayNotSaved"), failure.forTrace());
+    QString text = QStringLiteral("לא ניתן לשמור את הקובץ ") + model::ltrText(path) + QStringLiteral(":\n")
+                   + failure.reasonForUser() + QLatin1Char('.');
+    if (existed)
+        text += QStringLiteral("\nהקובץ שהיה שם נשאר כפי שהיה.");
+    platform::msgBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, title, true, owner);
+}
+
+// Asks the browser for page as a landscape PDF (the pages of ranges, all when empty), the page kept
+// alive until it has answered; answer gets the PDF (empty when the browser failed), through the
+// event loop, never inside the browser's answer.
+void pageAsPdf(QWebEnginePage* page, const QPageRanges& ranges, std::function<void(const QByteArray& pdf)> answer)
+{
+    platform::printPageToPdfData(page, landscapeA4(), ranges,
+                                 [answer = std::move(answer), release = holdWhilePrinting(page)](const QByteArray& pdf) {
+                                     release();
+                                     QTimer::singleShot(0, qApp, [answer, pdf] { answer(pdf); });
+                                 });
+}
+
+// Writes pdf, a PDF the user asked for, to path whole or not at all; tells the user when it could
+// not, and why. True when it was written.
+bool savePdf(const QString& path, const QByteArray& pdf, QWidget* owner)
+{
+    const QString title = QStringLiteral("הדפסה");
+    if (pdf.isEmpty()) {
+        model::writeLog(QStringLiteral("savePdf"), QStringLiteral("the browser made no PDF for ") + path);
+        platform::msgBox(QStringLiteral("לא ניתן להכין את הדוח להדפסה."), platform::MsgButtons::OK,
+                         platform::MsgIcon::Exclamation, title, true, owner);
+        return false;
+    }
+    const bool existed = QFileInfo::exists(path);
+    if (const auto failure = platform::writeFileWhole(path, pdf)) {
+        sayNotSaved(path, *failure, existed, title, owner);
+        return false;
+    }
+    return true;
 }
 
 // The resolution the pages are drawn at on a printer: sharp on paper.
@@ -235,10 +262,7 @@ bool writePdfFile(PreviewPages& pages, QPrinter* printer, QWidget* owner)
     const bool range = printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0
                        && (printer->fromPage() > 1 || (printer->toPage() > 0 && printer->toPage() < count));
     if (!range) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(pages.pdf) != pages.pdf.size() || !file.commit())
-            platform::msgBox(QStringLiteral("לא ניתן לשמור את הקובץ ") + model::ltrText(path), platform::MsgButtons::OK,
-                             platform::MsgIcon::Exclamation, QStringLiteral("הדפסה"), true, owner);
+        savePdf(path, pages.pdf, owner);
         return true;
     }
     if (!pages.source)
@@ -246,20 +270,21 @@ bool writePdfFile(PreviewPages& pages, QPrinter* printer, QWidget* owner)
     QPageRanges ranges;
     const int first = std::min(printer->fromPage(), count);
     ranges.addRange(first, std::clamp(printer->toPage() > 0 ? printer->toPage() : count, first, count));
-    // The print returns with the file written, as the print of all the pages does (the preview is
-    // modal meanwhile).
+    // The print returns with the file written (or the user told why not), as the print of all the
+    // pages does (the preview is modal meanwhile).
     QEventLoop loop;
-    auto finished = std::make_shared<bool>(false);
+    auto answered = std::make_shared<std::optional<QByteArray>>();
     pages.writingFile = true;
     QObject::connect(pages.source, &QObject::destroyed, &loop, &QEventLoop::quit);
-    writePageAsPdf(pages.source, path, ranges, [finished, waiting = QPointer<QEventLoop>(&loop)](bool) {
-        *finished = true;
+    pageAsPdf(pages.source, ranges, [answered, waiting = QPointer<QEventLoop>(&loop)](const QByteArray& pdf) {
+        *answered = pdf;
         if (waiting)
             waiting->quit();
     });
-    if (!*finished)
+    if (!*answered)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     pages.writingFile = false;
+    savePdf(path, answered->value_or(QByteArray()), owner);
     return true;
 }
 
@@ -325,14 +350,19 @@ void printNextTo(const QString& path)
     nextPrintPath() = path;
 }
 
-void printPageToPdf(QWebEngineView* view, const QString& path, std::function<void(bool ok)> done)
+void printPageToPdf(QWebEngineView* view, const QString& path, std::function<void(bool ok)> done, QWidget* owner)
 {
     if (!view || !view->page()) {
         if (done)
             done(false);
         return;
     }
-    writePageAsPdf(view->page(), path, {}, std::move(done));
+    QPointer<QWidget> parent(owner);
+    pageAsPdf(view->page(), {}, [path, parent, done = std::move(done)](const QByteArray& pdf) {
+        const bool written = savePdf(path, pdf, parent);
+        if (done)
+            done(written);
+    });
 }
 
 void paintPdfPages(QPdfDocument& document, QPrinter* printer, double dpi)
@@ -382,7 +412,7 @@ void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)
     const QString pdf = nextPrintPath();
     if (!pdf.isEmpty()) {
         nextPrintPath().clear();
-        printPageToPdf(view, pdf, std::move(done));
+        printPageToPdf(view, pdf, std::move(done), owner);
         return;
     }
     // One preview at a time: while one is being prepared or shown, a second request is dropped.
@@ -398,46 +428,26 @@ void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)
     QPointer<QWebEnginePage> source(page);
     QPointer<QWidget> parent(owner);
     const bool hasOwner = owner != nullptr;
-    platform::printPageToPdfData(
-        page, landscapeA4(),
-        [source, parent, hasOwner, done, release = holdWhilePrinting(page)](const QByteArray& written) {
-            release();
-            // Opened from the event loop, not inside the browser's answer.
-            QTimer::singleShot(0, qApp, [source, parent, hasOwner, done, written] {
-                const bool current = source && previewUnderWay() == source.data();
-                if (current)
-                    previewUnderWay().clear();
-                if (!current || (hasOwner && !parent)) {
-                    if (done)
-                        done(false);
-                    return;
-                }
-                showPreview(written, source, parent, done);
-            });
-        });
-}
-
-bool writeUtf8File(const QString& path, const QString& text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    pageAsPdf(page, {}, [source, parent, hasOwner, done](const QByteArray& written) {
+        const bool current = source && previewUnderWay() == source.data();
+        if (current)
+            previewUnderWay().clear();
+        if (!current || (hasOwner && !parent)) {
+            if (done)
+                done(false);
+            return;
+        }
+        showPreview(written, source, parent, done);
+    });
 }
 
 QString savePageAs(QWidget* owner, const QString& suggestedPath, const QString& html)
 {
-    return savePageAs(owner, suggestedPath,
-                      [&html](const QString&) -> std::optional<QString> { return html; });
+    return savePageAs(owner, suggestedPath, [&html](const QString&) -> PageForPath { return html; });
 }
 
 QString savePageAs(QWidget* owner, const QString& suggestedPath,
-                   const std::function<std::optional<QString>(const QString& path)>& pageFor)
+                   const std::function<PageForPath(const QString& path)>& pageFor)
 {
     // The overwrite question is asked below, as every other question of the program is.
     platform::FileChoice choice(owner, QStringLiteral("שמירת הדוח"), QFileInfo(suggestedPath).absolutePath(),
@@ -456,10 +466,15 @@ QString savePageAs(QWidget* owner, const QString& suggestedPath,
                             owner)
                != platform::MsgResult::Yes)
         return {};
-    const std::optional<QString> html = pageFor(path);
-    if (!html || !writeUtf8File(path, *html)) {
-        platform::msgBox(QStringLiteral("לא ניתן לשמור את הקובץ ") + model::ltrText(path), platform::MsgButtons::OK,
-                         platform::MsgIcon::Exclamation, title, true, owner);
+    const bool existed = QFileInfo::exists(path);
+    const PageForPath page = pageFor(path);
+    std::optional<platform::FileWriteFailure> failure;
+    if (const auto* html = std::get_if<QString>(&page))
+        failure = platform::writeFileWhole(path, html->toUtf8());
+    else
+        failure = std::get<platform::FileWriteFailure>(page);
+    if (failure) {
+        sayNotSaved(path, *failure, existed, title, owner);
         return {};
     }
     return path;

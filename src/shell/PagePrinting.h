@@ -9,11 +9,14 @@
 // at 300 dpi. A test run can name a PDF file that the next print goes to without any dialog
 // (printNextTo).
 // Saving asks for a file name (asking before it overwrites one), writes the page as UTF-8 and says
-// so when the file could not be written.
+// so, and why, when the file could not be written. Every file is written whole or not at all
+// (platform::writeFileWhole), a PDF too: the browser hands its bytes over, it writes no file.
+#include "platform/WholeFile.h"
+
 #include <QString>
 
 #include <functional>
-#include <optional>
+#include <variant>
 
 class QPdfDocument;
 class QPrinter;
@@ -34,24 +37,26 @@ void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)
 // of dpi pixels per inch of paper (at most the printer's own).
 void paintPdfPages(QPdfDocument& document, QPrinter* printer, double dpi);
 
-// Writes the page that view shows as a landscape PDF to path; done(true) once it is written. The
-// page lives until then, also when its view is closed first.
-void printPageToPdf(QWebEngineView* view, const QString& path, std::function<void(bool ok)> done);
+// Writes the page that view shows as a landscape PDF to path, whole or not at all; done(true) once
+// it is written. When it could not be, the user is told why (a message owned by owner) and the
+// file at path is as it was. The page lives until then, also when its view is closed first.
+void printPageToPdf(QWebEngineView* view, const QString& path, std::function<void(bool ok)> done,
+                    QWidget* owner = nullptr);
 
 // For test runs: the next printPage writes a PDF to path instead of showing the preview.
 void printNextTo(const QString& path);
 
 // Asks where to save (folder and name suggested by suggestedPath; the dialog asks before it
-// overwrites a file), writes html there as UTF-8 and tells the user when it could not. Returns
-// the path written, empty when the user cancelled or the write failed.
+// overwrites a file), writes html there as UTF-8, whole or not at all, and when it could not tells
+// the user why, and that a file that was there is as it was. Returns the path written, empty when
+// the user cancelled or the write failed.
 QString savePageAs(QWidget* owner, const QString& suggestedPath, const QString& html);
+// A page's text, or why a file it needs beside it could not be written.
+using PageForPath = std::variant<QString, platform::FileWriteFailure>;
 // The same for a page whose text depends on where it goes (it names files beside it): pageFor
-// receives the chosen path once the user agreed to write there, and returns the text, or
-// nothing when it failed (then nothing is written and the user is told).
+// receives the chosen path once the user agreed to write there, and returns the text, or the
+// failure of a file it wrote beside it (then the page is not written and the user is told why).
 QString savePageAs(QWidget* owner, const QString& suggestedPath,
-                   const std::function<std::optional<QString>(const QString& path)>& pageFor);
-
-// Writes text to path as UTF-8, whole or not at all (through a temporary file beside it).
-bool writeUtf8File(const QString& path, const QString& text);
+                   const std::function<PageForPath(const QString& path)>& pageFor);
 
 } // namespace shell

@@ -131,7 +131,10 @@ void StartupController::Form_Load(const QStringList& arguments)
     w.newVersionsFilePath = t + QStringLiteral("new_versions.txt");
     w.cFilePath = t + QStringLiteral("c");
     w.newCFilePath = t + QStringLiteral("new_c");
-    w.matchPageFilePath = t + QStringLiteral("matchPage.htm");
+    // The page of match proposals holds the file's lines: it is written in the private temp folder
+    // (none where that folder cannot be made: the search then says it cannot write its page).
+    if (const QString own = platform::folders::privateTempDir(); !own.isEmpty())
+        w.matchPageFilePath = own + QStringLiteral("matchPage.htm");
     // 2.
     w.findOnlyBelowRed = true;
     w.lastFocusInMain = true;

@@ -500,6 +500,13 @@ private slots:
             QVERIFY(window->isInSight());
             QVERIFY(window->Frame1->isEnabled());
             window->cmdCancel->click();
+        } else if (end == QLatin1String("page fails")) {
+            // The page could not be written: the search says so, and why; no window shows it.
+            QCOMPARE(responder.texts().size(), 1);
+            QVERIFY2(responder.texts().first().startsWith(
+                         QStringLiteral("חיפוש ההתאמות נכשל: לא ניתן היה לכתוב את דף ההצעות")),
+                     qPrintable(responder.texts().first()));
+            QVERIFY(!window || !window->isVisible());
         } else {
             QCOMPARE(responder.texts(), QStringList{end == QLatin1String("nothing")
                                                         ? QStringLiteral("לא נמצאו התאמות")

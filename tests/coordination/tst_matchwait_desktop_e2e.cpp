@@ -31,6 +31,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -261,7 +262,7 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
                                              ? QString()
                                              : testsupport::fixtureText(QStringLiteral("match-lines.sql")));
     if (outcome == Outcome::Failure)
-        QVERIFY(QDir().mkpath(run.env.temp(QStringLiteral("matchPage.htm"))));
+        QVERIFY(QDir().mkpath(run.env.temp(QStringLiteral("dunmar-%1/matchPage.htm").arg(::getuid()))));
     run.display = desktop.display();
     testsupport::DesktopWindows windows(desktop.display());
     QVERIFY(windows.connected());

@@ -8,6 +8,7 @@
 #include "reports/ReportPages.h"
 #include "reports/ReportSelection.h"
 #include "reports/frmMonthReportMain.h"
+#include "platform/WholeFile.h"
 #include "shell/PagePrinting.h"
 #include "shell/frmMain.h"
 #include "support/BusyWatch.h"
@@ -454,7 +455,7 @@ private slots:
         // Saving again over that file asks first; No keeps it as it was.
         testsupport::ScriptedResponder responder;
         responder.answer(platform::MsgResult::No);
-        QVERIFY(shell::writeUtf8File(target, QStringLiteral("kept")));
+        QVERIFY(!platform::writeFileWhole(target, "kept"));
         driver.start();
         rw.click("cmdSave");
         WAIT_VERIFY(!responder.shown().isEmpty());
@@ -469,12 +470,10 @@ private slots:
         QVERIFY(rw.ready(ready));
         const QString pdf = rw.lw->env().data + QStringLiteral("/report.pdf");
         shell::printNextTo(pdf);
-        // The browser has ended the print when it says so, not when the file first has bytes:
-        // the window must not go away under a print still running.
-        QSignalSpy printed(rw.view(QStringLiteral("wbReport1"))->page(), &QWebEnginePage::pdfPrintingFinished);
+        // The file is there only once it is whole: the browser hands its bytes over, and the
+        // program writes them whole or not at all.
         rw.click("cmdPrintPreview");
-        WAIT_VERIFY(!printed.isEmpty());
-        QVERIFY(printed.first().value(1).toBool());
+        WAIT_VERIFY(QFileInfo::exists(pdf));
         QVERIFY(QFileInfo(pdf).size() > 0);
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});

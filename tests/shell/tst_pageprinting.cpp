@@ -2,6 +2,7 @@
 // that stays whole however it is used and shows the page across the paper, and a save that asks
 // before it overwrites.
 #include "shell/LinkHookPage.h"
+#include "platform/WholeFile.h"
 #include "shell/PagePrinting.h"
 #include "support/PdfReads.h"
 #include "support/Render.h"
@@ -271,13 +272,11 @@ private slots:
             emit d->paintRequested(printer);
             QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
         });
-        // A range is written by the browser: its print has finished, the file whole, when the
-        // preview's print returns (and the page lives until then).
-        QSignalSpy printed(view.page(), &QWebEnginePage::pdfPrintingFinished);
+        // A range is made again by the browser: the file is there, whole, when the preview's print
+        // returns (and the page lives until then).
         shell::printPage(&view, nullptr, [&](bool) { closed = true; });
         WAIT_VERIFY(closed);
-        QCOMPARE(printed.count(), fromPage > 0 ? 1 : 0);
-        WAIT_VERIFY(testsupport::pdfPageCount(pdf) > 0);
+        QVERIFY(testsupport::pdfPageCount(pdf) > 0);
 
         const int pages = testsupport::pdfPageCount(pdf);
         QVERIFY(previewPages > 1);
@@ -442,7 +441,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("סיכום.htm"));
         if (exists)
-            QVERIFY(shell::writeUtf8File(path, QStringLiteral("old")));
+            QVERIFY(!platform::writeFileWhole(path, "old"));
         testsupport::ScriptedResponder responder;
         responder.answer(answer);
         acceptSaveDialogWith(path);

@@ -1,6 +1,7 @@
 // The repair run in process, offscreen: the file dialog, the loading, the repair message and the
 // orderly end, with the real dialog driven by a timer; and the ends that skip the shut-down.
 #include "platform/Connection.h"
+#include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "startup/Loader.h"
@@ -56,6 +57,12 @@ struct EndWatch {
     }
 };
 
+// Where the program writes the page of match proposals: its private temp folder.
+QString matchPage()
+{
+    return platform::folders::privateTempDir() + QStringLiteral("matchPage.htm");
+}
+
 void touch(const QString& path)
 {
     QFile f(path);
@@ -91,8 +98,9 @@ void tst_repairrun::goodFileRunsToTheEnd()
         c.copyTable(QStringLiteral("dunmar"), QStringLiteral("savedDunmar"));
     }
     testsupport::makeParamsDb(env.sys, {{QStringLiteral("directory"), env.data}});
-    for (const char* n : {"new_versions.txt", "new_c", "matchPage.htm", "versions.txt"})
+    for (const char* n : {"new_versions.txt", "new_c", "versions.txt"})
         touch(env.temp(QLatin1String(n)));
+    touch(matchPage());
     QVERIFY(platform::ini::Changes()
                 .set(QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 12)
                 .save(env.ini()));
@@ -135,7 +143,7 @@ void tst_repairrun::goodFileRunsToTheEnd()
     // Temp files of the agent and the match page are gone; others are kept.
     QVERIFY(!QFile::exists(env.temp("new_versions.txt")));
     QVERIFY(!QFile::exists(env.temp("new_c")));
-    QVERIFY(!QFile::exists(env.temp("matchPage.htm")));
+    QVERIFY(!QFile::exists(matchPage()));
     QVERIFY(QFile::exists(env.temp("versions.txt")));
 
     // Settings written back.
@@ -158,8 +166,9 @@ void tst_repairrun::goodFileRunsToTheEnd()
 void tst_repairrun::cancelledDialogEndsAtOnce()
 {
     testsupport::TestEnv env;
-    for (const char* n : {"new_versions.txt", "new_c", "matchPage.htm"})
+    for (const char* n : {"new_versions.txt", "new_c"})
         touch(env.temp(QLatin1String(n)));
+    touch(matchPage());
     frmMain w;
     startup::installStartupAndShutdown(w);
     EndWatch end;
@@ -174,8 +183,9 @@ void tst_repairrun::cancelledDialogEndsAtOnce()
     QCOMPARE(*end.code, 0);
     QVERIFY(rec.shown.isEmpty());
     QVERIFY(!QFile::exists(env.ini()));
-    for (const char* n : {"new_versions.txt", "new_c", "matchPage.htm"})
+    for (const char* n : {"new_versions.txt", "new_c"})
         QVERIFY2(QFile::exists(env.temp(QLatin1String(n))), n);
+    QVERIFY(QFile::exists(matchPage()));
     // Nothing runs after the end: no repair message arrives later.
     QTest::qWait(400);
     QVERIFY(rec.shown.isEmpty());

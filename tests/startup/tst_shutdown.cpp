@@ -7,6 +7,7 @@
 #include "model/GridSetup.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
+#include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "shell/KeyboardLayouts.h"
@@ -439,7 +440,7 @@ void tst_shutdown::settingsAtStart()
     QCOMPARE(w.grid.tableName, QStringLiteral("dunmar"));
     QCOMPARE(w.state.targetDate, w.state.todayDate.addDays(-1));
     QVERIFY(w.state.tempFolder.endsWith(QLatin1Char('/')));
-    QCOMPARE(w.matchPageFilePath, w.state.tempFolder + "matchPage.htm");
+    QCOMPARE(w.matchPageFilePath, platform::folders::privateTempDir() + "matchPage.htm");
     QVERIFY(w.messages);
     QVERIFY(w.messages->isHidden());
     QCOMPARE(w.messagesCaption(), QStringLiteral("dunmar messages"));
