@@ -1,30 +1,41 @@
 #include "reports/PrintBackground.h"
 
 #include "model/Trace.h"
+#include "platform/IniFile.h"
 
-#include <QSettings>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace reports {
 
 namespace {
-const QString kOrganisation = QStringLiteral("dunmar");
-const QString kApplication = QStringLiteral("browser");
-const QString kKey = QStringLiteral("Main/Print_Background");
+const QString kSection = QStringLiteral("Main");
+const QString kKey = QStringLiteral("Print_Background");
+
+// The user's browser settings: the file the desktop's own settings of this program keep it in.
+QString settingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/dunmar/browser.conf");
+}
 } // namespace
 
 bool mustPrintBGColors()
 {
-    const QSettings s(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
-    return s.value(kKey).toString() == QLatin1String("yes");
+    return platform::ini::Contents::read(settingsFile()).value(kSection, kKey) == QLatin1String("yes");
 }
 
 void setPrintBGColors(bool flag)
 {
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
-    s.setValue(kKey, flag ? QStringLiteral("yes") : QStringLiteral("no"));
-    s.sync();
+    const QString file = settingsFile();
+    QString problem = QStringLiteral("its folder could not be made");
+    const bool saved = QDir().mkpath(QFileInfo(file).path())
+                       && platform::ini::Changes()
+                              .set(kSection, kKey, flag ? QStringLiteral("yes") : QStringLiteral("no"))
+                              .save(file, &problem);
     model::writeLog(QStringLiteral("setPrintBGColors"),
-                      QStringLiteral("lRetVal is ") + QString::number(int(s.status())));
+                    saved ? QStringLiteral("saved") : QStringLiteral("browser.conf not written: ") + problem);
 }
 
 } // namespace reports
