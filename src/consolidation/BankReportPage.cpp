@@ -27,6 +27,7 @@ const char* const kStyle = R"(<style>
   @media screen { .allhdrstbl, .allsumstbl {width: max-content} }
   .bankhdrstbl, .banksumstbl {border-right-style: solid; border-color: black; border-width: 1px}
   .banknametd {height: 20px; text-align: center; font-size: 12pt; background-color: #eeeeee; overflow-wrap: anywhere}
+  .groupname {display: inline-block; position: relative}
   .colnametd {padding: 3px; color: white; width: 57px; height: 20px; text-align: right; font-size: 8pt; background-color: #3a4f7a}
   .datetd {padding: 3px; width: 84px; height: 17px; font-size: 8pt; white-space: nowrap}
   .sumtd, .negsumtd, .nonnegsumtd {padding: 3px; width: 57px; height: 17px; font-size: 8pt; white-space: nowrap}
@@ -68,8 +69,29 @@ function completeIt() {
   sums.style.height = h + 'px'; dates.style.height = h + 'px'; dates.style.width = '112px';
   var w = Math.floor(myMin(box.right - margin, tbl.offsetWidth + sums.offsetWidth - sums.clientWidth));
   sums.style.width = w + 'px'; hdrs.style.width = sums.clientWidth + 'px';
-  hdrs.scrollLeft = sums.scrollLeft;
+  hdrs.scrollLeft = sums.scrollLeft; hdrsSetTo = hdrs.scrollLeft;
   moreSizing();
+  centreGroupNames();
+}
+// Each heading of a group of columns (a file, the total) stands in the middle of the part of its
+// columns that the header row shows, whole where that part is wide enough for it, and never
+// beyond its columns: centred over all of them, it would be cut where they are scrolled out of
+// view.
+function centreGroupNames() {
+  var hdrs = inScreen('hdrs');
+  if (!hdrs) return;
+  var view = hdrs.getBoundingClientRect();
+  var viewLeft = view.left + hdrs.clientLeft, viewRight = viewLeft + hdrs.clientWidth;
+  var names = document.querySelectorAll('#divscr .groupname');
+  for (var i = 0; i < names.length; i++) {
+    var name = names[i], cell = name.parentNode.getBoundingClientRect();
+    name.style.left = '0px';
+    var at = name.getBoundingClientRect();
+    var left = myMax(cell.left, viewLeft), right = myMin(cell.right, viewRight);
+    var shift = right > left ? (left + right - at.left - at.right) / 2 : 0;
+    shift = myMax(myMin(shift, cell.right - at.right), cell.left - at.left);
+    name.style.left = shift + 'px';
+  }
 }
 function moreSizing() {
   var tops = document.querySelectorAll('#hdrstopdiv'), inner = document.querySelectorAll('#hdrs');
@@ -79,12 +101,21 @@ function moreSizing() {
 }
 function handleResize() { completeIt(); }
 function loadHandler() { alreadyLoadedOnce = 1; completeIt(); window.onresize = handleResize; }
+var hdrsSetTo = null;   // where the sums last put the header row
 function handle_sums_scroll() {
-  var sums = inScreen('sums');
-  inScreen('hdrs').scrollLeft = sums.scrollLeft; inScreen('dates').scrollTop = sums.scrollTop;
+  var sums = inScreen('sums'), hdrs = inScreen('hdrs');
+  hdrs.scrollLeft = sums.scrollLeft; hdrsSetTo = hdrs.scrollLeft; inScreen('dates').scrollTop = sums.scrollTop;
+  centreGroupNames();
 }
 function handle_dates_scroll() { inScreen('sums').scrollTop = inScreen('dates').scrollTop; }
-function handle_hdrs_scroll() { inScreen('sums').scrollLeft = inScreen('hdrs').scrollLeft; }
+// The header row scrolled by anything but the sums (a search, the focus) takes the sums with it.
+// Its scroll event that answers the sums' own move comes a frame later, when the sums may have
+// moved on: it leaves them where they are.
+function handle_hdrs_scroll() {
+  var hdrs = inScreen('hdrs');
+  if (hdrs.scrollLeft != hdrsSetTo) inScreen('sums').scrollLeft = hdrs.scrollLeft;
+  centreGroupNames();
+}
 </script>
 )";
 
@@ -156,12 +187,12 @@ QString headerCell(const Consolidation& r, int col, bool shown)
     QString name;
     if (col < r.nFiles()) {
         const QString colour = model::colorToHTML(graphColor(col));
-        name = QStringLiteral("<td id=tst colspan=%1 class=banknametd><b><font color=%2>%3</font></b><br>"
-                              "<a class=conversionlink href=\"javascript:conversion_handler(%4)\">%5</a></td>")
+        name = QStringLiteral("<td id=tst colspan=%1 class=banknametd><span class=groupname><b><font color=%2>%3</font></b><br>"
+                              "<a class=conversionlink href=\"javascript:conversion_handler(%4)\">%5</a></span></td>")
                    .arg(span, colour, esc(model::getShortFileName(r.files[col].path)),
                         QString::number(col), esc(conversionLabel(r.files[col].factor)));
     } else {
-        name = QStringLiteral("<td id=tst colspan=%1 class=banknametd>סך הכל</td>").arg(span);
+        name = QStringLiteral("<td id=tst colspan=%1 class=banknametd><span class=groupname>סך הכל</span></td>").arg(span);
     }
     const auto w = [col](int figure) { return ShownFigures::widthClass(col, figure); };
     return QStringLiteral("<td><table class=bankhdrstbl cellspacing=0><col class=incExp><col class=incExp><col><col>"

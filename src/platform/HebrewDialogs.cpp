@@ -1,5 +1,7 @@
 #include "platform/HebrewDialogs.h"
 
+#include "platform/FileNameDirection.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -13,6 +15,8 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMimeDatabase>
@@ -222,12 +226,13 @@ QString withPatternsIsolated(const QString& filter)
 }
 
 // What a box or a list of the dialog shows: a path (whole) or a filter (its patterns) as left-to-
-// right text, a date as a left-to-right run; a file's name as a run in the direction of its first
-// letter, so that a Hebrew name reads right to left (its ".cfx" at its left end) and a Latin one
-// left to right, each whole, whatever its digits and signs.
-enum class Runs { Whole, Patterns, ByFirstLetter };
+// right text, a date as a left-to-right run; a file's name as a run in its own direction
+// (fileNameDirection), so that a mostly Hebrew name reads right to left (its ".cfx" at its left
+// end, its dates in order) and a Latin one left to right, each whole, whatever its digits and
+// signs.
+enum class Runs { Whole, Patterns, FileName };
 
-const QChar firstStrongIsolate(0x2068);
+const QChar rightToLeftIsolate(0x2067);
 
 QString shownText(const QString& text, Runs runs)
 {
@@ -236,10 +241,34 @@ QString shownText(const QString& text, Runs runs)
         return isolated(text);
     case Runs::Patterns:
         return withPatternsIsolated(text);
-    case Runs::ByFirstLetter:
+    case Runs::FileName:
         break;
     }
-    return text.isEmpty() ? text : firstStrongIsolate + text + popDirectionalIsolate;
+    if (text.isEmpty() || fileNameDirection(text) == Qt::LeftToRight)
+        return isolated(text);
+    return rightToLeftIsolate + text + popDirectionalIsolate;
+}
+
+// The file-name field lays its text out in the direction of the name it holds (fileNameDirection),
+// again at each change, typed or chosen: a line edit would take the direction of the first letter
+// of its text. Empty, it reads as its window. The direction is set as a keyboard sets it, by the
+// key that switches the writing direction: the field's text, the name that is saved, stays as it
+// is, with no mark added.
+void directFileNameField(QLineEdit* field)
+{
+    if (!field || field->property("directedByName").toBool())
+        return;
+    field->setProperty("directedByName", true);
+    const auto direct = [field] {
+        const QString name = field->text();
+        const Qt::LayoutDirection direction = name.isEmpty() ? field->window()->layoutDirection()
+                                                             : fileNameDirection(name);
+        QKeyEvent key(QEvent::KeyPress, direction == Qt::RightToLeft ? Qt::Key_Direction_R : Qt::Key_Direction_L,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &key);
+    };
+    QObject::connect(field, &QLineEdit::textChanged, field, direct);
+    direct();
 }
 
 // The closed box draws its current text through the style.
@@ -395,18 +424,19 @@ void setBoxRuns(QComboBox* box, Runs runs)
 }
 
 // The dialog's own controls: the path and the filter boxes, the lists of files, the columns of
-// the details fitted to their texts. Done again when the dialog shows (it may make its controls
+// the details fitted to their texts, the file-name field. Done again when the dialog shows (it may make its controls
 // again then).
 void arrangeFileDialog(QFileDialog& dialog)
 {
     giveButtonsRoom(dialog);
     setBoxRuns(dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo")), Runs::Whole);
     setBoxRuns(dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), Runs::Patterns);
+    directFileNameField(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")));
     for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
         if (view->objectName() != QLatin1String("treeView") && view->objectName() != QLatin1String("listView"))
             continue;
         if (!dynamic_cast<DirectedItems*>(view->itemDelegate()))
-            view->setItemDelegate(new DirectedItems({{0, Runs::ByFirstLetter}, {dateColumn, Runs::Whole}}, view));
+            view->setItemDelegate(new DirectedItems({{0, Runs::FileName}, {dateColumn, Runs::Whole}}, view));
     }
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = details->header();

@@ -24,8 +24,8 @@ bool installQtHebrewTranslations(QCoreApplication& app);
 // The file dialog's view of its file-system model: the size with its unit after its number (a
 // Latin unit, "40.0 kB", as a left-to-right run; "512 בייט" in Hebrew order), the kind of file by
 // its Hebrew name (the desktop's description of the file's type, "תיקייה" for a folder) and the
-// date modified as dd/mm/yyyy hh:mm. (The lists draw a date as a left-to-right run, a name in the
-// direction of its first letter.)
+// date modified as dd/mm/yyyy hh:mm. (The lists draw a date as a left-to-right run, a name in its
+// own direction: fileNameDirection.)
 class HebrewFileDetails : public QIdentityProxyModel {
     Q_OBJECT
 public:
@@ -79,9 +79,9 @@ struct FileChoice {
 // The file dialog of the program that chooseFiles shows, made and set up but not shown: Qt's
 // own dialog (never the desktop's, which reads the files it lists to tell their types), right to
 // left, a file's type and icon told by its name alone, its paths, dates and file patterns drawn
-// as left-to-right runs within the right-to-left lists and boxes, a file's name in the direction
-// of its first letter (a Hebrew name right to left, its ".cfx" at its left end; the texts
-// themselves unchanged), the details in Hebrew, the columns fitted to their texts, each heading centred
+// as left-to-right runs within the right-to-left lists and boxes, a file's name, in the lists and
+// in the file-name field, in its own direction (fileNameDirection: a mostly Hebrew name right to
+// left, its ".cfx" at its left end; the texts themselves unchanged), the details in Hebrew, the columns fitted to their texts, each heading centred
 // with room on both sides, its buttons with room around their captions, and the dialog wide
 // enough for them.
 std::unique_ptr<QFileDialog> makeFileDialog(const FileChoice& choice);

@@ -3,7 +3,8 @@
 // file named by a single long word: the sums area with its vertical scroll bar stands inside the
 // view; scrolled to either end, the column at that end stands whole inside the sums area and its
 // heading whole inside the header row; every heading stands over its figures; every figure
-// stands whole inside its cell. The window is pictured in <build>/renders.
+// stands whole inside its cell; scrolled until a single column of the total shows, "סך הכל"
+// stands whole over it, as every group's heading over the part of its columns in view. The window is pictured in <build>/renders.
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/Render.h"
@@ -43,8 +44,11 @@ QString bigFile(int whole, const QString& rest, bool income)
 }
 
 // Run in the page: waits until the page has loaded and laid itself out, then measures the
-// screen block with the sums scrolled to their first column, and again once they have scrolled
-// to their last (the page's scroll handler has had its turn), and writes what does not fit into
+// screen block with the sums scrolled to their first column, again once they have scrolled to
+// their last, and again scrolled back until only the first of the total's columns shows (the
+// page's scroll handler has had its turn each time): every heading of a file or of the total
+// stands whole in the middle of the part of its columns in view, where that part is wide
+// enough. Writes what does not fit into
 // the body's data-fit as "<count>:" and the faults separated by " | ".
 const char* const kMeasure = R"((function(){
 var scr=document.getElementById('divscr'),faults=[];
@@ -58,7 +62,16 @@ function heads(i){var t=scr.querySelectorAll('#tblallhdrs > tbody > tr > td')[i]
   return Array.prototype.filter.call(t.rows[1].cells,shown);}
 function figures(i,row){var t=scr.querySelectorAll('#tblallsums > tbody > tr > td')[i].querySelector('table');
   return Array.prototype.filter.call(t.rows[row].cells,shown);}
-function measure(where){try{measureAt(where);}catch(e){faults.push(where+': '+e);}}
+function measure(where){try{measureAt(where);groupNames(where);}catch(e){faults.push(where+': '+e);}}
+function groupNames(where){var a=inner(scr.querySelector('#hdrs')),cols=scr.querySelectorAll('#tblallhdrs > tbody > tr > td');
+  for(var i=0;i<cols.length;i++){var cell=cols[i].querySelector('table').rows[0].cells[0],c=box(cell);
+    var l=Math.max(c.left,a.left),r=Math.min(c.right,a.right);if(r<=l)continue;
+    var rg=document.createRange();rg.selectNodeContents(cell);var t=rg.getBoundingClientRect();if(r-l<t.width+2)continue;
+    if(t.left<l-0.5||t.right>r+0.5||Math.abs(t.left+t.right-l-r)/2>2)
+      faults.push(where+': the heading "'+cell.textContent+'" at '+span(t)+' over the part of its columns in view at '+px(l)+'..'+px(r));}}
+function inView(where,i,count){var a=inner(scr.querySelector('#hdrs')),h=heads(i),n=0;
+  for(var j=0;j<h.length;j++){var b=box(h[j]);if(b.right>a.left+1&&b.left<a.right-1)n++;}
+  if(n!=count)faults.push(where+': '+n+' columns of column '+i+' in view');}
 function measureAt(where){
   var sums=scr.querySelector('#sums'),hdrs=scr.querySelector('#hdrs'),s=box(sums);
   var vw=document.documentElement.clientWidth,vh=document.documentElement.clientHeight;
@@ -71,23 +84,34 @@ function measureAt(where){
     for(var j=0;j<h.length;j++){var hb=box(h[j]),fb=box(f[j]);
       if(Math.abs(hb.left-fb.left)>1||Math.abs(hb.right-fb.right)>1)
         faults.push(where+': "'+h[j].textContent+'" of column '+i+' at '+span(hb)+' over figures at '+span(fb));}}
+  if(where=='start'||where=='end')edgeColumn(where,area,hdrArea,n);
+  var cells=scr.querySelectorAll('#tblallsums td td');
+  for(var c=0;c<cells.length;c++){var td=cells[c];if(!shown(td))continue;
+    var rg=document.createRange();rg.selectNodeContents(td);var a=rg.getBoundingClientRect(),b=box(td);
+    if(a.left<b.left-0.5||a.right>b.right+0.5)faults.push(where+': "'+td.textContent+'" of '+px(a.width)+' px in a cell of '+px(b.width));}
+}
+function edgeColumn(where,area,hdrArea,n){
   var edge=where=='start'?0:n-1,h=heads(edge),f=figures(edge,0),k=where=='start'?0:f.length-1;
   var rows=scr.querySelectorAll('#tblallsums > tbody > tr > td')[edge].querySelector('table').rows;
   if(!within(box(h[k]),hdrArea))faults.push(where+': the heading "'+h[k].textContent+'" at '+span(box(h[k]))+' outside the header row at '+span(hdrArea));
   for(var r=0;r<rows.length;r++){var c=figures(edge,r)[k],b=box(c);
     if(b.bottom<area.top||b.top>area.bottom)continue;
     if(!within(b,area))faults.push(where+': "'+c.textContent+'" at '+span(b)+' outside the sums area at '+span(area));}
-  var cells=scr.querySelectorAll('#tblallsums td td');
-  for(var c=0;c<cells.length;c++){var td=cells[c];if(!shown(td))continue;
-    var rg=document.createRange();rg.selectNodeContents(td);var a=rg.getBoundingClientRect(),b=box(td);
-    if(a.left<b.left-0.5||a.right>b.right+0.5)faults.push(where+': "'+td.textContent+'" of '+px(a.width)+' px in a cell of '+px(b.width));}
 }
 function done(){document.body.setAttribute('data-fit',faults.length+':'+faults.join(' | '));}
 function start(){if(document.readyState!='complete'){setTimeout(start,50);return;}
   requestAnimationFrame(function(){var sums=scr.querySelector('#sums');measure('start');
     if(sums.scrollWidth<=sums.clientWidth){done();return;}
-    sums.addEventListener('scroll',function(){requestAnimationFrame(function(){measure('end');done();});},{once:true});
+    sums.addEventListener('scroll',function(){requestAnimationFrame(function(){measure('end');oneTotalColumn(sums);});},{once:true});
     sums.scrollLeft=-sums.scrollWidth;});}
+function oneTotalColumn(sums){var n=scr.querySelectorAll('#tblallsums > tbody > tr > td').length,h=heads(n-1);
+  var hdrs=scr.querySelector('#hdrs'),at=function(){return box(h[0]).left-inner(hdrs).left;},by=at(),from=sums.scrollLeft,frames=0;
+  /* not a place the sums scroll to: the whole total shows, or more than one of its columns at either end */
+  if(Math.abs(by)<1||from+by>0||from+by<sums.clientWidth-sums.scrollWidth){done();return;}
+  sums.scrollLeft=from+by;
+  (function settled(){if(Math.abs(at())>1&&++frames<100){requestAnimationFrame(settled);return;}
+    if(frames>=100)faults.push('one total column: scrolled from '+from+' by '+px(by)+' to '+sums.scrollLeft+', the heading '+px(at())+' px from the edge');
+    measure('one total column');inView('one total column',n-1,1);done();})();}
 start();})())";
 
 } // namespace

@@ -2,6 +2,7 @@
 // dialog's details of files written as in Hebrew.
 #include "platform/HebrewDialogs.h"
 #include "platform/MessageBox.h"
+#include "support/DrawnTexts.h"
 #include "support/Render.h"
 #include "support/TestWaits.h"
 
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTextLayout>
@@ -67,6 +69,33 @@ bool numberReadsFirst(const QString& size)
     // where the cursor stands after each: within its run, clear of the runs' shared edges
     const qreal digitX = line.cursorToX(int(digit) + 1), letterX = line.cursorToX(int(letter) + 1);
     return hasHebrew(size) ? digitX > letterX : digitX < letterX;
+}
+
+// The drawn runs as they read in a paragraph of the direction given: from right to left or from
+// left to right, each run's own characters in their logical order.
+QString asRead(const testsupport::DrawnRuns& runs, Qt::LayoutDirection direction)
+{
+    QString read;
+    testsupport::DrawnRuns sorted = runs;
+    std::sort(sorted.begin(), sorted.end(), [direction](const auto& a, const auto& b) {
+        return direction == Qt::RightToLeft ? a.first > b.first : a.first < b.first;
+    });
+    for (const auto& r : sorted)
+        read += r.second;
+    return read;
+}
+
+// Whether the words are found in text one after another, in their order.
+bool inOrder(const QString& text, const QStringList& words)
+{
+    qsizetype at = 0;
+    for (const QString& word : words) {
+        at = text.indexOf(word, at);
+        if (at < 0)
+            return false;
+        at += word.size();
+    }
+    return true;
 }
 
 // For each button of the dialog's button boxes with a caption, how many pixels the button leaves
@@ -131,6 +160,8 @@ private slots:
     void fileDetailsInHebrew_data();
     void fileDetailsInHebrew();
     void listedFilesNotOpened();
+    void fileNameReadsInItsDirection_data();
+    void fileNameReadsInItsDirection();
     void headingsHaveRoom_data();
     void headingsHaveRoom();
     void buttonCaptionsHaveRoom_data();
@@ -272,6 +303,90 @@ void TstHebrewDialogs::listedFilesNotOpened()
     }
     ::close(watch);
     QVERIFY2(opened.isEmpty(), qPrintable(opened.join(QLatin1String(", "))));
+}
+
+void TstHebrewDialogs::fileNameReadsInItsDirection_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<QStringList>("words");   // as the name reads, its extension last
+    QTest::newRow("mostly Hebrew, a Latin first letter")
+        << QStringLiteral("c - סיכום חודשי לפי סיווגים מ- 02.03.2026 עד 31.03.2026.htm") << true
+        << QStringList{QStringLiteral("c"), QStringLiteral("סיכום"), QStringLiteral("02.03.2026"),
+                       QStringLiteral("31.03.2026"), QStringLiteral("htm")};
+    QTest::newRow("Hebrew") << QStringLiteral("סניף צפון.cfx") << true
+                            << QStringList{QStringLiteral("סניף"), QStringLiteral("צפון"), QStringLiteral("cfx")};
+    QTest::newRow("digits, then Hebrew") << QStringLiteral("2024 עסק.cfx") << true
+                                         << QStringList{QStringLiteral("2024"), QStringLiteral("עסק"), QStringLiteral("cfx")};
+    QTest::newRow("Latin") << QStringLiteral("Branch 2024.cfx") << false
+                           << QStringList{QStringLiteral("Branch"), QStringLiteral("2024"), QStringLiteral("cfx")};
+    QTest::newRow("mostly Latin, a Hebrew word") << QStringLiteral("Report for מאי.htm") << false
+                                                 << QStringList{QStringLiteral("Report"), QStringLiteral("for"),
+                                                                QStringLiteral("מאי"), QStringLiteral("htm")};
+    QTest::newRow("digits and signs") << QStringLiteral("2024-03 (2).cfx") << false
+                                      << QStringList{QStringLiteral("2024"), QStringLiteral("03"), QStringLiteral("(2)"),
+                                                     QStringLiteral("cfx")};
+}
+
+// A file's name in the save dialog, chosen when it shows: drawn in the file-name field and in the
+// list as it reads, a mostly Hebrew name from right to left whole (its extension at its left end,
+// its dates in order), a Latin one or one of digits from left to right; the name the dialog
+// answers is the name itself, character for character.
+void TstHebrewDialogs::fileNameReadsInItsDirection()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, rightToLeft);
+    QFETCH(QStringList, words);
+    const Qt::LayoutDirection direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile f(dir.filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    platform::FileChoice choice = anyFileIn(dir.path());
+    choice.mode = platform::FileChoice::Mode::Save;
+    choice.selected = name;
+    const auto made = platform::makeFileDialog(choice);
+    QFileDialog& dlg = *made;
+    dlg.setViewMode(QFileDialog::Detail);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg, testsupport::testWaitLimit()));
+    auto* field = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(field && view);
+    QCOMPARE(field->text(), name);
+    const auto drawnInField = [field] { return testsupport::withoutRepeats(testsupport::drawnRuns(field)); };
+    const testsupport::DrawnRuns fieldRuns = drawnInField();
+    const QString inField = asRead(fieldRuns, direction);
+    QVERIFY2(inOrder(inField, words), qPrintable(testsupport::describe(fieldRuns)));
+    // It begins at the side of the field where it begins to read.
+    qreal left = field->width(), right = 0;
+    for (const auto& [x, text] : fieldRuns) {
+        left = std::min(left, x);
+        right = std::max(right, x + field->fontMetrics().horizontalAdvance(text));
+    }
+    QVERIFY2(rightToLeft ? field->width() - right < 20 : left < 20,
+             qPrintable(QStringLiteral("%1 in a field of %2").arg(testsupport::describe(fieldRuns)).arg(field->width())));
+
+    QModelIndex entry;
+    WAIT_VERIFY((entry = view->model()->index(0, 0, view->rootIndex())).isValid() && entry.data().toString() == name);
+    testsupport::DrawnRuns inList;
+    for (const auto& r : testsupport::drawnRunsWithin(view->viewport(), view->visualRect(entry)))
+        if (name.contains(r.second.trimmed()))
+            inList << r;
+    QVERIFY2(inOrder(asRead(inList, direction), words), qPrintable(testsupport::describe(inList)));
+    if (QTest::currentDataTag() == QLatin1String("mostly Hebrew, a Latin first letter"))
+        testsupport::saveWindowPng(&dlg, testsupport::rendersDir() + QStringLiteral("/file-dialog-hebrew-name.png"));
+
+    // The name typed over: the field follows it; the name saved is the text itself.
+    field->setText(QStringLiteral("Branch.htm"));
+    QVERIFY2(inOrder(testsupport::leftToRight(drawnInField()), {QStringLiteral("Branch"), QStringLiteral("htm")}),
+             qPrintable(testsupport::describe(drawnInField())));
+    field->setText(name);
+    QCOMPARE(asRead(drawnInField(), direction), inField);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.selectedFiles(), QStringList{dir.filePath(name)});
 }
 
 void TstHebrewDialogs::headingsHaveRoom_data()

@@ -1,9 +1,10 @@
 // The file dialogs as a user meets them: the open dialog of the program's start-up and the save
 // dialog of a report page. Qt's own dialog in a right-to-left window: the folder's path is drawn
-// with its leading slash at its left, the file pattern "*.cfx" left to right, a Hebrew file name
-// right to left (its extension at its left end, its first word, digits too, at its right) and a
-// Latin one left to right; the details of the files are Hebrew, day/month/year, and each column
-// is wide enough for its texts. Pictures: <build>/renders/filedialog-*.png.
+// with its leading slash at its left, the file pattern "*.cfx" left to right, a file name that is
+// mostly Hebrew right to left whatever its first letter (its extension at its left end, its first
+// word, digits too, at its right, its dates in order) and a Latin one left to right, in the list
+// and in the file-name field; the details of the files are Hebrew, day/month/year, and each
+// column is wide enough for its texts. Pictures: <build>/renders/filedialog-*.png.
 #include "platform/HebrewDialogs.h"
 #include "shell/PagePrinting.h"
 #include "app/MainWindowServices.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTreeView>
 #include <QTest>
 
@@ -24,12 +26,28 @@ using testsupport::drawnRuns;
 using testsupport::leftmost;
 using testsupport::leftToRight;
 
-bool firstLetterIsHebrew(const QString& text)
+// Whether the runs drawn of a file's name read as it should: a right-to-left name with its
+// extension at its left end and its first word at its right, a left-to-right one the other way
+// round; its dates (dd.mm.yyyy) in their order as it reads.
+bool readsAsItShould(testsupport::DrawnRuns runs, const QString& text, bool rightToLeft)
 {
-    for (const QChar c : text)
-        if (c.isLetter())
-            return c.script() == QChar::Script_Hebrew;
-    return false;
+    std::sort(runs.begin(), runs.end(), [rightToLeft](const auto& a, const auto& b) {
+        return rightToLeft ? a.first > b.first : a.first < b.first;
+    });
+    if (runs.isEmpty())
+        return false;
+    const QString first = text.section(QLatin1Char(' '), 0, 0);
+    const QString suffix = QFileInfo(text).suffix();
+    if (!runs.first().second.trimmed().startsWith(first) || !runs.last().second.trimmed().endsWith(suffix))
+        return false;
+    QStringList datesRead, dates;
+    const QRegularExpression date(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4}"));
+    for (const auto& r : runs)
+        for (const auto& m : date.globalMatch(r.second))
+            datesRead << m.captured();
+    for (const auto& m : date.globalMatch(text))
+        dates << m.captured();
+    return datesRead == dates;
 }
 
 struct Seen {
@@ -41,6 +59,7 @@ struct Seen {
 // folder is not listed yet.
 struct Expected {
     QStringList fileNames;   // files listed in the dialog's folder; the first is looked at in detail
+    QStringList rightToLeft;   // those of them that read right to left
     QString pattern;    // of the filter
     QString kind;       // a part of the file's kind
     QString png;
@@ -68,8 +87,12 @@ bool look(QFileDialog* d, const Expected& e, Seen& seen)
     const auto filterRuns = drawnRuns(filter);
     if (!leftToRight(filterRuns).contains(e.pattern))
         problems << QStringLiteral("filter drawn: ") + describe(filterRuns);
-    // Each name in the direction of its first letter: a Hebrew one with its extension at its left
-    // end and its first word at its right, a Latin one the other way round.
+    // Each name as it reads, in the list and in the file-name field.
+    if (auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); field && !field->text().isEmpty()) {
+        const auto fieldRuns = testsupport::withoutRepeats(drawnRuns(field));
+        if (!readsAsItShould(fieldRuns, field->text(), e.rightToLeft.contains(field->text())))
+            problems << QStringLiteral("field %1 drawn: %2").arg(field->text(), describe(fieldRuns));
+    }
     for (const QModelIndex& name : files) {
         const QString text = name.data().toString();
         const QRect cell = tree->visualRect(name);
@@ -77,14 +100,7 @@ bool look(QFileDialog* d, const Expected& e, Seen& seen)
         for (const auto& r : testsupport::drawnRunsWithin(tree->viewport(), cell))
             if (text.contains(r.second.trimmed()))
                 inName << r;
-        std::sort(inName.begin(), inName.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        const QString first = text.section(QLatin1Char(' '), 0, 0);
-        const QString suffix = QFileInfo(text).suffix();
-        const QString left = inName.isEmpty() ? QString() : inName.first().second.trimmed();
-        const QString right = inName.isEmpty() ? QString() : inName.last().second.trimmed();
-        const bool asItReads = firstLetterIsHebrew(text) ? left.contains(suffix) && right.startsWith(first)
-                                                         : left.startsWith(first) && right.endsWith(suffix);
-        if (!asItReads)
+        if (!readsAsItShould(inName, text, e.rightToLeft.contains(text)))
             problems << QStringLiteral("name %1 drawn: %2").arg(text, describe(inName));
     }
     // The details: Hebrew kind, day/month/year, each column as wide as its widest text.
@@ -140,7 +156,9 @@ private slots:
         Seen seen;
         testsupport::OpenDialogDriver driver({});
         driver.lookFirst = [&](QFileDialog* d) {
-            return look(d, {QStringList{QFileInfo(file).fileName()} + others, QStringLiteral("*.cfx"), QStringLiteral("מסד נתונים"),
+            return look(d, {QStringList{QFileInfo(file).fileName()} + others,
+                            {QFileInfo(file).fileName(), QStringLiteral("סניף צפון.cfx")}, QStringLiteral("*.cfx"),
+                            QStringLiteral("מסד נתונים"),
                             testsupport::rendersDir() + QStringLiteral("/filedialog-open.png")},
                         seen);
         };
@@ -150,25 +168,28 @@ private slots:
         QVERIFY2(seen.problems.isEmpty(), qPrintable(seen.problems));
     }
 
-    // The save dialog of a report page, in a folder holding a saved page; cancelled.
+    // The save dialog of a report page, in a folder holding saved pages, offering the name a
+    // period report offers, mostly Hebrew after a Latin letter; cancelled.
     void saveAReportPage()
     {
         testsupport::TestEnv env;
-        const QString saved = env.data + QStringLiteral("/2024 דוח.htm");
-        QFile f(saved);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("<html><body>saved</body></html>");
-        f.close();
+        const QString offered = QStringLiteral("c - סיכום חודשי לפי סיווגים מ- 02.03.2026 עד 31.03.2026.htm");
+        const QStringList saved{offered, QStringLiteral("2024 דוח.htm")};
+        for (const QString& name : saved) {
+            QFile f(env.data + QLatin1Char('/') + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<html><body>saved</body></html>");
+        }
         Seen seen;
         testsupport::OpenDialogDriver driver({});
         driver.lookFirst = [&](QFileDialog* d) {
-            return look(d, {{QFileInfo(saved).fileName()}, QStringLiteral("*.htm"), QStringLiteral("HTML"),
+            return look(d, {saved, saved, QStringLiteral("*.htm"), QStringLiteral("HTML"),
                             testsupport::rendersDir() + QStringLiteral("/filedialog-save.png")},
                         seen);
         };
         QWidget owner;
         owner.show();
-        QCOMPARE(shell::savePageAs(&owner, env.data + QStringLiteral("/report.htm"), QStringLiteral("<html></html>")),
+        QCOMPARE(shell::savePageAs(&owner, env.data + QLatin1Char('/') + offered, QStringLiteral("<html></html>")),
                  QString());
         QVERIFY(seen.looked);
         QVERIFY2(seen.problems.isEmpty(), qPrintable(seen.problems));

@@ -78,6 +78,15 @@ DrawnRuns drawnRuns(QWidget* widget)
     return drawnRunsWithin(widget, QRect());
 }
 
+DrawnRuns withoutRepeats(const DrawnRuns& runs)
+{
+    DrawnRuns once;
+    for (const auto& r : runs)
+        if (!once.contains(r))
+            once << r;
+    return once;
+}
+
 QString leftToRight(DrawnRuns runs)
 {
     std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -19,6 +19,10 @@ DrawnRuns drawnRuns(QWidget* widget);
 // the widget's coordinates): those of one cell of a list.
 DrawnRuns drawnRunsWithin(QWidget* widget, const QRect& area);
 
+// The runs, a run drawn again at the same place with the same text (the selected part of a field,
+// drawn again in its highlight) once.
+DrawnRuns withoutRepeats(const DrawnRuns& runs);
+
 // The runs joined from left to right, each run's own characters in their logical order: "M+"
 // for a caption drawn as it reads, "+M" for one whose sign went to its left.
 QString leftToRight(DrawnRuns runs);
