@@ -21,10 +21,6 @@
 
 #include <QTimer>
 
-using model::TracedProc;
-using platform::MsgButtons;
-using platform::MsgIcon;
-
 namespace startup {
 
 using namespace detail;

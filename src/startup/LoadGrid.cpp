@@ -20,10 +20,6 @@
 
 #include <memory>
 
-using model::TracedProc;
-using platform::MsgButtons;
-using platform::MsgIcon;
-
 namespace startup {
 
 using namespace detail;

@@ -13,9 +13,6 @@
 
 #include <numeric>
 
-using platform::MsgButtons;
-using platform::MsgIcon;
-
 namespace startup {
 
 using namespace detail;

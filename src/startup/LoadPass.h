@@ -10,6 +10,8 @@
 #include "model/MainRowCells.h"
 #include "model/Progress.h"
 #include "model/ResetLinePlacement.h"
+#include "model/Trace.h"
+#include "platform/MessageBox.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -23,6 +25,11 @@
 namespace startup {
 
 namespace detail {
+// The names the steps use most (`using namespace detail` in each of their files).
+using model::TracedProc;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
 // A step of the load, in the trace.
 void dbMsg(const QString& proc, const QString& message);
 // Lets the window repaint between the load's steps.

@@ -13,10 +13,6 @@
 
 #include <QAction>
 
-using model::TracedProc;
-using platform::MsgButtons;
-using platform::MsgIcon;
-
 namespace startup {
 
 using namespace detail;

@@ -22,10 +22,6 @@
 #include <atomic>
 #include <optional>
 
-using model::TracedProc;
-using platform::MsgButtons;
-using platform::MsgIcon;
-
 namespace startup {
 
 using namespace detail;

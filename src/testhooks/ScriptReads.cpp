@@ -36,6 +36,21 @@ QString rectLine(const QString& what, const QRect& r)
 
 } // namespace
 
+template <typename W>
+W* TestScript::widgetToRead(const Action& a, Step& otherwise) const
+{
+    if (a.rest.isEmpty()) {
+        otherwise = Step::Refused;
+        return nullptr;
+    }
+    auto* widget = qobject_cast<W*>(widgetNamed(a.first, script::Use::Read, otherwise));
+    if (widget && !settled(*widget)) {
+        otherwise = Step::Wait;
+        return nullptr;
+    }
+    return widget;
+}
+
 TestScript::Step TestScript::dumpWindow(const Action& a)
 {
     if (a.arg.isEmpty())
@@ -50,27 +65,19 @@ TestScript::Step TestScript::dumpWindow(const Action& a)
 
 TestScript::Step TestScript::dumpGrid(const Action& a)
 {
-    if (a.rest.isEmpty())
-        return Step::Refused;
     Step otherwise = Step::Wait;
-    auto* g = qobject_cast<platform::FlexGrid*>(widgetNamed(a.first, script::Use::Read, otherwise));
+    auto* g = widgetToRead<platform::FlexGrid>(a, otherwise);
     if (!g)
         return otherwise;
-    if (!settled(*g))
-        return Step::Wait;
     return script::writeWhole(a.rest, script::describeGrid(*g)) ? Step::Done : Step::Refused;
 }
 
 TestScript::Step TestScript::dumpText(const Action& a)
 {
-    if (a.rest.isEmpty())
-        return Step::Refused;
     Step otherwise = Step::Wait;
-    QWidget* widget = widgetNamed(a.first, script::Use::Read, otherwise);
+    QWidget* widget = widgetToRead<QWidget>(a, otherwise);
     if (!widget)
         return otherwise;
-    if (!settled(*widget))
-        return Step::Wait;
     QString text;
     if (auto* label = qobject_cast<QLabel*>(widget))
         text = label->text();
@@ -90,14 +97,10 @@ TestScript::Step TestScript::dumpText(const Action& a)
 
 TestScript::Step TestScript::writeGeometry(const Action& a)
 {
-    if (a.rest.isEmpty())
-        return Step::Refused;
     Step otherwise = Step::Wait;
-    QWidget* widget = widgetNamed(a.first, script::Use::Read, otherwise);
+    QWidget* widget = widgetToRead<QWidget>(a, otherwise);
     if (!widget)
         return otherwise;
-    if (!settled(*widget))
-        return Step::Wait;
     QWidget* window = widget->window();
     QString text = rectLine(QStringLiteral("window"), window->rect())
                    + rectLine(QStringLiteral("widget"), QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()))
