@@ -237,6 +237,11 @@ private:
     // otherwise is the step to return: the refusal of a name that more than one holds, else a
     // wait for it (also set when the widget found is not of the kind the caller needs).
     QWidget* widgetNamed(const QString& name, script::Use use, Step& otherwise) const;
+    // The widget of kind W that the action's first word names, for a read written to the file
+    // its rest names, once its window has settled (settled()); else nullptr, and otherwise is the
+    // step to return: refused without a file, the refusal of widgetNamed, else a wait.
+    template <typename W>
+    W* widgetToRead(const Action& a, Step& otherwise) const;
     // A wait for ready() and for no modal dialog.
     Step waitForReady() const;
     // What the window of widget shows may be read: no load, reload or queued refresh of it is

@@ -156,10 +156,7 @@ void tst_marktotals_desktop_e2e::totalsWholeAndApart()
     QFETCH(QString, linesSql);
     QFETCH(QStringList, lines);
     QFETCH(QStringList, bankRows);
-    if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
-        QSKIP(qPrintable(why));
-    testsupport::PlainDesktop desktop(screen);
-    QVERIFY2(desktop.started(), qPrintable(desktop.startFailure()));
+    START_PLAIN_DESKTOP(desktop, screen);
 
     testsupport::CoordRun run(bankSql, linesSql);
     run.display = desktop.display();

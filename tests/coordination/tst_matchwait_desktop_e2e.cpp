@@ -251,10 +251,7 @@ void tst_matchwait_desktop_e2e::noEmptyMatchesWindowFromTheClickOn()
     QFETCH(QSize, screen);
     QFETCH(Outcome, outcome);
     QFETCH(bool, managerBusy);
-    if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
-        QSKIP(qPrintable(why));
-    testsupport::PlainDesktop desktop(screen);
-    QVERIFY2(desktop.started(), qPrintable(desktop.startFailure()));
+    START_PLAIN_DESKTOP(desktop, screen);
 
     // Without the lines of match-lines.sql no line pairs with a bank row; a folder where the page
     // of the proposals is written makes the search fail.
@@ -426,10 +423,7 @@ void tst_matchwait_desktop_e2e::laidOutAgainWhenResized_data()
 void tst_matchwait_desktop_e2e::laidOutAgainWhenResized()
 {
     QFETCH(QSize, screen);
-    if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
-        QSKIP(qPrintable(why));
-    testsupport::PlainDesktop desktop(screen);
-    QVERIFY2(desktop.started(), qPrintable(desktop.startFailure()));
+    START_PLAIN_DESKTOP(desktop, screen);
     testsupport::CoordRun run(kBankRows, testsupport::fixtureText(QStringLiteral("match-lines.sql")));
     run.display = desktop.display();
     testsupport::DesktopWindows windows(desktop.display());

@@ -63,10 +63,7 @@ void tst_searchescape_desktop_e2e::escapeJustAfterTheSearchStartsNeverEndsThePro
     QFETCH(QSize, screen);
     QFETCH(int, first);
     QFETCH(int, every);
-    if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
-        QSKIP(qPrintable(why));
-    testsupport::PlainDesktop desktop(screen);
-    QVERIFY2(desktop.started(), qPrintable(desktop.startFailure()));
+    START_PLAIN_DESKTOP(desktop, screen);
     testsupport::CoordRun run(kBankRows, testsupport::fixtureText(QStringLiteral("match-lines.sql")));
     run.display = desktop.display();
     testsupport::DesktopWindows windows(desktop.display());

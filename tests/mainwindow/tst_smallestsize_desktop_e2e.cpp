@@ -118,14 +118,11 @@ void addSizeRows()
 // outside, as a user's drag of its frame does, while the script waits for "resized.txt"; the
 // script ends waiting for "seen.txt", written once the test has pictured the screen.
 struct SmallerWindowRun {
-    explicit SmallerWindowRun(const QSize& screen) : desktop(screen) {}
+    explicit SmallerWindowRun(testsupport::PlainDesktop& desktop) : desktop(desktop) {}
 
-    // Starts the program with the script on the desktop; false when the desktop or the program
-    // did not start.
+    // Starts the program with the script on the desktop; false when the program did not start.
     bool start(const QStringList& script, const QString& today)
     {
-        if (!desktop.started())
-            return false;
         windows.emplace(desktop.display());
         return windows->connected()
                && run.start(script + QStringList{QStringLiteral("waitfile ") + run.path(QStringLiteral("seen.txt"))},
@@ -163,7 +160,7 @@ struct SmallerWindowRun {
         QFile(run.path(QStringLiteral("seen.txt"))).open(QIODevice::WriteOnly);
     }
 
-    testsupport::PlainDesktop desktop;
+    testsupport::PlainDesktop& desktop;
     std::optional<testsupport::DesktopWindows> windows;
     testsupport::ProgramRun run;
 };
@@ -215,9 +212,8 @@ void tst_smallestsize_desktop_e2e::dailySummaryButtonsAndChart()
 {
     QFETCH(QSize, screen);
     QFETCH(QSize, asked);
-    if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
-        QSKIP(qPrintable(why));
-    SmallerWindowRun small(screen);
+    START_PLAIN_DESKTOP(desktop, screen);
+    SmallerWindowRun small(desktop);
     testsupport::ProgramRun& run = small.run;
     const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
     const QStringList names = QStringList{QStringLiteral("frameButtons"), QStringLiteral("lblChart"),
@@ -229,7 +225,7 @@ void tst_smallestsize_desktop_e2e::dailySummaryButtonsAndChart()
                        QStringLiteral("waitfile ") + run.path(QStringLiteral("resized.txt")),
                        QStringLiteral("chart picChart ") + run.path(QStringLiteral("picChart.txt"))};
     script << geometryActions(run, names);
-    QVERIFY2(small.start(script, QStringLiteral("2024-03-12")), qPrintable(small.desktop.startFailure()));
+    QVERIFY(small.start(script, QStringLiteral("2024-03-12")));
     const QSize size = small.makeSmaller(QStringLiteral("דונמר - basic"), asked, kMainSmallest);
     QCOMPARE(size, asked.expandedTo(kMainSmallest));
     QVERIFY2(small.waitForFile(kDayButtons.last() + QStringLiteral(".txt")), qPrintable(run.messages()));
@@ -270,9 +266,8 @@ void tst_smallestsize_desktop_e2e::consolidationTaskPaneAndHeadings()
 {
     QFETCH(QSize, screen);
     QFETCH(QSize, asked);
-    if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
-        QSKIP(qPrintable(why));
-    SmallerWindowRun small(screen);
+    START_PLAIN_DESKTOP(desktop, screen);
+    SmallerWindowRun small(desktop);
     testsupport::ProgramRun& run = small.run;
     const QString first = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
     const QString second = testsupport::buildCfxFromSql(
@@ -293,7 +288,7 @@ void tst_smallestsize_desktop_e2e::consolidationTaskPaneAndHeadings()
                        QStringLiteral("waitpage wb data-strip=")};
     script << geometryActions(run, names);
     script << QStringLiteral("page wb ") + run.path(QStringLiteral("page.html"));
-    QVERIFY2(small.start(script, QStringLiteral("2024-03-10")), qPrintable(small.desktop.startFailure()));
+    QVERIFY(small.start(script, QStringLiteral("2024-03-10")));
     const QSize size = small.makeSmaller(title, asked, kConsolidationSmallest);
     QCOMPARE(size, asked.expandedTo(kConsolidationSmallest));
     QVERIFY2(small.waitForFile(QStringLiteral("page.html")), qPrintable(run.messages()));
@@ -337,9 +332,8 @@ void tst_smallestsize_desktop_e2e::periodReportPaneAndPages()
 {
     QFETCH(QSize, screen);
     QFETCH(QSize, asked);
-    if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
-        QSKIP(qPrintable(why));
-    SmallerWindowRun small(screen);
+    START_PLAIN_DESKTOP(desktop, screen);
+    SmallerWindowRun small(desktop);
     testsupport::ProgramRun& run = small.run;
     const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("report2010.sql"));
     const QString title = QStringLiteral("סיכום חודשי");
@@ -357,7 +351,7 @@ void tst_smallestsize_desktop_e2e::periodReportPaneAndPages()
     script << geometryActions(run, names);
     script << QStringLiteral("page wbList1 ") + run.path(QStringLiteral("list.html"))
            << QStringLiteral("page wbReport1 ") + run.path(QStringLiteral("report.html"));
-    QVERIFY2(small.start(script, QStringLiteral("2010-03-20")), qPrintable(small.desktop.startFailure()));
+    QVERIFY(small.start(script, QStringLiteral("2010-03-20")));
     const QSize size = small.makeSmaller(title, asked, kPeriodReportSmallest);
     QCOMPARE(size, asked.expandedTo(kPeriodReportSmallest));
     QVERIFY2(small.waitForFile(QStringLiteral("report.html")), qPrintable(run.messages()));

@@ -102,10 +102,7 @@ void tst_copyontop_desktop_e2e::secondCopyInFront()
     QFETCH(QSize, screen);
     QFETCH(Activation, activation);
     QFETCH(int, start);
-    if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
-        QSKIP(qPrintable(why));
-    testsupport::PlainDesktop desktop(screen);
-    QVERIFY2(desktop.started(), qPrintable(desktop.startFailure()));
+    START_PLAIN_DESKTOP(desktop, screen);
 
     testsupport::ProgramRun run;
     const QString cfx = testsupport::buildCfxFromSql(

@@ -59,10 +59,7 @@ void tst_folderchange_desktop_e2e::loadKeepsItsLocks()
 {
     QFETCH(QString, desktop);
     QFETCH(QString, kdeSession);
-    if (const QString why = testsupport::PlainDesktop::unavailable(); !why.isEmpty())
-        QSKIP(qPrintable(why));
-    testsupport::PlainDesktop screen(testsupport::PlainDesktop::testScreens().constFirst());
-    QVERIFY2(screen.started(), qPrintable(screen.startFailure()));
+    START_PLAIN_DESKTOP(screen, testsupport::PlainDesktop::testScreens().constFirst());
 
     testsupport::ProgramRun run;
     // In the home folder, where the open dialog starts.

@@ -76,6 +76,16 @@ QByteArray DesktopWindows::property(std::uint32_t window, std::uint32_t name, st
 
 std::uint32_t DesktopWindows::managedNormalWindow(const QString& title)
 {
+    return managedWindow(title, m_normal);
+}
+
+std::uint32_t DesktopWindows::managedWindowOfType(const QString& title, const char* type)
+{
+    return m_connection ? managedWindow(title, atom(type)) : 0;
+}
+
+std::uint32_t DesktopWindows::managedWindow(const QString& title, std::uint32_t type)
+{
     if (!m_connection)
         return 0;
     const QByteArray clients = property(m_root, m_clientList, XCB_ATOM_WINDOW);
@@ -84,25 +94,7 @@ std::uint32_t DesktopWindows::managedNormalWindow(const QString& title)
         // The first type is the window's, the others fall-backs.
         const QByteArray types = property(ids[i], m_type, XCB_ATOM_ATOM);
         if (types.size() < qsizetype(sizeof(std::uint32_t))
-            || *reinterpret_cast<const std::uint32_t*>(types.constData()) != m_normal)
-            continue;
-        if (QString::fromUtf8(property(ids[i], m_name, m_utf8)) == title)
-            return ids[i];
-    }
-    return 0;
-}
-
-std::uint32_t DesktopWindows::managedWindowOfType(const QString& title, const char* type)
-{
-    if (!m_connection)
-        return 0;
-    const std::uint32_t wanted = atom(type);
-    const QByteArray clients = property(m_root, m_clientList, XCB_ATOM_WINDOW);
-    const auto* ids = reinterpret_cast<const std::uint32_t*>(clients.constData());
-    for (qsizetype i = 0; i < clients.size() / qsizetype(sizeof(std::uint32_t)); ++i) {
-        const QByteArray types = property(ids[i], m_type, XCB_ATOM_ATOM);
-        if (types.size() < qsizetype(sizeof(std::uint32_t))
-            || *reinterpret_cast<const std::uint32_t*>(types.constData()) != wanted)
+            || *reinterpret_cast<const std::uint32_t*>(types.constData()) != type)
             continue;
         if (QString::fromUtf8(property(ids[i], m_name, m_utf8)) == title)
             return ids[i];

@@ -63,6 +63,9 @@ public:
     bool resize(std::uint32_t window, const QSize& size);
 
 private:
+    // The window of that title whose own type (the first it names) is that atom, among the ones
+    // the window manager manages now; 0 when there is none.
+    std::uint32_t managedWindow(const QString& title, std::uint32_t type);
     bool coveredByAnother(std::uint32_t window);
     // The key code of that key symbol in the server's keyboard map; 0 when no key bears it.
     std::uint8_t keyCodeOf(std::uint32_t keysym);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace testsupport {
 
@@ -76,3 +77,11 @@ private:
 };
 
 } // namespace testsupport
+
+// The opening of a desktop test: skips the test where no plain desktop can be had, else starts one
+// with a screen of that size as the variable `name`, and fails the test when it did not start.
+#define START_PLAIN_DESKTOP(name, screen)                                                           \
+    if (const QString noDesktop = ::testsupport::PlainDesktop::unavailable(); !noDesktop.isEmpty()) \
+        QSKIP(qPrintable(noDesktop));                                                               \
+    ::testsupport::PlainDesktop name(screen);                                                       \
+    QVERIFY2(name.started(), qPrintable(name.startFailure()))
