@@ -2,7 +2,9 @@
 // a source that changed, every source that reaches a changed header (through other headers too),
 // and the one-unit compile of the library of any of them; everything after a change of the
 // compiler; nothing in another checkout of the same tree. What fails is reported and left out of
-// the record, so the next run tries it again.
+// the record, so the next run tries it again. A run writes the build folder's record only: the
+// repository's record, which a fresh clone reads, is written when asked (--record), and what it
+// lacks is said, with that command.
 //
 // The fixture is a small tree of its own: the script, a build script that does nothing, a library
 // "lib" of two sources and two headers, and the compile commands the build would give (each
@@ -19,6 +21,7 @@
 #include <QPair>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,11 +82,11 @@ public:
     QString path(const QString& name) const { return root_ + QLatin1Char('/') + name; }
     QString path(const char* name) const { return path(QString::fromUtf8(name)); }
 
-    Run check() const
+    Run check(const QStringList& arguments = {}) const
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(path("scripts/check-sources"), {});
+        p.start(path("scripts/check-sources"), arguments);
         Run r;
         if (!p.waitForFinished(testsupport::testWaitLimit()))
             return r;
@@ -174,7 +177,8 @@ private slots:
         const Run r = tree.check();
         QVERIFY2(r.compiled == compiled, qPrintable(r.output));
         QVERIFY2((r.exitCode == 0) == passes, qPrintable(r.output));
-        const QByteArray record = read(tree.path("scripts/check-sources.passed"));
+        const QByteArray record = read(tree.path("build/check-sources.passed"));
+        QVERIFY(record.contains("lib_alone src/lib/Alpha.cpp"));
         if (!passes) {
             QVERIFY2(r.output.contains(failing + QLatin1String(" does not compile")), qPrintable(r.output));
             QVERIFY(!record.contains(failing.toUtf8()));
@@ -200,12 +204,65 @@ private slots:
         Tree a(first.path());
         Tree b(second.path());
         QVERIFY(a.make() && b.make());
-        QCOMPARE(a.check().exitCode, 0);
+        QCOMPARE(a.check({QStringLiteral("--record")}).exitCode, 0);
         const QByteArray record = read(a.path("scripts/check-sources.passed"));
         QVERIFY(!record.contains(first.path().toUtf8()));
         QVERIFY(write(b.path("scripts/check-sources.passed"), record));
         const Run r = b.check();
         QVERIFY2(r.exitCode == 0 && r.compiled == 0, qPrintable(r.output));
+    }
+
+    // A changed source whose record is not made leaves the repository's record as it was, and is
+    // said with the command that records it (and kept in the build folder for the test and CI
+    // scripts to say again); recorded, it is said no more, and a clone compiles it no more.
+    void aRecordNotMadeIsSaid()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir clone;
+        QVERIFY(dir.isValid() && clone.isValid());
+        Tree tree(dir.path());
+        QVERIFY(tree.make());
+        const QString recordPath = tree.path("scripts/check-sources.passed");
+        const QString unrecordedPath = tree.path("build/check-sources.unrecorded");
+        const QString command = QStringLiteral("Record them: scripts/check-sources --record");
+        const QString library = QStringLiteral("the library lib: all its sources in one unit");
+
+        const Run first = tree.check();
+        QVERIFY2(first.exitCode == 0 && first.compiled == 3, qPrintable(first.output));
+        QVERIFY(!QFileInfo::exists(recordPath));
+        QVERIFY2(first.output.contains(QLatin1String("does not record 3 checks")) && first.output.contains(command),
+                 qPrintable(first.output));
+
+        const Run recorded = tree.check({QStringLiteral("--record")});
+        QVERIFY2(recorded.exitCode == 0 && recorded.compiled == 0, qPrintable(recorded.output));
+        QVERIFY2(!recorded.output.contains(command), qPrintable(recorded.output));
+        QVERIFY(!QFileInfo::exists(unrecordedPath));
+        const QByteArray record = read(recordPath);
+        QVERIFY(record.contains("lib_alone src/lib/Beta.cpp"));
+
+        const QByteArray alpha = read(tree.path("src/lib/Alpha.cpp"));
+        QVERIFY(write(tree.path("src/lib/Alpha.cpp"), QByteArray(alpha).replace("alphaOwn();", "alphaOwn() + 0;")));
+        const Run changed = tree.check();
+        QVERIFY2(changed.exitCode == 0 && changed.compiled == 2, qPrintable(changed.output));
+        QCOMPARE(read(recordPath), record);
+        for (const QString& said : {QStringLiteral("does not record 2 checks"), QStringLiteral("  src/lib/Alpha.cpp\n"),
+                                    library, command})
+            QVERIFY2(changed.output.contains(said), qPrintable(said + QLatin1String(" not in:\n") + changed.output));
+        QVERIFY2(!changed.output.contains(QLatin1String("Beta.cpp")), qPrintable(changed.output));
+        QVERIFY(QString::fromUtf8(read(unrecordedPath)).contains(QLatin1String("  src/lib/Alpha.cpp\n")));
+        // the build folder's record spares this checkout the compiles, not a clone
+        QCOMPARE(tree.check().compiled, 0);
+        Tree other(clone.path());
+        QVERIFY(other.make());
+        QVERIFY(write(other.path("src/lib/Alpha.cpp"), read(tree.path("src/lib/Alpha.cpp"))));
+        QVERIFY(write(other.path("scripts/check-sources.passed"), record));
+        QCOMPARE(other.check().compiled, 2);
+
+        QCOMPARE(tree.check({QStringLiteral("--record")}).compiled, 0);
+        QVERIFY(!QFileInfo::exists(unrecordedPath));
+        QVERIFY(write(other.path("scripts/check-sources.passed"), read(recordPath)));
+        QVERIFY(write(other.path("build/check-sources.passed"), QByteArray()));
+        QCOMPARE(other.check().compiled, 0);
     }
 };
 
