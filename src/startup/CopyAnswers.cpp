@@ -237,7 +237,7 @@ void CopyAnswers::answerOK()
     if (w.processEnding)
         return;
     if (w.grid.lastOpenDBResult == OpenDBResult::Ended)
-        w.exitProg(w.grid.lastOpenDBFailure);
+        w.exitProg(w.grid.lastOpenDBStatus);
 }
 
 CopyAnswers::Recheck CopyAnswers::waitForRepairedFile(platform::DbFailure* failure)

@@ -308,7 +308,7 @@ void StartupController::readCommandLine()
     if (w.processEnding)
         return;
     if (w.grid.lastOpenDBResult == OpenDBResult::Ended) {
-        w.exitProg(w.grid.lastOpenDBFailure);
+        w.exitProg(w.grid.lastOpenDBStatus);
         return;
     }
     w.Timer3->start();
@@ -392,7 +392,7 @@ void StartupController::showOpenFileDialog()
     if (w.grid.lastOpenDBResult != OpenDBResult::Loaded) {
         // The load ended early or showed an error: the run ends in order, and the file is
         // not reported as repaired.
-        w.exitProg(w.grid.lastOpenDBFailure);
+        w.exitProg(w.grid.lastOpenDBStatus);
         return;
     }
     w.show();
