@@ -433,8 +433,7 @@ void frmCompare::createReports(bool silent, bool resetScroll)
         model::dbFailureForUser(p.name(), e);
         w.state.currentFilePath.clear();
         shell::Connections::sayCannotOpen(path, e.failure());
-        w.endsOnFailure(model::exitStatusOf(e.failure()));
-        w.exitProg();
+        w.exitProg(model::exitStatusOf(e.failure()));
         return;
     }
     if (resetScroll) {
@@ -936,7 +935,7 @@ void frmCompare::Form_Unload()
         if (w.msfgMain)
             w.msfgMain->setFocus();
     } else if (m_loaded) {
-        w.exitProg();
+        w.exitProg(model::ExitStatus::Done);
     }
 }
 

@@ -387,7 +387,7 @@ void frmBankReportMain::closeEvent(QCloseEvent* event)
         if (w.msfgMain)
             w.tryToSetFocus();
     } else {
-        QTimer::singleShot(0, &w, [win = &w] { win->exitProg(); });
+        QTimer::singleShot(0, &w, [win = &w] { win->exitProg(model::ExitStatus::Done); });
     }
 }
 

@@ -210,7 +210,7 @@ void Coordination::compareFinalBalances()
     w.msfgBank->hide();
     switchToFullScreen();
     if (w.mustExitAfterCompletingCoordination || w.startedByCaller) {
-        w.exitProg();
+        w.exitProg(model::ExitStatus::Done);
         return;
     }
     w.mustExitAfterCompletingCoordination = false;

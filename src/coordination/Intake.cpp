@@ -163,7 +163,7 @@ void Coordination::processDownloadedData()
     TracedProc p(QStringLiteral("processDownloadedData"));
     if (w.startedByCaller) {
         w.sendStatusToCaller(QStringLiteral("unload"));
-        w.endProcess(0);
+        w.endProcess(int(model::ExitStatus::Done));
         return;
     }
     auto& g = w.grid;

@@ -8,9 +8,8 @@
 namespace model {
 
 enum class ExitStatus : int {
-    // The repair finished, or the user ended the run without a failure (the open dialog
-    // cancelled, the reset-line prompt closed, the second copy's lines cancelled, a file
-    // without lines).
+    // The repair finished, or the file needed none (a file without lines); a second copy: its
+    // work was handed back.
     Done = 0,
     // A failure that no step of the run expected (the program's last guard ended it).
     Failed = 1,
@@ -31,7 +30,17 @@ enum class ExitStatus : int {
     SecondCopyFailed = 6,
     // A command line the program does not take.
     WrongCommandLine = 7,
+    // The user ended the run before its file's repair was done: Esc or the window closed while
+    // the file loaded, the open dialog cancelled, the reset-line question closed, the second
+    // copy's lines cancelled. The file may not have been repaired.
+    StoppedByUser = 8,
 };
+
+// The status of a run that signal stopped before its repair was done.
+constexpr ExitStatus stoppedBySignal(int signal)
+{
+    return ExitStatus(128 + signal);
+}
 
 // The status of a run that ends on a failure of the database.
 ExitStatus exitStatusOf(platform::DbFailure failure);

@@ -66,9 +66,10 @@ struct MainGridState {
 
     // ---- loading and position
     OpenDBResult lastOpenDBResult = OpenDBResult::Loaded;
-    // The failure the last openDB showed, as the exit status of a run that ends on it; Done
-    // when it showed none.
-    model::ExitStatus lastOpenDBFailure = model::ExitStatus::Done;
+    // The exit status of a run that ends on the last openDB: the first failure it showed, or
+    // StoppedByUser for the reset-line question closed; Done when neither (a file without lines;
+    // a load that a way out stopped, which names its own).
+    model::ExitStatus lastOpenDBStatus = model::ExitStatus::Done;
     bool isLoaded = false;
     bool alreadyAsked = false;
     QString theID;                      // id of the line to return to after a reload

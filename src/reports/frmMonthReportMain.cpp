@@ -717,7 +717,7 @@ void frmMonthReportMain::Form_Unload()
         w.cmdRefresh_Click();
         w.msfgMain->setFocus();
     } else {
-        w.exitProg();
+        w.exitProg(model::ExitStatus::Done);
     }
 }
 

@@ -350,15 +350,15 @@ void frmMain::Form_Load(const QStringList& arguments)
         model::writeLog(QStringLiteral("Form_Load"), QStringLiteral("no start-up installed"));
 }
 
-void frmMain::exitProg()
+void frmMain::exitProg(model::ExitStatus status)
 {
     if (exitProgProc) {
-        exitProgProc();
+        exitProgProc(status);
         return;
     }
     // Without the shut-down procedure nothing is left open but the process.
     processEnding = true;
-    endProcess(0);
+    endProcess(int(status));
 }
 
 void frmMain::maybeDrawLine()

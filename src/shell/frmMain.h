@@ -92,14 +92,6 @@ public:
     // Set by exitProg before the process ends (and by the immediate ends): code that runs after
     // a call which may end the process checks it and returns.
     bool processEnding = false;
-    // The failure that ends the run, for its exit status: the first one a way out met (Done
-    // while there is none). Set before that way out calls exitProg.
-    model::ExitStatus endingFailure = model::ExitStatus::Done;
-    void endsOnFailure(model::ExitStatus status)
-    {
-        if (endingFailure == model::ExitStatus::Done)
-            endingFailure = status;
-    }
 
     // Connections (the file's `cn` is state.cn). The flags live in `connections`; the names
     // here are the window's own names for them.
@@ -231,8 +223,9 @@ public:
     // ---- procedures of the start and the end of the run ----------------------------------
     // The load step with the program's arguments (joined by one blank); ends in initializeForm.
     void Form_Load(const QStringList& arguments);
-    // The orderly shut-down; ends the process (through the end-process hook).
-    void exitProg();
+    // The orderly shut-down; ends the process (through the end-process hook) with the status of
+    // how the run ended (model/ExitStatus.h), which every way out names.
+    void exitProg(model::ExitStatus status);
 
     // ---- procedure hooks ----------------------------------------------------------------
     // Installed by the subsystem that builds the procedure. While a hook is empty the public
@@ -241,7 +234,7 @@ public:
     std::function<void()> Form_ActivateProc;
     std::function<void(bool& cancel)> Form_QueryUnloadProc;
     std::function<void()> Form_UnloadProc;
-    std::function<void()> exitProgProc;
+    std::function<void(model::ExitStatus status)> exitProgProc;
     // Procedures of the grids that other subsystems call.
     std::function<void()> maybeDrawLineProc;
     std::function<void()> maybeDrawBankLineProc;

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Processes.h"
 #include "startup/SecondCopy.h"
+#include "startup/Shutdown.h"
 #include "model/Trace.h"
 #include "shell/Connections.h"
 #include "shell/frmMain.h"
@@ -152,7 +153,8 @@ void CopyAnswers::endedWithoutAnswer(const QString& message)
     TracedProc p(QStringLiteral("timerCoordinationMessageChecker_Timer"));
     p.log(QStringLiteral("the second copy ended without an answer"));
     // The run ends on the answer below (as a cancel), having failed to repair those lines.
-    w.endsOnFailure(model::ExitStatus::SecondCopyFailed);
+    if (Shutdown* shutdown = Shutdown::of(w))
+        shutdown->endsWith(model::ExitStatus::SecondCopyFailed);
     // The window must not stay disabled or hidden behind the message.
     w.setEnabled(true);
     if (w.msfgMain)
@@ -217,8 +219,7 @@ void CopyAnswers::answerOK()
     const Recheck recheck = waitForRepairedFile(&failure);
     if (recheck == Recheck::CannotOpen) {
         shell::Connections::sayCannotOpen(w.state.currentFilePath, failure);
-        w.endsOnFailure(model::exitStatusOf(failure));
-        w.exitProg();
+        w.exitProg(model::exitStatusOf(failure));
         return;
     }
     if (recheck == Recheck::LinesLeft) {
@@ -227,8 +228,7 @@ void CopyAnswers::answerOK()
         platform::msgBox(QStringLiteral("בקובץ עדיין יש שורות ללא תאריך או סכום, ולכן תיקון הקובץ "
                                         "לא הושלם"),
                          MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("שגיאה"), true, &w);
-        w.endsOnFailure(model::ExitStatus::SecondCopyFailed);
-        w.exitProg();
+        w.exitProg(model::ExitStatus::SecondCopyFailed);
         return;
     }
     if (w.msfgMain)
@@ -236,10 +236,8 @@ void CopyAnswers::answerOK()
     w.openDB(false);
     if (w.processEnding)
         return;
-    if (w.grid.lastOpenDBResult == OpenDBResult::Ended) {
-        w.endsOnFailure(w.grid.lastOpenDBFailure);
-        w.exitProg();
-    }
+    if (w.grid.lastOpenDBResult == OpenDBResult::Ended)
+        w.exitProg(w.grid.lastOpenDBStatus);
 }
 
 CopyAnswers::Recheck CopyAnswers::waitForRepairedFile(platform::DbFailure* failure)
@@ -352,8 +350,9 @@ void CopyAnswers::answerClosed()
         p.log(QStringLiteral("reopenCon failed: ") + e.message());
     }
     if (w.newLineDialogType == 3) {
+        // The user cancelled the lines the repair needed: the file was not repaired.
         w.timerCoordinationMessageChecker->stop();
-        w.exitProg();
+        w.exitProg(model::ExitStatus::StoppedByUser);
         return;
     }
     answerClosedCoordination();

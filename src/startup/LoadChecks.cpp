@@ -93,6 +93,8 @@ Loader::Step Loader::checkNoIpus()
     const QString answer = s.noIpusAnswer;
     if (answer.isEmpty()) {
         p.log(QStringLiteral("the prompt was closed"));
+        // The user ended the run before the file was repaired.
+        endsRunWith(model::ExitStatus::StoppedByUser);
         return Step::Stop;
     }
     const QString order = QStringLiteral(" ORDER BY ") + model::lineOrder(T);

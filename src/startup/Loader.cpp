@@ -27,27 +27,6 @@ namespace startup {
 using namespace detail;
 
 namespace {
-// The first failure a load shows is the one a run that ends on the load ends with.
-void noteLoadFailure(frmMain& w, model::ExitStatus status)
-{
-    if (w.grid.lastOpenDBFailure == model::ExitStatus::Done)
-        w.grid.lastOpenDBFailure = status;
-}
-
-// How a run that a load's failed statement ends tells it: the file's check refused the file,
-// its copy before the repair could not be written, a repair could not be written, or the file
-// could not be read.
-model::ExitStatus statusOfFailedLoad(const platform::DbError& e, const std::optional<platform::DbError>& checkFailure)
-{
-    if (checkFailure)
-        return model::exitStatusOf(checkFailure->failure());
-    if (dynamic_cast<const RepairCopyError*>(&e))
-        return model::ExitStatus::NoCopyBeforeRepair;
-    if (e.whileWriting())
-        return model::ExitStatus::WriteFailed;
-    return model::exitStatusOf(e.failure());
-}
-
 const QString kLoaderName = QStringLiteral("loader");
 
 // A load of this process is under way (read in the shut-down's signal handler).
@@ -131,14 +110,20 @@ void Loader::error(const QString& text)
 {
     awaitFileCheck();
     // What the load says of the file's own content refuses the file.
-    noteLoadFailure(w, model::ExitStatus::Refused);
-    showError(text);
+    showError(text, model::ExitStatus::Refused);
 }
 
-void Loader::showError(const QString& text)
+void Loader::showError(const QString& text, model::ExitStatus status)
 {
     m_errorShown = true;
+    endsRunWith(status);
     platform::msgBox(text, MsgButtons::OK, MsgIcon::Critical, platform::errorTitle, false, &w);
+}
+
+void Loader::endsRunWith(model::ExitStatus status)
+{
+    if (w.grid.lastOpenDBStatus == model::ExitStatus::Done)
+        w.grid.lastOpenDBStatus = status;
 }
 
 void Loader::startState()
@@ -175,7 +160,7 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
     shell::Connections::DBMsgBox(p.name(), QStringLiteral("starting openDB"), 18, QStringLiteral("Blue"),
                           QStringLiteral("Yellow"));
     m_errorShown = false;
-    w.grid.lastOpenDBFailure = model::ExitStatus::Done;
+    w.grid.lastOpenDBStatus = model::ExitStatus::Done;
     // Before the first statement of this window's loads that changes the file, a copy of the
     // file as it was is written beside it; a read-only file is refused before that.
     const std::shared_ptr<platform::Connection> cn = w.state.cn;
@@ -218,20 +203,22 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
             checkFailure = f;
         }
         const QString reason = model::dbFailureForUser(p.name(), checkFailure ? *checkFailure : e);
-        noteLoadFailure(w, statusOfFailedLoad(e, checkFailure));
         if (checkFailure) {
             m_errorShown = true;
+            endsRunWith(model::exitStatusOf(checkFailure->failure()));
             w.closeCn();
             w.state.currentFilePath.clear();
             shell::Connections::sayCannotOpen(filePath, checkFailure->failure());
         } else if (dynamic_cast<const RepairCopyError*>(&e))
             showError(QStringLiteral("לא ניתן לשמור עותק של הקובץ לפני תיקונו, ולכן הקובץ לא שונה:")
-                  + QLatin1Char('\n') + writeFailureReason(filePath, reason));
+                          + QLatin1Char('\n') + writeFailureReason(filePath, reason),
+                      model::ExitStatus::NoCopyBeforeRepair);
         else if (e.whileWriting())
-            showError(QStringLiteral("שגיאה בכתיבה לקובץ:") + QLatin1Char('\n')
-                      + writeFailureReason(filePath, reason));
+            showError(QStringLiteral("שגיאה בכתיבה לקובץ:") + QLatin1Char('\n') + writeFailureReason(filePath, reason),
+                      model::ExitStatus::WriteFailed);
         else
-            showError(QStringLiteral("שגיאה בקריאת הקובץ:") + QLatin1Char('\n') + reason);
+            showError(QStringLiteral("שגיאה בקריאת הקובץ:") + QLatin1Char('\n') + reason,
+                      model::exitStatusOf(e.failure()));
         if (w.msfgMain)
             w.msfgMain->setRedraw(true);
         endState();

@@ -131,9 +131,14 @@ private:
     // Waits for the file's check that runs while its lines are read (Connections::OpenCon); throws
     // the check's DbError when the file is damaged.
     void awaitFileCheck();
-    // Shows the error once the file's check has found the file sound (awaitFileCheck).
+    // Shows the error once the file's check has found the file sound (awaitFileCheck): it
+    // refuses the file.
     void error(const QString& text);
-    void showError(const QString& text);
+    // Shows a failure of the load, which a run that ends on this load ends with (endsRunWith).
+    void showError(const QString& text, model::ExitStatus status);
+    // The status a run that ends on this load ends with (grid.lastOpenDBStatus): the first one a
+    // step gives.
+    void endsRunWith(model::ExitStatus status);
     Step checkLineIds();
     Step checkKindTable();
     bool mainView() const;

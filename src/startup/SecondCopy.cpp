@@ -12,6 +12,7 @@
 #include "startup/CommandLine.h"
 #include "startup/CopyAnswers.h"
 #include "startup/Loader.h"
+#include "startup/Shutdown.h"
 #include "model/Trace.h"
 #include "shell/frmMain.h"
 #include "shell/frmMessages.h"
@@ -171,8 +172,7 @@ void SecondCopy::endWithoutFirstCopy()
         p.log(QStringLiteral("closing failed: ") + e.message());
     }
     w.state.currentFilePath.clear();
-    w.endsOnFailure(model::ExitStatus::SecondCopyFailed);
-    w.exitProg();
+    w.exitProg(model::ExitStatus::SecondCopyFailed);
 }
 
 void SecondCopy::Timer4_Timer()
@@ -273,21 +273,24 @@ void SecondCopy::cmdOK_Click()
     const bool writes = w.state.progMode == 4 && w.newLineDialogType == 3;
     if (writes && !fillNonNumericAmounts())
         return;
-    if (!sendAnswer(kAnswerOK)) {
-        // The first copy never hears of this copy's work.
-        w.endsOnFailure(model::ExitStatus::SecondCopyFailed);
-        if (writes)
-            platform::msgBox(kChangeNotAnnounced, MsgButtons::OK, MsgIcon::Exclamation,
-                             platform::errorTitle, true, &w);
+    if (sendAnswer(kAnswerOK)) {
+        w.exitProg(model::ExitStatus::Done);
+        return;
     }
-    w.exitProg();
+    // The first copy never hears of this copy's work.
+    if (Shutdown* shutdown = Shutdown::of(w))
+        shutdown->endsWith(model::ExitStatus::SecondCopyFailed);
+    if (writes)
+        platform::msgBox(kChangeNotAnnounced, MsgButtons::OK, MsgIcon::Exclamation, platform::errorTitle, true,
+                         &w);
+    w.exitProg(model::ExitStatus::SecondCopyFailed);
 }
 
 void SecondCopy::cmdCancel_Click()
 {
     TracedProc p(QStringLiteral("cmdCancel_Click"), true);
     sendAnswer(kAnswerClosed);
-    w.exitProg();
+    w.exitProg(model::ExitStatus::StoppedByUser);
 }
 
 bool SecondCopy::sendAnswer(const QString& word)

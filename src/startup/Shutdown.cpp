@@ -37,7 +37,7 @@ Shutdown& Shutdown::install(frmMain& window)
     if (Shutdown* existing = of(window))
         return *existing;
     auto* d = new Shutdown(window);
-    window.exitProgProc = [d] { d->exitProg(); };
+    window.exitProgProc = [d](model::ExitStatus status) { d->exitProg(status); };
     window.Form_QueryUnloadProc = [d](bool& cancel) { d->Form_QueryUnload(cancel); };
     qApp->installEventFilter(d);
     window.Form_UnloadProc = [d] { d->Form_Unload(); };
@@ -46,7 +46,7 @@ Shutdown& Shutdown::install(frmMain& window)
     return *d;
 }
 
-void Shutdown::exitProg()
+void Shutdown::exitProg(model::ExitStatus status)
 {
     if (w.processEnding)
         return;
@@ -127,7 +127,13 @@ void Shutdown::exitProg()
     if (w.state.progMode != 4)
         w.sendStatusToCaller(QStringLiteral("unload"));
     // 14.
-    w.endProcess(exitCode());
+    w.endProcess(int(runEnding(status)));
+}
+
+void Shutdown::endsWith(model::ExitStatus status)
+{
+    if (m_ending == model::ExitStatus::Done)
+        m_ending = status;
 }
 
 void Shutdown::dropWorkingTablesAtEnd()
@@ -151,17 +157,23 @@ void Shutdown::dropWorkingTablesAtEnd()
     w.grid.fileLock.reset();
 }
 
-int Shutdown::exitCode() const
+model::ExitStatus Shutdown::runEnding(model::ExitStatus wayOut) const
 {
-    // A run that ends on a failure says which.
-    if (w.endingFailure != model::ExitStatus::Done)
-        return int(w.endingFailure);
+    if (m_ending != model::ExitStatus::Done)
+        return m_ending;
+    if (wayOut != model::ExitStatus::Done)
+        return wayOut;
     // The signal may have stopped the load, which ends the run, before its call here came.
+    return signalEnding();
+}
+
+model::ExitStatus Shutdown::signalEnding() const
+{
     const int signal = platform::processes::terminationSignalReceived();
-    if (signal == 0)
-        return 0;
     const StartupController* startup = StartupController::of(w);
-    return startup && startup->repairDone ? 0 : 128 + signal;
+    if (signal == 0 || (startup && startup->repairDone))
+        return model::ExitStatus::Done;
+    return model::stoppedBySignal(signal);
 }
 
 bool Shutdown::mayCloseNow(const QString& procName)
@@ -187,7 +199,7 @@ void Shutdown::Form_QueryUnload(bool& cancel)
     // Closed while its file loads: the load stops, and the run ends once it has stopped.
     if (loadUnderWay()) {
         cancel = true;
-        terminationSignal();
+        stopByUser();
         return;
     }
     if (!mayCloseNow(p.name())) {
@@ -220,12 +232,12 @@ void Shutdown::Form_QueryUnload(bool& cancel)
             return;
         }
     }
-    w.exitProg();
+    w.exitProg(model::ExitStatus::Done);
 }
 
 void Shutdown::Form_Unload()
 {
-    w.exitProg();
+    w.exitProg(model::ExitStatus::Done);
 }
 
 void Shutdown::cmdClose_Click()
@@ -239,7 +251,7 @@ void Shutdown::cmdClose_Click()
         w.setBankAndReportCommandsEnabled(true);
         return;
     }
-    w.exitProg();
+    w.exitProg(model::ExitStatus::Done);
 }
 
 void Shutdown::mnuClose_Click()
@@ -251,15 +263,28 @@ void Shutdown::mnuClose_Click()
 void Shutdown::terminationSignal()
 {
     model::TracedProc p(QStringLiteral("terminationSignal"));
+    endOnceLoadStopped(signalEnding());
+}
+
+void Shutdown::stopByUser()
+{
+    model::TracedProc p(QStringLiteral("stopByUser"));
+    // Whichever way out the stopped load's caller then takes: the file was not repaired.
+    endsWith(model::ExitStatus::StoppedByUser);
+    endOnceLoadStopped(model::ExitStatus::StoppedByUser);
+}
+
+void Shutdown::endOnceLoadStopped(model::ExitStatus status)
+{
     // A load in progress has statements open on the file: it is stopped, and the run ends once
     // it has stopped.
     if (loadUnderWay()) {
-        p.log(QStringLiteral("a load is in progress"));
+        model::writeLog(QStringLiteral("terminationSignal"), QStringLiteral("a load is in progress"));
         platform::Connection::stopUserFileWork();
-        QTimer::singleShot(50, this, [this] { terminationSignal(); });
+        QTimer::singleShot(50, this, [this, status] { endOnceLoadStopped(status); });
         return;
     }
-    w.exitProg();
+    w.exitProg(status);
 }
 
 bool Shutdown::loadUnderWay() const
@@ -286,7 +311,7 @@ bool Shutdown::eventFilter(QObject* watched, QEvent* event)
         && openingLoadUnderWay()) {
         model::TracedProc p(QStringLiteral("Form_KeyDown"), true);
         p.log(QStringLiteral("Esc while the opening load is in progress"));
-        terminationSignal();
+        stopByUser();
         return true;
     }
     return QObject::eventFilter(watched, event);

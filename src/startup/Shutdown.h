@@ -1,6 +1,8 @@
 #pragma once
 // How the program ends: the orderly shut-down, the close request, the Close button and menu,
 // and the timer that deletes the download agent's program file.
+#include "model/ExitStatus.h"
+
 #include <QObject>
 #include <QString>
 
@@ -17,8 +19,14 @@ public:
     // and menu item.
     static Shutdown& install(frmMain& window);
 
-    // The orderly shut-down; runs once and ends the process through frmMain::endProcess.
-    void exitProg();
+    // The orderly shut-down; runs once and ends the process through frmMain::endProcess. The run
+    // ends with the status its way out names, unless it met its end before (endsWith); one that
+    // names Done, stopped by a signal before its repair was done, ends as the signal stopped it.
+    void exitProg(model::ExitStatus status);
+    // An end the run meets before its way out comes: the user's stop, which waits for the load
+    // under way to stop; a second copy's failure, whose message the user answers first. The
+    // first one noted is the status the run ends with, whatever its way out then names.
+    void endsWith(model::ExitStatus status);
     // The close request: sets cancel to keep the window.
     void Form_QueryUnload(bool& cancel);
     void Form_Unload();
@@ -32,7 +40,7 @@ public:
     // loads its file (eventFilter).
     // A run that a signal stops before it has said that its repair is done ends with the exit
     // code 128 + the signal's number (as a process the signal ended outright), so that a caller
-    // tells it from a finished run.
+    // tells it from a finished run; a run that the user stops so ends with StoppedByUser.
     void terminationSignal();
     // Makes SIGTERM, SIGHUP and SIGINT of this process call terminationSignal (the program's own
     // start).
@@ -42,6 +50,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The user's stop (Esc, the window closed) while a load is under way.
+    void stopByUser();
+    // Ends the run with that status once the load under way, stopped first, has ended.
+    void endOnceLoadStopped(model::ExitStatus status);
+    // How a signal received ends the run: as it stopped it before its repair was done, else Done.
+    model::ExitStatus signalEnding() const;
     bool loadUnderWay() const;
     // The window's first load (Loader::isOpeningLoad), whose way out Esc is.
     bool openingLoadUnderWay() const;
@@ -52,11 +66,11 @@ private:
     // file open again when it was closed (while a second copy worked on it); then the run gives
     // up its lock on the file's working tables.
     void dropWorkingTablesAtEnd();
-    // The status of the failure the run ends on (model/ExitStatus.h); else 0 for a run that ends
-    // as it should, and the code of a stop for one a signal stopped.
-    int exitCode() const;
+    // The status the run ends with, its way out naming that one (exitProg).
+    model::ExitStatus runEnding(model::ExitStatus wayOut) const;
 
     frmMain& w;
+    model::ExitStatus m_ending = model::ExitStatus::Done;   // endsWith's (Done: none noted)
 };
 
 } // namespace startup

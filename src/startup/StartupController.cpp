@@ -267,8 +267,7 @@ void StartupController::readCommandLine()
     case CommandLineKind::WrongOption:
         platform::msgBox(c.message, platform::MsgButtons::OK, platform::MsgIcon::None,
                          QString());
-        w.endsOnFailure(model::ExitStatus::WrongCommandLine);
-        w.exitProg();
+        w.exitProg(model::ExitStatus::WrongCommandLine);
         return;
     case CommandLineKind::WrongNewLineDialogType:
         // Only the program starts second copies, always of a known type: a command line it did
@@ -283,8 +282,7 @@ void StartupController::readCommandLine()
         w.newLineDialogType = 3;
         platform::msgBox(c.message, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                          QStringLiteral("שגיאה"), true);
-        w.endsOnFailure(model::ExitStatus::WrongCommandLine);
-        w.exitProg();
+        w.exitProg(model::ExitStatus::WrongCommandLine);
         return;
     case CommandLineKind::SecondCopy:
         break;
@@ -313,8 +311,7 @@ void StartupController::readCommandLine()
     if (w.processEnding)
         return;
     if (w.grid.lastOpenDBResult == OpenDBResult::Ended) {
-        w.endsOnFailure(w.grid.lastOpenDBFailure);
-        w.exitProg();
+        w.exitProg(w.grid.lastOpenDBStatus);
         return;
     }
     w.Timer3->start();
@@ -380,7 +377,7 @@ void StartupController::showOpenFileDialog()
     if (fileName.isEmpty()) {
         // Cancelled: the process ends at once, without the shut-down steps.
         w.processEnding = true;
-        w.endProcess(0);
+        w.endProcess(int(model::ExitStatus::StoppedByUser));
         return;
     }
     w.chosenFilePath = fileName;
@@ -398,8 +395,7 @@ void StartupController::showOpenFileDialog()
     if (w.grid.lastOpenDBResult != OpenDBResult::Loaded) {
         // The load ended early or showed an error: the run ends in order, and the file is
         // not reported as repaired.
-        w.endsOnFailure(w.grid.lastOpenDBFailure);
-        w.exitProg();
+        w.exitProg(w.grid.lastOpenDBStatus);
         return;
     }
     w.show();
@@ -451,8 +447,7 @@ bool StartupController::openFileOrEnd()
     w.state.currentFilePath.clear();
     w.setFileLoading(false);
     shell::Connections::sayCannotOpen(path, *failure);
-    w.endsOnFailure(model::exitStatusOf(*failure));
-    w.exitProg();
+    w.exitProg(model::exitStatusOf(*failure));
     return false;
 }
 
@@ -499,7 +494,7 @@ void StartupController::Timer3_Timer()
     repairDone = true;
     platform::msgBox(QStringLiteral("תיקון הקובץ הסתיים בהצלחה"), platform::MsgButtons::OK,
                      platform::MsgIcon::Exclamation, QStringLiteral("דונמר"));
-    w.exitProg();
+    w.exitProg(model::ExitStatus::Done);
 }
 
 void StartupController::Form_Activate()

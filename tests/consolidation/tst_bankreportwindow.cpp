@@ -69,7 +69,7 @@ struct Fixture {
     explicit Fixture(const QStringList& sqls)
     {
         platform::clock::setNow(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
-        w->exitProgProc = [this] { calls << QStringLiteral("exitProg"); };
+        w->exitProgProc = [this](model::ExitStatus) { calls << QStringLiteral("exitProg"); };
         w->cmdRefresh_ClickProc = [this] { calls << QStringLiteral("cmdRefresh"); };
         QString ini = QStringLiteral("[files]\n");
         for (int i = 0; i < sqls.size(); ++i) {

@@ -154,7 +154,7 @@ void tst_pendingpagescripts::bankReport()
     platform::clock::setNow(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
     const auto clockBack = qScopeGuard([] { platform::clock::setNow({}); });
     frmMain w;
-    w.exitProgProc = [] {};
+    w.exitProgProc = [](model::ExitStatus) {};
     w.cmdRefresh_ClickProc = [] {};
     const QString path = testsupport::buildCfxFromSql(env.data, QString::fromUtf8(kBankFile), QStringLiteral("f0.cfx"));
     QFile ini(env.prog + QStringLiteral("/merge.ini"));

@@ -73,7 +73,7 @@ private slots:
             WAIT_VERIFY(!processes::isRunning(child));
         }
 
-        w.exitProg();
+        w.exitProg(model::ExitStatus::Done);
         QCOMPARE(code, std::optional<int>(0));
         if (registered)
             WAIT_VERIFY(!processes::isRunning(child));

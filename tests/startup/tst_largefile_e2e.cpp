@@ -5,6 +5,7 @@
 // ends the run without a change to the file; a "close" word sent then ends it once they are read.
 // Esc is that way out only while the run opens the file: pressed while it is read again, it does
 // nothing.
+#include "model/ExitStatus.h"
 #include "model/Formats.h"
 #include "model/Progress.h"
 #include "platform/Connection.h"
@@ -138,7 +139,7 @@ void tst_largefile_e2e::wayOutWhileReadingEndsTheRun_data()
     QTest::addColumn<bool>("damaged");     // an index out of step with its table
     QTest::addColumn<int>("exitCode");
     QTest::newRow("SIGTERM") << QStringLiteral("signal") << false << 128 + SIGTERM;
-    QTest::newRow("Esc") << QStringLiteral("Esc") << false << 0;
+    QTest::newRow("Esc") << QStringLiteral("Esc") << false << int(model::ExitStatus::StoppedByUser);
     QTest::newRow("SIGTERM, a file damaged in an index") << QStringLiteral("signal") << true << 128 + SIGTERM;
 }
 
@@ -146,8 +147,8 @@ void tst_largefile_e2e::wayOutWhileReadingEndsTheRun_data()
 // the file's check running beside it or done) ends the run: the load stops where it is, and the
 // file, which has a line to repair, stays as it was, without a copy beside it, and nothing is
 // said (of a damaged file neither: the check's verdict is not waited for). The user's own way
-// out ends as the program does; a signal ends with the code of a run it stopped, which a caller
-// tells from a finished run.
+// out ends with the status of the user's stop, a signal with the code of a run it stopped: a
+// caller tells either from a finished run.
 void tst_largefile_e2e::wayOutWhileReadingEndsTheRun()
 {
     QFETCH(QString, wayOut);

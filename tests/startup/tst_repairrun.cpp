@@ -180,7 +180,7 @@ void tst_repairrun::cancelledDialogEndsAtOnce()
     w.show();
     WAIT_VERIFY(end.code.has_value());
     QVERIFY(driver.seen);
-    QCOMPARE(*end.code, 0);
+    QCOMPARE(*end.code, int(model::ExitStatus::StoppedByUser));
     QVERIFY(rec.shown.isEmpty());
     QVERIFY(!QFile::exists(env.ini()));
     for (const char* n : {"new_versions.txt", "new_c"})

@@ -1191,7 +1191,7 @@ private slots:
         QTest::addColumn<int>("linesAfter");
         QTest::addColumn<int>("firstStatus");   // the first copy's exit status
         QTest::newRow("cancel") << QStringList{QStringLiteral("click cmdCancel")} << false
-                                << QStringList{} << QStringList{} << 2 << 4 << int(model::ExitStatus::Done);
+                                << QStringList{} << QStringList{} << 2 << 4 << int(model::ExitStatus::StoppedByUser);
         QTest::newRow("delete all")
             << QStringList{QStringLiteral("click cmdDelAll")} << false << QStringList{kSuccess}
             << QStringList{QStringLiteral("?האם אתה בטוח שברצונך למחוק את 2 השורות המסומנות")} << 0

@@ -202,7 +202,7 @@ void tst_shutdown::secondCopyStartsAndKeepsItsTables()
     QCOMPARE(w.wheel->hookedWindow(), &w);
     const QString startLayout = w.initialLocId;
     w.switchToHebrew();
-    w.exitProg();
+    w.exitProg(model::ExitStatus::Done);
     QCOMPARE(end.code, std::optional<int>(0));
     // The wheel is unhooked and the layout of the start is active again.
     QCOMPARE(w.wheel->hookedWindow(), nullptr);
@@ -244,7 +244,7 @@ void tst_shutdown::secondCopyInCallerFolder()
     QVERIFY(!end.code);
     QCOMPARE(w.state.progMode, 4);
     QCOMPARE(w.startedByCaller, byCaller);
-    w.exitProg();
+    w.exitProg(model::ExitStatus::Done);
     QCOMPARE(end.code, std::optional<int>(0));
 }
 
@@ -445,7 +445,7 @@ void tst_shutdown::settingsAtStart()
     QVERIFY(w.messages->isHidden());
     QCOMPARE(w.messagesCaption(), QStringLiteral("dunmar messages"));
     // What was read goes back unchanged at the end.
-    w.exitProg();
+    w.exitProg(model::ExitStatus::Done);
     QCOMPARE(platform::ini::Contents::read(env.ini()).value("misc", "debug"),
              logging ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(platform::ini::Contents::read(env.ini()).intValue("bank sync", "nDigitsForConfirmComparison", -1),

@@ -248,7 +248,7 @@ private slots:
 
     // A file without a reset marker: the test script answers the reset-line prompt. A date marks
     // the last line on or before it, OK without one the first line; closing the prompt ends the
-    // run with the file as it was.
+    // run with the file as it was, as the user's stop.
     void resetLinePrompt_data()
     {
         QTest::addColumn<QString>("answer");
@@ -268,7 +268,7 @@ private slots:
         const QByteArray before = sha256(cfx);
         QVERIFY(run.start({answer, QStringLiteral("open ") + cfx}));
         QVERIFY(run.finished());
-        QCOMPARE(run.process.exitCode(), 0);
+        QCOMPARE(run.process.exitCode(), int(marked.isEmpty() ? model::ExitStatus::StoppedByUser : model::ExitStatus::Done));
         const QStringList said = run.messageTexts();
         QVERIFY2(!said.isEmpty() && said.first().startsWith(QStringLiteral("מערכת הדונמר לא מצאה שורת איפוס")),
                  qPrintable(run.messages()));
