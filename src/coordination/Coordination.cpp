@@ -173,7 +173,8 @@ void Coordination::doSplitScreen()
     w.lblFileName->setStyleSheet(QStringLiteral("color: white; background-color: rgb(0,0,255);"));
     w.Label1->setStyleSheet(w.lblFileName->styleSheet());
     w.callForm_Resize();
-    // The pages of the match search start once the split screen is shown.
+    // The pages of the match search start once the split screen is shown, where the download
+    // did not start them already (a simulated bank, the demonstration bank).
     if (w.isAutomatic)
         QTimer::singleShot(0, this, [this] {
             if (MatchSearch* m = MatchSearch::of(w); m && w.state.progMode == 0)
