@@ -82,6 +82,7 @@ void AgentRun::start(int iBank, const QString& mailboxHandle, int nDays,
         m_agentPid = pid;
         m_agent = platform::processes::identify(pid);
         m_watcher->watch(pid);
+        emit launched();
     });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One run of the download agent: started twice by absolute path with argument lists
 // ("f<bank>", then 200 ms later "c +<bank> <mailbox> <days> <token>"), its answer read once a second
-// from the mailbox window's caption. An agent that cannot be started, or whose second process
+// from the mailbox window's caption (and at once when the owner calls timerMessageChecker_Timer as
+// the caption is set). An agent that cannot be started, or whose second process
 // ends without a word, counts as "dunmar CLOSED" at once; no answer within 1701 seconds of the
 // program's clock is a time-out.
 #include "platform/Processes.h"
@@ -42,6 +43,9 @@ public:
 
 signals:
     void answered(coordination::AgentRun::Answer answer);
+    // The agent's second process, the one that answers, has started: the owner may do meanwhile
+    // what would otherwise keep the answer waiting.
+    void launched();
 
 private:
     void finish(Answer a);

@@ -6,11 +6,13 @@
 #include "coordination/frmSelectAccount.h"
 #include "model/GridSetup.h"
 #include "model/Trace.h"
+#include "platform/BusyCursor.h"
 #include "platform/FlexGrid.h"
 #include "platform/Mailbox.h"
 #include "platform/MessageBox.h"
 #include "platform/SqlIdentifier.h"
 #include "platform/WholeFile.h"
+#include "shell/StatusLabel.h"
 #include "shell/frmMain.h"
 #include "shell/frmMessages.h"
 #include "model/Formats.h"
@@ -59,6 +61,7 @@ Coordination::Coordination(frmMain& window) : QObject(&window), w(window)
                            },
                            this);
     connect(m_agent, &AgentRun::answered, this, &Coordination::onAgentAnswered);
+    connect(m_agent, &AgentRun::launched, this, &Coordination::prepareWhileDownloading);
     m_balance = new frmBalance(&w);
     m_selectAccount = new frmSelectAccount(&w);
 }
@@ -171,7 +174,8 @@ void Coordination::doSplitScreen()
     w.lblFileName->setStyleSheet(QStringLiteral("color: white; background-color: rgb(0,0,255);"));
     w.Label1->setStyleSheet(w.lblFileName->styleSheet());
     w.callForm_Resize();
-    // The pages of the match search start once the split screen is shown.
+    // The pages of the match search start once the split screen is shown, where the download
+    // did not start them already (a simulated bank, the demonstration bank).
     if (w.isAutomatic)
         QTimer::singleShot(0, this, [this] {
             if (MatchSearch* m = MatchSearch::of(w); m && w.state.progMode == 0)
@@ -315,15 +319,35 @@ void Coordination::callDataDownloader()
         return;
     }
     w.closeCnNew();
+    // At work from the click on: the button greyed and the status saying so until the answer.
     w.cmdBankCoordination->setEnabled(false);
+    w.lblStatus->setText(shell::status::downloadingBankData);
     const QString handle = w.messages ? w.messages->hwndText() : QString();
     const QString token = w.messages ? w.messages->newRequest() : QString();
+    // The answer is read as soon as it arrives, after the mailbox has taken it (the timer reads
+    // it once a second all the same).
+    if (w.messages)
+        connect(w.messages, &frmMessages::captionReceived, m_agent, &AgentRun::timerMessageChecker_Timer,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     m_agent->start(w.iBank, handle, w.state.nDays, w.connections.bankDataPath(w.iBank), token);
+}
+
+void Coordination::prepareWhileDownloading()
+{
+    TracedProc p(QStringLiteral("prepareWhileDownloading"));
+    // The web engine's first start keeps this thread for seconds on a busy machine: it starts
+    // while the agent works, not after its answer, where it held back the bank rows and the
+    // search. The screen shows the click's effects first.
+    if (MatchSearch* m = MatchSearch::of(w); m && w.isAutomatic && m_agent->isWaiting()) {
+        const platform::BusyCursor busy(true);
+        m->prepareWindows();
+    }
 }
 
 void Coordination::onAgentAnswered(AgentRun::Answer answer)
 {
     TracedProc p(QStringLiteral("timerMessageChecker_Timer"));
+    w.lblStatus->setText(shell::status::ready);
     if (answer == AgentRun::Answer::OK) {
         w.activateWindow();
         w.cmdBankCoordination->setEnabled(true);

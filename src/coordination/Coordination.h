@@ -206,6 +206,8 @@ private:
     // nothing does (or the file cannot be read to tell).
     QString workingTablesTrouble();
     void onAgentAnswered(AgentRun::Answer answer);
+    // While the agent works: the windows of the match search made, the web engine started.
+    void prepareWhileDownloading();
     void openBankMenuPage(const QString& page);
     // Makes bankMenuForwarder reachable from wbMain's pages and starts or stops
     // timerForBankMenu: started for the automatic page, stopped for any other.

@@ -5,12 +5,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
-#include <QProcess>
 #include <QSocketNotifier>
 
 #include <atomic>
 #include <cerrno>
+#include <thread>
+#include <vector>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -58,11 +61,48 @@ QString programPath()
 
 bool startDetached(const QString& program, const QStringList& args, qint64* pid)
 {
-    qint64 started = 0;
-    const bool ok = QProcess::startDetached(program, args, QString(), &started);
     if (pid)
-        *pid = ok ? started : 0;
-    return ok;
+        *pid = 0;
+    // Spawned, not forked: the child borrows this process's memory until its exec (no copy of a
+    // large process's page tables, no copy of it to end). A fork of this process, Qt's way of
+    // starting a detached program, stood on a busy machine for up to half a minute in the
+    // ending of its middle copy, the window frozen meanwhile.
+    QList<QByteArray> words{QFile::encodeName(program)};
+    for (const QString& a : args)
+        words << a.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attributes;
+    if (::posix_spawnattr_init(&attributes) != 0)
+        return false;
+    // Its own session, as a detached program, with no signal blocked and the end signals that
+    // this program handles in its own way back to their defaults.
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (const int s : {SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGCHLD})
+        sigaddset(&defaults, s);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t child = 0;
+    const int error = program.contains(QLatin1Char('/'))
+                          ? ::posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ)
+                          : ::posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (error != 0)
+        return false;
+    // Not waited for, but reaped when it ends, so that no ended child stays behind as a zombie.
+    std::thread([child] {
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    if (pid)
+        *pid = child;
+    return true;
 }
 
 ProcessIdentity identify(qint64 pid)

@@ -16,6 +16,7 @@ inline const QString readingTypes = QStringLiteral("קורא סוגים...");
 inline const QString readingLines = QStringLiteral("קורא שורות...");
 inline const QString updatingDisplay = QStringLiteral("מעדכן תצוגה...");
 inline const QString searchingMatches = QStringLiteral("מחפש התאמות");
+inline const QString downloadingBankData = QStringLiteral("מוריד נתוני בנק...");
 // While a large file is read: the share of its lines read so far ("קורא שורות... 40%").
 inline QString readingLinesDone(int percent)
 {
@@ -23,7 +24,7 @@ inline QString readingLinesDone(int percent)
 }
 inline const QStringList all{ready,        openingConnection, readingKinds,
                              readingTypes, readingLines,      readingLinesDone(100),
-                             updatingDisplay, searchingMatches};
+                             updatingDisplay, searchingMatches, downloadingBankData};
 } // namespace status
 
 class StatusLabel : public QLabel {

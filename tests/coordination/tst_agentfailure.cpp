@@ -1,11 +1,15 @@
 // A download agent that never answers: the wait ends after 1701 seconds of the program's clock
-// (not 1700), the agent is ended and the window goes on to the visual coordination, usable. An
-// agent that answers is heard even when another program writes into the mailbox right after.
+// (not 1700), the agent is ended and the window goes on to the visual coordination, usable.
+// Meanwhile the status says the bank's data is being downloaded, and the match search's windows
+// are made (the web engine starts while the agent works). An agent that answers is heard even
+// when another program writes into the mailbox right after.
 #include "coordination/Coordination.h"
+#include "coordination/MatchSearch.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "platform/Mailbox.h"
 #include "platform/Processes.h"
+#include "shell/StatusLabel.h"
 #include "shell/frmMain.h"
 #include "shell/frmMessages.h"
 #include "support/Fixtures.h"
@@ -13,6 +17,7 @@
 #include "support/ScriptedResponder.h"
 #include "support/TestSupport.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -55,8 +60,14 @@ void tst_agentfailure::silentAgentTimesOutOnTheProgramsClock()
     w.cmdBankCoordination_Click();
     QVERIFY(coord->agent().isWaiting());
     QVERIFY(!w.cmdBankCoordination->isEnabled());
+    QCOMPARE(w.lblStatus->text(), shell::status::downloadingBankData);
     WAIT_VERIFY(coord->agent().agentPid() != 0);
     const auto agent = platform::processes::identify(coord->agent().agentPid());
+    auto* search = coordination::MatchSearch::of(w);
+    QVERIFY(search);
+    WAIT_VERIFY(search->matchesWindow() && search->waitWindow());
+    QVERIFY(coord->agent().isWaiting());
+    QCOMPARE(w.lblStatus->text(), shell::status::downloadingBankData);
 
     platform::clock::setNow(start.addSecs(1700));
     coord->agent().timerMessageChecker_Timer();
@@ -67,6 +78,7 @@ void tst_agentfailure::silentAgentTimesOutOnTheProgramsClock()
     coord->agent().timerMessageChecker_Timer();
     QVERIFY(!coord->agent().isWaiting());
     QVERIFY(responder.sawText(QStringLiteral("הינך מועבר להתאמה ויזואלית.")));
+    QVERIFY(w.lblStatus->text() != shell::status::downloadingBankData);
     WAIT_VERIFY(!platform::processes::isRunning(agent));
     // The visual coordination is open and the window usable: the button leaves it.
     QCOMPARE(w.state.progMode, 0);
