@@ -8,6 +8,7 @@
 #include "platform/Connection.h"
 #include "compare/CompareSlot.h"
 #include "compare/CompareSums.h"
+#include "support/BuildPaths.h"
 #include "support/Fixtures.h"
 #include "support/PageCells.h"
 #include "support/TestEnv.h"
@@ -22,7 +23,7 @@ using namespace compare;
 
 namespace {
 
-const QString kCases = QStringLiteral(DUNMAR_SOURCE_DIR "/tests/compare/cases");
+const QString kCases = testsupport::sourcePath(QStringLiteral("tests/compare/cases"));
 
 QString readText(const QString& path)
 {

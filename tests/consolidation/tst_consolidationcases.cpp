@@ -8,6 +8,7 @@
 #include "consolidation/BankReportRun.h"
 #include "model/Money.h"
 #include "reports/ReportEngine.h"
+#include "support/BuildPaths.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
 
@@ -19,7 +20,7 @@ using namespace consolidation;
 
 namespace {
 
-const QString kCases = QStringLiteral(DUNMAR_SOURCE_DIR "/tests/consolidation/cases");
+const QString kCases = testsupport::sourcePath(QStringLiteral("tests/consolidation/cases"));
 
 QString readText(const QString& path)
 {

@@ -18,7 +18,7 @@ using namespace coordination;
 
 namespace {
 
-const QString kCasesDir = QStringLiteral(DUNMAR_SOURCE_DIR "/tests/coordination/matches");
+const QString kCasesDir = testsupport::sourcePath(QStringLiteral("tests/coordination/matches"));
 
 struct MatchCase {
     MatchSnapshot snapshot;
@@ -275,4 +275,5 @@ void tst_matchproposals::proposalText()
 }
 
 QTEST_MAIN(tst_matchproposals)
+#include "support/BuildPaths.h"
 #include "tst_matchproposals.moc"

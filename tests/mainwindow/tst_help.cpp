@@ -2,6 +2,7 @@
 // default), the items and F1 in the real program, and the about window's version line.
 #include "DunmarVersion.h"
 #include "mainwindow/HelpPages.h"
+#include "support/BuildPaths.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 
@@ -125,7 +126,7 @@ private slots:
         const QString version = QStringLiteral("גרסה: ") + QStringLiteral(DUNMAR_VERSION);
         testsupport::ProgramRun run;
         QDir().mkpath(run.env.prog + QStringLiteral("/pages"));
-        QVERIFY(QFile::copy(QStringLiteral(DUNMAR_BIN_DIR "/pages/about.html"),
+        QVERIFY(QFile::copy(testsupport::binPath(QStringLiteral("pages/about.html")),
                             run.env.prog + QStringLiteral("/pages/about.html")));
         const QString cfx = testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
         QVERIFY(run.start({QStringLiteral("stay"), QStringLiteral("open ") + cfx,

@@ -1,6 +1,7 @@
 // Mailboxes between processes: a real second process (tools/mailsend) sends to and receives from
 // this one.
 #include "platform/Mailbox.h"
+#include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/TestWaits.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 QString mailsend()
 {
-    return QStringLiteral(DUNMAR_BIN_DIR "/mailsend");
+    return testsupport::binPath(QStringLiteral("mailsend"));
 }
 
 // Runs mailsend to completion while this process's event loop keeps serving its mailboxes.

@@ -1,6 +1,7 @@
 // The program's one sound: the chime the build writes, and playing it without waiting, silently
 // where there is no audio output.
 #include "platform/Sound.h"
+#include "support/BuildPaths.h"
 #include "support/TestWaits.h"
 
 #include <QFile>
@@ -10,7 +11,7 @@
 #include <QTest>
 
 namespace {
-const QString kChime = QStringLiteral(DUNMAR_BIN_DIR "/media/ir_end.wav");
+const QString kChime = testsupport::binPath(QStringLiteral("media/ir_end.wav"));
 }
 
 class TestSound : public QObject {

@@ -7,6 +7,7 @@
 // full disk (a small tmpfs), another user's file and a folder that takes no new file (immutable)
 // are met as they are.
 #include "platform/WholeFile.h"
+#include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/ProgramRun.h"
 #include "support/TestWaits.h"
@@ -145,7 +146,7 @@ class TestWholeFile : public QObject {
             return "no source";
         testsupport::ChildProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const auto vars = testsupport::preloading(QStringLiteral(DUNMAR_FAILING_CALLS_LIBRARY), failing);
+        const auto vars = testsupport::preloading(testsupport::failingCallsLibrary(), failing);
         for (auto it = vars.begin(); it != vars.end(); ++it)
             env.insert(it.key(), it.value());
         child.setProcessEnvironment(env);

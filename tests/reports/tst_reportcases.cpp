@@ -10,6 +10,7 @@
 #include "reports/PeriodReportBuild.h"
 #include "reports/ReportPeriod.h"
 #include "reports/ReportPages.h"
+#include "support/BuildPaths.h"
 #include "support/Fixtures.h"
 #include "support/PageCells.h"
 #include "support/ScriptedResponder.h"
@@ -26,7 +27,7 @@ using namespace reports;
 
 namespace {
 
-const QString kCases = QStringLiteral(DUNMAR_SOURCE_DIR "/tests/reports/cases");
+const QString kCases = testsupport::sourcePath(QStringLiteral("tests/reports/cases"));
 
 QString readText(const QString& path)
 {

@@ -3,6 +3,7 @@
 // a report saved over an existing one and a PDF printed over an existing one keep the old file
 // byte for byte and tell the user why; a page the program writes for the report window leaves
 // no page behind and the window says, in place of its report, that it could not be written.
+#include "support/BuildPaths.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
@@ -80,7 +81,7 @@ void tst_writefailures_e2e::failedWriteKeepsTheFileAndSaysSo()
                 << QStringLiteral("waitpage wbReport1 id=\"notWritten\"")
                 << QStringLiteral("page wbReport1 ") + run.path(QStringLiteral("shown.html"));
     }
-    const auto environment = testsupport::preloading(QStringLiteral(DUNMAR_FAILING_CALLS_LIBRARY),
+    const auto environment = testsupport::preloading(testsupport::failingCallsLibrary(),
                                                      {{QStringLiteral("FAILING_CALLS"), call},
                                                       {QStringLiteral("FAILING_FILES"), failingFiles}});
     QVERIFY(run.start(actions, environment));

@@ -3,6 +3,7 @@
 #include "model/ExitStatus.h"
 #include "platform/Processes.h"
 #include "startup/CopyAnswers.h"
+#include "support/BuildPaths.h"
 #include "support/TestSupport.h"
 #include "shell/frmMessages.h"
 #include "shell/frmMain.h"
@@ -22,7 +23,7 @@ namespace {
 processes::ProcessIdentity startWaitingChild()
 {
     qint64 pid = 0;
-    if (!processes::startDetached(QStringLiteral(DUNMAR_BIN_DIR "/mailsend"), {"--listen"}, &pid))
+    if (!processes::startDetached(testsupport::binPath(QStringLiteral("mailsend")), {"--listen"}, &pid))
         return {};
     return processes::identify(pid);
 }

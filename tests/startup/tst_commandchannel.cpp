@@ -1,6 +1,7 @@
 // The main window's command channel: words sent by a real second process (tools/mailsend) into
 // the mailbox of txtMessage run the window's commands; every other text changes nothing; "ltrb"
 // confines the window to a work rectangle.
+#include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
@@ -30,7 +31,7 @@ int sendFromOtherProcess(const QString& handle, const QString& text)
 {
     testsupport::ChildProcess p;
     QSignalSpy finished(&p, &QProcess::finished);
-    p.start(QStringLiteral(DUNMAR_BIN_DIR "/mailsend"), {handle, text});
+    p.start(testsupport::binPath(QStringLiteral("mailsend")), {handle, text});
     if (!p.waitForStarted(testsupport::testWaitLimit()))
         return -1;
     if (!finished.wait(testsupport::testWaitLimit()))

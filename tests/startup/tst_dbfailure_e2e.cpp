@@ -4,6 +4,7 @@
 // file another program is writing and a move into a read-only file are refused.
 #include "model/Formats.h"
 #include "platform/Connection.h"
+#include "support/BuildPaths.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
@@ -200,7 +201,7 @@ void tst_dbfailure_e2e::fullDiskDuringARepair()
         QStringLiteral("shop.cfx"));
     const QByteArray before = fileBytes(cfx);
     QVERIFY(run.start({QStringLiteral("open ") + cfx},
-                      testsupport::preloading(QStringLiteral(DUNMAR_FULL_DISK_LIBRARY),
+                      testsupport::preloading(testsupport::fullDiskLibrary(),
                                               {{QStringLiteral("FULL_DISK_FILES"), files}})));
     QVERIFY(run.finished());
     const QString shown = run.messages();

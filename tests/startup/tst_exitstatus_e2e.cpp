@@ -8,6 +8,7 @@
 #include "model/ResetLinePlacement.h"
 #include "platform/Connection.h"
 #include "shell/StatusLabel.h"
+#include "support/BuildPaths.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
@@ -144,10 +145,10 @@ void tst_exitstatus_e2e::statusTellsHowTheRunEnded()
     const QByteArray before = testsupport::fileBytes(cfx);
     QMap<QString, QString> environment;
     if (preload == QLatin1String("unopenable"))
-        environment = testsupport::preloading(QStringLiteral(DUNMAR_UNREADABLE_FILES_LIBRARY),
+        environment = testsupport::preloading(testsupport::unreadableFilesLibrary(),
                                               {{QStringLiteral("UNREADABLE_FILES"), cfx + QLatin1Char('$')}});
     else if (preload == QLatin1String("no copy"))
-        environment = testsupport::preloading(QStringLiteral(DUNMAR_FULL_DISK_LIBRARY),
+        environment = testsupport::preloading(testsupport::fullDiskLibrary(),
                                               {{QStringLiteral("FULL_DISK_FILES"), QStringLiteral(".before-repair-")}});
     run.arguments = arguments;
     for (QString& act : script) {

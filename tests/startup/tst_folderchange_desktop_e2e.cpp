@@ -11,6 +11,7 @@
 #include "model/Progress.h"
 #include "platform/Connection.h"
 #include "shell/StatusLabel.h"
+#include "support/BuildPaths.h"
 #include "support/Fixtures.h"
 #include "support/PlainDesktop.h"
 #include "support/ProgramRun.h"
@@ -100,7 +101,7 @@ void tst_folderchange_desktop_e2e::loadKeepsItsLocks()
         run.unsetVariables << QStringLiteral("KDE_SESSION_VERSION");
     else
         environment.insert(QStringLiteral("KDE_SESSION_VERSION"), kdeSession);
-    QVERIFY(run.start(script, testsupport::preloading(QStringLiteral(DUNMAR_KEPT_LOCKS_LIBRARY), environment)));
+    QVERIFY(run.start(script, testsupport::preloading(testsupport::keptLocksLibrary(), environment)));
     QVERIFY2(run.waitFor([&] { return QFile::exists(run.path(QStringLiteral("held.txt"))) || run.process.state() != QProcess::Running; })
                  && QFile::exists(run.path(QStringLiteral("held.txt"))),
              qPrintable(run.messages()));

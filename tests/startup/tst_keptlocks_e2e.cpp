@@ -6,6 +6,7 @@
 // and checks a large file, reads files for a consolidation, or hands its file to a second copy
 // and takes it back (the second copy runs with the library too).
 #include "platform/Connection.h"
+#include "support/BuildPaths.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 
@@ -56,7 +57,7 @@ void tst_keptlocks_e2e::noLockOfTheFileIsDropped()
     testsupport::ProgramRun run;
     const QString closes = run.path(QStringLiteral("closes.txt"));
     const QMap<QString, QString> environment =
-        testsupport::preloading(QStringLiteral(DUNMAR_KEPT_LOCKS_LIBRARY),
+        testsupport::preloading(testsupport::keptLocksLibrary(),
                                 {{QStringLiteral("KEPT_LOCKS_FILES"), QStringLiteral(".cfx")},
                                  {QStringLiteral("KEPT_LOCKS_LOG"), closes},
                                  {QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")}});

@@ -6,6 +6,7 @@
 // The opens and the steps fail through libraries preloaded into the program
 // (tests/preload/UnreadableFiles.cpp, FailingCalls.cpp), since the tests run as root, whom mode
 // bits do not stop.
+#include "support/BuildPaths.h"
 #include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
@@ -52,7 +53,7 @@ void tst_settingsfile_e2e::unreadableFileIsKept()
 {
     testsupport::ProgramRun run;
     QString trace;
-    runToClose(run, QStringLiteral(DUNMAR_UNREADABLE_FILES_LIBRARY),
+    runToClose(run, testsupport::unreadableFilesLibrary(),
                {{QStringLiteral("UNREADABLE_FILES"), run.env.ini() + QLatin1Char('$')}}, &trace);
     if (QTest::currentTestFailed())
         return;
@@ -83,7 +84,7 @@ void tst_settingsfile_e2e::failedSaveKeepsTheFile()
     QFETCH(QString, traced);
     testsupport::ProgramRun run;
     QString trace;
-    runToClose(run, QStringLiteral(DUNMAR_FAILING_CALLS_LIBRARY),
+    runToClose(run, testsupport::failingCallsLibrary(),
                {{QStringLiteral("FAILING_CALLS"), calls}, {QStringLiteral("FAILING_FILES"), files}}, &trace);
     if (QTest::currentTestFailed())
         return;

@@ -13,7 +13,7 @@ namespace testsupport {
 
 QString fixturePath(const QString& name)
 {
-    return QStringLiteral(DUNMAR_SOURCE_DIR "/tests/fixtures/") + name;
+    return sourcePath(QStringLiteral("tests/fixtures/") + name);
 }
 
 QString fixtureText(const QString& name)
@@ -22,11 +22,6 @@ QString fixtureText(const QString& name)
     if (!f.open(QIODevice::ReadOnly))
         throw platform::DbError(QStringLiteral("no fixture %1").arg(f.fileName()));
     return QString::fromUtf8(f.readAll());
-}
-
-QString binPath(const QString& name)
-{
-    return QStringLiteral(DUNMAR_BIN_DIR "/") + name;
 }
 
 QString buildFixture(const QString& folder, const QString& fixtureName, const QString& outName,

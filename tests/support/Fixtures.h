@@ -3,6 +3,7 @@
 // Fixture SQL lives in tests/fixtures/<name>.sql; it runs after the schema, in one transaction
 // (so it holds no BEGIN/COMMIT of its own). Failures throw platform::DbError.
 #include "model/CfxSchema.h"
+#include "support/BuildPaths.h"
 
 #include <QDate>
 #include <QList>
@@ -23,8 +24,6 @@ namespace testsupport {
 QString fixturePath(const QString& name);
 // Text of tests/fixtures/<name>; throws when it is missing.
 QString fixtureText(const QString& name);
-// Path of a program built beside the product (build/bin/<name>), e.g. "cfxtool".
-QString binPath(const QString& name);
 
 // Builds folder/outName from the fixture file and returns its path. outName defaults to the
 // fixture's base name with the extension .cfx.

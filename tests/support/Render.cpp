@@ -1,4 +1,5 @@
 #include "support/Render.h"
+#include "support/BuildPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,7 @@ namespace testsupport {
 
 QString rendersDir()
 {
-    const QString dir = QDir::cleanPath(QStringLiteral(DUNMAR_BIN_DIR "/../renders"));
+    const QString dir = QDir::cleanPath(testsupport::binPath(QStringLiteral("../renders")));
     QDir().mkpath(dir);
     return dir;
 }

@@ -1,4 +1,5 @@
 #include "support/SampleFile.h"
+#include "support/BuildPaths.h"
 
 #include <QFile>
 
@@ -6,7 +7,7 @@ namespace testsupport {
 
 QString sampleSql()
 {
-    QFile f(QStringLiteral(DUNMAR_SOURCE_DIR "/samples/sample.sql"));
+    QFile f(testsupport::sourcePath(QStringLiteral("samples/sample.sql")));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 

@@ -9,6 +9,7 @@
 // The fixture is a small tree of its own: the script, a build script that does nothing, a library
 // "lib" of two sources and two headers, and the compile commands the build would give (each
 // source alone, and both in one unit, syntax only).
+#include "support/BuildPaths.h"
 #include "support/TestWaits.h"
 
 #include <QDir>
@@ -64,7 +65,7 @@ public:
 
     bool make() const
     {
-        bool ok = write(path("scripts/check-sources"), read(QStringLiteral(DUNMAR_SOURCE_DIR "/scripts/check-sources")))
+        bool ok = write(path("scripts/check-sources"), read(testsupport::sourcePath(QStringLiteral("scripts/check-sources"))))
             && write(path("scripts/build"), "#!/bin/sh\nexit 0\n")
             && write(path("build/sources-alone.environment"), "GNU 1 Qt 6\n")
             && write(path("build/CMakeFiles/lib_together.dir/Unity/unity_0_cxx.cxx"),

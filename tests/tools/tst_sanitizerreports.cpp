@@ -7,6 +7,7 @@
 //
 // Roles of this program: none, the test; "--probe HOW CHILD", a test that starts a child and
 // treats its error output HOW ("read", "unread", "joined"); "--child overflow|quiet", the child.
+#include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/TestWaits.h"
@@ -107,7 +108,7 @@ class tst_sanitizerreports : public QObject {
             return -1;
         QProcess search;
         search.setProcessChannelMode(QProcess::MergedChannels);
-        search.start(QStringLiteral(DUNMAR_SOURCE_DIR "/scripts/sanitizer-reports"), {reportFolder, log});
+        search.start(testsupport::sourcePath(QStringLiteral("scripts/sanitizer-reports")), {reportFolder, log});
         if (!search.waitForFinished(testsupport::testWaitLimit()))
             return -1;
         return search.exitStatus() == QProcess::NormalExit ? search.exitCode() : -1;
