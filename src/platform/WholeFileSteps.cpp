@@ -1,5 +1,7 @@
 #include "platform/WholeFileSteps.h"
 
+#include <QList>
+
 #include <fcntl.h>
 #include <climits>
 #include <sys/xattr.h>
