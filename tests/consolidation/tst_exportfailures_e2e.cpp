@@ -15,18 +15,6 @@
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
-}
-
 QStringList namesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -72,7 +60,7 @@ void tst_exportfailures_e2e::failedExportLeavesWhatWasThere()
     testsupport::ProgramRun run;
     testsupport::buildFixture(run.env.data, QStringLiteral("basic.sql"));
     const QString alpha = testsupport::buildCfxFromSql(run.env.data, QString::fromUtf8(kFile), QStringLiteral("alpha.cfx"));
-    QVERIFY(writeBytes(run.env.prog + QStringLiteral("/merge.ini"), ("[files]\nfile1=" + alpha + "\n").toUtf8()));
+    QVERIFY(testsupport::writeFileBytes(run.env.prog + QStringLiteral("/merge.ini"), ("[files]\nfile1=" + alpha + "\n").toUtf8()));
     const QString out = run.env.data + QStringLiteral("/out");
     const QString page = out + QStringLiteral("/rep.htm");
     const QString folder = out + QStringLiteral("/rep_files");
@@ -80,9 +68,9 @@ void tst_exportfailures_e2e::failedExportLeavesWhatWasThere()
     const QByteArray oldPage("<html><body>last week's export <img src=\"rep_files/totalGraph.bmp\"></body></html>");
     const QByteArray oldSeparate("BM old separate"), oldTotal("BM old total");
     if (earlier) {
-        QVERIFY(writeBytes(page, oldPage));
-        QVERIFY(writeBytes(folder + QStringLiteral("/separateGraphs.bmp"), oldSeparate));
-        QVERIFY(writeBytes(folder + QStringLiteral("/totalGraph.bmp"), oldTotal));
+        QVERIFY(testsupport::writeFileBytes(page, oldPage));
+        QVERIFY(testsupport::writeFileBytes(folder + QStringLiteral("/separateGraphs.bmp"), oldSeparate));
+        QVERIFY(testsupport::writeFileBytes(folder + QStringLiteral("/totalGraph.bmp"), oldTotal));
     } else {
         QVERIFY(QDir(folder).removeRecursively());
     }
@@ -108,9 +96,9 @@ void tst_exportfailures_e2e::failedExportLeavesWhatWasThere()
     if (earlier) {
         QCOMPARE(namesIn(out), (QStringList{QStringLiteral("rep.htm"), QStringLiteral("rep_files")}));
         QCOMPARE(namesIn(folder), (QStringList{QStringLiteral("separateGraphs.bmp"), QStringLiteral("totalGraph.bmp")}));
-        QCOMPARE(readBytes(page), oldPage);
-        QCOMPARE(readBytes(folder + QStringLiteral("/separateGraphs.bmp")), oldSeparate);
-        QCOMPARE(readBytes(folder + QStringLiteral("/totalGraph.bmp")), oldTotal);
+        QCOMPARE(testsupport::fileBytes(page), oldPage);
+        QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/separateGraphs.bmp")), oldSeparate);
+        QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/totalGraph.bmp")), oldTotal);
     } else {
         QCOMPARE(namesIn(out), QStringList());
     }

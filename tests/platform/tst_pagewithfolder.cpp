@@ -5,6 +5,8 @@
 // left beside them goes.
 #include "platform/PageWithFolder.h"
 
+#include "support/Fixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,18 +20,6 @@
 namespace {
 
 constexpr int kPage = 4096;
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
-}
 
 QStringList namesIn(const QString& folder)
 {
@@ -90,14 +80,14 @@ private slots:
         const ExportSet old('a', 1), made('n', 3);
         if (oldSet) {
             QVERIFY(QDir().mkpath(folder));
-            QVERIFY(writeBytes(page, old.page));
-            QVERIFY(writeBytes(folder + QStringLiteral("/separateGraphs.bmp"), old.separate));
-            QVERIFY(writeBytes(folder + QStringLiteral("/totalGraph.bmp"), old.total));
+            QVERIFY(testsupport::writeFileBytes(page, old.page));
+            QVERIFY(testsupport::writeFileBytes(folder + QStringLiteral("/separateGraphs.bmp"), old.separate));
+            QVERIFY(testsupport::writeFileBytes(folder + QStringLiteral("/totalGraph.bmp"), old.total));
         }
         struct statvfs room {};
         QVERIFY(::statvfs(mountPoint.constData(), &room) == 0);
         QVERIFY(qint64(room.f_bavail) > freePages);
-        QVERIFY(writeBytes(disk + QStringLiteral("/filler"), QByteArray((qint64(room.f_bavail) - freePages) * kPage, 'f')));
+        QVERIFY(testsupport::writeFileBytes(disk + QStringLiteral("/filler"), QByteArray((qint64(room.f_bavail) - freePages) * kPage, 'f')));
 
         const auto failure = platform::writePageWithFolder(page, made.page, folder, made.pictures());
         const ExportSet& expected = failing.isEmpty() ? made : old;
@@ -114,9 +104,9 @@ private slots:
         }
         QCOMPARE(namesIn(disk), (QStringList{QStringLiteral("filler"), QStringLiteral("rep.htm"), QStringLiteral("rep_files")}));
         QCOMPARE(namesIn(folder), (QStringList{QStringLiteral("separateGraphs.bmp"), QStringLiteral("totalGraph.bmp")}));
-        QVERIFY(fileBytes(page) == expected.page);
-        QVERIFY(fileBytes(folder + QStringLiteral("/separateGraphs.bmp")) == expected.separate);
-        QVERIFY(fileBytes(folder + QStringLiteral("/totalGraph.bmp")) == expected.total);
+        QVERIFY(testsupport::fileBytes(page) == expected.page);
+        QVERIFY(testsupport::fileBytes(folder + QStringLiteral("/separateGraphs.bmp")) == expected.separate);
+        QVERIFY(testsupport::fileBytes(folder + QStringLiteral("/totalGraph.bmp")) == expected.total);
     }
 
     // What a stopped write left (a folder and a page under their temporaries' names) goes at the
@@ -125,14 +115,14 @@ private slots:
     {
         const QString disk = m_dir.filePath(QString::number(++m_n));
         QVERIFY(QDir().mkpath(disk + QStringLiteral("/.rep_files.zk41.new")));
-        QVERIFY(writeBytes(disk + QStringLiteral("/.rep_files.zk41.new/totalGraph.bmp"), "half"));
-        QVERIFY(writeBytes(disk + QStringLiteral("/.rep.htm.7q.new"), "half"));
-        QVERIFY(writeBytes(disk + QStringLiteral("/rep.htm.bak"), "mine"));
+        QVERIFY(testsupport::writeFileBytes(disk + QStringLiteral("/.rep_files.zk41.new/totalGraph.bmp"), "half"));
+        QVERIFY(testsupport::writeFileBytes(disk + QStringLiteral("/.rep.htm.7q.new"), "half"));
+        QVERIFY(testsupport::writeFileBytes(disk + QStringLiteral("/rep.htm.bak"), "mine"));
         const ExportSet made('n', 1);
         QVERIFY(!platform::writePageWithFolder(disk + QStringLiteral("/rep.htm"), made.page,
                                                disk + QStringLiteral("/rep_files"), made.pictures()));
         QCOMPARE(namesIn(disk), (QStringList{QStringLiteral("rep.htm"), QStringLiteral("rep.htm.bak"), QStringLiteral("rep_files")}));
-        QVERIFY(fileBytes(disk + QStringLiteral("/rep_files/totalGraph.bmp")) == made.total);
+        QVERIFY(testsupport::fileBytes(disk + QStringLiteral("/rep_files/totalGraph.bmp")) == made.total);
     }
 };
 

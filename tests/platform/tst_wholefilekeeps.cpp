@@ -9,6 +9,7 @@
 #include "platform/WholeFile.h"
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
+#include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/TestWaits.h"
 
@@ -28,18 +29,6 @@
 namespace {
 
 const char* const kChildFlag = "--write-whole";
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
-}
 
 ino_t inodeOf(const QString& path)
 {
@@ -96,14 +85,14 @@ class TestWholeFileKeeps : public QObject {
         return folder;
     }
 
-    // Starts a child that writes text as the whole of path, with the rename failing as `rename`
-    // says (KILL or STOP).
-    void startChild(testsupport::ChildProcess& child, const QString& path, const QString& text, const QString& rename)
+    // Starts a child that writes text as the whole of path, with the preloaded library failing
+    // `calls` for the files named by `files`.
+    static void startChild(testsupport::ChildProcess& child, const QString& path, const QString& text,
+                           const QString& calls, const QString& files)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const auto vars = testsupport::preloading(testsupport::failingCallsLibrary(),
-                                                  {{QStringLiteral("FAILING_CALLS"), QStringLiteral("rename=") + rename},
-                                                   {QStringLiteral("FAILING_FILES"), path + QLatin1Char('$')}});
+                                                  {{QStringLiteral("FAILING_CALLS"), calls}, {QStringLiteral("FAILING_FILES"), files}});
         for (auto it = vars.begin(); it != vars.end(); ++it)
             env.insert(it.key(), it.value());
         child.setProcessEnvironment(env);
@@ -140,7 +129,7 @@ private slots:
         for (const QByteArray& bytes : {kOld, kNew}) {
             const auto failure = platform::writeFileWhole(path, bytes);
             QVERIFY2(!failure, failure ? qPrintable(failure->forTrace()) : "");
-            QCOMPARE(fileBytes(path), bytes);
+            QCOMPARE(testsupport::fileBytes(path), bytes);
             QCOMPARE(namesIn(folder), QStringList{name});
         }
     }
@@ -166,7 +155,7 @@ private slots:
         QFETCH(bool, refused);
         const QString folder = newFolder();
         const QString path = folder + QStringLiteral("/settings.ini");
-        QVERIFY(writeBytes(path, kOld));
+        QVERIFY(testsupport::writeFileBytes(path, kOld));
         const QByteArray native = QFile::encodeName(path);
         if (::setxattr(native.constData(), attribute.constData(), value.constData(), size_t(value.size()), 0) != 0)
             QSKIP("the file system takes no such attribute here");
@@ -175,20 +164,13 @@ private slots:
         const ino_t inode = inodeOf(path);
         if (refused) {
             testsupport::ChildProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            const auto vars = testsupport::preloading(testsupport::failingCallsLibrary(),
-                                                      {{QStringLiteral("FAILING_CALLS"), QStringLiteral("fsetxattr=EPERM")},
-                                                       {QStringLiteral("FAILING_FILES"), folder + QLatin1Char('/')}});
-            for (auto it = vars.begin(); it != vars.end(); ++it)
-                env.insert(it.key(), it.value());
-            child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildFlag), path, QString::fromLatin1(kNew)});
+            startChild(child, path, QString::fromLatin1(kNew), QStringLiteral("fsetxattr=EPERM"), folder + QLatin1Char('/'));
             QVERIFY(child.waitForFinished(testsupport::testWaitLimit()));
             QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("written"));
         } else {
             QVERIFY(!platform::writeFileWhole(path, kNew));
         }
-        QCOMPARE(fileBytes(path), kNew);
+        QCOMPARE(testsupport::fileBytes(path), kNew);
         QCOMPARE(attributeOf(path, attribute.constData()), value);
         struct stat after {};
         ::stat(native.constData(), &after);
@@ -203,12 +185,12 @@ private slots:
         const QString folder = newFolder();
         const QString path = folder + QStringLiteral("/settings.ini");
         const QString second = folder + QStringLiteral("/second.ini");
-        QVERIFY(writeBytes(path, kNew));
+        QVERIFY(testsupport::writeFileBytes(path, kNew));
         QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0);
         for (const QByteArray& bytes : {kOld, kNew}) {   // shorter, then longer
             QVERIFY(!platform::writeFileWhole(path, bytes));
-            QCOMPARE(fileBytes(path), bytes);
-            QCOMPARE(fileBytes(second), bytes);
+            QCOMPARE(testsupport::fileBytes(path), bytes);
+            QCOMPARE(testsupport::fileBytes(second), bytes);
         }
         QCOMPARE(namesIn(folder), (QStringList{QStringLiteral("second.ini"), QStringLiteral("settings.ini")}));
     }
@@ -227,23 +209,24 @@ private slots:
         QFETCH(bool, alive);
         const QString folder = newFolder();
         const QString path = folder + QStringLiteral("/dunmar.ini");
-        QVERIFY(writeBytes(path, kOld));
+        QVERIFY(testsupport::writeFileBytes(path, kOld));
         // the user's own files that look alike stay
         const QStringList usersOwn{QStringLiteral(".dunmar.ini.my-copy.new"), QStringLiteral(".dunmar.ini.old")};
         for (const QString& name : usersOwn)
-            QVERIFY(writeBytes(folder + QLatin1Char('/') + name, "mine"));
+            QVERIFY(testsupport::writeFileBytes(folder + QLatin1Char('/') + name, "mine"));
         testsupport::ChildProcess child;
-        startChild(child, path, QStringLiteral("from the child"), alive ? QStringLiteral("STOP") : QStringLiteral("KILL"));
+        startChild(child, path, QStringLiteral("from the child"),
+                   QStringLiteral("rename=") + (alive ? QStringLiteral("STOP") : QStringLiteral("KILL")), path + QLatin1Char('$'));
         if (alive)
             QVERIFY(testsupport::waitUntil([&] { return stopped(child.processId()); }));
         else
             QVERIFY(child.waitForFinished(testsupport::testWaitLimit()) && child.exitStatus() == QProcess::CrashExit);
         const QStringList left = QDir(folder).entryList({QStringLiteral(".dunmar.ini.*.new")}, QDir::Files | QDir::Hidden);
         QVERIFY2(left.size() == 2, qPrintable(namesIn(folder).join(QLatin1Char(' '))));   // the child's, and the user's look-alike
-        QCOMPARE(fileBytes(path), kOld);
+        QCOMPARE(testsupport::fileBytes(path), kOld);
 
         QVERIFY(!platform::writeFileWhole(path, kNew));
-        QCOMPARE(fileBytes(path), kNew);
+        QCOMPARE(testsupport::fileBytes(path), kNew);
         QStringList expected = usersOwn;
         expected << QStringLiteral("dunmar.ini");
         if (alive) {
@@ -251,7 +234,7 @@ private slots:
             ::kill(pid_t(child.processId()), SIGCONT);
             QVERIFY(child.waitForFinished(testsupport::testWaitLimit()));
             QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("written"));
-            QCOMPARE(fileBytes(path), QByteArray("from the child"));
+            QCOMPARE(testsupport::fileBytes(path), QByteArray("from the child"));
         }
         expected.sort();
         QCOMPARE(namesIn(folder), expected);
