@@ -20,6 +20,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -250,26 +251,84 @@ private:
     bool m_alignAsked = false;
 };
 
+// The pages of a document of count pages that the print dialog chose on printer: the first and
+// the last, counted from 1.
+std::pair<int, int> chosenPages(const QPrinter& printer, int count)
+{
+    if (printer.printRange() != QPrinter::PageRange || printer.fromPage() <= 0)
+        return {1, count};
+    const int first = std::min(printer.fromPage(), count);
+    return {first, std::clamp(printer.toPage() > 0 ? printer.toPage() : count, first, count)};
+}
+
+// Draws pages first to last (counted from 1) of document on device, whose resolution is
+// deviceDpi, each scaled to the width of the paper, or smaller where its height would not fit
+// on it, as pictures of dpi pixels per inch of paper (at most the device's own).
+void paintPages(QPdfDocument& document, QPagedPaintDevice& device, int deviceDpi, std::pair<int, int> pages,
+                double dpi)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return;
+    const QRectF paper = device.pageLayout().fullRectPixels(deviceDpi);
+    // The painter starts at the printable area; the paper begins before it, at its margins.
+    const QPointF paperOrigin = -QPointF(device.pageLayout().paintRectPixels(deviceDpi).topLeft());
+    for (int i = pages.first - 1; i < pages.second; ++i) {
+        if (i > pages.first - 1)
+            device.newPage();
+        const QSizeF points = document.pagePointSize(i);
+        if (points.isEmpty())
+            continue;
+        // The page's width on the paper's width; a page that would then run past the paper's
+        // foot is made smaller still.
+        double scale = paper.width() / points.width();
+        if (points.height() * scale > paper.height())
+            scale = paper.height() / points.height();
+        const QRectF target(paperOrigin, points * scale);
+        const QSize pixels = (target.size() * (dpi / deviceDpi)).toSize().boundedTo(target.size().toSize());
+        const QImage picture = document.render(i, pixels);
+        if (!picture.isNull())
+            painter.drawImage(target, picture);
+    }
+    painter.end();
+}
+
+// The chosen pages of the preview's own PDF as a PDF of their pictures at paper resolution: for a
+// range once the page they were written from is gone.
+QByteArray pagesAsPictures(PreviewPages& pages, const QPrinter& printer)
+{
+    QByteArray pdf;
+    QBuffer out(&pdf);
+    out.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&out);
+        writer.setResolution(kPaperDpi);
+        writer.setPageLayout(printer.pageLayout());
+        paintPages(pages.document, writer, kPaperDpi, chosenPages(printer, pages.document.pageCount()), kPaperDpi);
+    }
+    return pdf;
+}
+
 // A print to a PDF file gets the page's own PDF, with its text: the whole of it, or the range of
-// pages chosen, written again by the browser. False when that cannot be (the page is gone and a
-// range was chosen): the pages are then drawn as on a printer.
+// pages chosen, written again by the browser (while the page is there; else pictures of them).
+// Either is written whole or not at all. False for any other print.
 bool writePdfFile(PreviewPages& pages, QPrinter* printer, QWidget* owner)
 {
     if (printer->outputFormat() != QPrinter::PdfFormat || printer->outputFileName().isEmpty())
         return false;
     const QString path = printer->outputFileName();
     const int count = pages.document.pageCount();
-    const bool range = printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0
-                       && (printer->fromPage() > 1 || (printer->toPage() > 0 && printer->toPage() < count));
-    if (!range) {
+    const auto [first, last] = chosenPages(*printer, count);
+    if (first == 1 && last == count) {
         savePdf(path, pages.pdf, owner);
         return true;
     }
-    if (!pages.source)
-        return false;
+    if (!pages.source) {
+        savePdf(path, pagesAsPictures(pages, *printer), owner);
+        return true;
+    }
     QPageRanges ranges;
-    const int first = std::min(printer->fromPage(), count);
-    ranges.addRange(first, std::clamp(printer->toPage() > 0 ? printer->toPage() : count, first, count));
+    ranges.addRange(first, last);
     // The print returns with the file written (or the user told why not), as the print of all the
     // pages does (the preview is modal meanwhile).
     QEventLoop loop;
@@ -370,36 +429,7 @@ void paintPdfPages(QPdfDocument& document, QPrinter* printer, double dpi)
     const int count = document.pageCount();
     if (!printer || count <= 0)
         return;
-    int first = 0, last = count - 1;
-    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
-        first = std::min(printer->fromPage(), count) - 1;
-        last = std::clamp(printer->toPage() > 0 ? printer->toPage() : count, first + 1, count) - 1;
-    }
-    QPainter painter;
-    if (!painter.begin(printer))
-        return;
-    const int printerDpi = printer->resolution();
-    const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
-    // The painter starts at the printable area; the paper begins before it, at its margins.
-    const QPointF paperOrigin = -printer->pageRect(QPrinter::DevicePixel).topLeft();
-    for (int i = first; i <= last; ++i) {
-        if (i > first)
-            printer->newPage();
-        const QSizeF points = document.pagePointSize(i);
-        if (points.isEmpty())
-            continue;
-        // The page's width on the paper's width; a page that would then run past the paper's
-        // foot is made smaller still.
-        double scale = paper.width() / points.width();
-        if (points.height() * scale > paper.height())
-            scale = paper.height() / points.height();
-        const QRectF target(paperOrigin, points * scale);
-        const QSize pixels = (target.size() * (dpi / printerDpi)).toSize().boundedTo(target.size().toSize());
-        const QImage picture = document.render(i, pixels);
-        if (!picture.isNull())
-            painter.drawImage(target, picture);
-    }
-    painter.end();
+    paintPages(document, *printer, printer->resolution(), chosenPages(*printer, count), dpi);
 }
 
 void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)> done)

@@ -5,8 +5,8 @@
 // or straight to a PDF file. The preview's pages are the page written once as a PDF before the
 // preview opens, each drawn across the paper's width, at the resolution the preview shows them at
 // (drawn again when that changes, so they are sharp at every zoom). A PDF file chosen from the
-// preview's print dialog is the browser's PDF itself, with its text; a printer gets the pages drawn
-// at 300 dpi. A test run can name a PDF file that the next print goes to without any dialog
+// preview's print dialog is the browser's PDF itself, with its text (a range of its pages once the
+// page is gone: their pictures at 300 dpi); a printer gets the pages drawn at 300 dpi. A test run can name a PDF file that the next print goes to without any dialog
 // (printNextTo).
 // Saving asks for a file name (asking before it overwrites one), writes the page as UTF-8 and says
 // so, and why, when the file could not be written. Every file is written whole or not at all
