@@ -1,5 +1,7 @@
 #include "shell/PagePrinting.h"
 
+#include "shell/PdfPages.h"
+
 #include "platform/HebrewDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/PageScript.h"
@@ -20,7 +22,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QPdfWriter>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -251,64 +252,6 @@ private:
     bool m_alignAsked = false;
 };
 
-// The pages of a document of count pages that the print dialog chose on printer: the first and
-// the last, counted from 1.
-std::pair<int, int> chosenPages(const QPrinter& printer, int count)
-{
-    if (printer.printRange() != QPrinter::PageRange || printer.fromPage() <= 0)
-        return {1, count};
-    const int first = std::min(printer.fromPage(), count);
-    return {first, std::clamp(printer.toPage() > 0 ? printer.toPage() : count, first, count)};
-}
-
-// Draws pages first to last (counted from 1) of document on device, whose resolution is
-// deviceDpi, each scaled to the width of the paper, or smaller where its height would not fit
-// on it, as pictures of dpi pixels per inch of paper (at most the device's own).
-void paintPages(QPdfDocument& document, QPagedPaintDevice& device, int deviceDpi, std::pair<int, int> pages,
-                double dpi)
-{
-    QPainter painter;
-    if (!painter.begin(&device))
-        return;
-    const QRectF paper = device.pageLayout().fullRectPixels(deviceDpi);
-    // The painter starts at the printable area; the paper begins before it, at its margins.
-    const QPointF paperOrigin = -QPointF(device.pageLayout().paintRectPixels(deviceDpi).topLeft());
-    for (int i = pages.first - 1; i < pages.second; ++i) {
-        if (i > pages.first - 1)
-            device.newPage();
-        const QSizeF points = document.pagePointSize(i);
-        if (points.isEmpty())
-            continue;
-        // The page's width on the paper's width; a page that would then run past the paper's
-        // foot is made smaller still.
-        double scale = paper.width() / points.width();
-        if (points.height() * scale > paper.height())
-            scale = paper.height() / points.height();
-        const QRectF target(paperOrigin, points * scale);
-        const QSize pixels = (target.size() * (dpi / deviceDpi)).toSize().boundedTo(target.size().toSize());
-        const QImage picture = document.render(i, pixels);
-        if (!picture.isNull())
-            painter.drawImage(target, picture);
-    }
-    painter.end();
-}
-
-// The chosen pages of the preview's own PDF as a PDF of their pictures at paper resolution: for a
-// range once the page they were written from is gone.
-QByteArray pagesAsPictures(PreviewPages& pages, const QPrinter& printer)
-{
-    QByteArray pdf;
-    QBuffer out(&pdf);
-    out.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&out);
-        writer.setResolution(kPaperDpi);
-        writer.setPageLayout(printer.pageLayout());
-        paintPages(pages.document, writer, kPaperDpi, chosenPages(printer, pages.document.pageCount()), kPaperDpi);
-    }
-    return pdf;
-}
-
 // A print to a PDF file gets the page's own PDF, with its text: the whole of it, or the range of
 // pages chosen, written again by the browser (while the page is there; else pictures of them).
 // Either is written whole or not at all. False for any other print.
@@ -324,7 +267,7 @@ bool writePdfFile(PreviewPages& pages, QPrinter* printer, QWidget* owner)
         return true;
     }
     if (!pages.source) {
-        savePdf(path, pagesAsPictures(pages, *printer), owner);
+        savePdf(path, pdfPagesAsPictures(pages.document, *printer, kPaperDpi), owner);
         return true;
     }
     QPageRanges ranges;
@@ -422,14 +365,6 @@ void printPageToPdf(QWebEngineView* view, const QString& path, std::function<voi
         if (done)
             done(written);
     });
-}
-
-void paintPdfPages(QPdfDocument& document, QPrinter* printer, double dpi)
-{
-    const int count = document.pageCount();
-    if (!printer || count <= 0)
-        return;
-    paintPages(document, *printer, printer->resolution(), chosenPages(*printer, count), dpi);
 }
 
 void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)> done)

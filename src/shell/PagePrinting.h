@@ -18,8 +18,6 @@
 #include <functional>
 #include <variant>
 
-class QPdfDocument;
-class QPrinter;
 class QWebEngineView;
 class QWidget;
 
@@ -31,11 +29,6 @@ namespace shell {
 // PDF and calls done with the result. While a preview is being prepared or shown, a further
 // request does nothing but call done(false).
 void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)> done = {});
-
-// Draws the pages of document on printer (those of the range chosen in the print dialog), each
-// scaled to the width of the paper, or smaller where its height would not fit on it, as pictures
-// of dpi pixels per inch of paper (at most the printer's own).
-void paintPdfPages(QPdfDocument& document, QPrinter* printer, double dpi);
 
 // Writes the page that view shows as a landscape PDF to path, whole or not at all; done(true) once
 // it is written. When it could not be, the user is told why (a message owned by owner) and the
