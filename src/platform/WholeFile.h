@@ -34,7 +34,7 @@ struct FileWriteFailure {
         Write,    // a write of its bytes
         Sync,     // the flush of its bytes to the disk
         Rename,   // the new file could not take the old one's place
-        Keep,     // the old file's owner, group or mode could not be given to the new one
+        Keep,     // the old file's owner, group, mode or extended attributes could not be given to the new one
         Read,     // the file as it is could not be read, for a write that keeps part of it
     };
     Step step = Step::Write;

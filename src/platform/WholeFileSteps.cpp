@@ -3,11 +3,11 @@
 #include <QList>
 
 #include <fcntl.h>
-#include <climits>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 namespace platform::wholefile {
 
