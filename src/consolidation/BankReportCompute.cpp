@@ -8,6 +8,7 @@
 #include "consolidation/frmBankReportMain.h"
 #include "consolidation/frmConvert.h"
 #include "model/Trace.h"
+#include "platform/PageWithFolder.h"
 #include "platform/BusyCursor.h"
 #include "platform/Connection.h"
 #include "platform/Folders.h"
@@ -270,8 +271,7 @@ void frmBankReportMain::cmdTransfer_Click()
 
 std::optional<platform::FileWriteFailure> frmBankReportMain::saveGraphs(const QString& folder)
 {
-    m_graphs->forceGraphRedraw = true;
-    m_graphs->reallyScrollChart(lastRun.report, halfDays(lastRun.report.nReportDays), true);
+    m_graphs->drawForFile(lastRun.report);
     return m_graphs->saveFileGraphs(folder);
 }
 
@@ -289,12 +289,18 @@ void frmBankReportMain::cmdExport_Click()
         return;
     const QString suggested = QDir(defaultFolder.isEmpty() ? QDir::homePath() : defaultFolder)
                                   .filePath(exportFileName() + QStringLiteral(".htm"));
-    const QString written = shell::savePageAs(this, suggested, [this](const QString& path) -> shell::PageForPath {
+    // The page and its folder of graphs are one write: on any failure an export that was there
+    // stays whole, and nothing new is left beside it.
+    const QString written = shell::savePageAs(this, suggested, [this](const QString& path) {
         const QFileInfo file(path);
         const QString subfolder = model::getShortFileName(file.fileName()) + QStringLiteral("_files");
-        if (auto failure = saveGraphs(file.absoluteDir().filePath(subfolder)))
-            return *failure;
-        return pageHtml(subfolder, true);
+        const QString folder = file.absoluteDir().filePath(subfolder);
+        m_graphs->drawForFile(lastRun.report);
+        QList<platform::FileInFolder> pictures;
+        auto failure = m_graphs->fileGraphs(folder, pictures);
+        if (!failure)
+            failure = platform::writePageWithFolder(path, pageHtml(subfolder, true).toUtf8(), folder, pictures);
+        return failure;
     });
     if (written.isEmpty())
         p.log(QStringLiteral("was canceled"));

@@ -79,6 +79,12 @@ void BankReportGraphs::reallyScrollChart(const Consolidation& r, int pos, bool f
     separate.Draw(m_boxes[forFile ? 2 : 0]);
 }
 
+void BankReportGraphs::drawForFile(const Consolidation& r)
+{
+    forceGraphRedraw = true;
+    reallyScrollChart(r, halfDays(r.nReportDays), true);
+}
+
 bool BankReportGraphs::showHover(const Consolidation& r, bool totalGraph, double x, double y)
 {
     charts::clsBackBuffer& buffer = totalGraph ? m_total : m_separate;
@@ -97,23 +103,40 @@ bool BankReportGraphs::showHover(const Consolidation& r, bool totalGraph, double
     return true;
 }
 
-std::optional<platform::FileWriteFailure> BankReportGraphs::saveFileGraphs(const QString& folder) const
+std::optional<platform::FileWriteFailure> BankReportGraphs::fileGraphs(const QString& folder,
+                                                                       QList<platform::FileInFolder>& pictures) const
 {
-    errno = 0;
-    if (!QDir().mkpath(folder))
-        return platform::FileWriteFailure{platform::FileWriteFailure::Step::Open, errno ? errno : EACCES, folder};
-    const QDir dir(folder);
+    pictures.clear();
     for (const auto& [name, image] : {std::pair{QStringLiteral("separateGraphs.bmp"), &m_separateFile.hDC()},
                                       std::pair{QStringLiteral("totalGraph.bmp"), &m_totalFile.hDC()}}) {
         QByteArray bmp;
         QBuffer buffer(&bmp);
-        buffer.open(QIODevice::WriteOnly);
-        image->save(&buffer, "BMP");
-        if (auto failure = platform::writeFileWhole(dir.filePath(name), bmp)) {
+        // A graph not drawn (an empty picture) or not encoded is no picture to write.
+        if (image->isNull() || !buffer.open(QIODevice::WriteOnly) || !image->save(&buffer, "BMP") || bmp.isEmpty()) {
+            const platform::FileWriteFailure failure{platform::FileWriteFailure::Step::Write, ENODATA,
+                                                     QDir(folder).filePath(name)};
+            model::writeLog(QStringLiteral("fileGraphs"), QStringLiteral("no picture made: ") + failure.forTrace());
+            pictures.clear();
+            return failure;
+        }
+        pictures.append({name, bmp});
+    }
+    return std::nullopt;
+}
+
+std::optional<platform::FileWriteFailure> BankReportGraphs::saveFileGraphs(const QString& folder) const
+{
+    QList<platform::FileInFolder> pictures;
+    if (auto failure = fileGraphs(folder, pictures))
+        return failure;
+    errno = 0;
+    if (!QDir().mkpath(folder))
+        return platform::FileWriteFailure{platform::FileWriteFailure::Step::Open, errno ? errno : EACCES, folder};
+    for (const platform::FileInFolder& picture : pictures)
+        if (auto failure = platform::writeFileWhole(QDir(folder).filePath(picture.name), picture.bytes)) {
             model::writeLog(QStringLiteral("saveFileGraphs"), failure->forTrace());
             return failure;
         }
-    }
     return std::nullopt;
 }
 

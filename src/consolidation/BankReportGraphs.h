@@ -5,8 +5,10 @@
 // date and balance (and on the separate graph the file's name) above it.
 #include "charts/clsBackBuffer.h"
 #include "consolidation/BankReportMath.h"
+#include "platform/PageWithFolder.h"
 #include "platform/WholeFile.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -26,13 +28,19 @@ public:
     // days was drawn last and no redraw is forced.
     void reallyScrollChart(const Consolidation& report, int pos, bool forFile);
     bool forceGraphRedraw = false;
+    // Draws both graphs of the whole period into the hidden boxes, as the files have them.
+    void drawForFile(const Consolidation& report);
 
     // The hover text of the point within 5 pixels of (x, y), drawn into the screen buffer and
     // shown; false when no point is near.
     bool showHover(const Consolidation& report, bool totalGraph, double x, double y);
 
-    // Writes the two file graphs as separateGraphs.bmp and totalGraph.bmp into folder, each whole
-    // or not at all; why not, when one could not be written (the trace has the system's words).
+    // The two file graphs as the pictures separateGraphs.bmp and totalGraph.bmp of folder, into
+    // pictures; why not when one could not be made (none is then given; the trace says which).
+    std::optional<platform::FileWriteFailure> fileGraphs(const QString& folder,
+                                                         QList<platform::FileInFolder>& pictures) const;
+    // Writes the two file graphs into folder, each whole or not at all; why not, when one could
+    // not be made or written (the trace has the system's words).
     std::optional<platform::FileWriteFailure> saveFileGraphs(const QString& folder) const;
 
     charts::clsBackBuffer& separateBuffer() { return m_separate; }

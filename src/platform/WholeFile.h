@@ -5,11 +5,20 @@
 // Every step is checked to its end: the open, each write (a buffered write can report success
 // and fail later, so nothing is buffered), the sync and the rename. On any failure the file at
 // the path keeps its old bytes (or stays missing) and nothing half-written is left beside it.
-// The file's mode, owner and group are kept, and a path that is a symbolic link writes the
-// file the link points to. Where a new file cannot stand in the old one's place as it was (its
-// owner or group cannot be kept, or the folder takes no new file) the file is written in place,
-// its room reserved before the first old byte is overwritten, so that a full disk still leaves
-// the old bytes. A file the process may not write (read-only to it) is left as it is.
+// The file's mode, owner, group and extended attributes (its access list, ACL, among them) are
+// kept, and a path that is a symbolic link writes the file the link points to.
+//
+// The new file is written beside the old one as ".NAME.<random>.new" (NAME cut where the whole
+// would pass the longest name a folder takes), locked while it is written; one that a stopped
+// run left is removed at the file's next save, never one that a live run holds.
+//
+// Where a new file cannot stand in the old one's place as it was (its owner, group or extended
+// attributes cannot be kept, or the folder takes no new file) and for a file of more than one
+// name (hard links: every name then has the new bytes) the file is written in place, its room
+// reserved before the first old byte is overwritten, so that a full disk still leaves the old
+// bytes; a failed write puts the old bytes back. A run killed there, between a shorter text and
+// the cut of the file to its length, leaves the new text followed by the old one's tail.
+// A file the process may not write (read-only to it) is left as it is.
 #include <QByteArray>
 #include <QString>
 
@@ -25,7 +34,7 @@ struct FileWriteFailure {
         Write,    // a write of its bytes
         Sync,     // the flush of its bytes to the disk
         Rename,   // the new file could not take the old one's place
-        Keep,     // the old file's owner, group or mode could not be given to the new one
+        Keep,     // the old file's owner, group, mode or extended attributes could not be given to the new one
         Read,     // the file as it is could not be read, for a write that keeps part of it
     };
     Step step = Step::Write;

@@ -34,7 +34,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <variant>
 
 namespace shell {
 namespace {
@@ -408,11 +407,10 @@ void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)
 
 QString savePageAs(QWidget* owner, const QString& suggestedPath, const QString& html)
 {
-    return savePageAs(owner, suggestedPath, [&html](const QString&) -> PageForPath { return html; });
+    return savePageAs(owner, suggestedPath, [&html](const QString& path) { return platform::writeFileWhole(path, html.toUtf8()); });
 }
 
-QString savePageAs(QWidget* owner, const QString& suggestedPath,
-                   const std::function<PageForPath(const QString& path)>& pageFor)
+QString savePageAs(QWidget* owner, const QString& suggestedPath, const PageWriter& write)
 {
     // The overwrite question is asked below, as every other question of the program is.
     platform::FileChoice choice(owner, QStringLiteral("שמירת הדוח"), QFileInfo(suggestedPath).absolutePath(),
@@ -432,13 +430,7 @@ QString savePageAs(QWidget* owner, const QString& suggestedPath,
                != platform::MsgResult::Yes)
         return {};
     const bool existed = QFileInfo::exists(path);
-    const PageForPath page = pageFor(path);
-    std::optional<platform::FileWriteFailure> failure;
-    if (const auto* html = std::get_if<QString>(&page))
-        failure = platform::writeFileWhole(path, html->toUtf8());
-    else
-        failure = std::get<platform::FileWriteFailure>(page);
-    if (failure) {
+    if (const auto failure = write(path)) {
         sayNotSaved(path, *failure, existed, title, owner);
         return {};
     }

@@ -16,7 +16,7 @@
 #include <QString>
 
 #include <functional>
-#include <variant>
+#include <optional>
 
 class QWebEngineView;
 class QWidget;
@@ -44,12 +44,11 @@ void printNextTo(const QString& path);
 // the user why, and that a file that was there is as it was. Returns the path written, empty when
 // the user cancelled or the write failed.
 QString savePageAs(QWidget* owner, const QString& suggestedPath, const QString& html);
-// A page's text, or why a file it needs beside it could not be written.
-using PageForPath = std::variant<QString, platform::FileWriteFailure>;
-// The same for a page whose text depends on where it goes (it names files beside it): pageFor
-// receives the chosen path once the user agreed to write there, and returns the text, or the
-// failure of a file it wrote beside it (then the page is not written and the user is told why).
-QString savePageAs(QWidget* owner, const QString& suggestedPath,
-                   const std::function<PageForPath(const QString& path)>& pageFor);
+// Writes a page (and whatever it needs beside it) to the path it is given; why not, when it could
+// not (the page and what was beside it then as they were).
+using PageWriter = std::function<std::optional<platform::FileWriteFailure>(const QString& path)>;
+// The same for a page written with files beside it (the page names them): write receives the
+// chosen path once the user agreed to write there, and writes the page and its files as one.
+QString savePageAs(QWidget* owner, const QString& suggestedPath, const PageWriter& write);
 
 } // namespace shell

@@ -3,9 +3,11 @@
 // - FAILING_CALLS: the calls that fail, comma separated, each as NAME[=ERROR[:N]]: the N-th call
 //   of that name on one of the files (the first when N is not given) fails with the error (by
 //   name: ENOSPC, EIO, EACCES, EPERM, EROFS, EDQUOT, EOPNOTSUPP; EIO when none is given), and
-//   the others go through, as in "open=EACCES,write=EIO:2". The names: open (an open that
-//   creates a file), write (write and pwrite), fsync (fsync and fdatasync), close, rename,
-//   fchown, fallocate (fallocate and posix_fallocate);
+//   the others go through, as in "open=EACCES,write=EIO:2". In place of an error, KILL ends the
+//   process there (SIGKILL) and STOP stops it (SIGSTOP; the call goes through once it is
+//   continued). The names: open (an open that creates a file), write (write and pwrite), fsync
+//   (fsync and fdatasync), close, rename (rename and renameat2), fchown, fallocate (fallocate
+//   and posix_fallocate), fsetxattr;
 // - FAILING_FILES: the files they fail for: whose path contains the text (or ends with it, when
 //   the text ends with '$'); for a rename, its new name;
 // - FAILING_SHORT_WRITES=1: every write to such a file writes only the first half of its bytes
@@ -17,12 +19,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
 using preload::next;
 
-const char* const kCalls[] = {"open", "write", "fsync", "close", "rename", "fchown", "fallocate"};
+const char* const kCalls[] = {"open", "write", "fsync", "close", "rename", "fchown", "fallocate", "fsetxattr"};
 constexpr int kCallCount = int(sizeof kCalls / sizeof kCalls[0]);
 
 int errorNamed(const char* text, size_t len)
@@ -31,7 +34,8 @@ int errorNamed(const char* text, size_t len)
         const char* name;
         int error;
     } names[] = {{"ENOSPC", ENOSPC}, {"EIO", EIO},       {"EACCES", EACCES},        {"EPERM", EPERM},
-                 {"EROFS", EROFS},   {"EDQUOT", EDQUOT}, {"EOPNOTSUPP", EOPNOTSUPP}};
+                 {"EROFS", EROFS},   {"EDQUOT", EDQUOT}, {"EOPNOTSUPP", EOPNOTSUPP},
+                 {"KILL", -SIGKILL}, {"STOP", -SIGSTOP}};
     for (const auto& n : names)
         if (std::strlen(n.name) == len && std::strncmp(text, n.name, len) == 0)
             return n.error;
@@ -87,6 +91,10 @@ bool fails(const char* call, OnFile onFile)
         return false;
     if (++matchingCalls(call) != failing.at)
         return false;
+    if (failing.error < 0) {   // a signal, not an error
+        raise(-failing.error);
+        return false;
+    }
     errno = failing.error;
     return true;
 }
@@ -224,4 +232,16 @@ extern "C" int posix_fallocate64(int fd, off64_t at, off64_t n)
 {
     static const auto real = next<int (*)(int, off64_t, off64_t)>("posix_fallocate64");
     return failsOn("fallocate", fd) ? errno : real(fd, at, n);
+}
+
+extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
+{
+    static const auto real = next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    return failsOn("rename", to) ? -1 : real(fromDir, from, toDir, to, flags);
+}
+
+extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags)
+{
+    static const auto real = next<int (*)(int, const char*, const void*, size_t, int)>("fsetxattr");
+    return failsOn("fsetxattr", fd) ? -1 : real(fd, name, value, size, flags);
 }
