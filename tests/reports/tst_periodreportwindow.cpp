@@ -424,7 +424,7 @@ private slots:
         ReportWindow rw;
         QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
         QVERIFY(rw.ready(ready));
-        const QString target = rw.lw->env().data + QStringLiteral("/saved.htm");
+        QString target = rw.lw->env().data + QStringLiteral("/saved.htm");
         QString proposed;
         QTimer driver;
         driver.setInterval(20);
@@ -452,13 +452,18 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("display: none")) || html.contains(QStringLiteral("display:none")));
         QVERIFY(html.contains(QStringLiteral("overflow: scroll")));
 
-        // Saving again over that file asks first; No keeps it as it was.
+        // Saving over a file of the proposed name asks first, the name read in its own
+        // direction (".htm" at its end, its dates in order, however the line breaks); No keeps
+        // the file as it was.
+        target = rw.lw->env().data + QLatin1Char('/') + proposed;
         testsupport::ScriptedResponder responder;
         responder.answer(platform::MsgResult::No);
         QVERIFY(!platform::writeFileWhole(target, "kept"));
         driver.start();
         rw.click("cmdSave");
         WAIT_VERIFY(!responder.shown().isEmpty());
+        QCOMPARE(responder.texts().first(), QStringLiteral("הקובץ ") + QChar(0x2067) + proposed + QChar(0x2069)
+                                                + QStringLiteral(" כבר קיים. להחליף אותו?"));
         QCOMPARE(readFile(target), QStringLiteral("kept"));
     }
 
