@@ -18,6 +18,7 @@
 #include "support/TestWaits.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -261,6 +262,43 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(show->isEnabled());
         QVERIFY(!rw.r->isBusy());
+    }
+
+    // A build whose page cannot be written (the kind page's place taken by a folder): by the
+    // time the user is told, every view says why in place of the report shown before; Save and
+    // Print are offered again only once a report is shown again.
+    void pageNotWrittenShowsNoReport()
+    {
+        ReportWindow rw;
+        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        QVERIFY(rw.ready(ready));
+        const QString kindPage = rw.r->report()->kindReportPath;
+        QVERIFY(QFile::remove(kindPage) && QDir().mkdir(kindPage));
+        const testsupport::ScriptedResponder restoresTheDialogs;
+        QStringList messages, shownWithTheMessage;
+        platform::setResponder([&](const platform::MsgRequest& request) {
+            messages << request.text;
+            for (const char* name : {"wbReport0", "wbReport1", "wbList0", "wbList1"})
+                shownWithTheMessage << js(rw.view(QString::fromLatin1(name)), QStringLiteral("document.body.innerText")).toString();
+            return platform::MsgAnswer{};
+        });
+        rw.click("cmdShow");
+        WAIT_VERIFY(!messages.isEmpty() && !rw.r->isBusy());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(QStringLiteral("לא ניתן היה לכתוב את דף הדוח בתיקייה הזמנית, ולכן אין דוח להציג: ")),
+                 qPrintable(messages.first()));
+        QCOMPARE(shownWithTheMessage, QStringList(4, messages.first()));
+        QVERIFY(!rw.r->report());
+        for (const char* command : {"cmdSave", "cmdPrintPreview"})
+            QVERIFY2(!rw.find<QPushButton>(QString::fromLatin1(command))->isEnabled(), command);
+        QVERIFY(rw.find<QPushButton>(QStringLiteral("cmdShow"))->isEnabled());
+
+        QVERIFY(QDir().rmdir(kindPage));
+        rw.click("cmdShow");
+        QVERIFY(rw.ready(ready));
+        for (const char* command : {"cmdSave", "cmdPrintPreview"})
+            QVERIFY2(rw.find<QPushButton>(QString::fromLatin1(command))->isEnabled(), command);
+        QCOMPARE(messages.size(), 1);
     }
 
     // Unticking the last shown income kind unticks the incomes box and hides the income total
