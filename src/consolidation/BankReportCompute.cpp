@@ -92,9 +92,11 @@ void frmBankReportMain::showPageNotWritten(const platform::FileWriteFailure& fai
 {
     for (QTimer* t : {timerNew, Timer5, Timer6})
         t->stop();
-    QFile::remove(reportPagePath);
-    QDir(QFileInfo(reportPagePath).absolutePath() + QStringLiteral("/bankReport_files")).removeRecursively();
-    reportPagePath.clear();
+    if (!reportPagePath.isEmpty()) {
+        QFile::remove(reportPagePath);
+        QDir(QFileInfo(reportPagePath).absolutePath() + QStringLiteral("/bankReport_files")).removeRecursively();
+        reportPagePath.clear();
+    }
     for (uctlTaskpaneButton* b : {cmdDayReport, cmdWeekReport, cmdMonthReport, cmdExport, cmdPrintPreview,
                                   chkShowGraphs, chkShowIncomeAndExpenseCols})
         b->setEnabledState(false);

@@ -13,6 +13,7 @@
 #include "shell/frmMain.h"
 #include "support/BusyWatch.h"
 #include "support/LoadedWindow.h"
+#include "support/PageReads.h"
 #include "support/Render.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestWaits.h"
@@ -279,7 +280,7 @@ private slots:
         platform::setResponder([&](const platform::MsgRequest& request) {
             messages << request.text;
             for (const char* name : {"wbReport0", "wbReport1", "wbList0", "wbList1"})
-                shownWithTheMessage << js(rw.view(QString::fromLatin1(name)), QStringLiteral("document.body.innerText")).toString();
+                shownWithTheMessage << testsupport::shownText(*rw.view(QString::fromLatin1(name))->page());
             return platform::MsgAnswer{};
         });
         rw.click("cmdShow");
