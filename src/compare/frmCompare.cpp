@@ -393,7 +393,7 @@ bool frmCompare::createTypeList()
 
 // A page of the comparison that could not be written: no report is shown. Its pages are removed,
 // every view says why in place of its page, the build ends and the user is told; choosing a file
-// or showing again builds anew.
+// or showing again builds anew, the lists too.
 void frmCompare::pageNotWritten(const platform::FileWriteFailure& failure)
 {
     timerCreateReports.stop();
@@ -452,6 +452,9 @@ void frmCompare::createReports(bool silent, bool resetScroll)
         w.exitProg(model::exitStatusOf(e.failure()));
         return;
     }
+    // Lists that a page not written took away are written again first.
+    if (m_kindListHtml.isEmpty() && !(createKindList() && createTypeList()))
+        return;
     if (resetScroll) {
         m_scroll = {QPoint(99999, 0), QPoint(99999, 0)};
         m_restoreScroll = true;

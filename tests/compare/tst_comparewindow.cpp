@@ -149,6 +149,8 @@ void tst_comparewindow::pageNotWrittenShowsNoReport()
     QVERIFY(dlg.cmdSave->isEnabled());
     QVERIFY(dlg.cmdPrintPreview->isEnabled());
     QVERIFY(!dlg.picChartOut[1]->pixmap().isNull());
+    // The list beside the report is the list again.
+    WAIT_VERIFY(testsupport::shownText(*dlg.wbList[1]->page()).contains(QStringLiteral("הכנסות")));
     dlg.close();
 }
 
