@@ -30,7 +30,7 @@ QStringList readMergeList(const QString& iniPath)
     return paths;
 }
 
-bool writeMergeList(const QString& iniPath, const QStringList& paths, QString* problem, QString* reasonForUser)
+std::optional<platform::FileWriteFailure> writeMergeList(const QString& iniPath, const QStringList& paths)
 {
     // The whole list at once: every "file<n>" key of the section goes, so a shorter list leaves
     // none of a longer one behind.
@@ -42,7 +42,7 @@ bool writeMergeList(const QString& iniPath, const QStringList& paths, QString* p
                                             QRegularExpression::CaseInsensitiveOption);
     return platform::ini::Changes()
         .setKeys(kSection, entries, [](const QString& k) { return listKey.match(k).hasMatch(); })
-        .save(iniPath, problem, reasonForUser);
+        .save(iniPath);
 }
 
 int indexOfSameFile(const QStringList& paths, const QString& path)

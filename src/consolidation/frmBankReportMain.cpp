@@ -254,13 +254,11 @@ void frmBankReportMain::cmdSaveInIni_Click()
     QStringList paths;
     for (const ListedFile& f : reportFiles)
         paths << f.path;
-    QString problem;
-    QString reason;
-    if (!writeMergeList(mergeIniPath(), paths, &problem, &reason)) {
-        p.log(QStringLiteral("merge.ini not written: ") + problem);
+    if (const auto failure = writeMergeList(mergeIniPath(), paths)) {
+        p.log(QStringLiteral("merge.ini not written: ") + failure->forTrace());
         // The file keeps the list it had; the user is told why this one was not kept.
         platform::msgBox(QStringLiteral("לא ניתן לשמור את הרשימה בקובץ ") + model::ltrText(mergeIniPath())
-                             + (reason.isEmpty() ? QString() : QStringLiteral(":\n") + reason),
+                             + QStringLiteral(":\n") + failure->reasonForUser(),
                          platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                          QStringLiteral("שגיאה"), true, this);
     }

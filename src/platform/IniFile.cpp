@@ -8,7 +8,13 @@
 #include <QList>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::ini {
 
@@ -121,25 +127,37 @@ int findKey(const Lines& lines, int start, int end, const QString& key)
 Contents Contents::read(const QString& file)
 {
     Contents c;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        // Only a file that is not there is missing: one that is there and could not be opened
-        // (no permission, no descriptor left, a folder) holds settings this read did not get.
-        if (!QFileInfo(file).exists() && !QFileInfo(file).isSymLink()) {
-            c.m_state = State::Missing;
-            return c;
-        }
+    const QByteArray name = QFile::encodeName(file);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const auto unreadable = [&c](int error) {
         c.m_state = State::Unreadable;
-        c.m_problem = f.errorString();
-        return c;
-    }
-    c.m_bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        c.m_state = State::Unreadable;
-        c.m_problem = f.errorString();
+        c.m_systemError = error;
+        c.m_problem = QString::fromLocal8Bit(std::strerror(error));
         c.m_bytes.clear();
         return c;
+    };
+    if (fd < 0) {
+        // Only a file that is not there is missing: one that is there and could not be opened
+        // (no permission, no descriptor left) holds settings this read did not get.
+        if ((errno == ENOENT || errno == ENOTDIR) && !QFileInfo(file).isSymLink())
+            return c;
+        return unreadable(errno);
     }
+    struct stat st {};
+    int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    char buffer[65536];
+    while (error == 0) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n > 0)
+            c.m_bytes.append(buffer, n);
+        else if (errno != EINTR)
+            error = errno;
+    }
+    ::close(fd);
+    if (error != 0)
+        return unreadable(error);
     c.m_state = State::Read;
     return c;
 }
@@ -227,30 +245,23 @@ Changes& Changes::setKeys(const QString& section, const QList<std::pair<QString,
     return *this;
 }
 
-bool Changes::save(const QString& file, QString* problem, QString* reasonForUser) const
+std::optional<FileWriteFailure> Changes::save(const QString& file) const
 {
-    const auto fail = [problem, reasonForUser](const QString& why, const QString& reason = QString()) {
-        if (problem)
-            *problem = why;
-        if (reasonForUser)
-            *reasonForUser = reason;
-        return false;
-    };
     // What is written comes from what is in the file now, so that a key of the file this save
     // does not change stays as it is, whoever wrote it meanwhile.
     const Contents now = Contents::read(file);
     if (now.unreadable())
-        return fail(QStringLiteral("the file cannot be read (") + now.problem()
-                        + QStringLiteral("), so it is not written"),
-                    QStringLiteral("לא ניתן לקרוא את הקובץ"));
+        return FileWriteFailure{FileWriteFailure::Step::Read, now.systemError(), file};
+    // A change without a name is no line the file could hold: nothing is written.
+    const FileWriteFailure noName{FileWriteFailure::Step::Write, EINVAL, file};
     Lines l = linesOf(now.bytes());
     for (const Change& change : m_changes) {
         if (change.section.trimmed().isEmpty())
-            return fail(QStringLiteral("a section without a name"));
+            return noName;
         QStringList written;
         for (const auto& [key, value] : change.entries) {
             if (key.trimmed().isEmpty())
-                return fail(QStringLiteral("a key without a name"));
+                return noName;
             QString v = value;
             v.replace(QLatin1Char('\r'), QLatin1Char(' '));
             v.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -268,10 +279,8 @@ bool Changes::save(const QString& file, QString* problem, QString* reasonForUser
     QByteArray data = l.bom + l.lines.join('\n');
     data += (l.crlf && !data.endsWith('\r')) ? QByteArray("\r\n") : QByteArray("\n");
     if (now.state() == Contents::State::Read ? data == l.original : l.lines.isEmpty())
-        return true;   // nothing changed: the file is left alone, or not made
-    if (const auto failure = writeFileWhole(file, data))
-        return fail(failure->forTrace(), failure->reasonForUser());
-    return true;
+        return std::nullopt;   // nothing changed: the file is left alone, or not made
+    return writeFileWhole(file, data);
 }
 
 } // namespace platform::ini

@@ -9,11 +9,14 @@
 // (platform/WholeFile.h: whole or not at all, its owner, group, mode and link kept), keeping
 // every other line byte for byte (whatever its encoding), their order and the file's line ends. A missing file is made anew; a file that exists but cannot be read (no permission,
 // no descriptor left, a folder of that name) is never written, since what it holds is not known.
+#include "platform/WholeFile.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace platform::ini {
@@ -30,7 +33,8 @@ public:
 
     State state() const { return m_state; }
     bool unreadable() const { return m_state == State::Unreadable; }
-    // Why an unreadable file could not be read (the system's words, for the trace).
+    // Why an unreadable file could not be read: the system's error, and its words for the trace.
+    int systemError() const { return m_systemError; }
     QString problem() const { return m_problem; }
 
     QString value(const QString& section, const QString& key, const QString& defaultValue = {}) const;
@@ -43,6 +47,7 @@ public:
 
 private:
     State m_state = State::Missing;
+    int m_systemError = 0;
     QString m_problem;
     QByteArray m_bytes;
 };
@@ -61,11 +66,11 @@ public:
     Changes& setKeys(const QString& section, const QList<std::pair<QString, QString>>& entries,
                      const std::function<bool(const QString& key)>& replaces);
 
-    // The one save. False, with why in *problem (the system's words, for the trace) and the
-    // reason in Hebrew in *reasonForUser (empty where there is none to tell), when the file could
-    // not be read (it is then not written), a section or key name is empty, or the file could not
-    // be written (it then keeps its old bytes). A file that would not change is left alone.
-    bool save(const QString& file, QString* problem = nullptr, QString* reasonForUser = nullptr) const;
+    // The one save. Nothing once the file holds the changes (a file that would not change is
+    // left alone); otherwise why not, the file then as it was: it could not be read (step Read:
+    // it is never written, since what it holds is not known), a section or key name is empty
+    // (step Write, EINVAL: nothing is written), or the write failed (it keeps its old bytes).
+    std::optional<FileWriteFailure> save(const QString& file) const;
 
 private:
     struct Change {

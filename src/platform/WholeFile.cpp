@@ -280,13 +280,15 @@ QString systemWords(int error)
 
 QString FileWriteFailure::forTrace() const
 {
-    static const char* const stepNames[] = {"open", "reserve room for", "write", "sync", "rename", "keep the owner of"};
+    static const char* const stepNames[] = {"open", "reserve room for", "write", "sync", "rename", "keep the owner of", "read"};
     return QString::fromLatin1(stepNames[int(step)]) + QLatin1Char(' ') + QFileInfo(path).fileName()
            + QStringLiteral(": ") + systemWords(systemError);
 }
 
 QString FileWriteFailure::reasonForUser() const
 {
+    if (step == Step::Read)
+        return QStringLiteral("לא ניתן לקרוא את הקובץ");
     switch (systemError) {
     case ENOSPC:
     case EDQUOT:

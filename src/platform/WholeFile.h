@@ -26,6 +26,7 @@ struct FileWriteFailure {
         Sync,     // the flush of its bytes to the disk
         Rename,   // the new file could not take the old one's place
         Keep,     // the old file's owner, group or mode could not be given to the new one
+        Read,     // the file as it is could not be read, for a write that keeps part of it
     };
     Step step = Step::Write;
     int systemError = 0;   // errno

@@ -29,13 +29,13 @@ bool mustPrintBGColors()
 void setPrintBGColors(bool flag)
 {
     const QString file = settingsFile();
-    QString problem = QStringLiteral("its folder could not be made");
-    const bool saved = QDir().mkpath(QFileInfo(file).path())
-                       && platform::ini::Changes()
-                              .set(kSection, kKey, flag ? QStringLiteral("yes") : QStringLiteral("no"))
-                              .save(file, &problem);
+    // A folder that could not be made fails the save's open, which says why.
+    QDir().mkpath(QFileInfo(file).path());
+    const auto failure = platform::ini::Changes()
+                             .set(kSection, kKey, flag ? QStringLiteral("yes") : QStringLiteral("no"))
+                             .save(file);
     model::writeLog(QStringLiteral("setPrintBGColors"),
-                    saved ? QStringLiteral("saved") : QStringLiteral("browser.conf not written: ") + problem);
+                    failure ? QStringLiteral("browser.conf not written: ") + failure->forTrace() : QStringLiteral("saved"));
 }
 
 } // namespace reports

@@ -1,5 +1,7 @@
 #include "shell/PagePrinting.h"
 
+#include "shell/PdfPages.h"
+
 #include "platform/FileNameDirection.h"
 #include "platform/HebrewDialogs.h"
 #include "platform/MessageBox.h"
@@ -252,25 +254,25 @@ private:
 };
 
 // A print to a PDF file gets the page's own PDF, with its text: the whole of it, or the range of
-// pages chosen, written again by the browser. False when that cannot be (the page is gone and a
-// range was chosen): the pages are then drawn as on a printer.
+// pages chosen, written again by the browser (while the page is there; else pictures of them).
+// Either is written whole or not at all. False for any other print.
 bool writePdfFile(PreviewPages& pages, QPrinter* printer, QWidget* owner)
 {
     if (printer->outputFormat() != QPrinter::PdfFormat || printer->outputFileName().isEmpty())
         return false;
     const QString path = printer->outputFileName();
     const int count = pages.document.pageCount();
-    const bool range = printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0
-                       && (printer->fromPage() > 1 || (printer->toPage() > 0 && printer->toPage() < count));
-    if (!range) {
+    const auto [first, last] = chosenPages(*printer, count);
+    if (first == 1 && last == count) {
         savePdf(path, pages.pdf, owner);
         return true;
     }
-    if (!pages.source)
-        return false;
+    if (!pages.source) {
+        savePdf(path, pdfPagesAsPictures(pages.document, *printer, kPaperDpi), owner);
+        return true;
+    }
     QPageRanges ranges;
-    const int first = std::min(printer->fromPage(), count);
-    ranges.addRange(first, std::clamp(printer->toPage() > 0 ? printer->toPage() : count, first, count));
+    ranges.addRange(first, last);
     // The print returns with the file written (or the user told why not), as the print of all the
     // pages does (the preview is modal meanwhile).
     QEventLoop loop;
@@ -364,43 +366,6 @@ void printPageToPdf(QWebEngineView* view, const QString& path, std::function<voi
         if (done)
             done(written);
     });
-}
-
-void paintPdfPages(QPdfDocument& document, QPrinter* printer, double dpi)
-{
-    const int count = document.pageCount();
-    if (!printer || count <= 0)
-        return;
-    int first = 0, last = count - 1;
-    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
-        first = std::min(printer->fromPage(), count) - 1;
-        last = std::clamp(printer->toPage() > 0 ? printer->toPage() : count, first + 1, count) - 1;
-    }
-    QPainter painter;
-    if (!painter.begin(printer))
-        return;
-    const int printerDpi = printer->resolution();
-    const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
-    // The painter starts at the printable area; the paper begins before it, at its margins.
-    const QPointF paperOrigin = -printer->pageRect(QPrinter::DevicePixel).topLeft();
-    for (int i = first; i <= last; ++i) {
-        if (i > first)
-            printer->newPage();
-        const QSizeF points = document.pagePointSize(i);
-        if (points.isEmpty())
-            continue;
-        // The page's width on the paper's width; a page that would then run past the paper's
-        // foot is made smaller still.
-        double scale = paper.width() / points.width();
-        if (points.height() * scale > paper.height())
-            scale = paper.height() / points.height();
-        const QRectF target(paperOrigin, points * scale);
-        const QSize pixels = (target.size() * (dpi / printerDpi)).toSize().boundedTo(target.size().toSize());
-        const QImage picture = document.render(i, pixels);
-        if (!picture.isNull())
-            painter.drawImage(target, picture);
-    }
-    painter.end();
 }
 
 void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)> done)

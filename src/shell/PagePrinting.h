@@ -5,8 +5,8 @@
 // or straight to a PDF file. The preview's pages are the page written once as a PDF before the
 // preview opens, each drawn across the paper's width, at the resolution the preview shows them at
 // (drawn again when that changes, so they are sharp at every zoom). A PDF file chosen from the
-// preview's print dialog is the browser's PDF itself, with its text; a printer gets the pages drawn
-// at 300 dpi. A test run can name a PDF file that the next print goes to without any dialog
+// preview's print dialog is the browser's PDF itself, with its text (a range of its pages once the
+// page is gone: their pictures at 300 dpi); a printer gets the pages drawn at 300 dpi. A test run can name a PDF file that the next print goes to without any dialog
 // (printNextTo).
 // Saving asks for a file name (asking before it overwrites one), writes the page as UTF-8 and says
 // so, and why, when the file could not be written. Every file is written whole or not at all
@@ -18,8 +18,6 @@
 #include <functional>
 #include <variant>
 
-class QPdfDocument;
-class QPrinter;
 class QWebEngineView;
 class QWidget;
 
@@ -31,11 +29,6 @@ namespace shell {
 // PDF and calls done with the result. While a preview is being prepared or shown, a further
 // request does nothing but call done(false).
 void printPage(QWebEngineView* view, QWidget* owner, std::function<void(bool ok)> done = {});
-
-// Draws the pages of document on printer (those of the range chosen in the print dialog), each
-// scaled to the width of the paper, or smaller where its height would not fit on it, as pictures
-// of dpi pixels per inch of paper (at most the printer's own).
-void paintPdfPages(QPdfDocument& document, QPrinter* printer, double dpi);
 
 // Writes the page that view shows as a landscape PDF to path, whole or not at all; done(true) once
 // it is written. When it could not be, the user is told why (a message owned by owner) and the

@@ -82,6 +82,7 @@ SecondCopy& SecondCopy::install(frmMain& window)
     connect(window.cmdOK, &QPushButton::clicked, s, [s] { s->cmdOK_Click(); });
     window.cmdOK_ClickProc = [s] { s->cmdOK_Click(); };
     connect(window.cmdCancel, &QPushButton::clicked, s, [s] { s->cmdCancel_Click(); });
+    connect(&window, &frmMain::closeRequested, s, [s](bool* cancel) { s->windowCloseRequested(cancel); });
     connect(window.Timer4, &QTimer::timeout, s, [s] { s->Timer4_Timer(); });
     return *s;
 }
@@ -291,6 +292,23 @@ void SecondCopy::cmdCancel_Click()
     TracedProc p(QStringLiteral("cmdCancel_Click"), true);
     sendAnswer(kAnswerClosed);
     w.exitProg(model::ExitStatus::StoppedByUser);
+}
+
+void SecondCopy::windowCloseRequested(bool* cancel)
+{
+    if (w.state.progMode != 4 || *cancel)
+        return;
+    TracedProc p(QStringLiteral("Form_QueryUnload"), true);
+    p.log(QStringLiteral("the copy's window closed: its Cancel"));
+    const Loader* loader = Loader::of(w);
+    if (loader && loader->isLoading()) {
+        // The answer now; the close goes on to stop the load, and the run ends as the user's stop
+        // once it has stopped.
+        sendAnswer(kAnswerClosed);
+        return;
+    }
+    *cancel = true;   // the Cancel ends the process itself
+    cmdCancel_Click();
 }
 
 bool SecondCopy::sendAnswer(const QString& word)

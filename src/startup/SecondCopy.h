@@ -1,7 +1,8 @@
 #pragma once
 // Second copies of the program: the first copy starts one (openNewDialog) on the open file with
 // the mailbox handle on its command line; the second copy (mode 4) shows the lines it was given,
-// and OK, Cancel and Delete-all answer into the first copy's mailbox and end it. The object is a
+// and OK, Cancel and Delete-all answer into the first copy's mailbox and end it; closing its
+// window is its Cancel. The object is a
 // child of the main window (objectName "secondCopy"); install() creates it and wires the buttons,
 // Timer4 and the loader's hand-over to it.
 //
@@ -65,6 +66,10 @@ public:
     void Timer4_Timer();
     void cmdOK_Click();
     void cmdCancel_Click();
+    // The copy's window closed (the title bar's close, Alt+F4): the user's Cancel, as the button
+    // is, not an end without an answer. During a load the answer is given and the close goes on
+    // as any close then does: the load stops and the run ends as the user's stop.
+    void windowCloseRequested(bool* cancel);
     // Deletes every line of the copy after asking, then completes it as OK does.
 
 private:

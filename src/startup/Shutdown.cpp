@@ -91,9 +91,8 @@ void Shutdown::exitProg(model::ExitStatus status)
         end.logging = !model::noLog();
         end.nDigitsForConfirmComparison = w.state.nDigitsForConfirmComparison;
         end.maxDayDiffForMatch = w.state.maxDayDiffForMatch;
-        QString problem;
-        if (!saveEndSettings(dunmarIniPath(), end, &problem))
-            p.log(QStringLiteral("dunmar.ini not written: ") + problem);
+        if (const auto failure = saveEndSettings(dunmarIniPath(), end))
+            p.log(QStringLiteral("dunmar.ini not written: ") + failure->forTrace());
     }
     // 9. The automatic-coordination setting goes back into the file when the user changed what
     // this run read from it; a file refused before that, or left as it was, is not written.

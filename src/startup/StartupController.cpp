@@ -79,13 +79,13 @@ StartSettings readStartSettings(const QString& iniPath)
     return s;
 }
 
-bool saveEndSettings(const QString& iniPath, const StartSettings& s, QString* problem)
+std::optional<platform::FileWriteFailure> saveEndSettings(const QString& iniPath, const StartSettings& s)
 {
     return platform::ini::Changes()
         .set(QStringLiteral("misc"), QStringLiteral("debug"), s.logging ? QStringLiteral("1") : QStringLiteral("0"))
         .set(QStringLiteral("bank sync"), QStringLiteral("nDigitsForConfirmComparison"), s.nDigitsForConfirmComparison)
         .set(QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), s.maxDayDiffForMatch)
-        .save(iniPath, problem);
+        .save(iniPath);
 }
 
 bool isCallerFolder(const QString& programDir, const QString& callerFolder)

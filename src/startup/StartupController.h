@@ -2,6 +2,7 @@
 // The start-up of the main window: the load step, its second half, the command line and the
 // mode, the open-file dialog of the repair run and the end of the start-up.
 #include "platform/DbError.h"
+#include "platform/WholeFile.h"
 
 #include <QObject>
 #include <QString>
@@ -28,9 +29,9 @@ struct StartSettings {
 };
 StartSettings readStartSettings(const QString& iniPath);
 // The shut-down's settings (debug, nDigitsForConfirmComparison, maxDayDiffForMatch) written back
-// in one save, every other section and key of the file kept; a missing file is made. False, with
-// why in *problem, when the file was not written (one that cannot be read never is).
-bool saveEndSettings(const QString& iniPath, const StartSettings& s, QString* problem);
+// in one save, every other section and key of the file kept; a missing file is made. Why not when
+// the file was not written (one that cannot be read never is).
+std::optional<platform::FileWriteFailure> saveEndSettings(const QString& iniPath, const StartSettings& s);
 // Whether a program folder is one that `callerFolder` names.
 bool isCallerFolder(const QString& programDir, const QString& callerFolder);
 // dunmar.ini in the program folder.

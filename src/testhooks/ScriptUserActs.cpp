@@ -1,5 +1,5 @@
-// The script's acts of a user: click, menu, focus, type and key, open (the file dialog), answer
-// (the next message box) and word (a command word).
+// The script's acts of a user: click, menu, focus, type and key, close (a window's close button),
+// open (the file dialog), answer (the next message box) and word (a command word).
 #include "testhooks/TestScript.h"
 
 #include "platform/MessageBox.h"
@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWindow>
 
 #include <optional>
 
@@ -150,6 +151,21 @@ TestScript::Step TestScript::pressKeys(const Action& a)
         for (const auto& [key, text] : keys)
             if (QWidget* target = script::keyTarget(w))
                 script::press(target, key, text);
+    });
+    return Step::Done;
+}
+
+TestScript::Step TestScript::closeWindow(const Action& a)
+{
+    // As the window manager closes it (its title bar's button, Alt+F4): a close request to the
+    // window's own platform window, which the program may refuse; a window that a modal dialog
+    // blocks takes none.
+    QWidget* window = script::findWindow(a.arg);
+    if (!window || !script::reachableWindows().contains(window) || !window->windowHandle())
+        return waitFor(QStringLiteral("a window \"%1\" that can be closed").arg(a.arg));
+    post([window = QPointer<QWidget>(window)] {
+        if (window && window->windowHandle())
+            window->windowHandle()->close();
     });
     return Step::Done;
 }

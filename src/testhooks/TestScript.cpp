@@ -257,6 +257,7 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         {QStringLiteral("focus"), &TestScript::giveFocus},
         {QStringLiteral("type"), &TestScript::pressKeys},
         {QStringLiteral("key"), &TestScript::pressKeys},
+        {QStringLiteral("close"), &TestScript::closeWindow},
         {QStringLiteral("open"), &TestScript::acceptFileDialog},
         {QStringLiteral("answer"), &TestScript::answerNextMessage},
         {QStringLiteral("word"), &TestScript::writeCommandWord},
@@ -284,7 +285,7 @@ TestScript::Step TestScript::tryAction(const QString& verb, const QString& arg)
         QStringLiteral("click"), QStringLiteral("menu"),     QStringLiteral("focus"),  QStringLiteral("type"),
         QStringLiteral("key"),   QStringLiteral("word"),     QStringLiteral("cell"),   QStringLiteral("dblclick"),
         QStringLiteral("mark"),  QStringLiteral("select"),   QStringLiteral("reload"), QStringLiteral("fail"),
-        QStringLiteral("browse")};
+        QStringLiteral("browse"), QStringLiteral("close")};
     const auto found = verbs.constFind(verb);
     if (found == verbs.constEnd())
         return Step::Refused;

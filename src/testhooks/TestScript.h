@@ -61,6 +61,8 @@
 //   key <key>        press one key, named as in a key sequence (Return, Tab, Shift+Tab, Esc,
 //                    Up, F2 ...), in the widget that has the focus (Esc in the main window also
 //                    while its file loads)
+//   close <name>     close the visible window with that objectName or title as the window
+//                    manager does (its title bar's close button, Alt+F4): the window may refuse
 //   answer <yes|no|ok|cancel|retry|abort|ignore> [text]
 //                    the answer of the next message box or input prompt (with its text for a
 //                    prompt; without one the prompt keeps the text it offered); for the
@@ -197,11 +199,12 @@ private:
     Step writeScreen(const Action& a);
     Step writeScreens(const Action& a);
     Step waitForProperty(const Action& a);
-    // A user's acts: click, menu, focus, type and key, open, answer, word.
+    // A user's acts: click, menu, focus, type and key, close, open, answer, word.
     Step clickWidget(const Action& a);
     Step chooseMenuItem(const Action& a);
     Step giveFocus(const Action& a);
     Step pressKeys(const Action& a);
+    Step closeWindow(const Action& a);
     Step acceptFileDialog(const Action& a);
     Step answerNextMessage(const Action& a);
     Step writeCommandWord(const Action& a);

@@ -450,7 +450,7 @@ void tst_bankreportrun::mergeList()
     f.write("[files]\nfile1=/data/A.cfx\nfile3=/data/C.cfx\n");
     f.close();
     QCOMPARE(readMergeList(ini), QStringList{QStringLiteral("/data/A.cfx")});
-    QVERIFY(writeMergeList(ini, readMergeList(ini)));
+    QVERIFY(!writeMergeList(ini, readMergeList(ini)));
     QCOMPARE(platform::ini::Contents::read(ini).value(QStringLiteral("files"), QStringLiteral("file1")), QStringLiteral("/data/A.cfx"));
     QVERIFY(QFile(ini).open(QIODevice::ReadOnly));
     QFile r(ini);
@@ -463,7 +463,7 @@ void tst_bankreportrun::mergeList()
     f.write("; kept\n[files]\n; the list\nfile1=/data/A.cfx\nfile2=/data/B.cfx\nfile3=/data/C.cfx\n"
             "file4=/data/D.cfx\nfile5=\nnote=mine\n\n[other]\nfile1=x\n");
     f.close();
-    QVERIFY(writeMergeList(ini, {QStringLiteral("/data/B.cfx")}));
+    QVERIFY(!writeMergeList(ini, {QStringLiteral("/data/B.cfx")}));
     QCOMPARE(QString::fromUtf8(testsupport::fileBytes(ini)),
              QStringLiteral("; kept\n[files]\n; the list\nfile1=/data/B.cfx\nfile2=\nnote=mine\n\n[other]\nfile1=x\n"));
     QCOMPARE(readMergeList(ini), QStringList{QStringLiteral("/data/B.cfx")});

@@ -312,7 +312,7 @@ void tst_bankreportwindow::listNotSavedIsSaid()
     Fixture f({fileSql(0, 100), fileSql(0, 200)});
     QVERIFY(f.open());
     const QString ini = f.env.prog + QStringLiteral("/merge.ini");
-    QVERIFY(consolidation::writeMergeList(ini, {f.paths[0]}));
+    QVERIFY(!consolidation::writeMergeList(ini, {f.paths[0]}));
     const QByteArray before = [&] { QFile r(ini); r.open(QIODevice::ReadOnly); return r.readAll(); }();
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), ini}) != 0)
         QSKIP("chattr +i is not taken here (root only)");

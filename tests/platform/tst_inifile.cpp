@@ -216,9 +216,9 @@ private slots:
                                 "note=\xF9\xEC\xE5\xED\r\n\r\n[bank sync]\r\n"
                                 "nDigitsForConfirmComparison=4\r\nmaxDayDiffForMatch=30\r\n");
         const QString path = fileWith(before);
-        QVERIFY(endSettings(QStringLiteral("1"), 4, 30).save(path));
+        QVERIFY(!endSettings(QStringLiteral("1"), 4, 30).save(path));
         QCOMPARE(contentOf(path), before);
-        QVERIFY(endSettings(QStringLiteral("1"), 4, 7).save(path));
+        QVERIFY(!endSettings(QStringLiteral("1"), 4, 7).save(path));
         QByteArray changed = before;
         changed.replace("maxDayDiffForMatch=30", "maxDayDiffForMatch=7");
         QCOMPARE(contentOf(path), changed);
@@ -233,15 +233,15 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QByteArray, after);
         const QString path = fileWith(before, exists);
-        QVERIFY(ini::Changes().set(section, key, value).save(path));
+        QVERIFY(!ini::Changes().set(section, key, value).save(path));
         QCOMPARE(contentOf(path), after);
     }
 
     void writtenValuesReadBack()
     {
         const QString path = fileWith({}, false);
-        QVERIFY(endSettings(QStringLiteral("1"), 5, 12).save(path));
-        QVERIFY(ini::Changes().set(QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 14).save(path));
+        QVERIFY(!endSettings(QStringLiteral("1"), 5, 12).save(path));
+        QVERIFY(!ini::Changes().set(QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 14).save(path));
         const ini::Contents c = ini::Contents::read(path);
         QCOMPARE(c.state(), ini::Contents::State::Read);
         QCOMPARE(c.value(QStringLiteral("misc"), QStringLiteral("debug")), QStringLiteral("1"));
@@ -251,51 +251,54 @@ private slots:
                  QByteArray("[misc]\ndebug=1\n\n[bank sync]\nnDigitsForConfirmComparison=5\nmaxDayDiffForMatch=14\n"));
     }
 
-    void unwritableFileFails()
-    {
-        const QString path = m_dir.filePath(QStringLiteral("no/such/folder/dunmar.ini"));
-        QString problem;
-        QString reason;
-        QVERIFY(!ini::Changes().set(QStringLiteral("misc"), QStringLiteral("debug"), QStringLiteral("0"))
-                     .save(path, &problem, &reason));
-        // the system's words for the trace, the reason in Hebrew for the user
-        QCOMPARE(problem, QStringLiteral("open dunmar.ini: No such file or directory"));
-        QCOMPARE(reason, QStringLiteral("שגיאה בכתיבת הקובץ (No such file or directory)"));
-    }
-
     // The shut-down's one save of its three keys. "missing": no file, which is made; "present":
     // the file as given; "write-only": the file as given, which this process may write but not
-    // read, "read-only": which it may read but not write (its mode bits, held also for root). A
-    // file that cannot be read is never written, neither whole nor one key of it, nor is one this
-    // process may not write; nor is any key of a save that has a change it cannot make.
+    // read, "read-only": which it may read but not write (its mode bits, held also for root);
+    // "folder": a folder of that name; "no folder": the file in a folder that is not there. A file
+    // that cannot be read is never written, neither whole nor one key of it, nor is one this
+    // process may not write; nor is any key of a save that has a change it cannot make. Why not
+    // is the writer's one failure: its words for the trace (FILE the file's name) and in Hebrew.
     void oneSave_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<bool>("badKey");   // the save also holds a key without a name
-        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("trace");   // empty: saved
+        QTest::addColumn<QString>("reason");
         QTest::addColumn<QByteArray>("after");
         const QByteArray four("[misc]\ndebug=1\ncallerFolder=CallingProgram\n\n[bank sync]\nnDigitsForConfirmComparison=5\n"
                               "maxDayDiffForMatch=12\nbankKey=x\n\n[help]\nhost=help.example\nuser=u\n\n"
                               "[merge]\nfile1=/data/a.cfx\n");
+        const QString cannotRead = QStringLiteral("לא ניתן לקרוא את הקובץ");
+        const QString invalid = QStringLiteral("write FILE: Invalid argument");
+        const QString invalidReason = QStringLiteral("שגיאה בכתיבת הקובץ (Invalid argument)");
         QTest::newRow("missing file made anew")
-            << "missing" << QByteArray() << false << true
+            << "missing" << QByteArray() << false << "" << ""
             << QByteArray("[misc]\ndebug=0\n\n[bank sync]\nnDigitsForConfirmComparison=4\nmaxDayDiffForMatch=30\n");
         QTest::newRow("four sections: the three keys changed, every other line kept")
-            << "present" << four << false << true
+            << "present" << four << false << "" << ""
             << QByteArray("[misc]\ndebug=0\ncallerFolder=CallingProgram\n\n[bank sync]\nnDigitsForConfirmComparison=4\n"
                           "maxDayDiffForMatch=30\nbankKey=x\n\n[help]\nhost=help.example\nuser=u\n\n"
                           "[merge]\nfile1=/data/a.cfx\n");
-        QTest::newRow("empty file written") << "present" << QByteArray() << false << true
+        QTest::newRow("empty file written") << "present" << QByteArray() << false << "" << ""
                                             << QByteArray("[misc]\ndebug=0\n\n[bank sync]\n"
                                                           "nDigitsForConfirmComparison=4\nmaxDayDiffForMatch=30\n");
-        QTest::newRow("unreadable file never written") << "write-only" << four << false << false << four;
-        QTest::newRow("read-only file not replaced") << "read-only" << four << false << false << four;
-        QTest::newRow("unreadable empty file never written") << "write-only" << QByteArray() << false << false
-                                                             << QByteArray();
-        QTest::newRow("a change it cannot make: no key written") << "present" << four << true << false << four;
-        QTest::newRow("a change it cannot make: no file made") << "missing" << QByteArray() << true << false
-                                                               << QByteArray();
+        QTest::newRow("unreadable file never written")
+            << "write-only" << four << false << "read FILE: Permission denied" << cannotRead << four;
+        QTest::newRow("read-only file not replaced")
+            << "read-only" << four << false << "open FILE: Permission denied"
+            << "אין הרשאה לכתוב בתיקייה או בקובץ" << four;
+        QTest::newRow("unreadable empty file never written")
+            << "write-only" << QByteArray() << false << "read FILE: Permission denied" << cannotRead << QByteArray();
+        QTest::newRow("a folder of that name never written")
+            << "folder" << QByteArray() << false << "read FILE: Is a directory" << cannotRead << QByteArray();
+        QTest::newRow("a file in no folder")
+            << "no folder" << QByteArray() << false << "open FILE: No such file or directory"
+            << "שגיאה בכתיבת הקובץ (No such file or directory)" << QByteArray();
+        QTest::newRow("a change it cannot make: no key written") << "present" << four << true << invalid
+                                                                 << invalidReason << four;
+        QTest::newRow("a change it cannot make: no file made") << "missing" << QByteArray() << true << invalid
+                                                               << invalidReason << QByteArray();
     }
 
     void oneSave()
@@ -303,15 +306,19 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QByteArray, before);
         QFETCH(bool, badKey);
-        QFETCH(bool, saved);
+        QFETCH(QString, trace);
+        QFETCH(QString, reason);
         QFETCH(QByteArray, after);
-        const QString path = fileWith(before, kind != QLatin1String("missing"));
+        QString path = fileWith(before, kind == QLatin1String("present") || kind.endsWith(QLatin1String("-only")));
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == QLatin1String("no folder"))
+            path = m_dir.filePath(QStringLiteral("no/such/folder/dunmar.ini"));
         ini::Changes changes = endSettings(QStringLiteral("0"), 4, 30);
         if (badKey)
             changes.set(QStringLiteral("misc"), QStringLiteral(" "), QStringLiteral("x"));
-        QString problem;
-        bool result = false;
-        if (kind == QLatin1String("write-only") || kind == QLatin1String("read-only")) {
+        std::optional<platform::FileWriteFailure> failure;
+        if (kind.endsWith(QLatin1String("-only"))) {
             const bool writeOnly = kind == QLatin1String("write-only");
             QVERIFY(::chmod(QFile::encodeName(path).constData(), writeOnly ? 0200 : 0400) == 0);
             {
@@ -321,22 +328,21 @@ private slots:
                 const ini::Contents read = ini::Contents::read(path);
                 QCOMPARE(read.state(), writeOnly ? ini::Contents::State::Unreadable : ini::Contents::State::Read);
                 QCOMPARE(read.problem().isEmpty(), !writeOnly);
-                QString reason;
-                result = changes.save(path, &problem, &reason);
-                QCOMPARE(reason, writeOnly ? QStringLiteral("לא ניתן לקרוא את הקובץ")
-                                           : QStringLiteral("אין הרשאה לכתוב בתיקייה או בקובץ"));
+                failure = changes.save(path);
             }
             QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
         } else {
-            result = changes.save(path, &problem);
+            failure = changes.save(path);
         }
-        QCOMPARE(result, saved);
-        QCOMPARE(problem.isEmpty(), saved);
-        QCOMPARE(QFile::exists(path), kind != QLatin1String("missing") || saved);
+        trace.replace(QStringLiteral("FILE"), QFileInfo(path).fileName());
+        QCOMPARE(failure ? failure->forTrace() : QString(), trace);
+        QCOMPARE(failure ? failure->reasonForUser() : QString(), reason);
+        const bool there = kind == QLatin1String("present") || kind.endsWith(QLatin1String("-only"));
+        QCOMPARE(QFileInfo(path).isFile(), there || (kind == QLatin1String("missing") && !failure));
         QCOMPARE(contentOf(path), after);
         // Nothing is left beside it.
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QFileInfo(path).fileName()).size(),
-                 QFile::exists(path) ? 1 : 0);
+                 QFileInfo(path).isFile() ? 1 : 0);
     }
 };
 

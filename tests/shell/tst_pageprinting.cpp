@@ -30,6 +30,8 @@
 #include <QWebEngineView>
 #include <QTest>
 
+#include <memory>
+
 using platform::MsgResult;
 
 class tst_PagePrinting : public QObject {
@@ -290,6 +292,47 @@ private slots:
         // Landscape A4 with 10 mm margins: the table fills 277 of 297 mm.
         const double share = testsupport::pdfInkWidthShare(pdf, 1);
         QVERIFY2(share > 0.85, qPrintable(QStringLiteral("ink spans %1 of the page's width").arg(share)));
+    }
+
+    // A range printed to a PDF file once the page it was written from is gone (its window
+    // closed): the chosen pages of the preview's own PDF, written whole or not at all, and the
+    // user told when they could not be.
+    void rangeOfAGonePageWrittenWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("over an older file") << "range.pdf" << true;
+        QTest::newRow("in a folder that is not there") << "no-such-folder/range.pdf" << false;
+    }
+    void rangeOfAGonePageWrittenWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(name);
+        if (written)
+            QVERIFY(!platform::writeFileWhole(pdf, "old"));
+        testsupport::ScriptedResponder responder;
+        auto view = std::make_unique<QWebEngineView>();
+        bool closed = false;
+        QVERIFY(openReportPreview(*view, closed));
+        whenPreviewShows([pdf, &view](QPrintPreviewDialog* d) {
+            view.reset();   // the page with it
+            QPrinter* printer = d->printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            printer->setPrintRange(QPrinter::PageRange);
+            printer->setFromTo(2, 2);
+            emit d->paintRequested(printer);
+            QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+        });
+        WAIT_VERIFY(closed);
+        QVERIFY(!view);
+        QCOMPARE(responder.texts().size(), written ? 0 : 1);
+        QVERIFY(written || responder.sawText(QStringLiteral("לא ניתן לשמור את הקובץ")));
+        QCOMPARE(QFileInfo::exists(pdf), written);
+        if (written)
+            QCOMPARE(testsupport::pdfPageCount(pdf), 1);
     }
 
     // The preview draws its page sharp at every zoom: what it shows is the page drawn at the size

@@ -101,9 +101,9 @@ void tst_repairrun::goodFileRunsToTheEnd()
     for (const char* n : {"new_versions.txt", "new_c", "versions.txt"})
         touch(env.temp(QLatin1String(n)));
     touch(matchPage());
-    QVERIFY(platform::ini::Changes()
-                .set(QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 12)
-                .save(env.ini()));
+    QVERIFY(!platform::ini::Changes()
+                 .set(QStringLiteral("bank sync"), QStringLiteral("maxDayDiffForMatch"), 12)
+                 .save(env.ini()));
 
     frmMain w;
 

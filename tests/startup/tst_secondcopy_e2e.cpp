@@ -1192,6 +1192,10 @@ private slots:
         QTest::addColumn<int>("firstStatus");   // the first copy's exit status
         QTest::newRow("cancel") << QStringList{QStringLiteral("click cmdCancel")} << false
                                 << QStringList{} << QStringList{} << 2 << 4 << int(model::ExitStatus::StoppedByUser);
+        // Closing the copy's window (the title bar, Alt+F4) is its Cancel: no word of a copy
+        // that ended without an answer, and the user's stop.
+        QTest::newRow("window closed") << QStringList{QStringLiteral("close frmMain")} << false
+                                       << QStringList{} << QStringList{} << 2 << 4 << int(model::ExitStatus::StoppedByUser);
         QTest::newRow("delete all")
             << QStringList{QStringLiteral("click cmdDelAll")} << false << QStringList{kSuccess}
             << QStringList{QStringLiteral("?האם אתה בטוח שברצונך למחוק את 2 השורות המסומנות")} << 0
