@@ -83,6 +83,19 @@ void CompareCharts::draw(int view, const ChartSeries& expenses, const ChartSerie
     fill(*m_inBuffers[view], m_in[view], incomes, QStringLiteral("הכנסות"), kChartColours[3], kChartColours[2]);
 }
 
+void CompareCharts::clear()
+{
+    m_hoverTimer.stop();
+    m_dirty = false;
+    m_hoverText.clear();
+    for (int v = 0; v < 2; ++v) {
+        m_outBuffers[v].reset();
+        m_inBuffers[v].reset();
+        m_out[v]->clear();
+        m_in[v]->clear();
+    }
+}
+
 bool CompareCharts::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseMove) {

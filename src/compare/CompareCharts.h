@@ -41,6 +41,9 @@ public:
     void makeBuffers(int view);
     // Draws the view's charts from its rows: expense rows and income rows of one table.
     void draw(int view, const ChartSeries& expenses, const ChartSeries& incomes, bool animate);
+    // Takes every chart away (no report is shown): the boxes are empty, with no hover text,
+    // until the next draw.
+    void clear();
 
     charts::clsBackBuffer* buffer(int view, bool out) const;
     // The hover text now drawn, empty when none.

@@ -208,6 +208,7 @@ void frmCompare::buildControls()
     tools->addWidget(chkPrintBGColors, 1, 0);
     tools->addWidget(cmdClose, 1, 1);
     pane->addLayout(tools);
+    setReportShown(false);
     connect(cmdSave, &QPushButton::clicked, this, &frmCompare::cmdSave_Click);
     connect(cmdPrintPreview, &QPushButton::clicked, this, &frmCompare::cmdPrintPreview_Click);
     connect(chkPrintBGColors, &QCheckBox::toggled, this, &frmCompare::chkPrintBGColors_Click);
@@ -392,23 +393,38 @@ bool frmCompare::createTypeList()
 
 // A page of the comparison that could not be written: no report is shown. Its pages are removed,
 // every view says why in place of its page, the build ends and the user is told; choosing a file
-// or showing again builds anew.
+// or showing again builds anew, the lists too.
 void frmCompare::pageNotWritten(const platform::FileWriteFailure& failure)
 {
     timerCreateReports.stop();
-    m_reportsReady = false;
+    setReportShown(false);
     m_kindListReady = m_typeListReady = false;
     m_kindListHtml.clear();
     m_typeListHtml.clear();
+    m_builtKinds.reset();
     m_builtTypes.reset();
+    // A load of an earlier page still on its way is not acted on when it ends, and the charts of
+    // the report shown before go with it.
+    for (int& generation : m_loadGeneration)
+        ++generation;
+    m_charts->clear();
     for (const QString& name : {kKindListFile, kTypeListFile, kKindReportFile, kTypeReportFile})
         QFile::remove(pagePath(name));
-    for (int v = 0; v < 2; ++v) {
-        shell::showPageNotWritten(wbList[v], failure);
-        shell::showPageNotWritten(wbReport[v], failure);
-    }
     setBuilding(false);
-    warn(shell::pageNotWrittenText(failure), this, true);
+    m_busy.emplace();   // until the user is told
+    shell::showPageNotWritten({wbList[0], wbList[1], wbReport[0], wbReport[1]}, failure, m_life, [this, failure] {
+        const QPointer<frmCompare> self(this);
+        warn(shell::pageNotWrittenText(failure), this, true);
+        if (self)
+            m_busy.reset();
+    });
+}
+
+void frmCompare::setReportShown(bool shown)
+{
+    m_reportsReady = shown;
+    cmdSave->setEnabled(shown);
+    cmdPrintPreview->setEnabled(shown);
 }
 
 void frmCompare::timerCreateReports_Timer()
@@ -436,6 +452,9 @@ void frmCompare::createReports(bool silent, bool resetScroll)
         w.exitProg(model::exitStatusOf(e.failure()));
         return;
     }
+    // Lists that a page not written took away are written again first.
+    if (m_kindListHtml.isEmpty() && !(createKindList() && createTypeList()))
+        return;
     if (resetScroll) {
         m_scroll = {QPoint(99999, 0), QPoint(99999, 0)};
         m_restoreScroll = true;
@@ -503,12 +522,12 @@ void frmCompare::createReports(bool silent, bool resetScroll)
     if (const auto failure = shell::writeWindowPage(
             pagePath(kKindReportFile), kindCompareHtml(m_kinds, m_builtKinds->report, m_builtSlots), p.name()))
         return pageNotWritten(*failure);
-    m_reportsReady = false;
+    setReportShown(false);
     auto pending = std::make_shared<int>(m_builtTypes ? 2 : 1);
     const auto oneReady = [this, pending] {
         if (--*pending > 0)
             return;
-        m_reportsReady = true;
+        setReportShown(true);
         if (!m_pagesHookedOnce) {
             m_pagesHookedOnce = true;
             m_skipChartAnimation = true;

@@ -116,6 +116,8 @@ private:
     bool createKindList();
     bool createTypeList();
     void pageNotWritten(const platform::FileWriteFailure& failure);
+    // Whether a built report is shown: Save and Print act on it, and are offered only then.
+    void setReportShown(bool shown);
     void timerCreateReports_Timer();
     void drawCharts(int view, bool animate);
     void applyListTicks(int view);

@@ -11,6 +11,7 @@
 #include "platform/PageWithFolder.h"
 #include "platform/BusyCursor.h"
 #include "platform/Connection.h"
+#include "platform/DbError.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/PageScript.h"
@@ -22,11 +23,16 @@
 #include "model/Formats.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <cerrno>
 
 namespace consolidation {
 
@@ -50,6 +56,17 @@ void refuseCopy(const QStringList& arguments, const QString& command)
     shell::notYetAvailable(command);
 }
 
+// The merged database lives in the temp folder, beside the page: a disk that takes no more of it
+// is said in the words of a page that could not be written there.
+std::optional<platform::FileWriteFailure> tempFolderFailure(const platform::DbError& e, const QString& folder)
+{
+    if (e.failure() == platform::DbFailure::DiskFull)
+        return platform::FileWriteFailure{platform::FileWriteFailure::Step::Write, ENOSPC, folder};
+    if (e.failure() == platform::DbFailure::DiskError && e.whileWriting())
+        return platform::FileWriteFailure{platform::FileWriteFailure::Step::Write, EIO, folder};
+    return std::nullopt;
+}
+
 } // namespace
 
 QString frmBankReportMain::pageHtml(const QString& graphFolder, bool exported) const
@@ -68,21 +85,35 @@ void frmBankReportMain::showRunFailure(const QString& detail)
                      platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), true, this);
 }
 
-// A report whose page or graphs could not be written is not shown: its files are removed, the
-// page says why in place of the report, the commands that act on a shown report wait, and the
+// A report whose page, graphs or merged database could not be written is not shown: its files are
+// removed, the page says why in place of the report (no load of an earlier page goes on), the
+// graphs are empty, the commands that act on a shown report wait, and once the page says it the
 // user is told.
 void frmBankReportMain::showPageNotWritten(const platform::FileWriteFailure& failure)
 {
-    timerNew->stop();
-    QFile::remove(reportPagePath);
-    QDir(QFileInfo(reportPagePath).absolutePath() + QStringLiteral("/bankReport_files")).removeRecursively();
-    reportPagePath.clear();
+    for (QTimer* t : {timerNew, Timer5, Timer6})
+        t->stop();
+    if (!reportPagePath.isEmpty()) {
+        QFile::remove(reportPagePath);
+        QDir(QFileInfo(reportPagePath).absolutePath() + QStringLiteral("/bankReport_files")).removeRecursively();
+        reportPagePath.clear();
+    }
     for (uctlTaskpaneButton* b : {cmdDayReport, cmdWeekReport, cmdMonthReport, cmdExport, cmdPrintPreview,
                                   chkShowGraphs, chkShowIncomeAndExpenseCols})
         b->setEnabledState(false);
-    shell::showPageNotWritten(wb, failure);
-    platform::msgBox(shell::pageNotWrittenText(failure), platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
-                     QStringLiteral("דונמר"), true, this);
+    lastRun.report = Consolidation();
+    m_graphs->createBackBuffers();
+    for (QLabel* graph : {picSeparateGraphs, picTotalGraph})
+        graph->clear();
+    if (!busy)
+        busy.emplace();   // until the user is told
+    shell::showPageNotWritten({wb}, failure, m_life, [this, failure] {
+        const QPointer<frmBankReportMain> self(this);
+        platform::msgBox(shell::pageNotWrittenText(failure), platform::MsgButtons::OK,
+                         platform::MsgIcon::Exclamation, QStringLiteral("דונמר"), true, this);
+        if (self)
+            busy.reset();
+    });
 }
 
 void frmBankReportMain::doReport(bool checkPasswords)
@@ -121,8 +152,11 @@ void frmBankReportMain::doReport(bool checkPasswords)
         lastRun = runConsolidation(reportFiles, fromDate, toDate,
                                    checkPasswords ? askPasswordProc : PasswordCheck(), folder);
     } catch (const platform::DbError& e) {
+        const QString reason = model::dbFailureForUser(p.name(), e);
+        if (const auto failure = tempFolderFailure(e, folder))
+            return showPageNotWritten(*failure);
         busy.reset();
-        return showRunFailure(model::dbFailureForUser(p.name(), e));
+        return showRunFailure(reason);
     }
     if (!previousDb.isEmpty() && previousDb != lastRun.mergedDbPath)
         QFile::remove(previousDb);
@@ -142,10 +176,8 @@ void frmBankReportMain::doReport(bool checkPasswords)
     auto failure = saveGraphs(folder + QStringLiteral("bankReport_files"));
     if (!failure)
         failure = shell::writeWindowPage(reportPagePath, pageHtml(QStringLiteral("bankReport_files"), false), p.name());
-    if (failure) {
-        busy.reset();
+    if (failure)
         return showPageNotWritten(*failure);
-    }
     redrawGraphs();
     timerNew->start();
 }

@@ -172,6 +172,7 @@ void Coordination::compareBalances()
             && w.msfgMain->textMatrix(1, model::colDetail).left(12) == kOpeningLine;
         switch (m_balance->ask(r == bcrBalancesDiffer, offerNewDunmar)) {
         case frmBalance::Choice::DoNothing:
+        case frmBalance::Choice::None:   // closed (Esc, its title bar): nothing is done
             return;
         case frmBalance::Choice::PrevDay:
             walkToPreviousDay();
@@ -181,8 +182,6 @@ void Coordination::compareBalances()
             break;
         case frmBalance::Choice::NewDunmar:
             buildNewFile();
-            break;
-        case frmBalance::Choice::None:
             break;
         }
     }

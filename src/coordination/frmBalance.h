@@ -16,7 +16,8 @@ public:
     explicit frmBalance(QWidget* parent = nullptr);
 
     // Opens the dialog modally with the ways offered; optDoNothing selected. The choice made,
-    // or None when the dialog was closed from its title bar.
+    // or None when the dialog was closed without one (Esc, its title bar): the caller then does
+    // nothing, as for optDoNothing.
     Choice ask(bool offerDiffRemedies, bool offerNewDunmar);
 
     QRadioButton* optPrevDay = nullptr;

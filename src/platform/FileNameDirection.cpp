@@ -44,4 +44,12 @@ Qt::LayoutDirection fileNameDirection(const QString& name)
     return first;
 }
 
+QString fileNameText(const QString& name)
+{
+    if (name.isEmpty())
+        return name;
+    const QChar isolate(fileNameDirection(name) == Qt::RightToLeft ? 0x2067 : 0x2066);   // RLI : LRI
+    return isolate + name + QChar(0x2069);                                                 // PDI
+}
+
 } // namespace platform

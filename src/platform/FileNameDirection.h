@@ -16,4 +16,10 @@ namespace platform {
 // extension is left out: every name has a Latin one, and it tells nothing of the name's language.
 Qt::LayoutDirection fileNameDirection(const QString& name);
 
+// The name as it is put into a text of the program (a message, a question): a run of its own
+// direction (fileNameDirection), isolated from the text around it (between RLI or LRI and PDI),
+// so that in a Hebrew sentence a mostly Hebrew name keeps its extension at its end and its dates
+// in order, and a Latin one reads left to right, whole. An empty name stays empty.
+QString fileNameText(const QString& name);
+
 } // namespace platform

@@ -232,8 +232,6 @@ QString withPatternsIsolated(const QString& filter)
 // signs.
 enum class Runs { Whole, Patterns, FileName };
 
-const QChar rightToLeftIsolate(0x2067);
-
 QString shownText(const QString& text, Runs runs)
 {
     switch (runs) {
@@ -244,9 +242,7 @@ QString shownText(const QString& text, Runs runs)
     case Runs::FileName:
         break;
     }
-    if (text.isEmpty() || fileNameDirection(text) == Qt::LeftToRight)
-        return isolated(text);
-    return rightToLeftIsolate + text + popDirectionalIsolate;
+    return fileNameText(text);
 }
 
 // The file-name field lays its text out in the direction of the name it holds (fileNameDirection),

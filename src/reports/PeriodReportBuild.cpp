@@ -90,9 +90,6 @@ std::optional<PeriodReport> createReports(platform::Connection& cn, const Period
             return typeReportHtml(r.data, *r.types, title, typeWidth, mainTypeListPositions(r.data.types));
         });
     }
-    if (r.notWritten)
-        platform::msgBox(shell::pageNotWrittenText(*r.notWritten), platform::MsgButtons::OK,
-                         platform::MsgIcon::Exclamation, QStringLiteral("שגיאה"), true);
     return r;
 }
 

@@ -36,7 +36,7 @@ struct PeriodReport {
     KindReport kinds;
     std::optional<TypeReport> types;   // when the file has type categories
     QString kindReportPath, typeReportPath, kindListPath, typeListPath;
-    // Why a page could not be written (the user was told): the report is then not to be shown.
+    // Why a page could not be written (for the window to say): the report is then not to be shown.
     std::optional<platform::FileWriteFailure> notWritten;
 };
 

@@ -245,10 +245,12 @@ void frmMonthReportMain::buildControls()
 
 void frmMonthReportMain::setCommandsEnabled(bool enabled)
 {
-    for (QWidget* c : {static_cast<QWidget*>(cmdSave), static_cast<QWidget*>(cmdPrintPreview),
-                       static_cast<QWidget*>(cmdShow), static_cast<QWidget*>(optKindsOrTypes[1])})
-        c->setEnabled(enabled);
+    cmdShow->setEnabled(enabled);
+    optKindsOrTypes[1]->setEnabled(enabled);
     optKindsOrTypes[0]->setEnabled(enabled && m_typeReportIncluded);
+    // Save and Print act on the report shown: none is offered while there is none.
+    cmdSave->setEnabled(enabled && m_report);
+    cmdPrintPreview->setEnabled(enabled && m_report);
 }
 
 int frmMonthReportMain::currentViewIndex() const
@@ -278,8 +280,8 @@ void frmMonthReportMain::createReports(bool silent, bool resetScroll)
         refuse(this, QStringLiteral("לא ניתן להכין את הדוח: ") + model::dbFailureForUser(p.name(), e), nullptr);
     }
     if (built && built->notWritten)
-        showNotWritten(*built);
-    if (!built || built->notWritten) {
+        return showNotWritten(*built);
+    if (!built) {
         m_busy.reset();
         setCommandsEnabled(true);
         suspendCheckHandler = false;
@@ -298,18 +300,35 @@ void frmMonthReportMain::createReports(bool silent, bool resetScroll)
 }
 
 // A build whose page could not be written shows no report: its pages that were written, and those
-// of the report shown before, are removed, and every view says why in place of its page (the
-// dates asked for stay in their fields, to show again).
+// of the report shown before, are removed, every view says why in place of its page (no load of
+// an earlier page is waited for any more), and once they all say it the user is told; Save and
+// Print wait for a report. The dates asked for stay in their fields, to show again.
 void frmMonthReportMain::showNotWritten(const PeriodReport& built)
 {
     for (const QString& page : {built.kindListPath, built.typeListPath, built.kindReportPath, built.typeReportPath})
         if (!page.isEmpty())
             QFile::remove(page);
     m_report.reset();
-    for (int i = 0; i < 2; ++i) {
-        shell::showPageNotWritten(wbReport[i], *built.notWritten);
-        shell::showPageNotWritten(wbList[i], *built.notWritten);
-    }
+    m_loadTimeout.stop();
+    m_pending = 0;
+    m_sayingNotWritten = true;
+    if (!m_busy)
+        m_busy.emplace();
+    const QList<QWebEngineView*> views{wbReport[0], wbReport[1], wbList[0], wbList[1]};
+    for (QWebEngineView* v : views)
+        v->setProperty("loadingPage", false);
+    const platform::FileWriteFailure failure = *built.notWritten;
+    shell::showPageNotWritten(views, failure, m_life, [this, failure] {
+        const QPointer<frmMonthReportMain> self(this);
+        platform::msgBox(shell::pageNotWrittenText(failure), platform::MsgButtons::OK,
+                         platform::MsgIcon::Exclamation, kErrorTitle, true, this);
+        if (!self)
+            return;
+        m_sayingNotWritten = false;
+        m_busy.reset();
+        setCommandsEnabled(true);
+        suspendCheckHandler = false;
+    });
 }
 
 void frmMonthReportMain::loadPages()

@@ -10,7 +10,9 @@
 // flags. The window never reads a page synchronously: it keeps its own mirror of the shown
 // flags and the scroll positions, and sends its changes to the pages in batches of script.
 //
-// While a build's pages load, Save, Print, Show and the choice of view are disabled.
+// While a build's pages load, Save, Print, Show and the choice of view are disabled; Save and
+// Print stay disabled while no report is shown. A build whose page could not be written shows,
+// in every view, why (never a page of before), and then says it in a message.
 //
 // Page events: a list click (Selection), a report cell (a zero cell opens the add-line dialog on
 // the open file; a non-zero cell starts a copy that lists the cell's lines; this edition's copy
@@ -63,7 +65,8 @@ public:
     int currentViewIndex() const;
     QDate fromDate() const { return m_from; }
     QDate toDate() const { return m_to; }
-    bool isBusy() const { return m_pending > 0; }
+    // While a build's pages load, or the window says that a page could not be written.
+    bool isBusy() const { return m_pending > 0 || m_sayingNotWritten; }
     const std::optional<PeriodReport>& report() const { return m_report; }
 
     // Builds the pages for the range and loads them (silent: no warnings about moved dates;
@@ -93,7 +96,8 @@ protected:
 
 private:
     void buildControls();
-    // Save, Print, Show and the view choice wait while a build's pages load.
+    // Save, Print, Show and the view choice wait while a build's pages load; Save and Print
+    // also while no report is shown.
     void setCommandsEnabled(bool enabled);
     void showNotWritten(const PeriodReport& built);
     void loadPages();
@@ -119,6 +123,7 @@ private:
     // Mirror of the sums' scroll positions (type page, kind page); nothing: as the pages open.
     std::optional<std::array<QPoint, 2>> m_scroll;
     int m_pending = 0;          // views still loading
+    bool m_sayingNotWritten = false;   // from a build whose page was not written until the user is told
     QTimer m_loadTimeout;
 
     std::array<QWebEngineView*, 2> wbReport{};

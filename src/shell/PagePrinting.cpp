@@ -2,6 +2,7 @@
 
 #include "shell/PdfPages.h"
 
+#include "platform/FileNameDirection.h"
 #include "platform/HebrewDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/PageScript.h"
@@ -423,7 +424,7 @@ QString savePageAs(QWidget* owner, const QString& suggestedPath, const PageWrite
         return {};
     const QString title = QStringLiteral("שמירת הדוח");
     if (QFileInfo::exists(path)
-        && platform::msgBox(QStringLiteral("הקובץ ") + model::ltrText(QFileInfo(path).fileName())
+        && platform::msgBox(QStringLiteral("הקובץ ") + platform::fileNameText(QFileInfo(path).fileName())
                                 + QStringLiteral(" כבר קיים. להחליף אותו?"),
                             platform::MsgButtons::YesNo, platform::MsgIcon::Question, title, true,
                             owner)

@@ -3,16 +3,22 @@
 // off; the busy cursor and a text over the charts while a build runs, from the window's start.
 // Pictures of both views go to build/renders.
 #include "compare/frmCompare.h"
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
+#include "shell/Settling.h"
 #include "shell/frmMain.h"
 #include "support/BusyWatch.h"
 #include "support/Fixtures.h"
 #include "support/LoadedWindow.h"
 #include "support/OpenDialogDriver.h"
+#include "support/PageReads.h"
 #include "support/Render.h"
 #include "support/ScriptedResponder.h"
 #include "charts/clsBackBuffer.h"
 #include "support/TestWaits.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +36,7 @@ class tst_comparewindow : public QObject {
     Q_OBJECT
 private slots:
     void bothViewsThenOtherTypes();
+    void pageNotWrittenShowsNoReport();
 };
 
 void tst_comparewindow::bothViewsThenOtherTypes()
@@ -95,6 +102,56 @@ void tst_comparewindow::bothViewsThenOtherTypes()
     QVERIFY(responder.texts().join(QLatin1Char('\n')).contains(QStringLiteral("הסוגים בשני הקבצים אינם זהים")));
     dlg.close();
     QVERIFY(main->window()->isEnabled());
+}
+
+// A build whose kind page cannot be written (its place taken by a folder): by the time the user
+// is told, every view says why in place of the report shown before and its charts are gone; Save
+// and Print are offered again only once a report is shown again.
+void tst_comparewindow::pageNotWrittenShowsNoReport()
+{
+    const testsupport::ScriptedResponder restoresTheDialogs;
+    auto main = testsupport::LoadedWindow::fromFixture(QStringLiteral("compare-a.sql"));
+    QVERIFY(main);
+    main->window()->show();
+    frmCompare dlg(*main->window());
+    dlg.resize(1200, 700);
+    QSignalSpy shown(&dlg, &frmCompare::reportsShown);
+    dlg.show();
+    QVERIFY(shown.wait(testsupport::testWaitLimit()));
+    const std::array<QLabel*, 4> charts{dlg.picChartOut[0], dlg.picChartIn[0], dlg.picChartOut[1], dlg.picChartIn[1]};
+    QVERIFY(!dlg.picChartOut[1]->pixmap().isNull());
+    const QString kindPage = platform::folders::privateTempDir() + QStringLiteral("kindReport.htm");
+    QVERIFY(QFile::remove(kindPage) && QDir().mkdir(kindPage));
+
+    QStringList messages, pagesWithTheMessage;
+    int chartsWithTheMessage = 0;
+    platform::setResponder([&](const platform::MsgRequest& request) {
+        messages << request.text;
+        for (QWebEngineView* view : {dlg.wbList[0], dlg.wbList[1], dlg.wbReport[0], dlg.wbReport[1]})
+            pagesWithTheMessage << testsupport::shownText(*view->page());
+        for (QLabel* chart : charts)
+            chartsWithTheMessage += chart->pixmap().isNull() ? 0 : 1;
+        return platform::MsgAnswer{};
+    });
+    dlg.cmdShow->click();
+    WAIT_VERIFY(!messages.isEmpty() && shell::isSettled(dlg));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(QStringLiteral("לא ניתן היה לכתוב את דף הדוח בתיקייה הזמנית, ולכן אין דוח להציג: ")),
+             qPrintable(messages.first()));
+    QCOMPARE(pagesWithTheMessage, QStringList(4, messages.first()));
+    QCOMPARE(chartsWithTheMessage, 0);
+    QVERIFY(!dlg.cmdSave->isEnabled());
+    QVERIFY(!dlg.cmdPrintPreview->isEnabled());
+
+    QVERIFY(QDir().rmdir(kindPage));
+    dlg.cmdShow->click();
+    QVERIFY(shown.wait(testsupport::testWaitLimit()));
+    QVERIFY(dlg.cmdSave->isEnabled());
+    QVERIFY(dlg.cmdPrintPreview->isEnabled());
+    QVERIFY(!dlg.picChartOut[1]->pixmap().isNull());
+    // The list beside the report is the list again.
+    WAIT_VERIFY(testsupport::shownText(*dlg.wbList[1]->page()).contains(QStringLiteral("הכנסות")));
+    dlg.close();
 }
 
 QTEST_MAIN(tst_comparewindow)

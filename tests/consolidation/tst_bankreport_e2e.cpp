@@ -9,6 +9,7 @@
 #include "support/ProgramRun.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -80,6 +81,7 @@ private slots:
     void missingFileStaysListed();
     void listEndsAtTheGap();
     void protectedFileInTheReportAndTheTransfer();
+    void fullTempFolderSaysThereIsNoReport();
 };
 
 void tst_bankreport_e2e::missingFileStaysListed()
@@ -207,6 +209,28 @@ void tst_bankreport_e2e::protectedFileInTheReportAndTheTransfer()
     QCOMPARE(run.read(QStringLiteral("cancelled.txt")), QString());
     QCOMPARE(run.read(QStringLiteral("chosen.txt")), QStringLiteral("alpha"));
     QCOMPARE(testsupport::fileBytes(alpha), alphaBefore);
+}
+
+// With the temp folder full (where the merged database, the graphs and the page go), the window
+// says in the words of every report window that there is no report to show, and shows the same
+// in place of the page.
+void tst_bankreport_e2e::fullTempFolderSaysThereIsNoReport()
+{
+    testsupport::ProgramRun run;
+    const QString page = prepare(run, QStringLiteral("file1=%1\nfile2=%2\n"));
+    auto environment = testsupport::preloading(testsupport::fullDiskLibrary(),
+                                               {{QStringLiteral("FULL_DISK_FILES"), QFileInfo(page).path() + QLatin1Char('/')}});
+    environment.insert(QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10"));
+    QVERIFY(run.start(openReport(run) + QStringList{QStringLiteral("waitpage wb id=\"notWritten\""),
+                                                    QStringLiteral("page wb ") + run.path(QStringLiteral("page.html"))},
+                      environment));
+    QVERIFY2(run.waitFor([&] {
+        return QFile::exists(run.path(QStringLiteral("page.html"))) || run.process.state() != QProcess::Running;
+    }), qPrintable(run.messages()));
+    const QString said = QStringLiteral("לא ניתן היה לכתוב את דף הדוח בתיקייה הזמנית, ולכן אין דוח להציג: אין מקום פנוי בדיסק.");
+    QVERIFY2(run.messageTexts().contains(said), qPrintable(run.messages()));
+    QVERIFY2(run.read(QStringLiteral("page.html")).contains(said), qPrintable(run.read(QStringLiteral("page.html"))));
+    QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 }
 
 QTEST_GUILESS_MAIN(tst_bankreport_e2e)

@@ -9,6 +9,8 @@
 #include "model/Formats.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
+#include "platform/MessageBox.h"
+#include "shell/Settling.h"
 #include "shell/frmMain.h"
 #include "support/BusyWatch.h"
 #include "support/Fixtures.h"
@@ -153,6 +155,7 @@ private slots:
     void listCommands();
     void listNotSavedIsSaid();
     void runShowsItIsBusy();
+    void pageNotWrittenShowsNoReport();
     void emptyListShowsTheInitialPage();
     void graphPaneAndRender();
     void graphsReadableAtTheSmallestSize();
@@ -346,6 +349,44 @@ void tst_bankreportwindow::runShowsItIsBusy()
     QVERIFY(f.responder.sawText(QStringLiteral("הדוח לא יוצג")));
     QCOMPARE(f.responder.pointers(), QList<Qt::CursorShape>(f.responder.shown().size(), Qt::ArrowCursor));
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// A run whose page cannot be written (its place taken by a folder): by the time the user is
+// told, the page says why in place of the report shown before and the graphs are empty; the
+// commands that act on a report come back with the next report shown.
+void tst_bankreportwindow::pageNotWrittenShowsNoReport()
+{
+    Fixture f({fileSql(0, 100), fileSql(0, 200)});
+    QVERIFY(f.open());
+    const std::array<QLabel*, 2> graphs{f.window->picSeparateGraphs, f.window->picTotalGraph};
+    QVERIFY(!f.window->picTotalGraph->pixmap().isNull());
+    const QString page = f.window->reportPagePath;
+    QVERIFY(QFile::remove(page) && QDir().mkdir(page));
+    QStringList messages;
+    QString pageWithTheMessage;
+    int graphsWithTheMessage = 0;
+    platform::setResponder([&](const platform::MsgRequest& request) {
+        messages << request.text;
+        pageWithTheMessage = testsupport::shownText(*f.window->wb->page());
+        for (QLabel* graph : graphs)
+            graphsWithTheMessage += graph->pixmap().isNull() ? 0 : 1;
+        return platform::MsgAnswer{};
+    });
+    press(f.window->cmdShow);
+    WAIT_VERIFY(!messages.isEmpty() && shell::isSettled(*f.window));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(QStringLiteral("לא ניתן היה לכתוב את דף הדוח בתיקייה הזמנית, ולכן אין דוח להציג: ")),
+             qPrintable(messages.first()));
+    QCOMPARE(pageWithTheMessage, messages.first());
+    QCOMPARE(graphsWithTheMessage, 0);
+    for (uctlTaskpaneButton* command : {f.window->cmdExport, f.window->cmdPrintPreview, f.window->cmdMonthReport})
+        QVERIFY(!command->enabled());
+
+    QVERIFY(QDir().rmdir(page));
+    QVERIFY(f.recompute([&] { press(f.window->cmdShow); }));
+    QVERIFY(!f.window->picTotalGraph->pixmap().isNull());
+    QVERIFY(f.window->cmdExport->enabled());
+    QCOMPARE(messages.size(), 1);
 }
 
 void tst_bankreportwindow::emptyListShowsTheInitialPage()

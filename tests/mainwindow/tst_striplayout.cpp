@@ -6,11 +6,10 @@
 // the window, every button shows its caption and the bank label shows all its text. Rendered to
 // <build>/renders/strip-mode<N>[-differ]-<W>x<H>.png.
 #include "app/MainWindowServices.h"
-#include "platform/Connection.h"
-#include "platform/Mailbox.h"
 #include "shell/frmMain.h"
 #include "startup/StartupController.h"
 #include "support/ScriptedResponder.h"
+#include "support/SimulatedBank.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -24,26 +23,6 @@
 #include <QTest>
 
 namespace {
-
-// The file bound to account 12-345 of the bank the program reads without its agent (the
-// developer's simulation, bank 10); the bank's rows agree with the file at its reset line.
-const QString kBoundFile =
-    QStringLiteral("UPDATE Defaults SET iBank=11, AccountNum='12-345';");
-
-bool writeSimulatedBankFile(const QString& extraSql)
-{
-    QString sql = testsupport::fixtureText(QStringLiteral("bank-leumi.sql")) + extraSql;
-    sql.replace(QStringLiteral("leumiOsh"), QStringLiteral("poalimOsh"));
-    const QString folder = platform::Mailbox::folder();
-    if (folder.isEmpty())
-        return false;
-    const QString path = folder + QLatin1Char('/') + shell::Connections::bankDataFileName(10);
-    QFile::remove(path);
-    platform::Connection c;
-    c.open(path, true);
-    c.executeScript(sql);
-    return true;
-}
 
 // What is wrong with the strip and the bank label as they stand.
 QStringList stripProblems(frmMain& w)
@@ -138,7 +117,7 @@ void tst_striplayout::splitScreenStrip()
     QFETCH(QSize, size);
     testsupport::TestEnv env;
     const QString file = testsupport::buildCfxFromSql(
-        env.data, testsupport::fixtureText(QStringLiteral("basic.sql")) + kBoundFile,
+        env.data, testsupport::fixtureText(QStringLiteral("basic.sql")) + testsupport::kSimulatedBankBinding,
         QStringLiteral("strip.cfx"));
     testsupport::makeParamsDb(env.sys, {{QStringLiteral("directory"), env.data}});
     testsupport::ScriptedResponder answers;
@@ -154,7 +133,7 @@ void tst_striplayout::splitScreenStrip()
     WAIT_VERIFY(w.grid.isLoaded && w.isVisible() && !w.grid.openDBisBusy);
     QCOMPARE(w.state.progMode, 2);
     if (mode == 0) {
-        QVERIFY(writeSimulatedBankFile(bankSql));
+        QVERIFY(testsupport::writeSimulatedBankFile(bankSql));
         w.chkSimulate->setChecked(true);
         // The remedies of differing balances: "do nothing", the choice offered first.
         QTimer answerBalance;

@@ -13,11 +13,13 @@
 #include "shell/frmMain.h"
 #include "support/BusyWatch.h"
 #include "support/LoadedWindow.h"
+#include "support/PageReads.h"
 #include "support/Render.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestWaits.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -263,6 +265,43 @@ private slots:
         QVERIFY(!rw.r->isBusy());
     }
 
+    // A build whose page cannot be written (the kind page's place taken by a folder): by the
+    // time the user is told, every view says why in place of the report shown before; Save and
+    // Print are offered again only once a report is shown again.
+    void pageNotWrittenShowsNoReport()
+    {
+        ReportWindow rw;
+        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        QVERIFY(rw.ready(ready));
+        const QString kindPage = rw.r->report()->kindReportPath;
+        QVERIFY(QFile::remove(kindPage) && QDir().mkdir(kindPage));
+        const testsupport::ScriptedResponder restoresTheDialogs;
+        QStringList messages, shownWithTheMessage;
+        platform::setResponder([&](const platform::MsgRequest& request) {
+            messages << request.text;
+            for (const char* name : {"wbReport0", "wbReport1", "wbList0", "wbList1"})
+                shownWithTheMessage << testsupport::shownText(*rw.view(QString::fromLatin1(name))->page());
+            return platform::MsgAnswer{};
+        });
+        rw.click("cmdShow");
+        WAIT_VERIFY(!messages.isEmpty() && !rw.r->isBusy());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(QStringLiteral("לא ניתן היה לכתוב את דף הדוח בתיקייה הזמנית, ולכן אין דוח להציג: ")),
+                 qPrintable(messages.first()));
+        QCOMPARE(shownWithTheMessage, QStringList(4, messages.first()));
+        QVERIFY(!rw.r->report());
+        for (const char* command : {"cmdSave", "cmdPrintPreview"})
+            QVERIFY2(!rw.find<QPushButton>(QString::fromLatin1(command))->isEnabled(), command);
+        QVERIFY(rw.find<QPushButton>(QStringLiteral("cmdShow"))->isEnabled());
+
+        QVERIFY(QDir().rmdir(kindPage));
+        rw.click("cmdShow");
+        QVERIFY(rw.ready(ready));
+        for (const char* command : {"cmdSave", "cmdPrintPreview"})
+            QVERIFY2(rw.find<QPushButton>(QString::fromLatin1(command))->isEnabled(), command);
+        QCOMPARE(messages.size(), 1);
+    }
+
     // Unticking the last shown income kind unticks the incomes box and hides the income total
     // row in the screen and print copies; unticking the expenses box hides every expense kind
     // and the totals are those of a fresh computation over the shown kinds.
@@ -424,7 +463,7 @@ private slots:
         ReportWindow rw;
         QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
         QVERIFY(rw.ready(ready));
-        const QString target = rw.lw->env().data + QStringLiteral("/saved.htm");
+        QString target = rw.lw->env().data + QStringLiteral("/saved.htm");
         QString proposed;
         QTimer driver;
         driver.setInterval(20);
@@ -452,13 +491,18 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("display: none")) || html.contains(QStringLiteral("display:none")));
         QVERIFY(html.contains(QStringLiteral("overflow: scroll")));
 
-        // Saving again over that file asks first; No keeps it as it was.
+        // Saving over a file of the proposed name asks first, the name read in its own
+        // direction (".htm" at its end, its dates in order, however the line breaks); No keeps
+        // the file as it was.
+        target = rw.lw->env().data + QLatin1Char('/') + proposed;
         testsupport::ScriptedResponder responder;
         responder.answer(platform::MsgResult::No);
         QVERIFY(!platform::writeFileWhole(target, "kept"));
         driver.start();
         rw.click("cmdSave");
         WAIT_VERIFY(!responder.shown().isEmpty());
+        QCOMPARE(responder.texts().first(), QStringLiteral("הקובץ ") + QChar(0x2067) + proposed + QChar(0x2069)
+                                                + QStringLiteral(" כבר קיים. להחליף אותו?"));
         QCOMPARE(readFile(target), QStringLiteral("kept"));
     }
 

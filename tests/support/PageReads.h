@@ -1,6 +1,6 @@
 #pragma once
 // What a script in a page gets when it reads an address: the text read, or "refused" when the
-// read failed (a request the page may not make).
+// read failed (a request the page may not make); and the text a page shows.
 #include "support/TestWaits.h"
 
 #include <QDeadlineTimer>
@@ -50,6 +50,20 @@ inline QString readInPage(QWebEnginePage& page, const QString& url, PageRead how
             QTest::qWait(100);
     }
     return result;
+}
+
+// The text the page of a view shows now (its body's text), as a user reads it; empty when the page
+// gave no answer within the tests' wait limit.
+inline QString shownText(QWebEnginePage& page)
+{
+    QString text;
+    bool answered = false;
+    page.runJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"), [&](const QVariant& v) {
+        text = v.toString();
+        answered = true;
+    });
+    (void)waitUntil([&] { return answered; });
+    return text;
 }
 
 } // namespace testsupport
