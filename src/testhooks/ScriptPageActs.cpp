@@ -18,7 +18,7 @@ namespace {
 // The js action's script runs inside this one, in the page's own script world: a fault it throws
 // comes back as "failed <the page's words>", else "links <n>", the number of "javascript:" links
 // it clicked. The browser runs such a link's script later, as a task of its own: each link clicked
-// has that script start by counting itself on the document (the link's text is put back at once),
+// has that script start by counting itself on the document (the link's address is put back at once),
 // so that the act can wait until the page has run them all.
 const char kScriptAround[] = R"JS((function () {
   var links = 0;
@@ -86,11 +86,12 @@ TestScript::Step TestScript::tryWebAction(const Action& a)
             return Step::Done;
         if (!m_webFailure.isEmpty())
             return refuse(m_webFailure);
-        if (m_webLinksPending) {
-            if (auto* view = qobject_cast<QWebEngineView*>(script::findWidget(name, script::Use::Read).widget()))
-                askWhetherLinksRan(view->page());
+        if (m_webLinksPending && m_webLinksPage) {
+            askWhetherLinksRan();
             return waitFor(QStringLiteral("the links that the script clicked in \"%1\" to run their scripts").arg(name));
         }
+        if (m_webLinksPending)
+            return Step::Done;   // the page went, and its links with it
         return m_webAnswered ? Step::Done
                : waitFor(verb == QLatin1String("waitpage")
                              ? QStringLiteral("the page of \"%1\" to hold \"%2\"").arg(name, rest)
@@ -129,13 +130,12 @@ TestScript::Step TestScript::tryWebAction(const Action& a)
                        : QStringLiteral("the page of \"%1\" to answer").arg(name));
 }
 
-
 // The answers of a script that was done when its dialog opened arrive during a later action: they
 // answer nothing then.
 void TestScript::runScriptInPage(QWebEnginePage* page, const QString& script)
 {
     platform::runPageScript(page, QString::fromUtf8(kScriptAround).arg(script), m_life,
-                            [this, serial = m_actionSerial](const QVariant& result) {
+                            [this, serial = m_actionSerial, page = QPointer<QWebEnginePage>(page)](const QVariant& result) {
         if (m_actionSerial != serial)
             return;
         const QString answer = result.typeId() == QMetaType::QString ? result.toString() : QString();
@@ -144,19 +144,21 @@ void TestScript::runScriptInPage(QWebEnginePage* page, const QString& script)
                                           "reading what is not there: %1").arg(answer.mid(7));
         else if (!answer.startsWith(QLatin1String("links ")))
             m_webFailure = QStringLiteral("the page ran no script: its words do not parse, or the page went away");
-        else if (answer != QLatin1String("links 0"))
-            m_webLinksPending = true;
-        else
+        else if (answer == QLatin1String("links 0"))
             m_webAnswered = true;
+        else {
+            m_webLinksPending = true;
+            m_webLinksPage = page;
+        }
     });
 }
 
-void TestScript::askWhetherLinksRan(QWebEnginePage* page)
+void TestScript::askWhetherLinksRan()
 {
-    if (m_webLinksAsked || !page)
+    if (m_webLinksAsked)
         return;
     m_webLinksAsked = true;
-    platform::runPageScript(page, QString::fromLatin1(kLinksRan), m_life,
+    platform::runPageScript(m_webLinksPage, QString::fromLatin1(kLinksRan), m_life,
                             [this, serial = m_actionSerial](const QVariant& ran) {
         if (m_actionSerial != serial)
             return;

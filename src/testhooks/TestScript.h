@@ -231,7 +231,7 @@ private:
     Step tryWebAction(const Action& a);
     // js: runs the script; then, until every link it clicked has run its script, asks the page.
     void runScriptInPage(QWebEnginePage* page, const QString& script);
-    void askWhetherLinksRan(QWebEnginePage* page);
+    void askWhetherLinksRan();
 
     bool ready() const;
     // What the main window still waits for before acts may reach it: empty once ready().
@@ -275,10 +275,11 @@ private:
     // page / js: the web view's answer arrived.
     bool m_webAsked = false;
     bool m_webAnswered = false;
-    // js: the links the script clicked have still to run their scripts (asked again at each
-    // tick, one question at a time); why the page refused the script.
+    // js: the page whose clicked links have still to run their scripts (asked at each tick, one
+    // question at a time; a page that is gone has none to run); why the page refused the script.
     bool m_webLinksPending = false;
     bool m_webLinksAsked = false;
+    QPointer<QWebEnginePage> m_webLinksPage;
     QString m_webFailure;
     QPointer<QWidget> m_modalAtAsk;   // js: the modal dialog shown when the script was run
     quint64 m_actionSerial = 0;       // actions done so far
