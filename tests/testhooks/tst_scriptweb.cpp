@@ -5,12 +5,11 @@
 // before the next action; a script that finds nothing to act on, or does not parse, stops the
 // script with the page's words.
 #include "testhooks/TestScript.h"
-#include "platform/Lifetime.h"
 #include "shell/clsForward.h"
 #include "shell/frmMain.h"
+#include "support/ForwardHook.h"
 #include "support/TestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -50,19 +49,8 @@ struct ForwardedPage {
             "function slowAsk(v) { for (var t = Date.now(); Date.now() - t < 400;) {} ask(v); }"
             "</script></body></html>"));
         view.show();
-        if (!loaded.wait(testsupport::testWaitLimit()) || !loaded.first().first().toBool())
-            return false;
-        for (QDeadlineTimer limit(testsupport::testWaitLimit()); !limit.hasExpired();) {
-            int state = -1;
-            const platform::Lifetime asking(nullptr);   // an answer after this try finds nothing
-            forward.hookButton(asking, [&state](bool h) { state = h ? 1 : 0; });
-            if (!testsupport::waitUntil([&state] { return state != -1; }))
-                return false;
-            if (state == 1)
-                return true;
-            QTest::qWait(25);
-        }
-        return false;
+        return loaded.wait(testsupport::testWaitLimit()) && loaded.first().first().toBool()
+               && testsupport::hookWithRetries(forward);
     }
 };
 
