@@ -139,7 +139,8 @@ void TestScript::tick()
         m_actions.removeFirst();
         ++m_actionSerial;
         m_since.start();
-        m_dialogSeen = m_webAsked = m_webAnswered = false;
+        m_dialogSeen = m_webAsked = m_webAnswered = m_webLinksPending = m_webLinksAsked = false;
+        m_webFailure.clear();
     }
     if (m_actions.isEmpty())
         m_timer.stop();

@@ -33,8 +33,12 @@
 //   page <name> <path>  write the HTML of the current document of that web view
 //   waitpage <name> <text>  wait until the current document of that web view holds the text
 //   js <name> <script>  run a script in the current document of that web view (a click on a
-//                    link there is a user's click); done when the script has run, or when a
-//                    modal dialog it opens is shown
+//                    link there is a user's click); done when the script has run and the
+//                    "javascript:" links it clicked have run theirs (the browser runs such a
+//                    link's script after the click, as a task of its own), or when a modal
+//                    dialog it opens is shown. A script that fails (finds no element or link to
+//                    act on, so that it reads a property of nothing) or that does not parse is
+//                    refused, with the page's own words for the fault
 //   browse <name> <path>  load the page file at path into the main window's web view with that
 //                    objectName and show it: a page from outside the program, such as one with
 //                    day links (waits until the program has made the view)
@@ -157,6 +161,7 @@
 #include <functional>
 
 class frmMain;
+class QWebEnginePage;
 class QWidget;
 
 namespace testhooks {
@@ -227,6 +232,9 @@ private:
     // Web views: browse; page, js and waitpage.
     Step browsePage(const Action& a);
     Step tryWebAction(const Action& a);
+    // js: runs the script; then, until every link it clicked has run its script, asks the page.
+    void runScriptInPage(QWebEnginePage* page, const QString& script);
+    void askWhetherLinksRan();
 
     bool ready() const;
     // What the main window still waits for before acts may reach it: empty once ready().
@@ -270,6 +278,12 @@ private:
     // page / js: the web view's answer arrived.
     bool m_webAsked = false;
     bool m_webAnswered = false;
+    // js: the page whose clicked links have still to run their scripts (asked at each tick, one
+    // question at a time; a page that is gone has none to run); why the page refused the script.
+    bool m_webLinksPending = false;
+    bool m_webLinksAsked = false;
+    QPointer<QWebEnginePage> m_webLinksPage;
+    QString m_webFailure;
     QPointer<QWidget> m_modalAtAsk;   // js: the modal dialog shown when the script was run
     quint64 m_actionSerial = 0;       // actions done so far
     quint64 m_ticks = 0;              // ticks so far

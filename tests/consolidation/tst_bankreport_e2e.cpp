@@ -10,9 +10,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -101,9 +104,16 @@ void tst_bankreport_e2e::missingFileStaysListed()
                        QStringLiteral("open ") + exported, QStringLiteral("waitfile ") + exported,
                        QStringLiteral("wait 500")},
                       {{QStringLiteral("DUNMAR_TODAY"), QStringLiteral("2024-03-10")}}));
-    QVERIFY2(run.waitFor([&] {
-        return QFile::exists(exported) || run.process.state() != QProcess::Running;
-    }), qPrintable(run.messages()));
+    // The export is the page and its graphs beside it: the test waits for the page and for each
+    // graph to read whole, whichever the program writes last.
+    const QString graphs = run.env.data + QStringLiteral("/export #1%41_files/");
+    const QStringList pictures{graphs + QStringLiteral("separateGraphs.bmp"), graphs + QStringLiteral("totalGraph.bmp")};
+    const auto exportWritten = [&] {
+        return QFile::exists(exported)
+               && std::all_of(pictures.begin(), pictures.end(), [](const QString& f) { return !QImage(f).isNull(); });
+    };
+    QVERIFY2(run.waitFor([&] { return exportWritten() || run.process.state() != QProcess::Running; }),
+             qPrintable(run.messages()));
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));
 
     // One warning naming the missing file; the file stays listed, shown as unavailable.
@@ -136,9 +146,9 @@ void tst_bankreport_e2e::missingFileStaysListed()
     QVERIFY(exportedHtml.contains(QStringLiteral("charset=utf-8")));
     QVERIFY2(exportedHtml.contains(QStringLiteral("src=\"export%20%231%2541_files/separateGraphs.bmp\"")),
              qPrintable(exportedHtml.right(600)));
-    for (const char* image : {"separateGraphs.bmp", "totalGraph.bmp"}) {
-        const QImage picture(run.env.data + QStringLiteral("/export #1%41_files/") + QLatin1String(image));
-        QVERIFY2(!picture.isNull() && picture.width() > 100, image);
+    for (const QString& image : pictures) {
+        const QImage picture(image);
+        QVERIFY2(!picture.isNull() && picture.width() > 100, qPrintable(image));
     }
 }
 

@@ -91,8 +91,10 @@ void tst_periodreport_e2e::reportThroughTheProgram()
     QCOMPARE(line->text(QStringLiteral("kind")), QStringLiteral("+0"));
     QCOMPARE(line->text(QStringLiteral("date")).left(10), QStringLiteral("2010-04-20"));
     QVERIFY2(run.read(QStringLiteral("after.html")).contains(QStringLiteral(">777<")), "the rebuilt report lacks the line");
-    // The copy for the non-zero cell was refused by this edition.
-    QVERIFY2(run.messages().contains(QStringLiteral("wrong option")), qPrintable(run.messages()));
+    // The copy for the non-zero cell was refused by this edition: the copy, another process,
+    // writes its refusal to the log.
+    QVERIFY2(run.waitFor([&] { return run.messages().contains(QStringLiteral("wrong option")); }),
+             qPrintable(run.messages()));
     QVERIFY(QFile(run.path(QStringLiteral("report.pdf"))).size() > 0);
     // No page is left in the temp folders.
     QDirIterator pages(run.env.root.path(), {QStringLiteral("*Report.htm"), QStringLiteral("*List.htm")}, QDir::Files,

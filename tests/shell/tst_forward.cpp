@@ -1,15 +1,13 @@
 // The page-event forwarder: dispatch by name, and clicks on a real page reaching their owner.
-#include "platform/Lifetime.h"
 #include "shell/clsForward.h"
+#include "support/ForwardHook.h"
 #include "support/TestWaits.h"
 
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include <limits>
 #include <memory>
 
 namespace {
@@ -42,24 +40,6 @@ bool load(QWebEngineView& view, const QString& html)
     QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
     view.setHtml(html, QUrl("about:blank"));
     return loaded.wait(testsupport::testWaitLimit()) && loaded.at(0).at(0).toBool();
-}
-
-// What the owner's timer does: try to hook until the page lets us, within the tests' wait limit
-// (or that many tries).
-bool hookWithRetries(clsForward& f, int tries = std::numeric_limits<int>::max())
-{
-    QDeadlineTimer limit(testsupport::testWaitLimit());
-    for (int i = 0; i < tries && !limit.hasExpired(); ++i) {
-        int state = -1;
-        const platform::Lifetime asking(nullptr);   // an answer after this try finds nothing
-        f.hookButton(asking, [&state](bool hooked) { state = hooked ? 1 : 0; });
-        if (!testsupport::waitUntil([&state] { return state != -1; }))
-            return false;
-        if (state == 1)
-            return true;
-        QTest::qWait(25);
-    }
-    return false;
 }
 
 void runInPage(QWebEngineView& view, const QString& js)
@@ -170,12 +150,12 @@ void TestForward::clickReachesOwnerOnlyOnceHooked()
     QCOMPARE(owner.calls, QStringList{});
     QVERIFY(!markedHooked(view));
 
-    QVERIFY(hookWithRetries(f));
+    QVERIFY(testsupport::hookWithRetries(f));
     QVERIFY(markedHooked(view));
     runInPage(view, "fire('7 2')");
     WAIT_COMPARE(owner.calls, QStringList{"click:7 2"});
     // Hooking again does not double the handler.
-    QVERIFY(hookWithRetries(f));
+    QVERIFY(testsupport::hookWithRetries(f));
     runInPage(view, "fire('8')");
     WAIT_COMPARE(owner.calls, (QStringList{"click:7 2", "click:8"}));
     QTest::qWait(200);
@@ -190,7 +170,7 @@ void TestForward::pageWithoutButtonIsNotHooked()
     f.Set_Destination(&owner, "clickEventHandler");
     f.attach(view.page());
     QVERIFY(load(view, page("theID", false)));
-    QVERIFY(!hookWithRetries(f, 10));
+    QVERIFY(!testsupport::hookWithRetries(f, 10));
 }
 
 void TestForward::twoForwardersAreIndependent()
@@ -205,8 +185,8 @@ void TestForward::twoForwardersAreIndependent()
     report.attach(reportView.page());
     QVERIFY(load(listView, page("theID")));
     QVERIFY(load(reportView, page("theID")));
-    QVERIFY(hookWithRetries(list));
-    QVERIFY(hookWithRetries(report));
+    QVERIFY(testsupport::hookWithRetries(list));
+    QVERIFY(testsupport::hookWithRetries(report));
     runInPage(listView, "fire('a')");
     WAIT_COMPARE(owner.calls, QStringList{"list:a"});
     runInPage(reportView, "fire('b')");
@@ -222,12 +202,12 @@ void TestForward::rebuiltPageIsHookedAgain()
     f.Set_Destination(&owner, "clickEventHandler");
     f.attach(view.page());
     QVERIFY(load(view, page("theID")));
-    QVERIFY(hookWithRetries(f));
+    QVERIFY(testsupport::hookWithRetries(f));
     QVERIFY(load(view, page("theID")));
     runInPage(view, "fire('old hook gone')");
     QTest::qWait(200);
     QCOMPARE(owner.calls, QStringList{});
-    QVERIFY(hookWithRetries(f));
+    QVERIFY(testsupport::hookWithRetries(f));
     runInPage(view, "fire('3')");
     WAIT_COMPARE(owner.calls, QStringList{"click:3"});
 }

@@ -98,7 +98,8 @@ void tst_keptlocks_e2e::noLockOfTheFileIsDropped()
         QVERIFY(run.start({QStringLiteral("open ") + cfx}, environment,
                           {QStringLiteral("cell date ") + dateless, QStringLiteral("type 4/3/2024"),
                            QStringLiteral("key Return"), QStringLiteral("click cmdOK")}));
-        QVERIFY2(run.finished(), qPrintable(run.messages()));
+        // The second copy notes its closes too, and may still be ending after the first copy.
+        QVERIFY2(run.allEnded(), qPrintable(run.messages()));
         QVERIFY2(run.messages().contains(done), qPrintable(run.messages()));
     }
     QVERIFY2(!run.messages().contains(QStringLiteral("script: cannot")), qPrintable(run.messages()));

@@ -200,6 +200,22 @@ bool ProgramRun::finished(int ms)
     return true;
 }
 
+bool ProgramRun::allEnded(int ms)
+{
+    QDeadlineTimer d(ms);
+    if (!finished(ms))
+        return false;
+    const QByteArray entry = "DUNMAR_TEST_SCRIPT=" + path(QStringLiteral("script.txt")).toLocal8Bit();
+    while (!processesWith(entry).isEmpty()) {
+        if (d.hasExpired()) {
+            qWarning("messages: %s", qPrintable(messages()));
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 QList<QStringList> ProgramRun::dumpLines(const QString& dump)
 {
     QList<QStringList> out;

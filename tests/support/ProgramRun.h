@@ -59,6 +59,10 @@ struct ProgramRun {
     bool waitFor(const std::function<bool()>& done, int ms = wholeRunLimit());
     // Waits until the program has ended.
     bool finished(int ms = wholeRunLimit());
+    // Waits until the program and every process it started (second copies, the agent) have
+    // ended: what they write is written whole then. A second copy may still be ending after the
+    // program that started it has ended.
+    bool allEnded(int ms = wholeRunLimit());
 
     // A dump's lines, each split at its tabs.
     static QList<QStringList> dumpLines(const QString& dump);
