@@ -10,7 +10,8 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL ($case): $*"; failures=$((failures + 1)); }
 
-# The stub steps: "stub pass", "stub fail STATUS", "stub write FILE TEXT", "stub remove FILE".
+# The stub steps: "stub pass", "stub fail STATUS", "stub write FILE TEXT", "stub remove FILE",
+# "stub hold FILE" (writes FILE, then waits until it is removed).
 mkdir "$work/bin"
 cat >"$work/bin/stub" <<'STUB'
 #!/usr/bin/env bash
@@ -19,6 +20,7 @@ case "$1" in
   fail) exit "$2" ;;
   write) printf '%s\n' "$3" >"$2" ;;
   remove) rm -f "$2" ;;
+  hold) echo held >"$2"; while [ -e "$2" ]; do sleep 0.1; done ;;
 esac
 STUB
 chmod +x "$work/bin/stub"
@@ -93,6 +95,19 @@ mkdir build
 ci 'stub write build/out x'
 expect_status 0
 expect_last "CI passed"
+
+case="a run stopped while a step runs"
+fresh_checkout
+DUNMAR_CI_STEPS="stub hold $work/held" bash .ci/run >"$work/out" 2>&1 &
+run=$!
+while [ ! -e "$work/held" ] && kill -0 "$run" 2>/dev/null; do sleep 0.1; done
+kill -TERM "$run"
+rm -f "$work/held"
+status=0
+wait "$run" || status=$?
+out="$(cat "$work/out")"
+[ "$status" -ne 0 ] || fail "a stopped run ended with status 0"
+expect_last "CI failed: the run was stopped before its steps ended"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "ci_run: all cases passed"
