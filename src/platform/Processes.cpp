@@ -63,10 +63,10 @@ bool startDetached(const QString& program, const QStringList& args, qint64* pid)
 {
     if (pid)
         *pid = 0;
-    // Spawned, not forked: the child borrows this process's memory until its exec (no copy of a
-    // large process's page tables, no copy of it to end). A fork of this process, Qt's way of
-    // starting a detached program, stood on a busy machine for up to half a minute in the
-    // ending of its middle copy, the window frozen meanwhile.
+    // Spawned, not forked: the child borrows this process's memory until its exec, so no copy of
+    // this large process's page tables is made, nor torn down by a middle process ending (a
+    // detached start's double fork); on a busy machine that costs seconds in which the window
+    // does not answer.
     QList<QByteArray> words{QFile::encodeName(program)};
     for (const QString& a : args)
         words << a.toLocal8Bit();

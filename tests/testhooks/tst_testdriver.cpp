@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -62,7 +64,6 @@ class tst_testdriver : public QObject {
     Q_OBJECT
 private slots:
     void stayingRunIsDrivenToItsOwnEnd();
-    void actionThatCannotBeDoneStopsTheScript_data();
     void actionThatCannotBeDoneStopsTheScript();
 };
 
@@ -132,52 +133,65 @@ void tst_testdriver::stayingRunIsDrivenToItsOwnEnd()
     QCOMPARE(platform::ini::Contents::read(run.env.ini()).value("misc", "debug"), QStringLiteral("1"));
 }
 
-void tst_testdriver::actionThatCannotBeDoneStopsTheScript_data()
-{
-    // said: what the message says after the action, the wait that failed or the refusal.
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("said");
-    const QString gaveUp = QStringLiteral(": gave up after %1 ms waiting for ");
-    QTest::newRow("hidden menu item") << QStringLiteral("menu mnuFindMatches")
-                                      << gaveUp + QStringLiteral("a menu item \"mnuFindMatches\"");
-    QTest::newRow("hidden check box") << QStringLiteral("click chkSimulate")
-                                      << gaveUp + QStringLiteral("a widget or window named \"chkSimulate\"");
-    QTest::newRow("window never shown") << QStringLiteral("click frmNoSuch/cmdDel")
-                                        << gaveUp + QStringLiteral("a widget or window named \"frmNoSuch/cmdDel\"");
-    QTest::newRow("text of no widget") << QStringLiteral("text lblNoSuch /dev/null")
-                                       << gaveUp + QStringLiteral("a widget or window named \"lblNoSuch\"");
-    QTest::newRow("property never so") << QStringLiteral("property msfgMain objectName other")
-                                       << gaveUp + QStringLiteral("objectName of \"msfgMain\" to be \"other\" (it is \"msfgMain\")");
-    QTest::newRow("unknown action") << QStringLiteral("jump msfgMain") << QStringLiteral(": refused");
-    QTest::newRow("unknown answer") << QStringLiteral("answer maybe") << QStringLiteral(": refused");
-}
-
 void tst_testdriver::actionThatCannotBeDoneStopsTheScript()
 {
-    QFETCH(QString, action);
-    QFETCH(QString, said);
-    ScriptedRun run;
-    run.testReadsErrors = true;
-    run.process.setReadChannel(QProcess::StandardError);
+    // Each case: the action after the load, and what the message says after it (the wait that
+    // failed, or the refusal). Each case is a run of its own; the runs go side by side, since
+    // each that waits does so for the program's whole limit before it gives up.
+    struct Case {
+        const char* name;
+        QString action;
+        QString said;
+    };
+    const QString gaveUp = QStringLiteral(": gave up after %1 ms waiting for ");
+    const Case cases[] = {
+        {"hidden menu item", QStringLiteral("menu mnuFindMatches"),
+         gaveUp + QStringLiteral("a menu item \"mnuFindMatches\"")},
+        {"hidden check box", QStringLiteral("click chkSimulate"),
+         gaveUp + QStringLiteral("a widget or window named \"chkSimulate\"")},
+        {"window never shown", QStringLiteral("click frmNoSuch/cmdDel"),
+         gaveUp + QStringLiteral("a widget or window named \"frmNoSuch/cmdDel\"")},
+        {"text of no widget", QStringLiteral("text lblNoSuch /dev/null"),
+         gaveUp + QStringLiteral("a widget or window named \"lblNoSuch\"")},
+        {"property never so", QStringLiteral("property msfgMain objectName other"),
+         gaveUp + QStringLiteral("objectName of \"msfgMain\" to be \"other\" (it is \"msfgMain\")")},
+        {"unknown action", QStringLiteral("jump msfgMain"), QStringLiteral(": refused")},
+        {"unknown answer", QStringLiteral("answer maybe"), QStringLiteral(": refused")},
+    };
     // The action that cannot be done is given up after the program's limit: a short one of its
     // own here (the one the tests run with can be minutes on a small machine), still long enough
     // for the start and the load before it.
     const int limit = std::max(10000, testsupport::testWaitLimit() / 4);
-    run.start({QStringLiteral("stay"), QStringLiteral("open ") + run.cfx,
-               QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("loaded.txt")), action,
-               QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("later.txt"))},
-              {}, limit);
-    const QString expected = QStringLiteral("script: cannot ") + action + (said.contains(QLatin1String("%1")) ? said.arg(limit) : said);
-    QVERIFY(run.waitFor([&] { return run.messages().contains(expected); }, limit + testsupport::wholeRunLimit()));
-    QVERIFY(QFile::exists(run.path(QStringLiteral("loaded.txt"))));
-    // The script stopped there, and the window stays open.
-    QVERIFY(!QFile::exists(run.path(QStringLiteral("later.txt"))));
-    QVERIFY(run.waitFor([&] {
-        run.process.waitForReadyRead(20);
-        return run.process.peek(1 << 20).contains(expected.toUtf8());
-    }));
-    QCOMPARE(run.process.state(), QProcess::Running);
-    QVERIFY(!run.messages().contains(kSuccess));
+    std::vector<std::unique_ptr<ScriptedRun>> runs;
+    for (const Case& c : cases) {
+        auto& run = *runs.emplace_back(std::make_unique<ScriptedRun>());
+        run.testReadsErrors = true;
+        run.process.setReadChannel(QProcess::StandardError);
+        run.start({QStringLiteral("stay"), QStringLiteral("open ") + run.cfx,
+                   QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("loaded.txt")), c.action,
+                   QStringLiteral("grid msfgMain ") + run.path(QStringLiteral("later.txt"))},
+                  {}, limit);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        ScriptedRun& run = *runs[i];
+        const Case& c = cases[i];
+        const QString expected = QStringLiteral("script: cannot ") + c.action
+                                 + (c.said.contains(QLatin1String("%1")) ? c.said.arg(limit) : c.said);
+        QVERIFY2(run.waitFor([&] { return run.messages().contains(expected); }, limit + testsupport::wholeRunLimit()),
+                 c.name);
+        QVERIFY2(QFile::exists(run.path(QStringLiteral("loaded.txt"))), c.name);
+        // The script stopped there, and the window stays open.
+        QVERIFY2(!QFile::exists(run.path(QStringLiteral("later.txt"))), c.name);
+        QVERIFY2(run.waitFor([&] {
+                     run.process.waitForReadyRead(20);
+                     return run.process.peek(1 << 20).contains(expected.toUtf8());
+                 }),
+                 c.name);
+        QVERIFY2(run.process.state() == QProcess::Running, c.name);
+        QVERIFY2(!run.messages().contains(kSuccess), c.name);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_testdriver)
