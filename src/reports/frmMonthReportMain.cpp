@@ -261,6 +261,8 @@ int frmMonthReportMain::currentViewIndex() const
 void frmMonthReportMain::createReports(bool silent, bool resetScroll)
 {
     TracedProc p(QStringLiteral("createReports of frmMonthReportMain"));
+    if (m_unloaded)
+        return;
     if (resetScroll)
         m_scroll = std::array<QPoint, 2>{QPoint(99999, 0), QPoint(99999, 0)};
     PeriodReportRequest request;
@@ -722,6 +724,7 @@ void frmMonthReportMain::closeEvent(QCloseEvent* event)
 void frmMonthReportMain::Form_Unload()
 {
     TracedProc p(QStringLiteral("Form_Unload"), true);
+    m_unloaded = true;
     if (m_report)
         for (const QString& page : {m_report->kindListPath, m_report->typeListPath, m_report->kindReportPath,
                                     m_report->typeReportPath})

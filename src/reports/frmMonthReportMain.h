@@ -117,6 +117,7 @@ private:
     std::optional<PeriodReport> m_report;
     bool m_typeReportIncluded = true;
     bool m_testMode = false;
+    bool m_unloaded = false;   // closed: a late word or answer writes no page that nobody removes
     bool suspendCheckHandler = true;
     bool savedPrintBGColors = false;
     int taskpaneWidth = 0;

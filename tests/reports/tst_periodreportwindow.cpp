@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
@@ -203,6 +204,26 @@ private slots:
         QVERIFY(rw.lw->window()->isEnabled());
         for (const QString& page : pages)
             QVERIFY2(!QFile::exists(page), qPrintable(page));
+    }
+
+    // A copy's word that asks for the report again as the window closes builds no page after
+    // the close removed them: nothing is left in the temp folder.
+    void closedWhileRebuildingLeavesNoPage()
+    {
+        ReportWindow rw(QStringLiteral("m"));
+        QSignalSpy ready(rw.r.data(), &frmMonthReportMain::pagesReady);
+        QVERIFY(rw.ready(ready));
+        const QDir folder = QFileInfo(rw.r->report()->kindReportPath).dir();
+        const QStringList pages{QStringLiteral("*Report*.htm"), QStringLiteral("*List*.htm")};
+        // The page's answer to the rebuild's question can come before the window is deleted:
+        // the window is kept past its close, and a later question to the same page is answered
+        // after the rebuild's.
+        rw.r->setAttribute(Qt::WA_DeleteOnClose, false);
+        rw.r->txtMessage_Change(QStringLiteral("refresh"));
+        rw.r->close();
+        js(rw.view(QStringLiteral("wbReport1")), QStringLiteral("1"));
+        QCOMPARE(folder.entryList(pages, QDir::Files), QStringList());
+        delete rw.r.data();
     }
 
     // Show refuses bad dates and an end before the start with a message and builds nothing.
