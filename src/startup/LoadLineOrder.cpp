@@ -3,8 +3,8 @@
 #include "startup/LoadSteps.h"
 
 #include "model/Formats.h"
-#include "model/LineRepairs.h"
 #include "model/LinePermutation.h"
+#include "model/LineRepairs.h"
 #include "model/MainGridState.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
