@@ -7,14 +7,16 @@
 
 namespace startup::detail {
 
-MainRows mainRows(const MainGridState& g, model::MainRowContext ctx, int fixedBack,
-                  const StoredAmountTextsById& storedTexts)
-{
-    auto cache = std::make_shared<model::RowTextCache>(g.classification);
-    auto stored = std::make_shared<const StoredAmountTextsById>(storedTexts);
-    // The texts of a line's row as the grid shows them: the row maker writes them, and a reader
-    // of rows not made yet gets them without making the row.
-    const auto lineTexts = [cache, ctx, stored](const lineRecord& L) {
+namespace {
+// The texts of a line's row as the grid shows them: the row maker writes them, and a reader of
+// rows not made yet gets them without making the row.
+struct ShownLineTexts {
+    std::shared_ptr<model::RowTextCache> cache;
+    model::MainRowContext ctx;
+    std::shared_ptr<const StoredAmountTextsById> stored;
+
+    model::MainRowTextArray operator()(const lineRecord& L) const
+    {
         model::MainRowTextArray texts = mainRowTexts(L, L.balance, *cache, ctx);
         if (const auto it = stored->constFind(L.id); it != stored->cend()) {
             if (!it->in.isNull())
@@ -23,9 +25,13 @@ MainRows mainRows(const MainGridState& g, model::MainRowContext ctx, int fixedBa
                 texts[size_t(model::colOut - model::colMark)] = it->out;
         }
         return texts;
-    };
-    const MainGridState* grid = &g;
-    auto makeRow = [grid, cache, ctx, fixedBack, lineTexts](platform::FlexGridModel& m, int r) mutable {
+    }
+};
+
+platform::FlexRowMaker rowMaker(const MainGridState* grid, model::MainRowContext ctx, int fixedBack,
+                                ShownLineTexts lineTexts)
+{
+    return [grid, ctx, fixedBack, lineTexts](platform::FlexGridModel& m, int r) mutable {
         const int i = r - 1;
         if (i >= grid->nLines || i >= grid->lines.size())
             return;
@@ -34,7 +40,7 @@ MainRows mainRows(const MainGridState& g, model::MainRowContext ctx, int fixedBa
         m.setBold(r, 0, true);
         ctx.shade = i < grid->alternatingIndexes.size() ? grid->alternatingIndexes[i] : 0;
         ctx.isPainted = L.isPainted;
-        const model::MainRowCellArray cells = mainRowLook(L, L.balance, *cache, ctx);
+        const model::MainRowCellArray cells = mainRowLook(L, L.balance, *lineTexts.cache, ctx);
         const model::MainRowTextArray texts = lineTexts(L);
         const int lastCol = std::min<int>(m.cols() - 1, model::colMark + int(cells.size()) - 1);
         for (int c = model::colMark; c <= lastCol; ++c) {
@@ -46,7 +52,11 @@ MainRows mainRows(const MainGridState& g, model::MainRowContext ctx, int fixedBa
             m.setBold(r, c, cell.bold);
         }
     };
-    auto rowTexts = [grid, lineTexts](int r, int firstCol, int lastCol) {
+}
+
+platform::FlexRowTexts rowTexts(const MainGridState* grid, ShownLineTexts lineTexts)
+{
+    return [grid, lineTexts](int r, int firstCol, int lastCol) {
         const int i = r - 1;
         const bool hasLine = i < grid->nLines && i < grid->lines.size();
         const model::MainRowTextArray texts = hasLine ? lineTexts(grid->lines[i]) : model::MainRowTextArray{};
@@ -56,7 +66,15 @@ MainRows mainRows(const MainGridState& g, model::MainRowContext ctx, int fixedBa
             shown << (c > model::colMark && c <= model::colBalance ? texts[size_t(c - model::colMark)] : QString());
         return shown;
     };
-    return {std::move(makeRow), std::move(rowTexts)};
+}
+} // namespace
+
+MainRows mainRows(const MainGridState& g, model::MainRowContext ctx, int fixedBack,
+                  const StoredAmountTextsById& storedTexts)
+{
+    const ShownLineTexts lineTexts{std::make_shared<model::RowTextCache>(g.classification), ctx,
+                                   std::make_shared<const StoredAmountTextsById>(storedTexts)};
+    return {rowMaker(&g, ctx, fixedBack, lineTexts), rowTexts(&g, lineTexts)};
 }
 
 } // namespace startup::detail

@@ -1,5 +1,6 @@
 // The load of a file: openDB, the order of its steps and what they have in common; the steps
-// themselves are in LoadSettings, LoadChecks, LoadReading, LoadLineOrder and LoadGrid.
+// themselves are in LoadSettings, LoadChecks, LoadReading (with LoadRecords), LoadLineOrder and
+// LoadGrid (with LoadRows), what a failed statement leaves in LoadFailure.
 #include "startup/Loader.h"
 
 #include "startup/LoadSteps.h"
@@ -221,36 +222,6 @@ OpenDBResult Loader::runUntilStopped(bool reasonIsRefresh, TracedProc& p)
             w.msfgMain->setRedraw(true);
         return OpenDBResult::Ended;
     }
-}
-
-void Loader::sayLoadFailed(const platform::DbError& e, const QString& filePath)
-{
-    // A failed statement: say what failed, leave no window disabled, and let the caller end the
-    // run. A file that failed its check is refused as a damaged file is refused when it is
-    // opened, whatever else failed meanwhile, and nothing more is written to it.
-    std::optional<platform::DbError> checkFailure;
-    try {
-        awaitFileCheck();
-    } catch (const platform::DbError& f) {
-        checkFailure = f;
-    }
-    const QString reason = model::dbFailureForUser(QStringLiteral("openDB"), checkFailure ? *checkFailure : e);
-    if (checkFailure) {
-        m_errorShown = true;
-        endsRunWith(model::exitStatusOf(checkFailure->failure()));
-        w.closeCn();
-        w.state.currentFilePath.clear();
-        shell::Connections::sayCannotOpen(filePath, checkFailure->failure());
-    } else if (dynamic_cast<const RepairCopyError*>(&e))
-        showError(QStringLiteral("לא ניתן לשמור עותק של הקובץ לפני תיקונו, ולכן הקובץ לא שונה:")
-                      + QLatin1Char('\n') + writeFailureReason(filePath, reason),
-                  model::ExitStatus::NoCopyBeforeRepair);
-    else if (e.whileWriting())
-        showError(QStringLiteral("שגיאה בכתיבה לקובץ:") + QLatin1Char('\n') + writeFailureReason(filePath, reason),
-                  model::ExitStatus::WriteFailed);
-    else
-        showError(QStringLiteral("שגיאה בקריאת הקובץ:") + QLatin1Char('\n') + reason,
-                  model::exitStatusOf(e.failure()));
 }
 
 OpenDBResult Loader::run(bool reasonIsRefresh)
