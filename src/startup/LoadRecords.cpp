@@ -62,8 +62,9 @@ bool RecordReader::readRecord(const platform::StatementRow& r)
     }
     ReadRecord rec;
     rec.id = r.integer(0);   // every id is a whole number (checkLineIds)
-    const QString memo = r.isNull(9) ? QString() : m_shared.of(r, 9);
-    rec.unsaved = !r.isNull(9) && model::hasUnsavedPrefix(memo);
+    const bool memoIsNull = r.isNull(9);
+    const QString memo = memoIsNull ? QString() : m_shared.of(r, 9);
+    rec.unsaved = !memoIsNull && model::hasUnsavedPrefix(memo);
     rec.date = dateOf(r);
     const bool zeeText = r.type(8) == Type::Text;
     rec.zee = zeeText && r.utf8(8) == QByteArrayView(kZeeUtf8);
@@ -80,7 +81,7 @@ bool RecordReader::readRecord(const platform::StatementRow& r)
         read.records.push_back(rec);
         return true;
     }
-    fillLine(r, rec, kind, memo, amounts);
+    fillLine(r, rec, kind, memoIsNull ? nullptr : &memo, amounts);
     read.records.push_back(rec);
     ++read.kept;
     m_progress.step(qint64(read.records.size()));
@@ -105,7 +106,7 @@ QDate RecordReader::dateOf(const platform::StatementRow& r)
 }
 
 void RecordReader::fillLine(const platform::StatementRow& r, ReadRecord& rec, const QString& kind,
-                            const QString& memo, const Amounts& amounts)
+                            const QString* memo, const Amounts& amounts)
 {
     const int kept = m_read.records.kept;
     if (kept >= m_lines.size())
@@ -132,7 +133,7 @@ void RecordReader::fillLine(const platform::StatementRow& r, ReadRecord& rec, co
                                                  storedAmountText(r, 6, amounts.out.has_value())});
     L.Type = r.isNull(7) ? QString() : m_cache.typeName(r.toInt(7));
     L.balance = 0;
-    L.Memo = r.isNull(9) ? m_noColour : rec.unsaved ? m_shared.of(model::stripUnsavedPrefix(memo)) : memo;
+    L.Memo = !memo ? m_noColour : rec.unsaved ? m_shared.of(model::stripUnsavedPrefix(*memo)) : *memo;
     L.isTzefi = r.type(11) == Type::Integer ? r.integer(11) != 0
                                             : !r.isNull(11) && r.value(11).toLongLong() != 0;
     L.relate = qint16(r.toInt(10));

@@ -109,8 +109,8 @@ private:
     };
     QDate dateOf(const platform::StatementRow& r);
     // Writes every field of the line (the record of an earlier load is overwritten in place);
-    // notes on `rec` whether its reference was blank.
-    void fillLine(const platform::StatementRow& r, ReadRecord& rec, const QString& kind, const QString& memo,
+    // notes on `rec` whether its reference was blank. `memo` is null where the field is Null.
+    void fillLine(const platform::StatementRow& r, ReadRecord& rec, const QString& kind, const QString* memo,
                   const Amounts& amounts);
 
     QVector<lineRecord>& m_lines;
