@@ -122,8 +122,11 @@ private:
     void showReadProgress(detail::RecordReader& reader, int count);
     // Puts the lines read in line order and notes the repairs they call for.
     LinesInOrder putInLineOrder(detail::RecordsRead&& read, int previousLines);
+    // The pass over the records in `order`: what each line calls for, where each line was read.
     struct LineOrderPass;
     LineOrderPass passInLineOrder(const detail::RecordsRead& read, const std::vector<int>& order);
+    // A record in line order at `row` (the lines kept before it) told to the reset line's
+    // placement; a further marker line is said.
     void noteResetMarker(const detail::ReadRecord& rec, int row, const QDate& firstDate,
                          model::ResetLinePlacement& placement);
     // Moves the lines to their places in line order (lineRead: for each, its line in reading
