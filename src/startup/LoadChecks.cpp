@@ -1,6 +1,6 @@
 // The loader's checks of the file: its line ids, its kinds, its reset line (asked for when it has
 // none) and its lines without a valid date or amount (sent to a second copy).
-#include "startup/LoadPass.h"
+#include "startup/LoadSteps.h"
 
 #include "startup/LineIds.h"
 #include "startup/frmNoIpus.h"
@@ -10,6 +10,7 @@
 #include "model/LineOrder.h"
 #include "model/LineRepairs.h"
 #include "model/MainRowCells.h"
+#include "model/ResetLineChoice.h"
 #include "model/ResetLinePlacement.h"
 #include "model/Trace.h"
 #include "platform/Connection.h"
@@ -24,6 +25,10 @@
 namespace startup {
 
 using namespace detail;
+
+namespace {
+const QString kNoDatedLineForReset = QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס");
+} // namespace
 
 const QString detail::kBadLineFilter = [] {
     const QString kept = QStringLiteral(" BETWEEN -%1 AND %1").arg(platform::kMaxAmountAgorot / 100);
@@ -97,60 +102,53 @@ Loader::Step Loader::checkNoIpus()
         endsRunWith(model::ExitStatus::StoppedByUser);
         return Step::Stop;
     }
-    const QString order = QStringLiteral(" ORDER BY ") + model::lineOrder(T);
-    if (answer == QLatin1String("*")) {
-        const auto row = s.cn->queryOne(QStringLiteral("SELECT ") + T.sql() + ".id FROM " + T.sql()
-                                        + " WHERE " + model::datedLine + order);
-        if (!row) {
-            error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
-            return Step::Continue;
-        }
-        markChosenLine(row->value(0));
-        return Step::Continue;
-    }
+    if (answer == QLatin1String("*"))
+        markFirstDatedLine();
+    else
+        markLineByDate(answer);
+    return Step::Continue;
+}
 
+void Loader::markFirstDatedLine()
+{
+    const std::optional<QVariant> id = model::firstDatedLineId(*w.state.cn, table());
+    if (!id) {
+        error(kNoDatedLineForReset);
+        return;
+    }
+    markChosenLine(*id);
+}
+
+void Loader::markLineByDate(const QString& answer)
+{
+    using Found = model::ResetLineChoice::Found;
+    auto& s = w.state;
     const QDate typed = model::parseCellDate(answer);
     s.ipusDate = typed;
-    QVariant chosenId;
-    QDate chosenDate;
-    if (const auto last = s.cn->queryOne(QStringLiteral("SELECT ") + T.sql() + ".id,[date] FROM " + T.sql()
-                                             + " WHERE " + model::datedOnOrBefore + " ORDER BY "
-                                             + model::lineOrderReversed(T) + " LIMIT 1",
-                                         {model::dateForSql(typed)})) {
-        chosenId = last->value(0);
-        chosenDate = model::lineDateFromField(last->value(1));
+    const model::ResetLineChoice choice = model::resetLineForDate(*s.cn, table(), typed);
+    if (choice.found != Found::Earlier)
+        s.ipusDate = choice.date;
+    switch (choice.found) {
+    case Found::None:
+        error(kNoDatedLineForReset);
+        return;
+    case Found::Earlier:
+        resetDateMoved(choice.date, QStringLiteral("מכיוון שאין שורות בתאריך ") + model::shortDateText(typed));
+        s.ipusDate = choice.date;
+        break;
+    case Found::FirstLater:
+        resetDateMoved(choice.date, QStringLiteral("מכיוון שהשורה הראשונה היא מתאריך זה"));
+        break;
+    case Found::OnTheDate:
+        break;
     }
-    if (chosenId.isValid()) {
-        if (chosenDate < typed) {
-            platform::msgBox(QStringLiteral("תאריך האיפוס נקבע ל-") + model::shortDateText(chosenDate) + ","
-                                 + '\n' + QStringLiteral("מכיוון שאין שורות בתאריך ")
-                                 + model::shortDateText(typed),
-                             MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("תאריך איפוס"), true, &w);
-            s.ipusDate = chosenDate;
-        }
-        markChosenLine(chosenId);
-        return Step::Continue;
-    }
-    // Every line is later than the typed date: the first line of the earliest date.
-    const QVariant minDate =
-        s.cn->scalar(QStringLiteral("SELECT min([date]) FROM ") + T.sql() + " WHERE " + model::datedLine);
-    if (minDate.isNull()) {
-        error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
-        return Step::Continue;
-    }
-    s.ipusDate = model::lineDateFromField(minDate);
-    const auto first = s.cn->queryOne(QStringLiteral("SELECT ") + T.sql() + ".id,[date] FROM " + T.sql()
-                                          + " WHERE [date]=?" + order,
-                                      {minDate});
-    if (!first) {
-        error(QStringLiteral("לא נמצאה שורה עם תאריך תקין לסימון שורת האיפוס"));
-        return Step::Continue;
-    }
-    platform::msgBox(QStringLiteral("תאריך האיפוס נקבע ל-") + model::shortDateText(s.ipusDate) + "," + '\n'
-                         + QStringLiteral("מכיוון שהשורה הראשונה היא מתאריך זה"),
+    markChosenLine(choice.id);
+}
+
+void Loader::resetDateMoved(const QDate& date, const QString& why)
+{
+    platform::msgBox(QStringLiteral("תאריך האיפוס נקבע ל-") + model::shortDateText(date) + "," + '\n' + why,
                      MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("תאריך איפוס"), true, &w);
-    markChosenLine(first->value(0));
-    return Step::Continue;
 }
 
 bool Loader::markChosenLine(const QVariant& id)

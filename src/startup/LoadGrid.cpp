@@ -1,6 +1,7 @@
 // The loader's grid: made ready for the lines, filled with them, the position restored and the
 // red line drawn above the reset line.
-#include "startup/LoadPass.h"
+#include "startup/LoadSteps.h"
+#include "startup/LoadRows.h"
 
 #include "model/Balances.h"
 #include "model/DisplayConstants.h"
@@ -88,131 +89,89 @@ void Loader::prepareGrid(int rows)
     grid->lower();
 }
 
-void Loader::fillGrid()
+void Loader::fillGrid(const StoredAmountTextsById& storedAmountTexts, bool zeeFound)
 {
-    auto& s = w.state;
     auto& g = w.grid;
     auto* grid = w.msfgMain;
     dbMsg(QStringLiteral("openDB"), QStringLiteral("updating display"));
     setStatus(shell::status::updatingDisplay);
-
-    model::fillDayShades(g.lines, g.nLines, g.alternatingIndexes);
-    model::fillRunningBalances(g.lines, g.nLines);
-    const bool anyPainted = g.paintedIDs && !g.paintedIDs->isEmpty();
-    for (int i = 0; i < g.nLines; ++i) {
-        lineRecord& L = g.lines[i];
-        grid->setRowHeight(i + 1, model::rowHeightTwips);
-        L.isPainted = anyPainted && g.paintedIDs->contains(L.idText());
-    }
-    // A row's cells are made from its line when the row is first shown or touched: the texts of
-    // the rows nobody looks at are never made.
+    prepareLines();
     model::MainRowContext ctx;
-    ctx.progMode = s.progMode;
+    ctx.progMode = w.state.progMode;
     ctx.balancingLineID = g.balancingLineID;
-    ctx.theCredit = s.theCredit;
-    const int fixedBack = grid->backColorFixed();
-    auto cache = std::make_shared<model::RowTextCache>(g.classification);
-    frmMain* window = &w;
+    ctx.theCredit = w.state.theCredit;
     // The second copy shows an amount that is no number as it is stored, in a cell marked as
     // such (mainRowCells), and says above the lines what the mark means: OK replaces it with 0.
-    if (s.progMode == 4 && w.newLineDialogType == 3) {
-        const QString note = QLatin1Char(' ') + kNoNumberAmountsNote;
-        QString caption = w.lblNewLines->text();
-        caption.remove(note);
-        w.lblNewLines->setText(m_storedAmountTexts.isEmpty() ? caption : caption + note);
-    }
-    auto storedTexts = std::make_shared<const QHash<qint64, StoredAmountTexts>>(m_storedAmountTexts);
-    // The texts of a line's row as the grid shows them: the row maker writes them, and a reader
-    // of rows not made yet gets them without making the row.
-    const auto lineTexts = [cache, ctx, storedTexts](const lineRecord& L) {
-        model::MainRowTextArray texts = mainRowTexts(L, L.balance, *cache, ctx);
-        if (const auto it = storedTexts->constFind(L.id); it != storedTexts->cend()) {
-            if (!it->in.isNull())
-                texts[size_t(model::colIn - model::colMark)] = it->in;
-            if (!it->out.isNull())
-                texts[size_t(model::colOut - model::colMark)] = it->out;
-        }
-        return texts;
-    };
-    auto makeRow = [window, cache, ctx, fixedBack, lineTexts](platform::FlexGridModel& m,
-                                                              int r) mutable {
-        const auto& g = window->grid;
-        const int i = r - 1;
-        if (i >= g.nLines || i >= g.lines.size())
-            return;
-        const lineRecord& L = g.lines[i];
-        m.setBackColor(r, 0, fixedBack);
-        m.setBold(r, 0, true);
-        ctx.shade = i < g.alternatingIndexes.size() ? g.alternatingIndexes[i] : 0;
-        ctx.isPainted = L.isPainted;
-        const model::MainRowCellArray cells = mainRowLook(L, L.balance, *cache, ctx);
-        const model::MainRowTextArray texts = lineTexts(L);
-        const int lastCol = std::min<int>(m.cols() - 1, model::colMark + int(cells.size()) - 1);
-        for (int c = model::colMark; c <= lastCol; ++c) {
-            const model::GridCell& cell = cells[size_t(c - model::colMark)];
-            if (c != model::colMark)
-                m.setText(r, c, texts[size_t(c - model::colMark)]);
-            m.setBackColor(r, c, cell.back.isValid() ? platform::fromQColor(cell.back) : 0);
-            m.setForeColor(r, c, cell.fore.isValid() ? platform::fromQColor(cell.fore) : 0);
-            m.setBold(r, c, cell.bold);
-        }
-    };
-    // What makeRow writes into the columns asked for (the grid's columns only).
-    auto rowTexts = [window, lineTexts](int r, int firstCol, int lastCol) {
-        const auto& g = window->grid;
-        const int i = r - 1;
-        const bool hasLine = i < g.nLines && i < g.lines.size();
-        const model::MainRowTextArray texts =
-            hasLine ? lineTexts(g.lines[i]) : model::MainRowTextArray{};
-        QStringList shown;
-        shown.reserve(std::max(0, lastCol - firstCol + 1));
-        for (int c = firstCol; c <= lastCol; ++c)
-            shown << (c > model::colMark && c <= model::colBalance
-                          ? texts[size_t(c - model::colMark)]
-                          : QString());
-        return shown;
-    };
-    grid->setRowMaker(1, g.nLines, std::move(makeRow), std::move(rowTexts));
+    if (w.state.progMode == 4 && w.newLineDialogType == 3)
+        showNoNumberNote(!storedAmountTexts.isEmpty());
+    MainRows rows = mainRows(g, ctx, grid->backColorFixed(), storedAmountTexts);
+    grid->setRowMaker(1, g.nLines, std::move(rows.make), std::move(rows.texts));
     dbMsg(QStringLiteral("openDB"), QStringLiteral("finished updating display"));
-    if (mainView() && !m_zeeFound) {
+    if (mainView() && !zeeFound) {
         m_errorShown = true;
         platform::msgBox(QStringLiteral("no line with zee found"), MsgButtons::OK, MsgIcon::None,
                          QStringLiteral("דונמר"), false, &w);
         dbMsg(QStringLiteral("openDB"), QStringLiteral("no line with zee found"));
     }
-
-    if (g.balancesMatched && togglePaintProc) {
-        g.suspendMainRedraw = true;
-        g.allowPaintAboveRed = true;
-        g.suspendSummaryLabels = true;
-        for (int r = 1; r <= g.iRowAboveRed; ++r) {
-            grid->setRow(r);
-            togglePaintProc(true);
-        }
-        // On the working copy the lines of every link made so far are coordinated too.
-        if (g.tableName != QLatin1String("dunmar")) {
-            g.searchAllLines = true;
-            for (const model::RowLink& link : g.rowLinks)
-                for (qint64 id : link.lineIds) {
-                    const int i = w.getLineIndexByID(id);
-                    if (i >= 0 && !g.lines[i].isPainted) {
-                        grid->setRow(i + 1);
-                        togglePaintProc(true);
-                    }
-                }
-            g.searchAllLines = false;
-        }
-        g.suspendSummaryLabels = false;
-        if (refreshMainSummaryLabelsProc)
-            refreshMainSummaryLabelsProc();
-        g.allowPaintAboveRed = false;
-        g.suspendMainRedraw = false;
-    }
+    if (g.balancesMatched && togglePaintProc)
+        paintMatchedLines();
     grid->refresh();
     grid->setRedraw(true);
 }
 
-void Loader::restorePosition(bool reasonIsRefresh)
+void Loader::prepareLines()
+{
+    auto& g = w.grid;
+    model::fillDayShades(g.lines, g.nLines, g.alternatingIndexes);
+    model::fillRunningBalances(g.lines, g.nLines);
+    const bool anyPainted = g.paintedIDs && !g.paintedIDs->isEmpty();
+    for (int i = 0; i < g.nLines; ++i) {
+        lineRecord& L = g.lines[i];
+        w.msfgMain->setRowHeight(i + 1, model::rowHeightTwips);
+        L.isPainted = anyPainted && g.paintedIDs->contains(L.idText());
+    }
+}
+
+void Loader::showNoNumberNote(bool anyNoNumber)
+{
+    const QString note = QLatin1Char(' ') + kNoNumberAmountsNote;
+    QString caption = w.lblNewLines->text();
+    caption.remove(note);
+    w.lblNewLines->setText(anyNoNumber ? caption + note : caption);
+}
+
+void Loader::paintMatchedLines()
+{
+    auto& g = w.grid;
+    auto* grid = w.msfgMain;
+    g.suspendMainRedraw = true;
+    g.allowPaintAboveRed = true;
+    g.suspendSummaryLabels = true;
+    for (int r = 1; r <= g.iRowAboveRed; ++r) {
+        grid->setRow(r);
+        togglePaintProc(true);
+    }
+    // On the working copy the lines of every link made so far are coordinated too.
+    if (g.tableName != QLatin1String("dunmar")) {
+        g.searchAllLines = true;
+        for (const model::RowLink& link : g.rowLinks)
+            for (qint64 id : link.lineIds) {
+                const int i = w.getLineIndexByID(id);
+                if (i >= 0 && !g.lines[i].isPainted) {
+                    grid->setRow(i + 1);
+                    togglePaintProc(true);
+                }
+            }
+        g.searchAllLines = false;
+    }
+    g.suspendSummaryLabels = false;
+    if (refreshMainSummaryLabelsProc)
+        refreshMainSummaryLabelsProc();
+    g.allowPaintAboveRed = false;
+    g.suspendMainRedraw = false;
+}
+
+void Loader::restorePosition(bool reasonIsRefresh, int theRow)
 {
     auto& s = w.state;
     auto& g = w.grid;
@@ -223,24 +182,12 @@ void Loader::restorePosition(bool reasonIsRefresh)
     dbMsg(QStringLiteral("openDB"),
           QStringLiteral("reasonIsRefresh=") + (reasonIsRefresh ? "True" : "False"));
     if (reasonIsRefresh) {
-        if (g.paintedIDs && togglePaintProc) {
-            g.allowPaintAboveRed = true;
-            g.searchAllLines = true;
-            const QSet<QString> ids = *g.paintedIDs;
-            for (const QString& id : ids) {
-                const int r = getLineIndexByID(id) + 1;
-                if (r >= 1 && r <= g.iRowAboveRed) {
-                    grid->setRow(r);
-                    togglePaintProc(false);
-                }
-            }
-            g.allowPaintAboveRed = false;
-            g.searchAllLines = false;
-        }
-        model::writeLog(QStringLiteral("openDB"), QStringLiteral("theRow=") + QString::number(m_theRow));
+        if (g.paintedIDs && togglePaintProc)
+            togglePaintedAboveRed();
+        model::writeLog(QStringLiteral("openDB"), QStringLiteral("theRow=") + QString::number(theRow));
         model::writeLog(QStringLiteral("openDB"), QStringLiteral("theOffset=") + QString::number(g.theOffset));
-        grid->setTopRow(clipRowNum(m_theRow - g.theOffset));
-        grid->setRow(clipRowNum(m_theRow));
+        grid->setTopRow(clipRowNum(theRow - g.theOffset));
+        grid->setRow(clipRowNum(theRow));
         yieldOnce();
     } else {
         if (mainView() && !grid->rowIsVisible(clipRowNum(g.iRowAboveRed)))
@@ -261,6 +208,23 @@ void Loader::restorePosition(bool reasonIsRefresh)
     if (reasonIsRefresh && w.picChart && w.picChart->isVisible() && scrollChartProc && w.HScrollChart)
         scrollChartProc(0, true);
     endState();
+}
+
+void Loader::togglePaintedAboveRed()
+{
+    auto& g = w.grid;
+    g.allowPaintAboveRed = true;
+    g.searchAllLines = true;
+    const QSet<QString> ids = *g.paintedIDs;
+    for (const QString& id : ids) {
+        const int r = getLineIndexByID(id) + 1;
+        if (r >= 1 && r <= g.iRowAboveRed) {
+            w.msfgMain->setRow(r);
+            togglePaintProc(false);
+        }
+    }
+    g.allowPaintAboveRed = false;
+    g.searchAllLines = false;
 }
 
 void Loader::maybeDrawLine()

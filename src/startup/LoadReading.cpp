@@ -1,6 +1,6 @@
 // The loader's read of the lines: counting them, the query that reads them and the read of each
 // record into the lines array.
-#include "startup/LoadPass.h"
+#include "startup/LoadSteps.h"
 
 #include "model/Formats.h"
 #include "model/LineOrder.h"
@@ -18,10 +18,9 @@ namespace startup {
 using namespace detail;
 
 namespace {
+// The fields RecordReader reads, by their place.
 const QString kLineFields = QStringLiteral(
     ".id, kind, date, confirm, detail, [in], out, TypeNum, zee, memo, [relate], IndTzefi FROM ");
-
-const QByteArray kZeeUtf8 = model::ZEE_STRING.toUtf8();
 
 // While the lines of a large file are read, the status text tells the share read, at most every
 // kProgressLines lines.
@@ -56,177 +55,86 @@ private:
 };
 } // namespace
 
-Loader::Step Loader::countLines(LinesPass& pass)
+std::optional<Loader::LineCount> Loader::countLines()
 {
-    auto& s = w.state;
     auto& g = w.grid;
     QString countQuery;
     linesQuery(&countQuery);
-    const int count = s.cn->scalar(countQuery).toInt();
+    const int count = w.state.cn->scalar(countQuery).toInt();
     if (afterLinesCountedProc)
         afterLinesCountedProc();
     const int previousNLines = g.nLines;   // the unsaved new line, when there was one, follows
     g.nLines = count;
-    pass.count = count;
     dbMsg(QStringLiteral("openDB"), QStringLiteral("nLines=") + QString::number(count));
     if (count <= 0) {
         handleZeroLines();
-        return Step::Stop;
+        return std::nullopt;
     }
     // Entries are overwritten as the records are read, or made as they are read where the
     // array ends; the ones a shorter file leaves behind are emptied after the pass. The count
     // only sizes the arrays: another process may add lines before they are read, and the arrays
     // then grow with the records.
-    pass.previousLines = std::min<int>(previousNLines + 1, g.lines.size());
-    g.lines.reserve(count + LinesPass::spareLines);
+    const LineCount counted{count, std::min<int>(previousNLines + 1, g.lines.size())};
+    g.lines.reserve(count + kSpareLines);
     platform::prepareLargeFill(g.lines.constData(), size_t(count) * sizeof(lineRecord));
     model::writeLog(QStringLiteral("openDB"), QStringLiteral("redim lines OK"));
-    g.alternatingIndexes.fill(0, count + LinesPass::spareLines);
+    g.alternatingIndexes.fill(0, count + kSpareLines);
     model::writeLog(QStringLiteral("openDB"), QStringLiteral("redim alternatingIndexes OK"));
     prepareGrid(count + 1);
-    return Step::Continue;
+    return counted;
 }
 
-void Loader::readRecords(LinesPass& pass)
+LinesRead Loader::readRecords(const LineCount& counted)
 {
     auto& s = w.state;
-    auto& g = w.grid;
-    m_theRow = -1;
-    g.iRowAboveRed = -1;
+    w.grid.iRowAboveRed = -1;
     if (!mainView())
-        g.balancingLineID = -1;
-    pass.new3Copy = s.progMode == 4 && w.newLineDialogType == 3;
-    m_storedAmountTexts.clear();
-    pass.records.reserve(size_t(pass.count));
-    platform::prepareLargeFill(pass.records.data(), size_t(pass.count) * sizeof(LinesPass::ReadRecord));
-    pass.inMemoryOrder = canOrderLinesInMemory();
-    // A long read lets the window repaint and shows how far it has come; meanwhile the lines read
-    // so far are the loaded ones.
-    auto readProgress = [&] {
-        if (pass.count < kProgressLines)
-            return model::Progress();
-        return model::Progress(pass.count, [this, &g, &pass](int percent) {
-            g.nLines = pass.kept;
-            setStatus(shell::status::readingLinesDone(percent));
-            // A test may hold the read here, the window alive, until it lets it go on or the
-            // run is ending.
-            shell::waitAtGate(QStringLiteral("lines"), [] { return platform::Connection::userFileWorkStopped(); });
-            endLoadWhenStopped();
-        }, kProgressLines);
+        w.grid.balancingLineID = -1;
+    RecordReader::Purpose purpose;
+    purpose.convFactor = s.convFactor;
+    purpose.secondCopyOfBadLines = s.progMode == 4 && w.newLineDialogType == 3;
+    const auto read = [](RecordReader& reader) {
+        return [&reader](const platform::StatementRow& r) { return reader.readRecord(r); };
     };
-    pass.progress = readProgress();
-    const auto read = [this, &pass](const platform::StatementRow& r) { return readRecord(pass, r); };
-    if (pass.inMemoryOrder) {
-        pass.reloadedTexts.keep(g.lines, m_linePlacesById);
-        pass.orderKeys.reserve(pass.count);
-        s.cn->forEachRow(linesQuery(nullptr, false), {}, read);
+    bool lineWithoutDateOrAmount = false;
+    purpose.inMemoryOrder = canOrderLinesInMemory();
+    if (purpose.inMemoryOrder) {
+        RecordReader reader(w.grid.lines, w.grid.classification, counted.count, purpose);
+        showReadProgress(reader, counted.count);
+        reader.keepReloadedTexts(m_linePlacesById);
+        s.cn->forEachRow(linesQuery(nullptr, false), {}, read(reader));
+        if (reader.inMemoryOrder())
+            return reader.finish();
+        lineWithoutDateOrAmount = reader.lineWithoutDateOrAmount();
     }
-    if (!pass.inMemoryOrder) {
-        // The query sorts the lines (also when a record's place could not be told in memory:
-        // they are read again, in order).
-        pass.reloadedTexts.forget();
-        pass.records.clear();
-        pass.unknownKinds.clear();
-        m_storedAmountTexts.clear();
-        pass.kept = 0;
-        pass.progress = readProgress();
+    // The query sorts the lines (also when a record's place could not be told in memory: they
+    // are read again, in order).
+    purpose.inMemoryOrder = false;
+    RecordReader reader(w.grid.lines, w.grid.classification, counted.count, purpose);
+    showReadProgress(reader, counted.count);
+    {
         LoadCache loadCache(*s.cn);
-        s.cn->forEachRow(linesQuery(nullptr), {}, read);
+        s.cn->forEachRow(linesQuery(nullptr), {}, read(reader));
     }
-    pass.reloadedTexts.forget();
-    pass.progress.finish();
+    LinesRead lines = reader.finish();
+    lines.lineWithoutDateOrAmount = lines.lineWithoutDateOrAmount || lineWithoutDateOrAmount;
+    return lines;
 }
 
-bool Loader::readRecord(LinesPass& pass, const platform::StatementRow& r)
+void Loader::showReadProgress(RecordReader& reader, int count)
 {
-    using Type = platform::StatementRow::Type;
-    auto& g = w.grid;
-    if (pass.inMemoryOrder && !pass.orderKeys.add(r, 0, 1, 2, 4, 5, 6)) {
-        pass.inMemoryOrder = false;
-        return false;
-    }
-    LinesPass::ReadRecord rec;
-    const qint64 id = r.integer(0);   // every id is a whole number (checkLineIds)
-    rec.id = id;
-    const bool memoIsNull = r.isNull(9);
-    QString memo = memoIsNull ? QString() : pass.shared.of(r, 9);
-    rec.unsaved = !memoIsNull && model::hasUnsavedPrefix(memo);
-    if (r.type(2) != Type::Text) {
-        pass.lastDate = emptyDate;
-        pass.lastDateValid = false;
-        pass.lastDateText.clear();
-    } else if (const QByteArrayView t = r.utf8(2); t != pass.lastDateText || pass.lastDateText.isNull()) {
-        const QDate d = r.storedDate(2);
-        pass.lastDateValid = d.isValid();
-        pass.lastDate = d.isValid() ? d : emptyDate;
-        pass.lastDateText = t.toByteArray();
-        if (pass.lastDateText.isNull())
-            pass.lastDateText = QByteArray("");
-    }
-    const QDate date = pass.lastDate;
-    rec.date = date;
-    const bool zeeText = r.type(8) == Type::Text;
-    rec.zee = zeeText && r.utf8(8) == QByteArrayView(kZeeUtf8);
-    rec.coord0 = zeeText && r.utf8(8) == QByteArrayView("coord0");
-
-    const std::optional<qint64> in = r.storedAgorot(5), out = r.storedAgorot(6);
-    if (!pass.lastDateValid || !in || !out)
-        pass.lineWithoutDateOrAmount = true;
-
-    const QString kind = r.isNull(1) ? QString() : pass.shared.of(r, 1);
-    if (r.isNull(1) || !pass.cache.isCategory(kind)) {
-        rec.unknown = int(pass.unknownKinds.size());
-        pass.unknownKinds.push_back({r.value(0), r.value(1)});
-        pass.records.push_back(rec);
-        return true;
-    }
-
-    if (pass.kept >= g.lines.size())
-        g.lines.emplace_back();
-    // Every field is written: the record of an earlier load is overwritten in place.
-    lineRecord& L = g.lines[pass.kept];
-    rec.line = pass.kept;
-    L.isPainted = false;
-    L.id = id;
-    L.kind = kind;
-    L.Date = date;
-    pass.reloadedTexts.moveTo(id);
-    L.confirm = pass.reloadedTexts.confirm(r, 3);
-    if (L.confirm.isEmpty()) {
-        rec.blankReference = true;
-        L.confirm = QStringLiteral(" ");
-    }
-    L.detail = pass.reloadedTexts.detail(r, 4);
-    L.In = model::reallyConvNum(model::fromAgorot(in.value_or(0)), w.state.convFactor);
-    L.out = model::reallyConvNum(model::fromAgorot(out.value_or(0)), w.state.convFactor);
-    L.inIsNoNumber = pass.new3Copy && !in && !r.isNull(5);
-    L.outIsNoNumber = pass.new3Copy && !out && !r.isNull(6);
-    if (L.inIsNoNumber || L.outIsNoNumber) {
-        // What is stored there; bytes as the SQL literal that spells them.
-        auto stored = [&r](int f, bool isNumber) -> QString {
-            if (isNumber || r.isNull(f))
-                return QString();
-            if (r.type(f) == Type::Blob)
-                return QStringLiteral("X'") + QString::fromLatin1(r.value(f).toByteArray().toHex().toUpper())
-                       + QLatin1Char('\'');
-            // a stored number beyond the largest amount: its figure, as the grid writes figures
-            if (r.type(f) == Type::Float || r.type(f) == Type::Integer)
-                if (const QString figure = model::beyondAmountText(r.value(f).toDouble()); !figure.isEmpty())
-                    return figure;
-            return r.text(f);
-        };
-        m_storedAmountTexts.insert(id, {stored(5, in.has_value()), stored(6, out.has_value())});
-    }
-    L.Type = r.isNull(7) ? QString() : pass.cache.typeName(r.toInt(7));
-    L.balance = 0;
-    L.Memo = memoIsNull ? pass.noColour : rec.unsaved ? pass.shared.of(model::stripUnsavedPrefix(memo)) : memo;
-    L.isTzefi = r.type(11) == Type::Integer ? r.integer(11) != 0
-                                            : !r.isNull(11) && r.value(11).toLongLong() != 0;
-    L.relate = qint16(r.toInt(10));
-    pass.records.push_back(rec);
-    ++pass.kept;
-    pass.progress.step(qint64(pass.records.size()));
-    return true;
+    // A long read lets the window repaint and shows how far it has come; meanwhile the lines read
+    // so far are the loaded ones.
+    if (count < kProgressLines)
+        return;
+    reader.reportProgress(kProgressLines, [this](int percent, int kept) {
+        w.grid.nLines = kept;
+        setStatus(shell::status::readingLinesDone(percent));
+        // A test may hold the read here, the window alive, until it lets it go on or the run is
+        // ending.
+        shell::waitAtGate(QStringLiteral("lines"), [] { return platform::Connection::userFileWorkStopped(); });
+        endLoadWhenStopped();
+    });
 }
 
 bool Loader::canOrderLinesInMemory() const

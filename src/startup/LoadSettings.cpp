@@ -1,6 +1,6 @@
 // The loader's steps before the lines: the file's settings, kinds and types, and the checks among
 // them that can refuse the file.
-#include "startup/LoadPass.h"
+#include "startup/LoadSteps.h"
 
 #include "model/ClassificationModel.h"
 #include "model/LineRepairs.h"

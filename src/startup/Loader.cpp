@@ -1,8 +1,9 @@
 // The load of a file: openDB, the order of its steps and what they have in common; the steps
-// themselves are in LoadSettings, LoadChecks, LoadReading, LoadLineOrder and LoadGrid.
+// themselves are in LoadSettings, LoadChecks, LoadReading (with LoadRecords), LoadLineOrder and
+// LoadGrid (with LoadRows), what a failed statement leaves in LoadFailure.
 #include "startup/Loader.h"
 
-#include "startup/LoadPass.h"
+#include "startup/LoadSteps.h"
 #include "startup/RepairCopy.h"
 
 #include "model/ExitStatus.h"
@@ -161,64 +162,23 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
                           QStringLiteral("Yellow"));
     m_errorShown = false;
     w.grid.lastOpenDBStatus = model::ExitStatus::Done;
-    // Before the first statement of this window's loads that changes the file, a copy of the
-    // file as it was is written beside it; a read-only file is refused before that.
     const std::shared_ptr<platform::Connection> cn = w.state.cn;
     const QString filePath = w.state.currentFilePath;
-    // A second copy that a first copy started for its request works on a file whose copy that
-    // first copy has written before starting it: one run, one copy.
-    const bool copiedByFirstCopy = w.state.progMode == 4 && !w.parentAnswerToken.isEmpty();
-    if (cn && m_repairCopyPath.isEmpty() && !filePath.isEmpty() && !copiedByFirstCopy)
-        cn->setBeforeFirstWrite([this] { prepareFirstRepair(); });
+    if (cn)
+        copyBeforeFirstWrite(*cn, filePath);
     OpenDBResult result;
     m_opening = !m_loadedOnce;
     m_loadedOnce = true;
     m_loading = true;
     aLoadUnderWay = true;
     try {
-        try {
-            result = run(reasonIsRefresh);
-        } catch (const platform::DbError& e) {
-            if (!platform::Connection::userFileWorkStopped())
-                throw;
-            // The run is ending (the shut-down signal, the window closed, Esc): the load stops
-            // where it was, and nothing more is read, said or written.
-            p.log(QStringLiteral("stopped: ") + e.message());
-            if (w.msfgMain)
-                w.msfgMain->setRedraw(true);
-            result = OpenDBResult::Ended;
-        }
+        result = runUntilStopped(reasonIsRefresh, p);
         m_loading = false;
         aLoadUnderWay = false;
     } catch (const platform::DbError& e) {
         m_loading = false;
         aLoadUnderWay = false;
-        // A failed statement: say what failed, leave no window disabled, and let the caller end
-        // the run. A file that failed its check is refused as a damaged file is refused when it
-        // is opened, whatever else failed meanwhile, and nothing more is written to it.
-        std::optional<platform::DbError> checkFailure;
-        try {
-            awaitFileCheck();
-        } catch (const platform::DbError& f) {
-            checkFailure = f;
-        }
-        const QString reason = model::dbFailureForUser(p.name(), checkFailure ? *checkFailure : e);
-        if (checkFailure) {
-            m_errorShown = true;
-            endsRunWith(model::exitStatusOf(checkFailure->failure()));
-            w.closeCn();
-            w.state.currentFilePath.clear();
-            shell::Connections::sayCannotOpen(filePath, checkFailure->failure());
-        } else if (dynamic_cast<const RepairCopyError*>(&e))
-            showError(QStringLiteral("לא ניתן לשמור עותק של הקובץ לפני תיקונו, ולכן הקובץ לא שונה:")
-                          + QLatin1Char('\n') + writeFailureReason(filePath, reason),
-                      model::ExitStatus::NoCopyBeforeRepair);
-        else if (e.whileWriting())
-            showError(QStringLiteral("שגיאה בכתיבה לקובץ:") + QLatin1Char('\n') + writeFailureReason(filePath, reason),
-                      model::ExitStatus::WriteFailed);
-        else
-            showError(QStringLiteral("שגיאה בקריאת הקובץ:") + QLatin1Char('\n') + reason,
-                      model::exitStatusOf(e.failure()));
+        sayLoadFailed(e, filePath);
         if (w.msfgMain)
             w.msfgMain->setRedraw(true);
         endState();
@@ -237,6 +197,33 @@ OpenDBResult Loader::openDB(bool reasonIsRefresh)
     return result;
 }
 
+void Loader::copyBeforeFirstWrite(platform::Connection& cn, const QString& filePath)
+{
+    // Before the first statement of this window's loads that changes the file, a copy of the
+    // file as it was is written beside it; a read-only file is refused before that.
+    // A second copy that a first copy started for its request works on a file whose copy that
+    // first copy has written before starting it: one run, one copy.
+    const bool copiedByFirstCopy = w.state.progMode == 4 && !w.parentAnswerToken.isEmpty();
+    if (m_repairCopyPath.isEmpty() && !filePath.isEmpty() && !copiedByFirstCopy)
+        cn.setBeforeFirstWrite([this] { prepareFirstRepair(); });
+}
+
+OpenDBResult Loader::runUntilStopped(bool reasonIsRefresh, TracedProc& p)
+{
+    try {
+        return run(reasonIsRefresh);
+    } catch (const platform::DbError& e) {
+        if (!platform::Connection::userFileWorkStopped())
+            throw;
+        // The run is ending (the shut-down signal, the window closed, Esc): the load stops where
+        // it was, and nothing more is read, said or written.
+        p.log(QStringLiteral("stopped: ") + e.message());
+        if (w.msfgMain)
+            w.msfgMain->setRedraw(true);
+        return OpenDBResult::Ended;
+    }
+}
+
 OpenDBResult Loader::run(bool reasonIsRefresh)
 {
     if (readSettings() == Step::Stop)
@@ -247,23 +234,23 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
         return OpenDBResult::Ended;
     const platform::BusyCursor busy;   // the lines and the grid of a large file take a while
 
-    LinesPass pass(w.grid.classification);
-    if (countLines(pass) == Step::Stop)
+    const std::optional<LineCount> counted = countLines();
+    if (!counted)
         return OpenDBResult::Ended;
-    readRecords(pass);
+    LinesRead read = readRecords(*counted);
     // The file's check ran while the lines were read: nothing read is said, handed on or
     // repaired before it has found the file sound.
     awaitFileCheck();
     endLoadWhenStopped();
-    if (mainView() && pass.lineWithoutDateOrAmount && checkLinesWithoutDateOrAmount() == Step::Stop) {
+    if (mainView() && read.lineWithoutDateOrAmount && checkLinesWithoutDateOrAmount() == Step::Stop) {
         // The lines read are not shown while the second copy repairs the file; the load is done
         // again when it answers.
         w.grid.nLines = 0;
         w.msfgMain->setRows(1);
         return OpenDBResult::SecondCopyStarted;
     }
-    putInLineOrder(pass);
-    if (writeRepairs(pass) == Step::Stop)
+    LinesInOrder ordered = putInLineOrder(std::move(read.records), counted->previousLines);
+    if (writeRepairs(ordered.repairs) == Step::Stop)
         return OpenDBResult::Ended;
     if (w.grid.nLines == 0) {
         handleZeroLines();
@@ -271,13 +258,12 @@ OpenDBResult Loader::run(bool reasonIsRefresh)
     }
     if (w.msfgMain->rows() != w.grid.nLines + 1)
         w.msfgMain->setRows(w.grid.nLines + 1);
-    placeResetLine(pass);
-    if (m_theRow == -1)
-        m_theRow = 1;
-    model::writeLog(QStringLiteral("openDB"), QStringLiteral("theRow=") + QString::number(m_theRow));
+    placeResetLine(ordered.placement);
+    const int theRow = ordered.theRow == -1 ? 1 : ordered.theRow;
+    model::writeLog(QStringLiteral("openDB"), QStringLiteral("theRow=") + QString::number(theRow));
 
-    fillGrid();
-    restorePosition(reasonIsRefresh);
+    fillGrid(read.storedAmountTexts, ordered.placement.zeeFound());
+    restorePosition(reasonIsRefresh, theRow);
     return m_errorShown ? OpenDBResult::LoadedWithError : OpenDBResult::Loaded;
 }
 

@@ -14,22 +14,34 @@
 //                      statement that failed before the lines were read.
 #include "model/MainGridState.h"
 
+#include <QDate>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class frmMain;
 class QFrame;
 
 namespace model {
-class RowTextCache;
+class ResetLinePlacement;
+class TracedProc;
 }
 namespace platform {
-class StatementRow;
+class Connection;
+class DbError;
+}
+namespace startup::detail {
+class RecordReader;
+struct LinesRead;
+struct ReadRecord;
+struct RecordsRead;
+struct StoredAmountTexts;
+using StoredAmountTextsById = QHash<qint64, StoredAmountTexts>;
 }
 
 namespace startup {
@@ -89,23 +101,42 @@ public:
 
 private:
     enum class Step { Continue, Stop };
-    struct LinesPass;
+    // What the steps give (LoadSteps.h).
+    struct LineCount;
+    struct LineRepairsFound;
+    struct LinesInOrder;
+    // Sets the copy of the file to be written before the load's first change to it.
+    void copyBeforeFirstWrite(platform::Connection& cn, const QString& filePath);
+    // The run, or Ended where the run is ending meanwhile (the load stops where it was).
+    OpenDBResult runUntilStopped(bool reasonIsRefresh, model::TracedProc& p);
     // The load's steps, in their order.
     OpenDBResult run(bool reasonIsRefresh);
+    // What a failed statement leaves: the message that says it, the status the run ends with.
+    void sayLoadFailed(const platform::DbError& e, const QString& filePath);
     // The file's settings, kinds and types, and the checks that can refuse it before its lines.
     Step readSettings();
-    // Counts the lines and sizes the arrays and the grid for them.
-    Step countLines(LinesPass& pass);
+    // Counts the lines and sizes the arrays and the grid for them; none when the file has none.
+    std::optional<LineCount> countLines();
     // Reads every record (as stored where the order can be told in memory, else in line order).
-    void readRecords(LinesPass& pass);
-    bool readRecord(LinesPass& pass, const platform::StatementRow& r);
+    detail::LinesRead readRecords(const LineCount& counted);
+    void showReadProgress(detail::RecordReader& reader, int count);
     // Puts the lines read in line order and notes the repairs they call for.
-    void putInLineOrder(LinesPass& pass);
+    LinesInOrder putInLineOrder(detail::RecordsRead&& read, int previousLines);
+    // The pass over the records in `order`: what each line calls for, where each line was read.
+    struct LineOrderPass;
+    LineOrderPass passInLineOrder(const detail::RecordsRead& read, const std::vector<int>& order);
+    // A record in line order at `row` (the lines kept before it) told to the reset line's
+    // placement; a further marker line is said.
+    void noteResetMarker(const detail::ReadRecord& rec, int row, const QDate& firstDate,
+                         model::ResetLinePlacement& placement);
+    // Moves the lines to their places in line order (lineRead: for each, its line in reading
+    // order), empties what the last load left beyond them and keeps room after them.
+    void keepLines(const std::vector<int>& lineRead, bool readById, int previousLines);
     // The repairs met on the way (lines of an unknown kind, blank references, unsaved marks),
     // written together.
-    Step writeRepairs(const LinesPass& pass);
+    Step writeRepairs(const LineRepairsFound& repairs);
     // The reset line: the red line's row, and the marker moved onto its line when needed.
-    void placeResetLine(LinesPass& pass);
+    void placeResetLine(model::ResetLinePlacement& placement);
     void setStatus(const QString& text);
     void startState();
     void endState();
@@ -119,11 +150,25 @@ private:
     // Whether the lines read unordered can be put in the query's order in memory.
     bool canOrderLinesInMemory() const;
     Step checkNoIpus();
+    // The answer "*": the first dated line is the reset line.
+    void markFirstDatedLine();
+    // A typed date: the last line on or before it is the reset line.
+    void markLineByDate(const QString& answer);
+    // Says that the reset date was set to `date`, and why.
+    void resetDateMoved(const QDate& date, const QString& why);
     bool markChosenLine(const QVariant& id);
     Step checkLinesWithoutDateOrAmount();
     void prepareGrid(int rows);
-    void fillGrid();
-    void restorePosition(bool reasonIsRefresh);
+    void fillGrid(const detail::StoredAmountTextsById& storedAmountTexts, bool zeeFound);
+    // Shading, balances, heights and marks of the lines before their rows are made.
+    void prepareLines();
+    // The second copy's note above its lines on amounts that are no number.
+    void showNoNumberNote(bool anyNoNumber);
+    // The lines matched with the bank's are marked again.
+    void paintMatchedLines();
+    void restorePosition(bool reasonIsRefresh, int theRow);
+    // After a refresh, the marked lines above the red line are toggled again (not confirmed).
+    void togglePaintedAboveRed();
     void openNewDialog(const QString& type);
     // Before the first change to the file in this window's run: the copy
     // (prepareFirstRepair of RepairCopy.h); once per run.
@@ -149,15 +194,7 @@ private:
     bool m_loading = false;
     bool m_opening = false;     // the load under way is the window's first
     bool m_loadedOnce = false;  // a load has started before
-    bool m_zeeFound = false;
-    int m_theRow = -1;
     QString m_repairCopyPath;
-    // In the second copy, the stored texts of amounts that are no number, by line id (a null
-    // text where the amount is a number or Null).
-    struct StoredAmountTexts {
-        QString in, out;
-    };
-    QHash<qint64, StoredAmountTexts> m_storedAmountTexts;
     // The last load's lines by ascending id, as their places in the lines array, when that load
     // read them in that order: a reload finds there the texts it has already made
     // (detail::ReloadedLineTexts).
