@@ -86,11 +86,35 @@ int makeTemporary(const QByteArray& path, const std::function<int(const QByteArr
     return error;
 }
 
+// Whether a folder holds only files, as a folder the writer made does: a folder with a folder
+// in it is not the writer's, whatever its name.
+bool holdsOnlyFiles(const QByteArray& folder)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return false;
+    bool onlyFiles = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        if (::lstat((folder + '/' + name).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            onlyFiles = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return onlyFiles;
+}
+
 // Removes one leftover: where no live run holds its lock, and it is still the one looked at.
 void removeIfLeft(const QByteArray& path)
 {
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+        return;
+    if (S_ISDIR(st.st_mode) && !holdsOnlyFiles(path))
         return;
     const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (S_ISDIR(st.st_mode) ? O_DIRECTORY : 0);
     const int fd = ::open(path.constData(), flags);

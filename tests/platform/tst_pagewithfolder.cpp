@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,10 +119,14 @@ private slots:
         QVERIFY(testsupport::writeFileBytes(disk + QStringLiteral("/.rep_files.zk41.new/totalGraph.bmp"), "half"));
         QVERIFY(testsupport::writeFileBytes(disk + QStringLiteral("/.rep.htm.7q.new"), "half"));
         QVERIFY(testsupport::writeFileBytes(disk + QStringLiteral("/rep.htm.bak"), "mine"));
+        // a folder of the user's named like a temporary, holding a folder: not the writer's
+        QVERIFY(QDir().mkpath(disk + QStringLiteral("/.rep_files.backup.new/kept")));
         const ExportSet made('n', 1);
         QVERIFY(!platform::writePageWithFolder(disk + QStringLiteral("/rep.htm"), made.page,
                                                disk + QStringLiteral("/rep_files"), made.pictures()));
-        QCOMPARE(namesIn(disk), (QStringList{QStringLiteral("rep.htm"), QStringLiteral("rep.htm.bak"), QStringLiteral("rep_files")}));
+        QCOMPARE(namesIn(disk), (QStringList{QStringLiteral(".rep_files.backup.new"), QStringLiteral("rep.htm"),
+                                             QStringLiteral("rep.htm.bak"), QStringLiteral("rep_files")}));
+        QVERIFY(QFileInfo(disk + QStringLiteral("/.rep_files.backup.new/kept")).isDir());
         QVERIFY(testsupport::fileBytes(disk + QStringLiteral("/rep_files/totalGraph.bmp")) == made.total);
     }
 };
